@@ -1,0 +1,81 @@
+#include "platform/Application.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Fonts.h"
+#include "platform/Services.h"
+
+#include <QDebug>
+
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
+namespace platform {
+
+namespace {
+Application::UnhandledHandler& handlerSlot()
+{
+    static Application::UnhandledHandler h;
+    return h;
+}
+bool defaultHandler(const std::exception& e)
+{
+    const QString text = failureMessage(kindOf(e));
+    qWarning("Unhandled exception: %s", e.what());
+    if (!text.isEmpty())
+        services().message(nullptr, text);
+    return true;
+}
+} // namespace
+
+void initialize()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    initResources();
+    QCoreApplication::setApplicationName(QStringLiteral("Hourvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(HOURVANE_VERSION));
+    installFontSubstitutions();
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { initialize(); }
+
+Application::~Application() = default;
+
+void Application::setUnhandledHandler(UnhandledHandler handler) { handlerSlot() = std::move(handler); }
+
+bool Application::handleUnhandled(const std::exception& e)
+{
+    try {
+        if (handlerSlot())
+            return handlerSlot()(e);
+        return defaultHandler(e);
+    } catch (...) {
+        // The handler itself must never let an exception out.
+        return true;
+    }
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        handleUnhandled(e);
+    } catch (...) {
+        // Unknown kinds are dropped without a message.
+    }
+    return false;
+}
+
+void Application::guarded(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        handleUnhandled(e);
+    } catch (...) {
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// Dates and times in the forms the data files and the arithmetic use.
+// The short time form is always "h:mm AM" / "h:mm PM" with English markers,
+// whatever the locale: files and recalculation read it back.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+namespace platform {
+
+// "YYYY-MM-DD"; an invalid date gives "".
+QString sqlDate(const QDate& date);
+// Reads "YYYY-MM-DD" (also "YYYY-M-D", with an optional time after a
+// blank). Anything else gives an invalid date.
+QDate parseSqlDate(const QString& text);
+// "YYYY-MM-DD HH:MM:SS".
+QString sqlDateTime(const QDateTime& dt);
+
+// Seconds since 1904-01-01 00:00 local time (the count the data files keep
+// in their hidden date-key columns and for the last backup).
+qint64 totalSeconds(const QDateTime& dt);
+qint64 totalSeconds(const QDate& date); // at 00:00 local time
+QDateTime fromTotalSeconds(qint64 seconds);
+
+// "h:mm AM"/"h:mm PM" (no leading zero on the hour, 12 for noon/midnight).
+QString shortTime(const QTime& time);
+// "h:mm:ss AM" / "h:mm:ss PM".
+QString longTime(const QTime& time);
+// Reads a time of day from 12-hour ("1:05 PM", "1:05:30 pm", "12:00 AM")
+// or 24-hour ("13:05", "13:05:30") text. Gives an invalid time for text
+// that is not a time.
+QTime parseTime(const QString& text);
+
+// Date forms shown to the user, from the user's locale:
+// short ("12/13/26"), abbreviated ("Dec 13, 2026") and long
+// ("Sunday, December 13, 2026").
+QString shortDate(const QDate& date);
+QString abbreviatedDate(const QDate& date);
+QString longDate(const QDate& date);
+
+// The one lenient date parser: SQL date first, then the locale's short,
+// abbreviated and long forms, then the English forms "Dec 13, 2026" and
+// "12/13/2026". Gives an invalid date when nothing matches.
+QDate parseDate(const QString& text);
+
+// The clock of the application (the services' clock, replaced in tests).
+QDateTime now();
+QDate today();
+
+} // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// Special folders, and the one reader and one writer of text files that
+// every file of the application goes through.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Special folders. Application Support is the generic data location
+// (~/.local/share), so the data folder defaults to
+// "~/.local/share/Hourvane Projects". Temporary is a private per-user
+// folder created with mode 0700, never a fixed name in the shared /tmp.
+QString applicationSupportFolder();
+QString temporaryFolder();
+QString desktopFolder();
+QString homeFolder();
+
+// child("a", "b") -> "a/b"; the name is taken as one path element.
+QString child(const QString& folder, const QString& name);
+
+// True when name is safe as one file name inside a folder: not empty,
+// no "/", not "." or "..", no NUL.
+bool isPlainFileName(const QString& name);
+
+// Reads a text file line by line. Lines end at CR, LF or CR LF; the last
+// line need not end. Reading past the end gives the empty text. A file
+// that cannot be opened reads as empty (ok() tells).
+class TextReader {
+public:
+    explicit TextReader(const QString& path);
+    static TextReader fromText(const QString& text);
+    bool ok() const { return ok_; }
+    bool atEnd() const { return pos_ >= text_.size(); }
+    QString readLine();
+    QString readAll(); // the rest, unchanged
+private:
+    TextReader() = default;
+    QString text_;
+    qsizetype pos_ = 0;
+    bool ok_ = false;
+};
+
+// All lines of a file (an empty list when it cannot be read).
+QStringList readLines(const QString& path);
+// Splits a text into lines as the reader does.
+QStringList splitLines(const QString& text);
+
+// Writes the whole file atomically, UTF-8: either the new content is in
+// place or the old file is untouched. Each line is followed by LF.
+bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+bool writeText(const QString& path, const QString& text, QString* error = nullptr);
+
+// Moves an item to the desktop Trash through the services (fake in tests).
+bool moveToTrash(const QString& path);
+
+} // namespace platform

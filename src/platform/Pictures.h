@@ -1,0 +1,22 @@
+#pragma once
+// The application's images, by the names the windows use. Each is loaded
+// from the resources on first use and then kept: asking again gives the
+// same picture.
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace platform {
+
+// The named picture ("startbutton", "Hourvane_Logo" ...). Looks for
+// :/images/<name>.png, then .svg (rendered at its own size). A missing
+// picture is a null pixmap.
+const QPixmap& picture(const QString& name);
+QImage pictureImage(const QString& name);
+bool hasPicture(const QString& name);
+
+// Forgets the loaded pictures (tests).
+void clearPictureCache();
+
+} // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+// Services of the desktop that the application asks for: the clock,
+// message boxes, file dialogs, URLs, mail, calendar, trash, printer,
+// clipboard, mouse position, beep and HTTP download. The application
+// reaches them through services(); the tests install fakes.
+
+#include <QDateTime>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class QPrinter;
+
+namespace platform {
+
+struct MailMessage {
+    QString to;
+    QString subject;
+    QString body;
+    QStringList attachments; // file paths
+};
+
+struct CalendarEvent {
+    QString calendar;
+    QString title;
+    QDateTime start;
+    QDateTime end;
+    QString notes;
+    bool allDay = false;
+};
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // Clock
+    virtual QDateTime now() const;
+
+    // A message box with one OK button.
+    virtual void message(QWidget* parent, const QString& text, const QString& detail = {});
+    // A question with buttons (left to right in the order given). Gives the
+    // index of the button chosen; Escape or closing gives cancelIndex.
+    virtual int ask(QWidget* parent, const QString& text, const QString& detail,
+                    const QStringList& buttons, int defaultIndex, int cancelIndex);
+    // A line of text asked of the user; ok is false when cancelled.
+    virtual QString askText(QWidget* parent, const QString& title, const QString& label,
+                            const QString& initial, bool* ok);
+
+    // File dialogs; each gives "" when cancelled.
+    virtual QString openFile(QWidget* parent, const QString& caption, const QString& folder,
+                             const QString& filter = {});
+    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                             const QString& filter = {});
+    virtual QString selectFolder(QWidget* parent, const QString& caption, const QString& folder);
+
+    // Opens an address (http, https, mailto, file) with its default
+    // application.
+    virtual bool openUrl(const QUrl& url);
+    // Hands a message to the desktop mail composer.
+    virtual bool composeMail(const MailMessage& mail);
+    // Calendar: the desktop has no shared calendar store, so an event is
+    // written as an iCalendar file and opened with the default calendar.
+    virtual QStringList calendars();
+    virtual bool addCalendarEvent(const CalendarEvent& event);
+
+    // Moves an item to the freedesktop Trash; false when it could not.
+    virtual bool moveToTrash(const QString& path);
+
+    // Printing: the print and page-setup dialogs. false when cancelled.
+    virtual bool printDialog(QPrinter& printer, QWidget* parent);
+    virtual bool pageSetupDialog(QPrinter& printer, QWidget* parent);
+
+    // Clipboard
+    virtual void setClipboardText(const QString& text);
+    virtual QString clipboardText() const;
+    virtual void setClipboardImage(const QImage& image);
+
+    // Mouse position on screen (idle detection polls it).
+    virtual QPoint mousePosition() const;
+    virtual void beep();
+
+    // Downloads url into file; done(ok) is called later on the event loop.
+    virtual void download(const QUrl& url, const QString& file, std::function<void(bool)> done);
+};
+
+Services& services();
+// Installs another implementation (tests); nullptr restores the desktop one.
+void setServices(std::unique_ptr<Services> impl);
+
+} // namespace platform

@@ -1,0 +1,257 @@
+#include "platform/Text.h"
+
+#include <QRegularExpression>
+#include <cfloat>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+double leadingNumber(const QString& text, bool acceptComma)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    QString num;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        num += text[i++];
+    bool digits = false;
+    while (i < n && isDigit(text[i])) {
+        num += text[i++];
+        digits = true;
+    }
+    if (i < n && (text[i] == u'.' || (acceptComma && text[i] == u','))) {
+        qsizetype j = i + 1;
+        QString frac;
+        while (j < n && isDigit(text[j]))
+            frac += text[j++];
+        if (!frac.isEmpty() || digits) {
+            num += u'.';
+            num += frac;
+            digits = digits || !frac.isEmpty();
+            i = j;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        QString exp = QStringLiteral("e");
+        if (j < n && (text[j] == u'-' || text[j] == u'+'))
+            exp += text[j++];
+        bool expDigits = false;
+        while (j < n && isDigit(text[j])) {
+            exp += text[j++];
+            expDigits = true;
+        }
+        if (expDigits)
+            num += exp;
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return 0.0;
+    return v;
+}
+
+} // namespace
+
+double val(const QString& text) { return leadingNumber(text, false); }
+
+double valAmount(const QString& text) { return leadingNumber(text, true); }
+
+qint64 intVal(const QString& text)
+{
+    const double v = val(text);
+    if (v >= 9.2e18 || v <= -9.2e18)
+        return 0;
+    return static_cast<qint64>(std::trunc(v));
+}
+
+QString format(double value, const QString& pattern)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+
+    // Locate the numeric section: from the first digit placeholder to the
+    // last, with ',' and '.' inside it. Quoted characters are literals.
+    int first = -1, last = -1;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\') {
+            ++i;
+            continue;
+        }
+        if (c == u'#' || c == u'0') {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+
+    int intMin = 0, decMax = 0, decMin = 0;
+    bool grouping = false, seenPoint = false;
+    if (first >= 0) {
+        for (int i = first; i <= last; ++i) {
+            const QChar c = pattern[i];
+            if (c == u'.') {
+                seenPoint = true;
+            } else if (c == u',') {
+                if (!seenPoint)
+                    grouping = true;
+            } else if (c == u'0') {
+                if (seenPoint) {
+                    ++decMax;
+                    decMin = decMax;
+                } else {
+                    ++intMin;
+                }
+            } else if (c == u'#') {
+                if (seenPoint)
+                    ++decMax;
+            }
+        }
+    }
+
+    const bool negative = value < 0;
+    double a = std::fabs(value);
+    const double scale = std::pow(10.0, decMax);
+    // Round half away from zero; nudge by a few units in the last place so
+    // that 2.675 (stored as 2.67499999...) rounds as written.
+    const double raw = a * scale;
+    double scaled = std::floor(raw + 0.5 + raw * 8 * DBL_EPSILON);
+    QString digits = QString::number(scaled, 'f', 0);
+    while (digits.size() <= decMax)
+        digits.prepend(u'0');
+    QString intPart = digits.left(digits.size() - decMax);
+    QString decPart = digits.right(decMax);
+    // Strip optional trailing decimals.
+    while (decPart.size() > decMin && decPart.endsWith(u'0'))
+        decPart.chop(1);
+    // Integer part: drop leading zeros down to the required count.
+    while (intPart.size() > 1 && intPart.startsWith(u'0'))
+        intPart.remove(0, 1);
+    if (intPart == QLatin1String("0") && intMin == 0)
+        intPart.clear();
+    while (intPart.size() < intMin)
+        intPart.prepend(u'0');
+    if (grouping && intPart.size() > 3) {
+        QString grouped;
+        const int n = intPart.size();
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && (n - i) % 3 == 0)
+                grouped += u',';
+            grouped += intPart[i];
+        }
+        intPart = grouped;
+    }
+    QString number = intPart;
+    if (!decPart.isEmpty())
+        number += u'.' + decPart;
+    const bool showsZero = scaled == 0.0;
+
+    QString out;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\') {
+            if (i + 1 < pattern.size())
+                out += pattern[++i];
+            continue;
+        }
+        if (first >= 0 && i == first) {
+            out += number;
+            i = last;
+            continue;
+        }
+        if (c == u'-') {
+            if (negative && !showsZero)
+                out += u'-';
+            continue;
+        }
+        if (c == u'+') {
+            out += (negative && !showsZero) ? u'-' : u'+';
+            continue;
+        }
+        if (first < 0 && (c == u'.' || c == u','))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+QString nthField(const QString& text, const QString& sep, int n)
+{
+    if (n < 1 || sep.isEmpty())
+        return n == 1 && sep.isEmpty() ? text : QString();
+    qsizetype start = 0;
+    for (int field = 1;; ++field) {
+        const qsizetype at = text.indexOf(sep, start, Qt::CaseInsensitive);
+        if (field == n)
+            return at < 0 ? text.mid(start) : text.mid(start, at - start);
+        if (at < 0)
+            return QString();
+        start = at + sep.size();
+    }
+}
+
+int countFields(const QString& text, const QString& sep)
+{
+    if (text.isEmpty())
+        return 0;
+    if (sep.isEmpty())
+        return 1;
+    int count = 1;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(sep, start, Qt::CaseInsensitive);
+        if (at < 0)
+            return count;
+        ++count;
+        start = at + sep.size();
+    }
+}
+
+int compareText(const QString& a, const QString& b)
+{
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool sameText(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString encodeLineBreaks(const QString& text, const QString& separator)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            out += separator;
+        } else if (c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
+            out += separator;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString decodeLineBreaks(const QString& text, const QString& separator)
+{
+    if (separator.isEmpty())
+        return text;
+    QString out = text;
+    out.replace(separator, QStringLiteral("\n"));
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+// Text and number helpers with fixed, locale-independent semantics. Stored
+// files and the arithmetic on them depend on these rules, so nothing here
+// looks at the user's locale.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// The number at the start of a text: "5.9" -> 5.9, "12abc" -> 12,
+// " -3.5e2x" -> -350, "" and "abc" -> 0. Leading blanks are skipped.
+// A malformed number is never an error.
+double val(const QString& text);
+
+// val() with a decimal comma accepted: "12,50" -> 12.5. Amounts typed by
+// the user and amounts stored under a decimal-comma locale go through this.
+double valAmount(const QString& text);
+
+// Formats a number with a pattern of the kinds the application uses:
+// "#####0.00", "-#####0.00", "######0.00", "\$###,##0.00", "00000", "0".
+// '#' is an optional digit, '0' a required one, ',' in the integer part
+// asks for thousands grouping, '.' starts the decimals, '\' quotes the next
+// character. A pattern without '-' shows no sign; with '-' a negative
+// number gets a leading minus. Rounding is half away from zero.
+QString format(double value, const QString& pattern);
+
+// Fields of a text separated by sep (matched without letter case), counted
+// from 1. A field past the end, or n < 1, is the empty text. countFields
+// of the empty text is 0; a non-empty text without sep has one field.
+QString nthField(const QString& text, const QString& sep, int n);
+int countFields(const QString& text, const QString& sep);
+
+// Letter-case-insensitive comparison and equality.
+int compareText(const QString& a, const QString& b);
+bool sameText(const QString& a, const QString& b);
+
+// Line breaks inside a value stored on one file line. Any line break
+// (CR, LF, CR LF, U+2028, U+2029) becomes one separator; decoding turns
+// each separator back into "\n".
+QString encodeLineBreaks(const QString& text, const QString& separator);
+QString decodeLineBreaks(const QString& text, const QString& separator);
+
+// The value as an integer, dropping the fraction toward zero (val-based).
+qint64 intVal(const QString& text);
+
+} // namespace platform

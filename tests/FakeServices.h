@@ -1,0 +1,89 @@
+#pragma once
+// Fake desktop services for tests: a settable clock, recorded messages and
+// scripted answers, in-memory clipboard, a trash that moves items into a
+// folder of the test, and downloads answered from a table.
+
+#include "platform/Services.h"
+
+#include <QHash>
+#include <QList>
+#include <QQueue>
+
+class FakeServices : public platform::Services {
+public:
+    QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    QStringList messages;            // every message() text, in order
+    QStringList questions;           // every ask() text, in order
+    QQueue<int> answers;             // ask() answers; empty: the default button
+    QQueue<QString> textAnswers;     // askText(); empty: cancelled
+    QQueue<QString> fileAnswers;     // openFile/saveFile/selectFolder; empty: cancelled
+    QList<QUrl> openedUrls;
+    QList<platform::MailMessage> mails;
+    QList<platform::CalendarEvent> events;
+    QStringList trashed;
+    bool trashFails = false;
+    QString clipboard;
+    QImage clipboardImage;
+    QPoint mouse{100, 100};
+    int beeps = 0;
+    QHash<QString, QByteArray> downloads; // url -> content; missing: failure
+
+    QDateTime now() const override { return clock; }
+    void message(QWidget*, const QString& text, const QString& = {}) override { messages << text; }
+    int ask(QWidget*, const QString& text, const QString&, const QStringList&, int defaultIndex,
+            int) override
+    {
+        questions << text;
+        return answers.isEmpty() ? defaultIndex : answers.dequeue();
+    }
+    QString askText(QWidget*, const QString&, const QString& label, const QString&,
+                    bool* ok) override
+    {
+        questions << label;
+        const bool have = !textAnswers.isEmpty();
+        if (ok)
+            *ok = have;
+        return have ? textAnswers.dequeue() : QString();
+    }
+    QString openFile(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    QString selectFolder(QWidget*, const QString&, const QString&) override
+    {
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    bool openUrl(const QUrl& url) override
+    {
+        openedUrls << url;
+        return true;
+    }
+    bool composeMail(const platform::MailMessage& m) override
+    {
+        mails << m;
+        return true;
+    }
+    QStringList calendars() override { return {QStringLiteral("Work"), QStringLiteral("Home")}; }
+    bool addCalendarEvent(const platform::CalendarEvent& e) override
+    {
+        events << e;
+        return true;
+    }
+    bool moveToTrash(const QString& path) override;
+    bool printDialog(QPrinter&, QWidget*) override { return false; }
+    bool pageSetupDialog(QPrinter&, QWidget*) override { return false; }
+    void setClipboardText(const QString& t) override { clipboard = t; }
+    QString clipboardText() const override { return clipboard; }
+    void setClipboardImage(const QImage& i) override { clipboardImage = i; }
+    QPoint mousePosition() const override { return mouse; }
+    void beep() override { ++beeps; }
+    void download(const QUrl& url, const QString& file, std::function<void(bool)> done) override;
+};
+
+// The fake installed for the running test (the harness installs a fresh one
+// before each test).
+FakeServices& fakeServices();

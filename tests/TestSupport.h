@@ -1,0 +1,24 @@
+#pragma once
+// Helpers shared by the tests: the per-test folders and the reset of the
+// application's global state.
+
+#include <QString>
+
+namespace testsupport {
+
+// The fresh home folder of this test run (HOME and the XDG folders point
+// into it).
+QString homeFolder();
+
+// A new empty folder for one test, inside the run's home folder.
+QString makeTempFolder(const QString& hint = QString());
+
+// Writes a file with the given raw bytes (creates parent folders).
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// Resets every global module to its start values; the harness calls it
+// before each test.
+void resetGlobals();
+
+} // namespace testsupport

@@ -1,0 +1,83 @@
+#include "platform/DateTime.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(DateTime, SqlDateRoundTrip)
+{
+    EXPECT_EQ(sqlDate(QDate(2026, 3, 7)), QStringLiteral("2026-03-07"));
+    EXPECT_EQ(parseSqlDate(QStringLiteral("2026-03-07")), QDate(2026, 3, 7));
+    EXPECT_EQ(parseSqlDate(QStringLiteral("2026-3-7 10:00:00")), QDate(2026, 3, 7));
+    EXPECT_FALSE(parseSqlDate(QStringLiteral("2026-02-30")).isValid());
+    EXPECT_FALSE(parseSqlDate(QStringLiteral("yesterday")).isValid());
+    EXPECT_EQ(sqlDate(QDate()), QString());
+}
+
+TEST(DateTime, TotalSecondsOfKnownDates)
+{
+    EXPECT_EQ(totalSeconds(QDate(1904, 1, 1)), 0);
+    EXPECT_EQ(totalSeconds(QDate(1904, 1, 2)), 86400);
+    // 1970-01-01 is 24107 days after 1904-01-01.
+    EXPECT_EQ(totalSeconds(QDate(1970, 1, 1)), 2082844800LL);
+    EXPECT_EQ(totalSeconds(QDateTime(QDate(2000, 1, 1), QTime(12, 0, 30))),
+              3029529600LL + 12 * 3600 + 30);
+    for (qint64 s : {0LL, 86399LL, 3029529600LL + 45296, -86400LL})
+        EXPECT_EQ(totalSeconds(fromTotalSeconds(s)), s) << s;
+    // A day is always 86,400 seconds, across a daylight-saving change too.
+    EXPECT_EQ(totalSeconds(QDate(2026, 3, 30)) - totalSeconds(QDate(2026, 3, 29)), 86400);
+}
+
+TEST(DateTime, ShortTimeUsesEnglishMarkers)
+{
+    EXPECT_EQ(shortTime(QTime(0, 5)), QStringLiteral("12:05 AM"));
+    EXPECT_EQ(shortTime(QTime(12, 0)), QStringLiteral("12:00 PM"));
+    EXPECT_EQ(shortTime(QTime(13, 7)), QStringLiteral("1:07 PM"));
+    EXPECT_EQ(shortTime(QTime(9, 30)), QStringLiteral("9:30 AM"));
+    EXPECT_EQ(longTime(QTime(23, 59, 58)), QStringLiteral("11:59:58 PM"));
+}
+
+struct TimeCase {
+    const char* text;
+    QTime expected;
+};
+
+TEST(DateTime, ParseTimeFrom12And24HourText)
+{
+    const TimeCase cases[] = {
+        {"12:00 AM", QTime(0, 0)},    {"12:30 PM", QTime(12, 30)},  {"1:05 pm", QTime(13, 5)},
+        {"11:59:30 PM", QTime(23, 59, 30)}, {"13:05", QTime(13, 5)}, {"00:15:09", QTime(0, 15, 9)},
+        {"9:30AM", QTime(9, 30)},     {"9:30 a.m.", QTime(9, 30)},  {"", QTime()},
+        {"13:00 PM", QTime()},        {"25:00", QTime()},           {"noon", QTime()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseTime(QString::fromUtf8(c.text)), c.expected) << c.text;
+    for (int h = 0; h < 24; ++h)
+        for (int m : {0, 1, 59})
+            EXPECT_EQ(parseTime(shortTime(QTime(h, m))), QTime(h, m));
+}
+
+TEST(DateTime, TimeTextUnderATwentyFourHourLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(shortTime(QTime(15, 45)), QStringLiteral("3:45 PM"));
+    EXPECT_EQ(parseTime(QStringLiteral("15:45")), QTime(15, 45));
+    EXPECT_EQ(parseDate(QStringLiteral("2026-12-13")), QDate(2026, 12, 13));
+    EXPECT_EQ(parseDate(shortDate(QDate(2026, 12, 13))), QDate(2026, 12, 13));
+    QLocale::setDefault(saved);
+}
+
+TEST(DateTime, LenientDateParser)
+{
+    const QDate d(2026, 12, 13);
+    EXPECT_EQ(parseDate(QStringLiteral("2026-12-13")), d);
+    EXPECT_EQ(parseDate(shortDate(d)), d);
+    EXPECT_EQ(parseDate(abbreviatedDate(d)), d);
+    EXPECT_EQ(parseDate(longDate(d)), d);
+    EXPECT_EQ(parseDate(QStringLiteral("Dec 13, 2026")), d);
+    EXPECT_EQ(parseDate(QStringLiteral("12/13/2026")), d);
+    EXPECT_FALSE(parseDate(QStringLiteral("not a date")).isValid());
+    EXPECT_FALSE(parseDate(QString()).isValid());
+}

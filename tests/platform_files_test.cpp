@@ -1,0 +1,128 @@
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace platform;
+
+TEST(Files, ReaderSplitsOnEveryLineEnd)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"no end", {"no end"}},
+        {"", {}},
+        {"\n", {""}},
+        {"mixed\rline\nends\r\n", {"mixed", "line", "ends"}},
+    };
+    const QString dir = testsupport::makeTempFolder(QStringLiteral("reader"));
+    int i = 0;
+    for (const auto& c : cases) {
+        const QString path = dir + QStringLiteral("/f%1").arg(i++);
+        testsupport::writeFile(path, c.bytes);
+        EXPECT_EQ(readLines(path), c.lines) << c.bytes.toStdString();
+    }
+}
+
+TEST(Files, ReadingPastTheEndGivesEmptyText)
+{
+    TextReader r = TextReader::fromText(QStringLiteral("one"));
+    EXPECT_EQ(r.readLine(), QStringLiteral("one"));
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_EQ(r.readLine(), QString());
+    EXPECT_EQ(r.readLine(), QString());
+
+    TextReader missing(QStringLiteral("/nonexistent/file"));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.readLine(), QString());
+}
+
+TEST(Files, ReaderKeepsForeignBytes)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/latin1");
+    testsupport::writeFile(path, QByteArray("caf\xE9\nna\xEFve"));
+    EXPECT_EQ(readLines(path),
+              (QStringList{QStringLiteral("caf\u00e9"), QStringLiteral("na\u00efve")}));
+    testsupport::writeFile(path, QByteArray("\xEF\xBB\xBFutf8 \xC3\xA9"));
+    EXPECT_EQ(readLines(path), QStringList{QStringLiteral("utf8 \u00e9")});
+}
+
+TEST(Files, WriterWritesUtf8WithLineFeeds)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/out");
+    ASSERT_TRUE(writeLines(path, {QStringLiteral("\u00e9t\u00e9"), QString(), QStringLiteral("x")}));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("\xC3\xA9t\xC3\xA9\n\nx\n"));
+}
+
+TEST(Files, AFailedWriteLeavesTheOldFileWhole)
+{
+    const QString dir = testsupport::makeTempFolder(QStringLiteral("atomic"));
+    const QString path = dir + QStringLiteral("/data");
+    ASSERT_TRUE(writeLines(path, {QStringLiteral("old")}));
+
+    // Let the process write no more than 1 KiB per file, so that a larger
+    // write fails part-way, as on a full disk; this holds for root too.
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    const bool wrote = writeText(path, QString(10000, u'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readLines(path), QStringList{QStringLiteral("old")});
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("data")});
+    EXPECT_FALSE(writeLines(dir + QStringLiteral("/missing/sub/file"), {QStringLiteral("x")}));
+}
+
+TEST(Files, SpecialFoldersLieInTheTestHome)
+{
+    const QString home = testsupport::homeFolder();
+    EXPECT_TRUE(applicationSupportFolder().startsWith(home));
+    const QString tmp = temporaryFolder();
+    EXPECT_TRUE(tmp.startsWith(home));
+    EXPECT_TRUE(QFileInfo(tmp).isDir());
+    EXPECT_EQ(QFileInfo(tmp).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                              QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+}
+
+TEST(Files, PlainFileNames)
+{
+    EXPECT_TRUE(isPlainFileName(QStringLiteral("Acme - Website")));
+    for (const char* bad : {"", ".", "..", "a/b", "../x"})
+        EXPECT_FALSE(isPlainFileName(QString::fromUtf8(bad))) << bad;
+    EXPECT_EQ(child(QStringLiteral("/a/"), QStringLiteral("b")), QStringLiteral("/a/b"));
+    EXPECT_EQ(child(QStringLiteral("/a"), QStringLiteral("b")), QStringLiteral("/a/b"));
+}
+
+TEST(Files, TrashReportsFailure)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/gone");
+    testsupport::writeFile(path, "x");
+    EXPECT_TRUE(moveToTrash(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(moveToTrash(path));
+    testsupport::writeFile(path, "x");
+    fakeServices().trashFails = true;
+    EXPECT_FALSE(moveToTrash(path));
+    EXPECT_TRUE(QFileInfo::exists(path));
+}

@@ -1,0 +1,97 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+struct ValCase {
+    const char* text;
+    double expected;
+};
+
+TEST(Text, ValReadsTheLeadingNumber)
+{
+    const ValCase cases[] = {
+        {"5.9", 5.9},      {"12abc", 12},  {"", 0},         {"abc", 0},      {"-3.25", -3.25},
+        {"  42", 42},      {".5", 0.5},    {"1e3", 1000},   {"1e", 1},       {"12,50", 12},
+        {"-", 0},          {"+7", 7},      {"3.", 3},       {"1.5.6", 1.5},  {"1e999", 0},
+        {"99999999999999999999", 1e20},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(val(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(Text, ValAmountAcceptsADecimalComma)
+{
+    EXPECT_DOUBLE_EQ(valAmount(QStringLiteral("12,50")), 12.5);
+    EXPECT_DOUBLE_EQ(valAmount(QStringLiteral("-0,75")), -0.75);
+    EXPECT_DOUBLE_EQ(valAmount(QStringLiteral("7.25")), 7.25);
+    EXPECT_EQ(intVal(QStringLiteral("-7.9")), -7);
+    EXPECT_EQ(intVal(QStringLiteral("7.9x")), 7);
+}
+
+struct FormatCase {
+    double value;
+    const char* pattern;
+    const char* expected;
+};
+
+TEST(Text, FormatPatterns)
+{
+    const FormatCase cases[] = {
+        {12.5, "#####0.00", "12.50"},
+        {-12.5, "#####0.00", "12.50"}, // no sign without '-'
+        {-12.5, "-#####0.00", "-12.50"},
+        {12.5, "-#####0.00", "12.50"},
+        {0, "#####0.00", "0.00"},
+        {-0.001, "-#####0.00", "0.00"}, // rounds to zero: no minus
+        {2.675, "######0.00", "2.68"},
+        {1.005, "#####0.00", "1.01"},
+        {1234567.891, "\\$###,##0.00", "$1,234,567.89"},
+        {999.999, "\\$###,##0.00", "$1,000.00"},
+        {12, "00000", "00012"},
+        {123456, "00000", "123456"},
+        {0.5, "#.##", ".5"},
+        {7, "0", "7"},
+        {1e12, "#####0.00", "1000000000000.00"},
+        {std::numeric_limits<double>::quiet_NaN(), "#####0.00", "0.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
+            << c.value << " " << c.pattern;
+}
+
+TEST(Text, FieldsCountFromOneAndMatchSeparatorsWithoutCase)
+{
+    const QString line = QStringLiteral("a#@#b##@#c");
+    EXPECT_EQ(countFields(line, QStringLiteral("#@#")), 3);
+    EXPECT_EQ(nthField(line, QStringLiteral("#@#"), 1), QStringLiteral("a"));
+    EXPECT_EQ(nthField(line, QStringLiteral("#@#"), 2), QStringLiteral("b#"));
+    EXPECT_EQ(nthField(line, QStringLiteral("#@#"), 3), QStringLiteral("c"));
+    EXPECT_EQ(nthField(line, QStringLiteral("#@#"), 4), QString());
+    EXPECT_EQ(nthField(line, QStringLiteral("#@#"), 0), QString());
+    EXPECT_EQ(countFields(QString(), QStringLiteral(",")), 0);
+    EXPECT_EQ(countFields(QStringLiteral("abc"), QStringLiteral(",")), 1);
+    EXPECT_EQ(countFields(QStringLiteral("a,,"), QStringLiteral(",")), 3);
+    EXPECT_EQ(nthField(QStringLiteral("oneXtwo"), QStringLiteral("x"), 2), QStringLiteral("two"));
+}
+
+TEST(Text, CompareWithoutLetterCase)
+{
+    EXPECT_TRUE(sameText(QStringLiteral("TRUE"), QStringLiteral("true")));
+    EXPECT_FALSE(sameText(QStringLiteral("true"), QStringLiteral("true ")));
+    EXPECT_EQ(compareText(QStringLiteral("apple"), QStringLiteral("Banana")), -1);
+    EXPECT_EQ(compareText(QStringLiteral("B"), QStringLiteral("a")), 1);
+    EXPECT_EQ(compareText(QStringLiteral("Ab"), QStringLiteral("aB")), 0);
+}
+
+TEST(Text, EveryLineBreakBecomesOneSeparator)
+{
+    const QString text = QStringLiteral("a\r\nb\rc\nd") + QChar(0x2028) + u'e' + QChar(0x2029) +
+                         u'f';
+    const QString enc = encodeLineBreaks(text, QStringLiteral("###"));
+    EXPECT_EQ(enc, QStringLiteral("a###b###c###d###e###f"));
+    EXPECT_EQ(decodeLineBreaks(enc, QStringLiteral("###")), QStringLiteral("a\nb\nc\nd\ne\nf"));
+    EXPECT_EQ(encodeLineBreaks(QStringLiteral("\r\n\r\n"), QStringLiteral("@#@")),
+              QStringLiteral("@#@@#@"));
+}

@@ -1,0 +1,46 @@
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+bool FakeServices::moveToTrash(const QString& path)
+{
+    if (trashFails || !QFileInfo::exists(path))
+        return false;
+    const QString trash = testsupport::homeFolder() + QStringLiteral("/FakeTrash");
+    QDir().mkpath(trash);
+    QString target = trash + u'/' + QFileInfo(path).fileName();
+    for (int i = 2; QFileInfo::exists(target); ++i)
+        target = trash + u'/' + QFileInfo(path).fileName() + QStringLiteral(" %1").arg(i);
+    if (!QDir().rename(path, target))
+        return false;
+    trashed << path;
+    return true;
+}
+
+void FakeServices::download(const QUrl& url, const QString& file, std::function<void(bool)> done)
+{
+    const auto it = downloads.find(url.toString());
+    bool ok = false;
+    if (it != downloads.end()) {
+        testsupport::writeFile(file, it.value());
+        ok = true;
+    }
+    // Completion comes later on the event loop, as a real download's does.
+    QTimer::singleShot(0, [done, ok]() {
+        if (done)
+            done(ok);
+    });
+}
+
+namespace testsupport {
+
+void resetGlobals()
+{
+    // The global modules register their reset here as they are added.
+}
+
+} // namespace testsupport
