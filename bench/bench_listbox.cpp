@@ -1,0 +1,119 @@
+// Filling and sorting a list box of ten thousand rows of thirteen columns,
+// the size of a long-running project's sessions list.
+
+#include "platform/ListBox.h"
+
+#include <QApplication>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kColumns = 13;
+
+void fill(platform::ListBox& list, int rows)
+{
+    for (int r = 0; r < rows; ++r) {
+        list.AddRow(QStringLiteral("2024-%1-%2")
+                        .arg(1 + (r * 7) % 12, 2, 10, QLatin1Char('0'))
+                        .arg(1 + (r * 13) % 28, 2, 10, QLatin1Char('0')));
+        const int row = list.LastIndex();
+        for (int c = 1; c < kColumns; ++c)
+            list.Cell(row, c, QString::number((r * 7919 + c * 104729) % 100000));
+        list.CellCheck(row, 0, r % 3 == 0);
+    }
+}
+
+platform::ListBox* makeList()
+{
+    auto* list = new platform::ListBox;
+    list->ColumnCount(kColumns);
+    list->ColumnType(0, platform::ListBox::TypeCheckbox);
+    list->ColumnWidths(QStringLiteral("110,84,84,45,72,72,72,100,0,0,0,0,70"));
+    list->resize(935, 400);
+    list->show();
+    return list;
+}
+
+void BM_FillRows(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        platform::ListBox* list = makeList();
+        fill(*list, rows);
+        benchmark::DoNotOptimize(list->ListCount());
+        state.PauseTiming();
+        delete list;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_FillRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SortRows(benchmark::State& state)
+{
+    const bool withHandler = state.range(0) != 0;
+    platform::ListBox* list = makeList();
+    fill(*list, 10000);
+    list->ListIndex(5000);
+    if (withHandler) {
+        list->CompareRows = [list](int a, int b, int column, int& result) {
+            result = QString::compare(list->Cell(a, column), list->Cell(b, column));
+            return true;
+        };
+    }
+    int column = 0;
+    for (auto _ : state) {
+        // Alternate columns and directions so every pass really reorders.
+        list->SortedColumn(column % kColumns);
+        list->ColumnSortDirection(column % kColumns, (column / kColumns) % 2 ? -1 : 1);
+        list->Sort();
+        ++column;
+    }
+    delete list;
+}
+BENCHMARK(BM_SortRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAllCells(benchmark::State& state)
+{
+    platform::ListBox* list = makeList();
+    fill(*list, 10000);
+    for (auto _ : state) {
+        qsizetype total = 0;
+        for (int r = 0; r < list->ListCount(); ++r)
+            for (int c = 0; c < kColumns; ++c)
+                total += list->Cell(r, c).size();
+        benchmark::DoNotOptimize(total);
+    }
+    delete list;
+}
+BENCHMARK(BM_ReadAllCells)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteAllRows(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::ListBox* list = makeList();
+        fill(*list, 10000);
+        state.ResumeTiming();
+        list->DeleteAllRows();
+        state.PauseTiming();
+        delete list;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteAllRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
