@@ -1,0 +1,138 @@
+#include "platform/Timer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Runs the event loop for about ms milliseconds; gives the time it took.
+qint64 runLoop(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(ms);
+    return clock.elapsed();
+}
+
+} // namespace
+
+TEST(Timer, StartsOffAndModeStartsAndStopsIt)
+{
+    Timer t;
+    int fired = 0;
+    t.setAction([&] { ++fired; });
+    t.setPeriod(1);
+    EXPECT_EQ(t.mode(), Timer::Off);
+    runLoop(20);
+    EXPECT_EQ(fired, 0) << "a timer that was never started fires";
+
+    t.setMode(Timer::Multiple);
+    QTRY_VERIFY_WITH_TIMEOUT(fired >= 3, 5000);
+    t.setMode(Timer::Off);
+    const int atStop = fired;
+    runLoop(20);
+    EXPECT_EQ(fired, atStop) << "an Off timer keeps firing";
+}
+
+TEST(Timer, SingleFiresOnceAndTurnsItselfOff)
+{
+    Timer t(1, Timer::Single);
+    int fired = 0;
+    Timer::Mode modeInAction = Timer::Single;
+    t.setAction([&] {
+        ++fired;
+        modeInAction = t.mode();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 5000);
+    runLoop(30);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(t.mode(), Timer::Off);
+    EXPECT_EQ(modeInAction, Timer::Off) << "the action must see the timer already off";
+}
+
+TEST(Timer, SingleTimerRestartedFromItsActionFiresAgain)
+{
+    Timer t(1, Timer::Off);
+    int fired = 0;
+    t.setAction([&] {
+        if (++fired < 3)
+            t.setMode(Timer::Single);
+    });
+    t.setMode(Timer::Single);
+    QTRY_COMPARE_WITH_TIMEOUT(fired, 3, 5000);
+    runLoop(30);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST(Timer, PeriodZeroDoesNotSpin)
+{
+    for (int period : {0, -5}) {
+        Timer t;
+        int fired = 0;
+        t.setAction([&] { ++fired; });
+        t.setPeriod(period);
+        t.setMode(Timer::Multiple);
+        const qint64 elapsed = runLoop(60);
+        t.setMode(Timer::Off);
+        EXPECT_EQ(t.period(), period);
+        EXPECT_GE(fired, 1) << "period " << period;
+        // At most one firing per millisecond of loop time (plus slack for
+        // the clock's granularity); a zero-interval timer fires thousands
+        // of times in this span.
+        EXPECT_LE(fired, elapsed + 5) << "period " << period;
+    }
+}
+
+TEST(Timer, ChangingThePeriodRestartsARunningTimer)
+{
+    Timer t(600000, Timer::Single);
+    int fired = 0;
+    t.setAction([&] { ++fired; });
+    t.setPeriod(1);
+    QTRY_COMPARE_WITH_TIMEOUT(fired, 1, 5000);
+    EXPECT_EQ(t.mode(), Timer::Off);
+
+    // A stopped timer stays stopped when its period changes.
+    t.setPeriod(2);
+    runLoop(30);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(Timer, ResetAndModeValuesOfAStoppedTimer)
+{
+    Timer t(1, Timer::Off);
+    int fired = 0;
+    t.setAction([&] { ++fired; });
+    t.reset();
+    runLoop(20);
+    EXPECT_EQ(fired, 0) << "reset started a stopped timer";
+
+    for (int bad : {-1, 3, 99}) {
+        t.setMode(Timer::Multiple);
+        t.setMode(bad);
+        EXPECT_EQ(t.mode(), Timer::Off) << bad;
+    }
+    runLoop(20);
+    EXPECT_EQ(fired, 0);
+}
+
+TEST(Timer, SignalFiresAndActionMayDeleteTheTimer)
+{
+    auto* t = new Timer(1, Timer::Multiple);
+    QPointer<Timer> guard(t);
+    int signalled = 0, acted = 0;
+    QObject::connect(t, &Timer::action, [&] { ++signalled; });
+    t->setAction([&] {
+        ++acted;
+        delete t;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+    runLoop(20);
+    EXPECT_EQ(signalled, 1);
+    EXPECT_EQ(acted, 1);
+}
