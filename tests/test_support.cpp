@@ -1,6 +1,8 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "settings/Globals.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +42,7 @@ namespace testsupport {
 
 void resetGlobals()
 {
-    // The global modules register their reset here as they are added.
+    SettingsStore::resetAllGlobals();
 }
 
 } // namespace testsupport

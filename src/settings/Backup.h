@@ -1,0 +1,55 @@
+#pragma once
+// The backup of the data folder: one copy of the whole data folder inside
+// the backup folder the user chose ("Hourvane4 Backup"). Each backup moves
+// the previous copy to the Trash and makes a fresh one.
+
+#include <QString>
+#include <functional>
+
+namespace Globals {
+
+inline const QString kBackupCompleteText = QStringLiteral("Backup Complete");
+inline const QString kBackupFolderMissingText = QStringLiteral(
+    "Attempting a backup but the backup folder was not found. If the backup location is on a "
+    "remote disk please make sure it is mounted.");
+inline const QString kBackupInsideDataText = QStringLiteral(
+    "The backup folder is inside the data folder, or holds it. Please choose a backup location "
+    "outside the data folder.");
+inline const QString kBackupTrashFailedText = QStringLiteral(
+    "Backup Failed. The previous backup could not be moved to the Trash, so no new backup was "
+    "made.");
+// %1: the number of items that could not be copied.
+inline const QString kBackupCopyFailedText = QStringLiteral(
+    "Backup Failed. %1 item(s) of the data folder could not be copied into the backup folder.");
+
+// Shows a text in the backup notice window. The preferences subsystem
+// installs its notice window here; while none is installed the text goes
+// to a plain message box.
+extern std::function<void(const QString&)> backupNotice;
+void showBackupNotice(const QString& text);
+
+enum class BackupResult {
+    Done,                // copied; "Backup Complete" shown unless turned off
+    NoDataFolder,        // no data folder, or it does not exist: nothing done, nothing shown
+    NoBackupFolder,      // no backup folder chosen: nothing done, nothing shown
+    BackupFolderMissing, // the backup folder does not exist (disk not mounted)
+    Refused,             // the backup folder and the data folder overlap
+    Failed,              // the old copy could not be trashed, or items could not be copied
+};
+
+// Makes the backup and reports the outcome in the backup notice. Does not
+// change PrefsModule::gLastBackUp.
+BackupResult doBackup();
+
+// Whether a backup is due: the days since the last backup, rounded to the
+// nearest whole day (a half rounds up), are at least the interval's
+// leading number (0 when it has none). Times are total seconds.
+bool backupIsDue(double nowSeconds, double lastBackupSeconds, const QString& interval);
+
+// Runs the backup when it is due and then records the time of the check
+// in PrefsModule::gLastBackUp, unless the backup failed or was refused (so
+// that the next start-up tries again). The start-up calls it only when
+// PrefsModule::gBackUpBySchedule is on.
+void checkForScheduledBackup();
+
+} // namespace Globals

@@ -1,0 +1,143 @@
+#include "settings/ClientStore.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace PrefsModule {
+
+namespace {
+
+bool gReadFailed = false;
+const QChar kTab = u'\t';
+const QString kSpace = QStringLiteral(" ");
+
+// A field that has one line in the file: tabs and line breaks become spaces.
+QString oneLineField(const QString& value)
+{
+    QString v = platform::encodeLineBreaks(value, kSpace);
+    v.replace(kTab, u' ');
+    return v;
+}
+
+// The address and the notes: line breaks become "###" (a "###" already
+// there is kept), tabs become spaces.
+QString multiLineField(const QString& value)
+{
+    QString v = platform::encodeLineBreaks(value, kClientLineBreak);
+    v.replace(kTab, u' ');
+    return v;
+}
+
+} // namespace
+
+QString clientDataLine(const ClientClass& c)
+{
+    const QStringList fields = {
+        oneLineField(c.ClientName),       oneLineField(c.ClientPhone),
+        oneLineField(c.ClientEmail),      multiLineField(c.ClientAddress),
+        multiLineField(c.ClientNotes),    oneLineField(c.ClientCompany),
+        oneLineField(c.ClientWeb),
+    };
+    return fields.join(kTab);
+}
+
+ClientClass clientFromLine(const QString& line, qint64 index)
+{
+    const QStringList f = line.split(kTab);
+    const auto field = [&f](int i) { return i < f.size() ? f.at(i) : QString(); };
+    ClientClass c;
+    c.ClientName = field(0);
+    c.ClientPhone = field(1);
+    c.ClientEmail = field(2);
+    c.ClientAddress = platform::decodeLineBreaks(field(3), kClientLineBreak);
+    c.ClientNotes = platform::decodeLineBreaks(field(4), kClientLineBreak);
+    c.ClientCompany = field(5);
+    c.ClientWeb = field(6);
+    c.ClientIndex = QString::number(index);
+    return c;
+}
+
+QString clientLabel(const ClientClass& c) { return c.ClientCompany.isEmpty() ? c.ClientName : c.ClientCompany; }
+
+qint64 addClient(const ClientClass& client)
+{
+    const qint64 pos = clientCount;
+    clientClassData.resize(pos + 1);
+    clientClassData[pos] = client;
+    clientClassData[pos].ClientIndex = QString::number(pos);
+    clientCount = pos + 1;
+    return pos;
+}
+
+QString clientFilePath()
+{
+    if (gDataFolder.isEmpty())
+        return QString();
+    return platform::child(gDataFolder, kClientFileName);
+}
+
+void getClients()
+{
+    if (gDataFolder.isEmpty() || !QFileInfo(gDataFolder).isDir())
+        return;
+    const QString path = clientFilePath();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return;
+    platform::TextReader reader(path);
+    if (!reader.ok() || info.isDir()) {
+        gReadFailed = true;
+        return;
+    }
+    gReadFailed = false;
+    clientCount = 0;
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (line.isEmpty())
+            continue;
+        addClient(clientFromLine(line, clientCount));
+    }
+}
+
+bool saveClients()
+{
+    if (gDataFolder.isEmpty())
+        return false;
+    const qint64 count = clientCount;
+    if (count < 0 || count > clientClassData.size())
+        throw platform::OutOfBoundsException("clientCount exceeds the client list");
+    QStringList lines;
+    lines.reserve(count);
+    for (qint64 i = 0; i < count; ++i)
+        lines << clientDataLine(clientClassData.at(i));
+
+    if (!QFileInfo(gDataFolder).isDir())
+        QDir().mkpath(gDataFolder);
+    const QString path = clientFilePath();
+    if (gReadFailed && QFileInfo::exists(path)) {
+        // The file on disk holds clients that could not be read: never
+        // replace them by an empty list, and keep them aside otherwise.
+        if (count == 0)
+            return false;
+        QString aside = path + QStringLiteral(" (unreadable)");
+        for (int i = 2; QFileInfo::exists(aside); ++i)
+            aside = path + QStringLiteral(" (unreadable %1)").arg(i);
+        if (!QFile::rename(path, aside))
+            return false;
+    }
+    if (!platform::writeLines(path, lines))
+        return false;
+    gReadFailed = false;
+    return true;
+}
+
+bool clientsReadFailed() { return gReadFailed; }
+
+void resetClientStoreState() { gReadFailed = false; }
+
+} // namespace PrefsModule

@@ -1,0 +1,104 @@
+#pragma once
+// The preferences file "Hourvane Preferences" in Application Support: 124
+// lines, one value per line, in a fixed order, with no keys and no header.
+// Reading and writing are both driven by one table (prefsTable) that gives
+// each line its global and the kind of its value.
+
+#include <QString>
+#include <QStringList>
+#include <variant>
+#include <vector>
+
+namespace PrefsModule {
+
+inline const QString kPrefsFileName = QStringLiteral("Hourvane Preferences");
+inline const QString kDataFolderName = QStringLiteral("Hourvane Projects");
+inline constexpr int kPrefsLineCount = 124;
+
+// The separator that stands for a line break inside one value.
+inline const QString kPrefsLineBreak = QStringLiteral("#^#");
+
+// How a line holds its value.
+enum class PrefKind {
+    Text,           // the text; line breaks as "#^#"
+    Flag,           // "true" / "false"; read true only for "true" (any case)
+    FlagCapital,    // as Flag, but false is written "False"
+    Whole,          // decimal digits; read: the leading number, fraction dropped
+    Real,           // a decimal number; read: the leading number
+    Path,           // a full path; an empty line leaves the value as it was
+    Constant,       // always the text "true"; skipped when read
+    Secret,         // never stored: written empty, dropped when read
+    DefaultProject, // Globals::gDPName; "NoDefault" when empty
+    DataFolder,     // a path; the default data folder's path when none
+    Skin,           // a skin name; "woodgrain3" when none
+};
+
+using PrefTarget = std::variant<std::monostate, QString*, bool*, qint64*, double*>;
+
+struct PrefLine {
+    int line;             // 1 .. 124
+    PrefKind kind;
+    PrefTarget target;    // the global; none for a Constant line
+    const char* missing;  // the value when there is no file (nullptr: start value kept)
+    const char* whenEmpty = nullptr; // a line read as empty text (Text) or 0 (Whole) gives this
+    bool readBack = true; // false: written, but skipped when read
+    const char* setOnRead = nullptr; // a skipped line whose value is set to this when read
+};
+
+// The 124 lines in file order.
+const std::vector<PrefLine>& prefsTable();
+
+// Encoding of one value, and decoding of one line into its global.
+QString encodePrefLine(const PrefLine& entry);
+void applyPrefLine(const PrefLine& entry, const QString& raw);
+
+// Plain value encodings, shared with the table.
+QString encodeFlag(bool value, bool capitalFalse = false);
+bool decodeFlag(const QString& line);
+QString encodeWhole(qint64 value);
+qint64 decodeWhole(const QString& line);
+QString encodeReal(double value);
+double decodeReal(const QString& line);
+QString encodeText(const QString& value);  // every line break becomes "#^#"
+QString decodeText(const QString& line);   // every "#^#" becomes "\n"
+
+// The whole file as lines, from the globals, and the reverse: the globals
+// from a file's lines (missing lines read as empty). applyPrefsLines does
+// not resolve the invoice graphic or the default project (getPrefs does).
+QStringList prefsLines();
+void applyPrefsLines(const QStringList& lines);
+// The values of a missing file.
+void applyMissingFileDefaults();
+// The invoice words and related values when the file gave none.
+void applyLabelFallback();
+
+// Application Support/"Hourvane Projects".
+QString defaultDataFolder();
+// Application Support/"Hourvane Preferences".
+QString prefsFilePath();
+
+// Reads the preferences at start-up and sets the globals, or their
+// defaults when there is no file; a first start (no file) writes the file
+// with the defaults at once. Shows at most two messages ("The invoice
+// graphic was not found.", "Default project file not found.").
+void getPrefs();
+
+// Writes the preferences file from the globals and then, when there is at
+// least one client, the client data file. The preferences window calls it
+// when it closes.
+void savePrefs();
+
+// Writes the preferences file at shut-down, so that values changed outside
+// the preferences window (the last invoice number, the last backup, the
+// sort column, the default project) are not lost. It leaves alone a file
+// that exists but could not be read at start-up, so that a damaged read
+// never overwrites the user's settings with start values. The client data
+// file is not written here: the close event saves it with saveClients.
+// Gives true when the file was written.
+bool savePrefsOnQuit();
+
+// True when getPrefs found a preferences file that it could not read.
+bool prefsReadFailed();
+void resetPrefsFileState();
+
+} // namespace PrefsModule

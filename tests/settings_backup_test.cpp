@@ -1,0 +1,289 @@
+// The backup of the data folder, its schedule and the recursive copy.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "settings/Backup.h"
+#include "settings/FileManager.h"
+#include "settings/Globals.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using Globals::BackupResult;
+
+namespace {
+
+// Every item below a folder as "relative path" (folders end in "/") with
+// the content of each file.
+QStringList tree(const QString& folder)
+{
+    QStringList items;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString rel = QDir(folder).relativeFilePath(info.filePath());
+        if (info.isDir())
+            items << rel + u'/';
+        else
+            items << rel + u'=' + QString::fromUtf8(testsupport::readFile(info.filePath()));
+    }
+    items.sort();
+    return items;
+}
+
+class SettingsBackup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = testsupport::makeTempFolder(QStringLiteral("backup"));
+        data = root + "/Hourvane Projects";
+        backup = root + "/elsewhere/Hourvane4 Backup";
+        QDir().mkpath(backup);
+        testsupport::writeFile(data + "/Acme - Site", "project 1");
+        testsupport::writeFile(data + "/Bob - Roof", "project 2");
+        testsupport::writeFile(data + "/Hourvane Client Data", "Ann\t\t\t\t\t\t\n");
+        testsupport::writeFile(data + "/.hidden", "h");
+        testsupport::writeFile(data + "/Project Notes/Acme - Site Notes", "notes");
+        testsupport::writeFile(data + "/File Lists/deep/er/list", "links");
+        QDir().mkpath(data + "/Empty Folder");
+        PrefsModule::gDataFolder = data;
+        PrefsModule::gBackupFolder = backup;
+    }
+    QString copy() const { return backup + "/Hourvane Projects"; }
+
+    QString root, data, backup;
+};
+
+} // namespace
+
+TEST(SettingsBackupSchedule, DueAfterTheRoundedInterval)
+{
+    const double now = 4.0e9;
+    const double hour = 3600.0;
+    struct Case {
+        const char* interval;
+        double hoursAgo;
+        bool due;
+    };
+    const Case cases[] = {
+        {"1", 11, false},   {"1", 12, true},     {"1", 11.99, false}, {"1", 36, true},
+        {"3", 59, false},   {"3", 60, true},     {"3 days", 60, true}, {"", 0, true},
+        {"abc", 0, true},   {"0", 0, true},      {"2", 0, false},     {"1.5", 24, false},
+        {"1.5", 36, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << '"' << c.interval << "\" " << c.hoursAgo << " h");
+        EXPECT_EQ(Globals::backupIsDue(now, now - c.hoursAgo * hour, QString::fromUtf8(c.interval)),
+                  c.due);
+    }
+    // Never backed up: due at once.
+    EXPECT_TRUE(Globals::backupIsDue(now, 0.0, QStringLiteral("30")));
+}
+
+TEST_F(SettingsBackup, CopiesTheWholeTreeIntoTheBackupFolder)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(tree(copy()), tree(data));
+    EXPECT_TRUE(QFileInfo(copy() + "/Empty Folder").isDir());
+    EXPECT_EQ(fakeServices().messages, QStringList{"Backup Complete"});
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    // Nothing but the copy is written into the backup folder.
+    EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Hourvane Projects"});
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+}
+
+TEST_F(SettingsBackup, SecondBackupReplacesTheFirst)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    QFile::remove(data + "/Bob - Roof");
+    testsupport::writeFile(data + "/Acme - Site", "project 1, changed");
+
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(fakeServices().trashed, QStringList{copy()});
+    EXPECT_FALSE(QFileInfo::exists(copy() + "/Bob - Roof"));
+    EXPECT_EQ(tree(copy()), tree(data));
+}
+
+TEST_F(SettingsBackup, MessageOffShowsNothingOnSuccessButStillWarns)
+{
+    Globals::gBackupMessageOff = true;
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+
+    PrefsModule::gBackupFolder = root + "/unmounted/Hourvane4 Backup";
+    EXPECT_EQ(Globals::doBackup(), BackupResult::BackupFolderMissing);
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupFolderMissingText});
+}
+
+TEST_F(SettingsBackup, NoticeGoesThroughTheInstalledWindow)
+{
+    QStringList shown;
+    Globals::backupNotice = [&shown](const QString& text) { shown << text; };
+    Globals::doBackup();
+    EXPECT_EQ(shown, QStringList{"Backup Complete"});
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(SettingsBackup, MissingDataFolderKeepsThePreviousCopy)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    fakeServices().messages.clear();
+    const QStringList before = tree(copy());
+
+    QDir(data).removeRecursively();
+    EXPECT_EQ(Globals::doBackup(), BackupResult::NoDataFolder);
+    PrefsModule::gDataFolder.clear();
+    EXPECT_EQ(Globals::doBackup(), BackupResult::NoDataFolder);
+
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    EXPECT_EQ(tree(copy()), before);
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(SettingsBackup, NoBackupFolderDoesNothing)
+{
+    PrefsModule::gBackupFolder.clear();
+    EXPECT_EQ(Globals::doBackup(), BackupResult::NoBackupFolder);
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(SettingsBackup, RefusesOverlappingFolders)
+{
+    struct Case {
+        const char* what;
+        QString backupFolder;
+    };
+    const Case cases[] = {
+        {"inside the data folder", data + "/Hourvane4 Backup"},
+        {"deep inside the data folder", data + "/File Lists/deep"},
+        {"the data folder itself", data},
+        {"the data folder's parent (its copy would be the data folder)", root},
+        {"through a dotted path", data + "/File Lists/../Project Notes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeServices().messages.clear();
+        QDir().mkpath(c.backupFolder);
+        const QStringList before = tree(data);
+        PrefsModule::gBackupFolder = c.backupFolder;
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Refused);
+        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupInsideDataText});
+        EXPECT_TRUE(fakeServices().trashed.isEmpty());
+        EXPECT_TRUE(QFileInfo(data).isDir());
+        EXPECT_EQ(tree(data), before);
+    }
+}
+
+TEST_F(SettingsBackup, FailedTrashMakesNoMixedCopy)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    fakeServices().messages.clear();
+    QFile::remove(data + "/Bob - Roof");
+    fakeServices().trashFails = true;
+
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Failed);
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupTrashFailedText});
+    // The previous copy is left whole, not merged with the new one.
+    EXPECT_EQ(testsupport::readFile(copy() + "/Bob - Roof"), QByteArray("project 2"));
+}
+
+TEST_F(SettingsBackup, FailedCopyIsReportedAsAFailure)
+{
+    // A path that fits under the data folder but is too long once placed in
+    // the (longer) backup folder: its copy fails.
+    QString deep = data;
+    while (deep.size() < 3800)
+        deep += u'/' + QString(99, u'd');
+    deep += u'/' + QString(4000 - deep.size() - 1, u'e'); // 4000 characters in all
+    ASSERT_TRUE(QDir().mkpath(deep));
+    backup = root + "/" + QString(200, u'b') + "/Hourvane4 Backup";
+    QDir().mkpath(backup);
+    PrefsModule::gBackupFolder = backup;
+
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Failed);
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].startsWith("Backup Failed.")) << fakeServices().messages[0].toStdString();
+    EXPECT_FALSE(fakeServices().messages.contains("Backup Complete"));
+
+    // The schedule does not record a failed backup, so the next start tries again.
+    PrefsModule::gLastBackUp = 0;
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+}
+
+TEST_F(SettingsBackup, ScheduleRunsWhenDueAndRecordsTheTime)
+{
+    const QDateTime now(QDate(2026, 12, 13), QTime(9, 30));
+    fakeServices().clock = now;
+    const double nowSeconds = double(platform::totalSeconds(now));
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+
+    PrefsModule::gLastBackUp = nowSeconds - 11 * 3600;
+    Globals::checkForScheduledBackup();
+    EXPECT_FALSE(QFileInfo::exists(copy()));
+    EXPECT_EQ(PrefsModule::gLastBackUp, nowSeconds - 11 * 3600);
+
+    PrefsModule::gLastBackUp = nowSeconds - 12 * 3600;
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(tree(copy()), tree(data));
+    EXPECT_EQ(PrefsModule::gLastBackUp, nowSeconds);
+}
+
+TEST_F(SettingsBackup, ScheduleRecordsTheTimeWhenNothingCouldBeDone)
+{
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    PrefsModule::gBackupFolder.clear();
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(PrefsModule::gLastBackUp, double(platform::totalSeconds(fakeServices().clock)));
+}
+
+TEST_F(SettingsBackup, CopyOfAFileCopiesOnlyThatFile)
+{
+    const QString dest = testsupport::makeTempFolder(QStringLiteral("dest"));
+    ASSERT_TRUE(fileManagerModule::copyAnyItem(data + "/Acme - Site", dest));
+    EXPECT_EQ(tree(dest), QStringList{"Acme - Site=project 1"});
+
+    // A file already there is kept unless replacing is asked for.
+    testsupport::writeFile(data + "/Acme - Site", "newer");
+    EXPECT_FALSE(fileManagerModule::copyAnyItem(data + "/Acme - Site", dest));
+    EXPECT_EQ(testsupport::readFile(dest + "/Acme - Site"), QByteArray("project 1"));
+    EXPECT_TRUE(fileManagerModule::copyAnyItem(data + "/Acme - Site", dest,
+                                               fileManagerModule::Existing::Replace));
+    EXPECT_EQ(testsupport::readFile(dest + "/Acme - Site"), QByteArray("newer"));
+}
+
+TEST_F(SettingsBackup, CopyOfAFolderMergesIntoAnExistingOne)
+{
+    const QString dest = testsupport::makeTempFolder(QStringLiteral("merge"));
+    testsupport::writeFile(dest + "/Project Notes/Other Notes", "other");
+    ASSERT_TRUE(fileManagerModule::copyAnyItem(data + "/Project Notes", dest));
+    EXPECT_EQ(tree(dest), QStringList({"Project Notes/", "Project Notes/Acme - Site Notes=notes",
+                                       "Project Notes/Other Notes=other"}));
+}
+
+TEST_F(SettingsBackup, CopyNeverFollowsLinksOrCopiesIntoItself)
+{
+    ASSERT_TRUE(QFile::link(data, data + "/File Lists/loop"));
+    const QString dest = testsupport::makeTempFolder(QStringLiteral("links"));
+    ASSERT_TRUE(fileManagerModule::copyAnyItem(data, dest));
+    const QFileInfo link(dest + "/Hourvane Projects/File Lists/loop");
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), data);
+
+    int failures = 0;
+    EXPECT_FALSE(fileManagerModule::copyAnyItem(data, data + "/Empty Folder",
+                                                fileManagerModule::Existing::Keep, &failures));
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(QDir(data + "/Empty Folder").isEmpty());
+    EXPECT_FALSE(fileManagerModule::copyAnyItem(data + "/missing", dest));
+}
