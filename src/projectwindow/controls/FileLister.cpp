@@ -1,0 +1,92 @@
+#include "projectwindow/controls/FileLister.h"
+
+#include "platform/Services.h"
+#include "platform/Text.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+const QString kProjectMark = QStringLiteral(" - ");
+
+} // namespace
+
+FileLister::FileLister(QWidget* parent) : platform::ListBox(parent)
+{
+    ExpandRow = [this](int row) { expandRow(row); };
+}
+
+QFileInfoList FileLister::folderItems(const QString& folder)
+{
+    QDir dir(folder);
+    QFileInfoList items = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                | QDir::NoDotAndDotDot,
+                                            QDir::NoSort);
+    std::stable_sort(items.begin(), items.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const int c = platform::compareText(a.fileName(), b.fileName());
+        if (c != 0)
+            return c < 0;
+        return a.fileName() < b.fileName();
+    });
+    return items;
+}
+
+bool FileLister::isListed(const QFileInfo& item)
+{
+    // A link is taken as the link file itself, never as what it points to.
+    const bool link = item.isSymLink();
+    if (!link && item.isDir())
+        return false;
+    if (!item.fileName().contains(kProjectMark))
+        return false;
+    if (item.fileName().startsWith(u'.'))
+        return false;
+    // Pipes, sockets and devices are no project files; reading one could
+    // block whoever opens the listed file.
+    return link || item.isFile();
+}
+
+void FileLister::listfiles(const QString& folder, qint64 row)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    if (row == -1)
+        DeleteAllRows();
+    for (const QFileInfo& item : folderItems(folder)) {
+        if (!isListed(item))
+            continue;
+        AddRow(item.fileName());
+        Cell(LastIndex(), 1, QDir::toNativeSeparators(item.absoluteFilePath()));
+    }
+}
+
+void FileLister::listFolders(const QString& folder, qint64 /*row*/)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    DeleteAllRows();
+    for (const QFileInfo& entry : folderItems(folder)) {
+        const QFileInfo item =
+            entry.isSymLink() ? QFileInfo(entry.canonicalFilePath()) : entry;
+        if (item.filePath().isEmpty() || !item.isDir())
+            continue;
+        if (entry.fileName().startsWith(u'.') || item.fileName().startsWith(u'.'))
+            continue;
+        AddFolder(item.fileName());
+        Cell(LastIndex(), 1, QDir::toNativeSeparators(item.absoluteFilePath()));
+    }
+}
+
+void FileLister::expandRow(int row)
+{
+    const QString path = Cell(row, 1);
+    const QFileInfo item(path);
+    if (path.isEmpty() || !item.isDir()) {
+        // The folder has gone or is no folder any more.
+        platform::services().beep();
+        return;
+    }
+    listfiles(path, row);
+}

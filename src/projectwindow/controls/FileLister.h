@@ -1,0 +1,46 @@
+#pragma once
+// The list of the project files in a folder: one row per visible item
+// whose name holds " - " (client " - " project), its name in column 0 and
+// its full path in column 1. Rows come in name order, letters compared
+// without case. A symbolic link is listed as itself, whatever it points
+// to. Folder rows, when a list has them, list their folder's project files
+// beneath them when the user expands them.
+//
+// The list handles ExpandRow itself; owners leave that hook alone and use
+// the others as with any list box.
+
+#include "platform/ListBox.h"
+
+#include <QFileInfo>
+#include <QString>
+
+class FileLister : public platform::ListBox {
+    Q_OBJECT
+
+public:
+    explicit FileLister(QWidget* parent = nullptr);
+
+    // Lists the project files of folder. row -1 empties the list first and
+    // lists from the top; any other row is the folder row being expanded
+    // (called from the expansion, the rows go beneath it). A folder path
+    // that is not a folder (a file, or nothing) leaves the list as it is.
+    void listfiles(const QString& folder, qint64 row);
+
+    // Empties the list and adds a folder row for every visible sub-folder
+    // of folder (links followed), in name order. A path that is not a
+    // folder leaves the list as it is. row is not used.
+    void listFolders(const QString& folder, qint64 row);
+
+    // What the expansion of a row does: lists the project files of the
+    // folder in column 1 beneath it; when that path no longer leads to a
+    // folder, beeps and adds nothing.
+    void expandRow(int row);
+
+    // The items of a folder as the listing takes them: hidden ones too,
+    // links not followed, in name order (letter case ignored, ties in
+    // code order).
+    static QFileInfoList folderItems(const QString& folder);
+    // True when the listing shows the item: not a folder, a name holding
+    // " - ", not hidden, and a plain file or a link.
+    static bool isListed(const QFileInfo& item);
+};
