@@ -1,0 +1,302 @@
+#include "projectwindow/SessionMath.h"
+
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace sessionMath {
+
+namespace {
+
+// Whole numbers read from cells are kept within a range where sums and
+// products of a few of them cannot overflow; no real duration comes close.
+constexpr qint64 kLimit = 1'000'000'000'000LL;
+
+qint64 clampWhole(qint64 v) { return std::clamp(v, -kLimit, kLimit); }
+
+qint64 whole(const QString& text) { return clampWhole(platform::intVal(text)); }
+
+qint64 floorMod(qint64 a, qint64 b)
+{
+    const qint64 r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+QTime timeAtMinute(qint64 minute)
+{
+    return QTime(0, 0).addSecs(int(floorMod(minute, kMinutesPerDay)) * 60);
+}
+
+QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+QString cell(const ListRow& row, int column)
+{
+    if (column < 0 || column >= row.cells.size())
+        return QString();
+    return row.cells.at(column);
+}
+
+void setCell(ListRow& row, int column, const QString& text)
+{
+    if (column < 0)
+        return;
+    while (row.cells.size() <= column)
+        row.cells.append(QString());
+    row.cells[column] = text;
+}
+
+// ---- The session clock --------------------------------------------------
+
+qint64 elapsedSeconds(const QDateTime& reference, const QDateTime& now)
+{
+    if (!reference.isValid() || !now.isValid())
+        return 0;
+    return std::max<qint64>(0, reference.secsTo(now));
+}
+
+QString clockText(qint64 seconds)
+{
+    seconds = std::max<qint64>(0, seconds);
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 % 60;
+    const qint64 secs = seconds % 60;
+    return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(secs);
+}
+
+qint64 clockMinutes(const QString& text)
+{
+    const qint64 h = whole(platform::nthField(text, QStringLiteral(":"), 1));
+    const qint64 m = whole(platform::nthField(text, QStringLiteral(":"), 2));
+    return h * 60 + m;
+}
+
+// ---- Pauses -------------------------------------------------------------
+
+qint64 pauseMinutes(qint64 pauseSeconds)
+{
+    if (pauseSeconds >= 0)
+        return (pauseSeconds + 30) / 60;
+    return -((-pauseSeconds + 30) / 60);
+}
+
+QString addPause(const QString& pauseCell, qint64 minutes)
+{
+    const double sum = platform::val(pauseCell) + double(minutes);
+    if (sum == std::trunc(sum) && std::fabs(sum) < 1e15)
+        return QString::number(qint64(sum));
+    return QString::number(sum, 'g', 15);
+}
+
+// ---- Reading times and durations ----------------------------------------
+
+int minuteOfDay(const QString& timeText)
+{
+    const QTime t = platform::parseTime(timeText);
+    if (t.isValid())
+        return t.hour() * 60 + t.minute();
+
+    // Hand-typed or foreign text: hour before the first ":", the first two
+    // characters after it as minutes, the marker from the last two.
+    const QString text = timeText.trimmed();
+    const QString colon = QStringLiteral(":");
+    qint64 hour = whole(platform::nthField(text, colon, 1));
+    const qint64 minute =
+        text.contains(u':') ? whole(platform::nthField(text, colon, 2).left(2)) : 0;
+    const QString marker = text.right(2);
+    if (platform::sameText(marker, QStringLiteral("PM")) && hour != 12)
+        hour += 12;
+    else if (platform::sameText(marker, QStringLiteral("AM")) && hour == 12)
+        hour = 0;
+    return int(floorMod(floorMod(hour, 24) * 60 + floorMod(minute, kMinutesPerDay),
+                        kMinutesPerDay));
+}
+
+qint64 durationMinutes(const QString& timeText)
+{
+    QString text = timeText.trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text = text.mid(1);
+    const QString colon = QStringLiteral(":");
+    const qint64 h = whole(platform::nthField(text, colon, 1));
+    const qint64 m = text.contains(u':') ? whole(platform::nthField(text, colon, 2)) : 0;
+    const qint64 total = h * 60 + m;
+    return negative ? -total : total;
+}
+
+// ---- Rounding and the Time column ---------------------------------------
+
+qint64 roundTime(const QString& minutesText, qint64 step)
+{
+    const qint64 n = whole(minutesText);
+    step = clampWhole(step);
+    if (step <= 0)
+        return n;
+    const qint64 r = n % step;
+    return r == 0 ? n : n - r + step;
+}
+
+qint64 countedMinutes(const QString& minutesText, const Rounding& rounding)
+{
+    return rounding.on ? roundTime(minutesText, rounding.step) : whole(minutesText);
+}
+
+QString hmText(qint64 minutes)
+{
+    if (minutes < 0)
+        return u'-' + hmText(-minutes);
+    return QString::number(minutes / 60) + u':' + twoDigits(minutes % 60);
+}
+
+void convertToHM(QList<ListRow>& rows, const Rounding& rounding)
+{
+    for (ListRow& row : rows)
+        setCell(row, sessionCol::Time,
+                hmText(countedMinutes(cell(row, sessionCol::Minutes), rounding)));
+}
+
+// ---- One row ------------------------------------------------------------
+
+ListRow startSessionRow(const QDateTime& now, const QString& rateText)
+{
+    ListRow row;
+    for (int i = 0; i < sessionCol::Count; ++i)
+        row.cells.append(QString());
+    row.cells[sessionCol::Date] = platform::sqlDate(now.date());
+    row.cells[sessionCol::Start] = platform::shortTime(now.time());
+    row.cells[sessionCol::Rate] = rateText;
+    return row;
+}
+
+void stopSessionRow(ListRow& row, qint64 minutes, const QDateTime& now,
+                    const Rounding& rounding)
+{
+    setCell(row, sessionCol::End, platform::shortTime(now.time()));
+    const QString text = QString::number(minutes);
+    setCell(row, sessionCol::Time, hmText(countedMinutes(text, rounding)));
+    setCell(row, sessionCol::Minutes, text);
+    if (cell(row, sessionCol::Pause).isEmpty())
+        setCell(row, sessionCol::Pause, QStringLiteral("0"));
+}
+
+bool recalcRowTime(ListRow& row, const Rounding& rounding)
+{
+    const QString start = cell(row, sessionCol::Start);
+    const QString end = cell(row, sessionCol::End);
+    if (start.trimmed().isEmpty() || end.trimmed().isEmpty())
+        return false;
+
+    // Start and End are times of day; an End before the Start is on the
+    // next day.
+    qint64 span = minuteOfDay(end) - minuteOfDay(start);
+    if (span < 0)
+        span += kMinutesPerDay;
+    const qint64 pause = whole(cell(row, sessionCol::Pause));
+
+    // The times of day cannot tell a session of 25 hours from one of one
+    // hour. The stored length can: when it (with the pause) exceeds the span
+    // by whole days, those days stay. Rounding adds less than half a day, so
+    // the nearest whole number of days is the right one.
+    qint64 days = 0;
+    const QString stored = cell(row, sessionCol::Minutes);
+    if (!stored.trimmed().isEmpty()) {
+        const qint64 gross = whole(stored) + pause;
+        if (gross >= kMinutesPerDay && gross > span)
+            days = (gross - span + kMinutesPerDay / 2) / kMinutesPerDay;
+    }
+
+    qint64 minutes = span + days * kMinutesPerDay - pause;
+    if (rounding.on)
+        minutes = roundTime(QString::number(minutes), rounding.step);
+    setCell(row, sessionCol::Minutes, QString::number(minutes));
+    setCell(row, sessionCol::Time, hmText(minutes));
+    return true;
+}
+
+bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding)
+{
+    const qint64 typed = durationMinutes(cell(row, sessionCol::Time));
+    const qint64 pause = whole(cell(row, sessionCol::Pause));
+    const qint64 gross = typed + pause;
+    const bool noStart = cell(row, sessionCol::Start).trimmed().isEmpty();
+    const bool noEnd = cell(row, sessionCol::End).trimmed().isEmpty();
+
+    if (noStart && noEnd) {
+        const QTime t = now.time();
+        const qint64 nowMinute = t.hour() * 60 + t.minute();
+        setCell(row, sessionCol::End, platform::shortTime(t));
+        setCell(row, sessionCol::Start, platform::shortTime(timeAtMinute(nowMinute - gross)));
+    } else if (noStart) {
+        const qint64 end = minuteOfDay(cell(row, sessionCol::End));
+        setCell(row, sessionCol::Start, platform::shortTime(timeAtMinute(end - gross)));
+    } else {
+        const qint64 start = minuteOfDay(cell(row, sessionCol::Start));
+        setCell(row, sessionCol::End, platform::shortTime(timeAtMinute(start + gross)));
+    }
+    // The typed time is the row's length until the recalculation says
+    // otherwise; it also carries whole days that the times of day cannot.
+    setCell(row, sessionCol::Minutes, QString::number(typed));
+    return recalcRowTime(row, rounding);
+}
+
+bool doMinCharge(ListRow& row, qint64 minutes, const QString& minChargeTime,
+                 const QDateTime& now, const Rounding& rounding)
+{
+    const qint64 minimum = whole(minChargeTime);
+    if (minutes >= minimum)
+        return false;
+    setCell(row, sessionCol::Time, hmText(minimum));
+    adjustElapsedTime(row, now, rounding);
+    return true;
+}
+
+// ---- Date keys ----------------------------------------------------------
+
+void doTotalSecs(QList<ListRow>& rows, int column)
+{
+    for (ListRow& row : rows) {
+        const QDate d = platform::parseDate(cell(row, 0));
+        if (d.isValid())
+            setCell(row, column, QString::number(platform::totalSeconds(d)));
+    }
+}
+
+void reCalcTotalSecs(ListRow& row)
+{
+    const QDate d = platform::parseDate(cell(row, sessionCol::Date));
+    if (!d.isValid())
+        return;
+    const qint64 m = std::clamp<qint64>(whole(cell(row, sessionCol::Minutes)), 0,
+                                        kMinutesPerDay - 1);
+    setCell(row, sessionCol::DateKey, QString::number(platform::totalSeconds(d) + m * 60));
+}
+
+// ---- Intervals ----------------------------------------------------------
+
+int autoSavePeriodMs(qint64 minutes)
+{
+    const qint64 m = std::max<qint64>(1, minutes);
+    if (m > INT_MAX / 60000)
+        return INT_MAX;
+    return int(m * 60000);
+}
+
+double idleIntervalMinutes(const QString& intervalText)
+{
+    const double v = platform::val(intervalText);
+    return v > 0 ? v : 15.0;
+}
+
+bool idlePromptDue(qint64 idleSeconds, const QString& intervalText)
+{
+    return double(idleSeconds) >= idleIntervalMinutes(intervalText) * 60.0;
+}
+
+} // namespace sessionMath

@@ -1,0 +1,166 @@
+#pragma once
+// Arithmetic on session times, as plain functions over the cell texts of a
+// list row. The project window keeps its rows in its lists; it copies a row
+// into a ListRow, calls these, and writes the cells back. Nothing here looks
+// at a window, a global setting or the clock: settings and "now" are
+// arguments.
+//
+// Texts are read leniently, as the rest of the application reads them: a
+// number is the number a text begins with (0 when there is none), and a
+// whole number drops its fraction toward zero.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace sessionMath {
+
+// One row of a project window list: its cell texts and its check box
+// (on means billed; only rows with the box off count in the totals).
+struct ListRow {
+    QStringList cells;
+    bool checked = false;
+};
+
+// Columns of a session row.
+namespace sessionCol {
+enum : int {
+    Date = 0,        // "YYYY-MM-DD"
+    Start = 1,       // time of day, short time form
+    End = 2,         // time of day, short time form
+    Pause = 3,       // whole minutes paused
+    Time = 4,        // net duration, H:MM
+    Rate = 5,        // rate per hour; empty means the project's rate
+    Amount = 6,      // money, "#####0.00"
+    Description = 7,
+    Minutes = 8,     // net duration in whole minutes (rounded when rounding is on)
+    Billed = 9,      // "billed" / "notbilled", as the data file keeps it
+    Notes = 10,
+    DateKey = 11,    // the date as total seconds, for ordering
+    Category = 12,
+    Count = 13,
+};
+}
+
+// A cell's text; "" for a column the row does not have.
+QString cell(const ListRow& row, int column);
+// Sets a cell, growing a short row with empty cells first.
+void setCell(ListRow& row, int column, const QString& text);
+
+// Rounding of session lengths: when on, lengths are rounded up to the next
+// multiple of step minutes.
+struct Rounding {
+    bool on = false;
+    qint64 step = 0;
+};
+
+constexpr qint64 kMinutesPerDay = 24 * 60;
+
+// ---- The session clock --------------------------------------------------
+
+// Seconds from the clock's reference moment to now; never below 0 (a clock
+// set back before the start shows 00:00:00 rather than a negative time).
+qint64 elapsedSeconds(const QDateTime& reference, const QDateTime& now);
+
+// "HH:MM:SS" for an elapsed time. Whole days stay in the hours, so a session
+// of a day and an hour reads "25:00:00"; hours have at least two digits.
+QString clockText(qint64 seconds);
+
+// The whole minutes shown by a clock text: hours × 60 + minutes, seconds
+// dropped ("01:11:40" gives 71, "25:00:10" gives 1500).
+qint64 clockMinutes(const QString& clockText);
+
+// ---- Pauses -------------------------------------------------------------
+
+// A pause's length in whole minutes, halves away from zero: 29 s give 0,
+// 30 s give 1, 89 s give 1, 90 s give 2.
+qint64 pauseMinutes(qint64 pauseSeconds);
+
+// The Pause cell after a pause of the given minutes: its number plus the
+// minutes ("5" and 2 give "7"; "" and 2 give "2").
+QString addPause(const QString& pauseCell, qint64 minutes);
+
+// ---- Reading times and durations ----------------------------------------
+
+// Minute of the day (0..1439) of a Start or End text: "9:05 AM" is 545,
+// "12:05 AM" 5, "1:30 PM" 810, "17:45" 1065; seconds are ignored. A text the
+// platform's time parser rejects is read leniently (hour before the first
+// ":", minutes after it, AM/PM from the last two characters).
+int minuteOfDay(const QString& timeText);
+
+// Minutes of a duration typed as H:MM ("1:30" is 90, "2" is 120, "-0:15"
+// is -15).
+qint64 durationMinutes(const QString& timeText);
+
+// ---- Rounding and the Time column ---------------------------------------
+
+// The whole minutes of the text rounded up to the next multiple of step;
+// a multiple stays as it is. A step of 0 or less leaves the minutes as they
+// are (no division by zero). Remainders take the sign of the minutes, so
+// with a step of 5, -7 gives 0 and -3 gives 5.
+qint64 roundTime(const QString& minutesText, qint64 step);
+
+// The minutes a Minutes cell counts for: rounded when rounding is on,
+// otherwise its whole number.
+qint64 countedMinutes(const QString& minutesText, const Rounding& rounding);
+
+// H:MM for a count of minutes: 5 is "0:05", 65 "1:05", 1505 "25:05",
+// -15 "-0:15".
+QString hmText(qint64 minutes);
+
+// Rewrites the Time column of every row from its Minutes column.
+void convertToHM(QList<ListRow>& rows, const Rounding& rounding);
+
+// ---- One row ------------------------------------------------------------
+
+// A new session row started at now, with the given rate text.
+ListRow startSessionRow(const QDateTime& now, const QString& rateText);
+
+// Completes a stopped session's row before it is recalculated: End = now,
+// Time and Minutes from the clock's minutes, Pause "0" when empty.
+void stopSessionRow(ListRow& row, qint64 clockMinutes, const QDateTime& now,
+                    const Rounding& rounding);
+
+// Recomputes a row's Minutes and Time from its Start, End and Pause. A row
+// whose Start or End is empty is left alone (returns false). End before
+// Start means the session ran past midnight. A row whose stored length
+// already spans whole days (a session of more than 24 hours) keeps them.
+bool recalcRowTime(ListRow& row, const Rounding& rounding);
+
+// After the user typed a Time: moves End to Start + Time + Pause, or, with
+// no Start, Start to End - Time - Pause, or, with neither, End to now and
+// Start back from it; then recalculates the row (returns its result). The
+// typed Time is the net time, so it survives the recalculation.
+bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding);
+
+// Raises a stopped session of the given (clock) minutes to the minimum
+// charge time (whole minutes as text): the Time becomes the minimum and End
+// moves to match, pauses left out. Returns whether it changed the row.
+bool doMinCharge(ListRow& row, qint64 minutes, const QString& minChargeTime,
+                 const QDateTime& now, const Rounding& rounding);
+
+// ---- Date keys ----------------------------------------------------------
+
+// For every row whose column 0 is a date, the given column becomes the
+// date's total seconds; rows without a date keep their cell.
+void doTotalSecs(QList<ListRow>& rows, int column);
+
+// The date key of one session row: its date plus its minutes (kept within
+// the day). A row whose date does not parse keeps its key.
+void reCalcTotalSecs(ListRow& row);
+
+// ---- Intervals ----------------------------------------------------------
+
+// The autosave period in milliseconds for an interval in minutes: at least
+// one minute, at most what a timer period can hold.
+int autoSavePeriodMs(qint64 minutes);
+
+// The idle interval in minutes from its preference text; an empty, zero,
+// negative or non-numeric text gives the default of 15.
+double idleIntervalMinutes(const QString& intervalText);
+
+// Whether the idle prompt is due after this many still seconds.
+bool idlePromptDue(qint64 idleSeconds, const QString& intervalText);
+
+} // namespace sessionMath

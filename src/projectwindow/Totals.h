@@ -1,0 +1,175 @@
+#pragma once
+// The money of a project window as plain functions over list rows: the
+// amounts of session rows and the sessions totals, the tax and total of
+// expense and flat-rate rows, the list totals, the travel expense and the
+// grand total. The window copies its cells into ListRows, calls these, and
+// writes the results back into its cells and labels.
+//
+// Money texts: rows use "#####0.00", totals "######0.00"; neither writes a
+// sign, so where a negative value must show, "-" is put in front here.
+// Amounts are read with a decimal comma accepted ("12,50" is 12.5).
+
+#include "projectwindow/SessionMath.h"
+
+#include <optional>
+
+namespace totals {
+
+using sessionMath::ListRow;
+
+// Columns of expense and flat-rate rows; payment rows use Date, Description,
+// Amount, Billed and DateKey.
+namespace itemCol {
+enum : int {
+    Date = 0,
+    Description = 1,
+    Amount = 2,
+    TaxPercent = 3,
+    Tax = 4,
+    Total = 5,
+    Billed = 6,  // "billed" / "notbilled"
+    DateKey = 7, // flat-rate and payment rows
+};
+}
+
+inline const QString kRowPattern = QStringLiteral("#####0.00");
+inline const QString kTotalPattern = QStringLiteral("######0.00");
+inline const QString kNegativeTotalPattern = QStringLiteral("-######0.00");
+
+// The amount value of a text: the number it begins with, a decimal comma
+// accepted; 0 when it begins with none.
+double convertCommas(const QString& text);
+
+// The project's currency text: its own when set, else the preference.
+QString currencyText(const QString& projectCurrency, const QString& prefCurrency);
+
+// The amount value of a cell with the currency text (letter case ignored)
+// dropped from its front.
+double cellAmount(const QString& text, const QString& currency);
+
+// A money value in the row pattern with "-" in front when it is negative.
+QString signedMoney(double value);
+
+// A rate typed into a session row, when the user leaves the cell: a text
+// without "." is rewritten in the row pattern ("45" -> "45.00",
+// "45,50" -> "45.50"); a text with "." stays as typed.
+QString normalizeRate(const QString& text);
+
+// ---- Sessions -----------------------------------------------------------
+
+struct SessionOptions {
+    sessionMath::Rounding rounding;
+    QString projectRate;   // the project's rate field, for rows with no rate
+    bool taxOn = false;    // the tax applies to the time charges
+    QString taxPercent;
+};
+
+struct SessionTotals {
+    qint64 minutes = 0;        // unbilled minutes
+    QString timeText;          // H:MM of minutes
+    double beforeTax = 0;      // time charges before tax
+    std::optional<double> tax; // set only when the tax is on
+    double charges = 0;        // time charges after tax
+    QString chargesText;       // charges in the row pattern
+};
+
+// Rewrites the amount of every unbilled session row from its minutes and
+// rate, and sums the unbilled rows. Billed rows keep their amounts.
+SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options);
+
+// One row changed: its time, then all amounts and totals, then the Time
+// text of every row. Returns nullopt when the row is out of range or its
+// Start or End is empty (nothing changed).
+std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
+                                            const SessionOptions& options);
+
+// Every row recalculated, then the totals once: linear in the rows.
+SessionTotals updateRows(QList<ListRow>& rows, const SessionOptions& options);
+
+// The whole-number part of the sum of the unbilled amounts.
+qint64 uncheckedSessions(const QList<ListRow>& rows);
+
+// ---- Item rows ----------------------------------------------------------
+
+// Tax and total of one expense row from its amount and tax percent; a tax
+// is charged only when the percent is above 0. A negative amount keeps its
+// sign in the amount and total.
+void recalcExpenseRow(ListRow& row, const QString& currency);
+// The same for a flat-rate row; a negative amount keeps its sign in the
+// amount and total.
+void recalcFlatRateRow(ListRow& row, const QString& currency);
+// Rewrites a payment row's amount, keeping its sign.
+void recalcPaymentRow(ListRow& row, const QString& currency);
+// A flat-rate amount rewritten with the currency in front ("$" when both
+// currencies are empty): "12.5" and "$12.5" give "$12.50".
+void recalcFixedItem(ListRow& row, const QString& projectCurrency,
+                     const QString& prefCurrency);
+// A new expense row as the add-expense window gives it, with tax and total.
+ListRow makeExpenseRow(const QString& date, const QString& description,
+                       const QString& amount, const QString& percent);
+
+struct ListTotal {
+    double sum = 0;
+    QString text;
+};
+
+// Sum of column 5 of the unbilled rows plus the travel amount; the label
+// shows the magnitude.
+ListTotal totalExpenses(const QList<ListRow>& rows, const QString& currency,
+                        const QString& travelAmount);
+// Sum of column 5 of the unbilled rows; "-" in front when negative.
+ListTotal totalFlatRates(const QList<ListRow>& rows, const QString& currency);
+// Sum of column 2 of the unbilled rows; "-" in front when negative.
+ListTotal totalPayments(const QList<ListRow>& rows, const QString& currency);
+
+// ---- Travel and grand total ---------------------------------------------
+
+// Distance × rate, with the tax added when it is on; the magnitude in the
+// total pattern.
+QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
+                      const QString& taxPercent);
+
+// The texts the grand total is built from, as displayed.
+struct GrandTotalInputs {
+    QString charges;  // time charges label
+    QString expenses; // expenses total label
+    QString flatRate; // flat-rate total label
+    QString payments; // payments total label
+    QString balance;  // previous balance
+    QString discount; // discount amount
+};
+
+struct GrandTotal {
+    double amount = 0;
+    QString text; // "-" in front when negative
+};
+
+// charges + expenses + flat rate - payments + balance - discount. The
+// project's credit is no part of it.
+GrandTotal doGrandTotal(const GrandTotalInputs& inputs);
+
+// ---- Everything at once -------------------------------------------------
+
+struct ProjectOptions {
+    SessionOptions sessions;
+    QString currency; // currencyText() of the project
+    QString travelAmount;
+    QString balance;
+    QString discount;
+};
+
+struct ProjectTotals {
+    SessionTotals sessions;
+    ListTotal expenses;
+    ListTotal flatRates;
+    ListTotal payments;
+    GrandTotal grand;
+};
+
+// Recalculates every row of the four lists and all totals, as after a
+// project has been loaded.
+ProjectTotals recalcProject(QList<ListRow>& sessions, QList<ListRow>& expenses,
+                            QList<ListRow>& flatRates, QList<ListRow>& payments,
+                            const ProjectOptions& options);
+
+} // namespace totals

@@ -1,0 +1,454 @@
+// Session time arithmetic: the clock, pauses, reading times, rounding, the
+// Time column, a row's recalculation from its times, the minimum charge,
+// typed times, date keys and the timer intervals.
+
+#include "projectwindow/SessionMath.h"
+
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+using namespace sessionMath;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+QDateTime at(int h, int m, int sec = 0, QDate day = QDate(2026, 3, 2))
+{
+    return QDateTime(day, QTime(h, m, sec));
+}
+
+ListRow sessionRow(const char* start, const char* end, const char* pause = "0",
+                   const char* minutes = "")
+{
+    ListRow row;
+    for (int i = 0; i < sessionCol::Count; ++i)
+        row.cells.append(QString());
+    row.cells[sessionCol::Date] = s("2026-03-02");
+    row.cells[sessionCol::Start] = s(start);
+    row.cells[sessionCol::End] = s(end);
+    row.cells[sessionCol::Pause] = s(pause);
+    row.cells[sessionCol::Minutes] = s(minutes);
+    return row;
+}
+
+const Rounding kNoRounding{false, 15};
+const Rounding kRound15{true, 15};
+
+} // namespace
+
+// ---- The clock ----------------------------------------------------------
+
+TEST(SessionClock, ClockTextKeepsWholeDaysInTheHours)
+{
+    const struct {
+        qint64 seconds;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00"},       {3, "00:00:03"},        {3903, "01:05:03"},
+        {86399, "23:59:59"},   {86400, "24:00:00"},    {90061, "25:01:01"},
+        {360000, "100:00:00"}, {-5, "00:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clockText(c.seconds), s(c.text)) << c.seconds;
+}
+
+TEST(SessionClock, MinutesReadBackFromTheClock)
+{
+    const struct {
+        const char* text;
+        qint64 minutes;
+    } cases[] = {
+        {"01:11:40", 71}, {"00:00:59", 0}, {"25:00:10", 1500}, {"", 0}, {"garbage", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clockMinutes(s(c.text)), c.minutes) << c.text;
+    // Whatever the clock shows survives the round trip, past a day too.
+    for (qint64 sec : {0LL, 59LL, 4300LL, 86399LL, 90061LL, 3 * 86400LL + 125})
+        EXPECT_EQ(clockMinutes(clockText(sec)), sec / 60) << sec;
+}
+
+TEST(SessionClock, ElapsedSecondsFromTheReferenceMoment)
+{
+    EXPECT_EQ(elapsedSeconds(at(9, 5, 50), at(10, 17, 30)), 4300);
+    EXPECT_EQ(elapsedSeconds(at(9, 0), at(10, 0, 30, QDate(2026, 3, 3))), 90030);
+    // A clock set back before the start shows no negative time.
+    EXPECT_EQ(elapsedSeconds(at(10, 0), at(9, 0)), 0);
+    EXPECT_EQ(elapsedSeconds(QDateTime(), at(9, 0)), 0);
+}
+
+// ---- Pauses -------------------------------------------------------------
+
+TEST(SessionPause, PauseSecondsRoundToWholeMinutesHalvesUp)
+{
+    const struct {
+        qint64 seconds, minutes;
+    } cases[] = {{0, 0}, {29, 0}, {30, 1}, {89, 1}, {90, 2}, {3600, 60}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pauseMinutes(c.seconds), c.minutes) << c.seconds;
+}
+
+TEST(SessionPause, PauseMinutesAddToThePauseCell)
+{
+    const struct {
+        const char* cell;
+        qint64 add;
+        const char* result;
+    } cases[] = {{"5", 2, "7"}, {"", 2, "2"}, {"abc", 2, "2"}, {"7", 0, "7"}, {"2.5", 1, "3.5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(addPause(s(c.cell), c.add), s(c.result)) << c.cell;
+    // Two pauses of 40 seconds count one minute each.
+    EXPECT_EQ(addPause(addPause(QString(), pauseMinutes(40)), pauseMinutes(40)), s("2"));
+}
+
+// ---- Reading times and durations ----------------------------------------
+
+TEST(SessionTimes, MinuteOfDayOfStartAndEndTexts)
+{
+    const struct {
+        const char* text;
+        int minute;
+    } cases[] = {
+        {"9:05 AM", 545},     {"12:05 AM", 5},  {"12:05 PM", 725}, {"1:30 PM", 810},
+        {"17:45", 1065},      {"1:30:15 PM", 810}, {"9:07am", 547}, {"11:59 PM", 1439},
+        {"9", 540},           {"", 0},          {"abc", 0},        {"3 PM", 900},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(minuteOfDay(s(c.text)), c.minute) << c.text;
+    // Nonsense stays within the day instead of failing.
+    for (const char* odd : {"13:05 PM", "99:99", "-5:00", "99999999999999999999:1"}) {
+        const int m = minuteOfDay(s(odd));
+        EXPECT_GE(m, 0) << odd;
+        EXPECT_LT(m, 1440) << odd;
+    }
+}
+
+TEST(SessionTimes, DurationMinutesOfTypedTimes)
+{
+    const struct {
+        const char* text;
+        qint64 minutes;
+    } cases[] = {
+        {"1:30", 90}, {"2", 120}, {"0:00", 0}, {"", 0},        {"abc", 0},
+        {"25:05", 1505}, {"-0:15", -15}, {"-1:15", -75}, {" 0:45 ", 45},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(durationMinutes(s(c.text)), c.minutes) << c.text;
+}
+
+// ---- Rounding and the Time column ---------------------------------------
+
+TEST(SessionRounding, RoundTimeRoundsUpToTheStep)
+{
+    const struct {
+        const char* text;
+        qint64 step, result;
+    } cases[] = {
+        {"0", 15, 0},   {"1", 15, 15},  {"15", 15, 15}, {"16", 15, 30}, {"44", 15, 45},
+        {"7.9", 5, 10}, {"", 5, 0},     {"1:30", 5, 5}, {"-7", 5, 0},   {"-3", 5, 5},
+        {"7", 0, 7},    {"7", -5, 7},   {"abc", 0, 0},  {"1500", 15, 1500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundTime(s(c.text), c.step), c.result) << c.text << " step " << c.step;
+}
+
+TEST(SessionRounding, RoundingTwiceEqualsRoundingOnceAndNeverFails)
+{
+    for (qint64 step : {1, 5, 6, 10, 15, 30, 60}) {
+        for (qint64 n = -70; n <= 200; ++n) {
+            const qint64 once = roundTime(QString::number(n), step);
+            EXPECT_EQ(roundTime(QString::number(once), step), once) << n << " step " << step;
+            EXPECT_EQ(once % step, 0);
+        }
+    }
+    // Absurd texts and steps neither overflow nor divide by zero.
+    EXPECT_NO_THROW(roundTime(s("99999999999999999999"), LLONG_MAX));
+    EXPECT_EQ(roundTime(s("12"), 0), 12);
+}
+
+TEST(SessionRounding, HmTextOfMinutes)
+{
+    const struct {
+        qint64 minutes;
+        const char* text;
+    } cases[] = {
+        {0, "0:00"},      {5, "0:05"},      {65, "1:05"},    {600, "10:00"},
+        {1505, "25:05"},  {-15, "-0:15"},   {-75, "-1:15"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hmText(c.minutes), s(c.text)) << c.minutes;
+}
+
+TEST(SessionRounding, ConvertToHMRewritesTheTimeColumnOnly)
+{
+    QList<ListRow> rows{sessionRow("", "", "", "1505"), sessionRow("", "", "", "50"),
+                        sessionRow("", "", "", ""), ListRow{}};
+    convertToHM(rows, kNoRounding);
+    EXPECT_EQ(rows[0].cells[sessionCol::Time], s("25:05"));
+    EXPECT_EQ(rows[1].cells[sessionCol::Time], s("0:50"));
+    EXPECT_EQ(rows[2].cells[sessionCol::Time], s("0:00"));
+    EXPECT_EQ(cell(rows[3], sessionCol::Time), s("0:00")); // a short row grows
+
+    convertToHM(rows, kRound15);
+    EXPECT_EQ(rows[1].cells[sessionCol::Time], s("1:00"));
+    EXPECT_EQ(rows[1].cells[sessionCol::Minutes], s("50"));
+}
+
+// ---- A row recalculated from its times ----------------------------------
+
+TEST(SessionRowTime, MinutesFromStartEndAndPause)
+{
+    const struct {
+        const char *start, *end, *pause, *stored;
+        Rounding rounding;
+        const char *minutes, *time;
+    } cases[] = {
+        {"9:00 AM", "5:30 PM", "30", "", kNoRounding, "480", "8:00"},
+        {"11:00 PM", "1:15 AM", "0", "", kNoRounding, "135", "2:15"}, // past midnight
+        {"12:00 AM", "12:30 AM", "0", "", kNoRounding, "30", "0:30"},
+        {"12:00 PM", "1:00 PM", "", "", kNoRounding, "60", "1:00"},
+        {"9:05 AM", "10:17 AM", "0", "71", kNoRounding, "72", "1:12"},
+        {"10:30 PM", "10:15 PM", "0", "", kNoRounding, "1425", "23:45"}, // wrap by minutes
+        {"9:00 AM", "9:52 AM", "0", "", kRound15, "60", "1:00"},
+        {"9:00 AM", "9:45 AM", "0", "", kRound15, "45", "0:45"},
+        {"9:00 AM", "9:10 AM", "20", "", kNoRounding, "-10", "-0:10"},
+        {"13:00", "14:30", "0", "", kNoRounding, "90", "1:30"},
+        // Sessions of more than a day keep their whole days.
+        {"9:00 AM", "10:00 AM", "0", "1500", kNoRounding, "1500", "25:00"},
+        {"9:00 AM", "8:00 AM", "0", "2820", kNoRounding, "2820", "47:00"},
+        {"9:00 AM", "10:30 AM", "30", "1500", kNoRounding, "1500", "25:00"},
+        // ...but a short session rounded up to a full day gains none.
+        {"9:00 AM", "8:50 AM", "0", "1440", kRound15, "1440", "24:00"},
+        {"9:00 AM", "10:00 AM", "0", "60", kNoRounding, "60", "1:00"},
+    };
+    for (const auto& c : cases) {
+        ListRow row = sessionRow(c.start, c.end, c.pause, c.stored);
+        ASSERT_TRUE(recalcRowTime(row, c.rounding)) << c.start << " " << c.end;
+        EXPECT_EQ(row.cells[sessionCol::Minutes], s(c.minutes)) << c.start << " " << c.end;
+        EXPECT_EQ(row.cells[sessionCol::Time], s(c.time)) << c.start << " " << c.end;
+        // Recalculating again changes nothing.
+        ListRow again = row;
+        recalcRowTime(again, c.rounding);
+        EXPECT_EQ(again.cells, row.cells) << c.start << " " << c.end;
+    }
+}
+
+TEST(SessionRowTime, RowWithoutStartOrEndIsLeftAlone)
+{
+    for (const auto& [start, end] : {std::pair{"9:00 AM", ""}, std::pair{"", "9:00 AM"},
+                                     std::pair{"", ""}, std::pair{"  ", "9:00 AM"}}) {
+        ListRow row = sessionRow(start, end, "0", "42");
+        row.cells[sessionCol::Time] = s("0:42");
+        const ListRow before = row;
+        EXPECT_FALSE(recalcRowTime(row, kRound15));
+        EXPECT_EQ(row.cells, before.cells);
+    }
+    ListRow empty;
+    EXPECT_FALSE(recalcRowTime(empty, kNoRounding));
+}
+
+// ---- Starting and stopping a timed session ------------------------------
+
+TEST(SessionStop, StoppedRowGetsItsTimeFromStartAndEnd)
+{
+    // Started 9:05:50, stopped 10:17:30: the clock reads 01:11:40 (71 whole
+    // minutes), the row's whole-minute times give 1:12.
+    const QDateTime start = at(9, 5, 50), stop = at(10, 17, 30);
+    ListRow row = startSessionRow(start, s("60.00"));
+    EXPECT_EQ(row.cells.size(), sessionCol::Count);
+    EXPECT_EQ(row.cells[sessionCol::Date], s("2026-03-02"));
+    EXPECT_EQ(row.cells[sessionCol::Start], s("9:05 AM"));
+    EXPECT_EQ(row.cells[sessionCol::Rate], s("60.00"));
+
+    const QString clock = clockText(elapsedSeconds(start, stop));
+    EXPECT_EQ(clock, s("01:11:40"));
+    stopSessionRow(row, clockMinutes(clock), stop, kNoRounding);
+    EXPECT_EQ(row.cells[sessionCol::End], s("10:17 AM"));
+    EXPECT_EQ(row.cells[sessionCol::Pause], s("0"));
+    EXPECT_EQ(row.cells[sessionCol::Minutes], s("71"));
+    ASSERT_TRUE(recalcRowTime(row, kNoRounding));
+    EXPECT_EQ(row.cells[sessionCol::Minutes], s("72"));
+    EXPECT_EQ(row.cells[sessionCol::Time], s("1:12"));
+}
+
+TEST(SessionStop, SessionLongerThanADayKeepsItsWholeDays)
+{
+    for (const Rounding& rounding : {kNoRounding, kRound15}) {
+        // Started 9:00, paused 30 minutes (the clock's reference moves on by
+        // the pause), stopped at 10:30 the next day: 25 hours of work.
+        const QDateTime start = at(9, 0);
+        const QDateTime stop = at(10, 30, 20, QDate(2026, 3, 3));
+        ListRow row = startSessionRow(start, QString());
+        row.cells[sessionCol::Pause] = addPause(cell(row, sessionCol::Pause), pauseMinutes(1800));
+        const QString clock = clockText(elapsedSeconds(start.addSecs(1800), stop));
+        EXPECT_EQ(clock, s("25:00:20"));
+        stopSessionRow(row, clockMinutes(clock), stop, rounding);
+        ASSERT_TRUE(recalcRowTime(row, rounding));
+        EXPECT_EQ(row.cells[sessionCol::Minutes], s("1500"));
+        EXPECT_EQ(row.cells[sessionCol::Time], s("25:00"));
+        // Every later recalculation (each activation of the window) keeps them.
+        recalcRowTime(row, rounding);
+        QList<ListRow> rows{row};
+        convertToHM(rows, rounding);
+        EXPECT_EQ(rows[0].cells[sessionCol::Time], s("25:00"));
+    }
+}
+
+TEST(SessionStop, StopKeepsATypedPauseAndRoundsTheShownTime)
+{
+    ListRow row = startSessionRow(at(9, 0), QString());
+    row.cells[sessionCol::Pause] = s("5");
+    stopSessionRow(row, 52, at(9, 57), kRound15);
+    EXPECT_EQ(row.cells[sessionCol::Pause], s("5"));
+    EXPECT_EQ(row.cells[sessionCol::Time], s("1:00"));
+    EXPECT_EQ(row.cells[sessionCol::Minutes], s("52"));
+}
+
+// ---- Minimum charge -----------------------------------------------------
+
+TEST(SessionMinCharge, ShortSessionsAreRaisedToTheMinimum)
+{
+    const struct {
+        qint64 minutes;
+        const char* pause;
+        const char* minimum;
+        bool applies;
+        const char *end, *time;
+    } cases[] = {
+        {10, "0", "15", true, "9:15 AM", "0:15"},
+        {10, "3", "15", true, "9:18 AM", "0:15"}, // the pause stays out of the charge
+        {14, "0", "15", true, "9:15 AM", "0:15"},
+        {15, "0", "15", false, "9:15 AM", "0:15"},
+        {30, "0", "90", true, "10:30 AM", "1:30"},
+        {10, "0", "", false, "9:10 AM", "0:10"},
+        {10, "0", "abc", false, "9:10 AM", "0:10"},
+    };
+    for (const auto& c : cases) {
+        // A session started at 9:00 and stopped after the given minutes of
+        // work plus its pause.
+        const qint64 pause = platform::intVal(s(c.pause));
+        ListRow row = startSessionRow(at(9, 0), s("60"));
+        row.cells[sessionCol::Pause] = s(c.pause);
+        const QDateTime stop = at(9, 0).addSecs((c.minutes + pause) * 60);
+        stopSessionRow(row, c.minutes, stop, kNoRounding);
+        recalcRowTime(row, kNoRounding);
+        EXPECT_EQ(doMinCharge(row, c.minutes, s(c.minimum), stop, kNoRounding), c.applies)
+            << c.minutes << " min " << c.minimum;
+        EXPECT_EQ(row.cells[sessionCol::End], s(c.end)) << c.minutes << " min " << c.minimum;
+        EXPECT_EQ(row.cells[sessionCol::Time], s(c.time)) << c.minutes << " min " << c.minimum;
+        EXPECT_EQ(row.cells[sessionCol::Start], s("9:00 AM"));
+    }
+}
+
+// ---- A typed Time -------------------------------------------------------
+
+TEST(SessionTypedTime, EndFollowsStartAndTheTypedTime)
+{
+    const QDateTime now = at(15, 0);
+    const struct {
+        const char *start, *end, *pause, *typed;
+        Rounding rounding;
+        const char *newStart, *newEnd, *time;
+    } cases[] = {
+        {"", "", "0", "1:30", kNoRounding, "1:30 PM", "3:00 PM", "1:30"},
+        {"", "", "", "", kNoRounding, "3:00 PM", "3:00 PM", "0:00"},
+        {"9:00 AM", "10:00 AM", "0", "0:00", kNoRounding, "9:00 AM", "9:00 AM", "0:00"},
+        {"9:00 AM", "10:00 AM", "0", "", kNoRounding, "9:00 AM", "9:00 AM", "0:00"},
+        {"11:45 PM", "11:50 PM", "0", "0:30", kNoRounding, "11:45 PM", "12:15 AM", "0:30"},
+        {"12:10 AM", "1:00 AM", "0", "0:20", kNoRounding, "12:10 AM", "12:30 AM", "0:20"},
+        {"12:10 PM", "1:00 PM", "0", "1:00", kNoRounding, "12:10 PM", "1:10 PM", "1:00"},
+        {"9:00 AM", "9:10 AM", "0", "2", kNoRounding, "9:00 AM", "11:00 AM", "2:00"},
+        {"9:00 AM", "9:10 AM", "10", "1:00", kNoRounding, "9:00 AM", "10:10 AM", "1:00"},
+        {"", "5:00 PM", "0", "1:30", kNoRounding, "3:30 PM", "5:00 PM", "1:30"},
+        {"9:00 AM", "9:10 AM", "0", "0:50", kRound15, "9:00 AM", "9:50 AM", "1:00"},
+        {"9:00 AM", "9:10 AM", "0", "26:00", kNoRounding, "9:00 AM", "11:00 AM", "26:00"},
+    };
+    for (const auto& c : cases) {
+        ListRow row = sessionRow(c.start, c.end, c.pause);
+        row.cells[sessionCol::Time] = s(c.typed);
+        adjustElapsedTime(row, now, c.rounding);
+        EXPECT_EQ(row.cells[sessionCol::Start], s(c.newStart)) << c.start << " + " << c.typed;
+        EXPECT_EQ(row.cells[sessionCol::End], s(c.newEnd)) << c.start << " + " << c.typed;
+        EXPECT_EQ(row.cells[sessionCol::Time], s(c.time)) << c.start << " + " << c.typed;
+    }
+}
+
+TEST(SessionTypedTime, LeavingTheTimeCellUnchangedChangesNothing)
+{
+    // The list calls the adjustment whenever the Time cell loses the focus,
+    // typed or not: a row with a pause must not shrink each time.
+    for (const Rounding& rounding : {kNoRounding, kRound15}) {
+        ListRow row = sessionRow("9:00 AM", "10:10 AM", "10");
+        recalcRowTime(row, rounding);
+        adjustElapsedTime(row, at(15, 0), rounding);
+        const ListRow settled = row;
+        for (int i = 0; i < 3; ++i)
+            adjustElapsedTime(row, at(15, 0), rounding);
+        EXPECT_EQ(row.cells, settled.cells);
+    }
+}
+
+// ---- Date keys ----------------------------------------------------------
+
+TEST(SessionDateKeys, DoTotalSecsWritesTheDateOfEveryDatedRow)
+{
+    QList<ListRow> rows(3);
+    rows[0].cells = QStringList{s("2026-03-02"), s("x")};
+    rows[1].cells = QStringList{s("no date"), s("a"), s("b"), s("c"), s("d"), s("e"), s("f"), s("old")};
+    rows[2].cells = QStringList{s("Mar 3, 2026")};
+    doTotalSecs(rows, 7);
+    EXPECT_EQ(cell(rows[0], 7), QString::number(platform::totalSeconds(QDate(2026, 3, 2))));
+    EXPECT_EQ(cell(rows[1], 7), s("old"));
+    EXPECT_EQ(cell(rows[2], 7), QString::number(platform::totalSeconds(QDate(2026, 3, 3))));
+}
+
+TEST(SessionDateKeys, ReCalcTotalSecsAddsTheMinutesWithinTheDay)
+{
+    const qint64 day = platform::totalSeconds(QDate(2026, 3, 2));
+    const struct {
+        const char* minutes;
+        qint64 key;
+    } cases[] = {{"90", day + 5400}, {"", day}, {"-5", day}, {"5000", day + 1439 * 60}};
+    for (const auto& c : cases) {
+        ListRow row = sessionRow("", "", "", c.minutes);
+        reCalcTotalSecs(row);
+        EXPECT_EQ(row.cells[sessionCol::DateKey], QString::number(c.key)) << c.minutes;
+    }
+    ListRow undated = sessionRow("", "", "", "90");
+    undated.cells[sessionCol::Date] = s("someday");
+    undated.cells[sessionCol::DateKey] = s("kept");
+    reCalcTotalSecs(undated);
+    EXPECT_EQ(undated.cells[sessionCol::DateKey], s("kept"));
+}
+
+// ---- Timer intervals ----------------------------------------------------
+
+TEST(SessionIntervals, AutoSavePeriodIsNeverZero)
+{
+    const struct {
+        qint64 minutes;
+        int ms;
+    } cases[] = {{0, 60000}, {-5, 60000}, {1, 60000}, {5, 300000}, {LLONG_MAX, INT_MAX}};
+    for (const auto& c : cases)
+        EXPECT_EQ(autoSavePeriodMs(c.minutes), c.ms) << c.minutes;
+}
+
+TEST(SessionIntervals, IdlePromptNeedsAFullValidInterval)
+{
+    const struct {
+        const char* interval;
+        qint64 stillSeconds;
+        bool due;
+    } cases[] = {
+        {"15", 899, false}, {"15", 900, true}, {"15", 960, true},
+        {"2.5", 149, false}, {"2.5", 150, true},
+        // No usable interval: the default of 15 minutes, not a prompt every second.
+        {"", 1, false}, {"0", 1, false}, {"abc", 60, false}, {"-3", 1, false}, {"", 900, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(idlePromptDue(c.stillSeconds, s(c.interval)), c.due)
+            << c.interval << " " << c.stillSeconds;
+}

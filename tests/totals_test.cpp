@@ -1,0 +1,450 @@
+// The money of a project window: reading amounts, session amounts and the
+// sessions totals, expense/flat-rate/payment rows and their list totals,
+// the travel expense and the grand total.
+
+#include "projectwindow/Totals.h"
+
+#include <gtest/gtest.h>
+
+using namespace totals;
+using sessionMath::cell;
+namespace sessionCol = sessionMath::sessionCol;
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+ListRow session(const char* start, const char* end, const char* pause, const char* rate,
+                bool billed = false, const char* minutes = "")
+{
+    ListRow row;
+    for (int i = 0; i < sessionCol::Count; ++i)
+        row.cells.append(QString());
+    row.cells[sessionCol::Date] = s("2026-03-02");
+    row.cells[sessionCol::Start] = s(start);
+    row.cells[sessionCol::End] = s(end);
+    row.cells[sessionCol::Pause] = s(pause);
+    row.cells[sessionCol::Rate] = s(rate);
+    row.cells[sessionCol::Minutes] = s(minutes);
+    row.cells[sessionCol::Billed] = billed ? s("billed") : s("notbilled");
+    row.checked = billed;
+    return row;
+}
+
+ListRow minutesRow(const char* minutes, const char* rate = "", bool billed = false)
+{
+    return session("", "", "0", rate, billed, minutes);
+}
+
+ListRow item(const char* amount, const char* percent = "", bool billed = false)
+{
+    ListRow row;
+    row.cells = QStringList{s("2026-03-02"), s("item"), s(amount), s(percent),
+                            QString(), QString(), billed ? s("billed") : s("notbilled")};
+    row.checked = billed;
+    return row;
+}
+
+// An item row whose total (expenses, flat rate) or amount (payments) cell
+// already holds the given text.
+ListRow shown(int column, const char* text, bool billed = false)
+{
+    ListRow row = item("");
+    row.cells[column] = s(text);
+    row.checked = billed;
+    return row;
+}
+
+SessionOptions rate(const char* projectRate, sessionMath::Rounding rounding = {})
+{
+    SessionOptions o;
+    o.projectRate = s(projectRate);
+    o.rounding = rounding;
+    return o;
+}
+
+} // namespace
+
+// ---- Reading money ------------------------------------------------------
+
+TEST(TotalsMoney, AmountValuesAcceptADecimalComma)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12,50", 12.5}, {"1,234.56", 1.234}, {"1,2,3", 1.2}, {"", 0}, {"abc", 0},
+        {"$12.00", 0},   {"-0,75", -0.75},    {"10%", 10},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(convertCommas(s(c.text)), c.value) << c.text;
+}
+
+TEST(TotalsMoney, CellAmountsDropTheCurrencyInFront)
+{
+    const struct {
+        const char *text, *currency;
+        double value;
+    } cases[] = {
+        {"$12.00", "$", 12}, {"usd12", "USD", 12}, {"$12,5", "$", 12.5},
+        {"12", "", 12},      {"€12", "$", 0},      {"kr-3", "kr", -3},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(cellAmount(s(c.text), s(c.currency)), c.value) << c.text;
+    EXPECT_EQ(currencyText(s("€"), s("$")), s("€"));
+    EXPECT_EQ(currencyText(QString(), s("$")), s("$"));
+}
+
+TEST(TotalsMoney, TypedRatesAreNormalised)
+{
+    const struct {
+        const char *typed, *result;
+    } cases[] = {
+        {"45", "45.00"}, {"45,50", "45.50"}, {"", "0.00"}, {"abc", "0.00"}, {"45.5", "45.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizeRate(s(c.typed)), s(c.result)) << c.typed;
+}
+
+// ---- Sessions -----------------------------------------------------------
+
+TEST(TotalsSessions, RowRecalculatedFromItsTimes)
+{
+    const struct {
+        const char *start, *end, *pause, *rate;
+        const char *minutes, *time, *amount;
+    } cases[] = {
+        {"9:00 AM", "5:30 PM", "30", "60.00", "480", "8:00", "480.00"},
+        {"11:00 PM", "1:15 AM", "0", "40", "135", "2:15", "90.00"}, // across midnight
+        {"9:00 AM", "9:45 AM", "", "45,50", "45", "0:45", "34.13"}, // decimal comma rate
+        {"9:00 AM", "10:00 AM", "0", "", "60", "1:00", "25.00"},    // the project's rate
+        {"9:00 AM", "9:10 AM", "20", "60", "-10", "-0:10", "-10.00"},
+        {"9:00 AM", "10:00 AM", "0", "abc", "60", "1:00", "0.00"},
+    };
+    for (const auto& c : cases) {
+        QList<ListRow> rows{session(c.start, c.end, c.pause, c.rate)};
+        const auto totals = newerRecalcRow(rows, 0, rate("25"));
+        ASSERT_TRUE(totals.has_value()) << c.start;
+        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s(c.minutes)) << c.start;
+        EXPECT_EQ(rows[0].cells[sessionCol::Time], s(c.time)) << c.start;
+        EXPECT_EQ(rows[0].cells[sessionCol::Amount], s(c.amount)) << c.start;
+        EXPECT_EQ(totals->chargesText, s(c.amount)) << c.start;
+    }
+}
+
+TEST(TotalsSessions, RowsThatCannotBeRecalculatedChangeNothing)
+{
+    QList<ListRow> rows{session("9:00 AM", "", "", "60")};
+    const ListRow before = rows[0];
+    EXPECT_FALSE(newerRecalcRow(rows, 0, rate("25")).has_value());
+    EXPECT_FALSE(newerRecalcRow(rows, 1, rate("25")).has_value());
+    EXPECT_FALSE(newerRecalcRow(rows, -1, rate("25")).has_value());
+    EXPECT_EQ(rows[0].cells, before.cells);
+    // In the totals a session being timed counts 0 minutes and 0.00.
+    const SessionTotals t = recalcTotalMins2(rows, rate("25"));
+    EXPECT_EQ(t.minutes, 0);
+    EXPECT_EQ(rows[0].cells[sessionCol::Amount], s("0.00"));
+}
+
+TEST(TotalsSessions, BilledRowsAreLeftOutAndKeepTheirAmounts)
+{
+    QList<ListRow> rows{minutesRow("30", "60"), minutesRow("95", "60"),
+                        minutesRow("600", "60", true)};
+    rows[2].cells[sessionCol::Amount] = s("99.00");
+    SessionTotals t = recalcTotalMins2(rows, rate("25"));
+    EXPECT_EQ(t.minutes, 125);
+    EXPECT_EQ(t.timeText, s("2:05"));
+    EXPECT_DOUBLE_EQ(t.charges, 125.0);
+    EXPECT_EQ(rows[2].cells[sessionCol::Amount], s("99.00"));
+
+    // A row's own rate stays when the project rate changes; an empty one follows.
+    QList<ListRow> mixed{minutesRow("60", "60"), minutesRow("60", "")};
+    recalcTotalMins2(mixed, rate("30"));
+    EXPECT_EQ(mixed[0].cells[sessionCol::Amount], s("60.00"));
+    EXPECT_EQ(mixed[1].cells[sessionCol::Amount], s("30.00"));
+    recalcTotalMins2(mixed, rate("40"));
+    EXPECT_EQ(mixed[0].cells[sessionCol::Amount], s("60.00"));
+    EXPECT_EQ(mixed[1].cells[sessionCol::Amount], s("40.00"));
+}
+
+TEST(TotalsSessions, TimeTotalsAndRoundedMinutes)
+{
+    const struct {
+        std::vector<const char*> minutes;
+        sessionMath::Rounding rounding;
+        const char* time;
+        const char* charges; // at 60 an hour
+    } cases[] = {
+        {{}, {}, "0:00", "0.00"},
+        {{"30", "95"}, {}, "2:05", "125.00"},
+        {{"1500"}, {}, "25:00", "1500.00"},
+        {{"50", "1"}, {true, 15}, "1:15", "75.00"},
+        {{"50"}, {true, 0}, "0:50", "50.00"},
+    };
+    for (const auto& c : cases) {
+        QList<ListRow> rows;
+        for (const char* m : c.minutes)
+            rows.append(minutesRow(m));
+        const SessionTotals t = recalcTotalMins2(rows, rate("60", c.rounding));
+        EXPECT_EQ(t.timeText, s(c.time));
+        EXPECT_EQ(t.chargesText, s(c.charges));
+    }
+}
+
+TEST(TotalsSessions, TaxOnTheTimeCharges)
+{
+    const struct {
+        bool taxOn;
+        const char* percent;
+        const char* chargesText;
+        std::optional<double> tax;
+    } cases[] = {
+        {true, "10", "110.00", 10.0},
+        {false, "10", "100.00", std::nullopt},
+        {true, "8,5", "108.50", 8.5},
+        {true, "abc", "100.00", 0.0},
+    };
+    for (const auto& c : cases) {
+        QList<ListRow> rows{minutesRow("100")};
+        SessionOptions o = rate("60");
+        o.taxOn = c.taxOn;
+        o.taxPercent = s(c.percent);
+        const SessionTotals t = recalcTotalMins2(rows, o);
+        EXPECT_DOUBLE_EQ(t.beforeTax, 100.0) << c.percent;
+        EXPECT_EQ(t.chargesText, s(c.chargesText)) << c.percent;
+        EXPECT_EQ(t.tax, c.tax) << c.percent;
+    }
+}
+
+TEST(TotalsSessions, UpdateRowsMatchesRecalculatingEveryRowInTurn)
+{
+    QList<ListRow> rows{
+        session("9:00 AM", "5:30 PM", "30", "60"), session("11:00 PM", "1:15 AM", "", ""),
+        session("9:00 AM", "", "", "60"),          session("10:00 AM", "10:52 AM", "0", "45,5", true),
+        session("9:00 AM", "10:00 AM", "0", "", false, "1500"),
+    };
+    const SessionOptions o = rate("30", {true, 15});
+    QList<ListRow> oneByOne = rows;
+    std::optional<SessionTotals> last;
+    for (qsizetype i = 0; i < oneByOne.size(); ++i) {
+        if (auto t = newerRecalcRow(oneByOne, i, o))
+            last = t;
+    }
+    const SessionTotals all = updateRows(rows, o);
+    ASSERT_TRUE(last.has_value());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].cells, oneByOne[i].cells) << i;
+    EXPECT_EQ(all.timeText, last->timeText);
+    EXPECT_EQ(all.chargesText, last->chargesText);
+    EXPECT_EQ(rows[4].cells[sessionCol::Time], s("25:00"));
+}
+
+TEST(TotalsSessions, UncheckedSessionsSumsThenDropsTheFraction)
+{
+    QList<ListRow> rows{minutesRow("0"), minutesRow("0"), minutesRow("0", "", true)};
+    rows[0].cells[sessionCol::Amount] = s("10.50");
+    rows[1].cells[sessionCol::Amount] = s("10.50");
+    rows[2].cells[sessionCol::Amount] = s("500.00");
+    EXPECT_EQ(uncheckedSessions(rows), 21);
+}
+
+// ---- Item rows ----------------------------------------------------------
+
+TEST(TotalsItems, ExpenseAndFlatRateRowsGetTaxAndTotal)
+{
+    enum Kind { Expense, FlatRate };
+    const struct {
+        Kind kind;
+        const char *amount, *percent, *currency;
+        const char *newAmount, *tax, *total;
+    } cases[] = {
+        {Expense, "-20", "10", "", "-20.00", "2.00", "-22.00"}, // a refund keeps its sign
+        {FlatRate, "-20", "10", "", "-20.00", "2.00", "-22.00"},
+        {Expense, "12,50", "8,5", "", "12.50", "1.06", "13.56"},
+        {Expense, "1,234.56", "", "", "1.23", "0.00", "1.23"},
+        {Expense, "100", "0", "", "100.00", "0.00", "100.00"},
+        {Expense, "100", "", "", "100.00", "0.00", "100.00"},
+        {Expense, "100", "-5", "", "100.00", "0.00", "100.00"},
+        {FlatRate, "100", "abc", "", "100.00", "0.00", "100.00"},
+        {Expense, "abc", "10", "", "0.00", "0.00", "0.00"},
+        {FlatRate, "", "10", "", "0.00", "0.00", "0.00"},
+        {FlatRate, "$12.00", "", "$", "12.00", "0.00", "12.00"},
+        {Expense, "$12.00", "10", "$", "12.00", "1.20", "13.20"},
+    };
+    for (const auto& c : cases) {
+        ListRow row = item(c.amount, c.percent);
+        if (c.kind == Expense)
+            recalcExpenseRow(row, s(c.currency));
+        else
+            recalcFlatRateRow(row, s(c.currency));
+        EXPECT_EQ(row.cells[itemCol::Amount], s(c.newAmount)) << c.amount << " " << c.percent;
+        EXPECT_EQ(row.cells[itemCol::Tax], s(c.tax)) << c.amount << " " << c.percent;
+        EXPECT_EQ(row.cells[itemCol::Total], s(c.total)) << c.amount << " " << c.percent;
+        EXPECT_EQ(row.cells[itemCol::Billed], s("notbilled"));
+    }
+}
+
+TEST(TotalsItems, PaymentAndFixedItemAmounts)
+{
+    const struct {
+        const char *amount, *result;
+    } payments[] = {{"-5", "-5.00"}, {"abc", "0.00"}, {"12,5", "12.50"}, {"$7", "7.00"}};
+    for (const auto& c : payments) {
+        ListRow row = item(c.amount);
+        recalcPaymentRow(row, s("$"));
+        EXPECT_EQ(row.cells[itemCol::Amount], s(c.result)) << c.amount;
+    }
+
+    const struct {
+        const char *amount, *projectCurrency, *prefCurrency, *result;
+    } fixed[] = {
+        {"$12.5", "", "$", "$12.50"}, {"12.5", "", "", "$12.50"},
+        {"kr12.5", "kr", "$", "kr12.50"}, {"KR12,5", "kr", "", "kr12.50"},
+        {"€3", "", "€", "€3.00"},
+    };
+    for (const auto& c : fixed) {
+        ListRow row = item(c.amount);
+        recalcFixedItem(row, s(c.projectCurrency), s(c.prefCurrency));
+        EXPECT_EQ(row.cells[itemCol::Amount], s(c.result)) << c.amount;
+    }
+}
+
+TEST(TotalsItems, NewExpenseRowFollowsTheRowRule)
+{
+    ListRow row = makeExpenseRow(s("2026-03-02"), s("Taxi"), s("100"), s("-10"));
+    EXPECT_EQ(row.cells, (QStringList{s("2026-03-02"), s("Taxi"), s("100.00"), s("-10"),
+                                      s("0.00"), s("100.00"), QString()}));
+    EXPECT_FALSE(row.checked);
+    row = makeExpenseRow(s("2026-03-02"), s("Hotel"), s("80,50"), s("10"));
+    EXPECT_EQ(row.cells[itemCol::Tax], s("8.05"));
+    EXPECT_EQ(row.cells[itemCol::Total], s("88.55"));
+}
+
+// ---- List totals --------------------------------------------------------
+
+TEST(TotalsLists, UnbilledRowsAreSummedWithTheirSign)
+{
+    const struct {
+        std::vector<ListRow> rows;
+        const char* flatRateText;
+    } flat[] = {
+        {{shown(itemCol::Total, "-22.00")}, "-22.00"},
+        {{shown(itemCol::Total, "10.00"), shown(itemCol::Total, "5.25")}, "15.25"},
+        {{shown(itemCol::Total, "10.00"), shown(itemCol::Total, "500.00", true)}, "10.00"},
+        {{shown(itemCol::Total, "$12.00")}, "12.00"},
+        {{shown(itemCol::Total, "12,50")}, "12.50"},
+        {{}, "0.00"},
+    };
+    for (const auto& c : flat) {
+        const ListTotal t = totalFlatRates(QList<ListRow>(c.rows.begin(), c.rows.end()), s("$"));
+        EXPECT_EQ(t.text, s(c.flatRateText));
+    }
+
+    const ListTotal pay = totalPayments({shown(itemCol::Amount, "-5.00")}, s("$"));
+    EXPECT_EQ(pay.text, s("-5.00"));
+    EXPECT_DOUBLE_EQ(pay.sum, -5.0);
+    EXPECT_EQ(totalPayments({shown(itemCol::Amount, "USD 3.00"), shown(itemCol::Amount, "2")},
+                            s("usd "))
+                  .text,
+              s("5.00"));
+}
+
+TEST(TotalsLists, ExpensesTotalCountsTheTravelAmount)
+{
+    const struct {
+        std::vector<ListRow> rows;
+        const char *travel, *text;
+    } cases[] = {
+        {{shown(itemCol::Total, "22.00"), shown(itemCol::Total, "8.00")}, "0.00", "30.00"},
+        {{shown(itemCol::Total, "22.00", true)}, "60.00", "60.00"},
+        {{}, "66.00", "66.00"},
+        {{shown(itemCol::Total, "10.00")}, "12,5", "22.50"},
+        {{shown(itemCol::Total, "-10.00")}, "", "10.00"}, // the label shows the magnitude
+    };
+    for (const auto& c : cases) {
+        const ListTotal t =
+            totalExpenses(QList<ListRow>(c.rows.begin(), c.rows.end()), s("$"), s(c.travel));
+        EXPECT_EQ(t.text, s(c.text)) << c.travel;
+    }
+}
+
+TEST(TotalsLists, ChangingABilledRowLeavesTheTotal)
+{
+    QList<ListRow> rows{item("10", "10"), item("20", "", true)};
+    for (ListRow& r : rows)
+        recalcFlatRateRow(r, QString());
+    const QString before = totalFlatRates(rows, QString()).text;
+    EXPECT_EQ(before, s("11.00"));
+    rows[1].cells[itemCol::Amount] = s("999");
+    recalcFlatRateRow(rows[1], QString());
+    EXPECT_EQ(totalFlatRates(rows, QString()).text, before);
+}
+
+// ---- Travel and grand total ---------------------------------------------
+
+TEST(TotalsGrand, TravelExpense)
+{
+    const struct {
+        const char *distance, *rate;
+        bool taxOn;
+        const char *percent, *amount;
+    } cases[] = {
+        {"120", "0.5", false, "10", "60.00"}, {"120", "0.5", true, "10", "66.00"},
+        {"12,5", "0,45", false, "", "5.63"},  {"100", "1", true, "-10", "90.00"},
+        {"-10", "2", false, "", "20.00"},     {"abc", "2", false, "", "0.00"},
+        {"100", "1", true, "", "100.00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(travelExpense(s(c.distance), s(c.rate), c.taxOn, s(c.percent)), s(c.amount))
+            << c.distance << " x " << c.rate;
+}
+
+TEST(TotalsGrand, GrandTotalBalanceDiscountAndPayments)
+{
+    const struct {
+        GrandTotalInputs in;
+        double amount;
+        const char* text;
+    } cases[] = {
+        {{s("100.00"), s("20.00"), s("30.00"), s("50.00"), s("10"), s("5")}, 105, "105.00"},
+        {{s("10.00"), s("0.00"), s("0.00"), s("30.00"), {}, {}}, -20, "-20.00"},
+        {{s("0.00"), s("0.00"), s("0.00"), s("0.00"), {}, {}}, 0, "0.00"},
+        {{s("100.00"), s("0.00"), s("-22.00"), s("0.00"), {}, {}}, 78, "78.00"},
+        {{s("100.00"), s("0.00"), s("0.00"), s("-5.00"), {}, {}}, 105, "105.00"},
+        {{s("0.00"), s("0.00"), s("0.00"), s("0.00"), s("10,5"), {}}, 10.5, "10.50"},
+        {{s("0.00"), s("0.00"), s("0.00"), s("0.00"), s("$10"), s("abc")}, 0, "0.00"},
+        {{s("50.00"), {}, {}, {}, {}, s("60,25")}, -10.25, "-10.25"},
+    };
+    for (const auto& c : cases) {
+        const GrandTotal g = doGrandTotal(c.in);
+        EXPECT_DOUBLE_EQ(g.amount, c.amount) << c.text;
+        EXPECT_EQ(g.text, s(c.text));
+    }
+}
+
+TEST(TotalsGrand, WholeProjectRecalculated)
+{
+    QList<ListRow> sessions{session("9:00 AM", "11:00 AM", "0", ""),
+                            session("1:00 PM", "2:00 PM", "0", "", true)};
+    QList<ListRow> expenses{item("20", "10"), item("5", "", true)};
+    QList<ListRow> flatRates{item("-20", "10"), item("$50", "")};
+    QList<ListRow> payments{item("30")};
+    ProjectOptions o;
+    o.sessions = rate("50");
+    o.sessions.taxOn = true;
+    o.sessions.taxPercent = s("10");
+    o.currency = s("$");
+    o.travelAmount = s("8.00");
+    o.balance = s("12,00");
+    o.discount = s("2");
+
+    const ProjectTotals t = recalcProject(sessions, expenses, flatRates, payments, o);
+    EXPECT_EQ(t.sessions.timeText, s("2:00"));
+    EXPECT_EQ(t.sessions.chargesText, s("110.00"));  // 100 + 10% tax
+    EXPECT_EQ(t.expenses.text, s("30.00"));          // 22 + travel 8
+    EXPECT_EQ(t.flatRates.text, s("28.00"));         // -22 + 50
+    EXPECT_EQ(t.payments.text, s("30.00"));
+    EXPECT_EQ(t.grand.text, s("148.00"));            // 110 + 30 + 28 - 30 + 12 - 2
+    EXPECT_EQ(cell(sessions[1], sessionCol::Amount), QString()); // billed: untouched
+    EXPECT_EQ(flatRates[1].cells[itemCol::Amount], s("50.00"));
+}
