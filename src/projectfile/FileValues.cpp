@@ -1,0 +1,166 @@
+#include "projectfile/FileValues.h"
+
+#include "platform/Text.h"
+
+namespace projectfile {
+
+namespace {
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == QChar(0x85) || c == QChar(0x2028) ||
+           c == QChar(0x2029);
+}
+
+bool mustEscapeChar(QChar c)
+{
+    return c == u'#' || c == kEscapeMark || c == QChar(0) || isLineBreak(c);
+}
+
+QString escaped(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    out += kEscapeMark;
+    for (const QChar c : value) {
+        if (mustEscapeChar(c))
+            out += kEscapeMark + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+int hexDigit(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    return -1;
+}
+
+QString unescaped(const QString& stored)
+{
+    QString out;
+    out.reserve(stored.size());
+    const qsizetype n = stored.size();
+    for (qsizetype i = 1; i < n; ++i) {
+        const QChar c = stored[i];
+        if (c == kEscapeMark && i + 4 < n) {
+            int code = 0;
+            bool ok = true;
+            for (int k = 1; k <= 4 && ok; ++k) {
+                const int d = hexDigit(stored[i + k]);
+                ok = d >= 0;
+                code = code * 16 + d;
+            }
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 4;
+                continue;
+            }
+        }
+        out += c; // a damaged escape is kept as text
+    }
+    return out;
+}
+
+QString plainDecode(const QString& stored, const QString& marker, const QString& breakText)
+{
+    if (marker.isEmpty() || !stored.contains(marker))
+        return stored;
+    QString out = stored;
+    out.replace(marker, breakText);
+    return out;
+}
+
+} // namespace
+
+QString escapeValue(const QString& value) { return escaped(value); }
+
+QString encodeValue(const QString& value, Place place, const QString& marker,
+                    const QString& breakText)
+{
+    QString plain = value;
+    if (!marker.isEmpty() && !breakText.isEmpty())
+        plain.replace(breakText, marker);
+    bool safe = !plain.startsWith(kEscapeMark);
+    for (qsizetype i = 0; safe && i < plain.size(); ++i)
+        safe = !isLineBreak(plain[i]) && plain[i] != QChar(0);
+    if (safe && place == Place::Field)
+        // "#@" at the end would join the separator that follows ("a#@" +
+        // "#@#" reads as "a" and "@#...").
+        safe = !plain.contains(kFieldSeparator) && !plain.endsWith(QStringLiteral("#@"));
+    if (safe && plainDecode(plain, marker, breakText) != value)
+        safe = false;
+    return safe ? plain : escaped(value);
+}
+
+QString decodeValue(const QString& stored, const QString& marker, const QString& breakText)
+{
+    if (stored.startsWith(kEscapeMark))
+        return unescaped(stored);
+    return plainDecode(stored, marker, breakText);
+}
+
+QString fieldOf(const QString& line, int n, const QString& marker, const QString& breakText)
+{
+    return decodeValue(platform::nthField(line, kFieldSeparator, n), marker, breakText);
+}
+
+double amountValue(const QString& text)
+{
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isDigit() && text[i].unicode() < 128) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return 0.0;
+    // A point or comma right before the first digit belongs to it (".5").
+    qsizetype start = first;
+    if (start > 0 && (text[start - 1] == u'.' || text[start - 1] == u','))
+        --start;
+    const bool negative = text.left(start).contains(u'-');
+    qsizetype end = first;
+    while (end < text.size() &&
+           ((text[end].isDigit() && text[end].unicode() < 128) || text[end] == u'.' ||
+            text[end] == u','))
+        ++end;
+    QString number = text.mid(start, end - start);
+    const qsizetype lastPoint = number.lastIndexOf(u'.');
+    const qsizetype lastComma = number.lastIndexOf(u',');
+    if (lastPoint >= 0 && lastComma >= 0) {
+        // Both marks: the later one is the decimal mark, the other groups.
+        const QChar grouping = lastPoint > lastComma ? u',' : u'.';
+        number.remove(grouping);
+        number.replace(u',', u'.');
+    } else if (lastComma >= 0) {
+        number.replace(number.indexOf(u','), 1, u'.');
+    }
+    const double v = platform::val(number);
+    return negative ? -v : v;
+}
+
+QString dropSeconds(const QString& timeText)
+{
+    if (timeText.count(u':') != 2)
+        return timeText;
+    const QString before = platform::nthField(timeText, QStringLiteral(" "), 1);
+    const QString marker = platform::nthField(timeText, QStringLiteral(" "), 2);
+    return before.left(qMax<qsizetype>(0, before.size() - 3)) + u' ' + marker;
+}
+
+bool isBilled(const QString& word) { return platform::sameText(word, QStringLiteral("billed")); }
+
+QString billedWord(const QString& word)
+{
+    return isBilled(word) ? QStringLiteral("billed") : QStringLiteral("notbilled");
+}
+
+} // namespace projectfile

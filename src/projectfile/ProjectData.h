@@ -1,0 +1,116 @@
+#pragma once
+// One project as its data file holds it, free of any window.
+//
+// The project window keeps a project in its controls; saving copies the
+// controls into a ProjectData and hands it to writeProjectLines(), opening
+// reads a ProjectData with readProjectLines() and copies it into the
+// controls. Rows are the window's list rows (sessionMath::ListRow: the cell
+// texts and the billed check box), so they move between the lists and this
+// model cell for cell.
+
+#include "projectwindow/SessionMath.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+namespace projectfile {
+
+using Row = sessionMath::ListRow;
+namespace sessionCol = sessionMath::sessionCol;
+
+// Columns of expense, flat-rate and payment rows (payments use Date,
+// Description, Amount, Billed and DateKey).
+namespace itemCol {
+enum : int {
+    Date = 0,
+    Description = 1,
+    Amount = 2,
+    TaxPercent = 3,
+    Tax = 4,
+    Total = 5,
+    Billed = 6,  // "billed" / "notbilled"
+    DateKey = 7, // flat-rate and payment rows
+};
+}
+
+// Cell counts of the four lists.
+constexpr int kSessionColumns = 13;
+constexpr int kExpenseColumns = 7;
+constexpr int kFlatRateColumns = 8;
+constexpr int kPaymentColumns = 8;
+
+// The totals as a file stores them (header lines 2 and 3 and the five
+// labelled lines). The writer computes them from the rows; the reader
+// hands back what the file held.
+struct StoredTotals {
+    QString totalTime;     // H:MM of the unbilled sessions
+    QString timeCharges;   // unbilled time charges (with tax when shown)
+    QString expenses;
+    QString flatRates;
+    QString grandTotal;
+    QString payments;
+};
+
+struct ProjectData {
+    // Header
+    QString rate; // the project's hourly rate (Editfield1)
+
+    // Rows, in list order. Sessions: 13 cells; the check box (checked) is the
+    // billed state the writer saves, column 9 the billed word the file
+    // held. Expenses 7, flat rates 8, payments 8 cells; for flat-rate rows
+    // the writer saves the billed word of column 6, for the others the box.
+    QList<Row> sessions;
+    QList<Row> expenses;
+    QList<Row> flatRates;
+    QList<Row> payments;
+
+    // Footer, in file order
+    QString status;           // theStatus
+    QString statusDate;       // "YYYY-MM-DD" of the current status
+    QString taxRate;          // text of taxFld
+    bool showTaxes = false;   // wShowTaxes
+    QString currency;         // myCurrency
+    QString windowLeft;       // window bounds as decimal texts ("" = none)
+    QString windowTop;
+    QString windowWidth;
+    QString windowHeight;
+    QString pageSetup;        // Globals.settings, line breaks as LF
+    bool useInvoiceNumber = false;
+    QString invoiceNumber;    // myInvNumber
+    QString orderNumber;      // myOrderNumber
+    QString balance;          // myBalance
+    QString message;          // myMessage, line breaks as LF
+    QString credit;
+    QString discount;
+    QDate sentDate, overdueDate, paidDate, holdDate, begunDate, completedDate;
+    qint64 splitterTop = 346; // read only; the file always stores 0
+    QString travelDistance;   // EditField2
+    QString travelRate;       // EditField3
+    QString travelAmount;     // EditField4
+    QString notes;            // notesFld, line breaks as LF
+    qint64 lastPopupIndex = 0;
+    QString dueDate;          // myDueDate, "YYYY-MM-DD" or ""
+
+    // Closing lines
+    qint64 controllerLeft = 0; // cLeft
+    qint64 controllerTop = 0;  // cTop
+    qint64 screenIndex = 0;    // $ScreenIndex when writing, myScreenIndex when read
+    bool projectChanged = false;
+
+    // Read only: what the file held, for the window to show until it has
+    // recomputed its own totals, and the status date line as stored
+    // (trimmed), which the window hands to its status-date timer.
+    StoredTotals storedTotals;
+    QString storedStatusDate;
+};
+
+// A row with the given number of empty cells.
+inline Row emptyRow(int columns)
+{
+    Row r;
+    r.cells.resize(columns);
+    return r;
+}
+
+} // namespace projectfile

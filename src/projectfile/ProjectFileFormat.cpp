@@ -1,0 +1,508 @@
+#include "projectfile/ProjectFileFormat.h"
+
+#include "projectwindow/Totals.h"
+
+#include "projectfile/FileValues.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace projectfile {
+
+namespace {
+
+const QString kExpenseTag = QStringLiteral("expenseData");
+const QString kFlatRateTag = QStringLiteral("fixedRateData");
+const QString kPaymentTag = QStringLiteral("paymentsData");
+const QString kSessionNotesMarker = QStringLiteral("*#^");
+const QString kLineMarker = QStringLiteral("@#@");   // message, page setup
+const QString kNotesMarker = QStringLiteral("###");  // project notes
+const QString kLF = QStringLiteral("\n");
+const QString kRowPattern = QStringLiteral("#####0.00");
+const QString kSignedPattern = QStringLiteral("-#####0.00");
+
+QString cellOf(const Row& row, int column) { return sessionMath::cell(row, column); }
+
+QString field(const QString& value) { return encodeValue(value, Place::Field); }
+QString line(const QString& value) { return encodeValue(value, Place::Line); }
+QString yesNo(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+QString billed(bool checked) { return checked ? QStringLiteral("billed") : QStringLiteral("notbilled"); }
+
+QString joinFields(std::initializer_list<QString> fields)
+{
+    QString out;
+    qsizetype size = 0;
+    for (const QString& f : fields)
+        size += f.size() + 3;
+    out.reserve(size);
+    bool first = true;
+    for (const QString& f : fields) {
+        if (!first)
+            out += kFieldSeparator;
+        out += f;
+        first = false;
+    }
+    return out;
+}
+
+QString dateLine(const QDate& date, const QString& placeholder)
+{
+    return date.isValid() ? platform::sqlDate(date) : placeholder;
+}
+
+// Lines of a file, from a reader or a list; past the end every line is "".
+class Source {
+public:
+    explicit Source(platform::TextReader& r) : reader_(&r) {}
+    explicit Source(const QStringList& l) : list_(&l) {}
+    bool atEnd() const { return reader_ ? reader_->atEnd() : index_ >= list_->size(); }
+    QString next()
+    {
+        if (atEnd()) {
+            pastEnd_ = true;
+            return QString();
+        }
+        return reader_ ? reader_->readLine() : list_->at(index_++);
+    }
+    bool pastEnd() const { return pastEnd_; }
+
+private:
+    platform::TextReader* reader_ = nullptr;
+    const QStringList* list_ = nullptr;
+    qsizetype index_ = 0;
+    bool pastEnd_ = false;
+};
+
+ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
+{
+    ProjectData d;
+    const QDate today = options.today.isValid() ? options.today : platform::today();
+
+    // Header
+    d.rate = decodeValue(in.next());
+    d.storedTotals.totalTime = decodeValue(in.next());
+    d.storedTotals.timeCharges = decodeValue(in.next());
+    if (!options.currencyChar.isEmpty() &&
+        platform::sameText(d.storedTotals.timeCharges.left(1), options.currencyChar))
+        d.storedTotals.timeCharges.remove(0, 1);
+
+    // Rows, up to the lone "#@#"
+    bool endOfRows = false;
+    do {
+        const QString l = in.next();
+        if (l == kFieldSeparator) {
+            endOfRows = true;
+            break;
+        }
+        if (l.isEmpty())
+            continue;
+        switch (rowKind(l)) {
+        case RowKind::Session:
+            d.sessions.append(parseSessionLine(l, options));
+            break;
+        case RowKind::Expense:
+            d.expenses.append(parseExpenseLine(l));
+            break;
+        case RowKind::FlatRate:
+            d.flatRates.append(parseFlatRateLine(l));
+            break;
+        }
+    } while (!in.atEnd());
+
+    // Footer
+    const QString status = decodeValue(in.next());
+    d.status = status.isEmpty() ? options.inProgressName : status;
+    d.storedStatusDate = decodeValue(in.next()).trimmed();
+    d.statusDate = statusDateFromStored(d.storedStatusDate, today);
+    in.next(); // the tax percent again; the footer's tax line decides
+    d.showTaxes = platform::sameText(in.next(), QStringLiteral("true"));
+    d.currency = decodeValue(in.next());
+    d.windowLeft = decodeValue(in.next());
+    d.windowTop = decodeValue(in.next());
+    d.windowWidth = decodeValue(in.next());
+    d.windowHeight = decodeValue(in.next());
+    d.pageSetup = decodeValue(in.next(), kLineMarker, kLF);
+    d.useInvoiceNumber = platform::sameText(in.next(), QStringLiteral("true"));
+    d.invoiceNumber = decodeValue(in.next());
+    d.orderNumber = decodeValue(in.next());
+    d.balance = decodeValue(in.next());
+    if (d.balance.isEmpty())
+        d.balance = QStringLiteral("0.00");
+    d.message = decodeValue(in.next(), kLineMarker, kLF);
+    d.credit = decodeValue(in.next());
+    d.discount = decodeValue(in.next());
+    QDate* dates[] = {&d.sentDate, &d.overdueDate, &d.paidDate,
+                      &d.holdDate, &d.begunDate,   &d.completedDate};
+    for (QDate* date : dates)
+        *date = platform::parseDate(in.next());
+    const QString splitter = in.next();
+    d.splitterTop = platform::val(splitter) < 100 ? 346 : platform::intVal(splitter);
+    d.travelDistance = decodeValue(in.next());
+    d.travelRate = decodeValue(in.next());
+    d.travelAmount = decodeValue(in.next());
+    d.notes = decodeValue(in.next(), kNotesMarker, kLF);
+    d.lastPopupIndex = platform::intVal(in.next());
+    d.dueDate = decodeValue(in.next());
+    const QString tax = decodeValue(in.next());
+    d.taxRate = !tax.isEmpty()                     ? tax
+                : !options.defaultTaxRate.isEmpty() ? options.defaultTaxRate
+                                                    : QStringLiteral("0.0");
+
+    // Labelled totals; the time charges are the header's once more.
+    in.next();
+    d.storedTotals.expenses = parseTotalLine(in.next()).second;
+    d.storedTotals.flatRates = parseTotalLine(in.next()).second;
+    d.storedTotals.grandTotal = parseTotalLine(in.next()).second;
+    d.storedTotals.payments = parseTotalLine(in.next()).second;
+
+    // Payments. Blank lines among them are skipped (a damaged or hand-edited
+    // file), so that the closing lines are still read in step.
+    QString current;
+    for (;;) {
+        current = in.next();
+        while (current.isEmpty() && !in.atEnd())
+            current = in.next();
+        if (!platform::sameText(platform::nthField(current, kFieldSeparator, 1), kPaymentTag))
+            break;
+        d.payments.append(parsePaymentLine(current));
+    }
+
+    // Closing lines
+    const qint64 left = platform::intVal(current);
+    const qint64 top = platform::intVal(in.next());
+    if (left > 0)
+        d.controllerLeft = left;
+    if (top > 0)
+        d.controllerTop = top;
+    d.screenIndex = platform::intVal(in.next());
+    d.projectChanged = platform::sameText(in.next(), QStringLiteral("true"));
+
+    if (info) {
+        info->isProjectFile = endOfRows;
+        info->complete = endOfRows && !in.pastEnd();
+    }
+    return d;
+}
+
+} // namespace
+
+// ---- Lines --------------------------------------------------------------
+
+QString formatSessionLine(const Row& row)
+{
+    const QString date = cellOf(row, sessionCol::Date);
+    // A date cell that reads like a tag would turn the row into an item.
+    const bool tagLike = platform::sameText(date, kExpenseTag) ||
+                         platform::sameText(date, kFlatRateTag);
+    // The list holds a line break of session notes as "*#^"; any other line
+    // break in the cell is stored the same way.
+    const QString notes = platform::encodeLineBreaks(cellOf(row, sessionCol::Notes), kSessionNotesMarker);
+    return joinFields({tagLike ? escapeValue(date) : field(date),
+                       field(cellOf(row, sessionCol::Start)),
+                       field(cellOf(row, sessionCol::End)),
+                       field(cellOf(row, sessionCol::Minutes)),
+                       field(cellOf(row, sessionCol::Description)),
+                       field(notes),
+                       field(cellOf(row, sessionCol::Pause)),
+                       billed(row.checked),
+                       field(cellOf(row, sessionCol::Rate)),
+                       field(cellOf(row, sessionCol::Amount)),
+                       field(cellOf(row, sessionCol::Category))});
+}
+
+QString formatExpenseLine(const Row& row)
+{
+    return joinFields({kExpenseTag, field(cellOf(row, itemCol::Description)),
+                       field(cellOf(row, itemCol::Amount)), field(cellOf(row, itemCol::TaxPercent)),
+                       field(cellOf(row, itemCol::Date)), billed(row.checked)});
+}
+
+QString formatFlatRateLine(const Row& row)
+{
+    return joinFields({kFlatRateTag, field(cellOf(row, itemCol::Date)),
+                       field(cellOf(row, itemCol::Description)), field(cellOf(row, itemCol::Amount)),
+                       billedWord(cellOf(row, itemCol::Billed)),
+                       field(cellOf(row, itemCol::TaxPercent))});
+}
+
+QString formatPaymentLine(const Row& row)
+{
+    return joinFields({kPaymentTag, field(cellOf(row, itemCol::Date)),
+                       field(cellOf(row, itemCol::Description)), field(cellOf(row, itemCol::Amount)),
+                       billed(row.checked)});
+}
+
+QString formatTotalLine(const QString& label, const QString& amount)
+{
+    return label + u'\t' + line(amount);
+}
+
+RowKind rowKind(const QString& l)
+{
+    const QString tag = platform::nthField(l, kFieldSeparator, 1);
+    if (platform::sameText(tag, kExpenseTag))
+        return RowKind::Expense;
+    if (platform::sameText(tag, kFlatRateTag))
+        return RowKind::FlatRate;
+    return RowKind::Session;
+}
+
+Row parseSessionLine(const QString& l, const ReadOptions& options)
+{
+    Row r = emptyRow(kSessionColumns);
+    auto& c = r.cells;
+    c[sessionCol::Date] = fieldOf(l, 1);
+    c[sessionCol::Start] = dropSeconds(fieldOf(l, 2));
+    c[sessionCol::End] = dropSeconds(fieldOf(l, 3));
+    c[sessionCol::Category] = fieldOf(l, 11);
+    QString minutes = fieldOf(l, 4);
+    if (options.roundOn)
+        minutes = QString::number(sessionMath::roundTime(minutes, options.roundStep));
+    c[sessionCol::Time] = minutes;
+    c[sessionCol::Minutes] = minutes;
+    const QString rate = fieldOf(l, 9);
+    c[sessionCol::Rate] = rate.isEmpty() ? options.defaultRate : rate;
+    c[sessionCol::Description] = fieldOf(l, 5);
+    c[sessionCol::Notes] = fieldOf(l, 6);
+    c[sessionCol::Pause] = fieldOf(l, 7);
+    c[sessionCol::Billed] = fieldOf(l, 8);
+    c[sessionCol::Amount] = fieldOf(l, 10);
+    r.checked = isBilled(c[sessionCol::Billed]);
+    return r;
+}
+
+Row parseExpenseLine(const QString& l)
+{
+    Row r = emptyRow(kExpenseColumns);
+    r.cells[itemCol::Date] = fieldOf(l, 5);
+    r.cells[itemCol::Description] = fieldOf(l, 2);
+    r.cells[itemCol::Amount] = totals::signedMoney(amountValue(fieldOf(l, 3)));
+    r.cells[itemCol::TaxPercent] = fieldOf(l, 4);
+    totals::recalcExpenseRow(r, QString());
+    r.cells[itemCol::Billed] = billedWord(fieldOf(l, 6));
+    r.checked = isBilled(r.cells[itemCol::Billed]);
+    return r;
+}
+
+Row parseFlatRateLine(const QString& l)
+{
+    Row r = emptyRow(kFlatRateColumns);
+    r.cells[itemCol::Date] = fieldOf(l, 2);
+    r.cells[itemCol::Description] = fieldOf(l, 3);
+    r.cells[itemCol::Amount] = totals::signedMoney(amountValue(fieldOf(l, 4)));
+    r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
+    r.cells[itemCol::TaxPercent] = fieldOf(l, 6);
+    totals::recalcFlatRateRow(r, QString());
+    r.checked = isBilled(r.cells[itemCol::Billed]);
+    return r;
+}
+
+Row parsePaymentLine(const QString& l)
+{
+    Row r = emptyRow(kPaymentColumns);
+    r.cells[itemCol::Date] = fieldOf(l, 2);
+    r.cells[itemCol::Description] = fieldOf(l, 3);
+    r.cells[itemCol::Amount] = platform::format(amountValue(fieldOf(l, 4)), kSignedPattern);
+    r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
+    r.checked = isBilled(r.cells[itemCol::Billed]);
+    return r;
+}
+
+std::pair<QString, QString> parseTotalLine(const QString& l)
+{
+    const qsizetype tab = l.indexOf(u'\t');
+    if (tab < 0)
+        return {l, QString()};
+    return {l.left(tab), decodeValue(l.mid(tab + 1))};
+}
+
+// ---- Totals -------------------------------------------------------------
+
+StoredTotals unbilledTotals(const ProjectData& d)
+{
+    StoredTotals t;
+    double minutes = 0;
+    double charges = 0;
+    const double projectRate = platform::val(d.rate);
+    for (const Row& r : d.sessions) {
+        if (r.checked)
+            continue;
+        const double m = platform::val(cellOf(r, sessionCol::Minutes));
+        const QString rateText = cellOf(r, sessionCol::Rate);
+        const double rate = rateText.isEmpty() ? projectRate : platform::val(rateText);
+        minutes += m;
+        charges += m * (rate / 60.0);
+    }
+    if (d.showTaxes)
+        charges += charges * platform::val(d.taxRate) / 100.0;
+    t.totalTime = sessionMath::hmText(qint64(std::trunc(minutes)));
+    t.timeCharges = platform::format(charges, kRowPattern);
+
+    auto sum = [](const QList<Row>& rows, int column) {
+        double s = 0;
+        for (const Row& r : rows)
+            if (!r.checked)
+                s += amountValue(cellOf(r, column));
+        return s;
+    };
+    const double expenses = sum(d.expenses, itemCol::Total) + platform::val(d.travelAmount);
+    const double flatRates = sum(d.flatRates, itemCol::Total);
+    const double payments = sum(d.payments, itemCol::Amount);
+    t.expenses = platform::format(expenses, kSignedPattern);
+    t.flatRates = platform::format(flatRates, kSignedPattern);
+    t.payments = platform::format(payments, kSignedPattern);
+    // Built from the totals as shown (rounded to cents), as the window does.
+    const double grand = amountValue(t.timeCharges) + amountValue(t.expenses) +
+                         amountValue(t.flatRates) - amountValue(t.payments) +
+                         platform::valAmount(d.balance) - platform::valAmount(d.discount);
+    t.grandTotal = platform::format(grand, kSignedPattern);
+    return t;
+}
+
+// ---- Whole file ---------------------------------------------------------
+
+QStringList writeProjectLines(const ProjectData& d)
+{
+    const StoredTotals totals = unbilledTotals(d);
+    QStringList out;
+    out.reserve(44 + d.sessions.size() + d.expenses.size() + d.flatRates.size() +
+                d.payments.size());
+
+    out << line(d.rate) << totals.totalTime << totals.timeCharges;
+    for (const Row& r : d.sessions)
+        if (!cellOf(r, sessionCol::Date).isEmpty())
+            out << formatSessionLine(r);
+    for (const Row& r : d.expenses)
+        out << formatExpenseLine(r);
+    for (const Row& r : d.flatRates)
+        out << formatFlatRateLine(r);
+    out << kFieldSeparator;
+
+    out << line(d.status) << line(d.statusDate)
+        << (d.showTaxes ? line(d.taxRate) : QStringLiteral("0")) << yesNo(d.showTaxes)
+        << line(d.currency) << line(d.windowLeft) << line(d.windowTop) << line(d.windowWidth)
+        << line(d.windowHeight) << encodeValue(d.pageSetup, Place::Line, kLineMarker, kLF)
+        << yesNo(d.useInvoiceNumber) << line(d.invoiceNumber) << line(d.orderNumber)
+        << line(d.balance) << encodeValue(d.message, Place::Line, kLineMarker, kLF)
+        << line(d.credit) << line(d.discount)
+        << dateLine(d.sentDate, QStringLiteral("nilsentdate"))
+        << dateLine(d.overdueDate, QStringLiteral("niloverdate"))
+        << dateLine(d.paidDate, QStringLiteral("nilpaiddate"))
+        << dateLine(d.holdDate, QStringLiteral("nilholddate"))
+        << dateLine(d.begunDate, QStringLiteral("Date Not Set"))
+        << dateLine(d.completedDate, QStringLiteral("nilcompleteddate")) << QStringLiteral("0")
+        << line(d.travelDistance) << line(d.travelRate) << line(d.travelAmount)
+        << encodeValue(d.notes, Place::Line, kNotesMarker, kLF)
+        << QString::number(d.lastPopupIndex) << line(d.dueDate) << line(d.taxRate)
+        << formatTotalLine(QStringLiteral("*SessionsTotal"), totals.timeCharges)
+        << formatTotalLine(QStringLiteral("*ExpensesTotal"), totals.expenses)
+        << formatTotalLine(QStringLiteral("*FlatRateTotal"), totals.flatRates)
+        << formatTotalLine(QStringLiteral("*GrandTotal"), totals.grandTotal)
+        << formatTotalLine(QStringLiteral("*PaymentTotal"), totals.payments);
+
+    for (const Row& r : d.payments)
+        out << formatPaymentLine(r);
+
+    out << QString::number(d.controllerLeft) << QString::number(d.controllerTop)
+        << QString::number(d.screenIndex) << yesNo(d.projectChanged);
+    return out;
+}
+
+ProjectData readProjectLines(platform::TextReader& reader, const ReadOptions& options,
+                             ReadInfo* info)
+{
+    Source in(reader);
+    if (info)
+        info->opened = reader.ok();
+    return readFrom(in, options, info);
+}
+
+ProjectData readProjectLines(const QStringList& lines, const ReadOptions& options, ReadInfo* info)
+{
+    Source in(lines);
+    if (info)
+        info->opened = true;
+    return readFrom(in, options, info);
+}
+
+ProjectData readProjectFile(const QString& path, const ReadOptions& options, ReadInfo* info)
+{
+    platform::TextReader reader(path);
+    if (!reader.ok()) {
+        if (info)
+            *info = ReadInfo{false, false, false};
+        return ProjectData();
+    }
+    return readProjectLines(reader, options, info);
+}
+
+QString projectFilePath(const QString& dataFolder, const QString& title)
+{
+    if (dataFolder.isEmpty() || platform::sameText(title, QStringLiteral("Sessions Log")) ||
+        title == QLatin1String(" - ") || !platform::isPlainFileName(title))
+        return QString();
+    return platform::child(dataFolder, title);
+}
+
+QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
+                        bool* written, QString* error)
+{
+    if (written)
+        *written = false;
+    const QString path = projectFilePath(dataFolder, title);
+    if (path.isEmpty())
+        return QString();
+    QDir().mkpath(dataFolder);
+    const bool ok = platform::writeLines(path, writeProjectLines(data), error);
+    if (written)
+        *written = ok;
+    return path;
+}
+
+// ---- Helpers for the window ---------------------------------------------
+
+TitleParts splitTitle(const QString& displayName)
+{
+    const QString sep = QStringLiteral(" - ");
+    return {platform::nthField(displayName, sep, 1), platform::nthField(displayName, sep, 2)};
+}
+
+QString statusDateFromStored(const QString& stored, const QDate& today)
+{
+    if (stored.isEmpty())
+        return platform::sqlDate(today);
+    if (stored.size() == 10)
+        return stored;
+    const QDate d = platform::parseDate(stored);
+    return d.isValid() ? platform::sqlDate(d) : stored;
+}
+
+QString dueDateLabel(const QString& dueDate)
+{
+    if (dueDate.isEmpty())
+        return QStringLiteral("Click to set");
+    const QDate d = platform::parseDate(dueDate);
+    return d.isValid() ? platform::sqlDate(d) : dueDate;
+}
+
+std::optional<WindowBounds> storedWindowBounds(const ProjectData& d, qint64 screensWidthSum,
+                                               bool saveWindowPositions)
+{
+    if (d.windowLeft.isEmpty() || !saveWindowPositions)
+        return std::nullopt;
+    WindowBounds b;
+    b.left = platform::intVal(d.windowLeft);
+    if (screensWidthSum < b.left)
+        b.left = 150;
+    if (platform::val(d.windowTop) != 0)
+        b.top = platform::intVal(d.windowTop);
+    b.width = platform::val(d.windowWidth) >= 935 ? platform::intVal(d.windowWidth) : 935;
+    b.height = platform::val(d.windowHeight) >= 500 ? platform::intVal(d.windowHeight) : 500;
+    return b;
+}
+
+} // namespace projectfile

@@ -1,0 +1,174 @@
+#pragma once
+// The project data file: one project, one value per line, in a fixed order
+// that every reader of the file (the project window, the manager, the
+// reports, the summary export) follows by position:
+//
+//   3 header lines      rate, total time, time charges
+//   S session lines     11 "#@#"-joined fields, no tag
+//   E expense lines     "expenseData" and 5 fields
+//   F flat-rate lines   "fixedRateData" and 5 fields
+//   "#@#"               end of the rows
+//   36 footer lines     status ... tax percent, then five labelled totals
+//                       ("*SessionsTotal", Tab, amount) ...
+//   P payment lines     "paymentsData" and 4 fields
+//   4 closing lines     controller left, top, screen index, changed flag
+//
+// Values are stored as FileValues.h describes (plain unless a separator or
+// an uncovered line break forces the escaped form).
+//
+// What the project window does with these (the file code never touches a
+// window):
+//
+// Saving (logWindow.saveTheData): return at once for a read-only view
+// (AutoButton3 hidden); otherwise fill a ProjectData from the controls
+// (rows with their check boxes; flat-rate rows with their billed word in
+// column 6; window bounds and the screen index as decimal texts/numbers;
+// Globals.settings as pageSetup) and call saveProjectFile() with
+// PrefsModule.gDataFolder and the window title; on a path (even when the
+// write fails) set Globals.gProjectFile and myProjectFile to it.
+//
+// Opening (App.displayProject): set Globals.gOpeningProject, call
+// readProjectFile(); when !opened, clear the flag and stop; when
+// !isProjectFile, refuse the file (clear the flag, tell the user, make no
+// window). Otherwise make the window and copy the data in: title and page
+// titles from the file name, splitTitle() for myClientName/myProjectName,
+// the header rate into Editfield1 and storedTotals.totalTime/timeCharges
+// into StaticText19/StaticText10, the rows (check boxes from Row::checked;
+// session column 4 holds the minutes until convertToHM), the status with its
+// icon (status names compared without letter case), storedStatusDate into
+// Module1.gLogStatusDateString and statusDate into the window, the tax
+// controls (TaxCheckBox when showTaxes), the invoice fields, pageSetup into
+// Globals.settings, PrefsModule.gShowSessionNotes = true, the notes (when
+// empty, takeOlderNotes() from SideFiles.h), dueDateLabel() into
+// StaticText68, the travel fields, controller position when > 0, the
+// currency texts, storedWindowBounds() applied to the window, projChanged
+// when projectChanged. Then recompute the session amounts and all totals
+// (the rows already carry their billed state), convertToHM, append
+// takeOlderFlatRateItems(), save unless a read-only view, checkTabBullets,
+// doTotalSecs, the mileage-rate default for an empty travel rate, clear
+// Globals.gOpeningProject, convToSQLDate() on the four lists, arm the
+// status-date timer.
+
+#include "projectfile/ProjectData.h"
+
+#include <QRect>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+class TextReader;
+}
+
+namespace projectfile {
+
+// Settings the reader applies; the caller takes them from the preferences.
+struct ReadOptions {
+    bool roundOn = false;            // Globals.gRoundOn
+    qint64 roundStep = 0;            // Globals.gRoundAmount
+    QString defaultRate;             // PrefsModule.defaultRate
+    QString currencyChar;            // PrefsModule.gCurrencyChar
+    QString defaultTaxRate;          // PrefsModule.gDefaultTaxRate
+    QString inProgressName = QStringLiteral("In Progress"); // Globals.gInProgressString
+    QDate today;                     // invalid: platform::today()
+};
+
+struct ReadInfo {
+    bool opened = true;         // the file could be read
+    bool isProjectFile = false; // a lone "#@#" line ended the rows
+    bool complete = false;      // the file reached its last closing line
+};
+
+// ---- Lines --------------------------------------------------------------
+
+QString formatSessionLine(const Row& row);
+QString formatExpenseLine(const Row& row);
+QString formatFlatRateLine(const Row& row);
+QString formatPaymentLine(const Row& row);
+// "*SessionsTotal", a Tab and the amount.
+QString formatTotalLine(const QString& label, const QString& amount);
+
+enum class RowKind { Session, Expense, FlatRate };
+// The kind of a row line by its first field (tags without letter case).
+RowKind rowKind(const QString& line);
+
+// A session line as a row: times without seconds, minutes rounded when
+// rounding is on (an empty minutes field gives 0 then), the default rate
+// for an empty rate, the billed word of field 8 kept in column 9 and the
+// check box set from it, the stored amount in column 6 (the window
+// recomputes it), notes with their "*#^" breaks kept.
+Row parseSessionLine(const QString& line, const ReadOptions& options);
+// Expense and flat-rate lines: amount read whatever its currency, sign kept,
+// tax and total computed (totals::recalcExpenseRow / recalcFlatRateRow), billed word normalised, check box
+// set from it.
+Row parseExpenseLine(const QString& line);
+Row parseFlatRateLine(const QString& line);
+// A payment line: amount normalised with its sign, billed word normalised.
+Row parsePaymentLine(const QString& line);
+// The label and the amount of a labelled total line ("" when no Tab).
+std::pair<QString, QString> parseTotalLine(const QString& line);
+
+// ---- Totals -------------------------------------------------------------
+
+// The totals the file stores, over the unbilled rows only (check box off):
+// total time of column 8, time charges from minutes × rate (the row's, else
+// the project's) with the tax when shown, expenses column 5 plus the travel
+// amount, flat rates column 5, payments column 2, and the grand total
+// (charges + expenses + flat rates - payments + balance - discount).
+StoredTotals unbilledTotals(const ProjectData& data);
+
+// ---- Whole file ---------------------------------------------------------
+
+// The whole file, line for line.
+QStringList writeProjectLines(const ProjectData& data);
+
+ProjectData readProjectLines(platform::TextReader& reader, const ReadOptions& options,
+                             ReadInfo* info = nullptr);
+ProjectData readProjectLines(const QStringList& lines, const ReadOptions& options,
+                             ReadInfo* info = nullptr);
+ProjectData readProjectFile(const QString& path, const ReadOptions& options,
+                            ReadInfo* info = nullptr);
+
+// The file of a project in the data folder, or "" when the title may not
+// be saved: "Sessions Log" (reserved, any letter case), " - ", or a title
+// that is no plain file name ("/", NUL, ".", "..").
+QString projectFilePath(const QString& dataFolder, const QString& title);
+
+// Saves a project (atomically): creates the data folder when missing and
+// writes the file. Returns the file's path ("" when the title or folder
+// refuses it); *written tells whether the file was written.
+QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
+                        bool* written = nullptr, QString* error = nullptr);
+
+// ---- Helpers for the window ---------------------------------------------
+
+// The client part (before the first " - ", the whole name without one) and
+// the project part (between the first and the second " - ").
+struct TitleParts {
+    QString client;
+    QString project;
+};
+TitleParts splitTitle(const QString& displayName);
+
+// The status date the window takes: a 10-character text as it is, another
+// text as the SQL form of its date (as it is when it is no date), today for
+// an empty text.
+QString statusDateFromStored(const QString& stored, const QDate& today);
+
+// The due-date label: "Click to set" for no date, the SQL form of a date,
+// else the text as stored.
+QString dueDateLabel(const QString& dueDate);
+
+// The window bounds to apply from the stored texts, or nothing when the
+// left text is empty or positions are not restored. A left beyond all
+// screens becomes 150, a top of 0 keeps the placement (top unset), width
+// and height are at least 935 and 500.
+struct WindowBounds {
+    qint64 left = 0;
+    std::optional<qint64> top;
+    qint64 width = 935;
+    qint64 height = 500;
+};
+std::optional<WindowBounds> storedWindowBounds(const ProjectData& data, qint64 screensWidthSum,
+                                               bool saveWindowPositions);
+
+} // namespace projectfile

@@ -1,0 +1,34 @@
+#pragma once
+// The recent-projects file "RecentProjects" of the data folder: one project
+// file name per line, newest first, at most ten. A project already listed
+// (letter case ignored) keeps its place and its own letter case.
+//
+// The window's AddtoRecentTimer calls addToRecentProjects() with
+// PrefsModule.gDataFolder and its title.
+
+#include <QString>
+#include <QStringList>
+
+namespace projectfile {
+
+constexpr int kMaxRecentProjects = 10;
+
+// The file's path in the data folder.
+QString recentProjectsPath(const QString& dataFolder);
+
+// True when an entry equals the title, letter case ignored.
+bool inRecent(const QStringList& entries, const QString& title);
+
+// The entries after opening the title: the title in front unless listed,
+// then cut to the first ten.
+QStringList withRecentProject(const QStringList& entries, const QString& title);
+
+// Every line of the file ("" when the file is missing; an existing empty
+// file is one empty entry).
+QStringList readRecentProjects(const QString& dataFolder);
+
+// Reads the file, enters the title and writes the file back; false when the
+// file could not be written.
+bool addToRecentProjects(const QString& dataFolder, const QString& title);
+
+} // namespace projectfile

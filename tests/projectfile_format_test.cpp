@@ -1,0 +1,646 @@
+// The project data file: exact layout, round trip, the per-line reading
+// rules, damaged and foreign files, and values holding separators.
+
+#include "TestSupport.h"
+
+#include "projectfile/FileValues.h"
+#include "projectfile/ProjectFileFormat.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace projectfile;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/projectfile/") + name);
+}
+
+ReadOptions testOptions()
+{
+    ReadOptions o;
+    o.today = QDate(2026, 12, 13);
+    return o;
+}
+
+Row sessionRow(const QString& date, const QString& start, const QString& end,
+               const QString& minutes, const QString& description, const QString& notes,
+               const QString& pause, bool billed, const QString& rate, const QString& amount,
+               const QString& category)
+{
+    Row r = emptyRow(kSessionColumns);
+    r.cells[sessionCol::Date] = date;
+    r.cells[sessionCol::Start] = start;
+    r.cells[sessionCol::End] = end;
+    r.cells[sessionCol::Pause] = pause;
+    r.cells[sessionCol::Time] = minutes;
+    r.cells[sessionCol::Rate] = rate;
+    r.cells[sessionCol::Amount] = amount;
+    r.cells[sessionCol::Description] = description;
+    r.cells[sessionCol::Minutes] = minutes;
+    r.cells[sessionCol::Billed] = billed ? "billed" : "notbilled";
+    r.cells[sessionCol::Notes] = notes;
+    r.cells[sessionCol::Category] = category;
+    r.checked = billed;
+    return r;
+}
+
+Row itemRow(int columns, const QString& date, const QString& description, const QString& amount,
+            const QString& percent, bool billed)
+{
+    Row r = emptyRow(columns);
+    r.cells[itemCol::Date] = date;
+    r.cells[itemCol::Description] = description;
+    r.cells[itemCol::Amount] = amount;
+    r.cells[itemCol::TaxPercent] = percent; // payments: ""
+    r.cells[itemCol::Billed] = billed ? "billed" : "notbilled";
+    r.checked = billed;
+    return r;
+}
+
+ProjectData emptyProject()
+{
+    ProjectData d;
+    d.rate = "50.00";
+    d.status = "In Progress";
+    d.statusDate = "2026-12-13";
+    d.taxRate = "0.0";
+    d.windowLeft = "100";
+    d.windowTop = "80";
+    d.windowWidth = "935";
+    d.windowHeight = "597";
+    d.balance = "0.00";
+    d.begunDate = QDate(2026, 12, 13);
+    d.travelDistance = "0";
+    d.travelRate = "0.00";
+    d.travelAmount = "0.00";
+    return d;
+}
+
+ProjectData fullProject()
+{
+    ProjectData d;
+    d.rate = "60.00";
+    d.sessions << sessionRow("2026-12-01", "9:00 AM", "10:30 AM", "90", "Design review",
+                             "Call client*#^Send notes", "0", false, "60.00", "90.00", "Design")
+               << sessionRow("2026-12-02", "1:00 PM", "3:00 PM", "120", "Coding #12", "", "0",
+                             true, "60.00", "120.00", "")
+               << sessionRow("2026-12-03", "4:00 PM", "5:00 PM", "45", "Call", "", "15", false,
+                             "80.00", "60.00", "Support");
+    Row taxi = itemRow(kExpenseColumns, "2026-12-01", "Taxi", "12.50", "10", false);
+    taxi.cells[itemCol::Tax] = "1.25";
+    taxi.cells[itemCol::Total] = "13.75";
+    Row refund = itemRow(kExpenseColumns, "2026-12-02", "Refund", "-20.00", "0", true);
+    refund.cells[itemCol::Tax] = "0.00";
+    refund.cells[itemCol::Total] = "-20.00";
+    d.expenses << taxi << refund;
+    Row logo = itemRow(kFlatRateColumns, "2026-12-05", "Logo", "200.00", "0", false);
+    logo.cells[itemCol::Tax] = "0.00";
+    logo.cells[itemCol::Total] = "200.00";
+    Row discount = itemRow(kFlatRateColumns, "2026-12-06", "Discount", "-50.00", "0", true);
+    discount.cells[itemCol::Tax] = "0.00";
+    discount.cells[itemCol::Total] = "-50.00";
+    d.flatRates << logo << discount;
+    d.payments << itemRow(kPaymentColumns, "2026-12-07", "Deposit", "100.00", "", false)
+               << itemRow(kPaymentColumns, "2026-12-08", "Old", "-5.00", "", true);
+    d.status = "Invoice Sent";
+    d.statusDate = "2026-12-10";
+    d.taxRate = "10";
+    d.showTaxes = true;
+    d.currency = "EUR";
+    d.windowLeft = "120";
+    d.windowTop = "90";
+    d.windowWidth = "1000";
+    d.windowHeight = "650";
+    d.pageSetup = "a=1\nb=2";
+    d.useInvoiceNumber = true;
+    d.invoiceNumber = "INV-0042";
+    d.orderNumber = "PO-7";
+    d.balance = "10.00";
+    d.message = "Thanks\nSee you";
+    d.credit = "0.00";
+    d.discount = "5.00";
+    d.sentDate = QDate(2026, 12, 10);
+    d.begunDate = QDate(2026, 12, 1);
+    d.travelDistance = "10";
+    d.travelRate = "0.50";
+    d.travelAmount = "5.00";
+    d.notes = "Line one\nLine two";
+    d.lastPopupIndex = 2;
+    d.dueDate = "2027-01-10";
+    d.controllerLeft = 300;
+    d.controllerTop = 200;
+    d.screenIndex = 0;
+    d.projectChanged = true;
+    return d;
+}
+
+// The lines of a minimal valid file with the given rows, footer and tail.
+QStringList fileWith(const QStringList& rows, const QStringList& footer31,
+                     const QStringList& tail)
+{
+    QStringList l{"50.00", "0:00", "0.00"};
+    l << rows << "#@#" << footer31;
+    while (l.size() < 3 + rows.size() + 1 + 31)
+        l << "";
+    l << "*SessionsTotal\t0.00" << "*ExpensesTotal\t0.00" << "*FlatRateTotal\t0.00"
+      << "*GrandTotal\t0.00" << "*PaymentTotal\t0.00" << tail;
+    return l;
+}
+
+} // namespace
+
+TEST(ProjectFileWriter, EmptyProjectMatchesGoldenFile)
+{
+    const QStringList lines = writeProjectLines(emptyProject());
+    EXPECT_EQ(lines.size(), 44);
+    EXPECT_EQ(lines, platform::readLines(fixture("empty_project")));
+}
+
+TEST(ProjectFileWriter, FullProjectMatchesGoldenFile)
+{
+    const QStringList expected = platform::readLines(fixture("full_project"));
+    const QStringList lines = writeProjectLines(fullProject());
+    ASSERT_EQ(lines.size(), expected.size());
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
+}
+
+TEST(ProjectFileWriter, RoundTripChangesNoByte)
+{
+    const QString dir = testsupport::makeTempFolder("roundtrip");
+    for (const char* name : {"empty_project", "full_project"}) {
+        ReadInfo info;
+        const ProjectData d = readProjectFile(fixture(name), testOptions(), &info);
+        EXPECT_TRUE(info.opened && info.isProjectFile && info.complete) << name;
+        const QString out = dir + "/" + name;
+        ASSERT_TRUE(platform::writeLines(out, writeProjectLines(d)));
+        EXPECT_EQ(testsupport::readFile(out), testsupport::readFile(fixture(name))) << name;
+    }
+}
+
+TEST(ProjectFileReader, ReadsEveryValueOfTheFullProject)
+{
+    const ProjectData d = readProjectFile(fixture("full_project"), testOptions());
+    ASSERT_EQ(d.sessions.size(), 3);
+    const Row& s = d.sessions[0];
+    EXPECT_EQ(s.cells.size(), kSessionColumns);
+    EXPECT_EQ(s.cells[sessionCol::Start], "9:00 AM");
+    EXPECT_EQ(s.cells[sessionCol::Time], "90");
+    EXPECT_EQ(s.cells[sessionCol::Minutes], "90");
+    EXPECT_EQ(s.cells[sessionCol::Notes], "Call client*#^Send notes");
+    EXPECT_EQ(s.cells[sessionCol::Category], "Design");
+    EXPECT_FALSE(s.checked);
+    EXPECT_TRUE(d.sessions[1].checked);
+    EXPECT_EQ(d.sessions[1].cells[sessionCol::Description], "Coding #12");
+
+    ASSERT_EQ(d.expenses.size(), 2);
+    EXPECT_EQ(d.expenses[0].cells, (QStringList{"2026-12-01", "Taxi", "12.50", "10", "1.25",
+                                                "13.75", "notbilled"}));
+    EXPECT_EQ(d.expenses[1].cells[itemCol::Amount], "-20.00");
+    EXPECT_TRUE(d.expenses[1].checked);
+    ASSERT_EQ(d.flatRates.size(), 2);
+    EXPECT_EQ(d.flatRates[1].cells, (QStringList{"2026-12-06", "Discount", "-50.00", "0", "0.00",
+                                                 "-50.00", "billed", ""}));
+    ASSERT_EQ(d.payments.size(), 2);
+    EXPECT_EQ(d.payments[1].cells[itemCol::Amount], "-5.00");
+
+    EXPECT_EQ(d.status, "Invoice Sent");
+    EXPECT_EQ(d.statusDate, "2026-12-10");
+    EXPECT_TRUE(d.showTaxes);
+    EXPECT_EQ(d.pageSetup, "a=1\nb=2");
+    EXPECT_EQ(d.message, "Thanks\nSee you");
+    EXPECT_EQ(d.notes, "Line one\nLine two");
+    EXPECT_EQ(d.sentDate, QDate(2026, 12, 10));
+    EXPECT_FALSE(d.overdueDate.isValid());
+    EXPECT_EQ(d.begunDate, QDate(2026, 12, 1));
+    EXPECT_EQ(d.splitterTop, 346);
+    EXPECT_EQ(d.storedTotals.grandTotal, "288.75");
+    EXPECT_EQ(d.controllerLeft, 300);
+    EXPECT_EQ(d.controllerTop, 200);
+    EXPECT_TRUE(d.projectChanged);
+}
+
+TEST(ProjectFileReader, TimeRuleDropsSeconds)
+{
+    const struct {
+        QString stored, read;
+    } cases[] = {
+        {"9:05:33 AM", "9:05 AM"},  {"9:05 AM", "9:05 AM"}, {"14:05:33", "14:05 "},
+        {"12:00:00 PM", "12:00 PM"}, {"", ""},               {"1:2:3:4 PM", "1:2:3:4 PM"},
+        {"::", " "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dropSeconds(c.stored), c.read) << c.stored.toStdString();
+    // In a session line, start and end both follow it.
+    const Row r = parseSessionLine("2026-01-01#@#9:05:33 AM#@#1:10:59 PM#@#5", testOptions());
+    EXPECT_EQ(r.cells[sessionCol::Start], "9:05 AM");
+    EXPECT_EQ(r.cells[sessionCol::End], "1:10 PM");
+}
+
+TEST(ProjectFileReader, RoundingAndDefaultRate)
+{
+    const struct {
+        bool roundOn;
+        qint64 step;
+        QString minutes, read;
+    } cases[] = {
+        {true, 15, "7", "15"}, {false, 15, "7", "7"}, {true, 15, "", "0"},
+        {false, 15, "", ""},   {true, 15, "45", "45"}, {true, 5, "7.9", "10"},
+        {true, 0, "7", "7"},   {true, 5, "1:30", "5"},
+    };
+    for (const auto& c : cases) {
+        ReadOptions o = testOptions();
+        o.roundOn = c.roundOn;
+        o.roundStep = c.step;
+        const Row r = parseSessionLine("2026-01-01#@#9:00 AM#@#9:07 AM#@#" + c.minutes, o);
+        EXPECT_EQ(r.cells[sessionCol::Time], c.read) << c.minutes.toStdString();
+        EXPECT_EQ(r.cells[sessionCol::Minutes], c.read) << c.minutes.toStdString();
+    }
+    ReadOptions o = testOptions();
+    o.defaultRate = "45.00";
+    // Ten fields: no category; empty rate: the default rate.
+    const Row r = parseSessionLine("2026-01-01#@#a#@#b#@#5#@#d#@#n#@#0#@#Billed#@##@#9.99", o);
+    EXPECT_EQ(r.cells[sessionCol::Rate], "45.00");
+    EXPECT_EQ(r.cells[sessionCol::Category], "");
+    EXPECT_EQ(r.cells[sessionCol::Billed], "Billed");
+    EXPECT_TRUE(r.checked);
+    EXPECT_EQ(r.cells[sessionCol::Amount], "9.99");
+}
+
+TEST(ProjectFileReader, SplitsTheTitle)
+{
+    const struct {
+        QString name, client, project;
+    } cases[] = {
+        {"Acme - Website", "Acme", "Website"},
+        {"NoDash", "NoDash", ""},
+        {"Acme - Web - Phase 2", "Acme", "Web"},
+        {"Acme-Web", "Acme-Web", ""},
+    };
+    for (const auto& c : cases) {
+        const TitleParts p = splitTitle(c.name);
+        EXPECT_EQ(p.client, c.client) << c.name.toStdString();
+        EXPECT_EQ(p.project, c.project) << c.name.toStdString();
+    }
+}
+
+TEST(ProjectFileReader, HeaderLosesOneCharacterCurrency)
+{
+    QStringList l = platform::readLines(fixture("empty_project"));
+    l[2] = "$12.00";
+    ReadOptions o = testOptions();
+    o.currencyChar = "$";
+    EXPECT_EQ(readProjectLines(l, o).storedTotals.timeCharges, "12.00");
+    o.currencyChar = "kr";
+    l[2] = "kr12.00";
+    EXPECT_EQ(readProjectLines(l, o).storedTotals.timeCharges, "kr12.00");
+}
+
+TEST(ProjectFileReader, FileEndingEarlyGivesDefaults)
+{
+    ReadOptions o = testOptions();
+    o.defaultTaxRate = "7.5";
+    o.inProgressName = "Working";
+    // Rows and the end-of-rows line, then nothing.
+    ReadInfo info;
+    ProjectData d = readProjectLines(
+        QStringList{"50.00", "1:00", "50.00", "2026-01-01#@#9:00 AM#@#10:00 AM#@#60", "#@#"}, o,
+        &info);
+    EXPECT_TRUE(info.isProjectFile);
+    EXPECT_FALSE(info.complete);
+    EXPECT_EQ(d.sessions.size(), 1);
+    EXPECT_EQ(d.status, "Working");
+    EXPECT_EQ(d.statusDate, "2026-12-13");
+    EXPECT_FALSE(d.showTaxes);
+    EXPECT_EQ(d.balance, "0.00");
+    EXPECT_EQ(d.splitterTop, 346);
+    EXPECT_EQ(d.taxRate, "7.5");
+    EXPECT_EQ(d.windowLeft, "");
+    EXPECT_FALSE(d.begunDate.isValid());
+    EXPECT_EQ(d.controllerLeft, 0);
+    EXPECT_FALSE(d.projectChanged);
+    EXPECT_TRUE(d.payments.isEmpty());
+    o.defaultTaxRate.clear();
+    EXPECT_EQ(readProjectLines(QStringList{"1", "2", "3", "#@#"}, o).taxRate, "0.0");
+    // A file that stops after the totals: no payments, controller untouched.
+    QStringList l = platform::readLines(fixture("full_project"));
+    l.resize(l.size() - 6);
+    d = readProjectLines(l, testOptions(), &info);
+    EXPECT_TRUE(d.payments.isEmpty());
+    EXPECT_EQ(d.controllerLeft, 0);
+    EXPECT_FALSE(info.complete);
+}
+
+TEST(ProjectFileReader, FileWithoutEndOfRowsIsNoProjectFile)
+{
+    const QString dir = testsupport::makeTempFolder("foreign");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"rows only", "50.00\n0:00\n0.00\n2026-01-01#@#9:00 AM\nexpenseData#@#x#@#1\n"},
+        {"text", "Dear client,\nplease find attached\n"},
+        {"empty", ""},
+        {"binary", QByteArray("\x00\xff\xfe#@\x01", 6)},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir + "/" + c.name;
+        testsupport::writeFile(path, c.bytes);
+        ReadInfo info;
+        readProjectFile(path, testOptions(), &info);
+        EXPECT_TRUE(info.opened) << c.name;
+        EXPECT_FALSE(info.isProjectFile) << c.name;
+    }
+    ReadInfo info;
+    readProjectFile(dir + "/missing", testOptions(), &info);
+    EXPECT_FALSE(info.opened);
+    EXPECT_FALSE(info.isProjectFile);
+}
+
+TEST(ProjectFileReader, RowLoopSkipsBlankLinesAndMatchesTagsWithoutCase)
+{
+    const ProjectData d = readProjectLines(
+        fileWith({"", "EXPENSEDATA#@#Taxi#@#5#@##@#2026-01-01#@#BILLED", "",
+                  "FixedRateData#@#2026-01-02#@#Logo#@#-50#@#notbilled#@#0", "lonely line"},
+                 {}, {"0", "0", "0", "false"}),
+        testOptions());
+    ASSERT_EQ(d.expenses.size(), 1);
+    EXPECT_EQ(d.expenses[0].cells[itemCol::Billed], "billed");
+    EXPECT_TRUE(d.expenses[0].checked);
+    ASSERT_EQ(d.flatRates.size(), 1);
+    EXPECT_EQ(d.flatRates[0].cells[itemCol::Total], "-50.00");
+    ASSERT_EQ(d.sessions.size(), 1);
+    EXPECT_EQ(d.sessions[0].cells[sessionCol::Date], "lonely line");
+}
+
+TEST(ProjectFileReader, BlankLineAmongPaymentsKeepsClosingLinesInStep)
+{
+    const ProjectData d = readProjectLines(
+        fileWith({}, {},
+                 {"paymentsData#@#2026-01-01#@#A#@#10#@#billed", "",
+                  "paymentsData#@#2026-01-02#@#B#@#$12.50", "", "300", "200", "1", "TRUE"}),
+        testOptions());
+    ASSERT_EQ(d.payments.size(), 2);
+    EXPECT_TRUE(d.payments[0].checked);
+    EXPECT_EQ(d.payments[1].cells[itemCol::Amount], "12.50");
+    EXPECT_EQ(d.payments[1].cells[itemCol::Billed], "notbilled");
+    EXPECT_EQ(d.controllerLeft, 300);
+    EXPECT_EQ(d.controllerTop, 200);
+    EXPECT_EQ(d.screenIndex, 1);
+    EXPECT_TRUE(d.projectChanged);
+}
+
+TEST(ProjectFileReader, ClosingLinesAndFooterNumbers)
+{
+    const struct {
+        QString left, splitter, popup;
+        qint64 cLeft, splitterTop, lastPopup;
+    } cases[] = {
+        {"0", "0", "3.7", 0, 346, 3},        {"-5", "99.9", "", 0, 346, 0},
+        {"300.9", "word", "-2", 300, 346, -2}, {"12", "", "1", 12, 346, 1},
+        {"1", "500", "0", 1, 500, 0},          {"1", "150.9", "0", 1, 150, 0},
+    };
+    for (const auto& c : cases) {
+        QStringList footer(31);
+        footer[23] = c.splitter;
+        footer[28] = c.popup;
+        const ProjectData d =
+            readProjectLines(fileWith({}, footer, {c.left, "0", "0", "false"}), testOptions());
+        EXPECT_EQ(d.controllerLeft, c.cLeft) << c.left.toStdString();
+        EXPECT_EQ(d.splitterTop, c.splitterTop) << c.splitter.toStdString();
+        EXPECT_EQ(d.lastPopupIndex, c.lastPopup) << c.popup.toStdString();
+    }
+}
+
+TEST(ProjectFileReader, StatusDateAndDueDate)
+{
+    QStringList footer(31);
+    footer[1] = "  2013-04-02 ";
+    footer[3] = "True";
+    footer[29] = "not a date";
+    const ProjectData d =
+        readProjectLines(fileWith({}, footer, {"0", "0", "0", "false"}), testOptions());
+    EXPECT_EQ(d.storedStatusDate, "2013-04-02");
+    EXPECT_EQ(d.statusDate, "2013-04-02");
+    EXPECT_TRUE(d.showTaxes);
+    EXPECT_EQ(dueDateLabel(d.dueDate), "not a date");
+    EXPECT_EQ(dueDateLabel(""), "Click to set");
+    EXPECT_EQ(dueDateLabel("2027-1-5"), "2027-01-05");
+    EXPECT_EQ(statusDateFromStored("", QDate(2026, 12, 13)), "2026-12-13");
+    EXPECT_EQ(statusDateFromStored("Apr 2, 2013", QDate(2026, 12, 13)), "2013-04-02");
+}
+
+TEST(ProjectFileAmounts, ItemAmountsKeepValueAndSign)
+{
+    const struct {
+        QString amount, percent;
+        QString readAmount, tax, total;
+    } cases[] = {
+        {"12.50", "10", "12.50", "1.25", "13.75"},
+        {"€12.50", "10", "12.50", "1.25", "13.75"},
+        {"$12.50", "", "12.50", "0.00", "12.50"},
+        {"12.50 EUR", "0", "12.50", "0.00", "12.50"},
+        {"12,5", "-5", "12.50", "0.00", "12.50"},
+        {"-12", "", "-12.00", "0.00", "-12.00"},
+        {"-20", "10", "-20.00", "2.00", "-22.00"},
+        {"€-5", "", "-5.00", "0.00", "-5.00"},
+        {"1,234.50", "", "1234.50", "0.00", "1234.50"},
+        {"", "", "0.00", "0.00", "0.00"},
+        {"abc", "10", "0.00", "0.00", "0.00"},
+    };
+    for (const auto& c : cases) {
+        const Row e = parseExpenseLine("expenseData#@#x#@#" + c.amount + "#@#" + c.percent +
+                                       "#@#2013-04-02#@#billed");
+        EXPECT_EQ(e.cells[itemCol::Amount], c.readAmount) << c.amount.toStdString();
+        EXPECT_EQ(e.cells[itemCol::Tax], c.tax) << c.amount.toStdString();
+        EXPECT_EQ(e.cells[itemCol::Total], c.total) << c.amount.toStdString();
+        const Row f = parseFlatRateLine("fixedRateData#@#2013-04-02#@#x#@#" + c.amount +
+                                        "#@#notbilled#@#" + c.percent);
+        EXPECT_EQ(f.cells[itemCol::Amount], c.readAmount) << c.amount.toStdString();
+        EXPECT_EQ(f.cells[itemCol::Total], c.total) << c.amount.toStdString();
+        const Row p = parsePaymentLine("paymentsData#@#2013-04-02#@#x#@#" + c.amount);
+        EXPECT_EQ(p.cells[itemCol::Amount], c.readAmount) << c.amount.toStdString();
+    }
+}
+
+TEST(ProjectFileTotals, LabelledTotalsCountOnlyUnbilledRows)
+{
+    ProjectData d = fullProject();
+    // Every row billed: only the travel amount and the balance remain.
+    for (auto* rows : {&d.sessions, &d.expenses, &d.flatRates, &d.payments})
+        for (Row& r : *rows) {
+            r.checked = true;
+            r.cells[itemCol::Billed] = "billed"; // flat-rate rows save this word
+        }
+    const QStringList lines = writeProjectLines(d);
+    const int footer = lines.indexOf("#@#") + 1;
+    EXPECT_EQ(lines[1], "0:00");
+    EXPECT_EQ(lines[2], "0.00");
+    EXPECT_EQ(lines.mid(footer + 31, 5),
+              (QStringList{"*SessionsTotal\t0.00", "*ExpensesTotal\t5.00",
+                           "*FlatRateTotal\t0.00", "*GrandTotal\t10.00",
+                           "*PaymentTotal\t0.00"}));
+    // Files read with billed rows give totals over the unbilled ones at the
+    // first save, before the window has recomputed anything.
+    const ProjectData read = readProjectFile(fixture("full_project"), testOptions());
+    const StoredTotals t = unbilledTotals(read);
+    EXPECT_EQ(t.timeCharges, "165.00");
+    EXPECT_EQ(t.expenses, "18.75");
+    EXPECT_EQ(t.flatRates, "200.00");
+    EXPECT_EQ(t.payments, "100.00");
+    EXPECT_EQ(t.grandTotal, "288.75");
+}
+
+TEST(ProjectFileWriter, BilledWordsAndSkippedRows)
+{
+    ProjectData d = emptyProject();
+    Row s = sessionRow("2026-01-01", "", "", "", "", "", "", false, "", "", "");
+    s.cells[sessionCol::Billed] = "billed"; // stale word: the box decides
+    Row undated = s;
+    undated.cells[sessionCol::Date].clear();
+    d.sessions << s << undated;
+    Row f = itemRow(kFlatRateColumns, "", "", "", "", false);
+    f.cells[itemCol::Billed] = "BILLED"; // flat-rate rows: the word decides
+    d.flatRates << f;
+    d.expenses << emptyRow(kExpenseColumns);
+    const QStringList lines = writeProjectLines(d);
+    EXPECT_EQ(lines.size(), 47);
+    EXPECT_EQ(lines[3], "2026-01-01#@##@##@##@##@##@##@#notbilled#@##@##@#");
+    EXPECT_EQ(lines[4], "expenseData#@##@##@##@##@#notbilled");
+    EXPECT_EQ(lines[5], "fixedRateData#@##@##@##@#billed#@#");
+}
+
+TEST(ProjectFileValues, SeparatorsAndLineBreaksNeverShiftALine)
+{
+    const QStringList nasty{
+        "a#@#b", "ends#@", "#@#", "x\ny", "x\r\ny", "x\ry", "x\u2028y", "###", "a#\nb",
+        "@#@", "*#^", "\u241Bstarts", "#", "#@", "@#", "plain #12", "tab\there", "",
+    };
+    ProjectData d = emptyProject();
+    for (const QString& v : nasty) {
+        d.sessions << sessionRow("2026-01-01", v, v, "5", v, "", v, false, v, v, v);
+        Row e = itemRow(kExpenseColumns, v, v, "1.00", v, false);
+        e.cells[itemCol::Tax] = "0.00";
+        e.cells[itemCol::Total] = "1.00";
+        d.expenses << e;
+        Row p = itemRow(kPaymentColumns, v, v, "1.00", "", false);
+        d.payments << p;
+    }
+    Row tagLike = sessionRow("expenseData", "", "", "", "", "", "", false, "", "", "");
+    d.sessions << tagLike;
+    d.status = d.invoiceNumber = d.orderNumber = d.credit = d.dueDate = "a#@#\nb\r\nc";
+    d.notes = "one\ntwo\r\nthree ### four#";
+    d.message = "dear\nclient @#@ thanks\r";
+    d.pageSetup = "k=v\n@#@\n";
+
+    const QStringList lines = writeProjectLines(d);
+    EXPECT_EQ(lines.size(), 44 + d.sessions.size() + 2 * nasty.size());
+    for (const QString& l : lines) {
+        EXPECT_FALSE(l.contains(u'\n') || l.contains(u'\r') || l.contains(QChar(0x2028)))
+            << l.toStdString();
+    }
+    // Even an older reader, splitting on "#@#", sees 11 fields per session.
+    for (int i = 3; i < 3 + d.sessions.size(); ++i)
+        EXPECT_EQ(platform::countFields(lines[i], "#@#"), 11) << lines[i].toStdString();
+
+    const QString text = lines.join(u'\n') + u'\n';
+    platform::TextReader reader = platform::TextReader::fromText(text);
+    ReadInfo info;
+    const ProjectData back = readProjectLines(reader, testOptions(), &info);
+    EXPECT_TRUE(info.complete);
+    ASSERT_EQ(back.sessions.size(), d.sessions.size());
+    ASSERT_EQ(back.expenses.size(), nasty.size());
+    ASSERT_EQ(back.payments.size(), nasty.size());
+    for (int i = 0; i < nasty.size(); ++i) {
+        const std::string v = nasty[i].toStdString();
+        EXPECT_EQ(back.sessions[i].cells[sessionCol::Description], nasty[i]) << v;
+        EXPECT_EQ(back.sessions[i].cells[sessionCol::Pause], nasty[i]) << v;
+        EXPECT_EQ(back.sessions[i].cells[sessionCol::Category], nasty[i]) << v;
+        EXPECT_EQ(back.expenses[i].cells[itemCol::Date], nasty[i]) << v;
+        EXPECT_EQ(back.expenses[i].cells[itemCol::Description], nasty[i]) << v;
+        EXPECT_EQ(back.expenses[i].cells[itemCol::TaxPercent], nasty[i]) << v;
+        EXPECT_EQ(back.payments[i].cells[itemCol::Description], nasty[i]) << v;
+    }
+    EXPECT_EQ(back.sessions.last().cells[sessionCol::Date], "expenseData");
+    EXPECT_EQ(back.status, d.status);
+    EXPECT_EQ(back.invoiceNumber, d.invoiceNumber);
+    EXPECT_EQ(back.dueDate, d.dueDate);
+    EXPECT_EQ(back.notes, d.notes);
+    EXPECT_EQ(back.message, d.message);
+    EXPECT_EQ(back.pageSetup, d.pageSetup);
+    EXPECT_EQ(back.controllerLeft, d.controllerLeft);
+}
+
+TEST(ProjectFileValues, SessionNotesKeepTheListsLineBreakMark)
+{
+    Row r = sessionRow("2026-01-01", "", "", "", "", "one\rtwo\nthree*#^four", "", false, "", "",
+                       "");
+    const QString l = formatSessionLine(r);
+    EXPECT_EQ(platform::nthField(l, "#@#", 6), "one*#^two*#^three*#^four");
+    EXPECT_EQ(parseSessionLine(l, testOptions()).cells[sessionCol::Notes],
+              "one*#^two*#^three*#^four");
+}
+
+TEST(ProjectFileValues, PlainValuesAreStoredAsOlderFilesHaveThem)
+{
+    // Only values that would not read back are escaped; the rest keep the
+    // form every earlier file has.
+    EXPECT_EQ(encodeValue("one\ntwo", Place::Line, "###", "\n"), "one###two");
+    EXPECT_EQ(encodeValue("Fix #12 @ home", Place::Field), "Fix #12 @ home");
+    EXPECT_EQ(encodeValue("a#@#b", Place::Field), QString(kEscapeMark) + "a\u241B0023@\u241B0023b");
+    EXPECT_EQ(decodeValue("one###two", "###", "\n"), "one\ntwo");
+    EXPECT_EQ(decodeValue("\u241B", "###", "\n"), "");
+    EXPECT_EQ(decodeValue("\u241Bbad\u241B00", "###", "\n"), "bad\u241B00");
+}
+
+TEST(ProjectFilePaths, NamesThatMayNotBecomeFiles)
+{
+    const QString folder = testsupport::makeTempFolder("paths") + "/Hourvane Projects";
+    for (const QString& title : {QString("Sessions Log"), QString("SESSIONS log"), QString(" - "),
+                                 QString("a/b - c"), QString(".."), QString("."), QString(),
+                                 QString("x") + QChar(0) + "y"}) {
+        EXPECT_EQ(projectFilePath(folder, title), "") << title.toStdString();
+        bool written = true;
+        EXPECT_EQ(saveProjectFile(folder, title, emptyProject(), &written), "");
+        EXPECT_FALSE(written);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder)); // nothing was created
+    bool written = false;
+    const QString path = saveProjectFile(folder, "Acme - Site", emptyProject(), &written);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(path, folder + "/Acme - Site");
+    EXPECT_EQ(testsupport::readFile(path), testsupport::readFile(fixture("empty_project")));
+}
+
+TEST(ProjectFileWindow, StoredWindowBounds)
+{
+    ProjectData d;
+    d.windowLeft = "5000";
+    d.windowTop = "0";
+    d.windowWidth = "800";
+    d.windowHeight = "300";
+    auto b = storedWindowBounds(d, 3360, true);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->left, 150);
+    EXPECT_FALSE(b->top.has_value());
+    EXPECT_EQ(b->width, 935);
+    EXPECT_EQ(b->height, 500);
+    d.windowLeft = "3000";
+    d.windowTop = "40";
+    d.windowWidth = "1200.7";
+    d.windowHeight = "700";
+    b = storedWindowBounds(d, 3360, true);
+    EXPECT_EQ(b->left, 3000);
+    EXPECT_EQ(b->top, 40);
+    EXPECT_EQ(b->width, 1200);
+    EXPECT_FALSE(storedWindowBounds(d, 3360, false).has_value());
+    d.windowLeft.clear();
+    EXPECT_FALSE(storedWindowBounds(d, 3360, true).has_value());
+}
