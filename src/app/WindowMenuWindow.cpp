@@ -1,9 +1,12 @@
 #include "app/WindowMenuWindow.h"
 
+#include "app/MenuBar21.h"
+
 #include <QCloseEvent>
 
 WindowMenuWindow::WindowMenuWindow(QWidget* parent) : QMainWindow(parent)
 {
+    MenuBar21().install(this);
     setMenuHandler(QStringLiteral("WindowMinimize"), [this]() { return WindowMinimize_Action(); });
     setMenuHandler(QStringLiteral("WindowZoom"), [this]() { return WindowZoom_Action(); });
 }
