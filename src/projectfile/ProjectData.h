@@ -19,20 +19,7 @@ namespace projectfile {
 using Row = sessionMath::ListRow;
 namespace sessionCol = sessionMath::sessionCol;
 
-// Columns of expense, flat-rate and payment rows (payments use Date,
-// Description, Amount, Billed and DateKey).
-namespace itemCol {
-enum : int {
-    Date = 0,
-    Description = 1,
-    Amount = 2,
-    TaxPercent = 3,
-    Tax = 4,
-    Total = 5,
-    Billed = 6,  // "billed" / "notbilled"
-    DateKey = 7, // flat-rate and payment rows
-};
-}
+namespace itemCol = sessionMath::itemCol;
 
 // Cell counts of the four lists.
 constexpr int kSessionColumns = 13;

@@ -43,6 +43,21 @@ enum : int {
 };
 }
 
+// Columns of expense and flat-rate rows; payment rows use Date,
+// Description, Amount, Billed and DateKey.
+namespace itemCol {
+enum : int {
+    Date = 0,
+    Description = 1,
+    Amount = 2,
+    TaxPercent = 3,
+    Tax = 4,
+    Total = 5,
+    Billed = 6,  // "billed" / "notbilled"
+    DateKey = 7, // flat-rate and payment rows
+};
+}
+
 // A cell's text; "" for a column the row does not have.
 QString cell(const ListRow& row, int column);
 // Sets a cell, growing a short row with empty cells first.

@@ -17,20 +17,7 @@ namespace totals {
 
 using sessionMath::ListRow;
 
-// Columns of expense and flat-rate rows; payment rows use Date, Description,
-// Amount, Billed and DateKey.
-namespace itemCol {
-enum : int {
-    Date = 0,
-    Description = 1,
-    Amount = 2,
-    TaxPercent = 3,
-    Tax = 4,
-    Total = 5,
-    Billed = 6,  // "billed" / "notbilled"
-    DateKey = 7, // flat-rate and payment rows
-};
-}
+namespace itemCol = sessionMath::itemCol;
 
 inline const QString kRowPattern = QStringLiteral("#####0.00");
 inline const QString kTotalPattern = QStringLiteral("######0.00");
