@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HOURVANE_BUILD_DIR:-$root/build}
 
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+          qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libical-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation xvfb xauth)
 

@@ -1,7 +1,8 @@
 #pragma once
 // Fake desktop services for tests: a settable clock, recorded messages and
-// scripted answers, in-memory clipboard, a trash that moves items into a
-// folder of the test, and downloads answered from a table.
+// scripted answers, recorded URLs and mails, in-memory clipboard, a trash
+// that moves items into a folder of the test, and downloads answered from a
+// table.
 
 #include "platform/Services.h"
 
@@ -19,7 +20,8 @@ public:
     QQueue<QString> fileAnswers;     // openFile/saveFile/selectFolder; empty: cancelled
     QList<QUrl> openedUrls;
     QList<platform::MailMessage> mails;
-    QList<platform::CalendarEvent> events;
+    bool mailFails = false;          // composeMail() reports failure
+    bool openUrlFails = false;       // openUrl() reports failure (still recorded)
     QStringList trashed;
     bool trashFails = false;
     QString clipboard;
@@ -60,17 +62,13 @@ public:
     bool openUrl(const QUrl& url) override
     {
         openedUrls << url;
-        return true;
+        return !openUrlFails;
     }
     bool composeMail(const platform::MailMessage& m) override
     {
+        if (mailFails)
+            return false;
         mails << m;
-        return true;
-    }
-    QStringList calendars() override { return {QStringLiteral("Work"), QStringLiteral("Home")}; }
-    bool addCalendarEvent(const platform::CalendarEvent& e) override
-    {
-        events << e;
         return true;
     }
     bool moveToTrash(const QString& path) override;

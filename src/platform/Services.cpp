@@ -1,7 +1,5 @@
 #include "platform/Services.h"
 
-#include "platform/Files.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -17,7 +15,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QUuid>
+#include <QStandardPaths>
+#include <QUrlQuery>
 
 namespace platform {
 
@@ -82,68 +81,77 @@ QString Services::selectFolder(QWidget* parent, const QString& caption, const QS
 
 bool Services::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
-bool Services::composeMail(const MailMessage& mail)
+namespace {
+
+// The recipient as it may stand inside a mailto: address: everything but
+// letters, digits, "-._~", "@" and the "," between addresses is
+// percent-encoded, and a leading "-" too, since xdg-email would take it for
+// an option.
+QByteArray encodedRecipient(const QString& to)
 {
-    // xdg-email takes each part as its own argument; nothing passes a shell.
-    QStringList args;
+    QByteArray out = QUrl::toPercentEncoding(to, QByteArrayLiteral("@,"));
+    if (out.startsWith('-'))
+        out.replace(0, 1, QByteArrayLiteral("%2D"));
+    return out;
+}
+
+QString withLineBreaks(const QString& text, const QString& lineBreak)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    if (lineBreak != QLatin1String("\n"))
+        out.replace(u'\n', lineBreak);
+    return out;
+}
+
+} // namespace
+
+QStringList mailArguments(const MailMessage& mail)
+{
+    // Every part is its own argument; nothing passes through a shell.
+    QStringList args{QStringLiteral("--utf8")};
     if (!mail.subject.isEmpty())
         args << QStringLiteral("--subject") << mail.subject;
     if (!mail.body.isEmpty())
-        args << QStringLiteral("--body") << mail.body;
+        args << QStringLiteral("--body") << withLineBreaks(mail.body, QStringLiteral("\n"));
     for (const QString& a : mail.attachments)
         args << QStringLiteral("--attach") << a;
     if (!mail.to.isEmpty())
-        args << mail.to;
-    if (QProcess::startDetached(QStringLiteral("xdg-email"), args))
+        args << QString::fromLatin1(encodedRecipient(mail.to));
+    return args;
+}
+
+QUrl mailtoUrl(const MailMessage& mail)
+{
+    // Values go in already percent-encoded, so that "&", "=", "+", "#" and
+    // "%" in them stay text and never become separators.
+    QUrlQuery query;
+    if (!mail.subject.isEmpty())
+        query.addQueryItem(QStringLiteral("subject"),
+                           QString::fromLatin1(QUrl::toPercentEncoding(mail.subject)));
+    if (!mail.body.isEmpty())
+        query.addQueryItem(QStringLiteral("body"),
+                           QString::fromLatin1(QUrl::toPercentEncoding(
+                               withLineBreaks(mail.body, QStringLiteral("\r\n")))));
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QString::fromLatin1(encodedRecipient(mail.to)), QUrl::TolerantMode);
+    if (!query.isEmpty())
+        url.setQuery(query);
+    return url;
+}
+
+bool Services::composeMail(const MailMessage& mail)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (!program.isEmpty() && QProcess::startDetached(program, mailArguments(mail)))
         return true;
-    QUrl url(QStringLiteral("mailto:") + mail.to);
-    return QDesktopServices::openUrl(url);
-}
-
-QStringList Services::calendars() { return {QStringLiteral("Hourvane")}; }
-
-namespace {
-QString icsText(const QString& s)
-{
-    QString out = s;
-    out.replace(u'\\', QStringLiteral("\\\\"));
-    out.replace(u';', QStringLiteral("\\;"));
-    out.replace(u',', QStringLiteral("\\,"));
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    out.replace(u'\n', QStringLiteral("\\n"));
-    out.replace(u'\r', QStringLiteral("\\n"));
-    return out;
-}
-} // namespace
-
-bool Services::addCalendarEvent(const CalendarEvent& e)
-{
-    const QString stamp = QStringLiteral("yyyyMMdd'T'HHmmss");
-    QStringList l;
-    l << QStringLiteral("BEGIN:VCALENDAR") << QStringLiteral("VERSION:2.0")
-      << QStringLiteral("PRODID:-//Hourvane//Hourvane//EN") << QStringLiteral("BEGIN:VEVENT")
-      << QStringLiteral("UID:") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-      << QStringLiteral("DTSTAMP:") + QDateTime::currentDateTimeUtc().toString(stamp) + u'Z';
-    if (e.allDay) {
-        l << QStringLiteral("DTSTART;VALUE=DATE:") + e.start.date().toString(QStringLiteral("yyyyMMdd"))
-          << QStringLiteral("DTEND;VALUE=DATE:") +
-                 e.start.date().addDays(1).toString(QStringLiteral("yyyyMMdd"));
-    } else {
-        l << QStringLiteral("DTSTART:") + e.start.toString(stamp)
-          << QStringLiteral("DTEND:") + e.end.toString(stamp);
-    }
-    l << QStringLiteral("SUMMARY:") + icsText(e.title);
-    if (!e.notes.isEmpty())
-        l << QStringLiteral("DESCRIPTION:") + icsText(e.notes);
-    if (!e.calendar.isEmpty())
-        l << QStringLiteral("CATEGORIES:") + icsText(e.calendar);
-    l << QStringLiteral("END:VEVENT") << QStringLiteral("END:VCALENDAR");
-    const QString path = child(temporaryFolder(),
-                               QStringLiteral("Hourvane Event %1.ics")
-                                   .arg(QUuid::createUuid().toString(QUuid::Id128).left(8)));
-    if (!writeText(path, l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")))
+    // A mailto: address cannot carry attachments; a message without them
+    // would be reported as prepared when it is not.
+    if (!mail.attachments.isEmpty())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return openUrl(mailtoUrl(mail));
 }
 
 bool Services::moveToTrash(const QString& path) { return QFile::moveToTrash(path); }

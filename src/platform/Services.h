@@ -1,6 +1,6 @@
 #pragma once
 // Services of the desktop that the application asks for: the clock,
-// message boxes, file dialogs, URLs, mail, calendar, trash, printer,
+// message boxes, file dialogs, URLs, mail, trash, printer,
 // clipboard, mouse position, beep and HTTP download. The application
 // reaches them through services(); the tests install fakes.
 
@@ -25,14 +25,15 @@ struct MailMessage {
     QStringList attachments; // file paths
 };
 
-struct CalendarEvent {
-    QString calendar;
-    QString title;
-    QDateTime start;
-    QDateTime end;
-    QString notes;
-    bool allDay = false;
-};
+// The argument list that hands a message to xdg-email: "--utf8", the
+// subject, body and attachments as option values, and the recipient last.
+// The recipient is percent-encoded (xdg-email pastes it into a mailto:
+// address), so "?", "&" and the like can never add headers, and a leading
+// "-" becomes "%2D" so that it can never be read as an option.
+QStringList mailArguments(const MailMessage& mail);
+// The same message as a "mailto:" address (no attachments): the recipient
+// as above, subject and body percent-encoded, line breaks as CR LF.
+QUrl mailtoUrl(const MailMessage& mail);
 
 class Services {
 public:
@@ -61,12 +62,10 @@ public:
     // Opens an address (http, https, mailto, file) with its default
     // application.
     virtual bool openUrl(const QUrl& url);
-    // Hands a message to the desktop mail composer.
+    // Hands a message to the desktop mail composer: xdg-email, or the
+    // mailto: address where xdg-email is missing. false when neither could
+    // be started, or when attachments would be lost on the mailto: road.
     virtual bool composeMail(const MailMessage& mail);
-    // Calendar: the desktop has no shared calendar store, so an event is
-    // written as an iCalendar file and opened with the default calendar.
-    virtual QStringList calendars();
-    virtual bool addCalendarEvent(const CalendarEvent& event);
 
     // Moves an item to the freedesktop Trash; false when it could not.
     virtual bool moveToTrash(const QString& path);

@@ -1,0 +1,250 @@
+#include "platform/CalendarStore.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".ics");
+// Longest file name most Linux file systems take, in bytes.
+constexpr qsizetype kMaxFileName = 255;
+
+struct ComponentFree {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentFree>;
+
+QByteArray encodedName(const QString& name)
+{
+    QByteArray out;
+    const QByteArray utf8 = name.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '%' || c == '/' || (i == 0 && c == '.'))
+            out += QByteArray("%") + QByteArray::number(uchar(c), 16).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString decodedName(const QString& fileName)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(fileName.toUtf8()));
+}
+
+icaltimetype floatingTime(const QDateTime& dt)
+{
+    icaltimetype t = icaltime_null_time();
+    t.year = dt.date().year();
+    t.month = dt.date().month();
+    t.day = dt.date().day();
+    t.hour = dt.time().hour();
+    t.minute = dt.time().minute();
+    t.second = dt.time().second();
+    t.is_date = 0;
+    t.zone = nullptr; // floating: the same wall-clock time wherever it is read
+    return t;
+}
+
+QString ownLineBreaks(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+bool writeCalendar(const QString& path, icalcomponent* calendar, QString* error)
+{
+    char* text = icalcomponent_as_ical_string_r(calendar);
+    if (!text) {
+        if (error)
+            *error = QStringLiteral("The calendar could not be written.");
+        return false;
+    }
+    const QString content = QString::fromUtf8(text);
+    icalmemory_free_buffer(text);
+    QString why;
+    if (!writeText(path, content, &why)) {
+        if (error)
+            *error = QStringLiteral("The calendar file \u201c%1\u201d could not be written. %2")
+                         .arg(QDir::toNativeSeparators(path), why)
+                         .trimmed();
+        return false;
+    }
+    return true;
+}
+
+void setFail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+QString calendarsFolderFor(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty())
+        return {};
+    QString folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    return child(QFileInfo(folder).path(), QStringLiteral("Hourvane Calendars"));
+}
+
+CalendarStore::CalendarStore(const QString& folder) : folder_(folder)
+{
+    // Malformed input must come back as an error value, never abort.
+    icalerror_set_errors_are_fatal(0);
+}
+
+QString CalendarStore::nameProblem(const QString& raw)
+{
+    const QString name = raw.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("Please enter a name for the calendar.");
+    if (name.contains(u','))
+        return QStringLiteral("A calendar name cannot hold a comma.");
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return QStringLiteral("A calendar name cannot hold line breaks.");
+    }
+    if (encodedName(name).size() + kSuffix.size() > kMaxFileName)
+        return QStringLiteral("That calendar name is too long.");
+    return {};
+}
+
+QString CalendarStore::fileOf(const QString& name) const
+{
+    if (folder_.isEmpty() || !nameProblem(name).isEmpty())
+        return {};
+    return child(folder_, QString::fromUtf8(encodedName(name.trimmed())) + kSuffix);
+}
+
+QStringList CalendarStore::names() const
+{
+    QStringList out;
+    if (folder_.isEmpty())
+        return out;
+    const QStringList files =
+        QDir(folder_).entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString& f : files) {
+        const QString name = decodedName(f.chopped(kSuffix.size()));
+        if (!name.trimmed().isEmpty())
+            out << name;
+    }
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        const int c = compareText(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return out;
+}
+
+bool CalendarStore::contains(const QString& name) const
+{
+    const QString path = fileOf(name);
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool CalendarStore::create(const QString& name, QString* error)
+{
+    if (const QString problem = nameProblem(name); !problem.isEmpty()) {
+        setFail(error, problem);
+        return false;
+    }
+    if (folder_.isEmpty()) {
+        setFail(error, QStringLiteral("There is no folder for the calendars."));
+        return false;
+    }
+    const QString path = fileOf(name);
+    if (QFileInfo(path).isFile())
+        return true;
+    if (!QDir().mkpath(folder_)) {
+        setFail(error, QStringLiteral("The folder \u201c%1\u201d could not be created.")
+                           .arg(QDir::toNativeSeparators(folder_)));
+        return false;
+    }
+    Component calendar(icalcomponent_new_vcalendar());
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(),
+                               icalproperty_new_prodid("-//Hourvane//Hourvane//EN"));
+    // The name calendar applications show for an imported calendar.
+    icalproperty* label = icalproperty_new_x(name.trimmed().toUtf8().constData());
+    icalproperty_set_x_name(label, "X-WR-CALNAME");
+    icalcomponent_add_property(calendar.get(), label);
+    return writeCalendar(path, calendar.get(), error);
+}
+
+bool CalendarStore::addEvent(const QString& calendarName, const NewCalendarEvent& event,
+                             QString* error)
+{
+    if (!contains(calendarName)) {
+        setFail(error, QStringLiteral("There is no calendar named \u201c%1\u201d.")
+                           .arg(calendarName.trimmed()));
+        return false;
+    }
+    if (!event.start.isValid()) {
+        setFail(error, QStringLiteral("The event has no valid date and time."));
+        return false;
+    }
+    const QString path = fileOf(calendarName);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setFail(error, QStringLiteral("The calendar file \u201c%1\u201d could not be read.")
+                           .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    const QByteArray content = file.readAll();
+    file.close();
+
+    // Rewriting a file that libical only partly understood would drop what
+    // it could not read, so such a file is refused rather than repaired.
+    Component calendar(content.isEmpty() ? nullptr
+                                         : icalparser_parse_string(content.constData()));
+    if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT ||
+        icalcomponent_count_errors(calendar.get()) > 0) {
+        setFail(error,
+                QStringLiteral("The calendar file \u201c%1\u201d is damaged; no event was added.")
+                    .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+
+    // End = start + duration, counted on the wall clock (a day of a clock
+    // change is no shorter or longer for a due-date event).
+    const QDateTime startWall(event.start.date(), event.start.time(), Qt::UTC);
+    const QDateTime endWall = startWall.addSecs(qint64(std::max(event.durationMinutes, 0)) * 60);
+
+    icalcomponent* vevent = icalcomponent_new_vevent();
+    const QByteArray uid =
+        (QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@hourvane"))
+            .toUtf8();
+    icalcomponent_add_property(vevent, icalproperty_new_uid(uid.constData()));
+    icalcomponent_add_property(
+        vevent, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                    time_t(now().toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(vevent, icalproperty_new_dtstart(floatingTime(startWall)));
+    icalcomponent_add_property(vevent, icalproperty_new_dtend(floatingTime(endWall)));
+    icalcomponent_add_property(vevent,
+                               icalproperty_new_summary(event.title.toUtf8().constData()));
+    if (!event.notes.isEmpty())
+        icalcomponent_add_property(
+            vevent, icalproperty_new_description(ownLineBreaks(event.notes).toUtf8().constData()));
+    icalcomponent_add_component(calendar.get(), vevent); // the calendar owns it now
+    return writeCalendar(path, calendar.get(), error);
+}
+
+} // namespace platform
