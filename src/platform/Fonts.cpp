@@ -1,5 +1,6 @@
 #include "platform/Fonts.h"
 
+#include <QApplication>
 #include <QStringList>
 
 namespace platform {
@@ -27,6 +28,23 @@ QFont namedFont(const QString& family, qreal pointSize, bool bold, bool italic)
     QFont f(family);
     if (pointSize > 0)
         f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+} // namespace platform
+
+namespace platform {
+
+QFont formFont(const QString& family, int size, bool bold, bool italic)
+{
+    QFont f = family.isEmpty() || family == QLatin1String("System") ? QApplication::font()
+                                                                     : QFont(family);
+    if (size > 0)
+        f.setPixelSize(size);
+    else
+        f.setPointSizeF(QApplication::font().pointSizeF());
     f.setBold(bold);
     f.setItalic(italic);
     return f;

@@ -624,6 +624,7 @@ QMenuBar* MenuBar::createMenuBar(QWidget* parent)
 {
     auto* widget = new QMenuBar(parent);
     new MenuBarView(this, widget);
+    widget->setProperty("hvMenuModel", QVariant::fromValue(quintptr(this)));
     return widget;
 }
 
@@ -635,12 +636,27 @@ QMenuBar* MenuBar::install(QMainWindow* window)
     return widget;
 }
 
+// Whether the key's window shows this bar: only the bar whose shortcuts
+// can act brings its items up to date.
+bool MenuBar::showsThisBar(QObject* watched) const
+{
+    if (!watched->isWidgetType())
+        return false;
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    for (const QMenuBar* mb : window->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly))
+        if (mb->property("hvMenuModel").value<quintptr>() == quintptr(this))
+            return true;
+    return false;
+}
+
 bool MenuBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) || isModifierKey(key->key()))
+        return false;
+    if (!showsThisBar(watched))
         return false;
     // One key press reaches the filter once for each widget it is offered
     // to on its way up from the focus widget; the enabling runs once.

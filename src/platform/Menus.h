@@ -228,6 +228,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool showsThisBar(QObject* watched) const;
+
+private:
     QPointer<QObject> lastShortcutReceiver_;
     const QEvent* lastShortcutEvent_ = nullptr;
     MenuHandlerHost* appHost_ = nullptr;
