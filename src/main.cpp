@@ -1,13 +1,107 @@
-#include <QMainWindow>
+// Hourvane: one running instance per user. A start while Hourvane already
+// runs hands its files to the running instance (or, without files, asks it
+// to come forward) and ends.
 
+#include "app/App.h"
+#include "app/SingleInstance.h"
 #include "platform/Application.h"
+#include "platform/Timer.h"
+
+#include <QDir>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A request to end (logout, kill) arrives as a signal; it is carried onto
+// the event loop through a socket pair, so that the application quits as
+// from its Quit item: windows close and save, then preferences and clients
+// are written.
+int gSignalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[0], &byte, 1);
+}
+
+void watchTermination(App& app, QObject* owner)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&app] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
+        platform::Application::guarded([&] { app.CloseAllWindows_Action(); });
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    platform::Application app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Hourvane"));
-    w.resize(640, 420);
-    w.show();
-    return app.exec();
+    platform::Application application(argc, argv);
+
+    const QStringList files =
+        SingleInstance::filesFromArguments(application.arguments().mid(1), QDir::currentPath());
+    const QString name = SingleInstance::serverName();
+    if (SingleInstance::handOver(name, files))
+        return 0;
+
+    App app;
+
+    // Documents handed over before the start-up has run wait for it.
+    bool started = false;
+    QList<QStringList> waiting;
+    auto receive = [&app, &started, &waiting](const QStringList& handed) {
+        if (!started) {
+            waiting << handed;
+            return;
+        }
+        platform::Application::guarded([&] {
+            if (handed.isEmpty())
+                app.Event_Reopen();
+            for (const QString& file : handed)
+                app.Event_OpenDocument(file);
+        });
+    };
+    SingleInstance::Server server(receive);
+    if (!server.listen(name)) {
+        std::fprintf(stderr, "Hourvane is already running but does not answer.\n");
+        return 1;
+    }
+
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
+    watchTermination(app, &app);
+
+    // The start-up runs once the event loop turns, then the documents of
+    // the command line open as the system would ask for them.
+    platform::Timer start(0, platform::Timer::Off);
+    start.setAction([&] {
+        platform::Application::guarded([&] { app.Event_Open(); });
+        started = true;
+        platform::Application::guarded([&] {
+            for (const QString& file : files)
+                app.Event_OpenDocument(file);
+        });
+        const QList<QStringList> handed = waiting;
+        waiting.clear();
+        for (const QStringList& list : handed)
+            receive(list);
+    });
+    start.setMode(platform::Timer::Single);
+
+    return application.exec();
 }

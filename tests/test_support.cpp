@@ -1,6 +1,8 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "app/WindowPositions.h"
+
 #include "settings/Globals.h"
 
 #include <QDir>
@@ -43,6 +45,9 @@ namespace testsupport {
 void resetGlobals()
 {
     SettingsStore::resetAllGlobals();
+    // Stored window positions live for the whole run like the other
+    // globals: a window closed by one test must not place the next's.
+    smartWindowsGlobals::windowSpecs.clear();
 }
 
 } // namespace testsupport

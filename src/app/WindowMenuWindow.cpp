@@ -1,6 +1,9 @@
 #include "app/WindowMenuWindow.h"
 
 #include "app/MenuBar21.h"
+#include "app/WindowMenuManager.h"
+#include "app/WindowPositions.h"
+#include "platform/Windows.h"
 
 #include <QCloseEvent>
 
@@ -30,10 +33,45 @@ bool WindowMenuWindow::WindowZoom_Action()
 
 void WindowMenuWindow::getMySpecs()
 {
-    // Stored window positions are added with the application shell.
+    using namespace smartWindowsGlobals;
+    const QString title = windowTitle();
+    const int at = findWindowSpec(title);
+    if (at >= 0) {
+        // A record without width or height holds no geometry; the window
+        // keeps its own, and stores a real one when it closes.
+        const QRect placed = storedPlacement(windowSpecs.at(at), platform::screens());
+        if (!placed.isNull())
+            setGeometry(placed);
+        return;
+    }
+    const QRect g = windowGeometry(this);
+    windowSpecsClass spec;
+    spec.theName = title;
+    spec.theLeft = g.x();
+    spec.theTop = g.y();
+    spec.theWidth = g.width();
+    spec.theHeight = g.height();
+    spec.myScreen = WindowMenuManager::getscreenindex(g, platform::screens());
+    windowSpecs << spec;
 }
 
-void WindowMenuWindow::saveMySpecs() {}
+void WindowMenuWindow::saveMySpecs()
+{
+    using namespace smartWindowsGlobals;
+    const int at = findWindowSpec(windowTitle());
+    if (at < 0)
+        return;
+    const QRect g = windowGeometry(this);
+    windowSpecsClass& spec = windowSpecs[at];
+    spec.theLeft = g.x();
+    spec.theTop = g.y();
+    spec.theWidth = g.width();
+    spec.theHeight = g.height();
+    spec.myScreen = WindowMenuManager::getscreenindex(g, platform::screens());
+    saveWindowSpecs();
+}
+
+qint64 WindowMenuWindow::ScreenIndex() const { return WindowMenuManager::ScreenIndex(this); }
 
 void WindowMenuWindow::finishOpening()
 {
@@ -45,6 +83,8 @@ void WindowMenuWindow::finishOpening()
 
 void WindowMenuWindow::Event_Open()
 {
+    WindowMenuManager::Add(this);
+    // The export sheet takes the place its owner gives it.
     if (!windowTitle().isEmpty() && windowTitle() != QLatin1String("Export Data"))
         getMySpecs();
     Open();
@@ -62,6 +102,8 @@ void WindowMenuWindow::Event_Close()
 
 void WindowMenuWindow::Event_EnableMenuItems()
 {
+    if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("WindowMinimize")))
+        item->setEnabled(true);
     EnableMenuItems();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the main windows: each gets an entry in the Window menu, its
 // geometry restored when it opens and saved when it closes (looked up by its
-// title), and the Window menu's Minimize and Zoom acting on itself.
+// title in the stored window positions), and the Window menu's Minimize and
+// Zoom acting on itself.
 //
 // A subclass builds its controls in its constructor and then calls
 // finishOpening(), which runs the base's open steps and then the subclass's
@@ -22,10 +23,16 @@ public:
     bool WindowMinimize_Action();
     bool WindowZoom_Action();
 
-    // Restores the geometry stored under the window's title, or records
-    // the present one when the title is not stored yet; saves it again.
+    // Restores the geometry stored under the window's title (when it is
+    // still on an attached screen, else on the main screen), or records the
+    // present one when the title is not stored yet. The file is not written.
     void getMySpecs();
+    // Stores the present geometry under the window's title and rewrites the
+    // positions file, when the title is stored; else does nothing.
     void saveMySpecs();
+
+    // The screen holding the largest part of the window; -1 when none.
+    qint64 ScreenIndex() const;
 
     // The platform's events, as the base class handles them.
     void Event_Open();
@@ -33,6 +40,8 @@ public:
     void Event_EnableMenuItems();
 
     bool isOpened() const { return opened_; }
+    // True once the window has been closed; it then leaves the Window menu.
+    bool isClosed() const { return closed_; }
 
 protected:
     // The subclass's own events, raised at the end of the base's handlers.

@@ -1,0 +1,584 @@
+#include "app/App.h"
+
+#include "app/AboutWindow.h"
+#include "app/ClientMessageWindow.h"
+#include "app/MenuBar21.h"
+#include "app/SplashWindow.h"
+#include "app/StartUp.h"
+#include "app/WindowMenuManager.h"
+#include "app/WindowPositions.h"
+#include "manager/projclientmanager.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Windows.h"
+#include "projectfile/RecentProjects.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Backup.h"
+#include "settings/ClientStore.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QUrl>
+
+namespace AppTexts {
+
+const char* const kUsersGuideUrl = "https://www.brindlemar.com/docs/Hourvane4Guide.pdf";
+const char* const kSupportUrl = "https://www.brindlemar.com/support/";
+const char* const kHomePageUrl = "https://www.brindlemar.com/";
+
+QString dataFolderMissingMessage(const QString& missingFolder, const QString& fallbackFolder)
+{
+    return QStringLiteral(
+               "The data folder \"%1\" was not found. If it lies on a disk or in a Dropbox folder "
+               "that is not available at the moment, please make it available and start Hourvane "
+               "again. Until then Hourvane uses the folder \"%2\".")
+        .arg(QDir::toNativeSeparators(missingFolder), QDir::toNativeSeparators(fallbackFolder));
+}
+
+} // namespace AppTexts
+
+namespace {
+
+App* gApp = nullptr;
+
+bool samePath(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+// A window title as the recent projects list holds it: a project window
+// may mark unsaved changes with a leading bullet.
+QString plainTitle(const QWidget* w)
+{
+    QString t = w->windowTitle();
+    if (t.startsWith(QChar(0x2022)))
+        t = t.mid(1);
+    return t;
+}
+
+// A recent-projects entry may only name a file directly inside the data
+// folder: the name comes from a file that anything may have written.
+bool isSafeProjectName(const QString& name)
+{
+    return platform::isPlainFileName(name) && !name.contains(QLatin1String(".."));
+}
+
+} // namespace
+
+App* theApp() { return gApp; }
+
+App& app() { return *platform::require(gApp); }
+
+App::App(QObject* parent) : QObject(parent)
+{
+    gApp = this;
+    registerMenuHandlers();
+    MenuBar21().setApplicationHost(this);
+    platform::Application::setUnhandledHandler([](const std::exception& e) {
+        if (App* a = theApp())
+            return a->Event_UnhandledException(e);
+        return true;
+    });
+}
+
+App::~App()
+{
+    if (MenuBar21().applicationHost() == this)
+        MenuBar21().setApplicationHost(nullptr);
+    platform::Application::setUnhandledHandler({});
+    if (gApp == this)
+        gApp = nullptr;
+}
+
+void App::registerMenuHandlers()
+{
+    auto on = [this](const char* name, bool (App::*handler)()) {
+        setMenuHandler(QString::fromLatin1(name), std::function<bool()>([this, handler] { return (this->*handler)(); }));
+    };
+    on("FileNewProject", &App::FileNewProject_Action);
+    on("OptionsAboutHourvane4", &App::OptionsAboutHourvane4_Action);
+    on("EditPreferences", &App::EditPreferences_Action);
+    on("OptionsMakeReport", &App::OptionsMakeReport_Action);
+    on("HelpUsersGuide", &App::HelpUsersGuide_Action);
+    on("FileManageProjects", &App::FileManageProjects_Action);
+    on("FileImportStoredProject", &App::FileImportStoredProject_Action);
+    on("WindowMinimize", &App::WindowMinimize_Action);
+    on("WindowZoom", &App::WindowZoom_Action);
+    on("FileQuickSession", &App::FileQuickSession_Action);
+    setMenuHandler(QStringLiteral("OpenRecent"),
+                   std::function<bool(int)>([this](int index) { return OpenRecent_Action(index); }));
+    on("EditFind", &App::EditFind_Action);
+    on("OptionsMakeSimpleReport", &App::OptionsMakeSimpleReport_Action);
+    on("HelpSupportForum", &App::HelpSupportForum_Action);
+    on("HelpBrindlemarSoftware", &App::HelpBrindlemarSoftware_Action);
+    on("WindowDefaultPositions", &App::WindowDefaultPositions_Action);
+    on("FileExportProjectSummary", &App::FileExportProjectSummary_Action);
+    on("OptionsMakeDailyReport", &App::OptionsMakeDailyReport_Action);
+    on("OptionsMakeDateRangeSessionsReport", &App::OptionsMakeDateRangeSessionsReport_Action);
+    on("CloseAllWindows", &App::CloseAllWindows_Action);
+    on("WindowBringAllToFront", &App::WindowBringAllToFront);
+    on("FileQuit", &App::FileQuit_Action);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void App::Event_Open()
+{
+    // 1. The preferences, or their defaults.
+    PrefsModule::getPrefs();
+    // 2. The default project, before the data folder is made sure of.
+    openDefaultFile();
+    // 3, 4. A data folder that exists.
+    makeSureOfDataFolder();
+    // 5. The clients.
+    PrefsModule::getClients();
+    // 6. The stored window positions.
+    smartWindowsGlobals::getWindowSpecs();
+    // 7. The one-time data-format update, run to its end here.
+    checkDataFormat();
+    // 8. The status names.
+    getStatusStrings();
+    // 9. The splash; its timer brings up the project manager.
+    SplashWindow* splash = platform::single<SplashWindow>();
+    splash->show();
+    // 10. The scheduled backup.
+    if (PrefsModule::gBackUpBySchedule)
+        Globals::checkForScheduledBackup();
+    // 11. A first start: how to begin, beside the manager's clients page.
+    if (PrefsModule::clientCount == 0) {
+        platform::single<ClientMessageWindow>()->show();
+        platform::single<projclientmanager>()->PagePanel1->setCurrentIndex(1);
+    }
+}
+
+void App::Event_OpenDocument(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        displayProject(path);
+}
+
+void App::Event_Reopen()
+{
+    if (platform::windowCount() == 0)
+        platform::bringToFront(platform::single<projclientmanager>());
+}
+
+void App::Event_Close()
+{
+    // The preferences first: values changed outside the preferences window
+    // (the last invoice number given out, the last backup) must survive.
+    // A data folder that was missing at start-up stays the stored one
+    // unless the user chose another meanwhile.
+    platform::Application::guarded([this] {
+        const QString inUse = PrefsModule::gDataFolder;
+        const bool keepMissing =
+            !missingDataFolder_.isEmpty() && samePath(inUse, fallbackDataFolder_);
+        if (keepMissing)
+            PrefsModule::gDataFolder = missingDataFolder_;
+        struct Restore {
+            QString value;
+            bool on;
+            ~Restore()
+            {
+                if (on)
+                    PrefsModule::gDataFolder = value;
+            }
+        } restore{inUse, keepMissing};
+        PrefsModule::savePrefsOnQuit();
+    });
+    platform::Application::guarded([] { PrefsModule::saveClients(); });
+}
+
+bool App::Event_UnhandledException(const std::exception& e)
+{
+    const QString text = platform::failureMessage(platform::kindOf(e));
+    qWarning("Unhandled exception: %s", e.what());
+    if (!text.isEmpty())
+        platform::services().message(nullptr, text);
+    return true;
+}
+
+void App::Event_EnableMenuItems()
+{
+    platform::MenuBar& bar = MenuBar21();
+    // While the session controller floats above the front project, the
+    // menus stay as the project window leaves them.
+    if (logWindow* front = Module1::gFrontLogWindow; front && front->controllerUp)
+        return;
+
+    for (const char* name : {"FileManageProjects", "FileNewProject", "EditPreferences",
+                             "OptionsAboutHourvane4", "HelpUsersGuide"})
+        if (platform::MenuItem* it = bar.find(QString::fromLatin1(name)))
+            it->setEnabled(true);
+
+    // A command whose window is not part of the application yet stays off
+    // rather than doing nothing when chosen.
+    static const std::pair<const char*, const char*> kWindowCommands[] = {
+        {"EditPreferences", "PrefsWindow2"},
+        {"OptionsMakeReport", "reportsWindow"},
+        {"FileImportStoredProject", "importProjectWindow"},
+        {"FileQuickSession", "quickSessionWindow"},
+        {"EditFind", "searchWindow"},
+        {"OptionsMakeSimpleReport", "simpleReportwindow"},
+        {"FileExportProjectSummary", "ExportListboxWindow"},
+        {"OptionsMakeDailyReport", "dailyReportWindow"},
+        {"OptionsMakeDateRangeSessionsReport", "sessionsReportWindow2"},
+    };
+    for (const auto& [item, windowClass] : kWindowCommands)
+        if (!openers_.contains(QString::fromLatin1(windowClass)))
+            if (platform::MenuItem* it = bar.find(QString::fromLatin1(item)))
+                it->setEnabled(false);
+
+    if (platform::windowCount() > 0 && qobject_cast<logWindow*>(platform::frontWindow())) {
+        if (platform::MenuItem* it = bar.find(QStringLiteral("WindowMinimize")))
+            it->setEnabled(true);
+        if (platform::MenuItem* it = bar.find(QStringLiteral("WindowZoom")))
+            it->setEnabled(true);
+    }
+
+    // Rebuilt from the file at every update; element 0 stays.
+    if (platform::MenuItem* first = bar.find(QStringLiteral("OpenRecent"), 0)) {
+        platform::MenuItem* menu = first->parentItem();
+        for (platform::MenuItem* it : menu->items())
+            if (platform::sameText(it->name(), QStringLiteral("OpenRecent")) && it->index() >= 1)
+                menu->remove(it);
+    }
+    buildRecentMenu();
+}
+
+// ---------------------------------------------------------------------------
+// Menu handlers
+
+bool App::FileNewProject_Action()
+{
+    platform::bringToFront(platform::single<projclientmanager>());
+    openWindow(QStringLiteral("newProject"));
+    return false;
+}
+
+bool App::OptionsAboutHourvane4_Action()
+{
+    platform::bringToFront(platform::single<aboutWindow>());
+    return false;
+}
+
+bool App::EditPreferences_Action()
+{
+    Globals::gOpeningPrefs = true;
+    openWindow(QStringLiteral("PrefsWindow2"));
+    return false;
+}
+
+bool App::OptionsMakeReport_Action()
+{
+    // Project windows close from the backmost to the front one, each
+    // saving its project, so that the report reads every project's file.
+    const QList<QWidget*> list = platform::windows();
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        QPointer<QWidget> w = list.at(i);
+        if (w && platform::isOpen(w) && qobject_cast<logWindow*>(w.data()))
+            w->close();
+    }
+    openWindow(QStringLiteral("reportsWindow"));
+    return false;
+}
+
+bool App::HelpUsersGuide_Action()
+{
+    platform::services().openUrl(QUrl(QString::fromLatin1(AppTexts::kUsersGuideUrl)));
+    return false;
+}
+
+bool App::FileManageProjects_Action()
+{
+    platform::bringToFront(platform::single<projclientmanager>());
+    return false;
+}
+
+bool App::FileImportStoredProject_Action()
+{
+    openWindow(QStringLiteral("importProjectWindow"));
+    return false;
+}
+
+bool App::WindowMinimize_Action()
+{
+    // The front project window; when it is also the front window its own
+    // handler has already minimised it.
+    logWindow* w = Module1::gFrontLogWindow;
+    if (w && static_cast<QWidget*>(w) != platform::MenuBar::targetWindow())
+        w->showMinimized();
+    return false;
+}
+
+bool App::WindowZoom_Action()
+{
+    // As for Minimize: a project window in front has zoomed itself, and a
+    // second zoom would undo the first.
+    logWindow* w = Module1::gFrontLogWindow;
+    if (w && static_cast<QWidget*>(w) != platform::MenuBar::targetWindow())
+        w->showMaximized();
+    return false;
+}
+
+bool App::FileQuickSession_Action()
+{
+    openWindow(QStringLiteral("quickSessionWindow"));
+    return false;
+}
+
+bool App::OpenRecent_Action(int index)
+{
+    platform::MenuItem* item = MenuBar21().find(QStringLiteral("OpenRecent"), index);
+    if (!item)
+        return false;
+    const QString name = item->text();
+
+    // An open project comes forward; it is never opened a second time.
+    for (QWidget* w : platform::windows()) {
+        if (platform::sameText(plainTitle(w), name)) {
+            platform::bringToFront(w);
+            return true;
+        }
+    }
+
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    if (!isSafeProjectName(name))
+        return false;
+    const QString path = platform::child(folder, name);
+    if (QFileInfo(path).isFile())
+        displayProject(path);
+    return false;
+}
+
+bool App::EditFind_Action()
+{
+    openWindow(QStringLiteral("searchWindow"));
+    return false;
+}
+
+bool App::OptionsMakeSimpleReport_Action()
+{
+    openWindow(QStringLiteral("simpleReportwindow"));
+    return false;
+}
+
+bool App::HelpSupportForum_Action()
+{
+    platform::services().openUrl(QUrl(QString::fromLatin1(AppTexts::kSupportUrl)));
+    return false;
+}
+
+bool App::HelpBrindlemarSoftware_Action()
+{
+    platform::services().openUrl(QUrl(QString::fromLatin1(AppTexts::kHomePageUrl)));
+    return false;
+}
+
+bool App::WindowDefaultPositions_Action()
+{
+    smartWindowsGlobals::defaultPositions();
+    return false;
+}
+
+bool App::FileExportProjectSummary_Action()
+{
+    openWindow(QStringLiteral("ExportListboxWindow"));
+    return false;
+}
+
+bool App::OptionsMakeDailyReport_Action()
+{
+    // The report reads the files: the front project's file must hold its
+    // present state.
+    if (!Globals::logWins.isEmpty() && Module1::gFrontLogWindow)
+        Module1::gFrontLogWindow->saveTheData();
+    openWindow(QStringLiteral("dailyReportWindow"));
+    return true;
+}
+
+bool App::OptionsMakeDateRangeSessionsReport_Action()
+{
+    openWindow(QStringLiteral("sessionsReportWindow2"));
+    return true;
+}
+
+bool App::CloseAllWindows_Action()
+{
+    const QList<QWidget*> list = platform::windows();
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        QPointer<QWidget> w = list.at(i);
+        if (w && platform::isOpen(w))
+            w->close();
+    }
+    return true;
+}
+
+bool App::WindowBringAllToFront()
+{
+    WindowMenuManager::BringAllToFront();
+    return false;
+}
+
+bool App::FileQuit_Action()
+{
+    // Every window closes as the user would close it (a project saves its
+    // data, a window may refuse); the application quits only when none is
+    // left open.
+    CloseAllWindows_Action();
+    if (platform::windowCount() == 0)
+        QCoreApplication::quit();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Methods
+
+void App::openDefaultFile()
+{
+    const QString file = PrefsModule::defaultFile;
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).isFile())
+        displayProject(file);
+}
+
+void App::makeSureOfDataFolder()
+{
+    const QString fallback = PrefsModule::defaultDataFolder();
+    QString& folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty()) {
+        folder = fallback;
+    } else if (!QFileInfo(folder).isDir()) {
+        // The default folder is simply made (a first start); any other
+        // folder may be on a disk that is not mounted, and the user must
+        // know that the projects shown are not the ones there.
+        if (!samePath(folder, fallback)) {
+            missingDataFolder_ = folder;
+            fallbackDataFolder_ = fallback;
+            platform::services().message(nullptr,
+                                         AppTexts::dataFolderMissingMessage(folder, fallback));
+        }
+        folder = fallback;
+    }
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+}
+
+void App::buildRecentMenu()
+{
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    platform::MenuBar& bar = MenuBar21();
+    platform::MenuItem* first = bar.find(QStringLiteral("OpenRecent"), 0);
+    const QString path = projectfile::recentProjectsPath(folder);
+    platform::TextReader reader(path);
+    if (QFileInfo(path).isFile() && reader.ok()) {
+        do {
+            const QString line = reader.readLine();
+            if (platform::sameText(line, QStringLiteral("Sessions Log")))
+                continue;
+            auto* element = new platform::MenuItem(QStringLiteral("OpenRecent"));
+            element->setIndex(0);
+            if (!bar.installArrayElement(element)) {
+                delete element;
+                break;
+            }
+            element->setText(line);
+        } while (!reader.atEnd());
+    }
+    if (first)
+        first->setVisible(false);
+}
+
+QString App::removeCurrency(const QString& text)
+{
+    static const QString kept = QStringLiteral("0123456789-.,");
+    qsizetype dropped = 0;
+    for (QChar c : text)
+        if (!kept.contains(c))
+            ++dropped;
+    return text.mid(dropped);
+}
+
+void App::checkDataFormat()
+{
+    if (getdataformat())
+        StartUp::runDataFormatUpdate();
+}
+
+bool App::getdataformat()
+{
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo marker(platform::child(folder, StartUp::kDataFormatFileName));
+    return !marker.exists() && !marker.isSymLink();
+}
+
+void App::getStatusStrings()
+{
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty())
+        return;
+    QString* const names[] = {&Globals::gBegunString,       &Globals::gInProgressString,
+                              &Globals::gOnHoldString,      &Globals::gInvoiceSentString,
+                              &Globals::gOverdueString,     &Globals::gPaidString,
+                              &Globals::gCompletedString};
+    const QString path = platform::child(folder, StartUp::kStatusListFileName);
+    platform::TextReader reader(path);
+    if (!QFileInfo(path).isFile() || !reader.ok()) {
+        const QStringList& defaults = StartUp::defaultStatusNames();
+        for (int i = 0; i < 7; ++i)
+            *names[i] = defaults.at(i);
+        return;
+    }
+    // Taken as they stand; a short file leaves the remaining names empty.
+    for (QString* name : names)
+        *name = reader.readLine();
+}
+
+void App::setWindowOpener(const QString& windowClass, std::function<void()> open)
+{
+    if (open)
+        openers_.insert(windowClass, std::move(open));
+    else
+        openers_.remove(windowClass);
+}
+
+bool App::openWindow(const QString& windowClass)
+{
+    const auto it = openers_.constFind(windowClass);
+    if (it == openers_.constEnd()) {
+        qWarning("No window %s to show yet", qPrintable(windowClass));
+        return false;
+    }
+    const std::function<void()> open = it.value();
+    open();
+    return true;
+}
+
+namespace StartUp {
+
+const QStringList& defaultStatusNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Begun"),        QStringLiteral("In Progress"), QStringLiteral("On Hold"),
+        QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"),     QStringLiteral("Paid"),
+        QStringLiteral("Completed")};
+    return names;
+}
+
+} // namespace StartUp

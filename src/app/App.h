@@ -1,0 +1,127 @@
+#pragma once
+// The application object: runs the start-up, receives the application's
+// events (open, open document, re-open, close, unhandled exceptions), takes
+// part in menu enabling and answers the menu items that belong to no one
+// window. It is the menu bar's application host.
+//
+// The process's QApplication is a platform::Application made before it (in
+// main, or by the test program); App is created next and lives for the
+// whole run. theApp() reaches it.
+
+#include "platform/Menus.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+
+class logWindow;
+class QWidget;
+
+class App : public QObject, public platform::MenuHandlerHost {
+    Q_OBJECT
+public:
+    explicit App(QObject* parent = nullptr);
+    ~App() override;
+
+    // --- Application events ---
+    // The start-up sequence (see App.cpp for its steps).
+    void Event_Open();
+    // The system asks to open one of the application's files.
+    void Event_OpenDocument(const QString& path);
+    // The user activates the running application again (on Linux: starts it
+    // a second time without files). Shows the project manager when no
+    // window is open.
+    void Event_Reopen();
+    // The application quits: writes the preferences and the client data.
+    void Event_Close();
+    // An exception escaped an event handler: shows its kind's message.
+    // Always true, so the application runs on.
+    bool Event_UnhandledException(const std::exception& e);
+    // The application's enabling step, and the rebuild of "Open Recent".
+    void Event_EnableMenuItems();
+    void enableMenuItems() override { Event_EnableMenuItems(); }
+
+    // --- Menu handlers: true when the choice was consumed ---
+    bool FileNewProject_Action();
+    bool OptionsAboutHourvane4_Action();
+    bool EditPreferences_Action();
+    bool OptionsMakeReport_Action();
+    bool HelpUsersGuide_Action();
+    bool FileManageProjects_Action();
+    bool FileImportStoredProject_Action();
+    bool WindowMinimize_Action();
+    bool WindowZoom_Action();
+    bool FileQuickSession_Action();
+    bool OpenRecent_Action(int index);
+    bool EditFind_Action();
+    bool OptionsMakeSimpleReport_Action();
+    bool HelpSupportForum_Action();
+    bool HelpBrindlemarSoftware_Action();
+    bool WindowDefaultPositions_Action();
+    bool FileExportProjectSummary_Action();
+    bool OptionsMakeDailyReport_Action();
+    bool OptionsMakeDateRangeSessionsReport_Action();
+    bool CloseAllWindows_Action();
+    bool WindowBringAllToFront();
+    // Closes every window (each may refuse) and quits when all closed.
+    bool FileQuit_Action();
+
+    // --- Methods ---
+    // Opens the project named by PrefsModule::defaultFile when it exists.
+    void openDefaultFile();
+    // The project reader: opens the project file in a new project window
+    // and gives that window; nullptr when the file could not be opened.
+    logWindow* displayProject(const QString& path);
+    // Fills "Open Recent" from the data folder's "RecentProjects".
+    void buildRecentMenu();
+    // The text without the characters that are not digits, '-', '.' or
+    // ',' counted off its start: "$12.50" -> "12.50", "EUR 5,00" -> "5,00".
+    static QString removeCurrency(const QString& text);
+    // Runs the one-time data-format update when getdataformat() says so.
+    void checkDataFormat();
+    // True when a data folder is set and holds no "dataFormatFile".
+    bool getdataformat();
+    // Reads the seven status names from the data folder's "StatusList".
+    void getStatusStrings();
+
+    // Steps 3 and 4 of the start-up: makes sure a data folder exists,
+    // falling back to the default one. A set folder that is missing is
+    // reported to the user (it may lie on a disk that is not mounted) and
+    // is kept in the preferences for the next start, unless the user
+    // chooses another folder meanwhile.
+    void makeSureOfDataFolder();
+    // The set data folder that was missing at start-up; empty when none was.
+    QString missingDataFolder() const { return missingDataFolder_; }
+
+    // Windows of later subsystems that the menu commands show, looked up
+    // by class name ("PrefsWindow2", "newProject", "searchWindow",
+    // "quickSessionWindow", "importProjectWindow", "ExportListboxWindow",
+    // "reportsWindow", "simpleReportwindow", "dailyReportWindow",
+    // "sessionsReportWindow2"). A command whose window has no opener yet
+    // does nothing.
+    void setWindowOpener(const QString& windowClass, std::function<void()> open);
+    bool openWindow(const QString& windowClass);
+
+private:
+    void registerMenuHandlers();
+
+    QHash<QString, std::function<void()>> openers_;
+    QString missingDataFolder_;
+    QString fallbackDataFolder_;
+};
+
+// The one application object; nullptr before it is made and after it is gone.
+App* theApp();
+App& app();
+
+// The texts and addresses the application uses.
+namespace AppTexts {
+QString dataFolderMissingMessage(const QString& missingFolder, const QString& fallbackFolder);
+extern const char* const kUsersGuideUrl;
+extern const char* const kSupportUrl;
+extern const char* const kHomePageUrl;
+} // namespace AppTexts

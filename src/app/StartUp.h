@@ -1,0 +1,25 @@
+#pragma once
+// Files of the data folder that the start-up reads or marks, and the
+// one-time update of the data folder to the present data format.
+
+#include <QString>
+#include <QStringList>
+
+namespace StartUp {
+
+// Marks a data folder whose project files have the present layout.
+inline const QString kDataFormatFileName = QStringLiteral("dataFormatFile");
+inline const QString kDataFormatText = QStringLiteral("4.5 Format");
+
+// The seven status names, one per line.
+inline const QString kStatusListFileName = QStringLiteral("StatusList");
+
+// The status names of a data folder without "StatusList", in file order:
+// Begun, In Progress, On Hold, Invoice Sent, Overdue, Paid, Completed.
+const QStringList& defaultStatusNames();
+
+// Brings every project file of the data folder to the present layout and
+// then writes the marker "dataFormatFile"; returns when it is done.
+void runDataFormatUpdate();
+
+} // namespace StartUp

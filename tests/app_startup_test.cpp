@@ -1,0 +1,348 @@
+// Start-up, shut-down and the application's events.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/ClientMessageWindow.h"
+#include "app/SplashWindow.h"
+#include "app/StartUp.h"
+#include "manager/projclientmanager.h"
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Windows.h"
+#include "settings/Backup.h"
+#include "settings/ClientStore.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList statusNames()
+{
+    return {Globals::gBegunString,   Globals::gInProgressString, Globals::gOnHoldString,
+            Globals::gInvoiceSentString, Globals::gOverdueString, Globals::gPaidString,
+            Globals::gCompletedString};
+}
+
+class AppStartup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Every test starts from an empty Application Support.
+        QDir(platform::applicationSupportFolder()).removeRecursively();
+        QDir().mkpath(platform::applicationSupportFolder());
+        PrefsModule::resetPrefsFileState();
+        PrefsModule::resetClientStoreState();
+        app = std::make_unique<App>();
+    }
+    void TearDown() override { app.reset(); }
+
+    // Writes a preferences file holding the globals as they are set now,
+    // then puts every global back to its start value, as a new run has it.
+    static void storePrefs()
+    {
+        QDir().mkpath(platform::applicationSupportFolder());
+        ASSERT_TRUE(platform::writeLines(PrefsModule::prefsFilePath(), PrefsModule::prefsLines()));
+        SettingsStore::resetAllGlobals();
+    }
+
+    static QString defaultFolder() { return PrefsModule::defaultDataFolder(); }
+
+    std::unique_ptr<App> app;
+};
+
+TEST_F(AppStartup, FirstStartMakesFolderMarkerStatusNamesAndShowsFirstRun)
+{
+    app->Event_Open();
+
+    EXPECT_EQ(PrefsModule::gDataFolder, defaultFolder());
+    EXPECT_TRUE(QFileInfo(defaultFolder()).isDir());
+    EXPECT_TRUE(QFileInfo::exists(PrefsModule::prefsFilePath()));
+    EXPECT_EQ(platform::readLines(platform::child(defaultFolder(), StartUp::kDataFormatFileName)),
+              QStringList{QStringLiteral("4.5 Format")});
+    EXPECT_EQ(statusNames(), StartUp::defaultStatusNames());
+
+    // The splash, and the first-run window beside the manager's clients page.
+    EXPECT_TRUE(platform::exists<SplashWindow>());
+    ASSERT_TRUE(platform::exists<ClientMessageWindow>());
+    EXPECT_TRUE(platform::isOpen(platform::existing<ClientMessageWindow>()));
+    ASSERT_TRUE(platform::exists<projclientmanager>());
+    EXPECT_EQ(platform::existing<projclientmanager>()->PagePanel1->currentIndex(), 1);
+    // A first start asks nothing and reports nothing.
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+}
+
+TEST_F(AppStartup, StepsRunInOrderUpToTheScheduledBackup)
+{
+    // A backup that is due into a folder that is not there: its notice
+    // shows what the earlier steps had done by then.
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gBackUpBySchedule = true;
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gBackupFolder = data + QStringLiteral("-nowhere/Hourvane4 Backup");
+    storePrefs();
+
+    bool noticed = false;
+    Globals::backupNotice = [&](const QString& text) {
+        noticed = true;
+        EXPECT_EQ(text, Globals::kBackupFolderMissingText);
+        EXPECT_TRUE(QFileInfo::exists(platform::child(data, StartUp::kDataFormatFileName)));
+        EXPECT_EQ(statusNames(), StartUp::defaultStatusNames());
+        EXPECT_TRUE(platform::exists<SplashWindow>());
+        EXPECT_FALSE(platform::exists<ClientMessageWindow>());
+    };
+    app->Event_Open();
+    EXPECT_TRUE(noticed);
+    EXPECT_EQ(PrefsModule::gDataFolder, data);
+    EXPECT_TRUE(platform::exists<ClientMessageWindow>());
+}
+
+TEST_F(AppStartup, SecondStartKeepsMarkerAndShowsNoFirstRunWithClients)
+{
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    PrefsModule::gDataFolder = data;
+    storePrefs();
+    testsupport::writeFile(platform::child(data, StartUp::kDataFormatFileName), "3.0 Format\n");
+    testsupport::writeFile(platform::child(data, PrefsModule::kClientFileName),
+                           "Ann\t555\tann@example.com\t\t\tAcme\t\n");
+
+    app->Event_Open();
+
+    EXPECT_EQ(PrefsModule::clientCount, 1);
+    EXPECT_EQ(testsupport::readFile(platform::child(data, StartUp::kDataFormatFileName)),
+              QByteArray("3.0 Format\n"));
+    EXPECT_FALSE(platform::exists<ClientMessageWindow>());
+    EXPECT_TRUE(platform::exists<SplashWindow>());
+}
+
+TEST_F(AppStartup, RemovedDataFolderFallsBackWithMessageAndStaysStored)
+{
+    const QString gone = testsupport::makeTempFolder(QStringLiteral("dropbox")) +
+                         QStringLiteral("/Hourvane Projects");
+    PrefsModule::gDataFolder = gone;
+    storePrefs();
+
+    app->Event_Open();
+
+    EXPECT_EQ(PrefsModule::gDataFolder, defaultFolder());
+    EXPECT_TRUE(QFileInfo(defaultFolder()).isDir());
+    EXPECT_EQ(app->missingDataFolder(), gone);
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(),
+              AppTexts::dataFolderMissingMessage(gone, defaultFolder()));
+    EXPECT_TRUE(fakeServices().messages.first().contains(gone));
+
+    // Quitting keeps the missing folder in the preferences, so that the
+    // next start looks for it again, but writes the clients where they
+    // were read and never creates the missing folder.
+    app->Event_Close();
+    EXPECT_FALSE(QFileInfo::exists(gone));
+    EXPECT_TRUE(QFileInfo::exists(platform::child(defaultFolder(), PrefsModule::kClientFileName)));
+    const QString before = PrefsModule::gDataFolder;
+    SettingsStore::resetAllGlobals();
+    PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
+    EXPECT_EQ(PrefsModule::gDataFolder, gone);
+    EXPECT_EQ(before, defaultFolder());
+}
+
+TEST_F(AppStartup, FolderChosenDuringTheRunReplacesTheMissingOne)
+{
+    const QString gone = testsupport::makeTempFolder(QStringLiteral("usb")) + QStringLiteral("/x");
+    PrefsModule::gDataFolder = gone;
+    storePrefs();
+    app->Event_Open();
+
+    const QString chosen = testsupport::makeTempFolder(QStringLiteral("chosen"));
+    PrefsModule::gDataFolder = chosen;
+    app->Event_Close();
+    SettingsStore::resetAllGlobals();
+    PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
+    EXPECT_EQ(PrefsModule::gDataFolder, chosen);
+}
+
+TEST_F(AppStartup, QuitWritesClientsAndPreferences)
+{
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    PrefsModule::gDataFolder = data;
+    ClientClass c;
+    c.ClientName = QStringLiteral("Bea");
+    c.ClientCompany = QStringLiteral("Bolt");
+    PrefsModule::addClient(c);
+    Globals::gInvoiceNumber = QStringLiteral("00042");
+
+    app->Event_Close();
+
+    EXPECT_EQ(platform::readLines(platform::child(data, PrefsModule::kClientFileName)),
+              QStringList{PrefsModule::clientDataLine(PrefsModule::clientClassData.at(0))});
+    // The last invoice number given out survives the run.
+    SettingsStore::resetAllGlobals();
+    PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
+    EXPECT_EQ(Globals::gInvoiceNumber, QStringLiteral("00042"));
+}
+
+TEST_F(AppStartup, StatusNamesFromTheStatusList)
+{
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    const QString file = platform::child(data, StartUp::kStatusListFileName);
+    const QString blank;
+    struct Case {
+        const char* what;
+        QByteArray content; // empty: no file
+        bool folderAsFile;
+        QStringList expected;
+    } cases[] = {
+        {"missing file gives the defaults", QByteArray(), false, StartUp::defaultStatusNames()},
+        {"three lines leave four names empty", "Started\nWorking\nWaiting\n", false,
+         {"Started", "Working", "Waiting", blank, blank, blank, blank}},
+        {"names are taken as they stand", " Begun \r\nIn Progress\rOn Hold\nSent\nLate\nPaid\nDone\nExtra\n",
+         false, {" Begun ", "In Progress", "On Hold", "Sent", "Late", "Paid", "Done"}},
+        {"a folder of that name gives the defaults", QByteArray(), true, StartUp::defaultStatusNames()},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(file);
+        QDir(file).removeRecursively();
+        if (!c.content.isEmpty())
+            testsupport::writeFile(file, c.content);
+        if (c.folderAsFile)
+            QDir().mkpath(file);
+        SettingsStore::resetAllGlobals();
+        PrefsModule::gDataFolder = data;
+        app->getStatusStrings();
+        EXPECT_EQ(statusNames(), c.expected) << c.what;
+    }
+
+    // No data folder: the names are left alone.
+    SettingsStore::resetAllGlobals();
+    Globals::gPaidString = QStringLiteral("Settled");
+    app->getStatusStrings();
+    EXPECT_EQ(Globals::gPaidString, QStringLiteral("Settled"));
+    EXPECT_TRUE(Globals::gBegunString.isEmpty());
+}
+
+TEST_F(AppStartup, DataFormatCheck)
+{
+    EXPECT_FALSE(app->getdataformat()) << "no data folder";
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    PrefsModule::gDataFolder = data;
+    EXPECT_TRUE(app->getdataformat());
+    app->checkDataFormat();
+    EXPECT_FALSE(app->getdataformat());
+    EXPECT_EQ(testsupport::readFile(platform::child(data, StartUp::kDataFormatFileName)),
+              QByteArray("4.5 Format\n"));
+}
+
+TEST(AppRemoveCurrency, DropsAsManyLeadingCharactersAsThereAreNonNumberCharacters)
+{
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {QStringLiteral("$12.50"), QStringLiteral("12.50")},
+        {QStringLiteral("EUR 5,00"), QStringLiteral("5,00")},
+        {QStringLiteral("-12.50"), QStringLiteral("-12.50")},
+        {QStringLiteral("1,234.50"), QStringLiteral("1,234.50")},
+        {QString(), QString()},
+        {QStringLiteral("\u20AC7"), QStringLiteral("7")},
+        {QStringLiteral("abc"), QString()},
+        // The characters counted need not stand in front.
+        {QStringLiteral("12.50 kr"), QStringLiteral("50 kr")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(App::removeCurrency(c.in), c.out) << c.in.toStdString();
+}
+
+TEST_F(AppStartup, DefaultProjectOpensOnlyWhenItsFileExists)
+{
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    PrefsModule::defaultFile = platform::child(data, QStringLiteral("Acme - Site"));
+    app->openDefaultFile();
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+
+    testsupport::writeFile(PrefsModule::defaultFile, "x\n");
+    app->openDefaultFile();
+    // The project reader was asked to open it.
+    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("This project could not be opened.")});
+
+    fakeServices().messages.clear();
+    PrefsModule::defaultFile.clear();
+    app->openDefaultFile();
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(AppStartup, OpenDocumentOpensExistingFilesOnly)
+{
+    const QString data = testsupport::makeTempFolder(QStringLiteral("docs"));
+    app->Event_OpenDocument(platform::child(data, QStringLiteral("missing")));
+    app->Event_OpenDocument(data);
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    testsupport::writeFile(platform::child(data, QStringLiteral("A - B")), "x\n");
+    app->Event_OpenDocument(platform::child(data, QStringLiteral("A - B")));
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+}
+
+TEST_F(AppStartup, ReopenShowsTheManagerOnlyWithNoWindowOpen)
+{
+    QMainWindow other;
+    other.show();
+    app->Event_Reopen();
+    EXPECT_FALSE(platform::exists<projclientmanager>());
+
+    other.close();
+    ASSERT_EQ(platform::windowCount(), 0);
+    app->Event_Reopen();
+    ASSERT_TRUE(platform::exists<projclientmanager>());
+    EXPECT_TRUE(platform::isOpen(platform::existing<projclientmanager>()));
+    EXPECT_EQ(platform::frontWindow(), platform::existing<projclientmanager>());
+}
+
+TEST_F(AppStartup, UnhandledExceptionsShowTheirKindAndTheApplicationRunsOn)
+{
+    using namespace platform;
+    const struct {
+        std::function<void()> raise;
+        QString message;
+    } cases[] = {
+        {[] { throw OutOfBoundsException(); }, QStringLiteral("An OutOfBounds exception has occured.")},
+        {[] { throw NilObjectException(); }, QStringLiteral("A NilObject exception has occured.")},
+        {[] { throw IllegalCastException(); }, QStringLiteral("An IllegalCast exception has occured.")},
+        {[] { throw TypeMismatchException(); }, QStringLiteral("A TypeMismatch exception has occured.")},
+        {[] { throw ShellNotRunningException(); },
+         QStringLiteral("A ShellNotRunning exception has occured.")},
+        {[] { throw UnsupportedFormatException(); },
+         QStringLiteral("An UnsupportedFormat exception has occured.")},
+        {[] { throw OutOfMemoryException(); }, QStringLiteral("An OutOfMemory exception has occured.")},
+        {[] { throw KeyNotFoundException(); }, QStringLiteral("A KeyNotFound exception has occured.")},
+        {[] { throw RegExException(); }, QStringLiteral("A RegEx exception has occured.")},
+        {[] { throw RbScriptAlreadyRunningException(); },
+         QStringLiteral("An RbScriptAlreadyRunning exception has occured.")},
+        {[] { throw StackOverflowException(); },
+         QStringLiteral("A StackOverflow exception has occured.")},
+        {[] { throw std::out_of_range("list"); }, QStringLiteral("An OutOfBounds exception has occured.")},
+        {[] { throw std::runtime_error("a failing file operation"); }, QString()},
+    };
+    for (const auto& c : cases) {
+        fakeServices().messages.clear();
+        // Raised inside an event handler: the event loop carries on.
+        bool after = false;
+        QTimer::singleShot(0, [&] { c.raise(); });
+        QTimer::singleShot(0, [&] { after = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return after; }, 2000));
+        const QStringList expected = c.message.isEmpty() ? QStringList() : QStringList{c.message};
+        EXPECT_EQ(fakeServices().messages, expected) << c.message.toStdString();
+    }
+    EXPECT_TRUE(app->Event_UnhandledException(std::runtime_error("x")));
+}
+
+} // namespace
