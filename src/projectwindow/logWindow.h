@@ -1,0 +1,480 @@
+#pragma once
+// The project window: one per open project. While the project is open its
+// data are the contents of this window's controls (the four lists, the
+// fields and labels) and of its properties; the data file, the session
+// commands, the list routines, the side windows, the invoice and the
+// exports read and write them directly, by name.
+//
+// The form is built in the constructor (Layout, then CreateControls); the
+// window is created hidden and shows itself when SetChecksTimer has set the
+// check marks, 100 ms after its Open event.
+//
+// Saving and session state are kept in controls that never show (they
+// stand above the window's top edge): AutoButton3 not hidden means the
+// window may save its project, startBtn hidden means a session runs. Read
+// them with maySave() and sessionRunning(): Qt reports every child of a
+// window that is not shown yet as invisible, so isVisible() would say no.
+
+#include "app/WindowMenuWindow.h"
+#include "platform/DateControl.h"
+#include "platform/ListBox.h"
+#include "platform/Timer.h"
+#include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/controls/AutoButton.h"
+#include "projectwindow/controls/Toolbars.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTextEdit>
+
+class logWindow : public WindowMenuWindow {
+    Q_OBJECT
+
+public:
+    explicit logWindow(QWidget* parent = nullptr);
+    ~logWindow() override;
+
+    // ---- properties -----------------------------------------------------
+    QString theStatus;
+    QString statusDate;          // "YYYY-MM-DD"
+    QString myProjectFile;       // the data file (full path); empty: none yet
+    QString myClientName;
+    QString myProjectName;
+    bool wShowTaxes = false;
+    QDateTime etDate;            // the running session's clock reference
+    QString myCurrency;
+    double beforeTaxAmount = 0;
+    double theTax = 0;
+    QDateTime elapsedDate;
+    QDateTime pauseDate;
+    QDateTime endPauseDate;
+    QPointer<QWidget> myController; // the floating session controller
+    bool controllerUp = false;
+    bool useInvNum = false;
+    QString myInvNumber;
+    QString myOrderNumber;
+    QString myBalance;
+    QString myMessage;
+    QString myCredit;
+    qint64 myArrayIndex = -1;
+    bool pauseOn = false;
+    qint64 selectedRow = -1;
+    bool deleteOn = false;
+    QString myDiscount;
+    bool delSession = false;
+    QDateTime mySentDate;
+    QDateTime myOverdate;
+    QDateTime myPaidDate;
+    QDateTime myHoldDate;
+    QDateTime myBegunDate;
+    QDateTime myCompletedDate;
+    QStringList recentItems;
+    qint64 theMouseX = 0;
+    qint64 theMouseY = 0;
+    qint64 idleSeconds = 0;
+    // The row of listbox1 holding the running session. While a session
+    // runs it follows that row when rows are dragged, sorted, inserted or
+    // removed (-1 once the row itself is removed).
+    qint64 RunningIndex = -1;
+    platform::ListBox* undoBox = nullptr;
+    qint64 undoRow = -1;
+    QString undoContent;
+    qint64 lastPopupIndex = 0;
+    QString thisInvoiceFont;
+    qint64 thisInvoiceFontSize = 0;
+    QString myDueDate;
+    bool copyProject = false;
+    qint64 cLeft = 0;
+    qint64 cTop = 0;
+    qint64 currentTop = 0;
+    bool ratechanged = false;
+    QPixmap gSkin;
+    qint64 myScreenIndex = 0;
+    bool spacepressed = false;
+    bool projChanged = false;
+    bool categoriesLoading = false;
+    qint64 pauseCount = 0;
+
+    // ---- state kept in controls ----------------------------------------
+    // AutoButton3 is not hidden: the project may be written.
+    bool maySave() const;
+    // startBtn is hidden: a session runs (paused or not).
+    bool sessionRunning() const;
+    // The window's design-time content size.
+    static QSize designSize() { return QSize(935, 597); }
+
+    // ---- frame ----------------------------------------------------------
+    FormCanvas* Canvas9 = nullptr;
+    FormLabel* grandTotalFld = nullptr;
+    FormLabel* StaticText50 = nullptr;
+    FormLabel* StaticText47 = nullptr;
+    FormLabel* StaticText67 = nullptr;
+    FormLabel* StaticText68 = nullptr;
+    platform::Timer* SetChecksTimer = nullptr;
+    PagePanel* PagePanel1 = nullptr;
+
+    // ---- sessions page --------------------------------------------------
+    FormCanvas* sessCan = nullptr;
+    AutoButton* AutoButton17 = nullptr;
+    QTextEdit* sessionsFld = nullptr;
+    FormSeparator* Separator1 = nullptr;
+    FormRectangle* Rectangle22 = nullptr;
+    FormRectangle* Rectangle21 = nullptr;
+    platform::ListBox* listbox1 = nullptr;
+    FormCanvas* Canvas11 = nullptr;
+    FormPopup* CategoryPop = nullptr;
+
+    // ---- notes page ------------------------------------------------------
+    FormCanvas* nCan = nullptr;
+    FormRectangle* Rectangle19 = nullptr;
+    QTextEdit* notesFld = nullptr;
+    FormCanvas* btmCan21 = nullptr;
+    FormRectangle* Rectangle12 = nullptr;
+    FormLabel* StaticText94 = nullptr;
+    AutoButton* AutoButton16 = nullptr;
+    FormLabel* StaticText109 = nullptr;
+
+    // ---- invoice-options page --------------------------------------------
+    FormCanvas* invCan = nullptr;
+    FormRectangle* Rectangle20 = nullptr;
+    FormLabel* StaticText79 = nullptr;
+    FormLabel* StaticText76 = nullptr;
+    QLineEdit* discountFld = nullptr;
+    QLineEdit* currencyFld = nullptr;
+    FormLabel* StaticText77 = nullptr;
+    QTextEdit* spMessFld = nullptr;
+    FormLabel* StaticText78 = nullptr;
+    QLineEdit* idNumFld = nullptr;
+    FormLabel* StaticText25 = nullptr;
+    QLineEdit* balanceFld = nullptr;
+    FormLabel* StaticText48 = nullptr;
+    FormLabel* StaticText22 = nullptr;
+    QLineEdit* invNumFld = nullptr;
+    FormLabel* StaticText26 = nullptr;
+    FormRectangle* Rectangle11 = nullptr;
+    FormLabel* StaticText95 = nullptr;
+    FormCanvas* btmCan22 = nullptr;
+
+    // ---- payments page ---------------------------------------------------
+    FormCanvas* payCan = nullptr;
+    FormCanvas* Canvas25 = nullptr;
+    platform::ListBox* paymentBox = nullptr;
+    FormCanvas* btmCan3 = nullptr;
+    FormRectangle* Rectangle6 = nullptr;
+    FormLabel* StaticText87 = nullptr;
+    AutoButton* addPayBtn = nullptr;
+
+    // ---- flat-rate page --------------------------------------------------
+    FormCanvas* frCan = nullptr;
+    FormCanvas* btmCan2 = nullptr;
+    platform::ListBox* frbox = nullptr;
+
+    // ---- expenses page ---------------------------------------------------
+    FormCanvas* exCan = nullptr;
+    platform::ListBox* exBox = nullptr;
+    AutoButton* addexBtn = nullptr;
+    FormCanvas* btmCan1 = nullptr;
+
+    // ---- empty page labels -----------------------------------------------
+    FormLabel* sCh1 = nullptr;
+    FormLabel* eCh1 = nullptr;
+    FormLabel *fCh1 = nullptr, *pCh1 = nullptr, *iCh1 = nullptr, *nCh1 = nullptr;
+    FormLabel *sCh3 = nullptr, *eCh3 = nullptr, *fCh3 = nullptr, *pCh3 = nullptr,
+              *iCh3 = nullptr, *nCh3 = nullptr;
+    FormLabel *sCh4 = nullptr, *eCh4 = nullptr, *fCh4 = nullptr, *pCh4 = nullptr,
+              *iCh4 = nullptr, *nCh4 = nullptr;
+    FormLabel *iCh5 = nullptr, *nCh5 = nullptr;
+
+    // ---- page header bands of the expenses and flat-rate pages ----------
+    FormRectangle* Rectangle8 = nullptr;
+    FormLabel* StaticText90 = nullptr;
+    FormRectangle* Rectangle7 = nullptr;
+    FormLabel* StaticText88 = nullptr;
+
+    // ---- total bars -------------------------------------------------------
+    FormRectangle* Rectangle1 = nullptr;
+    FormLabel* StaticText10 = nullptr;
+    FormLabel* StaticText9 = nullptr;
+    FormLabel* StaticText46 = nullptr;
+    FormLabel* StaticText8 = nullptr;
+    QLineEdit* taxFld = nullptr;
+    FormLabel* StaticText2 = nullptr;
+    QCheckBox* TaxCheckBox = nullptr;
+    FormLabel* StaticText1 = nullptr;
+    QLineEdit* Editfield1 = nullptr;
+    FormLabel* StaticText5 = nullptr;
+    FormLabel* StaticText6 = nullptr;
+    FormLabel* StaticText19 = nullptr;
+    FormLabel* StaticText4 = nullptr;
+
+    FormRectangle* Rectangle3 = nullptr;
+    FormLabel* StaticText54 = nullptr;
+    QLineEdit* EditField2 = nullptr;
+    FormLabel* StaticText55 = nullptr;
+    FormLabel* StaticText56 = nullptr;
+    QLineEdit* EditField3 = nullptr;
+    FormLabel* StaticText65 = nullptr;
+    QLineEdit* EditField4 = nullptr;
+    FormLabel* StaticText41 = nullptr;
+    FormLabel* totalExFld = nullptr;
+    FormLabel* StaticText21 = nullptr;
+    FormLabel* StaticText43 = nullptr;
+
+    FormRectangle* Rectangle4 = nullptr;
+    FormLabel* StaticText44 = nullptr;
+    FormLabel* StaticText45 = nullptr;
+    FormLabel* totalFrFld = nullptr;
+
+    FormRectangle* Rectangle2 = nullptr;
+    // The payments total label; the operation that recomputes it is
+    // doTotalPayments().
+    FormLabel* totalPayments = nullptr;
+    FormLabel* StaticText83 = nullptr;
+    FormLabel* StaticText84 = nullptr;
+
+    AutoButton* addFrBtn = nullptr;
+
+    // ---- saving flag, toolbar --------------------------------------------
+    AutoButton* AutoButton3 = nullptr;
+    FormLabel* StaticText66 = nullptr;
+    Toolbar2* Toolbar21 = nullptr;
+
+    // ---- side bar ---------------------------------------------------------
+    FormRectangle* Rectangle24 = nullptr;
+    FormRectangle* outline = nullptr;
+    FormLabel* StaticText112 = nullptr;
+    AutoButton* sesCan = nullptr;
+    FormLabel* eCh2 = nullptr;
+    FormLabel* StaticText111 = nullptr;
+    AutoButton* expCan = nullptr;
+    FormLabel* fCh2 = nullptr;
+    FormLabel* sCh2 = nullptr;
+    FormLabel* StaticText100 = nullptr;
+    AutoButton* fltCan = nullptr;
+    FormLabel* pCh2 = nullptr;
+    FormLabel* StaticText101 = nullptr;
+    AutoButton* pymCan = nullptr;
+    FormLabel* iCh2 = nullptr;
+    FormLabel* StaticText102 = nullptr;
+    AutoButton* invcCan = nullptr;
+    FormLabel* nCh2 = nullptr;
+    FormLabel* StaticText103 = nullptr;
+    AutoButton* noteCan = nullptr;
+
+    // ---- status box -------------------------------------------------------
+    FormRectangle* Rectangle23 = nullptr;
+    FormCanvas* statIconCan = nullptr;
+    platform::DateControl* logStatusDateControl = nullptr;
+    FormLabel* statusText = nullptr;
+    FormLabel* statusText1 = nullptr;
+    FormLabel* StaticText132 = nullptr;
+
+    // ---- session state buttons, header bar --------------------------------
+    FormCanvas* startBtn = nullptr;
+    FormCanvas* pauseBtn = nullptr;
+    AutoButton* stopBtn = nullptr;
+    FormRectangle* Rectangle9 = nullptr;
+    FormCanvas* Canvas1 = nullptr;
+    FormLabel* etTimeText = nullptr;
+    QPushButton* importbtn = nullptr;
+    FormLabel* StaticText86 = nullptr;
+    FormLabel* StaticText92 = nullptr;
+
+    // ---- timers -------------------------------------------------------------
+    platform::Timer* AutoSaveTimer = nullptr;
+    platform::Timer* eTimer = nullptr;
+    platform::Timer* AddtoRecentTimer = nullptr;
+    platform::Timer* IdleTimer = nullptr;
+    platform::Timer* statusDateTimer = nullptr;
+    platform::Timer* openInvoiceTimer = nullptr;
+    platform::Timer* openPaidInvTimer = nullptr;
+    platform::Timer* CategoryTimer = nullptr;
+    platform::Timer* endSessionTimer = nullptr;
+    platform::Timer* pauseTimer = nullptr;
+
+    // ---- operations of the form ------------------------------------------
+    // Sets the check box in column 0 of every row of the four lists from
+    // its stored billed word, in one pass.
+    void setCheckMarks();
+    // Gives listbox1 its working column widths for its present width.
+    void sizeColumns();
+    // Sets the side-bar content marks from the lists and fields.
+    void checkTabBullets();
+    // The currency text of the labels by their opening rule.
+    QString openingCurrencyText() const;
+    // The notes pane is shown.
+    bool notesPaneShown() const { return !sessionsFld->isHidden(); }
+    // Whether the auto-save timer's firing saves: a session's clock runs
+    // and auto-save is on.
+    bool autoSaveDue() const;
+
+    // ---- handlers: frame and sessions page ------------------------------
+    bool StaticText68_MouseDown(int x, int y);
+    void SetChecksTimer_Action();
+    void PagePanel1_Change();
+    void AutoButton17_Action();
+    void sessionsFld_TextChange();
+    void sessionsFld_GotFocus();
+    void sessionsFld_LostFocus();
+    bool listbox1_HeaderPressed(int column);
+    void listbox1_CellLostFocus(int row, int column);
+    bool listbox1_CellTextPaint(QPainter& g, int row, int column, int x, int y);
+    bool listbox1_CellKeyDown(int row, int column, const QString& key);
+    void listbox1_CellAction(int row, int column);
+    bool listbox1_CellClick(int row, int column, int x, int y);
+    void listbox1_Open();
+    void listbox1_Change();
+    bool listbox1_CellBackgroundPaint(QPainter& g, int row, int column);
+    bool listbox1_CompareRows(int row1, int row2, int column, int& result);
+    void CategoryPop_Open();
+    void CategoryPop_Change();
+    bool CategoryPop_MouseDown();
+    bool CategoryPop_MouseUp();
+
+    // ---- handlers: notes, invoice options, item pages ---------------------
+    void notesFld_TextChange();
+    void notesFld_LostFocus();
+    void btmCan21_Paint(QPainter& g);
+    void StaticText76_Open();
+    void discountFld_TextChange();
+    void currencyFld_TextChange();
+    void currencyFld_Open();
+    void spMessFld_TextChange();
+    void idNumFld_TextChange();
+    void balanceFld_TextChange();
+    void StaticText48_Open();
+    void invNumFld_TextChange();
+    void invNumFld_LostFocus();
+    void btmCan22_Paint(QPainter& g);
+    void paymentBox_Open();
+    bool paymentBox_HeaderPressed(int column);
+    void paymentBox_Change();
+    void paymentBox_CellLostFocus(int row, int column);
+    bool paymentBox_CellKeyDown(int row, int column, const QString& key);
+    void paymentBox_CellGotFocus(int row, int column);
+    bool paymentBox_CellClick(int row, int column, int x, int y);
+    bool paymentBox_CellBackgroundPaint(QPainter& g, int row, int column);
+    void paymentBox_CellAction(int row, int column);
+    void btmCan3_Paint(QPainter& g);
+    void btmCan2_Paint(QPainter& g);
+    void frbox_CellGotFocus(int row, int column);
+    void frbox_CellLostFocus(int row, int column);
+    bool frbox_CellClick(int row, int column, int x, int y);
+    void frbox_Change();
+    bool frbox_CellKeyDown(int row, int column, const QString& key);
+    void frbox_CellAction(int row, int column);
+    bool frbox_HeaderPressed(int column);
+    void frbox_Open();
+    bool frbox_CellBackgroundPaint(QPainter& g, int row, int column);
+    void exBox_CellAction(int row, int column);
+    void exBox_CellTextChange(int row, int column);
+    void exBox_Open();
+    void exBox_CellLostFocus(int row, int column);
+    void exBox_Change();
+    bool exBox_CellClick(int row, int column, int x, int y);
+    bool exBox_HeaderPressed(int column);
+    bool exBox_CellKeyDown(int row, int column, const QString& key);
+    bool exBox_CellBackgroundPaint(QPainter& g, int row, int column);
+    bool itemList_CompareRows(platform::ListBox* list, int row1, int row2, int column, int& result);
+    void addexBtn_Action();
+    void btmCan1_Paint(QPainter& g);
+    void AutoButton16_Action();
+    void addPayBtn_Action();
+
+    // ---- handlers: total bars ---------------------------------------------
+    void StaticText5_Open();
+    void StaticText9_Open();
+    void StaticText43_Open();
+    void StaticText45_Open();
+    void StaticText56_Open();
+    void StaticText83_Open();
+    void taxFld_TextChange();
+    void TaxCheckBox_Action();
+    void Editfield1_TextChange();
+    void Editfield1_GotFocus();
+    void Editfield1_LostFocus();
+    void EditField2_TextChange();
+    void EditField3_TextChange();
+    void addFrBtn_Action();
+
+    // ---- handlers: side bar, status box, header, state buttons -----------
+    void sesCan_Action();
+    void expCan_Action();
+    void fltCan_Action();
+    void pymCan_Action();
+    void invcCan_Action();
+    void noteCan_Action();
+    bool statIconCan_MouseDown(int x, int y);
+    void logStatusDateControl_ValueChanged();
+    void Toolbar21_Action(const QString& itemName);
+    void importbtn_Action();
+    void stopBtn_MouseUp();
+
+    // ---- timers -------------------------------------------------------------
+    void AutoSaveTimer_Action();
+    void eTimer_Action();
+    void AddtoRecentTimer_Action();
+    void IdleTimer_Action();
+    void statusDateTimer_Action();
+    void openInvoiceTimer_Action();
+    void openPaidInvTimer_Action();
+    void CategoryTimer_Action();
+    void endSessionTimer_Action();
+    void pauseTimer_Action();
+
+    // ---- operations of other parts of the window ---------------------------
+    // Project data file.
+    void saveTheData();
+    void addToRecentProjects();
+    // Session commands.
+    void preparePage(int page);
+    void endSession();
+    void showIdleWindow();
+    void closeController();
+    void updateControllerClock();
+    void openInvoiceWindow();
+    // Lists and totals.
+    void recalcTotalMins2();
+    void doTravel();
+    void totalExpenses();
+    void totalFlatRates();
+    void doTotalPayments();
+    void doGrandTotal();
+    void doCurrencyTexts();
+    void loadCategories();
+    // Side windows.
+    void openDueDateWindow();
+
+protected:
+    void Open() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void createFrameAndSessionsPage();
+    void createItemPages();
+    void createTotalBars();
+    void createSideBarAndStatusBox();
+    void createHeaderAndStateButtons();
+    void bindListEvents();
+    void followRunningRow();
+    bool paintItemRow(platform::ListBox* list, QPainter& g, int row, int column);
+    void addDatedRow(platform::ListBox* list);
+    void refuseCommaIn(QLineEdit* field);
+
+    QWidget* form_ = nullptr;
+    bool quietChecks_ = false;
+    bool commaMessageOpen_ = false;
+    QPersistentModelIndex runningRow_;
+    bool followingRun_ = false;
+    QSize initialSize_;
+    bool shownOnce_ = false;
+};
