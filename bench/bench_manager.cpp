@@ -1,0 +1,128 @@
+// The reading part of the manager's list load (listing the data folder and
+// reading each project file as far as its due-date line) over a data folder
+// of 2,000 project files of 100 sessions each, next to merely reading the
+// bytes of those files. The list load should stay within 5 times the plain
+// read; "vs_bytes" reports the ratio.
+
+#include "manager/ProjectList.h"
+
+#include "projectfile/ProjectFileFormat.h"
+
+#include "platform/Files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kFiles = 2000;
+constexpr int kSessions = 100;
+
+const QString& dataFolder()
+{
+    static QTemporaryDir dir;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        const char* statuses[] = {"Begun", "In Progress", "On Hold", "Invoice Sent", "Overdue", "Paid", "Completed"};
+        for (int f = 0; f < kFiles; ++f) {
+            projectfile::ProjectData d;
+            d.rate = "60.00";
+            d.status = statuses[f % 7];
+            d.statusDate = "2026-12-01";
+            d.invoiceNumber = QStringLiteral("%1").arg(f, 5, 10, QChar('0'));
+            d.dueDate = "2027-01-15";
+            d.notes = "Notes\nof the project";
+            for (int i = 0; i < kSessions; ++i) {
+                projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+                r.cells = {"2026-12-01", "9:00 AM", "10:30 AM", "0", "90", "60.00", "90.00",
+                           QStringLiteral("Session %1 of the work").arg(i), "90", "notbilled",
+                           "note*#^more", "", "Dev"};
+                d.sessions << r;
+            }
+            for (int i = 0; i < 5; ++i)
+                d.payments << projectfile::Row{{"2026-12-04", "Deposit", "100.00", "", "", "", "notbilled", ""}, false};
+            platform::writeLines(dir.filePath(QStringLiteral("Client %1 - Project %2").arg(f % 50).arg(f)),
+                                 projectfile::writeProjectLines(d));
+        }
+        // Side files that the listing passes over.
+        platform::writeLines(dir.filePath("StatusList"), {"Begun"});
+        platform::writeLines(dir.filePath("Hourvane Client Data"), {"x"});
+    }
+    static const QString path = dir.path();
+    return path;
+}
+
+qint64 readAllBytes(const QString& folder)
+{
+    qint64 total = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString& n : names) {
+        QFile f(folder + u'/' + n);
+        if (f.open(QIODevice::ReadOnly))
+            total += f.readAll().size();
+    }
+    return total;
+}
+
+projectList::ListOptions options()
+{
+    projectList::ListOptions o;
+    o.dataFolder = dataFolder();
+    o.overdue = {true, 30, QDate(2026, 12, 13)};
+    return o;
+}
+
+void BM_ReadFileBytes(benchmark::State& state)
+{
+    const QString folder = dataFolder();
+    qint64 bytes = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes = readAllBytes(folder));
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+
+void BM_LoadListReading(benchmark::State& state)
+{
+    const projectList::ListOptions o = options();
+    // The plain read of the same bytes, measured here too for the ratio.
+    readAllBytes(o.dataFolder);
+    QElapsedTimer t;
+    t.start();
+    constexpr int kBaseRuns = 5;
+    for (int i = 0; i < kBaseRuns; ++i)
+        benchmark::DoNotOptimize(readAllBytes(o.dataFolder));
+    const double baseNs = double(t.nsecsElapsed()) / kBaseRuns;
+
+    double totalNs = 0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        QElapsedTimer run;
+        run.start();
+        const std::vector<projectList::ProjectRow> list = projectList::buildProjectList(o);
+        totalNs += double(run.nsecsElapsed());
+        rows = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["vs_bytes"] = (totalNs / double(state.iterations())) / baseNs;
+    state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_LoadListReading)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The summary of one project that the manager shows below its list: the
+// status date, balance, credit and discount footer lines and the five
+// labelled totals, read straight from the project data file. Values are
+// given as the file holds them (no currency sign added, nothing
+// reformatted).
+
+#include <QString>
+
+namespace platform {
+class TextReader;
+}
+
+namespace projectSummary {
+
+struct Summary {
+    bool read = false;      // the file could be opened
+    bool hasFooter = false; // it holds a lone "#@#" line
+    QString statusDate;     // footer line 2
+    QString balance;        // footer line 14
+    QString credit;         // footer line 16
+    QString discount;       // footer line 17
+    // The labelled totals after footer line 17; a label no line carries
+    // gives "", a label given twice the later value.
+    QString sessions;   // "*SessionsTotal"
+    QString expenses;   // "*ExpensesTotal"
+    QString flatRates;  // "*FlatRateTotal"
+    QString grandTotal; // "*GrandTotal"
+    QString payments;   // "*PaymentTotal"
+};
+
+Summary readProjectSummary(const QString& path);
+Summary readProjectSummary(platform::TextReader& reader);
+
+} // namespace projectSummary

@@ -1,0 +1,113 @@
+#include "manager/StatusRewrite.h"
+
+#include "projectfile/FileValues.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QFileInfo>
+
+namespace statusRewrite {
+
+std::function<void(const StatusChange&)> beforeProjectRewrite;
+
+namespace {
+
+qsizetype footerStart(const QStringList& lines)
+{
+    const qsizetype marker = lines.indexOf(projectfile::kFieldSeparator);
+    return marker < 0 ? -1 : marker + 1;
+}
+
+// Reads a project file whole; nothing when it is missing or unreadable.
+std::optional<QStringList> readFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return std::nullopt;
+    platform::TextReader reader(path);
+    if (!reader.ok())
+        return std::nullopt;
+    QStringList lines;
+    while (!reader.atEnd())
+        lines << reader.readLine();
+    return lines;
+}
+
+Result write(const QString& path, const QStringList& lines, const StatusChange& change)
+{
+    if (beforeProjectRewrite)
+        beforeProjectRewrite(change);
+    return platform::writeLines(path, lines) ? Result::Rewritten : Result::WriteFailed;
+}
+
+} // namespace
+
+std::optional<QStringList> withStatus(const QStringList& lines, const QString& status,
+                                      const QString& statusDate)
+{
+    const qsizetype at = footerStart(lines);
+    if (at < 0)
+        return std::nullopt;
+    QStringList out = lines;
+    const QString statusLine = projectfile::encodeValue(status, projectfile::Place::Line);
+    if (at < out.size())
+        out[at] = statusLine;
+    else
+        out << statusLine;
+    if (!statusDate.isEmpty()) {
+        if (at + 1 < out.size())
+            out[at + 1] = statusDate;
+        else
+            out << statusDate;
+    }
+    return out;
+}
+
+Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate)
+{
+    const std::optional<QStringList> lines = readFile(path);
+    if (!lines)
+        return Result::Missing;
+    const std::optional<QStringList> out = withStatus(*lines, status, statusDate);
+    if (!out)
+        return Result::NoFooter;
+    return write(path, *out, {path, status, statusDate});
+}
+
+std::optional<QString> renamedStatus(const QString& statusLine,
+                                     const projectList::StatusNames& previous,
+                                     const projectList::StatusNames& current)
+{
+    for (int i = 0; i < 7; ++i) {
+        // A previous name never set stands for no status at all.
+        if (previous[i].isEmpty() || !platform::sameText(statusLine, previous[i]))
+            continue;
+        // The first match decides; an unchanged name leaves the line alone.
+        if (current[i] == previous[i] || current[i].isEmpty())
+            return std::nullopt;
+        return current[i];
+    }
+    return std::nullopt;
+}
+
+Result renameStatus(const QString& path, const projectList::StatusNames& previous,
+                    const projectList::StatusNames& current, const QDate& today)
+{
+    const std::optional<QStringList> lines = readFile(path);
+    if (!lines)
+        return Result::Missing;
+    const qsizetype at = footerStart(*lines);
+    if (at < 0)
+        return Result::NoFooter;
+    const QString old = at < lines->size() ? projectfile::decodeValue(lines->at(at)) : QString();
+    const std::optional<QString> renamed = renamedStatus(old, previous, current);
+    if (!renamed)
+        return Result::Unchanged;
+    const QString date = platform::sqlDate(today);
+    const std::optional<QStringList> out = withStatus(*lines, *renamed, date);
+    return write(path, *out, {path, *renamed, date});
+}
+
+} // namespace statusRewrite

@@ -1,0 +1,79 @@
+#pragma once
+// Rewriting the status line (and the status date line) of a project data
+// file in place, without opening a project window. The rest of the file is
+// kept line for line; the file is replaced whole through the platform's
+// atomic writer, so a failed write leaves the old file as it was.
+//
+// Open project windows. A project window keeps its project in memory and
+// saves it when it is deactivated or closed, which would write the old
+// status back over a rewrite. So every rewrite is first reported through
+// beforeProjectRewrite, with the file's path and the new values, right
+// before the file is replaced. The project window side connects it:
+//
+//   statusRewrite::beforeProjectRewrite = [](const statusRewrite::StatusChange& c) {
+//       for (const QPointer<logWindow>& w : Globals::logWins)
+//           if (w && sameText(w->myProjectFile, c.path)) {
+//               w->setStatus(c.status);                        // update in memory,
+//               if (!c.statusDate.isEmpty()) w->setStatusDate(c.statusDate);
+//               // or: close it without saving
+//           }
+//   };
+//
+// The hook must not save the project's file itself: the rewrite writes the
+// file as soon as the hook returns. It is called for every file about to be
+// rewritten, open or not; it is empty until the project window side sets
+// it.
+
+#include "manager/ProjectList.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace statusRewrite {
+
+struct StatusChange {
+    QString path;       // the project data file
+    QString status;     // the new status line
+    QString statusDate; // the new status date line; "" when it stays as it is
+};
+
+extern std::function<void(const StatusChange&)> beforeProjectRewrite;
+
+enum class Result {
+    Rewritten,
+    Unchanged,   // the rule leaves the file as it is: nothing written
+    Missing,     // no such file, or it cannot be read
+    NoFooter,    // no lone "#@#" line: a damaged or foreign file is left alone
+    WriteFailed, // the old file is kept
+};
+
+// The lines with the status line (the one after the first "#@#") replaced
+// by status, and the status date line by statusDate unless that is empty.
+// Nothing when the lines hold no "#@#". A status date line missing at the
+// end of a short file is added.
+std::optional<QStringList> withStatus(const QStringList& lines, const QString& status,
+                                      const QString& statusDate = QString());
+
+// Gives the file the status (and the status date, unless empty).
+Result rewriteStatus(const QString& path, const QString& status,
+                     const QString& statusDate = QString());
+
+// The renaming of the status names carried into a status line: the current
+// name of the first status whose previous name the line equals (letter case
+// ignored), when that name really changed; nothing when the line keeps its
+// text.
+std::optional<QString> renamedStatus(const QString& statusLine,
+                                     const projectList::StatusNames& previous,
+                                     const projectList::StatusNames& current);
+
+// Carries the renaming into one file: a file whose status is renamed gets
+// the new name and today's date as its status date; every other file is
+// left untouched (Unchanged).
+Result renameStatus(const QString& path, const projectList::StatusNames& previous,
+                    const projectList::StatusNames& current, const QDate& today);
+
+} // namespace statusRewrite
