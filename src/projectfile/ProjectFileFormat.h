@@ -28,9 +28,8 @@
 // write fails) set Globals.gProjectFile and myProjectFile to it.
 //
 // Opening (App.displayProject): set Globals.gOpeningProject, call
-// readProjectFile(); when !opened, clear the flag and stop; when
-// !isProjectFile, refuse the file (clear the flag, tell the user, make no
-// window). Otherwise make the window and copy the data in: title and page
+// readProjectFile(); when !opened or !isProjectFile, refuse the file (clear
+// the flag, tell the user, make no window). Otherwise make the window and copy the data in: title and page
 // titles from the file name, splitTitle() for myClientName/myProjectName,
 // the header rate into Editfield1 and storedTotals.totalTime/timeCharges
 // into StaticText19/StaticText10, the rows (check boxes from Row::checked;

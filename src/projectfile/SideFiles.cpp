@@ -37,11 +37,20 @@ QStringList nonEmptyLines(const QString& path)
 
 } // namespace
 
+QString olderNotesFile(const QString& dataFolder, const QString& title)
+{
+    return sideFile(dataFolder, QStringLiteral("Project Notes"), title, QStringLiteral(" Notes"));
+}
+
+QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title)
+{
+    return flatRateFile(dataFolder, title);
+}
+
 std::optional<QString> takeOlderNotes(const QString& dataFolder, const QString& title,
                                       bool consume)
 {
-    const QString path =
-        sideFile(dataFolder, QStringLiteral("Project Notes"), title, QStringLiteral(" Notes"));
+    const QString path = olderNotesFile(dataFolder, title);
     if (path.isEmpty())
         return std::nullopt;
     platform::TextReader reader(path);

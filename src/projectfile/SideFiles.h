@@ -14,7 +14,10 @@
 //
 // Window code: getNotes -> when notesFld is empty, takeOlderNotes() and put
 // a found text into notesFld; checkForOldFlatRateItems -> append
-// takeOlderFlatRateItems() to frbox (no recalculation).
+// takeOlderFlatRateItems() to frbox (no recalculation). The project window
+// reads with consume = false and removes the files (olderNotesFile(),
+// olderFlatRateItemsFile()) only once a save has put their content into the
+// project data file.
 
 #include "projectfile/ProjectData.h"
 
@@ -33,6 +36,11 @@ std::optional<QString> takeOlderNotes(const QString& dataFolder, const QString& 
 // item.
 QList<Row> takeOlderFlatRateItems(const QString& dataFolder, const QString& title,
                                   bool consume = true);
+
+// The side files of a project, "" when there is none (or the title is no
+// plain file name).
+QString olderNotesFile(const QString& dataFolder, const QString& title);
+QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title);
 
 // The same file read in its five-field layout (date, description, amount,
 // billed word, tax percent), left in place. Nothing calls it today.

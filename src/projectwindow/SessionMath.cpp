@@ -299,4 +299,82 @@ bool idlePromptDue(qint64 idleSeconds, const QString& intervalText)
     return double(idleSeconds) >= idleIntervalMinutes(intervalText) * 60.0;
 }
 
+// ---- The session clipboard ----------------------------------------------
+
+namespace {
+const QString kCellSep = QStringLiteral("@#@");
+
+QString escapeClipCell(const QString& cell)
+{
+    QString out;
+    out.reserve(cell.size());
+    for (QChar c : cell) {
+        switch (c.unicode()) {
+        case '%': out += QLatin1String("%25"); break;
+        case '@': out += QLatin1String("%40"); break;
+        case '\r': out += QLatin1String("%0D"); break;
+        case '\n': out += QLatin1String("%0A"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString unescapeClipCell(const QString& cell)
+{
+    QString out;
+    out.reserve(cell.size());
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        if (cell.at(i) == QLatin1Char('%') && i + 2 < cell.size()) {
+            const QStringView code = QStringView(cell).mid(i + 1, 2);
+            QChar c;
+            if (code == QLatin1String("25"))
+                c = QLatin1Char('%');
+            else if (code == QLatin1String("40"))
+                c = QLatin1Char('@');
+            else if (code.compare(QLatin1String("0D"), Qt::CaseInsensitive) == 0)
+                c = QLatin1Char('\r');
+            else if (code.compare(QLatin1String("0A"), Qt::CaseInsensitive) == 0)
+                c = QLatin1Char('\n');
+            if (!c.isNull()) {
+                out += c;
+                i += 2;
+                continue;
+            }
+        }
+        out += cell.at(i);
+    }
+    return out;
+}
+} // namespace
+
+QString sessionClipboardText(const QList<QStringList>& rows)
+{
+    QString text;
+    for (const QStringList& row : rows) {
+        for (const QString& cell : row)
+            text += escapeClipCell(cell) + kCellSep;
+        text += QLatin1Char('\r');
+    }
+    return text;
+}
+
+QList<QStringList> sessionClipboardRows(const QString& text)
+{
+    QList<QStringList> rows;
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    for (qsizetype r = 0; r < lines.size(); ++r) {
+        const QString& line = lines.at(r);
+        if (r == lines.size() - 1 && line.isEmpty())
+            break; // the piece after the last row's carriage return
+        QStringList cells = line.split(kCellSep);
+        if (cells.size() > 1 && cells.last().isEmpty())
+            cells.removeLast();
+        for (QString& c : cells)
+            c = unescapeClipCell(c);
+        rows << cells;
+    }
+    return rows;
+}
+
 } // namespace sessionMath

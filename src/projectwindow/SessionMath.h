@@ -178,4 +178,16 @@ double idleIntervalMinutes(const QString& intervalText);
 // Whether the idle prompt is due after this many still seconds.
 bool idlePromptDue(qint64 idleSeconds, const QString& intervalText);
 
+// ---- The session clipboard ----------------------------------------------
+
+// The session clipboard's text for the rows: each cell followed by "@#@",
+// each row followed by a carriage return. A cell's "%", "@", CR and LF are
+// written as "%25", "%40", "%0D" and "%0A", so that no cell text can be
+// taken for a separator.
+QString sessionClipboardText(const QList<QStringList>& rows);
+// The rows of a session clipboard text, cells decoded; the empty piece
+// after the last separator of a row and after the last row is no cell or
+// row.
+QList<QStringList> sessionClipboardRows(const QString& text);
+
 } // namespace sessionMath

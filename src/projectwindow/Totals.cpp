@@ -26,7 +26,77 @@ double sumColumn(const QList<ListRow>& rows, int column, const QString& currency
 
 } // namespace
 
-double convertCommas(const QString& text) { return platform::valAmount(text); }
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isSeparator(QChar c) { return c == u',' || c == u'.'; }
+
+// Digits from i on, stopping at the first character that is not one.
+int digitRun(const QString& t, int i)
+{
+    int n = 0;
+    while (i + n < t.size() && isDigit(t[i + n]))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+double convertCommas(const QString& text)
+{
+    // Amounts come typed by hand, pasted, or stored under another locale:
+    // "$12.00", "kr 12,5", "1,234.56", "1.234,56", "12,50". A currency in
+    // front is skipped; a separator followed by exactly three digits and
+    // then another separator is a thousands separator (as is a further one
+    // of the kind already seen grouping); any other separator is the
+    // decimal mark and the number ends at the next one.
+    QString t = text.trimmed();
+    QString sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t = t.mid(1);
+    }
+    int start = 0;
+    while (start < t.size() && (t[start].isLetter() || t[start].category() == QChar::Symbol_Currency
+                                || t[start].isSpace()))
+        ++start;
+    if (start > 0 && start < t.size() && sign.isEmpty() && (t[start] == u'-' || t[start] == u'+'))
+        sign = t.mid(start++, 1);
+    if (start == t.size() || !(isDigit(t[start]) || (isSeparator(t[start]) && start + 1 < t.size()
+                                                     && isDigit(t[start + 1]))))
+        return platform::val(sign + t); // no number after the prefix: whatever val reads
+
+    QString number = sign;
+    int i = start;
+    QChar grouping;
+    bool decimal = false;
+    while (i < t.size()) {
+        const QChar c = t[i];
+        if (isDigit(c)) {
+            number += c;
+            ++i;
+            continue;
+        }
+        if (!isSeparator(c) || decimal)
+            break;
+        const int n = digitRun(t, i + 1);
+        const bool thenSeparator = i + 1 + n < t.size() && isSeparator(t[i + 1 + n]);
+        const bool thenEnd = i + 1 + n >= t.size() || !isSeparator(t[i + 1 + n]);
+        if (n == 3 && number.size() > sign.size()
+            && (thenSeparator || (grouping == c && thenEnd))) {
+            grouping = c; // a thousands separator: dropped
+            ++i;
+            continue;
+        }
+        if (c == grouping || n == 0)
+            break;
+        number += u'.';
+        decimal = true;
+        ++i;
+    }
+    // What follows the number (an exponent, "%") is read as val reads it.
+    return platform::val(number + t.mid(i));
+}
 
 QString currencyText(const QString& projectCurrency, const QString& prefCurrency)
 {
@@ -35,9 +105,12 @@ QString currencyText(const QString& projectCurrency, const QString& prefCurrency
 
 double cellAmount(const QString& text, const QString& currency)
 {
-    if (!currency.isEmpty() && text.startsWith(currency, Qt::CaseInsensitive))
-        return convertCommas(text.mid(currency.size()));
-    return convertCommas(text);
+    const QString t = text.trimmed();
+    if (!currency.isEmpty() && t.startsWith(currency, Qt::CaseInsensitive))
+        return convertCommas(t.mid(currency.size()));
+    if (!currency.isEmpty() && t.startsWith(u'-') && t.mid(1).startsWith(currency, Qt::CaseInsensitive))
+        return -convertCommas(t.mid(1 + currency.size()));
+    return convertCommas(t);
 }
 
 QString signedMoney(double value)
@@ -134,7 +207,8 @@ TaxedAmount taxed(const ListRow& row, const QString& currency)
 
 void recalcExpenseRow(ListRow& row, const QString& currency)
 {
-    // A negative expense (a refund) keeps its sign; the tax shows its size.
+    // A negative expense (a refund) keeps its sign in the amount and the
+    // total; the tax shows its size.
     const TaxedAmount a = taxed(row, currency);
     setCell(row, itemCol::Tax, platform::format(a.tax, kRowPattern));
     setCell(row, itemCol::Total, signedMoney(a.total));
@@ -177,7 +251,7 @@ ListTotal totalExpenses(const QList<ListRow>& rows, const QString& currency,
 {
     ListTotal t;
     t.sum = sumColumn(rows, itemCol::Total, currency) + convertCommas(travelAmount);
-    t.text = platform::format(t.sum, kTotalPattern);
+    t.text = signedTotal(t.sum);
     return t;
 }
 
@@ -205,7 +279,7 @@ QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
     double amount = convertCommas(rate) * convertCommas(distance);
     if (taxOn)
         amount += amount * (convertCommas(taxPercent) / 100.0);
-    return platform::format(amount, kTotalPattern);
+    return signedTotal(amount);
 }
 
 GrandTotal doGrandTotal(const GrandTotalInputs& in)

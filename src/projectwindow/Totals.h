@@ -6,8 +6,10 @@
 // writes the results back into its cells and labels.
 //
 // Money texts: rows use "#####0.00", totals "######0.00"; neither writes a
-// sign, so where a negative value must show, "-" is put in front here.
-// Amounts are read with a decimal comma accepted ("12,50" is 12.5).
+// sign, so where a negative value must show, "-" is put in front here: every
+// amount, tax and total keeps its sign (an expense of -20 is a credit).
+// Amounts are read by one reader, convertCommas, which takes a decimal
+// comma, thousands separators and a currency in front.
 
 #include "projectwindow/SessionMath.h"
 
@@ -23,15 +25,19 @@ inline const QString kRowPattern = QStringLiteral("#####0.00");
 inline const QString kTotalPattern = QStringLiteral("######0.00");
 inline const QString kNegativeTotalPattern = QStringLiteral("-######0.00");
 
-// The amount value of a text: the number it begins with, a decimal comma
-// accepted; 0 when it begins with none.
+// The amount value of a text: the number it begins with after a currency
+// sign or word in front ("$12.00" 12, "kr12.5" 12.5, "-$5" -5). A comma or
+// point followed by exactly three digits and then another separator is a
+// thousands separator ("1,234.56" 1234.56, "1.234,56" 1234.56,
+// "1,234,567.89"); any other is the decimal mark ("12,50" 12.5, "1,2,3"
+// 1.2, "1,234" 1.234). 0 when there is no number.
 double convertCommas(const QString& text);
 
 // The project's currency text: its own when set, else the preference.
 QString currencyText(const QString& projectCurrency, const QString& prefCurrency);
 
 // The amount value of a cell with the currency text (letter case ignored)
-// dropped from its front.
+// dropped from its front, also after a leading "-".
 double cellAmount(const QString& text, const QString& currency);
 
 // A money value in the row pattern with "-" in front when it is negative.
@@ -100,8 +106,8 @@ struct ListTotal {
     QString text;
 };
 
-// Sum of column 5 of the unbilled rows plus the travel amount; the label
-// shows the magnitude.
+// Sum of column 5 of the unbilled rows plus the travel amount; "-" in front
+// when negative.
 ListTotal totalExpenses(const QList<ListRow>& rows, const QString& currency,
                         const QString& travelAmount);
 // Sum of column 5 of the unbilled rows; "-" in front when negative.
@@ -111,8 +117,8 @@ ListTotal totalPayments(const QList<ListRow>& rows, const QString& currency);
 
 // ---- Travel and grand total ---------------------------------------------
 
-// Distance × rate, with the tax added when it is on; the magnitude in the
-// total pattern.
+// Distance × rate, with the tax added when it is on, in the total pattern
+// with "-" in front when negative.
 QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
                       const QString& taxPercent);
 

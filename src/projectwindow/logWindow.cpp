@@ -789,6 +789,9 @@ void logWindow::Open()
         AutoSaveTimer->setMode(platform::Timer::Multiple);
     }
     SetChecksTimer->setMode(platform::Timer::Single);
+    registerSessionCommands();
+    takeQuickSession(); // before openProjectCommands() clears the new-project flag
+    openProjectCommands();
 }
 
 bool logWindow::eventFilter(QObject* watched, QEvent* event)

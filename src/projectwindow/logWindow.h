@@ -33,6 +33,10 @@
 #include <QStringList>
 #include <QTextEdit>
 
+namespace projectfile {
+struct ProjectData;
+}
+
 class logWindow : public WindowMenuWindow {
     Q_OBJECT
 
@@ -430,31 +434,205 @@ public:
 
     // ---- operations of other parts of the window ---------------------------
     // Project data file.
+    // Writes the project data file from the controls and properties. A
+    // read-only view (AutoButton3 hidden) and the titles "Sessions Log" and
+    // " - " write nothing; a save that cannot be made (no data folder, a
+    // title that is no file name, a failed write) tells the user once,
+    // until a save succeeds again. The file is replaced atomically.
     void saveTheData();
     void addToRecentProjects();
+    // recentItems lists the window's title (letter case ignored).
+    bool InRecent() const;
+    // The project as its data file holds it, taken from the controls.
+    projectfile::ProjectData projectData() const;
+    // Fills this new, hidden window from a project read from the file at
+    // path (App::displayProject), writes it back unless a read-only view is
+    // being opened (Globals::ProjectViewOnly), clears Globals::gOpeningProject
+    // and arms the status-date timer.
+    void loadProject(const projectfile::ProjectData& data, const QString& path);
+    // Older side files: the notes file fills an empty notes field, the
+    // flat-rate items file is appended to frbox. A file is removed only after
+    // a save has written its content (never by a read-only view).
+    void getNotes();
+    void checkForOldFlatRateItems();
+    // Replaces frbox's rows by the flat-rate file read in its five-field
+    // layout; the file stays. Nothing calls it.
+    void getFlatRateItems();
+    // Column 0 of every row in the SQL form "YYYY-MM-DD" where it is a date.
+    void ConvToSQLDate(platform::ListBox* lb);
+    // Exchange format: the user's export (asks for a file), a merge file
+    // (false when it could not be written) and the import of a merge file.
+    void doHVExport();
+    bool doMergeExport(qint64 k);
+    void importMergeFiles(const QString& file);
+    // Resource-list hooks of the window: the resource-link window keeps the
+    // links itself.
+    void getFileList() {}
+    void saveFileList() {}
+    // The manager rewrote this window's file with a new status (and status
+    // date, unless empty): the window takes them, so that its next save
+    // writes them. Nothing is saved here.
+    void takeRewrittenStatus(const QString& status, const QString& newStatusDate);
+    // Connects statusRewrite::beforeProjectRewrite to the open project
+    // windows (once; saving and opening a project do it).
+    static void connectStatusRewrite();
     // Session commands.
     void preparePage(int page);
+    // Starting and stopping a session. startSession does nothing while a
+    // session runs or is paused (or the session buttons are hidden for a
+    // read-only view); endSession does nothing without a session. Both
+    // write only into the running session's row (RunningIndex), never into
+    // another row when rows were moved or removed meanwhile.
+    void startSession();
     void endSession();
+    // Pause and resume. startPause acts only on a running clock, endPause
+    // only on a pause in progress; doPause toggles (nothing without a
+    // session); checkOtherProjects pauses the running sessions of the other
+    // project windows when automatic pause is on.
+    void startPause();
+    void endPause();
+    void doPause();
+    void checkOtherProjects();
+    // A session exists: its clock runs or it is paused.
+    bool hasSession() const;
+    // Time arithmetic over this window's settings (SessionMath does the work).
+    qint64 roundTime(const QString& minutesText) const;
+    void convertToHM();
+    void doMinCharge(qint64 minutes);
+    void doTotalSecs(platform::ListBox* list, int column);
+    // The idle question for this window's running session.
     void showIdleWindow();
+    // The floating session controller: openController is the toolbar's
+    // Controller item (a new controller each time); while it is up this
+    // window is hidden ("parked") with its timers running. closeController
+    // closes it when it is up.
+    void openController();
     void closeController();
     void updateControllerClock();
-    void openInvoiceWindow();
+    bool parked = false;
+    // The session buttons, the space key and the Sessions menu.
+    bool startBtn_MouseDown(int x, int y);
+    void startBtn_MouseUp(int x, int y);
+    bool pauseBtn_MouseDown(int x, int y);
+    void pauseBtn_MouseUp(int x, int y);
+    void stopBtn_open();
+    bool Event_KeyDown(const QString& key);
+    bool SessionAddSession_Action();
+    bool SessionStartSession_Action();
+    bool SessionPauseSession_Action();
+    bool SessionResumeSession_Action();
+    bool SessionEndSession_Action();
+    // Hooks the session buttons and menu handlers up; run by Open().
+    void registerSessionCommands();
+    // The picture a session button shows, by name ("newpause32p" ...), and
+    // showing one; state is read from the name, never from the pixels.
+    static QString buttonPicture(const QWidget* button, const QString& atRest);
+    static void showButtonPicture(QWidget* button, const QString& name);
+    // Points the invoice window at this project and shows it; hideFirst
+    // makes a showing invoice window disappear first.
+    void openInvoiceWindow(bool hideFirst = true);
+    // Project commands.
+    // The project commands' part of the window's opening: the tax box,
+    // toolbar states, heading, and the menu handlers.
+    void openProjectCommands();
+    // The window may save: it is visible and not a read-only stored project.
+    bool writable() const;
+    void Event_Activate();
+    void Event_Deactivate();
+    // Toolbar work.
+    void deleteSelectedRows();
+    void showRegularItems();
+    void showResources();
+    void AutoButton3_Action();
+    // Menu handlers.
+    bool FileMakeInvoice_Action();
+    bool FileMakePaidInvoice_Action();
+    bool SessionsCopySession_Action();
+    bool SessionsCutSessions_Action();
+    bool SessionsPasteSession_Action();
+    bool Untitled_Action();
+    bool FileClose_Action();
+    bool fileSave_Action();
+    bool EditUndo_Action();
+    bool SessionsCheckAllSession_Action();
+    bool SessionsUncheckAllSession_Action();
+    bool FilePageSetup_Action();
+    bool FileExporttoExcel_Action();
+    // The invoice window when one is open, else nullptr; never creates one.
+    static QWidget* openInvoiceWindowWidget();
     // Lists and totals.
+    // Money and time of the four lists: the window copies a list's rows into
+    // sessionMath::ListRow values, the plain functions of Totals compute, the
+    // results go back into the cells and labels.
+    bool adjustingTime = false;   // while true newerRecalcRow does nothing
+    qint64 theRow = -1;           // the row reCalcTotalSecs works on
+    double sessionsTotal = 0;     // time charges before tax
+    double grandTotalAmt = 0;
+    double expensesTotal = 0;
+    double flatrateTotal = 0;
+    double paymentsTotal = 0;
     void recalcTotalMins2();
-    void doTravel();
+    void newerRecalcRow(qint64 row);
+    void updateRows();
+    qint64 uncheckedSessions() const;
+    void reCalcTotalSecs();
+    void doTravel();            // the travel amount (doTravelExpenses)
+    void doTravelExpenses();
     void totalExpenses();
     void totalFlatRates();
-    void doTotalPayments();
+    void doTotalPayments();     // the payments total (the label is totalPayments)
     void doGrandTotal();
     void doCurrencyTexts();
     void loadCategories();
+    void recalcTotal2();        // the expense row selectedRow, then the expenses total
+    void recalcTotalFr(qint64 row);
+    void recalcTotalPayments(qint64 row);
+    void recalcFixedItem(qint64 row);
+    void addExpense(const QString& date, const QString& description, const QString& amount,
+                    const QString& percent);
+    // The one reader of typed amounts (Totals::convertCommas).
+    static double convertCommas(const QString& text);
+    static QString euroFormat(const QString& text) { return text; }
+    // The time cell of a session row was typed: End (or Start) follows the
+    // typed net time and the row is recalculated.
+    void adjustTimeCell(qint64 row);
+    // Billed marks and status.
+    void checkAll();
+    void statusUpdate();
+    QString getProjectStatus() const;
+    void getStatusList() {}
+    void doTabCaption(qint64, bool) {}
+    // Undo of a deleted row: storeUndoInfo records the row (with its billed
+    // mark) before the delete command removes it; undoDelete puts it back at
+    // its place and recomputes the totals of its list and the grand total.
+    // Returns false when there is no record.
+    void storeUndoInfo(qint64 row, platform::ListBox* list);
+    bool undoDelete();
+    // Skin, picture scaling, window position.
+    void DoSkin(const QPixmap& skin);
+    static QPixmap scaleImage(QPixmap pic, const QWidget* target);
+    void checkPosition();
+    // Opens the row date editor of the side windows on a list's row; set by
+    // the side windows, null until then (a date click then does nothing).
+    static std::function<void(logWindow* window, platform::ListBox* list, int row, const QDate& date)>
+        editDateHook;
     // Side windows.
     void openDueDateWindow();
+    // While the window opens for a project just created, takes a quick
+    // session that waits for a new project; true when it took one.
+    bool takeQuickSession();
 
 protected:
     void Open() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Session commands: the space key.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Project commands: the window's activation, closing and menu enabling.
+    bool event(QEvent* event) override;
+    bool CancelClose() override;
+    void Close() override;
+    void EnableMenuItems() override;
 
 private:
     void Layout();
@@ -477,4 +655,21 @@ private:
     bool followingRun_ = false;
     QSize initialSize_;
     bool shownOnce_ = false;
+    // Project data file: side files to remove once a save holds their
+    // content; a failed save already reported.
+    QStringList sideFilesToRemove_;
+    bool saveFailureShown_ = false;
+    bool reportSaveFailure(const QString& text, const QString& detail);
+    // Lists and totals: the billed mark of the row in the undo record, and
+    // the list helpers.
+    bool undoChecked_ = false;
+    bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
+                        const QList<int>& tabOrder, int firstOfRow);
+    bool cellShown(platform::ListBox* list, int column) const;
+    bool openRowDateEditor(platform::ListBox* list, int row, int column, int x);
+    void sessionDateLeft(int row);
+    // Project commands: helpers of the status menu, delete and the session clipboard.
+    void setStatusDateValue(const QDate& date);
+    QList<QPersistentModelIndex> selectedSessionRows() const;
+    void endSessionIfItsRowIn(const QList<QPersistentModelIndex>& rows);
 };

@@ -1,57 +1,485 @@
-// The project window's session commands and window-level commands: page
-// preparation, the status menu, the toolbar, the import of a stored
-// project, ending a session, the idle question, the floating controller
-// and opening the invoice window. The session-timing work fills these in.
+// The project window's session commands: starting and stopping the timed
+// session, pause and resume (also of the other project windows' sessions),
+// the time arithmetic over this window's settings, the idle question, the
+// session buttons, the space key, the Sessions menu and the floating
+// controller.
+//
+// A session's row is the row RunningIndex names. The form keeps that index
+// on the row when rows are dragged, sorted, inserted or removed, and makes
+// it -1 when the row itself goes; a stop or the end of a pause then writes
+// into no row at all rather than into whichever row took its place.
 
 #include "projectwindow/logWindow.h"
 
-void logWindow::preparePage(int)
+#include "platform/DateTime.h"
+#include "platform/Pictures.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Windows.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/controllerwindow2.h"
+#include "projectwindow/idleWindow.h"
+#include "settings/Globals.h"
+
+#include <QKeyEvent>
+
+using platform::Timer;
+using sessionMath::ListRow;
+namespace col = sessionMath::sessionCol;
+
+namespace {
+
+const char* const kPictureProperty = "sessionPicture";
+
+sessionMath::Rounding rounding() { return {Globals::gRoundOn, Globals::gRoundAmount}; }
+
+ListRow readRow(const platform::ListBox* list, int row)
 {
-    // Per-page preparation (date keys, totals, focus) comes with the session commands.
+    ListRow r;
+    for (int c = 0; c < list->ColumnCount(); ++c)
+        r.cells.append(list->Cell(row, c));
+    r.checked = list->CellCheck(row, 0);
+    return r;
+}
+
+void writeRow(platform::ListBox* list, int row, const ListRow& r)
+{
+    for (int c = 0; c < list->ColumnCount() && c < r.cells.size(); ++c)
+        if (list->Cell(row, c) != r.cells.at(c))
+            list->Cell(row, c, r.cells.at(c));
+}
+
+controllerwindow2* controllerOf(const logWindow* w)
+{
+    return w->controllerUp ? qobject_cast<controllerwindow2*>(w->myController.data()) : nullptr;
+}
+
+} // namespace
+
+// ---- state ---------------------------------------------------------------------
+
+bool logWindow::hasSession() const { return eTimer->mode() == Timer::Multiple || pauseOn; }
+
+QString logWindow::buttonPicture(const QWidget* button, const QString& atRest)
+{
+    const QString name = button ? button->property(kPictureProperty).toString() : QString();
+    return name.isEmpty() ? atRest : name;
+}
+
+void logWindow::showButtonPicture(QWidget* button, const QString& name)
+{
+    if (!button)
+        return;
+    button->setProperty(kPictureProperty, name);
+    if (auto* canvas = qobject_cast<FormCanvas*>(button)) {
+        canvas->setBackdrop(platform::picture(name));
+    } else if (auto* b = qobject_cast<AutoButton*>(button)) {
+        // The stop button's rest picture is its own normal picture.
+        if (name == QLatin1String("newstop32"))
+            b->paintIcon();
+        else
+            b->setBackdrop(platform::hasPicture(name) ? platform::picture(name) : b->pressedIcon);
+    }
+}
+
+// ---- start and stop ---------------------------------------------------------------
+
+void logWindow::startSession()
+{
+    // One session at a time; hidden session buttons with no session mean a
+    // read-only view of a stored project, which takes no sessions.
+    if (hasSession() || startBtn->isHidden())
+        return;
+
+    const QPoint mouse = platform::services().mousePosition();
+    theMouseX = mouse.x();
+    theMouseY = mouse.y();
+    PagePanel1->setValue(projectform::SessionsPage);
+    if (controllerwindow2* c = controllerOf(this)) {
+        c->startBtn->hide();
+        c->stopBtn->show();
+    }
+    if (PrefsModule::gIdlePauseOn) {
+        idleSeconds = 0;
+        IdleTimer->setMode(Timer::Multiple);
+    }
+
+    const QDateTime now = platform::now();
+    listbox1->AddRow(sessionMath::startSessionRow(now, Editfield1->text()).cells);
+    RunningIndex = listbox1->LastIndex();
+    if (!spacepressed)
+        listbox1->EditCell(int(RunningIndex), col::Description);
+
+    pauseBtn->setEnabled(true);
+    eTimer->setMode(Timer::Multiple);
+    etDate = platform::now();
+    elapsedDate = QDateTime(platform::today(), QTime(0, 0));
+    startBtn->setEnabled(true);
+    showButtonPicture(startBtn, QStringLiteral("newstart32"));
+    startBtn->hide();
+    Toolbar21->StopButton->setEnabled(true);
+    Toolbar21->PauseButton->setEnabled(true);
+    Toolbar21->StartButton->setEnabled(false);
+
+    checkOtherProjects();
 }
 
 void logWindow::endSession()
 {
-    // Ending the running session comes with the session commands.
+    if (!hasSession())
+        return;
+    if (pauseOn)
+        endPause();
+
+    idleSeconds = 0;
+    IdleTimer->setMode(Timer::Off);
+    startBtn->setEnabled(true);
+    startBtn->show();
+    pauseOn = false;
+    eTimer->setMode(Timer::Off);
+
+    // The session's whole minutes, pauses left out, seconds dropped; whole
+    // days stay.
+    const QDateTime now = platform::now();
+    const qint64 minutes = sessionMath::elapsedSeconds(etDate, now) / 60;
+
+    const int row = int(RunningIndex);
+    const bool haveRow = row >= 0 && row < listbox1->ListCount();
+    if (haveRow) {
+        ListRow r = readRow(listbox1, row);
+        sessionMath::stopSessionRow(r, minutes, now, rounding());
+        if (PrefsModule::gMinChargeCheck) {
+            sessionMath::recalcRowTime(r, rounding());
+            sessionMath::doMinCharge(r, minutes, PrefsModule::minChargeTime, now, rounding());
+        }
+        writeRow(listbox1, row, r);
+        listbox1->EditCell(row, col::Description);
+    }
+    Toolbar21->StopButton->setEnabled(false);
+    if (controllerwindow2* c = controllerOf(this)) {
+        c->startBtn->show();
+        c->stopBtn->hide();
+        c->etTimeText->setText(QStringLiteral("00:00:00"));
+    }
+    if (haveRow)
+        newerRecalcRow(row);
+    checkTabBullets();
+    saveTheData();
+
+    showButtonPicture(stopBtn, QStringLiteral("newstop32"));
+    etTimeText->setText(QStringLiteral("00:00:00"));
+    showButtonPicture(startBtn, QStringLiteral("newstart32"));
+    Toolbar21->PauseButton->setChecked(false);
+    Toolbar21->StartButton->setEnabled(true);
+    Toolbar21->PauseButton->setEnabled(false);
+    update();
 }
+
+// ---- pause and resume ---------------------------------------------------------------
+
+void logWindow::startPause()
+{
+    // Only a running clock can pause: a second pause would lose the first
+    // one's start.
+    if (eTimer->mode() != Timer::Multiple || pauseOn) {
+        Toolbar21->PauseButton->setChecked(pauseOn);
+        return;
+    }
+    pauseDate = platform::now();
+    pauseCount = 0;
+    pauseTimer->setMode(Timer::Multiple);
+    eTimer->setMode(Timer::Off);
+    saveTheData();
+    pauseOn = true;
+    idleSeconds = 0;
+    IdleTimer->setMode(Timer::Off);
+    Toolbar21->PauseButton->setChecked(true);
+}
+
+void logWindow::endPause()
+{
+    if (!pauseOn) {
+        Toolbar21->PauseButton->setChecked(false);
+        return;
+    }
+    const int row = int(RunningIndex);
+    const bool haveRow = row >= 0 && row < listbox1->ListCount();
+    if (haveRow)
+        listbox1->ListIndex(row);
+    pauseTimer->setMode(Timer::Off);
+    endPauseDate = platform::now();
+    pauseCount = std::max<qint64>(0, pauseDate.secsTo(endPauseDate));
+    etDate = etDate.addSecs(pauseCount);
+    if (haveRow)
+        listbox1->Cell(row, col::Pause,
+                       sessionMath::addPause(listbox1->Cell(row, col::Pause),
+                                             sessionMath::pauseMinutes(pauseCount)));
+    pauseCount = 0;
+    eTimer->setMode(Timer::Multiple);
+    pauseOn = false;
+    showButtonPicture(pauseBtn, QStringLiteral("newpause32"));
+    if (PrefsModule::gIdlePauseOn) {
+        idleSeconds = 0;
+        IdleTimer->setMode(Timer::Multiple);
+    }
+    Toolbar21->PauseButton->setChecked(false);
+    Toolbar21->PauseButton->setText(QStringLiteral("Pause"));
+}
+
+void logWindow::doPause()
+{
+    if (!hasSession())
+        return;
+    if (pauseOn) {
+        endPause();
+        checkOtherProjects();
+        if (controllerwindow2* c = controllerOf(this))
+            c->pauseBtn->showPicture(QStringLiteral("newpause24"));
+    } else {
+        startPause();
+        if (controllerwindow2* c = controllerOf(this))
+            c->pauseBtn->showPicture(QStringLiteral("newpause24p"));
+    }
+}
+
+void logWindow::checkOtherProjects()
+{
+    if (!Globals::gUseAutoPause)
+        return;
+    // A copy: a window paused here may save, and saving must not change
+    // the list being walked.
+    const QList<QPointer<logWindow>> windows = Globals::logWins;
+    for (const QPointer<logWindow>& p : windows) {
+        logWindow* w = p.data();
+        if (!w || w == this || w->isClosed())
+            continue;
+        if (w->eTimer->mode() != Timer::Multiple)
+            continue; // no session, or paused already
+        showButtonPicture(w->pauseBtn, QStringLiteral("newpause32p"));
+        w->doPause();
+        if (controllerwindow2* c = controllerOf(w))
+            c->pauseBtn->showPicture(QStringLiteral("newpause24p"));
+    }
+}
+
+// ---- time arithmetic ---------------------------------------------------------------
+
+qint64 logWindow::roundTime(const QString& minutesText) const
+{
+    return sessionMath::roundTime(minutesText, Globals::gRoundAmount);
+}
+
+void logWindow::convertToHM()
+{
+    for (int row = 0; row < listbox1->ListCount(); ++row) {
+        const qint64 t = sessionMath::countedMinutes(listbox1->Cell(row, col::Minutes), rounding());
+        const QString text = sessionMath::hmText(t);
+        if (listbox1->Cell(row, col::Time) != text)
+            listbox1->Cell(row, col::Time, text);
+    }
+}
+
+void logWindow::doMinCharge(qint64 minutes)
+{
+    const int row = int(RunningIndex);
+    if (row < 0 || row >= listbox1->ListCount())
+        return;
+    ListRow r = readRow(listbox1, row);
+    if (sessionMath::doMinCharge(r, minutes, PrefsModule::minChargeTime, platform::now(), rounding()))
+        writeRow(listbox1, row, r);
+}
+
+void logWindow::doTotalSecs(platform::ListBox* list, int column)
+{
+    if (!list)
+        return;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        const QDate d = platform::parseDate(list->Cell(row, 0));
+        if (d.isValid())
+            list->Cell(row, column, QString::number(platform::totalSeconds(d)));
+    }
+}
+
+// ---- idle question ---------------------------------------------------------------
 
 void logWindow::showIdleWindow()
 {
-    // The idle question comes with the session commands.
+    if (!idleWindow::showFor(this)) {
+        // Another window's question is on show: go on watching; the count
+        // starts again.
+        if (PrefsModule::gIdlePauseOn && eTimer->mode() == Timer::Multiple)
+            IdleTimer->setMode(Timer::Multiple);
+    }
+}
+
+// ---- floating controller -------------------------------------------------------------
+
+void logWindow::openController()
+{
+    auto* c = new controllerwindow2();
+    myController = c;
+    if (platform::sameText(Globals::gControllerPosition, QStringLiteral("right"))) {
+        const QList<QRect> screens = platform::screens();
+        if (!screens.isEmpty()) {
+            const QRect main = screens.first();
+            c->move(main.x() + controllerwindow2::rightEdgeLeft(main.width()), c->y());
+        }
+    }
+    if (cLeft != 0)
+        c->move(int(cLeft), int(cTop));
+    c->setWindowTitle(controllerwindow2::titleFor(windowTitle()));
+    c->setParentWindow(this);
+
+    c->startBtn->showPicture(buttonPicture(startBtn, QStringLiteral("newstart32")) == QLatin1String("newstart32")
+                                 ? QStringLiteral("newstart24")
+                                 : QStringLiteral("newstart24p"));
+    c->stopBtn->showPicture(buttonPicture(stopBtn, QStringLiteral("newstop32")) == QLatin1String("newstop32")
+                                ? QStringLiteral("newstop24")
+                                : QStringLiteral("newstop24p"));
+    c->pauseBtn->showPicture(buttonPicture(pauseBtn, QStringLiteral("newpause32")) == QLatin1String("newpause32")
+                                 ? QStringLiteral("newpause24")
+                                 : QStringLiteral("newpause24p"));
+    c->startBtn->setHidden(startBtn->isHidden());
+    c->etTimeText->setText(etTimeText->text());
+    c->show();
+    controllerUp = true;
+
+    // The window stands aside while the controller is up; it keeps
+    // running (clock, idle poll, autosave) while hidden. Hidden, it no
+    // longer saves when it is deactivated, so it saves as it goes.
+    if (writable())
+        saveTheData();
+    currentTop = y();
+    parked = true;
+    hide();
 }
 
 void logWindow::closeController()
 {
-    // The floating session controller comes with the session commands.
+    if (!controllerUp)
+        return;
+    if (QWidget* c = myController.data())
+        c->close();
 }
 
 void logWindow::updateControllerClock()
 {
-    // The floating session controller's clock comes with the session commands.
+    if (controllerwindow2* c = controllerOf(this)) {
+        c->etTimeText->setText(etTimeText->text());
+        c->etTimeText->repaint();
+    }
 }
 
-void logWindow::openInvoiceWindow()
+// ---- session buttons, space key, Sessions menu -------------------------------------
+
+bool logWindow::startBtn_MouseDown(int, int)
 {
-    // Opening the invoice window comes with the session commands and the invoice window.
+    showButtonPicture(startBtn, QStringLiteral("newstart32p"));
+    return true;
 }
 
-bool logWindow::statIconCan_MouseDown(int, int)
+void logWindow::startBtn_MouseUp(int, int)
 {
-    // The status menu comes with the session commands.
+    startSession();
+    if (!hasSession())
+        showButtonPicture(startBtn, QStringLiteral("newstart32"));
+}
+
+bool logWindow::pauseBtn_MouseDown(int, int)
+{
+    if (startBtn->isHidden() && hasSession())
+        showButtonPicture(pauseBtn, QStringLiteral("newpause32p"));
+    return true;
+}
+
+void logWindow::pauseBtn_MouseUp(int, int)
+{
+    if (startBtn->isHidden())
+        doPause();
+}
+
+void logWindow::stopBtn_open()
+{
+    if (platform::hasPicture(QStringLiteral("newstop32pressed")))
+        stopBtn->pressedIcon = platform::picture(QStringLiteral("newstop32pressed"));
+}
+
+bool logWindow::Event_KeyDown(const QString& key)
+{
+    if (key != QLatin1String(" "))
+        return false;
+    if (eTimer->mode() == Timer::Multiple) {
+        endSession();
+    } else if (pauseOn) {
+        // Space is start/stop; on a paused session it resumes rather than
+        // starting a second session over it.
+        doPause();
+    } else {
+        spacepressed = true;
+        startSession();
+        spacepressed = false;
+    }
     return false;
 }
 
-void logWindow::logStatusDateControl_ValueChanged()
+void logWindow::keyPressEvent(QKeyEvent* event)
 {
-    // Keeping the status date comes with the session commands.
+    if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier))
+        Event_KeyDown(QStringLiteral(" "));
+    WindowMenuWindow::keyPressEvent(event);
 }
 
-void logWindow::Toolbar21_Action(const QString&)
+bool logWindow::SessionAddSession_Action()
 {
-    // The toolbar's commands come with the session commands.
+    if (!startBtn->isHidden() && !hasSession()) {
+        listbox1->AddRow(platform::sqlDate(platform::today()));
+        const int row = listbox1->LastIndex();
+        listbox1->Cell(row, col::Pause, QStringLiteral("0"));
+        listbox1->Cell(row, col::Rate, Editfield1->text());
+    } else {
+        platform::services().message(this, QStringLiteral("A new session cannot be added when one is running."));
+    }
+    update();
+    return false;
 }
 
-void logWindow::importbtn_Action()
+bool logWindow::SessionStartSession_Action()
 {
-    // Importing a stored project comes with the session commands.
+    startSession();
+    return false;
+}
+
+bool logWindow::SessionPauseSession_Action()
+{
+    startPause();
+    if (pauseOn)
+        showButtonPicture(pauseBtn, QStringLiteral("newpause32p"));
+    return false;
+}
+
+bool logWindow::SessionResumeSession_Action()
+{
+    endPause();
+    return false;
+}
+
+bool logWindow::SessionEndSession_Action()
+{
+    endSession();
+    return false;
+}
+
+void logWindow::registerSessionCommands()
+{
+    startBtn->MouseDown = [this](int x, int y) { return startBtn_MouseDown(x, y); };
+    startBtn->MouseUp = [this](int x, int y) { startBtn_MouseUp(x, y); };
+    pauseBtn->MouseDown = [this](int x, int y) { return pauseBtn_MouseDown(x, y); };
+    pauseBtn->MouseUp = [this](int x, int y) { pauseBtn_MouseUp(x, y); };
+    stopBtn_open();
+
+    setMenuHandler(QStringLiteral("SessionAddSession"), [this]() { return SessionAddSession_Action(); });
+    setMenuHandler(QStringLiteral("SessionStartSession"), [this]() { return SessionStartSession_Action(); });
+    setMenuHandler(QStringLiteral("SessionPauseSession"), [this]() { return SessionPauseSession_Action(); });
+    setMenuHandler(QStringLiteral("SessionResumeSession"), [this]() { return SessionResumeSession_Action(); });
+    setMenuHandler(QStringLiteral("SessionEndSession"), [this]() { return SessionEndSession_Action(); });
 }

@@ -1,14 +1,505 @@
-// The project window's project data file: writing the file and the list of
-// recent projects. The data-file work fills these in.
+// The project window's project data file: the copy of its controls into a
+// ProjectData and back, the save, the older side files, the exchange format,
+// the recent-projects file and the status rewrites of the project manager.
+// The file lines themselves are written and read in src/projectfile.
 
 #include "projectwindow/logWindow.h"
 
+#include "manager/StatusRewrite.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Pictures.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Windows.h"
+#include "projectfile/ExchangeFormat.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/RecentProjects.h"
+#include "projectfile/SideFiles.h"
+#include "projectwindow/SessionMath.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <utility>
+
+using platform::ListBox;
+using projectfile::ProjectData;
+using projectfile::Row;
+
+namespace {
+
+namespace sessionCol = sessionMath::sessionCol;
+
+// The rows of a list with their check boxes, the first `columns` cells each.
+QList<Row> rowsOf(const ListBox* list, int columns)
+{
+    QList<Row> rows;
+    const int n = list->ListCount();
+    rows.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        Row row;
+        row.cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.cells << list->Cell(r, c);
+        row.checked = list->CellCheck(r, 0);
+        rows << std::move(row);
+    }
+    return rows;
+}
+
+// Appends rows with their cells; check boxes stay off (they are set from
+// the billed words in one quiet pass afterwards).
+void appendRows(ListBox* list, const QList<Row>& rows)
+{
+    for (const Row& r : rows)
+        list->AddRow(r.cells);
+}
+
+QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
+QDateTime dateTimeOf(const QDate& d) { return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime(); }
+
+sessionMath::Rounding rounding() { return {Globals::gRoundOn, Globals::gRoundAmount}; }
+
+// The 30-point status picture of a status name, "" for a name that is no
+// current status (letter case ignored).
+QString statusPictureName(const QString& status)
+{
+    const std::pair<const QString*, const char*> table[] = {
+        {&Globals::gBegunString, "begunIcon30"},          {&Globals::gInProgressString, "inProgress30"},
+        {&Globals::gInvoiceSentString, "emailRound30"},   {&Globals::gOverdueString, "overdue30"},
+        {&Globals::gOnHoldString, "pause_button30"},      {&Globals::gCompletedString, "completeProj30"},
+        {&Globals::gPaidString, "dollarsign30"},
+    };
+    for (const auto& [name, picture] : table)
+        if (!name->isEmpty() && platform::sameText(status, *name))
+            return QString::fromLatin1(picture);
+    return QString();
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+projectfile::ExchangeData exchangeOf(const logWindow& w)
+{
+    projectfile::ExchangeData x = projectfile::exchangeFromProject(w.projectData());
+    // The exchange file carries the invoice number as the field shows it.
+    x.invoiceNumber = w.invNumFld->text();
+    return x;
+}
+
+} // namespace
+
+// ---- controls -> data --------------------------------------------------------
+
+ProjectData logWindow::projectData() const
+{
+    ProjectData d;
+    d.rate = Editfield1->text();
+    d.sessions = rowsOf(listbox1, projectfile::kSessionColumns);
+    d.expenses = rowsOf(exBox, projectfile::kExpenseColumns);
+    d.flatRates = rowsOf(frbox, projectfile::kFlatRateColumns);
+    d.payments = rowsOf(paymentBox, projectfile::kPaymentColumns);
+
+    d.status = theStatus;
+    d.statusDate = statusDate;
+    d.taxRate = taxFld->text();
+    d.showTaxes = wShowTaxes;
+    d.currency = myCurrency;
+    const QRect g = (isMinimized() || isMaximized() || isFullScreen()) && normalGeometry().isValid()
+                        ? normalGeometry()
+                        : geometry();
+    d.windowLeft = QString::number(g.x());
+    d.windowTop = QString::number(g.y());
+    d.windowWidth = QString::number(g.width());
+    d.windowHeight = QString::number(g.height());
+    d.pageSetup = Globals::settings;
+    d.useInvoiceNumber = useInvNum;
+    d.invoiceNumber = myInvNumber;
+    d.orderNumber = myOrderNumber;
+    d.balance = myBalance;
+    d.message = myMessage;
+    d.credit = myCredit;
+    d.discount = myDiscount;
+    d.sentDate = dateOf(mySentDate);
+    d.overdueDate = dateOf(myOverdate);
+    d.paidDate = dateOf(myPaidDate);
+    d.holdDate = dateOf(myHoldDate);
+    d.begunDate = dateOf(myBegunDate);
+    d.completedDate = dateOf(myCompletedDate);
+    d.travelDistance = EditField2->text();
+    d.travelRate = EditField3->text();
+    d.travelAmount = EditField4->text();
+    d.notes = notesFld->toPlainText();
+    d.lastPopupIndex = lastPopupIndex;
+    d.dueDate = myDueDate;
+    d.controllerLeft = cLeft;
+    d.controllerTop = cTop;
+    d.screenIndex = ScreenIndex();
+    d.projectChanged = projChanged;
+    return d;
+}
+
+// ---- saving -------------------------------------------------------------------
+
+bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
+{
+    // Saves run on deactivation and from timers: one message per failure,
+    // not one per attempt (a message box would itself deactivate the window
+    // and ask for the next save).
+    if (saveFailureShown_)
+        return false;
+    saveFailureShown_ = true;
+    platform::services().message(this, text, detail);
+    return true;
+}
+
 void logWindow::saveTheData()
 {
-    // Writing the project data file comes with the project data file writer.
+    const QString title = windowTitle();
+    // Reserved names are never written; a read-only view never writes.
+    if (platform::sameText(title, QStringLiteral("Sessions Log")) || title == QLatin1String(" - "))
+        return;
+    if (!maySave())
+        return;
+    connectStatusRewrite();
+
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty()) {
+        reportSaveFailure(QStringLiteral("This project could not be saved."),
+                          QStringLiteral("No data folder is set. Choose one in the Preferences."));
+        return;
+    }
+    if (projectfile::projectFilePath(folder, title).isEmpty()) {
+        reportSaveFailure(QStringLiteral("This project could not be saved."),
+                          QStringLiteral("\"%1\" cannot be the name of a project file.").arg(title));
+        return;
+    }
+
+    bool written = false;
+    QString error;
+    const QString path = projectfile::saveProjectFile(folder, title, projectData(), &written, &error);
+    Globals::gProjectFile = path;
+    myProjectFile = path;
+    if (!written) {
+        reportSaveFailure(QStringLiteral("This project could not be saved."),
+                          error.isEmpty() ? path : error);
+        return;
+    }
+    saveFailureShown_ = false;
+    // The file now holds what the older side files held.
+    for (const QString& side : std::exchange(sideFilesToRemove_, {}))
+        QFile::remove(side);
 }
+
+// ---- recent projects ------------------------------------------------------------
 
 void logWindow::addToRecentProjects()
 {
-    // Rewriting "RecentProjects" comes with the project data file writer.
+    const QString folder = PrefsModule::gDataFolder;
+    const QString title = windowTitle();
+    if (folder.isEmpty() || !platform::isPlainFileName(title))
+        return;
+    recentItems = projectfile::readRecentProjects(folder);
+    projectfile::addToRecentProjects(folder, title);
+}
+
+bool logWindow::InRecent() const { return projectfile::inRecent(recentItems, windowTitle()); }
+
+// ---- older side files -----------------------------------------------------------
+
+void logWindow::getNotes()
+{
+    if (!notesFld->toPlainText().isEmpty())
+        return;
+    const QString folder = PrefsModule::gDataFolder;
+    const QString title = windowTitle();
+    const QString path = projectfile::olderNotesFile(folder, title);
+    const std::optional<QString> notes = projectfile::takeOlderNotes(folder, title, false);
+    if (!notes)
+        return;
+    notesFld->setPlainText(*notes);
+    if (!Globals::ProjectViewOnly && !sideFilesToRemove_.contains(path))
+        sideFilesToRemove_ << path;
+}
+
+void logWindow::checkForOldFlatRateItems()
+{
+    const QString folder = PrefsModule::gDataFolder;
+    const QString title = windowTitle();
+    const QString path = projectfile::olderFlatRateItemsFile(folder, title);
+    if (path.isEmpty())
+        return;
+    // Taken once per window: the file goes when the project is next saved.
+    if (sideFilesToRemove_.contains(path))
+        return;
+    appendRows(frbox, projectfile::takeOlderFlatRateItems(folder, title, false));
+    if (!Globals::ProjectViewOnly)
+        sideFilesToRemove_ << path;
+}
+
+void logWindow::getFlatRateItems()
+{
+    const QString folder = PrefsModule::gDataFolder;
+    const QString title = windowTitle();
+    if (projectfile::olderFlatRateItemsFile(folder, title).isEmpty())
+        return;
+    frbox->DeleteAllRows();
+    appendRows(frbox, projectfile::readFlatRateItemsFile(folder, title));
+}
+
+void logWindow::ConvToSQLDate(ListBox* lb)
+{
+    if (!lb)
+        return;
+    for (int r = 0; r < lb->ListCount(); ++r) {
+        const QString text = lb->Cell(r, 0);
+        const QString sql = projectfile::convToSQLDate(text);
+        if (sql != text)
+            lb->Cell(r, 0, sql);
+    }
+}
+
+// ---- reading a project into the window ----------------------------------------
+
+void logWindow::loadProject(const ProjectData& d, const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+
+    // Placement: alone, the window opens in the middle of the main screen;
+    // otherwise it keeps the form's staggered place.
+    if (platform::windowCount() == 0) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(screen->geometry().center());
+            move(r.topLeft());
+        }
+    }
+
+    // Title, page titles, file, header.
+    setWindowTitle(name);
+    StaticText92->setText(QStringLiteral("Sessions: ") + name);
+    StaticText90->setText(QStringLiteral("Expenses: ") + name);
+    StaticText88->setText(QStringLiteral("Flat Rates: ") + name);
+    StaticText95->setText(QStringLiteral("Invoice: ") + name);
+    StaticText94->setText(QStringLiteral("Notes: ") + name);
+    StaticText87->setText(QStringLiteral("Payments: ") + name);
+    myProjectFile = path;
+    Editfield1->setText(d.rate);
+    const projectfile::TitleParts parts = projectfile::splitTitle(name);
+    myClientName = parts.client;
+    myProjectName = parts.project;
+    StaticText19->setText(d.storedTotals.totalTime);
+    StaticText10->setText(d.storedTotals.timeCharges);
+
+    // Rows. The session rows get their Time text and date key here, from
+    // their minutes and dates; amounts and totals are computed once below.
+    QList<Row> sessions = d.sessions;
+    sessionMath::convertToHM(sessions, rounding());
+    sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
+    listbox1->DeleteAllRows();
+    appendRows(listbox1, sessions);
+    appendRows(exBox, d.expenses);
+    if (!d.expenses.isEmpty())
+        selectedRow = exBox->ListCount() - 1;
+    appendRows(frbox, d.flatRates);
+    totalExpenses();
+    totalFlatRates();
+
+    // Footer: status.
+    theStatus = d.status;
+    statusText->setText(d.status);
+    const QString picture = statusPictureName(d.status);
+    if (!picture.isEmpty())
+        statIconCan->setBackdrop(platform::picture(picture));
+    Module1::gLogStatusDateString = d.storedStatusDate;
+    if (d.showTaxes) {
+        wShowTaxes = true;
+        TaxCheckBox->setChecked(true);
+        StaticText2->setEnabled(true);
+        taxFld->setEnabled(true);
+        StaticText8->setEnabled(true);
+    }
+    if (statusDate.isEmpty())
+        statusDate = platform::sqlDate(platform::today());
+    if (platform::sameText(theStatus, Globals::gInProgressString))
+        logStatusDateControl->setDateValue(platform::today());
+
+    // Currency, page setup, invoice options.
+    myCurrency = d.currency;
+    Globals::settings = d.pageSetup;
+    useInvNum = d.useInvoiceNumber;
+    myInvNumber = d.invoiceNumber;
+    invNumFld->setText(myInvNumber);
+    myOrderNumber = d.orderNumber;
+    idNumFld->setText(myOrderNumber);
+    myBalance = d.balance;
+    balanceFld->setText(myBalance);
+    myMessage = d.message;
+    spMessFld->setPlainText(myMessage);
+    myCredit = d.credit;
+    myDiscount = d.discount;
+    discountFld->setText(myDiscount);
+    mySentDate = dateTimeOf(d.sentDate);
+    myOverdate = dateTimeOf(d.overdueDate);
+    myPaidDate = dateTimeOf(d.paidDate);
+    myHoldDate = dateTimeOf(d.holdDate);
+    myBegunDate = dateTimeOf(d.begunDate);
+    myCompletedDate = dateTimeOf(d.completedDate);
+    PrefsModule::gShowSessionNotes = true;
+
+    // Travel, notes, due date, tax.
+    EditField2->setText(d.travelDistance);
+    EditField3->setText(d.travelRate);
+    EditField4->setText(d.travelAmount);
+    notesFld->setPlainText(d.notes);
+    if (notesFld->toPlainText().isEmpty())
+        getNotes();
+    lastPopupIndex = d.lastPopupIndex;
+    myDueDate = d.dueDate;
+    StaticText68->setText(projectfile::dueDateLabel(myDueDate));
+    taxFld->setText(d.taxRate);
+
+    // Payments, closing lines, window bounds.
+    appendRows(paymentBox, d.payments);
+    doTotalPayments();
+    if (d.controllerLeft > 0)
+        cLeft = d.controllerLeft;
+    if (d.controllerTop > 0)
+        cTop = d.controllerTop;
+    if (!Module1::gSkin.isEmpty())
+        DoSkin(platform::picture(Module1::gSkin));
+    myScreenIndex = d.screenIndex;
+    qint64 screensWidth = 0;
+    for (const QRect& s : platform::screens())
+        screensWidth += s.width();
+    if (const auto b = projectfile::storedWindowBounds(d, screensWidth, PrefsModule::gSaveWindowPositions)) {
+        QRect g = geometry();
+        g.moveLeft(int(b->left));
+        if (b->top)
+            g.moveTop(int(*b->top));
+        g.setSize(QSize(int(b->width), int(b->height)));
+        setGeometry(g);
+    }
+    if (d.projectChanged)
+        projChanged = true;
+
+    // Currency texts.
+    const QString currency = myCurrency.isEmpty() ? Globals::getCurrSymbol() : myCurrency;
+    StaticText5->setText(currency);
+    StaticText9->setText(currency);
+    currencyFld->setText(currency);
+
+    // Completion.
+    recalcTotalMins2();
+    checkForOldFlatRateItems();
+    // The billed marks as read, before anything saves the rows.
+    setCheckMarks();
+    statusDate = d.statusDate;
+    if (!Globals::ProjectViewOnly)
+        saveTheData();
+    checkTabBullets();
+    if (EditField3->text().isEmpty() && PrefsModule::gMilageRate != 0)
+        EditField3->setText(PrefsModule::encodeReal(PrefsModule::gMilageRate));
+    Globals::gOpeningProject = false;
+    ConvToSQLDate(listbox1);
+    ConvToSQLDate(exBox);
+    ConvToSQLDate(frbox);
+    ConvToSQLDate(paymentBox);
+    statusDateTimer->setMode(platform::Timer::Single);
+}
+
+// ---- exchange format ---------------------------------------------------------------
+
+void logWindow::doHVExport()
+{
+    const QString path = platform::services().saveFile(this, QStringLiteral("Save data file"),
+                                                        QStringLiteral("Hourvane Data Export"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!projectfile::writeExchangeFile(path, exchangeOf(*this), &error))
+        platform::services().message(this, QStringLiteral("The data could not be exported."), error);
+}
+
+bool logWindow::doMergeExport(qint64 k)
+{
+    return projectfile::writeMergeFile(k, exchangeOf(*this));
+}
+
+void logWindow::importMergeFiles(const QString& file)
+{
+    projectfile::ExchangeReadInfo info;
+    const projectfile::ExchangeData x = projectfile::readExchangeFile(file, &info);
+    if (!info.opened)
+        return;
+
+    // New session rows get their minutes and time from start, end and
+    // pause; the amounts and totals follow once for all of them.
+    QList<Row> sessions = x.sessions;
+    for (Row& r : sessions)
+        sessionMath::recalcRowTime(r, rounding());
+    appendRows(listbox1, sessions);
+    appendRows(exBox, x.expenses);
+    appendRows(frbox, x.flatRates);
+    appendRows(paymentBox, x.payments);
+    if (!sessions.isEmpty())
+        recalcTotalMins2();
+
+    if (!info.complete) {
+        platform::services().message(
+            this, QStringLiteral("The merged data are incomplete."),
+            QStringLiteral("The file \"%1\" ended early; the rows it held were added, its notes and "
+                           "invoice number were not.")
+                .arg(QFileInfo(file).fileName()));
+        return;
+    }
+    notesFld->setPlainText(projectfile::appendImportedNotes(notesFld->toPlainText(), x.notes));
+    myInvNumber = x.invoiceNumber;
+    invNumFld->setText(myInvNumber);
+}
+
+// ---- status rewrites of the manager -------------------------------------------
+
+void logWindow::takeRewrittenStatus(const QString& status, const QString& newStatusDate)
+{
+    theStatus = status;
+    statusText->setText(status);
+    const QString picture = statusPictureName(status);
+    if (!picture.isEmpty())
+        statIconCan->setBackdrop(platform::picture(picture));
+    if (newStatusDate.isEmpty())
+        return;
+    statusDate = newStatusDate;
+    const QDate d = platform::parseDate(newStatusDate);
+    if (d.isValid()) {
+        // Shown without running the control's change handler: the file is
+        // being rewritten right now and must not be saved from here.
+        auto handler = std::exchange(logStatusDateControl->ValueChanged, {});
+        logStatusDateControl->setDateValue(d);
+        logStatusDateControl->ValueChanged = std::move(handler);
+    }
+}
+
+void logWindow::connectStatusRewrite()
+{
+    if (statusRewrite::beforeProjectRewrite)
+        return;
+    statusRewrite::beforeProjectRewrite = [](const statusRewrite::StatusChange& c) {
+        for (const QPointer<logWindow>& w : Globals::logWins)
+            if (w && samePath(w->myProjectFile, c.path))
+                w->takeRewrittenStatus(c.status, c.statusDate);
+    };
 }

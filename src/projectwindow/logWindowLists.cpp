@@ -1,134 +1,772 @@
-// The project window's list editing rules and totals: recalculation of rows
-// and totals, currency texts, categories, and the cell events of the four
-// lists. The lists-and-totals work fills these in.
+// The project window's lists and totals: the cell events of the four lists,
+// the recalculation of rows and totals (the arithmetic is Totals and
+// SessionMath; here the cells are read, the plain functions called and the
+// results written back), currency texts, categories, billed marks, the undo
+// record of a deleted row, skins and the time editor's door.
 
 #include "projectwindow/logWindow.h"
 
-void logWindow::recalcTotalMins2()
+#include "app/App.h"
+#include "app/MenuBar21.h"
+#include "manager/projclientmanager.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Menus.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Windows.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
+#include "projectwindow/editTimeWindow.h"
+#include "settings/Globals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSignalBlocker>
+
+using platform::ListBox;
+using sessionMath::ListRow;
+namespace sessionCol = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
+
+std::function<void(logWindow*, platform::ListBox*, int, const QDate&)> logWindow::editDateHook;
+
+namespace {
+
+const QString kDateMessage = QStringLiteral("Date must be in the format YYYY-MM-DD");
+const QString kRunningMessage = QStringLiteral("Elapsed time cannot be edited when a session is running.");
+const QString kNoSession = QStringLiteral("No session selected.");
+const QString kEditCategories = QStringLiteral("Edit...");
+const QString kCategory = QStringLiteral("Category");
+
+ListRow rowOf(const ListBox* list, int row)
 {
-    // Session totals come with the list and total routines.
+    ListRow r;
+    const int columns = list->ColumnCount();
+    r.cells.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        r.cells.append(list->Cell(row, c));
+    r.checked = list->CellCheck(row, 0);
+    return r;
 }
 
-void logWindow::doTravel()
+QList<ListRow> rowsOf(const ListBox* list)
 {
-    // The travel amount comes with the list and total routines.
+    QList<ListRow> rows;
+    rows.reserve(list->ListCount());
+    for (int row = 0; row < list->ListCount(); ++row)
+        rows.append(rowOf(list, row));
+    return rows;
+}
+
+// Writes the given columns of a row back (setting a cell from code raises
+// no event).
+void writeCells(ListBox* list, int row, const ListRow& r, std::initializer_list<int> columns)
+{
+    for (int c : columns)
+        list->Cell(row, c, sessionMath::cell(r, c));
+}
+
+void writeSessionRows(ListBox* list, const QList<ListRow>& rows)
+{
+    for (int row = 0; row < rows.size() && row < list->ListCount(); ++row)
+        writeCells(list, row, rows[row], {sessionCol::Time, sessionCol::Amount, sessionCol::Minutes});
+}
+
+// The date of a "YYYY-MM-DD" cell; invalid when it is no calendar date.
+QDate rowDate(const QString& text)
+{
+    const QString dash = QStringLiteral("-");
+    bool y = false, m = false, d = false;
+    const int year = platform::nthField(text, dash, 1).trimmed().toInt(&y);
+    const int month = platform::nthField(text, dash, 2).trimmed().toInt(&m);
+    const int day = platform::nthField(text, dash, 3).trimmed().toInt(&d);
+    if (!y || !m || !d)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+} // namespace
+
+// ---- the one reader of typed amounts -----------------------------------------
+
+double logWindow::convertCommas(const QString& text) { return totals::convertCommas(text); }
+
+// ---- sessions: rows and totals -------------------------------------------------
+
+namespace {
+
+totals::SessionOptions sessionOptions(const logWindow& w)
+{
+    totals::SessionOptions o;
+    o.rounding = {Globals::gRoundOn, Globals::gRoundAmount};
+    o.projectRate = w.Editfield1->text();
+    o.taxOn = w.TaxCheckBox->isChecked();
+    o.taxPercent = w.taxFld->text();
+    return o;
+}
+
+} // namespace
+
+void logWindow::recalcTotalMins2()
+{
+    if (!listbox1 || !StaticText19 || !StaticText10 || !TaxCheckBox || !taxFld || !Editfield1)
+        return; // the form is still being built
+    QList<ListRow> rows = rowsOf(listbox1);
+    const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this));
+    for (int row = 0; row < rows.size(); ++row) {
+        if (!rows[row].checked)
+            listbox1->Cell(row, sessionCol::Amount, sessionMath::cell(rows[row], sessionCol::Amount));
+    }
+    StaticText19->setText(t.timeText);
+    sessionsTotal = t.beforeTax;
+    beforeTaxAmount = t.beforeTax;
+    if (t.tax)
+        theTax = *t.tax;
+    Globals::gTimeCharges = t.charges;
+    StaticText10->setText(t.chargesText);
+    doGrandTotal();
+}
+
+void logWindow::newerRecalcRow(qint64 row)
+{
+    if (adjustingTime || Globals::gOpeningProject)
+        return;
+    if (row < 0 || row >= listbox1->ListCount())
+        return;
+    ListRow r = rowOf(listbox1, int(row));
+    if (!sessionMath::recalcRowTime(r, {Globals::gRoundOn, Globals::gRoundAmount}))
+        return;
+    writeCells(listbox1, int(row), r, {sessionCol::Minutes, sessionCol::Time});
+    recalcTotalMins2();
+    // Every row's time text follows its minutes.
+    QList<ListRow> rows = rowsOf(listbox1);
+    sessionMath::convertToHM(rows, {Globals::gRoundOn, Globals::gRoundAmount});
+    for (int i = 0; i < rows.size(); ++i)
+        listbox1->Cell(i, sessionCol::Time, sessionMath::cell(rows[i], sessionCol::Time));
+}
+
+void logWindow::updateRows()
+{
+    if (adjustingTime || Globals::gOpeningProject)
+        return;
+    // Every row, then the totals once.
+    QList<ListRow> rows = rowsOf(listbox1);
+    totals::updateRows(rows, sessionOptions(*this));
+    writeSessionRows(listbox1, rows);
+    recalcTotalMins2();
+}
+
+qint64 logWindow::uncheckedSessions() const { return totals::uncheckedSessions(rowsOf(listbox1)); }
+
+void logWindow::reCalcTotalSecs()
+{
+    if (theRow < 0 || theRow >= listbox1->ListCount())
+        return;
+    ListRow r = rowOf(listbox1, int(theRow));
+    sessionMath::reCalcTotalSecs(r);
+    writeCells(listbox1, int(theRow), r, {sessionCol::DateKey});
+}
+
+void logWindow::adjustTimeCell(qint64 row)
+{
+    if (adjustingTime || Globals::gOpeningProject || row < 0 || row >= listbox1->ListCount())
+        return;
+    ListRow r = rowOf(listbox1, int(row));
+    if (!sessionMath::adjustElapsedTime(r, platform::now(), {Globals::gRoundOn, Globals::gRoundAmount}))
+        return;
+    writeCells(listbox1, int(row), r,
+               {sessionCol::Start, sessionCol::End, sessionCol::Minutes, sessionCol::Time});
+    newerRecalcRow(row);
+}
+
+// ---- items: rows and totals ----------------------------------------------------
+
+namespace {
+
+QString windowCurrency(const logWindow& w)
+{
+    return totals::currencyText(w.myCurrency, PrefsModule::gCurrencyChar);
+}
+
+} // namespace
+
+void logWindow::recalcTotal2()
+{
+    if (deleteOn || exBox->ListCount() == 0)
+        return;
+    // A row recorded by another list, or one removed since, is no expense
+    // row to recalculate.
+    if (selectedRow < 0 || selectedRow >= exBox->ListCount())
+        return;
+    const int row = int(selectedRow);
+    ListRow r = rowOf(exBox, row);
+    totals::recalcExpenseRow(r, windowCurrency(*this));
+    writeCells(exBox, row, r, {itemCol::Tax, itemCol::Total, itemCol::Amount});
+    totalExpenses();
+}
+
+void logWindow::recalcTotalFr(qint64 row)
+{
+    if (deleteOn || row < 0 || row >= frbox->ListCount())
+        return;
+    ListRow r = rowOf(frbox, int(row));
+    totals::recalcFlatRateRow(r, windowCurrency(*this));
+    writeCells(frbox, int(row), r, {itemCol::Tax, itemCol::Total, itemCol::Amount});
+    totalFlatRates();
+}
+
+void logWindow::recalcTotalPayments(qint64 row)
+{
+    if (deleteOn || row < 0 || row >= paymentBox->ListCount())
+        return;
+    ListRow r = rowOf(paymentBox, int(row));
+    totals::recalcPaymentRow(r, windowCurrency(*this));
+    writeCells(paymentBox, int(row), r, {itemCol::Amount});
+    doTotalPayments();
+}
+
+void logWindow::recalcFixedItem(qint64 row)
+{
+    if (row < 0 || row >= frbox->ListCount())
+        return;
+    ListRow r = rowOf(frbox, int(row));
+    totals::recalcFixedItem(r, myCurrency, PrefsModule::gCurrencyChar);
+    writeCells(frbox, int(row), r, {itemCol::Amount});
+}
+
+void logWindow::addExpense(const QString& date, const QString& description, const QString& amount,
+                           const QString& percent)
+{
+    exBox->AddRow(date);
+    const int row = exBox->LastIndex();
+    ListRow r = rowOf(exBox, row);
+    sessionMath::setCell(r, itemCol::Description, description);
+    sessionMath::setCell(r, itemCol::Amount, amount);
+    sessionMath::setCell(r, itemCol::TaxPercent, percent);
+    // The new row follows the rule of every later recalculation of it.
+    totals::recalcExpenseRow(r, windowCurrency(*this));
+    writeCells(exBox, row, r,
+               {itemCol::Description, itemCol::Amount, itemCol::TaxPercent, itemCol::Tax, itemCol::Total});
+    totalExpenses();
 }
 
 void logWindow::totalExpenses()
 {
-    // The expenses total comes with the list and total routines.
+    const totals::ListTotal t = totals::totalExpenses(rowsOf(exBox), windowCurrency(*this), EditField4->text());
+    expensesTotal = t.sum;
+    totalExFld->setText(t.text);
+    doGrandTotal();
 }
 
 void logWindow::totalFlatRates()
 {
-    // The flat-rate total comes with the list and total routines.
+    const totals::ListTotal t = totals::totalFlatRates(rowsOf(frbox), windowCurrency(*this));
+    flatrateTotal = t.sum;
+    totalFrFld->setText(t.text);
+    doGrandTotal();
 }
 
 void logWindow::doTotalPayments()
 {
-    // The payments total comes with the list and total routines.
+    const totals::ListTotal t = totals::totalPayments(rowsOf(paymentBox), windowCurrency(*this));
+    paymentsTotal = t.sum;
+    totalPayments->setText(t.text);
+    doGrandTotal();
+}
+
+// ---- travel and grand total ----------------------------------------------------
+
+void logWindow::doTravel() { doTravelExpenses(); }
+
+void logWindow::doTravelExpenses()
+{
+    EditField4->setText(totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(),
+                                              taxFld->text()));
 }
 
 void logWindow::doGrandTotal()
 {
-    // The grand total comes with the list and total routines.
+    if (!grandTotalFld || !StaticText10 || !totalExFld || !totalFrFld || !totalPayments)
+        return; // the form is still being built
+    const totals::GrandTotal g = totals::doGrandTotal({StaticText10->text(), totalExFld->text(),
+                                                       totalFrFld->text(), totalPayments->text(), myBalance,
+                                                       myDiscount});
+    grandTotalAmt = g.amount;
+    grandTotalFld->setText(g.text);
+    projChanged = true;
 }
+
+// ---- currency labels -----------------------------------------------------------
 
 void logWindow::doCurrencyTexts()
 {
-    // The currency labels' update comes with the list and total routines.
+    QString text;
+    if (PrefsModule::gCurrencyChar.isEmpty() && myCurrency.isEmpty())
+        text = Globals::getCurrSymbol();
+    else if (!myCurrency.isEmpty())
+        text = myCurrency;
+    else
+        text = PrefsModule::gCurrencyChar;
+    for (FormLabel* l : {StaticText5, StaticText45, StaticText50, StaticText43, StaticText9, StaticText56,
+                         StaticText83}) {
+        if (!l)
+            continue; // the form is still being built
+        l->setText(text);
+        l->update();
+    }
 }
+
+// ---- categories ----------------------------------------------------------------
 
 void logWindow::loadCategories()
 {
-    // Filling the category popup comes with the list and total routines.
+    const QString path = QDir(PrefsModule::gDataFolder).filePath(QStringLiteral("sessionCategories"));
+    QStringList names;
+    const bool exists = !PrefsModule::gDataFolder.isEmpty() && QFileInfo(path).isFile();
+    if (exists) {
+        platform::TextReader in(path);
+        if (!in.ok())
+            return; // the popup keeps its rows
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            if (!line.isEmpty())
+                names << line;
+        }
+    }
+    categoriesLoading = true;
+    CategoryPop->clear();
+    CategoryPop->addItem(kCategory);
+    CategoryPop->insertSeparator(CategoryPop->count());
+    if (exists) {
+        for (const QString& name : names)
+            CategoryPop->addItem(name);
+        CategoryPop->insertSeparator(CategoryPop->count());
+    }
+    CategoryPop->addItem(kEditCategories);
+    CategoryPop->setCurrentIndex(0);
+    categoriesLoading = false;
 }
 
-void logWindow::listbox1_CellLostFocus(int, int)
+bool logWindow::CategoryPop_MouseDown()
 {
-    // Checking and recalculating an edited session cell comes with the list routines.
-}
-
-bool logWindow::listbox1_CellKeyDown(int, int, const QString&)
-{
-    // Moving the cell editor comes with the list routines.
-    return false;
-}
-
-void logWindow::listbox1_CellAction(int, int)
-{
-    // Recomputing the session totals comes with the list routines.
-}
-
-bool logWindow::listbox1_CellClick(int, int, int, int)
-{
-    // The date and time dialogs of session cells come with the list routines.
+    if (!CategoryPop->isEnabled())
+        return true;
+    if (listbox1->ListIndex() < 0) {
+        platform::services().message(this, kNoSession);
+        return true;
+    }
     return false;
 }
 
 void logWindow::CategoryPop_Change()
 {
-    // Applying the chosen category comes with the list routines.
+    const int index = CategoryPop->currentIndex();
+    if (index < 0)
+        return;
+    const QString chosen = CategoryPop->itemText(index);
+    const bool isEdit = index == CategoryPop->count() - 1 && chosen == kEditCategories;
+    const int row = listbox1->ListIndex();
+    if (isEdit) {
+        if (!categoriesLoading) {
+            if (App* a = theApp())
+                a->openWindow(QStringLiteral("categorysWindow"));
+        }
+    } else if (row < 0) {
+        if (!categoriesLoading && index != 0)
+            platform::services().message(this, kNoSession);
+    } else if (index != 0 && chosen != kCategory && !chosen.isEmpty()) {
+        listbox1->Cell(row, sessionCol::Category, chosen);
+    }
+    if (index != 0) {
+        // Back to the resting row; that return is no choice of its own.
+        const QSignalBlocker quiet(CategoryPop);
+        CategoryPop->setCurrentIndex(0);
+    }
 }
 
-bool logWindow::CategoryPop_MouseDown()
+// ---- cell editor moves shared by the four lists ----------------------------------
+
+bool logWindow::cellShown(ListBox* list, int column) const
 {
-    // Refusing the popup without a selected session comes with the list routines.
+    return column >= 0 && column < list->ColumnCount() && list->ColumnWidth(column) > 0;
+}
+
+bool logWindow::moveCellEditor(ListBox* list, int row, int column, const QString& key,
+                               const QList<int>& tabOrder, int)
+{
+    auto selectEdited = [list] {
+        if (QLineEdit* e = list->ActiveCell())
+            e->selectAll();
+    };
+    // Arrows move from the row being edited.
+    if (key == ListBox::KeyUpArrow) {
+        if (row - 1 >= 0)
+            list->EditCell(row - 1, column);
+        selectEdited();
+        return true;
+    }
+    if (key == ListBox::KeyDownArrow) {
+        if (row + 1 <= list->ListCount() - 1)
+            list->EditCell(row + 1, column);
+        selectEdited();
+        return true;
+    }
+    if (list->ListIndex() < 0 || key != ListBox::KeyTab)
+        return false;
+
+    // The cells Tab may open: shown columns, and never the Time of a
+    // session while the clock runs.
+    auto open = [&](int c) {
+        if (!cellShown(list, c))
+            return false;
+        if (list == listbox1 && c == sessionCol::Time && eTimer->mode() != platform::Timer::Off)
+            return false;
+        return true;
+    };
+    int targetRow = row, targetColumn = column;
+    const int last = tabOrder.isEmpty() ? -1 : tabOrder.last();
+    if (tabOrder.contains(column) || column > last) {
+        bool found = false;
+        for (int c : tabOrder) {
+            if (c > column && open(c)) {
+                targetColumn = c;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            const int next = row + 1 < list->ListCount() ? row + 1 : 0;
+            for (int c : tabOrder) {
+                if (open(c)) {
+                    targetRow = next;
+                    targetColumn = c;
+                    found = true;
+                    break;
+                }
+            }
+        }
+    }
+    list->EditCell(targetRow, targetColumn);
+    selectEdited();
+    return true;
+}
+
+bool logWindow::openRowDateEditor(ListBox* list, int row, int column, int x)
+{
+    // The first 40 pixels of the date cell are the billed check box's.
+    if (column != 0 || x <= 40 || row < 0 || row >= list->ListCount())
+        return false;
+    const QDate d = rowDate(list->Cell(row, 0));
+    if (!d.isValid() || !editDateHook)
+        return false; // no date to start from, or no date editor yet
+    editDateHook(this, list, row, d);
+    return true;
+}
+
+// ---- sessions list -------------------------------------------------------------
+
+bool logWindow::listbox1_CellClick(int row, int column, int x, int)
+{
+    switch (column) {
+    case sessionCol::Date:
+        openRowDateEditor(listbox1, row, column, x);
+        return false;
+    case sessionCol::Start:
+    case sessionCol::End: {
+        const QString text = listbox1->Cell(row, column);
+        const int minute = text.trimmed().isEmpty() ? 0 : sessionMath::minuteOfDay(text);
+        editTimeWindow::open(this, row, column, QTime(minute / 60, minute % 60));
+        return false;
+    }
+    case sessionCol::Time:
+        if (eTimer->mode() != platform::Timer::Off) {
+            platform::services().message(this, kRunningMessage);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool logWindow::listbox1_CellKeyDown(int row, int column, const QString& key)
+{
+    return moveCellEditor(listbox1, row, column, key,
+                          {sessionCol::Pause, sessionCol::Time, sessionCol::Rate, sessionCol::Description},
+                          sessionCol::Pause);
+}
+
+void logWindow::sessionDateLeft(int row)
+{
+    const QString text = listbox1->Cell(row, sessionCol::Date);
+    const QString dash = QStringLiteral("-");
+    const QString year = platform::nthField(text, dash, 1);
+    const QString month = platform::nthField(text, dash, 2);
+    const QString day = platform::nthField(text, dash, 3);
+    int failures = 0;
+    if (year.size() != 4)
+        ++failures;
+    const qint64 m = platform::intVal(month);
+    if (month.size() != 2 || m < 1 || m > 12)
+        ++failures;
+    const qint64 d = platform::intVal(day);
+    if (day.size() != 2 || d < 1 || d > 31)
+        ++failures;
+    // A date of the right shape that is no calendar date (2024-02-31) is
+    // refused like any other.
+    if (failures == 0 && !rowDate(text).isValid())
+        ++failures;
+    for (int i = 0; i < failures; ++i)
+        platform::services().message(this, kDateMessage);
+    if (failures > 0) {
+        listbox1->EditCell(row, sessionCol::Date);
+        return;
+    }
+    theRow = row;
+    reCalcTotalSecs();
+}
+
+void logWindow::listbox1_CellLostFocus(int row, int column)
+{
+    switch (column) {
+    case sessionCol::Rate:
+        listbox1->Cell(row, column, totals::normalizeRate(listbox1->Cell(row, column)));
+        newerRecalcRow(row);
+        break;
+    case sessionCol::Start:
+    case sessionCol::End:
+    case sessionCol::Pause:
+        newerRecalcRow(row);
+        break;
+    case sessionCol::Time:
+        adjustTimeCell(row);
+        break;
+    case sessionCol::Date:
+        sessionDateLeft(row);
+        break;
+    default:
+        break;
+    }
+}
+
+void logWindow::listbox1_CellAction(int, int column)
+{
+    if (column == 0)
+        recalcTotalMins2();
+}
+
+// ---- expenses, flat-rate and payments lists --------------------------------------
+
+bool logWindow::exBox_CellClick(int row, int column, int x, int)
+{
+    openRowDateEditor(exBox, row, column, x);
     return false;
 }
 
-void logWindow::paymentBox_CellLostFocus(int, int)
+bool logWindow::frbox_CellClick(int row, int column, int x, int)
 {
-    // Recalculating an edited payment row comes with the list routines.
-}
-
-bool logWindow::paymentBox_CellKeyDown(int, int, const QString&)
-{
-    // Moving the cell editor comes with the list routines.
+    openRowDateEditor(frbox, row, column, x);
     return false;
 }
 
-bool logWindow::paymentBox_CellClick(int, int, int, int)
+bool logWindow::paymentBox_CellClick(int row, int column, int x, int)
 {
-    // The date dialog of payment rows comes with the list routines.
+    openRowDateEditor(paymentBox, row, column, x);
     return false;
 }
 
-void logWindow::frbox_CellLostFocus(int, int)
+bool logWindow::exBox_CellKeyDown(int row, int column, const QString& key)
 {
-    // Recalculating an edited flat-rate row comes with the list routines.
+    return moveCellEditor(exBox, row, column, key, {1, 2, 3}, 1);
 }
 
-bool logWindow::frbox_CellClick(int, int, int, int)
+bool logWindow::frbox_CellKeyDown(int row, int column, const QString& key)
 {
-    // The date dialog of flat-rate rows comes with the list routines.
-    return false;
+    return moveCellEditor(frbox, row, column, key, {1, 2, 3}, 1);
 }
 
-bool logWindow::frbox_CellKeyDown(int, int, const QString&)
+bool logWindow::paymentBox_CellKeyDown(int row, int column, const QString& key)
 {
-    // Moving the cell editor comes with the list routines.
-    return false;
+    return moveCellEditor(paymentBox, row, column, key, {1, 2}, 1);
 }
 
-void logWindow::exBox_CellLostFocus(int, int)
+void logWindow::exBox_CellLostFocus(int row, int column)
 {
-    // Recalculating an edited expense row comes with the list routines.
+    if (column == itemCol::Amount || column == itemCol::TaxPercent) {
+        // The row just edited is the one to recalculate.
+        selectedRow = row;
+        recalcTotal2();
+    } else if (column == 0) {
+        exBox->CellType(row, 0, ListBox::TypeCheckbox);
+    }
 }
 
-bool logWindow::exBox_CellClick(int, int, int, int)
+void logWindow::frbox_CellLostFocus(int row, int column)
 {
-    // The date dialog of expense rows comes with the list routines.
-    return false;
+    if (column == itemCol::Amount || column == itemCol::TaxPercent)
+        recalcTotalFr(row);
+    else if (column == 0)
+        frbox->CellType(row, 0, ListBox::TypeCheckbox);
+    totalFlatRates();
 }
 
-bool logWindow::exBox_CellKeyDown(int, int, const QString&)
+void logWindow::paymentBox_CellLostFocus(int row, int column)
 {
-    // Moving the cell editor comes with the list routines.
-    return false;
+    if (column == itemCol::Amount || column == 3)
+        recalcTotalPayments(row);
+    else if (column == 0)
+        paymentBox->CellType(row, 0, ListBox::TypeCheckbox);
+    doTotalPayments();
 }
+
+// ---- the rate field ------------------------------------------------------------
 
 void logWindow::Editfield1_LostFocus()
 {
-    // Offering the new rate to existing sessions comes with the list routines.
+    if (ratechanged && listbox1->ListCount() > 0) {
+        const int answer = platform::services().ask(
+            this, QStringLiteral("Do you want to apply the new rate to existing sessions?"),
+            QStringLiteral("If you you apply the new rate to existing sessions, session amounts will be "
+                           "recalculated using the new rate."),
+            {QStringLiteral("Apply"), QStringLiteral("Cancel")}, 0, 1);
+        if (answer == 0) {
+            const QString rate = Editfield1->text();
+            for (int row = 0; row < listbox1->ListCount(); ++row)
+                listbox1->Cell(row, sessionCol::Rate, rate);
+            recalcTotalMins2();
+        }
+    }
+    ratechanged = false;
+}
+
+// ---- billed marks and status ---------------------------------------------------
+
+void logWindow::checkAll()
+{
+    // No totals here: the caller recomputes them once afterwards.
+    quietChecks_ = true;
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        listbox1->CellCheck(row, 0, true);
+    for (ListBox* list : {exBox, frbox, paymentBox}) {
+        for (int row = 0; row < list->ListCount(); ++row) {
+            list->CellCheck(row, 0, true);
+            list->Cell(row, itemCol::Billed, QStringLiteral("billed"));
+        }
+    }
+    quietChecks_ = false;
+}
+
+void logWindow::statusUpdate()
+{
+    if (Globals::gOpeningProject)
+        return;
+    saveTheData();
+    if (Globals::gManagerOpen) {
+        if (auto* manager = platform::existing<projclientmanager>())
+            manager->loadList();
+    }
+}
+
+QString logWindow::getProjectStatus() const
+{
+    if (myProjectFile.isEmpty())
+        return QString();
+    platform::TextReader in(myProjectFile);
+    if (!in.ok())
+        return QString();
+    while (!in.atEnd()) {
+        if (in.readLine() == QLatin1String("#@#")) {
+            const QString status = in.readLine();
+            return status.isEmpty() ? QStringLiteral("Begun") : status;
+        }
+    }
+    return QString(); // no status block
+}
+
+// ---- undo record -----------------------------------------------------------------
+
+void logWindow::storeUndoInfo(qint64 row, ListBox* list)
+{
+    if (!list || row < 0 || row >= list->ListCount())
+        return;
+    undoBox = list;
+    undoRow = row;
+    // The cells are written so that a cell holding the separator "@#@"
+    // comes back whole; the billed mark is kept beside them.
+    undoContent = sessionMath::sessionClipboardText({rowOf(list, int(row)).cells});
+    undoChecked_ = list->CellCheck(int(row), 0);
+    if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
+        item->setText(QStringLiteral("Undo Delete"));
+}
+
+bool logWindow::undoDelete()
+{
+    ListBox* list = undoBox;
+    if (!list || undoContent.isEmpty())
+        return false;
+    const QList<QStringList> rows = sessionMath::sessionClipboardRows(undoContent);
+    const QStringList cells = rows.value(0);
+    const int at = int(std::clamp<qint64>(undoRow, 0, list->ListCount()));
+    list->InsertRow(at, cells.value(0));
+    for (int c = 1; c < cells.size() && c < ListBox::kMaxColumns; ++c)
+        list->Cell(at, c, cells[c]);
+    quietChecks_ = true;
+    list->CellCheck(at, 0, undoChecked_);
+    quietChecks_ = false;
+
+    undoBox = nullptr;
+    undoRow = -1;
+    undoContent.clear();
+    undoChecked_ = false;
+    if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
+        item->setText(QStringLiteral("Undo"));
+
+    // Every total the row takes part in, then the grand total (each of
+    // these ends with it).
+    if (list == listbox1)
+        recalcTotalMins2();
+    else if (list == exBox)
+        totalExpenses();
+    else if (list == frbox)
+        totalFlatRates();
+    else if (list == paymentBox)
+        doTotalPayments();
+    checkTabBullets();
+    return true;
+}
+
+// ---- skins, pictures, window position ------------------------------------------
+
+void logWindow::DoSkin(const QPixmap& skin)
+{
+    gSkin = skin;
+    if (!sessCan)
+        return;
+    for (FormCanvas* c : {sessCan, exCan, frCan, invCan, nCan, payCan})
+        c->setBackdrop(gSkin);
+}
+
+QPixmap logWindow::scaleImage(QPixmap pic, const QWidget* target)
+{
+    if (pic.isNull() || !target || pic.width() <= 0 || pic.height() <= 0)
+        return pic;
+    const double f = std::min(double(target->width()) / pic.width(), double(target->height()) / pic.height());
+    const QPixmap source = pic.copy();
+    QPainter g(&pic);
+    g.drawPixmap(QRectF(0, 0, pic.width() * f, pic.height() * f), source, QRectF(source.rect()));
+    g.end();
+    return pic;
+}
+
+void logWindow::checkPosition()
+{
+    QRect r = geometry();
+    if (r.top() <= r.height() + 50)
+        r.moveTop(50);
+    if (r.left() <= r.width() + 50)
+        r.moveLeft(50);
+    if (r.topLeft() != geometry().topLeft())
+        move(pos() + (r.topLeft() - geometry().topLeft()));
 }

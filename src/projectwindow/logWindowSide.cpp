@@ -1,14 +1,23 @@
-// The project window's doors to its side windows: the due-date window and
-// the add-expense window. The side-window work fills these in.
+// The project window's doors to its side windows: the due-date window, the
+// add-expense window, and the taking of a quick session waiting for a new
+// project.
 
 #include "projectwindow/logWindow.h"
+#include "sidewindows/addexpensesWindow.h"
+#include "sidewindows/iCalWindow.h"
+#include "sidewindows/quickSessionWindow.h"
 
 void logWindow::openDueDateWindow()
 {
-    // The due-date window comes with the side windows.
+    iCalWindow::openFor(this);
 }
 
 void logWindow::addexBtn_Action()
 {
-    // The add-expense window comes with the side windows.
+    addexpensesWindow::openFor(this);
+}
+
+bool logWindow::takeQuickSession()
+{
+    return quickSessionWindow::takePendingSession(this);
 }

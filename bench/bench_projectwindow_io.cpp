@@ -1,0 +1,131 @@
+// Opening a project into a project window (App::displayProject, which also
+// writes the project back) and saving it from the window (saveTheData), for
+// 100 sessions and for 10,000 sessions with 1,000 rows in each other list,
+// next to merely reading the file's lines. Costs should grow linearly with
+// the rows: compare the per-row times of the two sizes.
+
+#include "app/App.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace projectfile;
+
+namespace {
+
+ProjectData makeProject(int sessions, int items)
+{
+    ProjectData d;
+    d.rate = "60.00";
+    d.status = "In Progress";
+    d.statusDate = "2026-12-13";
+    d.taxRate = "8.5";
+    d.showTaxes = true;
+    d.notes = "Line one\nLine two\nthree";
+    for (int i = 0; i < sessions; ++i) {
+        Row r = emptyRow(kSessionColumns);
+        r.cells = {"2026-12-01", "9:00 AM", "10:30 AM", "0", "90", "60.00", "90.00",
+                   QStringLiteral("Session %1").arg(i), "90", "notbilled", "note*#^more", "", "Dev"};
+        r.checked = i % 3 == 0;
+        d.sessions << r;
+    }
+    for (int i = 0; i < items; ++i) {
+        d.expenses << Row{{"2026-12-02", "Taxi", "12.50", "10", "1.25", "13.75", "notbilled"}, false};
+        d.flatRates << Row{{"2026-12-03", "Logo", "-50.00", "0", "0.00", "-50.00", "billed", ""}, true};
+        d.payments << Row{{"2026-12-04", "Deposit", "100.00", "", "", "", "notbilled", ""}, false};
+    }
+    return d;
+}
+
+QString dataFolder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+// The project's file in the data folder, written once per size.
+QString projectPath(int sessions, int items)
+{
+    const QString title = QStringLiteral("Bench - P%1x%2").arg(sessions).arg(items);
+    const QString path = platform::child(dataFolder(), title);
+    platform::writeLines(path, writeProjectLines(makeProject(sessions, items)));
+    return path;
+}
+
+void closeWithoutSaving(logWindow* w)
+{
+    QPointer<logWindow> p = w;
+    if (!p)
+        return;
+    p->AutoButton3->hide();
+    p->close();
+    delete p.data();
+}
+
+void args(benchmark::internal::Benchmark* b)
+{
+    b->Args({100, 0})->Args({10000, 1000})->Unit(benchmark::kMillisecond);
+}
+
+void setItems(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * (state.range(0) + 3 * state.range(1)));
+}
+
+void BM_DisplayProject(benchmark::State& state)
+{
+    const QString path = projectPath(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        logWindow* w = app().displayProject(path);
+        benchmark::DoNotOptimize(w);
+        state.PauseTiming();
+        closeWithoutSaving(w);
+        Globals::logWins.clear();
+        state.ResumeTiming();
+    }
+    setItems(state);
+}
+BENCHMARK(BM_DisplayProject)->Apply(args);
+
+void BM_SaveTheData(benchmark::State& state)
+{
+    const QString path = projectPath(int(state.range(0)), int(state.range(1)));
+    logWindow* w = app().displayProject(path);
+    for (auto _ : state)
+        w->saveTheData();
+    closeWithoutSaving(w);
+    Globals::logWins.clear();
+    setItems(state);
+}
+BENCHMARK(BM_SaveTheData)->Apply(args);
+
+// The floor: reading the same file's lines and nothing else.
+void BM_ReadFileLines(benchmark::State& state)
+{
+    const QString path = projectPath(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::readLines(path));
+    setItems(state);
+}
+BENCHMARK(BM_ReadFileLines)->Apply(args);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::Application qapp(argc, argv);
+    App application;
+    PrefsModule::gDataFolder = dataFolder();
+    Globals::gInProgressString = QStringLiteral("In Progress");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

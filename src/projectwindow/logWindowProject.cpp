@@ -1,0 +1,726 @@
+// The project window's project commands: the toolbar, page preparation,
+// the session clipboard, the window's lifecycle (activation, closing, the
+// close question), the status menu and status date, the invoice window,
+// the import of a stored project, and the window's menu enabling and menu
+// commands.
+
+#include "projectwindow/logWindow.h"
+
+#include "app/App.h"
+#include "app/MenuBar21.h"
+#include "manager/projclientmanager.h"
+#include "platform/DateTime.h"
+#include "platform/Pictures.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Windows.h"
+#include "projectwindow/SessionMath.h"
+#include "settings/Globals.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTextCursor>
+
+#include <algorithm>
+
+using platform::ListBox;
+
+namespace {
+
+const QString kInvoiceWindowClass = QStringLiteral("InvoiceWindow2");
+
+// Opens a window that another part of the application provides; false
+// when it is not part of the application (yet).
+bool openAppWindow(const QString& windowClass)
+{
+    App* a = theApp();
+    return a && a->openWindow(windowClass);
+}
+
+void reloadManagerList()
+{
+    if (auto* manager = platform::existing<projclientmanager>())
+        manager->loadList();
+}
+
+// The seven statuses in menu order, with their pictures and date members.
+struct StatusEntry {
+    QString* name;
+    const char* picture;
+    QDateTime logWindow::*date; // nullptr: the status keeps no date
+};
+
+const StatusEntry* statusEntries()
+{
+    static const StatusEntry entries[] = {
+        {&Globals::gBegunString, "begunIcon30", &logWindow::myBegunDate},
+        {&Globals::gInProgressString, "inProgress30", nullptr},
+        {&Globals::gOnHoldString, "pause_button30", &logWindow::myHoldDate},
+        {&Globals::gInvoiceSentString, "emailRound30", &logWindow::mySentDate},
+        {&Globals::gOverdueString, "overdue30", &logWindow::myOverdate},
+        {&Globals::gPaidString, "dollarsign30", &logWindow::myPaidDate},
+        {&Globals::gCompletedString, "completeProj30", &logWindow::myCompletedDate},
+    };
+    return entries;
+}
+constexpr int kStatusCount = 7;
+
+// The status a chosen name stands for. Names are compared in this order,
+// which decides when two statuses bear the same name.
+const StatusEntry* statusNamed(const QString& name)
+{
+    static const int order[] = {1, 3, 5, 6, 4, 2, 0};
+    for (int i : order)
+        if (platform::sameText(name, *statusEntries()[i].name))
+            return &statusEntries()[i];
+    return nullptr;
+}
+
+// A page-setup settings string: page size, orientation and margins (mm).
+QString pageSetupText(const QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    return QStringLiteral("pageSize=%1;orientation=%2;margins=%3,%4,%5,%6")
+        .arg(int(layout.pageSize().id()))
+        .arg(layout.orientation() == QPageLayout::Landscape ? 1 : 0)
+        .arg(m.left())
+        .arg(m.top())
+        .arg(m.right())
+        .arg(m.bottom());
+}
+
+} // namespace
+
+// ---- opening --------------------------------------------------------------------
+
+void logWindow::openProjectCommands()
+{
+    TaxCheckBox->setChecked(wShowTaxes);
+    taxFld->setEnabled(wShowTaxes);
+    listbox1->setFocus();
+    // No session runs yet.
+    Toolbar21->StopButton->setEnabled(false);
+    Toolbar21->PauseButton->setEnabled(false);
+    if (Globals::gIsNewProject)
+        Globals::gIsNewProject = false;
+    else
+        getFileList();
+    currencyFld->hide();
+    StaticText92->setText(QStringLiteral("Sessions: ") + windowTitle());
+
+    auto on = [this](const char* name, bool (logWindow::*handler)()) {
+        setMenuHandler(QString::fromLatin1(name), std::function<bool()>([this, handler] { return (this->*handler)(); }));
+    };
+    on("FileMakeInvoice", &logWindow::FileMakeInvoice_Action);
+    on("FileMakePaidInvoice", &logWindow::FileMakePaidInvoice_Action);
+    on("SessionsCutSessions", &logWindow::SessionsCutSessions_Action);
+    on("SessionsCopySession", &logWindow::SessionsCopySession_Action);
+    on("SessionsPasteSession", &logWindow::SessionsPasteSession_Action);
+    on("Untitled", &logWindow::Untitled_Action);
+    on("FileClose", &logWindow::FileClose_Action);
+    on("fileSave", &logWindow::fileSave_Action);
+    on("EditUndo", &logWindow::EditUndo_Action);
+    on("SessionsCheckAllSession", &logWindow::SessionsCheckAllSession_Action);
+    on("SessionsUncheckAllSession", &logWindow::SessionsUncheckAllSession_Action);
+    on("FilePageSetup", &logWindow::FilePageSetup_Action);
+    on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
+}
+
+bool logWindow::writable() const { return isVisible() && maySave(); }
+
+// ---- activation and closing ---------------------------------------------------
+
+bool logWindow::event(QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    const bool handled = WindowMenuWindow::event(e);
+    if (t == QEvent::WindowActivate)
+        Event_Activate();
+    else if (t == QEvent::WindowDeactivate)
+        Event_Deactivate();
+    return handled;
+}
+
+void logWindow::Event_Activate()
+{
+    Module1::gFrontLogWindow = this;
+    Globals::gProjectFile = myProjectFile;
+    etTimeText->update();
+    updateRows();
+    doCurrencyTexts();
+    update();
+}
+
+void logWindow::Event_Deactivate()
+{
+    if (writable())
+        saveTheData();
+    update();
+}
+
+bool logWindow::CancelClose()
+{
+    if (eTimer->mode() == platform::Timer::Off && !pauseOn)
+        return false;
+    const int answer = platform::services().ask(
+        this, QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?"),
+        QStringLiteral("Keeping the session will save the elapsed session time with the project. Discarding "
+                       "the session will ignore the elapsed time and it will not be saved with the project."),
+        {QStringLiteral("Keep Session"), QStringLiteral("Discard Session"), QStringLiteral("Cancel")}, 0, 2);
+    if (answer != 0 && answer != 1)
+        return true; // the session goes on; a quit stops here
+    // The session's own row, wherever rows were added, cut or sorted since
+    // it started.
+    QPersistentModelIndex row;
+    if (RunningIndex >= 0 && RunningIndex < listbox1->ListCount())
+        row = QPersistentModelIndex(listbox1->model()->index(int(RunningIndex), 0));
+    endSession();
+    if (answer == 1 && row.isValid()) {
+        listbox1->EndEdit(false);
+        listbox1->RemoveRow(row.row());
+        recalcTotalMins2();
+        checkTabBullets();
+    }
+    return false;
+}
+
+void logWindow::Close()
+{
+    if (writable())
+        saveTheData();
+    if (Module1::gFrontLogWindow == this) {
+        if (QWidget* invoice = openInvoiceWindowWidget();
+            invoice && invoice->property("myParent").value<QObject*>() == this)
+            invoice->close();
+    }
+    Globals::logWins.removeAll(QPointer<logWindow>(this));
+    for (qsizetype i = 0; i < Globals::logWins.size(); ++i)
+        if (logWindow* w = Globals::logWins.at(i))
+            w->myArrayIndex = i;
+    myArrayIndex = -1;
+}
+
+// ---- pages ------------------------------------------------------------------------
+
+void logWindow::preparePage(int page)
+{
+    QAction* regular = Toolbar21->item(QStringLiteral("regularBtn"));
+    auto keyDates = [](ListBox* list, int column, const std::function<void(int)>& then) {
+        for (int row = 0; row < list->ListCount(); ++row) {
+            const QDate d = platform::parseDate(list->Cell(row, 0));
+            if (!d.isValid())
+                continue;
+            list->Cell(row, column, QString::number(platform::totalSeconds(d)));
+            if (then)
+                then(row);
+        }
+    };
+    auto refreshSelection = [](ListBox* list) {
+        if (list->ListIndex() == -1 && list->ListCount() > 0) {
+            list->ListIndex(list->LastIndex());
+            list->ListIndex(-1);
+        }
+    };
+    switch (page) {
+    case projectform::SessionsPage:
+        listbox1->show();
+        listbox1->setFocus();
+        currencyFld->hide();
+        regular->setEnabled(true);
+        break;
+    case projectform::ExpensesPage:
+        keyDates(exBox, 6, {});
+        refreshSelection(exBox);
+        exBox->setFocus();
+        listbox1->hide();
+        regular->setEnabled(true);
+        currencyFld->hide();
+        break;
+    case projectform::FlatRatePage:
+        keyDates(frbox, 7, [this](int row) { recalcTotalFr(row); });
+        for (int row = 0; row < frbox->ListCount(); ++row)
+            frbox->CellCheck(row, 0, projectform::isBilledWord(frbox->Cell(row, 6)));
+        refreshSelection(frbox);
+        frbox->setFocus();
+        listbox1->hide();
+        regular->setEnabled(true);
+        currencyFld->hide();
+        break;
+    case projectform::InvoicePage:
+        listbox1->hide();
+        regular->setEnabled(false);
+        currencyFld->show();
+        break;
+    case projectform::NotesPage: {
+        QTextCursor c = notesFld->textCursor();
+        c.movePosition(QTextCursor::End);
+        notesFld->setTextCursor(c);
+        notesFld->setFocus();
+        listbox1->hide();
+        regular->setEnabled(false);
+        currencyFld->hide();
+        break;
+    }
+    case projectform::PaymentsPage:
+        regular->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- toolbar -----------------------------------------------------------------------
+
+void logWindow::Toolbar21_Action(const QString& itemName)
+{
+    auto is = [&](const char* name) { return ToolbarBase::isItem(itemName, QString::fromLatin1(name)); };
+    if (is("StartButton")) {
+        startSession();
+    } else if (is("PauseButton")) {
+        if (ToolbarBase::pushed(Toolbar21->PauseButton)) {
+            startPause();
+            Toolbar21->PauseButton->setText(QStringLiteral("Resume"));
+        } else {
+            endPause();
+            Toolbar21->PauseButton->setText(QStringLiteral("Pause"));
+        }
+    } else if (is("StopButton")) {
+        endSession();
+    } else if (is("ResBtn")) {
+        showResources();
+    } else if (is("ConBtn")) {
+        openController();
+    } else if (is("DelBtn")) {
+        deleteSelectedRows();
+    } else if (is("InvBtn") || is("PaidBtn")) {
+        Module1::gPaidInvoice = is("PaidBtn");
+        openInvoiceWindow(true);
+    } else if (is("regularBtn")) {
+        showRegularItems();
+    }
+}
+
+void logWindow::AutoButton3_Action() { showResources(); }
+
+void logWindow::showResources()
+{
+    // Saving makes this project's file the current one, whose links the
+    // resources window loads.
+    saveTheData();
+    openAppWindow(QStringLiteral("fileWindow"));
+}
+
+void logWindow::showRegularItems()
+{
+    switch (PagePanel1->value()) {
+    case projectform::SessionsPage:
+        if (listbox1->ListIndex() < 0)
+            platform::services().message(this, QStringLiteral("Please select a session."));
+        else
+            openAppWindow(QStringLiteral("regularSessions"));
+        break;
+    case projectform::ExpensesPage:
+        openAppWindow(QStringLiteral("regExpensesWindow"));
+        break;
+    case projectform::FlatRatePage:
+        openAppWindow(QStringLiteral("regularFlatRateWindow"));
+        break;
+    default:
+        break;
+    }
+}
+
+QList<QPersistentModelIndex> logWindow::selectedSessionRows() const
+{
+    QList<QPersistentModelIndex> rows;
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        if (listbox1->Selected(row))
+            rows << QPersistentModelIndex(listbox1->model()->index(row, 0));
+    return rows;
+}
+
+void logWindow::endSessionIfItsRowIn(const QList<QPersistentModelIndex>& rows)
+{
+    if (!sessionRunning() || RunningIndex < 0)
+        return;
+    for (const QPersistentModelIndex& r : rows)
+        if (r.isValid() && r.row() == RunningIndex) {
+            endSession();
+            return;
+        }
+}
+
+void logWindow::deleteSelectedRows()
+{
+    switch (PagePanel1->value()) {
+    case projectform::SessionsPage: {
+        const int first = listbox1->ListIndex();
+        if (first < 0)
+            return;
+        delSession = false;
+        if (Globals::gShowDelWarning) {
+            // The question window answers through delSession of the front
+            // project window.
+            Module1::gFrontLogWindow = this;
+            if (!openAppWindow(QStringLiteral("delWarningWindow")))
+                delSession = platform::services().ask(this, QStringLiteral("Delete the selected session(s)?"),
+                                                      QStringLiteral("This action cannot be undone."),
+                                                      {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1)
+                             == 0;
+        } else {
+            delSession = true;
+        }
+        if (!delSession)
+            return;
+        // The rows the user chose, kept across the end of a session, which
+        // moves the selection to the session's own row.
+        const QList<QPersistentModelIndex> chosen = selectedSessionRows();
+        storeUndoInfo(first, listbox1);
+        if (eTimer->mode() != platform::Timer::Off)
+            endSession();
+        else
+            endSessionIfItsRowIn(chosen); // a paused session whose row goes
+        listbox1->EndEdit(true);
+        QList<int> rows;
+        for (const QPersistentModelIndex& r : chosen)
+            if (r.isValid())
+                rows << r.row();
+        std::sort(rows.begin(), rows.end());
+        for (qsizetype i = rows.size() - 1; i >= 0; --i)
+            listbox1->RemoveRow(rows.at(i));
+        listbox1->Refresh();
+        recalcTotalMins2();
+        if (listbox1->ListCount() == 0)
+            checkTabBullets();
+        break;
+    }
+    case projectform::ExpensesPage: {
+        const int row = exBox->ListIndex();
+        if (row < 0)
+            return;
+        storeUndoInfo(row, exBox);
+        deleteOn = true;
+        exBox->RemoveRow(row);
+        totalExpenses();
+        deleteOn = false;
+        if (exBox->ListCount() == 0)
+            checkTabBullets();
+        break;
+    }
+    case projectform::FlatRatePage:
+    case projectform::PaymentsPage: {
+        ListBox* list = PagePanel1->value() == projectform::FlatRatePage ? frbox : paymentBox;
+        const int row = list->ListIndex();
+        if (row < 0)
+            return;
+        storeUndoInfo(row, list);
+        list->RemoveRow(row);
+        if (list == frbox)
+            totalFlatRates();
+        else
+            doTotalPayments();
+        if (list->ListCount() == 0)
+            checkTabBullets();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- invoice window ------------------------------------------------------------------
+
+QWidget* logWindow::openInvoiceWindowWidget()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if ((w->inherits("InvoiceWindow2") || w->objectName() == kInvoiceWindowClass) && platform::isOpen(w))
+            return w;
+    return nullptr;
+}
+
+void logWindow::openInvoiceWindow(bool hideFirst)
+{
+    if (hideFirst)
+        if (QWidget* shown = openInvoiceWindowWidget())
+            shown->hide();
+    // The invoice window's opener points the window at the front project
+    // window; make sure that is this one.
+    Module1::gFrontLogWindow = this;
+    openAppWindow(kInvoiceWindowClass);
+    if (QWidget* invoice = openInvoiceWindowWidget()) {
+        invoice->setProperty("myParent", QVariant::fromValue<QObject*>(this));
+        invoice->setWindowTitle(windowTitle());
+    }
+}
+
+bool logWindow::FileMakeInvoice_Action()
+{
+    Module1::gPaidInvoice = false;
+    openInvoiceWindow(false);
+    return true;
+}
+
+bool logWindow::FileMakePaidInvoice_Action()
+{
+    Module1::gPaidInvoice = true;
+    openInvoiceWindow(false);
+    return true;
+}
+
+// ---- stored project import -------------------------------------------------------------
+
+void logWindow::importbtn_Action()
+{
+    const QString folder = PrefsModule::gDataFolder;
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        const QFileInfo stored(myProjectFile);
+        if (!myProjectFile.isEmpty() && stored.isFile()) {
+            const QString target = QDir(folder).filePath(stored.fileName());
+            if (QFileInfo::exists(target)) {
+                // Never replace a project of the data folder.
+                platform::services().message(
+                    this, QStringLiteral("A project named \"%1\" is already in the data folder.").arg(stored.fileName()),
+                    QStringLiteral("The stored project was not imported."));
+            } else if (!QFile::rename(stored.filePath(), target)) {
+                // Another disk: copy, and remove the stored copy only once
+                // the copy is whole.
+                if (QFile::copy(stored.filePath(), target))
+                    QFile::remove(stored.filePath());
+            }
+            if (Globals::storedWindowOpen)
+                openAppWindow(QStringLiteral("importProjectWindow"));
+        }
+        if (Globals::gManagerOpen)
+            reloadManagerList();
+    }
+    close();
+}
+
+// ---- status menu and status date -----------------------------------------------------
+
+void logWindow::setStatusDateValue(const QDate& date)
+{
+    const QDate before = logStatusDateControl->dateValue();
+    logStatusDateControl->setDateValue(date);
+    // The control reports only a change; the date must be filed under the
+    // new status even when the control already showed it.
+    if (logStatusDateControl->dateValue() == before)
+        logStatusDateControl_ValueChanged();
+}
+
+bool logWindow::statIconCan_MouseDown(int, int)
+{
+    QStringList items;
+    for (int i = 0; i < kStatusCount; ++i)
+        items << *statusEntries()[i].name;
+    items << QStringLiteral("-") << QStringLiteral("Edit...");
+    const QDateTime now = platform::now();
+    const int chosen = platform::services().popupMenu(this, items, platform::services().mousePosition());
+    if (chosen < 0 || chosen >= items.size() || chosen == kStatusCount)
+        return true;
+    if (chosen == kStatusCount + 1) {
+        openAppWindow(QStringLiteral("statusEditWindow"));
+        return true;
+    }
+    const QString text = items.at(chosen);
+    if (const StatusEntry* status = statusNamed(text)) {
+        theStatus = *status->name;
+        statusText->setText(theStatus);
+        if (!status->date) {
+            setStatusDateValue(now.date());
+        } else if ((this->*status->date).isValid()) {
+            setStatusDateValue((this->*status->date).date());
+        } else {
+            setStatusDateValue(now.date());
+            this->*status->date = now;
+        }
+        statIconCan->setBackdrop(platform::picture(QString::fromLatin1(status->picture)));
+    }
+    theStatus = text;
+    logStatusDateControl->setEnabled(!platform::sameText(theStatus, Globals::gInProgressString));
+    if (!Globals::gOpeningProject) {
+        saveTheData();
+        if (Globals::gManagerOpen)
+            reloadManagerList();
+    }
+    return true;
+}
+
+void logWindow::logStatusDateControl_ValueChanged()
+{
+    const QDate d = logStatusDateControl->dateValue();
+    statusDate = platform::sqlDate(d);
+    const StatusEntry* status = statusNamed(theStatus);
+    if (!status || !status->date)
+        return; // In Progress keeps no date; an unknown status none either
+    this->*status->date = QDateTime(d, QTime(0, 0));
+}
+
+// ---- session clipboard ------------------------------------------------------------------
+
+bool logWindow::SessionsCopySession_Action()
+{
+    if (listbox1->ListIndex() == -1) {
+        platform::services().message(this, QStringLiteral("Please select sessions to copy."));
+        return true;
+    }
+    QList<QStringList> rows;
+    for (int row = 0; row < listbox1->ListCount(); ++row) {
+        if (!listbox1->Selected(row))
+            continue;
+        QStringList cells;
+        for (int c = 0; c < listbox1->ColumnCount(); ++c)
+            cells << listbox1->Cell(row, c);
+        rows << cells;
+    }
+    Module1::gTheSessions = sessionMath::sessionClipboardText(rows);
+    return true;
+}
+
+bool logWindow::SessionsCutSessions_Action()
+{
+    if (listbox1->ListIndex() == -1) {
+        platform::services().message(this, QStringLiteral("Please select sessions to cut."));
+        return true;
+    }
+    const QList<QPersistentModelIndex> chosen = selectedSessionRows();
+    // A session whose row goes is ended first, so that the clipboard holds
+    // the finished row and the session never loses its row.
+    endSessionIfItsRowIn(chosen);
+    listbox1->EndEdit(true);
+    QList<QStringList> rows;
+    QList<int> indexes;
+    for (const QPersistentModelIndex& r : chosen)
+        if (r.isValid())
+            indexes << r.row();
+    std::sort(indexes.begin(), indexes.end());
+    for (int row : indexes) {
+        QStringList cells;
+        for (int c = 0; c < listbox1->ColumnCount(); ++c)
+            cells << listbox1->Cell(row, c);
+        rows << cells;
+    }
+    Module1::gTheSessions = sessionMath::sessionClipboardText(rows);
+    for (qsizetype i = indexes.size() - 1; i >= 0; --i)
+        listbox1->RemoveRow(indexes.at(i));
+    recalcTotalMins2();
+    if (listbox1->ListCount() == 0)
+        checkTabBullets();
+    return true;
+}
+
+bool logWindow::SessionsPasteSession_Action()
+{
+    if (Module1::gTheSessions.isEmpty()) {
+        platform::services().message(this, QStringLiteral("No sessions have been copied."));
+    } else {
+        for (const QStringList& cells : sessionMath::sessionClipboardRows(Module1::gTheSessions)) {
+            listbox1->AddRow(QString());
+            const int row = listbox1->LastIndex();
+            listbox1->CellCheck(row, 0, false);
+            const int n = std::min<int>(int(cells.size()), listbox1->ColumnCount());
+            for (int c = 0; c < n; ++c)
+                listbox1->Cell(row, c, cells.at(c));
+            newerRecalcRow(row);
+        }
+    }
+    checkTabBullets();
+    saveTheData();
+    return true;
+}
+
+bool logWindow::Untitled_Action() { return true; }
+
+// ---- menu enabling and menu commands -------------------------------------------------------
+
+void logWindow::EnableMenuItems()
+{
+    platform::MenuBar& bar = MenuBar21();
+    auto enable = [&](const char* name) {
+        if (platform::MenuItem* it = bar.find(QString::fromLatin1(name)))
+            it->setEnabled(true);
+    };
+    // Commands whose work another part of the application brings are on
+    // only once something answers them.
+    for (const char* name : {"FileMakeInvoice", "FileExportProjectData", "FileClose", "FileSave",
+                             "OptionsSendPaymentReceivedEmail", "FilePrintSessionsLog", "FileImportProjectData",
+                             "FileMakePaidInvoice"})
+        if (answersMenu(QString::fromLatin1(name)))
+            enable(name);
+    if (!sessionRunning())
+        enable("SessionAddSession");
+    // Undo offers the deletion this window recorded, and nothing when it
+    // holds none, whatever another project window recorded.
+    if (platform::MenuItem* undo = bar.find(QStringLiteral("EditUndo"))) {
+        const bool have = undoBox != nullptr;
+        undo->setEnabled(have);
+        if (have)
+            undo->setText(QStringLiteral("Undo Delete"));
+        else if (undo->text() == QLatin1String("Undo Delete"))
+            undo->setText(QStringLiteral("Undo"));
+    }
+    if (PagePanel1->value() == projectform::SessionsPage) {
+        enable("SessionsCheckAllSession");
+        enable("SessionsUncheckAllSession");
+    }
+    if (listbox1->ListIndex() >= 0) {
+        enable("SessionsCutSessions");
+        enable("SessionsCopySession");
+    }
+    if (!Module1::gTheSessions.isEmpty())
+        enable("SessionsPasteSession");
+}
+
+bool logWindow::FileClose_Action()
+{
+    close();
+    return true;
+}
+
+bool logWindow::fileSave_Action()
+{
+    saveTheData();
+    return true;
+}
+
+bool logWindow::EditUndo_Action()
+{
+    // A window that holds no record has nothing to undo, and leaves the
+    // record of another window alone.
+    if (!undoBox)
+        return true;
+    undoDelete();
+    return true;
+}
+
+bool logWindow::SessionsCheckAllSession_Action()
+{
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        listbox1->CellCheck(row, 0, true);
+    recalcTotalMins2();
+    return true;
+}
+
+bool logWindow::SessionsUncheckAllSession_Action()
+{
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        listbox1->CellCheck(row, 0, false);
+    recalcTotalMins2();
+    return true;
+}
+
+bool logWindow::FilePageSetup_Action()
+{
+    QPrinter printer;
+    if (platform::services().pageSetupDialog(printer, this))
+        Globals::settings = pageSetupText(printer);
+    return true;
+}
+
+bool logWindow::FileExporttoExcel_Action() { return true; }
