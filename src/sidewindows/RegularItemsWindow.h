@@ -1,0 +1,116 @@
+#pragma once
+// The stored regular items windows: an editable list kept in a file of the
+// data folder (one line a row, fields joined by "@#@"), read when the
+// window opens and rewritten whole by "OK"; "+" adds a row and starts
+// editing it, "-" removes the selected row, and a double-click applies the
+// selected row to the project window that opened the window, which stays
+// open. Closing without "OK" keeps the file as it was.
+//
+//   regExpensesWindow      "Regular Expenses"         -> a new expense row
+//   regularFlatRateWindow  "Regular Flat Rate Items"  -> a new flat-rate row
+//   regularSessions        "RegularDescriptions"      -> the selected session row
+
+#include "sidewindows/SideWindow.h"
+
+#include <QList>
+#include <QStringList>
+
+class AutoButton;
+class QLabel;
+class QPushButton;
+namespace platform {
+class ListBox;
+}
+
+class RegularItemsWindow : public SideWindow {
+    Q_OBJECT
+public:
+    // The rows of the list, as the file keeps them.
+    QList<QStringList> items() const;
+
+    // Controls common to the three windows.
+    QLabel* StaticText1 = nullptr; // heading (StaticText2 on the expenses window)
+    QLabel* StaticText2 = nullptr; // "Double-click an item ..."
+    platform::ListBox* ListBox1 = nullptr;
+    QPushButton* PushButton1 = nullptr; // OK
+    QPushButton* PushButton2 = nullptr; // +
+    QPushButton* PushButton3 = nullptr; // -
+    AutoButton* addBtn = nullptr;       // outside the visible area: as "+"
+    AutoButton* delBtn = nullptr;       // outside the visible area: as "-"
+
+    // Handlers.
+    void Event_Open();
+    void ListBox1_CellLostFocus(int row, int column);
+    void ListBox1_DoubleClick();
+    void addBtn_Action();
+    void delBtn_Action();
+    void PushButton1_Action();
+
+    // The file's rows into the list; the list into the file (false, after
+    // telling the user, when it could not be written).
+    void getItems();
+    bool saveItems();
+
+    // Applies the selected item to the project window; false when there is
+    // no selected item, no project window, or (sessions) no selected session.
+    virtual bool applySelected() = 0;
+
+protected:
+    struct Form {
+        QString fileName;
+        int fieldCount;
+        QString newItemText;
+        int width;
+        QString heading;
+        QRect headingRect;
+        QRect listRect;
+        QStringList headings;
+        QString columnWidths;
+        QRect hintRect;
+        QRect okRect, plusRect, minusRect;
+        QRect addRect, delRect;
+    };
+    RegularItemsWindow(const Form& form, QWidget* parent);
+    // What ending the edit of a cell does to its row.
+    virtual void editEnded(int row, int column) = 0;
+    // The selected row's cells; empty when no row is selected.
+    QStringList selectedItem() const;
+
+    Form spec_;
+};
+
+class regExpensesWindow : public RegularItemsWindow {
+    Q_OBJECT
+public:
+    explicit regExpensesWindow(QWidget* parent = nullptr);
+    static regExpensesWindow* openFor(logWindow* window);
+    bool applySelected() override;
+    // The tax and total rule on a row of the list.
+    void doTotal(int row);
+
+protected:
+    void editEnded(int row, int column) override;
+};
+
+class regularFlatRateWindow : public RegularItemsWindow {
+    Q_OBJECT
+public:
+    explicit regularFlatRateWindow(QWidget* parent = nullptr);
+    static regularFlatRateWindow* openFor(logWindow* window);
+    bool applySelected() override;
+
+protected:
+    void editEnded(int row, int column) override;
+};
+
+class regularSessions : public RegularItemsWindow {
+    Q_OBJECT
+public:
+    explicit regularSessions(QWidget* parent = nullptr);
+    static regularSessions* openFor(logWindow* window);
+    bool applySelected() override;
+    QPushButton* BevelButton1 = nullptr; // outside the visible area: as "OK"
+
+protected:
+    void editEnded(int row, int column) override;
+};

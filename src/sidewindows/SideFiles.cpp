@@ -1,0 +1,352 @@
+#include "sidewindows/SideFiles.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "projectwindow/Totals.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace sideFiles {
+
+namespace {
+
+const QString kEscapeMark = QStringLiteral("@#");
+
+bool containsText(const QString& text, const QString& part)
+{
+    return text.contains(part, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+// ---- Stored regular items ----------------------------------------------
+
+QString encodeItemField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.mid(i, 2) == kEscapeMark) {
+            out += kEscapeMark;
+            i += 2;
+            const bool atEnd = i >= text.size();
+            if (atEnd || text[i] == u'@' || text[i] == u'\\')
+                out += u'\\';
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+QString decodeItemField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.mid(i, 3) == QStringLiteral("@#\\")) {
+            out += kEscapeMark;
+            i += 3;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
+QString regularItemLine(const QStringList& cells)
+{
+    QStringList fields;
+    fields.reserve(cells.size());
+    for (const QString& c : cells)
+        fields << encodeItemField(c);
+    return fields.join(kItemSeparator);
+}
+
+QStringList parseRegularItemLine(const QString& line, int fieldCount)
+{
+    QStringList fields;
+    qsizetype from = 0;
+    for (int n = 0; n < fieldCount; ++n) {
+        if (from > line.size()) {
+            fields << QString();
+            continue;
+        }
+        const qsizetype at = line.indexOf(kItemSeparator, from);
+        const qsizetype end = at < 0 ? line.size() : at;
+        fields << decodeItemField(line.mid(from, end - from));
+        from = at < 0 ? line.size() + 1 : at + kItemSeparator.size();
+    }
+    if (fields.isEmpty() || fields.first().isEmpty())
+        return {};
+    return fields;
+}
+
+QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fileName,
+                                    int fieldCount)
+{
+    QList<QStringList> rows;
+    if (dataFolder.isEmpty())
+        return rows;
+    const QString path = platform::child(dataFolder, fileName);
+    if (!QFileInfo(path).isFile())
+        return rows;
+    for (const QString& line : platform::readLines(path)) {
+        QStringList cells = parseRegularItemLine(line, fieldCount);
+        if (!cells.isEmpty())
+            rows << cells;
+    }
+    return rows;
+}
+
+bool writeRegularItems(const QString& dataFolder, const QString& fileName,
+                       const QList<QStringList>& rows, QString* error)
+{
+    if (dataFolder.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No data folder is set.");
+        return false;
+    }
+    if (!QDir().mkpath(dataFolder)) {
+        if (error)
+            *error = QStringLiteral("The data folder \"%1\" could not be created.").arg(dataFolder);
+        return false;
+    }
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QStringList& r : rows)
+        lines << regularItemLine(r);
+    return platform::writeLines(platform::child(dataFolder, fileName), lines, error);
+}
+
+QStringList regularDescriptions(const QString& dataFolder)
+{
+    QStringList out;
+    for (const QStringList& r : readRegularItems(dataFolder, kRegularDescriptionsFile, 2))
+        out << r.value(0);
+    return out;
+}
+
+QString itemAmountText(const QString& text)
+{
+    return totals::signedMoney(totals::convertCommas(text));
+}
+
+void applyExpenseTotals(QStringList& cells)
+{
+    while (cells.size() < 5)
+        cells << QString();
+    sessionMath::ListRow row;
+    row.cells = QStringList{QString(), cells[0], cells[1], cells[2], QString(), QString()};
+    totals::recalcExpenseRow(row, QString());
+    cells[1] = sessionMath::cell(row, sessionMath::itemCol::Amount);
+    cells[3] = sessionMath::cell(row, sessionMath::itemCol::Tax);
+    cells[4] = sessionMath::cell(row, sessionMath::itemCol::Total);
+}
+
+// ---- Session categories ------------------------------------------------
+
+QStringList categoriesFromPopup(const QStringList& popupEntries)
+{
+    QStringList names;
+    for (qsizetype i = 2; i <= popupEntries.size() - 3; ++i)
+        names << popupEntries[i];
+    return names;
+}
+
+bool writeCategories(const QString& dataFolder, const QStringList& names, QString* error)
+{
+    if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir()) {
+        if (error)
+            *error = QStringLiteral("The data folder is missing.");
+        return false;
+    }
+    return platform::writeLines(platform::child(dataFolder, kCategoriesFile), names, error);
+}
+
+// ---- Resource links -----------------------------------------------------
+
+QString linkListFile(const QString& dataFolder, const QString& projectFile)
+{
+    if (dataFolder.isEmpty() || projectFile.isEmpty())
+        return {};
+    const QString name = QFileInfo(projectFile).fileName();
+    if (!platform::isPlainFileName(name))
+        return {};
+    return platform::child(platform::child(dataFolder, kFileListsFolder), name);
+}
+
+QString linkListText(const QList<Link>& links)
+{
+    QStringList rows;
+    rows.reserve(links.size());
+    for (const Link& l : links)
+        rows << l.name + kLinkFieldSeparator + l.value;
+    return rows.join(kLinkSeparator);
+}
+
+QList<Link> parseLinkList(const QString& text)
+{
+    QString t = text;
+    if (t.endsWith(QStringLiteral("\r\n")))
+        t.chop(2);
+    else if (t.endsWith(u'\n') || t.endsWith(u'\r'))
+        t.chop(1);
+    QList<Link> links;
+    if (t.isEmpty())
+        return links;
+    for (const QString& piece : t.split(kLinkSeparator)) {
+        const QStringList parts = piece.split(kLinkFieldSeparator);
+        links << Link{parts.value(0), parts.value(1)};
+    }
+    return links;
+}
+
+QString storableLinkName(const QString& name)
+{
+    QString n = name;
+    n.replace(kLinkSeparator, QStringLiteral(" "));
+    n.replace(kLinkFieldSeparator, QStringLiteral(" "));
+    n.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    n.replace(u'\n', u' ');
+    n.replace(u'\r', u' ');
+    return n;
+}
+
+QString savedPath(const QString& file)
+{
+    QString s = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded);
+    // '#' is encoded by the address form already; '@' may stand in a path.
+    s.replace(u'@', QStringLiteral("%40"));
+    return s;
+}
+
+QString resolveSavedPath(const QString& value)
+{
+    if (!value.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
+        return {};
+    const QUrl url(value, QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return QFileInfo(path).exists() ? path : QString();
+}
+
+LinkKind linkKind(const QString& value)
+{
+    if (!resolveSavedPath(value).isEmpty())
+        return LinkKind::File;
+    if (containsText(value, QStringLiteral("@")))
+        return LinkKind::Mail;
+    if (containsText(value, QStringLiteral("www"))
+        || value.startsWith(QStringLiteral("http:"), Qt::CaseInsensitive)
+        || value.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive))
+        return LinkKind::Web;
+    return LinkKind::None;
+}
+
+QString linkPictureName(const QString& value)
+{
+    if (containsText(value, QStringLiteral("@")))
+        return QStringLiteral("mailPicSm");
+    if (containsText(value, QStringLiteral("www")) || containsText(value, QStringLiteral("http:"))
+        || containsText(value, QStringLiteral("https:")))
+        return QStringLiteral("safaripicsm");
+    return {};
+}
+
+QString linkAddress(const QString& value)
+{
+    switch (linkKind(value)) {
+    case LinkKind::Mail:
+        if (value.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+            return value;
+        return QStringLiteral("mailto:") + value;
+    case LinkKind::Web:
+        // A bare "www." address gets a scheme, or no browser would take it.
+        if (value.contains(QStringLiteral("://")))
+            return value;
+        return QStringLiteral("http://") + value;
+    default:
+        return {};
+    }
+}
+
+// ---- Quick session ------------------------------------------------------
+
+QString quickClockText(qint64 seconds)
+{
+    return sessionMath::clockText(seconds);
+}
+
+QString quickPauseString(qint64 pauseSeconds)
+{
+    return QString::number(sessionMath::pauseMinutes(pauseSeconds));
+}
+
+QDateTime quickSessionEnd(const QuickSession& s)
+{
+    return s.start.addSecs(s.seconds + s.pauseSeconds);
+}
+
+sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate)
+{
+    using namespace sessionMath;
+    ListRow row;
+    setCell(row, sessionCol::Date, platform::sqlDate(s.start.date()));
+    setCell(row, sessionCol::Start, platform::shortTime(s.start.time()));
+    setCell(row, sessionCol::End, platform::shortTime(quickSessionEnd(s).time()));
+    setCell(row, sessionCol::Pause, s.pauseString.isEmpty() ? QStringLiteral("0") : s.pauseString);
+    setCell(row, sessionCol::Rate, rate);
+    setCell(row, sessionCol::Minutes, QString::number(double(s.seconds) / 60.0, 'g', 15));
+    setCell(row, sessionCol::Category, QString());
+    return row;
+}
+
+QStringList projectFileNames(const QString& dataFolder)
+{
+    QStringList names;
+    if (dataFolder.isEmpty())
+        return names;
+    QDir dir(dataFolder);
+    if (!dir.exists())
+        return names;
+    const QFileInfoList items =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& fi : items) {
+        const QString name = fi.fileName();
+        if (name.startsWith(u'.') || !name.contains(QStringLiteral(" - ")))
+            continue;
+        names << name;
+    }
+    return names;
+}
+
+// ---- Due date event -----------------------------------------------------
+
+QString eventTimeText(const QTime& time)
+{
+    const int h = time.hour();
+    const int m = time.minute();
+    const int hour = h > 12 ? h - 12 : h;
+    const QString suffix = h >= 12 ? QStringLiteral("PM") : QStringLiteral("AM");
+    return QStringLiteral("%1:%2:00%3").arg(hour).arg(m, 2, 10, QLatin1Char('0')).arg(suffix);
+}
+
+QStringList calendarNames(const QString& listText)
+{
+    QStringList names;
+    for (const QString& f : listText.split(u',')) {
+        const QString n = f.trimmed();
+        if (!n.isEmpty())
+            names << n;
+    }
+    return names;
+}
+
+} // namespace sideFiles

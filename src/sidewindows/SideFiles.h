@@ -1,0 +1,149 @@
+#pragma once
+// The side windows' files and rules as plain functions: the stored regular
+// items ("Regular Expenses", "Regular Flat Rate Items", "RegularDescriptions"),
+// the session categories file, the resource link lists, the quick
+// session's clock and row, and the due date's event time text. Nothing here
+// looks at a window.
+
+#include "projectwindow/SessionMath.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+namespace sideFiles {
+
+// ---- Stored regular items ----------------------------------------------
+//
+// One line a row, fields joined by "@#@". A field that itself holds "@#@"
+// (or ends in "@#", which would run into the separator) is written with a
+// "\" after its "@#", and read back without it, so every text round-trips;
+// lines written without such text read exactly as before.
+
+inline const QString kItemSeparator = QStringLiteral("@#@");
+inline const QString kRegularExpensesFile = QStringLiteral("Regular Expenses");
+inline const QString kRegularFlatRateFile = QStringLiteral("Regular Flat Rate Items");
+inline const QString kRegularDescriptionsFile = QStringLiteral("RegularDescriptions");
+
+QString encodeItemField(const QString& text);
+QString decodeItemField(const QString& text);
+
+// One line of a row's cells.
+QString regularItemLine(const QStringList& cells);
+// The cells of a line: fieldCount fields, a field the line does not reach
+// is empty, text past the last field is dropped. An empty first field
+// gives no row (an empty list).
+QStringList parseRegularItemLine(const QString& line, int fieldCount);
+
+// The rows of a stored items file in the data folder; none when the folder
+// or the file is missing.
+QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fileName,
+                                    int fieldCount);
+// Replaces the file with the rows (the data folder is created when
+// missing). False, with the reason in *error, when it could not be written.
+bool writeRegularItems(const QString& dataFolder, const QString& fileName,
+                       const QList<QStringList>& rows, QString* error = nullptr);
+
+// The stored descriptions of "RegularDescriptions" (field 1 of each line),
+// for readers that gather sessions by them.
+QStringList regularDescriptions(const QString& dataFolder);
+
+// An amount or rate of a stored item after its cell was edited: the number
+// it begins with (a decimal comma accepted) in "#####0.00", "-" kept in
+// front of a negative value. "12,50" gives "12.50", "-5" "-5.00", "$12"
+// and "" "0.00".
+QString itemAmountText(const QString& text);
+
+// The tax and total rule of a stored expense: cells 0 description,
+// 1 amount, 2 tax percent, 3 tax, 4 total. Rewrites the amount, tax and
+// total; the tax percent keeps its text.
+void applyExpenseTotals(QStringList& cells);
+
+// ---- Session categories ------------------------------------------------
+
+inline const QString kCategoriesFile = QStringLiteral("sessionCategories");
+
+// The category names between "Category", a separator and the closing
+// separator and "Edit..." of a category popup's entries.
+QStringList categoriesFromPopup(const QStringList& popupEntries);
+// Writes the names, one a line, exactly as typed, empty names included.
+// False, with the reason, when no data folder is set or the write failed.
+bool writeCategories(const QString& dataFolder, const QStringList& names,
+                     QString* error = nullptr);
+
+// ---- Resource links -----------------------------------------------------
+
+inline const QString kFileListsFolder = QStringLiteral("File Lists");
+inline const QString kLinkFieldSeparator = QStringLiteral("@@@");
+inline const QString kLinkSeparator = QStringLiteral("###");
+
+struct Link {
+    QString name;  // display name
+    QString value; // saved path of a file, or the web or mail address
+    bool operator==(const Link& o) const { return name == o.name && value == o.value; }
+};
+
+// The link list file of a project file (its name in "File Lists" of the
+// data folder); "" when there is no data folder or no project file.
+QString linkListFile(const QString& dataFolder, const QString& projectFile);
+// The file's one line, and the links read back from its text.
+QString linkListText(const QList<Link>& links);
+QList<Link> parseLinkList(const QString& text);
+// A display name as stored: "###" and "@@@" would split it when read back,
+// and a line break would end the list, so they become blanks.
+QString storableLinkName(const QString& name);
+
+// The saved path of a file: a file: address with every character that
+// could collide with the separators encoded. resolveSavedPath gives the
+// file for a saved path of an existing file, "" for anything else.
+QString savedPath(const QString& file);
+QString resolveSavedPath(const QString& value);
+
+enum class LinkKind { None, File, Web, Mail };
+// What a stored value is, as a double-click treats it: a file when it
+// resolves, else mail when it holds "@", else web when it holds "www" or
+// begins with "http:" or "https:" (letter case ignored).
+LinkKind linkKind(const QString& value);
+// The picture a link row shows for a value that is not a file: "mailPicSm",
+// "safaripicsm" or "".
+QString linkPictureName(const QString& value);
+// The address a double-click opens for a mail or web value.
+QString linkAddress(const QString& value);
+
+// ---- Quick session ------------------------------------------------------
+
+// The clock text of a count of seconds ("00:00:00", "100:00:00").
+QString quickClockText(qint64 seconds);
+// The pause in whole minutes of all pause seconds, as text ("" before any).
+QString quickPauseString(qint64 pauseSeconds);
+
+// A timed quick session, as the window holds it.
+struct QuickSession {
+    QDateTime start;          // when the window opened
+    qint64 seconds = 0;       // running seconds
+    qint64 pauseSeconds = 0;  // paused seconds
+    QString pauseString;      // whole pause minutes, "" before the first pause tick
+};
+// When the session ended: its start plus its running and paused seconds.
+QDateTime quickSessionEnd(const QuickSession& s);
+// The session row a quick session gives: the date it started, its start
+// and end times of day, its pause minutes (once), the rate, and its running
+// minutes (with fraction). The caller recalculates the row.
+sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate);
+
+// The names of the project files of the data folder, in folder order:
+// plain files whose names hold " - " and do not begin with ".".
+QStringList projectFileNames(const QString& dataFolder);
+
+// ---- Due date event -----------------------------------------------------
+
+// The event's time text: "2:05:00PM", "9:30:00AM", "0:00:00AM".
+QString eventTimeText(const QTime& time);
+// The calendar names of a GetCalList text: split at ",", blanks trimmed,
+// empty names dropped.
+QStringList calendarNames(const QString& listText);
+
+} // namespace sideFiles

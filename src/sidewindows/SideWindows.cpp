@@ -1,0 +1,36 @@
+#include "sidewindows/SideWindows.h"
+
+#include "app/App.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+#include "sidewindows/RegularItemsWindow.h"
+#include "sidewindows/categorysWindow.h"
+#include "sidewindows/editDateWindow.h"
+#include "sidewindows/fileWindow.h"
+#include "sidewindows/quickSessionWindow.h"
+
+namespace sidewindows {
+
+void registerSideWindows()
+{
+    logWindow::editDateHook = [](logWindow* w, platform::ListBox* list, int row, const QDate&) {
+        editDateWindow::openFor(w, list, row);
+    };
+    App* a = theApp();
+    if (!a)
+        return;
+    a->setWindowOpener(QStringLiteral("quickSessionWindow"),
+                       [] { quickSessionWindow::showQuickSession(); });
+    a->setWindowOpener(QStringLiteral("fileWindow"),
+                       [] { fileWindow::openFor(Module1::gFrontLogWindow.data()); });
+    a->setWindowOpener(QStringLiteral("regExpensesWindow"),
+                       [] { regExpensesWindow::openFor(Module1::gFrontLogWindow.data()); });
+    a->setWindowOpener(QStringLiteral("regularFlatRateWindow"),
+                       [] { regularFlatRateWindow::openFor(Module1::gFrontLogWindow.data()); });
+    a->setWindowOpener(QStringLiteral("regularSessions"),
+                       [] { regularSessions::openFor(Module1::gFrontLogWindow.data()); });
+    a->setWindowOpener(QStringLiteral("categorysWindow"),
+                       [] { categorysWindow::openFor(Module1::gFrontLogWindow.data()); });
+}
+
+} // namespace sidewindows

@@ -1,0 +1,275 @@
+#include "sidewindows/fileWindow.h"
+
+#include "platform/Fonts.h"
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Pictures.h"
+#include "platform/Services.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+constexpr int kValueColumn = 1;
+
+bool commandKeyDown()
+{
+    return QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+}
+} // namespace
+
+fileWindow::fileWindow(QWidget* parent) : SideWindow(parent)
+{
+    setupFrame(QStringLiteral("Files"), 520, 314, true, true);
+
+    StaticText1 = addLabel(QStringLiteral("StaticText1"), QStringLiteral("Resource Links:"), 20, 7,
+                           112, 20);
+    StaticText1->setFont(platform::formFont(QStringLiteral("lucida grande"), 12, true));
+
+    ListBox1 = new platform::ListBox(form_);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(20, 31, 480, 239);
+    ListBox1->ColumnCount(1);
+    ListBox1->HasHeading(false);
+    ListBox1->DefaultRowHeight(24);
+    ListBox1->setFont(platform::formFont(QStringLiteral("lucida grande"), 12));
+    ListBox1->HasBorder(true);
+    ListBox1->MultipleSelection(false);
+    ListBox1->EnableDragReorder(true);
+    ListBox1->Change = [this] { ListBox1_Change(); };
+    ListBox1->CellClick = [this](int row, int column, int, int) {
+        return ListBox1_CellClick(row, column);
+    };
+    ListBox1->CellKeyDown = [this](int row, int column, const QString&) {
+        return ListBox1_CellKeyDown(row, column);
+    };
+    ListBox1->CellLostFocus = [this](int row, int column) { ListBox1_CellLostFocus(row, column); };
+    ListBox1->CellBackgroundPaint = [this](QPainter& g, int row, int column) {
+        g.fillRect(QRect(QPoint(0, 0), ListBox1->CellSize(row, column)), QColor(240, 240, 240));
+        return false;
+    };
+    ListBox1->DoubleClick = [this] { ListBox1_DoubleClick(); };
+    ListBox1->DropObject = [this](const QStringList& files, const QString& text) {
+        ListBox1_DropObject(files, text);
+    };
+
+    const QFont caption = platform::formFont(QString(), 14);
+    BevelButton1 = addButton(QStringLiteral("BevelButton1"), QStringLiteral("+"), 30, 280, 32, 21);
+    BevelButton1->setFont(caption);
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+    BevelButton2 = addButton(QStringLiteral("BevelButton2"), QStringLiteral("-"), 61, 280, 25, 21);
+    BevelButton2->setFont(caption);
+    BevelButton2->setEnabled(false);
+    connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
+    PushButton1 = addButton(QStringLiteral("PushButton1"), QStringLiteral("Close"), 407, 281, 80, 20);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+
+    AddtoRecentTimer = new platform::Timer(100, platform::Timer::Off, this);
+    AddtoRecentTimer->setAction([this] { AddtoRecentTimer_Action(); });
+
+    ListBox1_Open();
+}
+
+fileWindow::~fileWindow() = default;
+
+fileWindow* fileWindow::openFor(logWindow* window)
+{
+    const QString project =
+        window && !window->myProjectFile.isEmpty() ? window->myProjectFile : Globals::gProjectFile;
+    const QString file = sideFiles::linkListFile(PrefsModule::gDataFolder, project);
+    const bool fresh = !platform::exists<fileWindow>();
+    fileWindow* w = platform::single<fileWindow>();
+    if (fresh || w->listFile != file) {
+        if (!fresh)
+            w->saveFileList();
+        w->myWindow = window;
+        w->listFile = file;
+        w->getFileList();
+    }
+    platform::bringToFront(w);
+    return w;
+}
+
+QList<sideFiles::Link> fileWindow::links() const
+{
+    QList<sideFiles::Link> out;
+    for (int r = 0; r < ListBox1->ListCount(); ++r)
+        out << sideFiles::Link{sideFiles::storableLinkName(ListBox1->Cell(r, 0)),
+                               ListBox1->Cell(r, kValueColumn)};
+    return out;
+}
+
+void fileWindow::setRowPicture(int row, const QString& value)
+{
+    QPixmap pic;
+    const QString file = sideFiles::resolveSavedPath(value);
+    if (!file.isEmpty())
+        pic = Globals::getIcon(file);
+    if (pic.isNull()) {
+        const QString name = sideFiles::linkPictureName(value);
+        if (!name.isEmpty())
+            pic = platform::picture(name);
+    }
+    ListBox1->RowPicture(row, pic);
+}
+
+void fileWindow::addLink(const QString& name, const QString& value)
+{
+    ListBox1->AddRow(QStringList{sideFiles::storableLinkName(name), value});
+    setRowPicture(ListBox1->LastIndex(), value);
+}
+
+void fileWindow::addFile(const QString& path)
+{
+    addLink(QFileInfo(path).fileName(), sideFiles::savedPath(path));
+}
+
+void fileWindow::getFileList()
+{
+    ListBox1->DeleteAllRows();
+    if (listFile.isEmpty() || !QFileInfo(listFile).isFile())
+        return;
+    platform::TextReader reader(listFile);
+    if (!reader.ok())
+        return;
+    for (const sideFiles::Link& l : sideFiles::parseLinkList(reader.readAll()))
+        addLink(l.name, l.value);
+}
+
+bool fileWindow::saveFileList()
+{
+    if (ListBox1->EditRow() >= 0)
+        ListBox1->EndEdit(true);
+    if (ListBox1->ListCount() == 0 || listFile.isEmpty())
+        return true;
+    QString error;
+    const QString folder = QFileInfo(listFile).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+    } else if (platform::writeText(listFile, sideFiles::linkListText(links()) + u'\n', &error)) {
+        return true;
+    }
+    sidewindows::reportFailure(this, QStringLiteral("The resource links could not be saved."),
+                               error);
+    return false;
+}
+
+void fileWindow::ListBox1_Open()
+{
+    ListBox1->AcceptFileDrop(true);
+    ListBox1->AcceptTextDrop(true);
+}
+
+void fileWindow::ListBox1_Change()
+{
+    BevelButton2->setEnabled(ListBox1->ListIndex() >= 0);
+}
+
+bool fileWindow::ListBox1_CellClick(int row, int column)
+{
+    if (commandKeyDown() && column == 0)
+        ListBox1->EditCell(row, 0);
+    return false;
+}
+
+bool fileWindow::ListBox1_CellKeyDown(int row, int)
+{
+    ListBox1->CellType(row, 0,
+                       commandKeyDown() ? platform::ListBox::TypeEditable
+                                        : platform::ListBox::TypeNormal);
+    return false;
+}
+
+void fileWindow::ListBox1_CellLostFocus(int row, int column)
+{
+    if (row < 0 || row >= ListBox1->ListCount())
+        return;
+    ListBox1->CellType(row, column, platform::ListBox::TypeNormal);
+    const QString clean = sideFiles::storableLinkName(ListBox1->Cell(row, 0));
+    if (clean != ListBox1->Cell(row, 0))
+        ListBox1->Cell(row, 0, clean);
+}
+
+void fileWindow::ListBox1_DoubleClick()
+{
+    const int r = ListBox1->ListIndex();
+    if (r < 0)
+        return;
+    const QString value = ListBox1->Cell(r, kValueColumn);
+    const QString file = sideFiles::resolveSavedPath(value);
+    if (!file.isEmpty()) {
+        if (!platform::services().openUrl(QUrl::fromLocalFile(file)))
+            platform::services().message(
+                this, QStringLiteral("\"%1\" could not be opened.").arg(QFileInfo(file).fileName()));
+        return;
+    }
+    const QString address = sideFiles::linkAddress(value);
+    if (!address.isEmpty() && !platform::services().openUrl(QUrl(address)))
+        platform::services().message(this, QStringLiteral("\"%1\" could not be opened.").arg(value));
+}
+
+void fileWindow::ListBox1_DropObject(const QStringList& files, const QString& text)
+{
+    if (!files.isEmpty()) {
+        addFile(files.first());
+        saveFileList();
+        return;
+    }
+    if (!text.isEmpty()) {
+        const QString t = text.trimmed();
+        if (!sideFiles::linkPictureName(t).isEmpty())
+            addLink(t, t);
+        saveFileList();
+        getFileList();
+        return;
+    }
+    platform::services().beep();
+}
+
+void fileWindow::BevelButton1_Action()
+{
+    const QString path =
+        platform::services().openFile(this, QStringLiteral("Select a file"), QString());
+    if (path.isEmpty())
+        return;
+    addFile(path);
+    saveFileList();
+}
+
+void fileWindow::BevelButton2_Action()
+{
+    const int r = ListBox1->ListIndex();
+    if (r < 0)
+        return;
+    ListBox1->RemoveRow(r);
+    if (ListBox1->ListCount() == 0 && !listFile.isEmpty() && QFileInfo::exists(listFile))
+        QFile::remove(listFile);
+    ListBox1_Change();
+}
+
+void fileWindow::PushButton1_Action()
+{
+    close();
+}
+
+void fileWindow::AddtoRecentTimer_Action()
+{
+    ListBox1->ColumnType(0, platform::ListBox::TypeNormal);
+}
+
+void fileWindow::closeEvent(QCloseEvent* event)
+{
+    saveFileList();
+    SideWindow::closeEvent(event);
+}

@@ -1,0 +1,298 @@
+#include "sidewindows/quickSessionWindow.h"
+
+#include "app/App.h"
+#include "manager/newProject.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Fonts.h"
+#include "platform/ListBox.h"
+#include "platform/Pictures.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
+#include "projectwindow/controls/AutoButton.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+#include "sidewindows/SideWindow.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace {
+
+const QString kNewProject = QStringLiteral("New Project");
+
+QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
+                   int h, bool bold)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(x, y, w, h);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+} // namespace
+
+quickSessionWindow::quickSessionWindow(QWidget* parent) : WindowMenuWindow(parent)
+{
+    setWindowTitle(QStringLiteral("QuickSession"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    auto* form = new QWidget(this);
+    form->setFixedSize(457, 86);
+    form->setAutoFillBackground(true);
+    QPalette pal = form->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    form->setPalette(pal);
+    setCentralWidget(form);
+
+    StaticText2 = whiteLabel(form, QStringLiteral("StaticText2"), QStringLiteral("Start:"), 20, 12, 39, 20, true);
+    StaticText3 = whiteLabel(form, QStringLiteral("StaticText3"), QString(), 60, 12, 100, 20, false);
+    StaticText4 = whiteLabel(form, QStringLiteral("StaticText4"), QStringLiteral("End:"), 169, 12, 39, 20, true);
+    StaticText5 = whiteLabel(form, QStringLiteral("StaticText5"), QString(), 202, 12, 100, 20, false);
+
+    RoundRectangle1 = new QWidget(form);
+    RoundRectangle1->setObjectName(QStringLiteral("RoundRectangle1"));
+    RoundRectangle1->setGeometry(292, 9, 72, 24);
+    RoundRectangle1->setStyleSheet(QStringLiteral(
+        "#RoundRectangle1 { background: rgb(214,218,191); border: 1px solid rgb(169,169,169);"
+        " border-radius: 8px; }"));
+    StaticText1 = new QLabel(QStringLiteral("00:00:00"), form);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(301, 12, 55, 20);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setFont(platform::formFont(QString(), 12));
+
+    AutoButton1 = new AutoButton(form);
+    AutoButton1->setObjectName(QStringLiteral("AutoButton1"));
+    AutoButton1->setGeometry(372, 7, 33, 31);
+    AutoButton1->setBackdrop(platform::picture(QStringLiteral("stopplain32")));
+    AutoButton1->Action = [this] { AutoButton1_Action(); };
+    AutoButton1->Open();
+    AutoButton2 = new AutoButton(form);
+    AutoButton2->setObjectName(QStringLiteral("AutoButton2"));
+    AutoButton2->setGeometry(406, 5, 33, 31);
+    AutoButton2->setBackdrop(platform::picture(QStringLiteral("pauseBall32")));
+    AutoButton2->Action = [this] { AutoButton2_Action(); };
+    AutoButton2->Open();
+    AutoButton2_open();
+
+    StaticText6 = whiteLabel(form, QStringLiteral("StaticText6"), QStringLiteral("Add session to: "), 20, 46, 107, 20, false);
+    PopupMenu1 = new QComboBox(form);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setGeometry(121, 46, 222, 20);
+    PopupMenu1->addItem(kNewProject);
+    PushButton3 = new QPushButton(QStringLiteral("Add"), form);
+    PushButton3->setObjectName(QStringLiteral("PushButton3"));
+    PushButton3->setGeometry(357, 46, 80, 20);
+    PushButton3->setAutoDefault(false);
+    PushButton3->setEnabled(false);
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
+
+    AddtoRecentTimer = new platform::Timer(1000, platform::Timer::Multiple, this);
+    AddtoRecentTimer->setAction([this] { AddtoRecentTimer_Action(); });
+    Timer2 = new platform::Timer(1000, platform::Timer::Off, this);
+    Timer2->setAction([this] { Timer2_Action(); });
+
+    StaticText3_Open();
+    PopupMenu1_Open();
+
+    setMenuHandler(QStringLiteral("FileClose"), std::function<bool()>([this] { return fileClose_Action(); }));
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    finishOpening();
+}
+
+quickSessionWindow::~quickSessionWindow()
+{
+    // A session that goes with its window is waiting for no project.
+    Globals::gQuickSessionOn = false;
+}
+
+quickSessionWindow* quickSessionWindow::showQuickSession()
+{
+    quickSessionWindow* w = platform::single<quickSessionWindow>();
+    platform::bringToFront(w);
+    return w;
+}
+
+sideFiles::QuickSession quickSessionWindow::session() const
+{
+    return sideFiles::QuickSession{startTimeDate, seconds, pauseSeconds, PauseString};
+}
+
+void quickSessionWindow::StaticText3_Open()
+{
+    startTimeDate = platform::now();
+    StaticText3->setText(platform::shortTime(startTimeDate.time()));
+}
+
+void quickSessionWindow::PopupMenu1_Open()
+{
+    const QString folder = PrefsModule::gDataFolder;
+    for (const QString& name : sideFiles::projectFileNames(folder))
+        PopupMenu1->addItem(name);
+}
+
+void quickSessionWindow::AddtoRecentTimer_Action()
+{
+    ++seconds;
+    StaticText1->setText(sideFiles::quickClockText(seconds));
+    StaticText1->repaint();
+}
+
+void quickSessionWindow::Timer2_Action()
+{
+    ++pauseSeconds;
+    pauseTime = sideFiles::quickClockText(pauseSeconds);
+    PauseString = sideFiles::quickPauseString(pauseSeconds);
+}
+
+void quickSessionWindow::AutoButton2_open()
+{
+    AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
+    AutoButton2->pressedIcon = AutoButton2->makePressedIcon(AutoButton2->enabledIcon);
+    AutoButton2->disabledIcon = AutoButton2->makeDisabledIcon(AutoButton2->enabledIcon);
+    AutoButton2->paintIcon();
+}
+
+void quickSessionWindow::AutoButton2_Action()
+{
+    if (stopped_)
+        return;
+    if (!paused_) {
+        paused_ = true;
+        // A paused button looks held down.
+        AutoButton2->enabledIcon = AutoButton2->pressedIcon;
+        AddtoRecentTimer->setMode(platform::Timer::Off);
+        Timer2->setMode(platform::Timer::Multiple);
+    } else {
+        paused_ = false;
+        AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
+        AddtoRecentTimer->setMode(platform::Timer::Multiple);
+        Timer2->setMode(platform::Timer::Off);
+    }
+    AutoButton2->paintIcon();
+    AutoButton2->repaint();
+}
+
+void quickSessionWindow::AutoButton1_Action()
+{
+    AddtoRecentTimer->setMode(platform::Timer::Off);
+    Timer2->setMode(platform::Timer::Off);
+    StaticText5->setText(platform::shortTime(platform::now().time()));
+    if (!stopped_) {
+        // The session's end, counted by the clocks: the start plus the
+        // running and the paused time.
+        stopped_ = true;
+        paused_ = false;
+        endTimeDate = sideFiles::quickSessionEnd(session());
+    }
+    PushButton3->setEnabled(true);
+    AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
+    AutoButton2->disableMe();
+}
+
+void quickSessionWindow::appendSession(logWindow* w, const sideFiles::QuickSession& s,
+                                       const QString& rate)
+{
+    sessionMath::ListRow row = sideFiles::quickSessionRow(s, rate);
+    const sessionMath::Rounding rounding{Globals::gRoundOn, Globals::gRoundAmount};
+    sessionMath::recalcRowTime(row, rounding);
+    w->listbox1->AddRow(row.cells);
+    const int index = w->listbox1->LastIndex();
+    w->listbox1->CellCheck(index, 0, false);
+    w->recalcTotalMins2();
+    w->checkTabBullets();
+}
+
+bool quickSessionWindow::PushButton3_Action()
+{
+    if (!stopped_)
+        return false;
+    const QString choice = PopupMenu1->currentText();
+    if (platform::sameText(choice, kNewProject)) {
+        Globals::gQuickSessionOn = true;
+        newProject* dialog = platform::single<newProject>();
+        dialog->setParent(this, dialog->windowFlags() | Qt::Sheet);
+        // A dialog that closes without making the project leaves the
+        // session here: no project opened later may take it.
+        connect(dialog, &QDialog::finished, this, [] { Globals::gQuickSessionOn = false; });
+        platform::showSheet(dialog);
+        return false;
+    }
+
+    const QString folder = PrefsModule::gDataFolder;
+    const QString path = folder.isEmpty() ? QString() : platform::child(folder, choice);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        platform::services().message(
+            this, QStringLiteral("The project \"%1\" is no longer in the data folder.").arg(choice),
+            QStringLiteral("The session was not added. Choose another project."));
+        return false;
+    }
+
+    logWindow* target = nullptr;
+    for (const QPointer<logWindow>& w : Globals::logWins) {
+        if (w && platform::isOpen(w) && platform::sameText(w->windowTitle(), choice)) {
+            target = w;
+            break;
+        }
+    }
+    if (target)
+        platform::bringToFront(target);
+    else if (theApp())
+        target = theApp()->displayProject(path);
+    if (!target) {
+        platform::services().message(
+            this, QStringLiteral("The project \"%1\" could not be opened.").arg(choice),
+            QStringLiteral("The session was not added."));
+        return false;
+    }
+    appendSession(target, session(), target->Editfield1->text());
+    // Added here, so no new project may take it a second time.
+    Globals::gQuickSessionOn = false;
+    close();
+    return true;
+}
+
+bool quickSessionWindow::takePendingSession(logWindow* window)
+{
+    if (!Globals::gQuickSessionOn || !window)
+        return false;
+    if (!Globals::gIsNewProject)
+        return false;
+    quickSessionWindow* qs = platform::existing<quickSessionWindow>();
+    if (!qs || !qs->stopped()) {
+        Globals::gQuickSessionOn = false;
+        return false;
+    }
+    appendSession(window, qs->session(), PrefsModule::defaultRate);
+    Globals::gQuickSessionOn = false;
+    qs->close();
+    return true;
+}
+
+bool quickSessionWindow::fileClose_Action()
+{
+    close();
+    return true;
+}
+
+void quickSessionWindow::Close()
+{
+    Globals::gQuickSessionOn = false;
+}

@@ -1,0 +1,89 @@
+#pragma once
+// "QuickSession": times a piece of work before its project is open. The
+// clock runs from the moment the window opens (counting its own ticks),
+// the pause button stops it and counts pause seconds instead, Stop ends
+// the session, and Add puts it into the chosen project as one session row,
+// or hands it to the project that "New Project" creates: the next project
+// window made by the project creation takes it (takePendingSession).
+//
+// Both ways build the same row (sideFiles::quickSessionRow): the day the
+// session started, its start, its end (start + running + paused time) and
+// its pause minutes, so the pauses are counted once.
+
+#include "app/WindowMenuWindow.h"
+#include "sidewindows/SideFiles.h"
+
+#include <QDateTime>
+
+class AutoButton;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class logWindow;
+namespace platform {
+class Timer;
+}
+
+class quickSessionWindow : public WindowMenuWindow {
+    Q_OBJECT
+public:
+    explicit quickSessionWindow(QWidget* parent = nullptr);
+    ~quickSessionWindow() override;
+
+    // Shows the one quick session (starting one when none is open).
+    static quickSessionWindow* showQuickSession();
+    // The project window being made by the project creation takes a
+    // session waiting for a new project. True when it took one. A window
+    // that is not a new project takes nothing, so a session whose new
+    // project was never created stays with its window.
+    static bool takePendingSession(logWindow* window);
+    // Appends the session row to a project window and recalculates it.
+    static void appendSession(logWindow* window, const sideFiles::QuickSession& session,
+                              const QString& rate);
+
+    // ---- properties -----------------------------------------------------
+    qint64 seconds = 0;
+    QDateTime startTimeDate;
+    QDateTime endTimeDate;
+    qint64 pauseSeconds = 0;
+    QString pauseTime;
+    QString PauseString;
+
+    sideFiles::QuickSession session() const;
+    bool paused() const { return paused_; }
+    bool stopped() const { return stopped_; }
+
+    // ---- controls -------------------------------------------------------
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText3 = nullptr; // start time
+    QLabel* StaticText4 = nullptr;
+    QLabel* StaticText5 = nullptr; // end time
+    QWidget* RoundRectangle1 = nullptr;
+    QLabel* StaticText1 = nullptr; // the clock
+    AutoButton* AutoButton1 = nullptr; // Stop
+    AutoButton* AutoButton2 = nullptr; // pause and resume
+    QLabel* StaticText6 = nullptr;
+    QComboBox* PopupMenu1 = nullptr;
+    QPushButton* PushButton3 = nullptr; // Add
+    platform::Timer* AddtoRecentTimer = nullptr; // the session clock
+    platform::Timer* Timer2 = nullptr;           // the pause counter
+
+    // ---- handlers ----------------------------------------------------------
+    void StaticText3_Open();
+    void PopupMenu1_Open();
+    void AddtoRecentTimer_Action();
+    void Timer2_Action();
+    void AutoButton2_open();
+    void AutoButton2_Action();
+    void AutoButton1_Action();
+    // Adds the session; false when it stayed here (the user is told why).
+    bool PushButton3_Action();
+    bool fileClose_Action();
+
+protected:
+    void Close() override;
+
+private:
+    bool paused_ = false;
+    bool stopped_ = false;
+};

@@ -1,0 +1,265 @@
+// The side windows' files and rules without windows: the stored regular
+// items (round trip, separators inside a field, the amount rules), the
+// categories file, the link list file and saved paths, the quick session's
+// clock, pause and row, and the event time text.
+
+#include "TestSupport.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "projectwindow/SessionMath.h"
+#include "sidewindows/SideFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace sideFiles;
+
+namespace {
+
+TEST(RegularItemsFile, RoundTripsEveryTextIncludingTheSeparator)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("regular"));
+    const QList<QStringList> rows{
+        {QStringLiteral("Parking"), QStringLiteral("12.50"), QStringLiteral("8"),
+         QStringLiteral("1.00"), QStringLiteral("13.50")},
+        {QStringLiteral("Ticket @#@ return"), QStringLiteral("-5.00"), QString(), QStringLiteral("0.00"),
+         QStringLiteral("-5.00")},
+        {QStringLiteral("ends in @#"), QStringLiteral("@#\\"), QStringLiteral("@#@#@"),
+         QStringLiteral("a@#\\@b"), QStringLiteral("#@")},
+        {QStringLiteral("Blanks  kept "), QString(), QString(), QString(), QString()},
+    };
+    ASSERT_TRUE(writeRegularItems(folder, kRegularExpensesFile, rows));
+    EXPECT_EQ(readRegularItems(folder, kRegularExpensesFile, 5), rows);
+
+    // A line written without such text stays as it always was.
+    const QStringList lines = platform::readLines(platform::child(folder, kRegularExpensesFile));
+    EXPECT_EQ(lines.value(0), QStringLiteral("Parking@#@12.50@#@8@#@1.00@#@13.50"));
+    EXPECT_EQ(lines.value(3), QStringLiteral("Blanks  kept @#@@#@@#@@#@"));
+}
+
+TEST(RegularItemsFile, ReadsShortLongAndEmptyLines)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("regular"));
+    testsupport::writeFile(platform::child(folder, kRegularFlatRateFile),
+                           "Design\r\n@#@7.5\n\nSetup@#@100@#@extra@#@more\nNo amount\n");
+    const QList<QStringList> rows = readRegularItems(folder, kRegularFlatRateFile, 2);
+    const QList<QStringList> expected{{QStringLiteral("Design"), QString()},
+                                      {QStringLiteral("Setup"), QStringLiteral("100")},
+                                      {QStringLiteral("No amount"), QString()}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(readRegularItems(folder, QStringLiteral("missing"), 2).isEmpty());
+    EXPECT_TRUE(readRegularItems(QString(), kRegularFlatRateFile, 2).isEmpty());
+}
+
+TEST(RegularItemsFile, EmptyListWritesEmptyFileAndMissingFolderIsMade)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("regular")) + QStringLiteral("/new data");
+    ASSERT_TRUE(writeRegularItems(folder, kRegularDescriptionsFile, {}));
+    EXPECT_EQ(QFileInfo(platform::child(folder, kRegularDescriptionsFile)).size(), 0);
+    EXPECT_TRUE(readRegularItems(folder, kRegularDescriptionsFile, 2).isEmpty());
+}
+
+TEST(RegularItemsFile, FailedWriteIsReported)
+{
+    const QString base = testsupport::makeTempFolder(QStringLiteral("regular"));
+    const QString notAFolder = platform::child(base, QStringLiteral("plain file"));
+    testsupport::writeFile(notAFolder, "x");
+    QString error;
+    EXPECT_FALSE(writeRegularItems(notAFolder, kRegularExpensesFile, {{QStringLiteral("a")}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(writeRegularItems(QString(), kRegularExpensesFile, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(RegularItemsRules, AmountKeepsSignAndCents)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {{"12.5", "12.50"}, {"12,50", "12.50"}, {"abc", "0.00"}, {"-5", "-5.00"}, {"", "0.00"},
+                 {"$12", "12.00"},  {"85", "85.00"},    {"72,5", "72.50"}, {"1e2", "100.00"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(itemAmountText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(RegularItemsRules, ExpenseTaxAndTotal)
+{
+    const struct {
+        const char* amount;
+        const char* percent;
+        QStringList expected; // amount, percent, tax, total
+    } cases[] = {
+        {"12.5", "8", {"12.50", "8", "1.00", "13.50"}},
+        {"19.99", "7.5", {"19.99", "7.5", "1.50", "21.49"}},
+        {"12,50", "", {"12.50", "", "0.00", "12.50"}},
+        {"-5", "10", {"-5.00", "10", "0.50", "-5.50"}}, // the tax shows its size, as in the lists
+        {"$12", "8", {"12.00", "8", "0.96", "12.96"}}, // a currency sign is read past, as in the lists
+    };
+    for (const auto& c : cases) {
+        QStringList cells{QStringLiteral("Item"), QString::fromUtf8(c.amount),
+                          QString::fromUtf8(c.percent), QStringLiteral("old"), QStringLiteral("old")};
+        applyExpenseTotals(cells);
+        EXPECT_EQ(cells.mid(1), c.expected) << c.amount << " " << c.percent;
+        EXPECT_EQ(cells[0], QStringLiteral("Item"));
+    }
+}
+
+TEST(CategoriesFile, PopupEntriesAndWrite)
+{
+    EXPECT_EQ(categoriesFromPopup({QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                   QStringLiteral(" Meetings "), QString(), QStringLiteral("Edit...")}),
+              (QStringList{QStringLiteral("Design"), QStringLiteral(" Meetings ")}));
+    EXPECT_TRUE(categoriesFromPopup({QStringLiteral("Category"), QString(), QStringLiteral("Edit...")}).isEmpty());
+    EXPECT_TRUE(categoriesFromPopup({QStringLiteral("Category"), QString(), QString(), QStringLiteral("Edit...")}).isEmpty());
+
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("cats"));
+    ASSERT_TRUE(writeCategories(folder, {QStringLiteral("Design"), QString(), QStringLiteral(" x ")}));
+    EXPECT_EQ(testsupport::readFile(platform::child(folder, kCategoriesFile)), QByteArray("Design\n\n x \n"));
+
+    QString error;
+    EXPECT_FALSE(writeCategories(platform::child(folder, QStringLiteral("missing")), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(LinkListFile, RoundTripAndForeignShapes)
+{
+    const QList<Link> links{{QStringLiteral("Brief.pdf"), QStringLiteral("file:///home/a/Brief.pdf")},
+                            {QStringLiteral("Site"), QStringLiteral("www.example.com")},
+                            {QStringLiteral("Ann"), QStringLiteral("ann@example.com")}};
+    const QString text = linkListText(links);
+    EXPECT_EQ(text, QStringLiteral("Brief.pdf@@@file:///home/a/Brief.pdf###Site@@@www.example.com###"
+                                   "Ann@@@ann@example.com"));
+    EXPECT_EQ(parseLinkList(text + u'\n'), links);
+    EXPECT_EQ(parseLinkList(text + QStringLiteral("\r\n")), links);
+    EXPECT_TRUE(parseLinkList(QString()).isEmpty());
+    EXPECT_EQ(parseLinkList(QStringLiteral("Whole piece###a@@@b@@@dropped")),
+              (QList<Link>{{QStringLiteral("Whole piece"), QString()}, {QStringLiteral("a"), QStringLiteral("b")}}));
+    EXPECT_EQ(storableLinkName(QStringLiteral("a###b@@@c\nd")), QStringLiteral("a b c d"));
+
+    EXPECT_EQ(linkListFile(QStringLiteral("/d"), QStringLiteral("/d/Acme - Web")),
+              QStringLiteral("/d/File Lists/Acme - Web"));
+    EXPECT_EQ(linkListFile(QString(), QStringLiteral("/d/Acme - Web")), QString());
+    EXPECT_EQ(linkListFile(QStringLiteral("/d"), QString()), QString());
+}
+
+TEST(LinkListFile, SavedPathsResolveOnlyToFiles)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("links"));
+    const QString file = platform::child(folder, QStringLiteral("odd ###@@@ #name@x.txt"));
+    testsupport::writeFile(file, "x");
+    const QString saved = savedPath(file);
+    EXPECT_FALSE(saved.contains(QStringLiteral("###")));
+    EXPECT_FALSE(saved.contains(QStringLiteral("@@@")));
+    EXPECT_FALSE(saved.contains(u'@'));
+    EXPECT_EQ(resolveSavedPath(saved), QFileInfo(file).absoluteFilePath());
+    EXPECT_EQ(linkKind(saved), LinkKind::File);
+    // Round trip through the list text.
+    EXPECT_EQ(parseLinkList(linkListText({{QStringLiteral("n"), saved}})).value(0).value, saved);
+
+    QFile::remove(file);
+    EXPECT_EQ(resolveSavedPath(saved), QString());
+    EXPECT_EQ(resolveSavedPath(QStringLiteral("www.example.com")), QString());
+    EXPECT_EQ(resolveSavedPath(QStringLiteral("http://example.com/a")), QString());
+}
+
+TEST(LinkListFile, KindsPicturesAndAddresses)
+{
+    const struct {
+        const char* value;
+        LinkKind kind;
+        const char* picture;
+        const char* address;
+    } cases[] = {
+        {"www.example.com", LinkKind::Web, "safaripicsm", "http://www.example.com"},
+        {"WWW.EXAMPLE.COM", LinkKind::Web, "safaripicsm", "http://WWW.EXAMPLE.COM"},
+        {"http://example.com", LinkKind::Web, "safaripicsm", "http://example.com"},
+        {"ann@example.com", LinkKind::Mail, "mailPicSm", "mailto:ann@example.com"},
+        {"MAILTO:ann@example.com", LinkKind::Mail, "mailPicSm", "MAILTO:ann@example.com"},
+        {"www.example.com/ann@x", LinkKind::Mail, "mailPicSm", "mailto:www.example.com/ann@x"},
+        {"plain words", LinkKind::None, "", ""},
+    };
+    for (const auto& c : cases) {
+        const QString v = QString::fromUtf8(c.value);
+        EXPECT_EQ(linkKind(v), c.kind) << c.value;
+        EXPECT_EQ(linkPictureName(v), QString::fromUtf8(c.picture)) << c.value;
+        EXPECT_EQ(linkAddress(v), QString::fromUtf8(c.address)) << c.value;
+    }
+}
+
+TEST(QuickSessionRules, ClockAndPauseRounding)
+{
+    EXPECT_EQ(quickClockText(0), QStringLiteral("00:00:00"));
+    EXPECT_EQ(quickClockText(59), QStringLiteral("00:00:59"));
+    EXPECT_EQ(quickClockText(3661), QStringLiteral("01:01:01"));
+    EXPECT_EQ(quickClockText(360000), QStringLiteral("100:00:00"));
+    const struct {
+        qint64 seconds;
+        const char* minutes;
+    } pauses[] = {{29, "0"}, {30, "1"}, {80, "1"}, {89, "1"}, {90, "2"}, {600, "10"}};
+    for (const auto& p : pauses)
+        EXPECT_EQ(quickPauseString(p.seconds), QString::fromUtf8(p.minutes)) << p.seconds;
+}
+
+TEST(QuickSessionRules, RowCountsPausesOnceAndCarriesTheStartDay)
+{
+    using namespace sessionMath;
+    QuickSession s;
+    s.start = QDateTime(QDate(2026, 12, 13), QTime(23, 40));
+    s.seconds = 50 * 60;      // running
+    s.pauseSeconds = 10 * 60; // paused
+    s.pauseString = quickPauseString(s.pauseSeconds);
+    EXPECT_EQ(quickSessionEnd(s), QDateTime(QDate(2026, 12, 14), QTime(0, 40)));
+
+    ListRow row = quickSessionRow(s, QStringLiteral("50.00"));
+    EXPECT_EQ(cell(row, sessionCol::Date), QStringLiteral("2026-12-13"));
+    EXPECT_EQ(cell(row, sessionCol::Start), QStringLiteral("11:40 PM"));
+    EXPECT_EQ(cell(row, sessionCol::End), QStringLiteral("12:40 AM"));
+    EXPECT_EQ(cell(row, sessionCol::Pause), QStringLiteral("10"));
+    EXPECT_EQ(cell(row, sessionCol::Rate), QStringLiteral("50.00"));
+    EXPECT_EQ(cell(row, sessionCol::Minutes), QStringLiteral("50"));
+    ASSERT_TRUE(recalcRowTime(row, Rounding{}));
+    EXPECT_EQ(cell(row, sessionCol::Minutes), QStringLiteral("50"));
+
+    // Before the first tick: pause "0", minutes 0.
+    QuickSession none;
+    none.start = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+    ListRow empty = quickSessionRow(none, QString());
+    EXPECT_EQ(cell(empty, sessionCol::Pause), QStringLiteral("0"));
+    EXPECT_EQ(cell(empty, sessionCol::Minutes), QStringLiteral("0"));
+
+    // Fractional minutes until the row is recalculated.
+    none.seconds = 90;
+    EXPECT_EQ(cell(quickSessionRow(none, QString()), sessionCol::Minutes), QStringLiteral("1.5"));
+}
+
+TEST(QuickSessionRules, ProjectFilesOfTheDataFolder)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("qs"));
+    testsupport::writeFile(platform::child(folder, QStringLiteral("Acme - Web")), "");
+    testsupport::writeFile(platform::child(folder, QStringLiteral(".Acme - Hidden")), "");
+    testsupport::writeFile(platform::child(folder, QStringLiteral("RecentProjects")), "");
+    QDir(folder).mkdir(QStringLiteral("Old - Folder"));
+    testsupport::writeFile(platform::child(folder, QStringLiteral("Bob - Logo")), "");
+    EXPECT_EQ(projectFileNames(folder), (QStringList{QStringLiteral("Acme - Web"), QStringLiteral("Bob - Logo")}));
+    EXPECT_TRUE(projectFileNames(folder + QStringLiteral("/missing")).isEmpty());
+    EXPECT_TRUE(projectFileNames(QString()).isEmpty());
+}
+
+TEST(DueDateRules, EventTimeTextAndCalendarNames)
+{
+    const struct {
+        int h, m;
+        const char* text;
+    } times[] = {{0, 0, "0:00:00AM"},   {9, 30, "9:30:00AM"},  {12, 0, "12:00:00PM"},
+                 {14, 5, "2:05:00PM"},  {23, 59, "11:59:00PM"}};
+    for (const auto& t : times)
+        EXPECT_EQ(eventTimeText(QTime(t.h, t.m)), QString::fromUtf8(t.text));
+    EXPECT_EQ(calendarNames(QStringLiteral(" Work ,Home,, ")), (QStringList{QStringLiteral("Work"), QStringLiteral("Home")}));
+    EXPECT_TRUE(calendarNames(QString()).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,635 @@
+// The side windows on a real project window: the quick session (both ways
+// of adding it give the same row, a session is taken only by a new
+// project), the row date editor on the four lists, the due date with the
+// calendar folder (event or not, a failing bridge), the regular items
+// windows, the categories editor and the resource links, each acting on
+// the project window that opened it.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "platform/Bridges.h"
+#include "platform/CalendarStore.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+#include "sidewindows/RegularItemsWindow.h"
+#include "sidewindows/SideFiles.h"
+#include "sidewindows/addexpensesWindow.h"
+#include "sidewindows/categorysWindow.h"
+#include "sidewindows/editDateWindow.h"
+#include "sidewindows/fileWindow.h"
+#include "sidewindows/iCalWindow.h"
+#include "sidewindows/quickSessionWindow.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+
+FakeServices& fakeServices();
+
+namespace {
+
+namespace sessionCol = sessionMath::sessionCol;
+
+// A data folder of its own for each test, with the calendars beside it.
+QString useDataFolder()
+{
+    const QString base = testsupport::makeTempFolder(QStringLiteral("side"));
+    PrefsModule::gDataFolder = base + QStringLiteral("/Hourvane Projects");
+    QDir().mkpath(PrefsModule::gDataFolder);
+    return PrefsModule::gDataFolder;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Runs a quick session through its window: running ticks, then a pause of
+// pause ticks, then more running ticks, then Stop.
+quickSessionWindow* timedQuickSession(int before, int pause, int after)
+{
+    quickSessionWindow* qs = quickSessionWindow::showQuickSession();
+    for (int i = 0; i < before; ++i)
+        qs->AddtoRecentTimer_Action();
+    qs->AutoButton2_Action();
+    EXPECT_TRUE(qs->paused());
+    EXPECT_EQ(qs->AddtoRecentTimer->mode(), platform::Timer::Off);
+    for (int i = 0; i < pause; ++i)
+        qs->Timer2_Action();
+    qs->AutoButton2_Action();
+    EXPECT_FALSE(qs->paused());
+    for (int i = 0; i < after; ++i)
+        qs->AddtoRecentTimer_Action();
+    fakeServices().clock = fakeServices().clock.addSecs(before + pause + after);
+    qs->AutoButton1_Action();
+    return qs;
+}
+
+QStringList sessionCells(logWindow& w, int row)
+{
+    QStringList cells;
+    for (int c : {int(sessionCol::Date), int(sessionCol::Start), int(sessionCol::End),
+                  int(sessionCol::Pause), int(sessionCol::Minutes)})
+        cells << w.listbox1->Cell(row, c);
+    return cells;
+}
+
+TEST(QuickSessionWindow, ClockPauseAndStop)
+{
+    useDataFolder();
+    quickSessionWindow* qs = quickSessionWindow::showQuickSession();
+    EXPECT_EQ(qs->windowTitle(), QStringLiteral("QuickSession"));
+    EXPECT_EQ(qs->StaticText3->text(), QStringLiteral("9:30 AM"));
+    EXPECT_FALSE(qs->PushButton3->isEnabled());
+    EXPECT_EQ(qs->StaticText1->text(), QStringLiteral("00:00:00"));
+    for (int i = 0; i < 61; ++i)
+        qs->AddtoRecentTimer_Action();
+    EXPECT_EQ(qs->StaticText1->text(), QStringLiteral("00:01:01"));
+
+    qs->AutoButton2_Action();
+    for (int i = 0; i < 40; ++i)
+        qs->Timer2_Action();
+    EXPECT_EQ(qs->PauseString, QStringLiteral("1"));
+    qs->AutoButton2_Action();
+    qs->AutoButton2_Action();
+    for (int i = 0; i < 40; ++i)
+        qs->Timer2_Action();
+    // Two pauses of 40 s: rounded once over 80 s.
+    EXPECT_EQ(qs->PauseString, QStringLiteral("1"));
+    EXPECT_EQ(qs->seconds, 61);
+
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 33));
+    qs->AutoButton1_Action(); // stop while paused
+    EXPECT_TRUE(qs->stopped());
+    EXPECT_EQ(qs->Timer2->mode(), platform::Timer::Off);
+    EXPECT_EQ(qs->AddtoRecentTimer->mode(), platform::Timer::Off);
+    EXPECT_TRUE(qs->PushButton3->isEnabled());
+    EXPECT_EQ(qs->StaticText5->text(), QStringLiteral("9:33 AM"));
+    EXPECT_EQ(qs->endTimeDate, qs->startTimeDate.addSecs(61 + 80));
+
+    // After Stop the pause button does nothing; a second Stop moves only the label.
+    qs->AutoButton2_Action();
+    EXPECT_FALSE(qs->paused());
+    const QDateTime end = qs->endTimeDate;
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 40));
+    qs->AutoButton1_Action();
+    EXPECT_EQ(qs->StaticText5->text(), QStringLiteral("9:40 AM"));
+    EXPECT_EQ(qs->endTimeDate, end);
+    qs->close();
+    settle();
+}
+
+TEST(QuickSessionWindow, BothWaysOfAddingGiveTheSameRow)
+{
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, QStringLiteral("Acme - Web")), "");
+
+    // An existing project, open in its window.
+    logWindow existing;
+    existing.setWindowTitle(QStringLiteral("Acme - Web"));
+    existing.myProjectFile = platform::child(folder, QStringLiteral("Acme - Web"));
+    existing.show();
+    quickSessionWindow* qs = timedQuickSession(20 * 60, 10 * 60, 30 * 60);
+    ASSERT_EQ(qs->PopupMenu1->findText(QStringLiteral("Acme - Web")), 1);
+    qs->PopupMenu1->setCurrentIndex(1);
+    ASSERT_TRUE(qs->PushButton3_Action());
+    settle();
+    EXPECT_FALSE(platform::exists<quickSessionWindow>());
+    ASSERT_EQ(existing.listbox1->ListCount(), 1);
+    const QStringList viaExisting = sessionCells(existing, 0);
+    EXPECT_EQ(viaExisting, (QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:30 AM"),
+                                        QStringLiteral("10:30 AM"), QStringLiteral("10"),
+                                        QStringLiteral("50")}));
+
+    // The same session handed to a new project.
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    qs = timedQuickSession(20 * 60, 10 * 60, 30 * 60);
+    Globals::gQuickSessionOn = true; // as Add with "New Project" sets it
+    Globals::gIsNewProject = true;   // as the project creation sets it
+    logWindow created;
+    Globals::gIsNewProject = false;
+    settle();
+    EXPECT_FALSE(Globals::gQuickSessionOn);
+    EXPECT_FALSE(platform::exists<quickSessionWindow>());
+    ASSERT_EQ(created.listbox1->ListCount(), 1);
+    EXPECT_EQ(sessionCells(created, 0), viaExisting);
+}
+
+TEST(QuickSessionWindow, SessionGoesOnlyToANewProjectAndOnlyOnce)
+{
+    useDataFolder();
+    quickSessionWindow* qs = timedQuickSession(60, 0, 0);
+    Globals::gQuickSessionOn = true;
+    {
+        // A project opened from its file takes nothing.
+        logWindow opened;
+        EXPECT_EQ(opened.listbox1->ListCount(), 0);
+        EXPECT_TRUE(platform::exists<quickSessionWindow>());
+    }
+    // Closing the quick session drops it: a later new project takes nothing.
+    qs->close();
+    settle();
+    EXPECT_FALSE(Globals::gQuickSessionOn);
+    Globals::gQuickSessionOn = true;
+    Globals::gIsNewProject = true;
+    logWindow created;
+    Globals::gIsNewProject = false;
+    EXPECT_EQ(created.listbox1->ListCount(), 0);
+    EXPECT_FALSE(Globals::gQuickSessionOn);
+}
+
+TEST(QuickSessionWindow, MissingProjectFileAddsNothing)
+{
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, QStringLiteral("Acme - Gone")), "");
+    quickSessionWindow* qs = timedQuickSession(60, 0, 0);
+    qs->PopupMenu1->setCurrentIndex(qs->PopupMenu1->findText(QStringLiteral("Acme - Gone")));
+    QFile::remove(platform::child(folder, QStringLiteral("Acme - Gone")));
+    EXPECT_FALSE(qs->PushButton3_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(platform::exists<quickSessionWindow>());
+    qs->close();
+    settle();
+}
+
+// ---- row date editor -----------------------------------------------------------
+
+struct DateCase {
+    const char* name;
+    platform::ListBox* logWindow::*list;
+    int keyColumn; // -1: the key column is not written
+};
+
+TEST(EditDateWindow, WritesTheRowItWasOpenedForOnEachList)
+{
+    const DateCase cases[] = {{"listbox1", &logWindow::listbox1, sessionCol::DateKey},
+                              {"exBox", &logWindow::exBox, -1},
+                              {"frbox", &logWindow::frbox, 7},
+                              {"paymentBox", &logWindow::paymentBox, -1}};
+    for (const DateCase& c : cases) {
+        logWindow w;
+        logWindow other; // activated meanwhile: changes nothing
+        platform::ListBox* list = w.*(c.list);
+        list->AddRow(QStringList{QStringLiteral("2026-03-01"), QStringLiteral("a")});
+        list->AddRow(QStringList{QStringLiteral("2026-03-05"), QStringLiteral("b")});
+        list->Cell(1, 7, QStringLiteral("old key"));
+        list->Cell(1, 8, QStringLiteral("90"));
+        list->Cell(1, 11, QStringLiteral("old key"));
+        list->CellCheck(1, 0, true);
+
+        editDateWindow* e = editDateWindow::openFor(&w, list, 1);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->selectedDate(), QDate(2026, 3, 5));
+        EXPECT_EQ(e->DateControl1->dateValue(), QDate(2026, 3, 5));
+        Module1::gFrontLogWindow = &other;
+        // A row inserted above moves the edited row; the editor follows it.
+        list->InsertRow(0, QStringLiteral("2026-01-01"));
+        e->DateControl1->setDateValue(QDate(2026, 4, 2)); // typed: moves the calendar
+        EXPECT_EQ(e->selectedDate(), QDate(2026, 4, 2));
+        e->PushButton1_Action();
+        settle();
+        EXPECT_FALSE(editDateWindow::instance());
+
+        EXPECT_EQ(list->Cell(2, 0), QStringLiteral("2026-04-02")) << c.name;
+        EXPECT_EQ(list->Cell(2, 1), QStringLiteral("b"));
+        EXPECT_TRUE(list->CellCheck(2, 0)) << c.name;
+        EXPECT_EQ(list->Cell(1, 0), QStringLiteral("2026-03-01"));
+        if (c.keyColumn == sessionCol::DateKey) {
+            const qint64 key = platform::totalSeconds(QDate(2026, 4, 2)) + 90 * 60;
+            EXPECT_EQ(list->Cell(2, c.keyColumn), QString::number(key));
+        } else if (c.keyColumn >= 0) {
+            EXPECT_EQ(list->Cell(2, c.keyColumn),
+                      QString::number(platform::totalSeconds(QDate(2026, 4, 2))));
+        } else {
+            EXPECT_EQ(list->Cell(2, 7), QStringLiteral("old key")) << c.name;
+        }
+    }
+}
+
+TEST(EditDateWindow, WritesNothingWhenTheRowOrWindowIsGoneOrOnCancel)
+{
+    auto* w = new logWindow;
+    w->exBox->AddRow(QStringList{QStringLiteral("2026-03-01")});
+    w->exBox->AddRow(QStringList{QStringLiteral("2026-03-02")});
+
+    EXPECT_EQ(editDateWindow::openFor(w, w->exBox, 5), nullptr);
+    w->exBox->AddRow(QStringList{QStringLiteral("not a date")});
+    EXPECT_EQ(editDateWindow::openFor(w, w->exBox, 2), nullptr);
+
+    editDateWindow* e = editDateWindow::openFor(w, w->exBox, 1);
+    ASSERT_NE(e, nullptr);
+    // Another date cell re-points the same editor.
+    EXPECT_EQ(editDateWindow::openFor(w, w->exBox, 0), e);
+    EXPECT_EQ(e->theRow(), 0);
+    e->CalendarControl1->setSelectedDate(QDate(2027, 1, 1));
+    e->CalendarControl1_DayClicked();
+    EXPECT_EQ(e->Timer1->mode(), platform::Timer::Single);
+    e->Timer1_Action();
+    EXPECT_EQ(e->DateControl1->dateValue(), QDate(2027, 1, 1));
+    e->PushButton2_Action();
+    settle();
+    EXPECT_EQ(w->exBox->Cell(0, 0), QStringLiteral("2026-03-01"));
+
+    e = editDateWindow::openFor(w, w->exBox, 0);
+    w->exBox->RemoveRow(0);
+    EXPECT_EQ(e->theRow(), -1);
+    EXPECT_FALSE(e->writeDate(QDate(2027, 1, 1)));
+    EXPECT_EQ(w->exBox->Cell(0, 0), QStringLiteral("2026-03-02"));
+
+    e = editDateWindow::openFor(w, w->exBox, 0);
+    ASSERT_NE(e, nullptr);
+    delete w;
+    EXPECT_FALSE(e->writeDate(QDate(2027, 1, 1)));
+    e->PushButton1_Action(); // nothing to write into: closes quietly
+    settle();
+}
+
+// ---- due date and calendar event -----------------------------------------------
+
+struct DueDateFixture : ::testing::Test {
+    QString calendars;
+    logWindow w;
+    void SetUp() override
+    {
+        useDataFolder();
+        calendars = platform::calendarsFolder();
+        ASSERT_TRUE(NewCalendar({QStringLiteral("Work")}));
+        ASSERT_TRUE(NewCalendar({QStringLiteral("Home")}));
+        w.setWindowTitle(QStringLiteral("Acme - Web"));
+    }
+    void TearDown() override
+    {
+        if (iCalWindow* d = platform::existing<iCalWindow>())
+            d->close();
+        settle();
+    }
+    QString calendarText(const QString& name)
+    {
+        return QString::fromUtf8(testsupport::readFile(platform::CalendarStore(calendars).fileOf(name)));
+    }
+};
+
+TEST_F(DueDateFixture, PopupOffersOnlyRealCalendars)
+{
+    iCalWindow* d = iCalWindow::openFor(&w);
+    EXPECT_EQ(d->EditField1->text(), QStringLiteral("Acme - Web"));
+    EXPECT_EQ(d->calendars(), (QStringList{QStringLiteral("Home"), QStringLiteral("Work")}));
+    QStringList rows;
+    for (int i = 0; i < d->PopupMenu1->count(); ++i)
+        rows << d->PopupMenu1->itemText(i);
+    EXPECT_EQ(rows, (QStringList{iCalWindow::kSelectCalendar, QString(), QStringLiteral("Home"),
+                                 QStringLiteral("Work"), QString(), iCalWindow::kAddCalendar}));
+    for (int i = 0; i < d->PopupMenu1->count(); ++i) {
+        d->PopupMenu1->blockSignals(true);
+        d->PopupMenu1->setCurrentIndex(i);
+        d->PopupMenu1->blockSignals(false);
+        const bool real = i == 2 || i == 3;
+        EXPECT_EQ(d->chosenCalendar().isEmpty(), !real) << i;
+    }
+}
+
+TEST_F(DueDateFixture, OkWritesTheOpenerAndMakesTheEvent)
+{
+    logWindow other;
+    iCalWindow* d = iCalWindow::openFor(&w);
+    Module1::gFrontLogWindow = &other;
+    d->CalendarControl1->setSelectedDate(QDate(2026, 12, 24));
+    d->CheckBox3->setChecked(true);
+    EXPECT_TRUE(d->GroupBox1->isEnabled());
+    ASSERT_TRUE(d->selectCalendar(QStringLiteral("work")));
+    d->TimeControl1->setTime(QTime(14, 5));
+    d->EditField1->setText(QStringLiteral("Acme invoice due"));
+    d->eventDesc->setPlainText(QStringLiteral("Send the invoice"));
+
+    EXPECT_TRUE(d->OKBtn_Action());
+    settle();
+    EXPECT_EQ(w.myDueDate, QStringLiteral("2026-12-24"));
+    EXPECT_EQ(w.StaticText68->text(), QStringLiteral("2026-12-24"));
+    EXPECT_TRUE(other.myDueDate.isEmpty());
+    const QString ics = calendarText(QStringLiteral("Work"));
+    EXPECT_TRUE(ics.contains(QStringLiteral("SUMMARY:Acme invoice due"))) << ics.toStdString();
+    EXPECT_TRUE(ics.contains(QStringLiteral("20261224T140500"))) << ics.toStdString();
+    EXPECT_TRUE(ics.contains(QStringLiteral("Send the invoice")));
+    EXPECT_FALSE(calendarText(QStringLiteral("Home")).contains(QStringLiteral("VEVENT")));
+    // "Open in Calendar" hands the calendar file to the desktop.
+    ASSERT_EQ(fakeServices().openedUrls.size(), 1);
+    EXPECT_TRUE(fakeServices().openedUrls.first().toLocalFile().endsWith(QStringLiteral("Work.ics")));
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(DueDateFixture, NoDueDateAsksForNoEvent)
+{
+    w.myDueDate = QStringLiteral("2026-12-01");
+    w.StaticText68->setText(QStringLiteral("2026-12-01"));
+    iCalWindow* d = iCalWindow::openFor(&w);
+    EXPECT_EQ(d->CalendarControl1->selectedDate(), QDate(2026, 12, 1));
+    d->CheckBox3->setChecked(true);
+    d->selectCalendar(QStringLiteral("Work"));
+    d->CheckBox2->setChecked(true);
+    EXPECT_TRUE(d->OKBtn_Action());
+    EXPECT_TRUE(w.myDueDate.isEmpty());
+    EXPECT_EQ(w.StaticText68->text(), QStringLiteral("Click to set"));
+    EXPECT_FALSE(calendarText(QStringLiteral("Work")).contains(QStringLiteral("VEVENT")));
+}
+
+TEST_F(DueDateFixture, EventWithoutCalendarIsRefusedBeforeAnythingChanges)
+{
+    iCalWindow* d = iCalWindow::openFor(&w);
+    d->CheckBox3->setChecked(true);
+    EXPECT_FALSE(d->OKBtn_Action());
+    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("Please select a calendar for the event.")});
+    EXPECT_TRUE(w.myDueDate.isEmpty());
+    EXPECT_TRUE(platform::exists<iCalWindow>());
+    // Without the event box the due date alone is set.
+    d->CheckBox3->setChecked(false);
+    d->CalendarControl1->setSelectedDate(QDate(2027, 2, 1));
+    EXPECT_TRUE(d->OKBtn_Action());
+    EXPECT_EQ(w.myDueDate, QStringLiteral("2027-02-01"));
+}
+
+TEST_F(DueDateFixture, FailingBridgeIsReportedAndTheWindowStays)
+{
+    iCalWindow* d = iCalWindow::openFor(&w);
+    d->CheckBox3->setChecked(true);
+    d->CheckBox1->setChecked(false);
+    ASSERT_TRUE(d->selectCalendar(QStringLiteral("Work")));
+    QFile::remove(platform::CalendarStore(calendars).fileOf(QStringLiteral("Work")));
+    d->CalendarControl1->setSelectedDate(QDate(2026, 12, 24));
+    EXPECT_FALSE(d->OKBtn_Action());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(), QStringLiteral("The calendar event could not be created."));
+    EXPECT_TRUE(platform::exists<iCalWindow>());
+    EXPECT_EQ(w.myDueDate, QStringLiteral("2026-12-24")); // saved before the event was asked for
+}
+
+TEST_F(DueDateFixture, NewCalendarIsCreatedAndSelected)
+{
+    iCalWindow* d = iCalWindow::openFor(&w);
+    newCalendarWindow* n = newCalendarWindow::openFor(d);
+    EXPECT_FALSE(n->BevelButton1->isEnabled());
+    n->EditField1->setText(QStringLiteral("Clients"));
+    EXPECT_TRUE(n->BevelButton1->isEnabled());
+    EXPECT_TRUE(n->BevelButton1_Action());
+    settle();
+    EXPECT_EQ(d->chosenCalendar(), QStringLiteral("Clients"));
+    EXPECT_EQ(d->calendars().size(), 3);
+
+    // A refused name is reported; the window stays and the popup is unchanged.
+    n = newCalendarWindow::openFor(d);
+    n->EditField1->setText(QStringLiteral("A,B"));
+    EXPECT_FALSE(n->BevelButton1_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(d->calendars().size(), 3);
+    n->BevelButton2_Action();
+    settle();
+}
+
+// ---- regular items -------------------------------------------------------------
+
+TEST(RegularItemsWindows, ExpensesLoadEditApplyAndSave)
+{
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularExpensesFile),
+                           "Parking@#@7.5@#@8@#@0.60@#@8.10\n");
+    logWindow w;
+    logWindow other;
+    regExpensesWindow* r = regExpensesWindow::openFor(&w);
+    Module1::gFrontLogWindow = &other;
+    ASSERT_EQ(r->ListBox1->ListCount(), 1);
+    EXPECT_FALSE(r->applySelected()); // nothing selected
+    r->ListBox1->ListIndex(0);
+    ASSERT_TRUE(r->applySelected());
+    ASSERT_EQ(w.exBox->ListCount(), 1);
+    EXPECT_EQ(other.exBox->ListCount(), 0);
+    EXPECT_EQ(w.exBox->Cell(0, 0), QStringLiteral("2026-12-13"));
+    EXPECT_EQ(w.exBox->Cell(0, 2), QStringLiteral("7.5")); // copied as stored
+    EXPECT_EQ(w.exBox->Cell(0, 5), QStringLiteral("8.10"));
+
+    r->addBtn_Action();
+    r->ListBox1->EndEdit(true);
+    r->ListBox1->Cell(1, 1, QStringLiteral("-12,50"));
+    r->ListBox1->Cell(1, 2, QStringLiteral("10"));
+    r->ListBox1_CellLostFocus(1, 1);
+    EXPECT_EQ(r->items().value(1), (QStringList{QStringLiteral("Expense Item"), QStringLiteral("-12.50"),
+                                                QStringLiteral("10"), QStringLiteral("1.25"),
+                                                QStringLiteral("-13.75")}));
+    r->PushButton1_Action();
+    settle();
+    EXPECT_FALSE(platform::exists<regExpensesWindow>());
+    EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5).size(), 2);
+}
+
+TEST(RegularItemsWindows, FlatRateAndSessionsApplyToTheirOpener)
+{
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularFlatRateFile), "Logo@#@-40\n");
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularDescriptionsFile), "Design@#@72,5\n");
+    logWindow w;
+    logWindow other;
+    regularFlatRateWindow* f = regularFlatRateWindow::openFor(&w);
+    Module1::gFrontLogWindow = &other;
+    f->ListBox1->ListIndex(0);
+    ASSERT_TRUE(f->applySelected());
+    ASSERT_EQ(w.frbox->ListCount(), 1);
+    EXPECT_EQ(w.frbox->Cell(0, 2), QStringLiteral("-40.00"));
+    EXPECT_EQ(w.frbox->Cell(0, 5), QStringLiteral("-40.00"));
+    EXPECT_EQ(w.frbox->Cell(0, 7), QString::number(platform::totalSeconds(QDate(2026, 12, 13))));
+    f->close();
+
+    w.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:00 AM")});
+    w.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("10:00 AM")});
+    w.listbox1->ListIndex(1);
+    other.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13")});
+    other.listbox1->ListIndex(0);
+    regularSessions* s = regularSessions::openFor(&w);
+    s->ListBox1->ListIndex(0);
+    ASSERT_TRUE(s->applySelected());
+    EXPECT_EQ(w.listbox1->Cell(1, sessionCol::Description), QStringLiteral("Design"));
+    EXPECT_EQ(w.listbox1->Cell(1, sessionCol::Rate), QStringLiteral("72.50"));
+    EXPECT_TRUE(w.listbox1->Cell(0, sessionCol::Description).isEmpty());
+    EXPECT_TRUE(other.listbox1->Cell(0, sessionCol::Description).isEmpty());
+    w.listbox1->ListIndex(-1);
+    EXPECT_FALSE(s->applySelected());
+    s->close();
+    settle();
+}
+
+TEST(RegularItemsWindows, FailedSaveIsReportedAndKeepsTheWindow)
+{
+    const QString base = testsupport::makeTempFolder(QStringLiteral("side"));
+    PrefsModule::gDataFolder = platform::child(base, QStringLiteral("a file"));
+    testsupport::writeFile(PrefsModule::gDataFolder, "x");
+    logWindow w;
+    regularSessions* s = regularSessions::openFor(&w);
+    s->addBtn_Action();
+    s->ListBox1->EndEdit(true);
+    s->PushButton1_Action();
+    settle();
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(platform::exists<regularSessions>());
+    EXPECT_EQ(s->ListBox1->ListCount(), 1);
+    s->close();
+    settle();
+}
+
+// ---- categories, expenses, links -----------------------------------------------
+
+TEST(CategoriesEditor, SavesForItsWindowAndReportsAFailedWrite)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    w.CategoryPop->clear();
+    w.CategoryPop->addItems({QStringLiteral("Category"), QString(), QStringLiteral("Design"), QString(),
+                             QStringLiteral("Edit...")});
+    categorysWindow* c = categorysWindow::openFor(&w);
+    EXPECT_EQ(c->names(), QStringList{QStringLiteral("Design")});
+    c->PushButton1_Action();
+    c->categoryBox->ActiveCell()->setText(QStringLiteral("Meetings "));
+    c->categoryBox->EndEdit(true);
+
+    const QString saved = PrefsModule::gDataFolder;
+    PrefsModule::gDataFolder = folder + QStringLiteral("/missing");
+    EXPECT_FALSE(c->PushButton3_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(platform::exists<categorysWindow>());
+    EXPECT_EQ(w.CategoryTimer->mode(), platform::Timer::Off);
+
+    PrefsModule::gDataFolder = saved;
+    EXPECT_TRUE(c->PushButton3_Action());
+    settle();
+    EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
+              QByteArray("Design\nMeetings \n"));
+    EXPECT_EQ(w.CategoryTimer->mode(), platform::Timer::Single);
+}
+
+TEST(AddExpenseWindow, AddsToItsOpenerOrReportsItGone)
+{
+    useDataFolder();
+    auto* w = new logWindow;
+    PrefsModule::gCurrencyChar = QStringLiteral("€");
+    addexpensesWindow* a = addexpensesWindow::openFor(w);
+    EXPECT_EQ(a->StaticText1->text(), QStringLiteral("€"));
+    EXPECT_EQ(a->DateControl1->dateValue(), QDate(2026, 12, 13));
+    a->EditField1->setText(QStringLiteral("Train"));
+    a->EditField2->setText(QStringLiteral("12,50"));
+    a->EditField3->setText(QStringLiteral("10"));
+    EXPECT_TRUE(a->PushButton1_Action());
+    settle();
+    ASSERT_EQ(w->exBox->ListCount(), 1);
+    EXPECT_EQ(w->exBox->Cell(0, 0), QStringLiteral("2026-12-13"));
+    EXPECT_EQ(w->exBox->Cell(0, 1), QStringLiteral("Train"));
+    EXPECT_EQ(w->exBox->Cell(0, 5), QStringLiteral("13.75"));
+
+    a = addexpensesWindow::openFor(w);
+    EXPECT_TRUE(a->EditField1->text().isEmpty());
+    delete w;
+    EXPECT_FALSE(a->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    settle();
+}
+
+TEST(ResourceLinksWindow, KeepsTheLinksOfItsOwnProject)
+{
+    const QString folder = useDataFolder();
+    const QString lists = platform::child(folder, sideFiles::kFileListsFolder);
+    logWindow w;
+    w.myProjectFile = platform::child(folder, QStringLiteral("Acme - Web"));
+    fileWindow* f = fileWindow::openFor(&w);
+    EXPECT_FALSE(f->BevelButton2->isEnabled());
+    f->close();
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(lists)); // nothing written for no links
+
+    f = fileWindow::openFor(&w);
+    Globals::gProjectFile = platform::child(folder, QStringLiteral("Bob - Other"));
+    const QString doc = platform::child(testsupport::makeTempFolder(), QStringLiteral("Brief.pdf"));
+    testsupport::writeFile(doc, "%PDF");
+    fakeServices().fileAnswers.enqueue(doc);
+    f->BevelButton1_Action();
+    f->ListBox1_DropObject({}, QStringLiteral("www.example.com"));
+    f->ListBox1_DropObject({}, QStringLiteral("no link here"));
+    f->ListBox1_DropObject({}, QString());
+    EXPECT_EQ(fakeServices().beeps, 1);
+    const QString file = platform::child(lists, QStringLiteral("Acme - Web"));
+    EXPECT_FALSE(QFileInfo::exists(platform::child(lists, QStringLiteral("Bob - Other"))));
+    const QList<sideFiles::Link> links =
+        sideFiles::parseLinkList(QString::fromUtf8(testsupport::readFile(file)));
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links[0].name, QStringLiteral("Brief.pdf"));
+    EXPECT_EQ(sideFiles::resolveSavedPath(links[0].value), QFileInfo(doc).absoluteFilePath());
+    EXPECT_EQ(links[1], (sideFiles::Link{QStringLiteral("www.example.com"), QStringLiteral("www.example.com")}));
+
+    f->ListBox1->ListIndex(0);
+    f->ListBox1_DoubleClick();
+    ASSERT_EQ(fakeServices().openedUrls.size(), 1);
+    EXPECT_EQ(fakeServices().openedUrls[0].toLocalFile(), QFileInfo(doc).absoluteFilePath());
+
+    f->ListBox1->ListIndex(0);
+    EXPECT_TRUE(f->BevelButton2->isEnabled());
+    f->BevelButton2_Action();
+    f->ListBox1->ListIndex(0);
+    f->BevelButton2_Action();
+    EXPECT_FALSE(QFileInfo::exists(file)); // the last link removed
+    f->close();
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+} // namespace
