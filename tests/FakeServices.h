@@ -26,6 +26,8 @@ public:
     bool trashFails = false;
     QString clipboard;
     QImage clipboardImage;
+    QList<QStringList> popupMenus;   // every popupMenu() item list, in order
+    QQueue<int> menuChoices;         // popupMenu() answers; empty: dismissed (-1)
     QPoint mouse{100, 100};
     int beeps = 0;
     QHash<QString, QByteArray> downloads; // url -> content; missing: failure
@@ -77,6 +79,11 @@ public:
     void setClipboardText(const QString& t) override { clipboard = t; }
     QString clipboardText() const override { return clipboard; }
     void setClipboardImage(const QImage& i) override { clipboardImage = i; }
+    int popupMenu(QWidget*, const QStringList& items, const QPoint&) override
+    {
+        popupMenus << items;
+        return menuChoices.isEmpty() ? -1 : menuChoices.dequeue();
+    }
     QPoint mousePosition() const override { return mouse; }
     void beep() override { ++beeps; }
     void download(const QUrl& url, const QString& file, std::function<void(bool)> done) override;

@@ -293,8 +293,7 @@ TEST_F(AppMenus, CommandsWhoseWindowIsMissingStayOff)
     EXPECT_TRUE(enabled(QStringLiteral("EditPreferences")));
 }
 
-// Enabled once the manager registers its import and export handlers.
-TEST_F(AppMenus, DISABLED_TheManagerInFrontEnablesItsOwnItems)
+TEST_F(AppMenus, TheManagerInFrontEnablesItsOwnItems)
 {
     platform::bringToFront(platform::single<projclientmanager>());
     MenuBar21().updateEnabling();

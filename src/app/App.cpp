@@ -7,7 +7,9 @@
 #include "app/StartUp.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowPositions.h"
+#include "manager/newProject.h"
 #include "manager/projclientmanager.h"
+#include "manager/searchWindow.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -20,6 +22,7 @@
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
+#include "sidewindows/SideWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,6 +136,7 @@ void App::registerMenuHandlers()
 
 void App::Event_Open()
 {
+    sidewindows::registerSideWindows(); // before any project window can open
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
     // 2. The default project, before the data folder is made sure of.
@@ -147,6 +151,8 @@ void App::Event_Open()
     checkDataFormat();
     // 8. The status names.
     getStatusStrings();
+    newProjectWindow::registerOpener(); // File > New Project
+    registerSearchWindow();             // Edit > Search...
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();

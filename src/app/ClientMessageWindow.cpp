@@ -153,6 +153,5 @@ void ClientMessageWindow::Event_Open()
     const QPoint at = managerPlace(geometry(), g.size(), platform::screens());
     manager->setGeometry(QRect(at, g.size()));
     platform::bringToFront(manager);
-    if (manager->PagePanel1 && manager->PagePanel1->count() > 1)
-        manager->PagePanel1->setCurrentIndex(1);
+    manager->showClientsPageForFirstRun();
 }

@@ -83,8 +83,11 @@ projclientmanager::projclientmanager(QWidget* parent) : WindowMenuWindow(parent)
     buildForm();
 
     // The controls' own opening, before the window's.
+    setupClientsPage();
+    ListBox2_Open();
     ListBox1_Open();
     cList_Open();
+    setUpManagerCommands();
     finishOpening();
 }
 
@@ -777,26 +780,5 @@ void projclientmanager::searchclear_MouseUp()
     loadList();
 }
 
-// ---- commands built with the rest of the manager ------------------------------
-
-void projclientmanager::Toolbar11_Action(const QString& itemName)
-{
-    if (ToolbarBase::isItem(itemName, QStringLiteral("ProjectsBtn"))) {
-        PagePanel1->setCurrentIndex(0);
-        UtilityButton11->hide();
-        UtilityButton2->hide();
-    } else if (ToolbarBase::isItem(itemName, QStringLiteral("ClientsBtn"))) {
-        PagePanel1->setCurrentIndex(1);
-        UtilityButton11->show();
-        UtilityButton2->show();
-    }
-    // The project commands come with the toolbar's own handling.
-}
-
-void projclientmanager::openSelectedProject() {} // opening a project: with the window commands
-void projclientmanager::loadClist() {}           // the client lists: with the client handling
-bool projclientmanager::_fileClose_Action() { return false; }                       // window commands
-bool projclientmanager::_FileImportProjectFiletoManager_Action() { return false; } // window commands
-bool projclientmanager::_FileImportaFolderofProjectFiles_Action() { return false; } // window commands
-bool projclientmanager::_FileExportProject_Action() { return false; }              // window commands
-bool projclientmanager::_FileImportClientData_Action() { return false; }           // client handling
+// The toolbar, the window commands and the File-menu handlers are in
+// ManagerCommands.cpp.

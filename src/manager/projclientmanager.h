@@ -27,7 +27,9 @@ class Toolbar1;
 
 namespace platform {
 class ListBox;
+class Timer;
 }
+class logWindow;
 
 class projclientmanager : public WindowMenuWindow {
     Q_OBJECT
@@ -168,6 +170,64 @@ public:
     bool _FileImportaFolderofProjectFiles_Action();
     bool _FileExportProject_Action();
     bool _FileImportClientData_Action();
+
+    // ---- the clients page (Clients.cpp) ---------------------------------
+    // Connects the clients page's controls to the handlers below.
+    void setupClientsPage();
+    // Rebuilds the clients page's list alone, with no row selected.
+    void loadClients();
+    // The record shown on the clients page: the position in column 1 of the
+    // selected row, -1 when no client is selected.
+    qint64 selectedClientIndex() const;
+    void ListBox2_Open();
+    void ListBox2_Change();
+    bool ListBox2_CellBackgroundPaint(QPainter& g, int row, int column);
+    void EditField4_MouseUp();
+    void EditField7_MouseUp();
+    void editClientBtn_Action();
+    void UtilityButton2_Action();
+    void UtilityButton11_Action();
+    void PushButton3_Action();
+    void exportClientData();
+
+    // ---- window commands, toolbar, Modify menu, deletion, storage and
+    // the removal of merged projects (ManagerCommands.cpp) ----------------
+    // The File-menu handlers and the two timers; run once by the constructor.
+    void setUpManagerCommands();
+    // A first start: the clients page with its client buttons, the Clients
+    // item pushed and the six project items off.
+    void showClientsPageForFirstRun();
+    // The project window of the selected row: brought to the front when
+    // open, else opened from the row's file. nullptr when no row is
+    // selected or the file could not be opened.
+    logWindow* openSelectedProjectWindow();
+    // The Modify menu for the present selection (empty with no row).
+    QStringList modifyMenuEntries() const;
+    // Carries out one entry of the Modify menu, by its caption.
+    void modifyCommand(const QString& caption);
+    void deleteSelectedProjects();
+    void storeSelectedProjects();
+    void setDefaultProject();
+    void noDefaultProject();
+    // Moves one project file into the folder, keeping the default project
+    // consistent and closing its window without saving. True when moved.
+    bool storeProject(const QString& file, const QString& destination);
+    // The file's name followed by a random number from 0 to 10000.
+    QString renameProjectFile(const QString& file);
+    // Moves a merged project (a row text, mark allowed) to the Trash and
+    // closes its window without saving; asks nothing. True when moved.
+    bool delMergedProject(const QString& name);
+    // The rows (texts as shown) that Merge Selected Projects... hands to the
+    // merge window; the merge window takes them and empties the list.
+    QStringList mergeRows;
+    // The two controls kept below the window's lower edge.
+    void PushButton2_Action();
+    bool Canvas8_MouseDown();
+    void Canvas8_MouseUp();
+    platform::Timer* ShowInvoiceWindow = nullptr; // 500 ms, off
+    platform::Timer* Timer2 = nullptr;            // 100 ms, once
+    void ShowInvoiceWindow_Action();
+    void Timer2_Action();
 
     // The selection look shared by the manager's lists.
     static void paintSelection(QPainter& g, int width, int height);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -173,6 +174,16 @@ void Services::setClipboardText(const QString& text) { QApplication::clipboard()
 QString Services::clipboardText() const { return QApplication::clipboard()->text(); }
 
 void Services::setClipboardImage(const QImage& image) { QApplication::clipboard()->setImage(image); }
+
+int Services::popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos)
+{
+    QMenu menu(parent);
+    QList<QAction*> actions;
+    for (const QString& text : items)
+        actions << (text == QLatin1String("-") ? menu.addSeparator() : menu.addAction(text));
+    QAction* chosen = menu.exec(globalPos);
+    return chosen && !chosen->isSeparator() ? int(actions.indexOf(chosen)) : -1;
+}
 
 QPoint Services::mousePosition() const { return QCursor::pos(); }
 

@@ -79,6 +79,10 @@ public:
     virtual QString clipboardText() const;
     virtual void setClipboardImage(const QImage& image);
 
+    // A pop-up menu of the items at a place on screen ("-" is a
+    // separator). Gives the index of the item chosen, -1 when dismissed.
+    virtual int popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos);
+
     // Mouse position on screen (idle detection polls it).
     virtual QPoint mousePosition() const;
     virtual void beep();

@@ -1,0 +1,265 @@
+#include "manager/ClientRules.h"
+
+#include "settings/ClientStore.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace clientRules {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" - ");
+const QChar kCR = QChar(13);
+
+QString folded(const QString& s) { return s.toCaseFolded(); }
+
+} // namespace
+
+LabelProblem labelProblem(const QString& label)
+{
+    if (label.isEmpty())
+        return LabelProblem::Empty;
+    if (label.contains(u':'))
+        return LabelProblem::Colon;
+    if (label.contains(u'/') || label.contains(QChar(0)))
+        return LabelProblem::Slash;
+    if (label.contains(kSeparator))
+        return LabelProblem::Separator;
+    if (label.startsWith(u'.'))
+        return LabelProblem::LeadingDot;
+    return LabelProblem::None;
+}
+
+QString problemMessage(LabelProblem problem, bool company)
+{
+    switch (problem) {
+    case LabelProblem::None:
+        return QString();
+    case LabelProblem::Empty:
+        return QStringLiteral("Please enter a company or a contact name.");
+    case LabelProblem::Colon:
+        return kColonMessage;
+    case LabelProblem::Slash:
+        return QStringLiteral("Slashes are not allowed in client names.");
+    case LabelProblem::Separator:
+        return company ? kDashMessage
+                       : QStringLiteral("Client names cannot contain a dash between spaces (\" - \").");
+    case LabelProblem::LeadingDot:
+        return QStringLiteral("Client names cannot begin with a period.");
+    }
+    return QString();
+}
+
+QString labelOf(const QString& company, const QString& name) { return company.isEmpty() ? name : company; }
+
+qint64 findLabel(const QList<ClientClass>& clients, qint64 count, const QString& label, qint64 except)
+{
+    const qint64 n = std::min<qint64>(count, clients.size());
+    for (qint64 i = 0; i < n; ++i)
+        if (i != except && platform::sameText(PrefsModule::clientLabel(clients.at(i)), label))
+            return i;
+    return -1;
+}
+
+QString withoutColons(const QString& text)
+{
+    QString t = text;
+    t.remove(u':');
+    return t;
+}
+
+QString storedLines(const QString& shown) { return platform::encodeLineBreaks(shown, PrefsModule::kClientLineBreak); }
+
+QString shownLines(const QString& stored)
+{
+    QString t = stored;
+    t.replace(PrefsModule::kClientLineBreak, QStringLiteral("\n"));
+    return t;
+}
+
+// ---- renaming ------------------------------------------------------------
+
+RenamePlan planLabelRename(const QStringList& names, const QString& oldLabel, const QString& newLabel)
+{
+    RenamePlan plan;
+    if (oldLabel == newLabel || oldLabel.isEmpty())
+        return plan;
+    const QString prefix = folded(oldLabel + kSeparator);
+    // Names that stay where they are, and new names given out, folded: a
+    // new name may take neither.
+    QSet<QString> taken;
+    std::vector<std::pair<QString, QString>> candidates;
+    for (const QString& name : names) {
+        if (!name.startsWith(u'.') && folded(name).startsWith(prefix)) {
+            const QString to = newLabel + name.mid(oldLabel.size());
+            if (to != name) {
+                candidates.emplace_back(name, to);
+                continue;
+            }
+        }
+        taken.insert(folded(name));
+    }
+    // The moving items free their names only once moved; a new name equal
+    // to another moving item's old name is blocked too, so that the order
+    // of the renames never matters.
+    QSet<QString> moving;
+    for (const auto& c : candidates)
+        moving.insert(folded(c.first));
+    for (const auto& [from, to] : candidates) {
+        const QString key = folded(to);
+        const bool ownName = key == folded(from);
+        if (taken.contains(key) || (!ownName && moving.contains(key))) {
+            plan.blocked << from;
+            taken.insert(folded(from));
+            continue;
+        }
+        taken.insert(key);
+        plan.renames.push_back({from, to});
+    }
+    return plan;
+}
+
+RenameResult renameClientFiles(const QString& folder, const QString& oldLabel, const QString& newLabel)
+{
+    RenameResult result;
+    if (folder.isEmpty() || oldLabel.isEmpty() || !QFileInfo(folder).isDir())
+        return result;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const RenamePlan plan = planLabelRename(names, oldLabel, newLabel);
+    result.failed = plan.blocked;
+    for (const Rename& r : plan.renames) {
+        const QString from = platform::child(folder, r.from);
+        const QString to = platform::child(folder, r.to);
+        const bool caseOnly = folded(r.from) == folded(r.to);
+        // Checked again at the moment of the rename: the folder may have
+        // changed since it was listed.
+        const QFileInfo target(to);
+        if (!caseOnly && (target.exists() || target.isSymLink())) {
+            result.failed << r.from;
+            continue;
+        }
+        bool ok = false;
+        if (QFileInfo(from).isDir() && !QFileInfo(from).isSymLink())
+            ok = QDir().rename(from, to);
+        else
+            ok = QFile::rename(from, to);
+        if (ok)
+            result.done.push_back(r);
+        else
+            result.failed << r.from;
+    }
+    return result;
+}
+
+QString afterRename(const QString& pathOrName, const QString& folder, const std::vector<Rename>& renames)
+{
+    if (pathOrName.isEmpty())
+        return pathOrName;
+    const bool bare = !pathOrName.contains(u'/');
+    const QFileInfo info(pathOrName);
+    if (!bare && QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+        return pathOrName;
+    const QString name = bare ? pathOrName : info.fileName();
+    for (const Rename& r : renames)
+        if (r.from == name)
+            return bare ? r.to : platform::child(info.path(), r.to);
+    return pathOrName;
+}
+
+// ---- export and import ---------------------------------------------------
+
+QString clientListing(const QList<ClientClass>& clients, qint64 count)
+{
+    const QString cr(kCR);
+    const auto lines = [&cr](const QString& stored) {
+        // Any line break the record holds ("###" or a read-in "\n") goes on
+        // over the next line, ended by CR like every line.
+        QString t = shownLines(stored);
+        t.replace(QStringLiteral("\r\n"), cr);
+        t.replace(u'\n', kCR);
+        return t;
+    };
+    QString out;
+    const qint64 n = std::min<qint64>(count, clients.size());
+    for (qint64 i = 0; i < n; ++i) {
+        const ClientClass& c = clients.at(i);
+        out += cr;
+        out += QStringLiteral("Company: ") + c.ClientCompany + cr;
+        out += QStringLiteral("Contact: ") + c.ClientName + cr;
+        out += QStringLiteral("Phone: ") + c.ClientPhone + cr;
+        out += QStringLiteral("Email: ") + c.ClientEmail + cr;
+        out += QStringLiteral("Website: ") + c.ClientWeb + cr;
+        out += QStringLiteral("Address: ") + lines(c.ClientAddress) + cr;
+        out += QStringLiteral("Notes: ") + lines(c.ClientNotes) + cr;
+    }
+    return out;
+}
+
+ClientImport readClientData(const QString& text)
+{
+    ClientImport result;
+    if (text.contains(QChar(0)))
+        return result;
+    platform::TextReader reader = platform::TextReader::fromText(text);
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (line.isEmpty())
+            continue;
+        const qsizetype tabs = line.count(u'\t');
+        if (tabs < 1 || tabs > 6)
+            return ClientImport{};
+        result.clients << PrefsModule::clientFromLine(line, result.clients.size());
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace clientRules
+
+#include "platform/Services.h"
+
+#include <QRegularExpression>
+
+namespace clientRules {
+
+QUrl webLink(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QUrl();
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch m = scheme.match(t);
+    QUrl url;
+    if (m.hasMatch() && !t.mid(m.capturedEnd()).isEmpty() && !t.mid(m.capturedEnd()).at(0).isDigit()) {
+        const QString s = m.captured(1).toLower();
+        if (s == QLatin1String("mailto"))
+            return t.contains(u'@') ? QUrl(t) : QUrl();
+        if (s != QLatin1String("http") && s != QLatin1String("https"))
+            return QUrl();
+        url = QUrl(t, QUrl::TolerantMode);
+    } else {
+        // "www.acme.com" or "acme.com:8080/x": a host without a scheme.
+        url = QUrl(QStringLiteral("http://") + t, QUrl::TolerantMode);
+    }
+    if (!url.isValid() || url.host().isEmpty())
+        return QUrl();
+    return url;
+}
+
+QUrl mailLink(const QString& text)
+{
+    if (!text.contains(u'@'))
+        return QUrl();
+    platform::MailMessage mail;
+    mail.to = text.trimmed();
+    return platform::mailtoUrl(mail);
+}
+
+} // namespace clientRules

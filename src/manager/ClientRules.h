@@ -1,0 +1,127 @@
+#pragma once
+// The rules of the client records, as plain functions over values: what a
+// client label may be, when it is taken, how a change of label carries into
+// the names of the client's project files, what the client listing holds and
+// which files are client data files.
+//
+// A client's label (its company, else its contact name) begins the names of
+// its project files ("Acme - Site"), so it must be usable as the start of a
+// file name and must never be mistaken for the label of another client.
+
+#include "settings/Globals.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace clientRules {
+
+// What is wrong with a label, None when nothing is.
+enum class LabelProblem {
+    None,
+    Empty,      // neither a company nor a contact name
+    Colon,      // ":"
+    Slash,      // "/" (or a NUL): cannot stand in a file name
+    Separator,  // " - ": would split the project file name in the wrong place
+    LeadingDot, // ".", "..", ".x": a hidden or special file name
+};
+LabelProblem labelProblem(const QString& label);
+
+// The message shown for a problem. company: the label came from the
+// company field (else from the contact name).
+QString problemMessage(LabelProblem problem, bool company);
+
+inline const QString kColonMessage = QStringLiteral("Colons are not allowed in client names.");
+inline const QString kDashMessage = QStringLiteral("Company names cannot contain a dash.");
+inline const QString kCompanyTakenMessage =
+    QStringLiteral("That company name already exists. Please enter a unique company name.");
+inline const QString kNameTakenMessage =
+    QStringLiteral("That client name already exists. Please enter a unique client name.");
+
+// The label of a company and a contact name: the company when not empty.
+QString labelOf(const QString& company, const QString& name);
+
+// The position of a record among clients[0 .. count - 1], other than
+// except, whose label equals label without regard to letter case; -1 when
+// there is none.
+qint64 findLabel(const QList<ClientClass>& clients, qint64 count, const QString& label,
+                 qint64 except = -1);
+
+// The text with every colon removed.
+QString withoutColons(const QString& text);
+
+// "###" stored in the records for a line break, and back (any line break,
+// CR, LF or CR LF, becomes "###"; a "###" or a "\n" shows as a line break).
+QString storedLines(const QString& shown);
+QString shownLines(const QString& stored);
+
+// ---- renaming a client's project files -----------------------------------
+
+struct Rename {
+    QString from; // item name in the data folder
+    QString to;
+};
+struct RenamePlan {
+    std::vector<Rename> renames;
+    QStringList blocked; // items of the client kept: their new name is taken
+};
+// Which items of a folder (their names) take the new label. An item is the
+// client's when its name begins with the old label followed by " - "
+// (letter case ignored); it takes newLabel followed by the rest of its name
+// from that " - " on. An item whose new name equals an existing name (other
+// than its own), or the new name of another item, is blocked: nothing is
+// ever overwritten. Each item appears at most once; the plan is one pass.
+RenamePlan planLabelRename(const QStringList& names, const QString& oldLabel,
+                           const QString& newLabel);
+
+struct RenameResult {
+    std::vector<Rename> done; // renamed on disk
+    QStringList failed;       // kept their names (blocked or refused by the disk)
+};
+// Renames the client's items of folder (files and folders directly in it;
+// names beginning with "." are left alone) as the plan says. Never replaces
+// an existing item.
+RenameResult renameClientFiles(const QString& folder, const QString& oldLabel,
+                               const QString& newLabel);
+
+// A file or path after the renames: a path inside folder, or a bare name,
+// whose name was renamed gives the new one (in the same form); anything
+// else is given back unchanged.
+QString afterRename(const QString& pathOrName, const QString& folder,
+                    const std::vector<Rename>& renames);
+
+// ---- export and import ---------------------------------------------------
+
+// The client listing: per client an empty line and seven labelled lines,
+// every line ended by CR; line breaks of the address and the notes go on
+// over the following lines. Empty for no clients.
+QString clientListing(const QList<ClientClass>& clients, qint64 count);
+
+// The clients of a client data file's text, or ok false when the text is
+// not client data: every non-empty line holds two to seven tab-separated
+// fields, and the text holds no NUL. Empty lines are skipped; a text of
+// empty lines only is a client data file without clients.
+struct ClientImport {
+    bool ok = false;
+    QList<ClientClass> clients; // ClientIndex "0", "1", ...
+};
+ClientImport readClientData(const QString& text);
+
+} // namespace clientRules
+
+#include <QUrl>
+
+namespace clientRules {
+
+// The address a click on a client's web field opens: http, https and mailto
+// only (a text without a scheme is taken as a web host); an invalid QUrl
+// for anything else (file:, javascript:, an empty text, ...).
+QUrl webLink(const QString& text);
+// The address a click on a client's e-mail field opens: a mailto: address
+// for a text holding "@", the address percent-encoded so that it can add
+// no header; an invalid QUrl otherwise.
+QUrl mailLink(const QString& text);
+
+} // namespace clientRules

@@ -1,0 +1,495 @@
+// The project manager's commands: the toolbar, the Modify menu, opening a
+// project, the File-menu handlers (close, import, export), deletion and
+// storage of project files and the removal of merged projects. The work on
+// files is done by projectStore; this file asks the user, works through the
+// selected rows and keeps open project windows from writing a file back.
+
+#include "manager/projclientmanager.h"
+
+#include "app/App.h"
+#include "manager/ProjectList.h"
+#include "manager/ProjectStore.h"
+#include "manager/newProject.h"
+#include "manager/renameProjectWindow.h"
+#include "manager/statusPicker.h"
+#include "manager/switchClientWindow.h"
+#include "projectwindow/controls/AutoButton.h"
+#include "projectwindow/controls/FileLister.h"
+#include "projectwindow/controls/Toolbars.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Services.h"
+#include "platform/Text.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QFileInfo>
+#include <QStackedWidget>
+
+namespace {
+
+// Columns of the project list.
+constexpr int kName = 0;
+constexpr int kPath = 1;
+constexpr int kEmpty = 6;
+
+const QString kNoProject = QStringLiteral("No project selected.");
+
+// The Modify menu's captions.
+const QString kChangeStatus = QStringLiteral("Change Status...");
+const QString kSwitchClient = QStringLiteral("Switch Client...");
+const QString kRename = QStringLiteral("Rename Project...");
+const QString kNoDefault = QStringLiteral("No Default Project");
+const QString kSetDefault = QStringLiteral("Set As Default Project");
+const QString kStore = QStringLiteral("Store Project File(s)...");
+const QString kMerge = QStringLiteral("Merge Selected Projects...");
+
+void setProjectItemsEnabled(Toolbar1* bar, bool on)
+{
+    for (QAction* item : {bar->OpenBtn, bar->InvoiceBtn, bar->PaidInvoiceBtn, bar->ModifyBtn,
+                          bar->AddBtn, bar->DeleteBtn})
+        if (item)
+            item->setEnabled(on);
+}
+
+// The invoice window belongs to another part of the application; it is
+// found by its class name.
+void closeInvoiceWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("InvoiceWindow2"))
+            w->close();
+}
+
+// A dialog of the manager's commands: modal, and the front window at once.
+void showModally(QDialog* dialog)
+{
+    dialog->setWindowModality(Qt::ApplicationModal);
+    platform::bringToFront(dialog);
+}
+
+void removeMark(platform::ListBox* list)
+{
+    for (int row = 0; row < list->ListCount(); ++row) {
+        const QString text = list->Cell(row, kName);
+        if (text.startsWith(projectList::kDefaultMark))
+            list->Cell(row, kName, text.mid(1));
+    }
+}
+
+} // namespace
+
+// ---- set-up ---------------------------------------------------------------------
+
+void projclientmanager::setUpManagerCommands()
+{
+    setMenuHandler(QStringLiteral("FileClose"), [this] { return _fileClose_Action(); });
+    setMenuHandler(QStringLiteral("FileImportProjectFiletoManager"),
+                   [this] { return _FileImportProjectFiletoManager_Action(); });
+    setMenuHandler(QStringLiteral("FileImportaFolderofProjectFiles"),
+                   [this] { return _FileImportaFolderofProjectFiles_Action(); });
+    setMenuHandler(QStringLiteral("FileExportProject"), [this] { return _FileExportProject_Action(); });
+    setMenuHandler(QStringLiteral("FileImportClientData"),
+                   [this] { return _FileImportClientData_Action(); });
+
+    ShowInvoiceWindow = new platform::Timer(500, platform::Timer::Off, this);
+    ShowInvoiceWindow->setAction([this] { ShowInvoiceWindow_Action(); });
+    Timer2 = new platform::Timer(100, platform::Timer::Single, this);
+    Timer2->setAction([this] { Timer2_Action(); });
+}
+
+void projclientmanager::showClientsPageForFirstRun()
+{
+    Toolbar11->ClientsBtn->setChecked(true);
+    Toolbar11->ProjectsBtn->setChecked(false);
+    Toolbar11_Action(QStringLiteral("ClientsBtn"));
+}
+
+// ---- toolbar ----------------------------------------------------------------------
+
+void projclientmanager::Toolbar11_Action(const QString& itemName)
+{
+    auto is = [&](const char* name) { return ToolbarBase::isItem(itemName, QString::fromLatin1(name)); };
+    if (is("ProjectsBtn")) {
+        PagePanel1->setCurrentIndex(0);
+        UtilityButton11->hide();
+        UtilityButton2->hide();
+        setProjectItemsEnabled(Toolbar11, true);
+        loadList();
+    } else if (is("ClientsBtn")) {
+        PagePanel1->setCurrentIndex(1);
+        UtilityButton11->show();
+        UtilityButton2->show();
+        setProjectItemsEnabled(Toolbar11, false);
+    } else if (is("OpenBtn")) {
+        if (ListBox1->ListIndex() < 0)
+            platform::services().message(this, kNoProject);
+        else
+            openSelectedProject();
+    } else if (is("InvoiceBtn") || is("paidInvoiceBtn")) {
+        if (ListBox1->ListIndex() < 0) {
+            platform::services().message(this, kNoProject);
+            return;
+        }
+        // The invoice is the selected project's, never that of whichever
+        // project window happened to be in front before.
+        logWindow* w = openSelectedProjectWindow();
+        if (!w)
+            return;
+        platform::Timer* timer = is("InvoiceBtn") ? w->openInvoiceTimer : w->openPaidInvTimer;
+        if (timer)
+            timer->setMode(platform::Timer::Single);
+    } else if (is("modifyBtn")) {
+        const QStringList entries = modifyMenuEntries();
+        if (entries.isEmpty()) {
+            platform::services().message(this, kNoProject);
+            return;
+        }
+        const int chosen = platform::services().popupMenu(this, entries, QCursor::pos());
+        if (chosen >= 0 && chosen < entries.size())
+            modifyCommand(entries.at(chosen));
+    } else if (is("AddBtn")) {
+        if (Globals::gInvoiceOpen)
+            closeInvoiceWindow();
+        platform::runModal(platform::single<newProject>());
+    } else if (is("DeleteBtn")) {
+        deleteSelectedProjects();
+    }
+}
+
+// ---- opening a project ----------------------------------------------------------------
+
+void projclientmanager::openSelectedProject() { openSelectedProjectWindow(); }
+
+logWindow* projclientmanager::openSelectedProjectWindow()
+{
+    if (Globals::gInvoiceOpen)
+        closeInvoiceWindow();
+    const int row = ListBox1->ListIndex();
+    if (row < 0)
+        return nullptr;
+    const QString name = projectList::withoutDefaultMark(ListBox1->Cell(row, kName));
+    QString path = ListBox1->Cell(row, kPath);
+    const QString folder = PrefsModule::gDataFolder;
+    if (!QFileInfo(path).isFile() && !folder.isEmpty() && platform::isPlainFileName(name))
+        path = platform::child(folder, name);
+    // A project that is open is brought to the front, never opened twice.
+    const QList<logWindow*> open = projectStore::projectWindows(path);
+    if (!open.isEmpty()) {
+        platform::bringToFront(open.first());
+        return open.first();
+    }
+    if (!QFileInfo(path).isFile() || !theApp())
+        return nullptr;
+    return theApp()->displayProject(path);
+}
+
+// ---- the Modify menu ------------------------------------------------------------------
+
+QStringList projclientmanager::modifyMenuEntries() const
+{
+    const int row = ListBox1->ListIndex();
+    if (row < 0)
+        return {};
+    QStringList entries{kChangeStatus, kSwitchClient, kRename};
+    entries << (ListBox1->Cell(row, kName).startsWith(projectList::kDefaultMark) ? kNoDefault
+                                                                                  : kSetDefault);
+    entries << kStore;
+    if (ListBox1->SelCount() > 1)
+        entries << kMerge;
+    return entries;
+}
+
+void projclientmanager::modifyCommand(const QString& caption)
+{
+    const int row = ListBox1->ListIndex();
+    if (row < 0) {
+        platform::services().message(this, QStringLiteral("Please select a project in the list."));
+        return;
+    }
+    const bool multiple = ListBox1->SelCount() > 1;
+    if (caption == kChangeStatus) {
+        showModally(platform::single<statusPicker>());
+    } else if (caption == kSwitchClient) {
+        if (multiple) {
+            platform::services().message(this, QStringLiteral("Please select only one project."));
+            return;
+        }
+        changeClientWindow* w = platform::single<changeClientWindow>();
+        w->ListBox1_Open();
+        showModally(w);
+    } else if (caption == kRename) {
+        if (multiple) {
+            platform::services().message(this, QStringLiteral("Please select only one project to rename."));
+            return;
+        }
+        renameProjectWindow* w = platform::single<renameProjectWindow>();
+        w->prepare(ListBox1->Cell(row, kName), ListBox1->Cell(row, kPath));
+        showModally(w);
+    } else if (caption == kSetDefault) {
+        if (multiple) {
+            platform::services().message(
+                this, QStringLiteral("Please select only one project to set as the default project."));
+            return;
+        }
+        setDefaultProject();
+    } else if (caption == kNoDefault) {
+        noDefaultProject();
+    } else if (caption == kStore) {
+        storeSelectedProjects();
+    } else if (caption == kMerge) {
+        for (int r = 0; r < ListBox1->ListCount(); ++r)
+            if (ListBox1->Selected(r))
+                mergeRows << ListBox1->Cell(r, kName);
+        if (theApp())
+            theApp()->openWindow(QStringLiteral("ProjectMergeWindow"));
+    }
+}
+
+void projclientmanager::setDefaultProject()
+{
+    const int row = ListBox1->ListIndex();
+    if (row < 0)
+        return;
+    PrefsModule::defaultFile.clear();
+    removeMark(ListBox1);
+    const QString path = ListBox1->Cell(row, kPath);
+    if (path.isEmpty())
+        return;
+    PrefsModule::defaultFile = path;
+    Globals::gDPName = ListBox1->Cell(row, kName);
+    ListBox1->Cell(row, kName, projectList::kDefaultMark + Globals::gDPName);
+}
+
+void projclientmanager::noDefaultProject()
+{
+    Globals::gDPName.clear();
+    removeMark(ListBox1);
+    PrefsModule::defaultFile.clear();
+}
+
+// ---- deletion ------------------------------------------------------------------------
+
+void projclientmanager::deleteSelectedProjects()
+{
+    if (ListBox1->ListIndex() < 0)
+        return;
+    const int answer = platform::services().ask(
+        this, QStringLiteral("Are you sure you want to delete the selected project(s)?"),
+        QStringLiteral("The project files will be moved to the Trash."),
+        {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 0, 1);
+    if (answer != 0)
+        return;
+    Module1::deleteOn = true;
+    QStringList failed;
+    for (int row = ListBox1->ListCount() - 1; row >= 0; --row) {
+        if (!ListBox1->Selected(row))
+            continue;
+        const QString text = ListBox1->Cell(row, kName);
+        const QString path = ListBox1->Cell(row, kPath);
+        const bool isDefault = projectStore::isDefaultProject(text, path);
+        const QList<logWindow*> open = projectStore::projectWindows(path);
+        switch (projectStore::trashProjectFile(path)) {
+        case projectStore::Transfer::Done:
+            // Its window must not write the project back as it closes.
+            for (logWindow* w : open)
+                projectStore::closeWithoutSaving(w);
+            if (isDefault) {
+                Globals::gDPName.clear();
+                PrefsModule::defaultFile.clear();
+            }
+            break;
+        case projectStore::Transfer::Missing:
+            // Gone already: an open window then holds the only copy, and
+            // keeps it.
+            if (isDefault && open.isEmpty()) {
+                Globals::gDPName.clear();
+                PrefsModule::defaultFile.clear();
+            }
+            break;
+        default:
+            failed << projectList::withoutDefaultMark(text);
+            break;
+        }
+    }
+    loadList();
+    cList->ListIndex(-1);
+    Module1::deleteOn = false;
+    if (!failed.isEmpty())
+        platform::services().message(
+            this, QStringLiteral("These projects could not be moved to the Trash:\n") + failed.join(u'\n'));
+}
+
+QString projclientmanager::renameProjectFile(const QString& file)
+{
+    return projectStore::renameProjectFile(QFileInfo(file).fileName());
+}
+
+bool projclientmanager::delMergedProject(const QString& name)
+{
+    QString n = name;
+    if (n.startsWith(projectList::kDefaultMark)) {
+        n = n.mid(1);
+        Globals::gDPName.clear();
+        PrefsModule::defaultFile.clear();
+    }
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !platform::isPlainFileName(n))
+        return false;
+    const QString path = platform::child(folder, n);
+    if (projectStore::samePath(PrefsModule::defaultFile, path)) {
+        Globals::gDPName.clear();
+        PrefsModule::defaultFile.clear();
+    }
+    const QList<logWindow*> open = projectStore::projectWindows(path);
+    if (projectStore::trashProjectFile(path) != projectStore::Transfer::Done)
+        return false;
+    for (logWindow* w : open)
+        projectStore::closeWithoutSaving(w);
+    return true;
+}
+
+// ---- storage -------------------------------------------------------------------------
+
+void projclientmanager::storeSelectedProjects()
+{
+    const QString folder = platform::services().selectFolder(
+        this, QStringLiteral("Choose a storage location for the project file(s)"), QString());
+    if (folder.isEmpty())
+        return;
+    for (int row = ListBox1->ListCount() - 1; row >= 0; --row) {
+        if (!ListBox1->Selected(row))
+            continue;
+        const QString path = ListBox1->Cell(row, kPath);
+        if (!QFileInfo(path).isFile())
+            continue;
+        const QString name = QFileInfo(path).fileName();
+        if (projectStore::folderHolds(folder, name)) {
+            platform::services().message(
+                this, QStringLiteral("A file with the name '") + name +
+                          QStringLiteral("' already exists in the location. Please change the "
+                                         "project's name before storing it."));
+            // The files stored so far have left the data folder.
+            break;
+        }
+        storeProject(path, folder);
+    }
+    loadList();
+}
+
+bool projclientmanager::storeProject(const QString& file, const QString& destination)
+{
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        platform::services().message(
+            this, QStringLiteral("Couldn't store the selected project. The project name may be too long."));
+        return false;
+    }
+    bool marked = false;
+    for (int row = 0; row < ListBox1->ListCount(); ++row)
+        if (projectStore::samePath(ListBox1->Cell(row, kPath), file) &&
+            ListBox1->Cell(row, kName).startsWith(projectList::kDefaultMark))
+            marked = true;
+    const QList<logWindow*> open = projectStore::projectWindows(file);
+    const projectStore::Transfer result = projectStore::storeProjectFile(file, destination);
+    if (result != projectStore::Transfer::Done) {
+        platform::services().message(
+            this, QStringLiteral("\"%1\" could not be stored: %2.")
+                      .arg(QFileInfo(file).fileName(),
+                           result == projectStore::Transfer::NameTaken
+                               ? QStringLiteral("a file of that name is already in the location")
+                               : QStringLiteral("the file could not be moved")));
+        return false;
+    }
+    for (logWindow* w : open)
+        projectStore::closeWithoutSaving(w);
+    if (marked || projectStore::samePath(PrefsModule::defaultFile, file))
+        PrefsModule::defaultFile.clear();
+    return true;
+}
+
+// ---- File-menu handlers -----------------------------------------------------------
+
+bool projclientmanager::_fileClose_Action()
+{
+    close();
+    return true;
+}
+
+bool projclientmanager::_FileImportProjectFiletoManager_Action()
+{
+    const QString file = platform::services().openFile(
+        this, QStringLiteral("Select a Hourvane project file"), platform::homeFolder());
+    if (!file.isEmpty()) {
+        const projectStore::Transfer result =
+            projectStore::importProjectFile(file, PrefsModule::gDataFolder);
+        const QString message = projectStore::importMessage(QFileInfo(file).fileName(), result);
+        loadList();
+        if (!message.isEmpty())
+            platform::services().message(this, message);
+        return true;
+    }
+    loadList();
+    return true;
+}
+
+bool projclientmanager::_FileImportaFolderofProjectFiles_Action()
+{
+    const QString folder = platform::services().selectFolder(
+        this, QStringLiteral("Select a folder of Hourvane projects"), platform::homeFolder());
+    QString problems;
+    if (!folder.isEmpty())
+        problems = projectStore::transferProblems(
+            projectStore::importProjectFolder(folder, PrefsModule::gDataFolder), true);
+    loadList();
+    if (!problems.isEmpty())
+        platform::services().message(this, problems);
+    return true;
+}
+
+bool projclientmanager::_FileExportProject_Action()
+{
+    const QString folder = platform::services().selectFolder(this, QString(), platform::homeFolder());
+    if (folder.isEmpty())
+        return true;
+    QStringList paths;
+    for (int row = ListBox1->ListCount() - 1; row >= 0; --row)
+        if (ListBox1->Selected(row))
+            paths << ListBox1->Cell(row, kPath);
+    const QString problems =
+        projectStore::transferProblems(projectStore::exportProjectFiles(paths, folder), false);
+    if (!problems.isEmpty())
+        platform::services().message(this, problems);
+    return true;
+}
+
+// ---- the controls below the lower edge, and the timers ---------------------------------
+
+void projclientmanager::PushButton2_Action()
+{
+    platform::services().message(this, comparerowsOff ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+bool projclientmanager::Canvas8_MouseDown() { return true; }
+
+void projclientmanager::Canvas8_MouseUp()
+{
+    comparerowsOff = true;
+    PrefsModule::gSDirection = PrefsModule::gSDirection == 1 ? -1 : 1;
+    sortList(kEmpty, int(PrefsModule::gSDirection));
+    PrefsModule::gSColumnStr = QStringLiteral("6");
+    PrefsModule::gSDirection = ListBox1->ColumnSortDirection(kEmpty);
+}
+
+void projclientmanager::ShowInvoiceWindow_Action()
+{
+    if (theApp())
+        theApp()->openWindow(QStringLiteral("InvoiceWindow2"));
+}
+
+void projclientmanager::Timer2_Action() {}

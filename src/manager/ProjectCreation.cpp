@@ -1,0 +1,342 @@
+#include "manager/ProjectCreation.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "projectfile/RecentProjects.h"
+#include "settings/ClientStore.h"
+#include "settings/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace projectCreation {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" - ");
+
+QString numberText(double n) { return platform::format(n, QStringLiteral("00000")); }
+
+QString* currentSlot(int rank)
+{
+    QString* const table[] = {&Globals::gBegunString,       &Globals::gInProgressString,
+                              &Globals::gOnHoldString,      &Globals::gInvoiceSentString,
+                              &Globals::gOverdueString,     &Globals::gPaidString,
+                              &Globals::gCompletedString};
+    return table[rank];
+}
+
+QString* previousSlot(int rank)
+{
+    QString* const table[] = {&Globals::gOldBegunString,       &Globals::gOldInProgressString,
+                              &Globals::gOldOnHoldString,      &Globals::gOldInvoiceSentString,
+                              &Globals::gOldOverdueString,     &Globals::gOldPaidString,
+                              &Globals::gOldCompletedString};
+    return table[rank];
+}
+
+// The common rules of a name that becomes (part of) one file name.
+QString fileNamePartProblem(const QString& name, const QString& what)
+{
+    if (name.contains(QLatin1Char('/')))
+        return QStringLiteral("Slashes (/) are not allowed in %1 names.").arg(what);
+    if (name.contains(QChar(0)))
+        return QStringLiteral("The %1 name holds a character that is not allowed.").arg(what);
+    if (name.contains(QLatin1Char(':')))
+        return QStringLiteral("Colons are not allowed in %1 names.").arg(what);
+    if (name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("A %1 name may not begin with a period.").arg(what);
+    return QString();
+}
+
+// Renames from to to when from exists and to does not; true when renamed.
+bool renameIfThere(const QString& from, const QString& to)
+{
+    const QFileInfo source(from);
+    if (!source.exists() && !source.isSymLink())
+        return false;
+    if (QFileInfo::exists(to))
+        return false;
+    return QFile::rename(from, to);
+}
+
+} // namespace
+
+// ---- invoice numbers --------------------------------------------------------
+
+QString nextInvoiceNumber(const QString& current)
+{
+    return numberText(double(platform::intVal(current)) + 1);
+}
+
+QString previousInvoiceNumber(const QString& current)
+{
+    return numberText(std::max<double>(0, double(platform::intVal(current)) - 1));
+}
+
+// ---- clients ------------------------------------------------------------------
+
+const QString kSelectClient = QStringLiteral("Select a client...");
+
+QStringList sortedClientLabels()
+{
+    QStringList labels;
+    const qint64 count = std::min<qint64>(PrefsModule::clientCount, PrefsModule::clientClassData.size());
+    for (qint64 i = 0; i < count; ++i)
+        labels << PrefsModule::clientLabel(PrefsModule::clientClassData.at(i));
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const QString& a, const QString& b) { return platform::compareText(a, b) < 0; });
+    return labels;
+}
+
+bool isClientChosen(const QString& popupText) { return !platform::sameText(popupText, kSelectClient); }
+
+// ---- names -----------------------------------------------------------------
+
+QString trimmedName(const QString& text) { return text.trimmed(); }
+
+QString projectNameProblem(const QString& projectName)
+{
+    if (projectName.isEmpty())
+        return QStringLiteral("Please enter a project name.");
+    return fileNamePartProblem(projectName, QStringLiteral("project"));
+}
+
+QString clientLabelProblem(const QString& label)
+{
+    if (label.isEmpty())
+        return QStringLiteral("The client has neither a company nor a name.");
+    return fileNamePartProblem(label, QStringLiteral("client"));
+}
+
+QString fullProjectName(const QString& clientLabel, const QString& projectName)
+{
+    return clientLabel + kSeparator + projectName;
+}
+
+bool nameTaken(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const QString& e) { return platform::sameText(e, name); });
+}
+
+QString withDecimalPoints(const QString& rate)
+{
+    QString out = rate;
+    out.replace(QLatin1Char(','), QLatin1Char('.'));
+    return out;
+}
+
+bool taxBoxChecked(const QString& defaultTaxRate) { return platform::val(defaultTaxRate) > 0; }
+
+// ---- a new project -----------------------------------------------------------
+
+QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFolder)
+{
+    QString problem = clientLabelProblem(inputs.clientLabel);
+    if (problem.isEmpty())
+        problem = projectNameProblem(inputs.projectName);
+    if (!problem.isEmpty())
+        return problem;
+    const QString full = inputs.fullName();
+    if (!platform::isPlainFileName(full))
+        return QStringLiteral("That name cannot be used for a project file.");
+    // Linux file names hold at most 255 bytes.
+    if (full.toUtf8().size() > 255)
+        return QStringLiteral("The project name is too long.");
+    if (nameTaken(dataFolder, full))
+        return QStringLiteral("A project with that name already exists.");
+    return QString();
+}
+
+projectfile::ProjectData newProjectData(const NewProjectInputs& inputs, const QString& status)
+{
+    projectfile::ProjectData data;
+    data.rate = inputs.rate;
+    data.status = status;
+    data.invoiceNumber = inputs.invoiceNumber;
+    data.dueDate = inputs.dueDate;
+    data.statusDate = platform::sqlDate(platform::today());
+    return data;
+}
+
+// ---- the status list file ---------------------------------------------------
+
+const QString kStatusListFileName = QStringLiteral("StatusList");
+
+QString statusListPath(const QString& folder)
+{
+    return folder.isEmpty() ? QString() : platform::child(folder, kStatusListFileName);
+}
+
+std::optional<projectList::StatusNames> readStatusList(const QString& folder)
+{
+    const QString path = statusListPath(folder);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    platform::TextReader reader(path);
+    if (!reader.ok())
+        return std::nullopt;
+    projectList::StatusNames names;
+    for (QString& name : names.names)
+        name = reader.readLine();
+    return names;
+}
+
+bool writeStatusList(const QString& folder, const projectList::StatusNames& names)
+{
+    const QString path = statusListPath(folder);
+    if (path.isEmpty())
+        return false;
+    if (!QDir().mkpath(folder))
+        return false;
+    QStringList lines;
+    for (const QString& name : names.names)
+        lines << name;
+    return platform::writeLines(path, lines);
+}
+
+void setCurrentStatusNames(const projectList::StatusNames& names)
+{
+    for (int i = 0; i < 7; ++i)
+        *currentSlot(i) = names[i];
+}
+
+void setPreviousStatusNames(const projectList::StatusNames& names)
+{
+    for (int i = 0; i < 7; ++i)
+        *previousSlot(i) = names[i];
+}
+
+projectList::StatusNames offeredStatusNames(const QString& folder)
+{
+    const projectList::StatusNames current = projectList::StatusNames::current();
+    const std::optional<projectList::StatusNames> stored = readStatusList(folder);
+    if (!stored)
+        return current;
+    projectList::StatusNames offered = *stored;
+    for (int i = 0; i < 7; ++i)
+        if (offered[i].isEmpty())
+            offered.names[std::size_t(i)] = current[i];
+    return offered;
+}
+
+QString statusNamesProblem(const projectList::StatusNames& names)
+{
+    for (int i = 0; i < 7; ++i)
+        if (names[i].trimmed().isEmpty())
+            return QStringLiteral("Please give every status a name.");
+    for (int i = 0; i < 7; ++i)
+        for (int j = i + 1; j < 7; ++j)
+            if (platform::sameText(names[i], names[j]))
+                return QStringLiteral("Two statuses cannot have the same name (\"%1\").").arg(names[j]);
+    return QString();
+}
+
+QString relabelledStatus(const QString& label, const projectList::StatusNames& previous,
+                         const projectList::StatusNames& current)
+{
+    for (int i = 0; i < 7; ++i) {
+        if (!platform::sameText(label, previous[i]))
+            continue;
+        // The first status the label stands for decides, as in the files.
+        return platform::sameText(current[i], previous[i]) ? label : current[i];
+    }
+    return label;
+}
+
+// ---- renaming a project ----------------------------------------------------
+
+RowName splitRowName(const QString& rowText)
+{
+    const qsizetype at = rowText.indexOf(kSeparator);
+    if (at < 0)
+        return {rowText, QString()};
+    return {rowText.left(at), rowText.mid(at + kSeparator.size())};
+}
+
+RenameOutcome renameProject(const QString& dataFolder, const QString& projectFile,
+                            const QString& clientLabel, const QString& newProjectName,
+                            bool isDefault)
+{
+    RenameOutcome out;
+    const QString project = trimmedName(newProjectName);
+    QString problem = projectNameProblem(project);
+    if (problem.isEmpty())
+        problem = clientLabelProblem(clientLabel);
+    if (!problem.isEmpty()) {
+        out.result = RenameResult::BadName;
+        out.message = problem;
+        return out;
+    }
+    out.newName = fullProjectName(clientLabel, project);
+    if (!platform::isPlainFileName(out.newName)) {
+        out.result = RenameResult::BadName;
+        out.message = QStringLiteral("That name cannot be used for a project file.");
+        return out;
+    }
+    if (nameTaken(dataFolder, out.newName)) {
+        out.result = RenameResult::NameTaken;
+        out.message = QStringLiteral("A project with that name already exists.");
+        return out;
+    }
+    const QFileInfo old(projectFile);
+    if (projectFile.isEmpty() || !old.isFile()) {
+        out.result = RenameResult::ProjectMissing;
+        out.message = QStringLiteral("Couldn't rename the project.");
+        return out;
+    }
+    const QString oldName = old.fileName();
+    out.oldPath = old.absoluteFilePath();
+    out.newPath = platform::child(old.absolutePath(), out.newName);
+    if (QFileInfo::exists(out.newPath) || !QFile::rename(out.oldPath, out.newPath)) {
+        out.result = RenameResult::Failed;
+        out.message = QStringLiteral("Couldn't rename the project.");
+        return out;
+    }
+    out.result = RenameResult::Renamed;
+
+    if (!Globals::gProjectFile.isEmpty()
+        && platform::sameText(QFileInfo(Globals::gProjectFile).absoluteFilePath(), out.oldPath))
+        Globals::gProjectFile = out.newPath;
+    if (isDefault) {
+        PrefsModule::defaultFile = out.newPath;
+        Globals::gDPName = out.newName;
+    }
+
+    if (!dataFolder.isEmpty() && QFileInfo(dataFolder).isDir()) {
+        const QString notes = platform::child(dataFolder, QStringLiteral("Project Notes"));
+        renameIfThere(platform::child(notes, oldName + QStringLiteral(" Notes")),
+                      platform::child(notes, out.newName + QStringLiteral(" Notes")));
+        const QString lists = platform::child(dataFolder, QStringLiteral("File Lists"));
+        renameIfThere(platform::child(lists, oldName), platform::child(lists, out.newName));
+
+        // The recent-projects entry follows, keeping its place.
+        const QString recent = projectfile::recentProjectsPath(dataFolder);
+        if (QFileInfo(recent).isFile()) {
+            const QStringList entries = platform::readLines(recent);
+            if (projectfile::inRecent(entries, oldName)) {
+                const bool listed = projectfile::inRecent(entries, out.newName);
+                QStringList renamed;
+                for (const QString& e : entries) {
+                    if (!platform::sameText(e, oldName))
+                        renamed << e;
+                    else if (!listed)
+                        renamed << out.newName;
+                }
+                platform::writeLines(recent, renamed);
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace projectCreation

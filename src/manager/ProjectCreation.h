@@ -1,0 +1,145 @@
+#pragma once
+// Plain rules behind the new-project dialog, the rename dialog and the
+// status names: the invoice number that automatic numbering hands out,
+// client labels, what a project name may hold, the duplicate test over the
+// data folder, the tax box of a new project, the status list file
+// "StatusList" and the renaming of a project's files. The windows
+// (newProject, renameProjectWindow, statusEditWindow, statusPicker) only
+// copy values between these and their controls.
+
+#include "manager/ProjectList.h"
+#include "projectfile/ProjectData.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace projectCreation {
+
+// ---- invoice numbers ------------------------------------------------------
+// The number after current (its leading number, 0 when none) as "00000":
+// "00041" -> "00042", "" and "abc" -> "00001".
+QString nextInvoiceNumber(const QString& current);
+// The number before current, never below 0: what giving a number back does.
+QString previousInvoiceNumber(const QString& current);
+
+// ---- clients ----------------------------------------------------------------
+// The labels (PrefsModule::clientLabel) of every client of the client
+// store, sorted ascending (letter case ignored), duplicates and empty
+// labels kept.
+QStringList sortedClientLabels();
+// The popup's first row, never a client.
+extern const QString kSelectClient; // "Select a client..."
+// Whether a popup text stands for a chosen client (anything but the first
+// row's text, letter case ignored).
+bool isClientChosen(const QString& popupText);
+
+// ---- names --------------------------------------------------------------------
+// The text with leading and trailing blanks removed.
+QString trimmedName(const QString& text);
+// Why a (trimmed) project name cannot become part of a file name, "" when
+// it can. Empty, ":", "/", NUL, a leading "." ("." and ".." included) are
+// refused, each with its own message.
+QString projectNameProblem(const QString& projectName);
+// The same for a client label (the part of a file name before " - ").
+QString clientLabelProblem(const QString& label);
+// client + " - " + project.
+QString fullProjectName(const QString& clientLabel, const QString& projectName);
+// Whether the folder holds an item (file or folder) named name, letter
+// case ignored. False when the folder is "" or missing.
+bool nameTaken(const QString& folder, const QString& name);
+
+// The rate text with every "," turned into "."; same length.
+QString withDecimalPoints(const QString& rate);
+
+// Whether a new project's tax box starts checked: the default tax rate's
+// leading number is greater than 0 ("7.5" yes; "0", "", "abc" no).
+bool taxBoxChecked(const QString& defaultTaxRate);
+
+// ---- the status list file ------------------------------------------------
+extern const QString kStatusListFileName; // "StatusList"
+// The file's path in the folder ("" when the folder is "").
+QString statusListPath(const QString& folder);
+// The seven names of the file: the first seven lines (CR, LF or CR LF),
+// missing lines empty, later lines ignored. Nothing when the folder is not
+// set or the file is missing or unreadable.
+std::optional<projectList::StatusNames> readStatusList(const QString& folder);
+// Writes the seven names, one a line, atomically. False when the folder is
+// not set or the write failed (the old file is then kept).
+bool writeStatusList(const QString& folder, const projectList::StatusNames& names);
+// Sets the seven current-name globals (Globals::gBegunString ...).
+void setCurrentStatusNames(const projectList::StatusNames& names);
+// Sets the seven old-name globals (Globals::gOldBegunString ...).
+void setPreviousStatusNames(const projectList::StatusNames& names);
+// The names the status picker offers: the file's names, where a name is
+// empty the current name of that status; without a file the current names
+// (a still empty current name takes its default). Never an empty name.
+projectList::StatusNames offeredStatusNames(const QString& folder);
+// Why a set of typed status names cannot be kept, "" when it can: an empty
+// name, or two statuses with one name (letter case ignored).
+QString statusNamesProblem(const projectList::StatusNames& names);
+// The label's new text after a renaming of the status names: the new name
+// of the first status whose old name the label shows (letter case
+// ignored) when that name changed; the label as it is otherwise.
+QString relabelledStatus(const QString& label, const projectList::StatusNames& previous,
+                         const projectList::StatusNames& current);
+
+// ---- a new project -------------------------------------------------------
+// What the new-project dialog hands to the creation, read from its
+// controls before anything else happens.
+struct NewProjectInputs {
+    QString clientLabel;
+    QString projectName;   // trimmed
+    QString rate;          // commas turned into points
+    QString invoiceNumber;
+    QString dueDate;       // "YYYY-MM-DD", "" for none
+    QString fullName() const { return fullProjectName(clientLabel, projectName); }
+};
+// Why the inputs cannot make a project, "" when they can: the name rules
+// for both parts, a file name too long for the file system, and a name the
+// data folder already holds ("A project with that name already exists.",
+// letter case ignored).
+QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFolder);
+// The data file of a new project with nothing but its first values: the
+// first status under its current name, the rate, the invoice number and
+// the due date.
+projectfile::ProjectData newProjectData(const NewProjectInputs& inputs, const QString& status);
+
+// ---- renaming a project ---------------------------------------------------
+// The parts of a manager row's text: client (mark included) before the
+// first " - ", project everything after it (further " - " kept).
+struct RowName {
+    QString client;  // as shown, with a leading "•" when the row has it
+    QString project; // the whole project part
+};
+RowName splitRowName(const QString& rowText);
+
+enum class RenameResult {
+    Renamed,
+    BadName,      // refused by the name rules; nothing changed
+    NameTaken,    // "A project with that name already exists."; nothing changed
+    ProjectMissing, // the project's file is gone; nothing changed
+    Failed,       // the file system refused the rename; nothing changed
+};
+
+struct RenameOutcome {
+    RenameResult result = RenameResult::Failed;
+    QString message;  // what to show the user, "" when renamed
+    QString oldPath;  // the project file before
+    QString newPath;  // and after
+    QString newName;  // the new file name
+};
+
+// Renames the project file at projectFile to clientLabel + " - " +
+// newProjectName (trimmed) in the data folder, and its notes file
+// ("Project Notes/<name> Notes") and resource-link list ("File
+// Lists/<name>") where they exist. Moves the default project, the current
+// project file and the recent-projects entry along. Windows are not
+// touched (renameProjectWindow retitles the open window).
+RenameOutcome renameProject(const QString& dataFolder, const QString& projectFile,
+                            const QString& clientLabel, const QString& newProjectName,
+                            bool isDefault);
+
+} // namespace projectCreation

@@ -1,0 +1,317 @@
+#include "manager/ProjectStore.h"
+
+#include "manager/ProjectList.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace projectStore {
+
+namespace {
+
+const QString kSeparator = QStringLiteral(" - ");
+
+bool isProjectName(const QString& name) { return name.contains(kSeparator); }
+
+// Moves (or copies) one file to folder/name, never over an existing item.
+Transfer transfer(const QString& file, const QString& folder, bool copy)
+{
+    const QFileInfo source(file);
+    if (!source.isFile())
+        return Transfer::Missing;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return Transfer::NoFolder;
+    const QString name = source.fileName();
+    if (folderHolds(folder, name))
+        return Transfer::NameTaken;
+    const QString target = platform::child(folder, name);
+    // QFile refuses an existing target, so a file that appeared meanwhile
+    // is not replaced either; a move across volumes copies, then removes.
+    const bool ok = copy ? QFile::copy(file, target) : QFile::rename(file, target);
+    return ok ? Transfer::Done : Transfer::Failed;
+}
+
+bool makeFolder(const QString& folder)
+{
+    return !folder.isEmpty() && (QFileInfo(folder).isDir() || QDir().mkpath(folder));
+}
+
+// Renames a side file when it exists and its new name is free.
+void moveSideFile(const QString& folder, const QString& oldName, const QString& newName)
+{
+    const QString from = platform::child(folder, oldName);
+    if (!QFileInfo(from).isFile() || folderHolds(folder, newName))
+        return;
+    QFile::rename(from, platform::child(folder, newName));
+}
+
+QString reason(Transfer result, bool importing)
+{
+    switch (result) {
+    case Transfer::Done:
+        return QString();
+    case Transfer::NotAProject:
+        return QStringLiteral("not a project file");
+    case Transfer::NameTaken:
+        return importing ? QStringLiteral("a project of that name is already in the data folder")
+                         : QStringLiteral("a file of that name is already in the folder");
+    case Transfer::Missing:
+        return QStringLiteral("the file is missing");
+    case Transfer::NoFolder:
+        return importing ? QStringLiteral("the data folder is missing")
+                         : QStringLiteral("the folder is missing");
+    case Transfer::Failed:
+        break;
+    }
+    return QStringLiteral("it could not be copied");
+}
+
+} // namespace
+
+// ---- names ----------------------------------------------------------------------
+
+bool folderHolds(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const QString& e) { return platform::sameText(e, name); });
+}
+
+QString projectPartOf(const QString& rowText)
+{
+    const QString name = projectList::withoutDefaultMark(rowText);
+    const qsizetype at = name.indexOf(kSeparator);
+    return at < 0 ? QString() : name.mid(at + kSeparator.size());
+}
+
+QString renameProjectFile(const QString& name)
+{
+    return name + QString::number(QRandomGenerator::global()->bounded(10001));
+}
+
+// ---- moving files in and out ------------------------------------------------------
+
+Transfer importProjectFile(const QString& file, const QString& dataFolder)
+{
+    const QFileInfo source(file);
+    if (!source.isFile())
+        return Transfer::Missing;
+    if (!isProjectName(source.fileName()))
+        return Transfer::NotAProject;
+    if (!makeFolder(dataFolder))
+        return Transfer::NoFolder;
+    return transfer(file, dataFolder, false);
+}
+
+std::vector<TransferItem> importProjectFolder(const QString& folder, const QString& dataFolder)
+{
+    std::vector<TransferItem> out;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return out;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const bool haveFolder = [&] {
+        for (const QFileInfo& f : files)
+            if (isProjectName(f.fileName()))
+                return makeFolder(dataFolder);
+        return true;
+    }();
+    for (const QFileInfo& f : files) {
+        if (!isProjectName(f.fileName()))
+            continue;
+        out.push_back({f.fileName(), haveFolder ? transfer(f.absoluteFilePath(), dataFolder, true)
+                                                : Transfer::NoFolder});
+    }
+    return out;
+}
+
+std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QString& folder)
+{
+    std::vector<TransferItem> out;
+    for (const QString& path : paths)
+        out.push_back({QFileInfo(path).fileName(), transfer(path, folder, true)});
+    return out;
+}
+
+QString importMessage(const QString& name, Transfer result)
+{
+    switch (result) {
+    case Transfer::Done:
+        return QString();
+    case Transfer::NotAProject:
+        return QStringLiteral("\"%1\" was not imported: a project file's name holds \" - \" "
+                              "between the client and the project.")
+            .arg(name);
+    case Transfer::NameTaken:
+        return QStringLiteral("\"%1\" was not imported: a project of that name is already in "
+                              "the data folder.")
+            .arg(name);
+    case Transfer::Missing:
+        return QStringLiteral("\"%1\" was not imported: the file is missing.").arg(name);
+    case Transfer::NoFolder:
+        return QStringLiteral("\"%1\" was not imported: the data folder could not be made.").arg(name);
+    case Transfer::Failed:
+        break;
+    }
+    return QStringLiteral("\"%1\" could not be moved into the data folder.").arg(name);
+}
+
+QString transferProblems(const std::vector<TransferItem>& items, bool importing)
+{
+    QStringList lines;
+    for (const TransferItem& i : items)
+        if (i.result != Transfer::Done)
+            lines << QStringLiteral("%1 (%2)").arg(i.name, reason(i.result, importing));
+    if (lines.isEmpty())
+        return QString();
+    const QString heading = importing ? QStringLiteral("These files were not imported:")
+                                      : QStringLiteral("These files were not exported:");
+    return heading + u'\n' + lines.join(u'\n');
+}
+
+Transfer trashProjectFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return Transfer::Missing;
+    return platform::moveToTrash(path) ? Transfer::Done : Transfer::Failed;
+}
+
+Transfer storeProjectFile(const QString& path, const QString& folder)
+{
+    return transfer(path, folder, false);
+}
+
+// ---- the default project -----------------------------------------------------------
+
+bool samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+bool isDefaultProject(const QString& rowText, const QString& path)
+{
+    return rowText.startsWith(projectList::kDefaultMark) || samePath(PrefsModule::defaultFile, path);
+}
+
+// ---- switching a project's client -----------------------------------------------------
+
+QString clientLabelProblem(const QString& label)
+{
+    const bool bad = label.isEmpty() || label.startsWith(u'.') || label.contains(u':') ||
+                     label.contains(kSeparator) || !platform::isPlainFileName(label);
+    if (!bad)
+        return QString();
+    return QStringLiteral("The client name \"%1\" cannot be part of a project file name. Client "
+                          "names may not be empty, begin with a period, or hold a colon, a "
+                          "slash or \" - \".")
+        .arg(label);
+}
+
+SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
+                           const QString& clientLabel)
+{
+    SwitchOutcome out;
+    out.oldPath = projectFile;
+    const QString problem = clientLabelProblem(clientLabel);
+    if (!problem.isEmpty()) {
+        out.result = SwitchResult::UnsafeLabel;
+        out.message = problem;
+        return out;
+    }
+    const QString project = projectPartOf(rowText);
+    const QFileInfo file(projectFile);
+    if (projectFile.isEmpty() || !file.isFile() || project.isEmpty()) {
+        out.result = SwitchResult::Missing;
+        out.message = QStringLiteral("Couldn't rename the project.");
+        return out;
+    }
+    out.newName = clientLabel + kSeparator + project;
+    const QString folder = file.absolutePath();
+    if (!platform::isPlainFileName(out.newName) || folderHolds(folder, out.newName) ||
+        folderHolds(PrefsModule::gDataFolder, out.newName)) {
+        out.result = SwitchResult::NameTaken;
+        out.message = QStringLiteral("A project with that name already exists.");
+        return out;
+    }
+    out.newPath = platform::child(folder, out.newName);
+    if (!QFile::rename(file.absoluteFilePath(), out.newPath)) {
+        out.result = SwitchResult::Failed;
+        out.message = QStringLiteral("Couldn't rename the project.");
+        out.newPath.clear();
+        return out;
+    }
+    const QString oldName = file.fileName();
+    moveSideFile(platform::child(folder, QStringLiteral("File Lists")), oldName, out.newName);
+    moveSideFile(platform::child(folder, QStringLiteral("Project Notes")),
+                 oldName + QStringLiteral(" Notes"), out.newName + QStringLiteral(" Notes"));
+    if (isDefaultProject(rowText, projectFile)) {
+        Globals::gDPName = out.newName;
+        PrefsModule::defaultFile = out.newPath;
+    }
+    Globals::gProjectFile = out.newPath;
+    out.result = SwitchResult::Switched;
+    return out;
+}
+
+// ---- open project windows ------------------------------------------------------------
+
+QList<logWindow*> projectWindows(const QString& path)
+{
+    QList<logWindow*> out;
+    if (path.isEmpty())
+        return out;
+    auto consider = [&](logWindow* w) {
+        if (!w || w->isClosed() || out.contains(w))
+            return;
+        const QString byTitle = projectfile::projectFilePath(PrefsModule::gDataFolder, w->windowTitle());
+        if (samePath(w->myProjectFile, path) || samePath(byTitle, path))
+            out << w;
+    };
+    for (const QPointer<logWindow>& w : Globals::logWins)
+        consider(w.data());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        consider(qobject_cast<logWindow*>(top));
+    return out;
+}
+
+void closeWithoutSaving(logWindow* window)
+{
+    if (!window)
+        return;
+    if (window->AutoButton3)
+        window->AutoButton3->hide();
+    if (window->AutoSaveTimer)
+        window->AutoSaveTimer->setMode(platform::Timer::Off);
+    window->close();
+}
+
+void retitleProjectWindow(logWindow* window, const QString& newPath)
+{
+    if (!window)
+        return;
+    const QString name = QFileInfo(newPath).fileName();
+    window->setWindowTitle(name);
+    window->myProjectFile = newPath;
+    const projectfile::TitleParts parts = projectfile::splitTitle(name);
+    window->myClientName = parts.client;
+    window->myProjectName = parts.project;
+}
+
+} // namespace projectStore

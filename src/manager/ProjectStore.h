@@ -1,0 +1,134 @@
+#pragma once
+// The project manager's work on whole project files, as plain functions:
+// taking project files into the data folder and copying them out, moving
+// them to the Trash or into a storage folder, giving a project another
+// client (a rename of its file), and the default-project setting that
+// follows the file. None of them replaces an existing file: a name that
+// the target folder already holds (letter case ignored) is refused and
+// reported, and the file stays where it was.
+//
+// Open project windows. A project window keeps its project in memory and
+// saves it under its title whenever it is deactivated or closed. Before a
+// command changes the file of a project that is open, the window is told:
+// it is closed without saving when its file goes away (delete, store,
+// merge), and retitled when its file takes another name (switch client),
+// so that it never writes the old state back under the old name.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class logWindow;
+
+namespace projectStore {
+
+// ---- names ----------------------------------------------------------------
+
+// Whether the folder holds an item (file or folder) named name, letter case
+// ignored. False when the folder is "" or missing.
+bool folderHolds(const QString& folder, const QString& name);
+
+// The project part of a manager row's text: everything after the first
+// " - " (further " - " kept), the default mark dropped; "" without " - ".
+QString projectPartOf(const QString& rowText);
+
+// The name followed by the decimal digits of a random whole number from 0
+// to 10000: a free name for a file whose name is taken.
+QString renameProjectFile(const QString& name);
+
+// ---- moving files in and out ------------------------------------------------
+
+enum class Transfer {
+    Done,
+    NotAProject, // the name holds no " - ": the manager would never list it
+    NameTaken,   // the target folder already holds that name
+    Missing,     // the file is gone (or is a folder)
+    NoFolder,    // no target folder, or it could not be made
+    Failed,      // the file system refused; the file stays where it was
+};
+
+struct TransferItem {
+    QString name;
+    Transfer result = Transfer::Failed;
+};
+
+// Moves one project file into the data folder under its own name (the data
+// folder is created when missing).
+Transfer importProjectFile(const QString& file, const QString& dataFolder);
+// Copies the project files (files whose names hold " - ") of a folder into
+// the data folder, creating it when missing; sub-folders and hidden files
+// are passed over, the chosen folder keeps its items. One item per project
+// file met, in name order.
+std::vector<TransferItem> importProjectFolder(const QString& folder, const QString& dataFolder);
+// Copies the files into the folder under their own names, one item per
+// path, in the order given.
+std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QString& folder);
+
+// What to tell the user about one import ("" when it was done).
+QString importMessage(const QString& name, Transfer result);
+// What to tell the user about the items that were not done ("" when all
+// were): a heading and one line per file with the reason.
+QString transferProblems(const std::vector<TransferItem>& items, bool importing);
+
+// Moves a project file to the Trash (the Trash keeps both items when it
+// already holds one of that name).
+Transfer trashProjectFile(const QString& path);
+// Moves a project file into the storage folder under its own name.
+Transfer storeProjectFile(const QString& path, const QString& folder);
+
+// ---- the default project -----------------------------------------------------
+
+// Whether the row (its text and its file) is the default project's: the
+// row carries the mark, or the default file is that file.
+bool isDefaultProject(const QString& rowText, const QString& path);
+// Whether two paths name the same file.
+bool samePath(const QString& a, const QString& b);
+
+// ---- switching a project's client ----------------------------------------------
+
+// Why a client label cannot be the client part of a project file name, ""
+// when it can: empty, a leading ".", ":", "/", NUL, or " - " (which would
+// move the border between client and project).
+QString clientLabelProblem(const QString& label);
+
+enum class SwitchResult {
+    Switched,
+    UnsafeLabel, // clientLabelProblem(); nothing changed
+    NameTaken,   // "A project with that name already exists."; nothing changed
+    Missing,     // "Couldn't rename the project."; nothing changed
+    Failed,      // the rename was refused; nothing changed
+};
+
+struct SwitchOutcome {
+    SwitchResult result = SwitchResult::Failed;
+    QString message; // what to tell the user, "" when switched
+    QString oldPath;
+    QString newPath;
+    QString newName;
+};
+
+// Gives the project of the manager row (its text R and its file) the client
+// label: its file in its folder becomes label + " - " + the whole project
+// part of R. The project's resource-link list ("File Lists/<name>") and
+// older notes file ("Project Notes/<name> Notes") follow where they exist
+// and their new name is free. The default project and
+// Globals::gProjectFile follow the file. Windows are not touched.
+SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
+                           const QString& clientLabel);
+
+// ---- open project windows ----------------------------------------------------
+
+// The project windows, open or still being opened, that hold the project
+// file at path (their file, or the file their title names in the data
+// folder).
+QList<logWindow*> projectWindows(const QString& path);
+// Closes the window so that it writes nothing: its saving flag is lowered
+// first, so neither the close nor a later autosave writes the file.
+void closeWithoutSaving(logWindow* window);
+// Tells a window that its project file now has another name: it takes the
+// file's name as its title (and so saves to that file from then on).
+void retitleProjectWindow(logWindow* window, const QString& newPath);
+
+} // namespace projectStore

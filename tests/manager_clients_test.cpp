@@ -1,0 +1,527 @@
+// The client rules as plain functions, and the clients page, the new and
+// edit client windows, deletion, export and import on a manager window.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "manager/ClientRules.h"
+#include "manager/Clients.h"
+#include "manager/editClientWindow.h"
+#include "manager/newClientWindow.h"
+#include "manager/projclientmanager.h"
+
+#include "projectwindow/controls/FileLister.h"
+#include "projectwindow/logWindow.h"
+#include "settings/ClientStore.h"
+#include "settings/Globals.h"
+
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+using namespace clientRules;
+
+namespace {
+
+ClientClass client(const QString& company, const QString& name, const QString& phone = {})
+{
+    ClientClass c;
+    c.ClientCompany = company;
+    c.ClientName = name;
+    c.ClientPhone = phone;
+    return c;
+}
+
+QStringList folderNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// ---- rules ---------------------------------------------------------------------
+
+TEST(ClientRules, LabelsThatCannotBeginAFileNameAreRefused)
+{
+    const struct {
+        const char* label;
+        LabelProblem problem;
+    } cases[] = {
+        {"Acme", LabelProblem::None},
+        {"Acme-Co", LabelProblem::None}, // a dash without blanks splits nothing
+        {"Acme ", LabelProblem::None},
+        {"", LabelProblem::Empty},
+        {"Acme: West", LabelProblem::Colon},
+        {"A/B", LabelProblem::Slash},
+        {"Acme - West", LabelProblem::Separator},
+        {".", LabelProblem::LeadingDot},
+        {"..", LabelProblem::LeadingDot},
+        {".acme", LabelProblem::LeadingDot},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(labelProblem(QString::fromUtf8(c.label)), c.problem) << c.label;
+    EXPECT_EQ(labelProblem(QStringLiteral("A") + QChar(0) + QStringLiteral("B")), LabelProblem::Slash);
+    EXPECT_EQ(problemMessage(LabelProblem::Colon, true), "Colons are not allowed in client names.");
+}
+
+TEST(ClientRules, LabelsAreUniqueWithoutLetterCase)
+{
+    const QList<ClientClass> clients = {client("Acme", "Ann"), client("", "Bob"), client("Birch", "Cy")};
+    EXPECT_EQ(findLabel(clients, 3, "ACME"), 0);
+    EXPECT_EQ(findLabel(clients, 3, "bob"), 1);   // a name is the label when there is no company
+    EXPECT_EQ(findLabel(clients, 3, "Ann"), -1);  // a contact behind a company is no label
+    EXPECT_EQ(findLabel(clients, 3, "acme", 0), -1); // the client's own record is skipped
+    EXPECT_EQ(findLabel(clients, 2, "Birch"), -1); // only records below the count
+    EXPECT_EQ(findLabel(clients, 3, "Acme "), -1); // nothing is trimmed
+}
+
+TEST(ClientRules, RenamePlanTakesOnlyTheClientsFilesAndNeverOverwrites)
+{
+    const QStringList names = {"Acme - Site", "ACME - Logo", "Acmeco - Site", "Other - Acme work",
+                               "Acme", "Birch - Old", "Acme - Old", ".Acme - Hidden", "Project Notes"};
+    const RenamePlan plan = planLabelRename(names, "Acme", "Birch");
+    QStringList moved;
+    for (const Rename& r : plan.renames)
+        moved << r.from + " > " + r.to;
+    EXPECT_EQ(moved, (QStringList{"Acme - Site > Birch - Site", "ACME - Logo > Birch - Logo"}));
+    EXPECT_EQ(plan.blocked, QStringList{"Acme - Old"}); // "Birch - Old" exists
+
+    // Same label: nothing to do, and the plan still ends.
+    EXPECT_TRUE(planLabelRename(names, "Acme", "Acme").renames.empty());
+    // A change of letter case renames to the new case.
+    const RenamePlan upper = planLabelRename({"Acme - Site"}, "Acme", "ACME");
+    ASSERT_EQ(upper.renames.size(), 1u);
+    EXPECT_EQ(upper.renames[0].to, "ACME - Site");
+    // Two items that would take one name: neither overwrites the other.
+    const RenamePlan clash = planLabelRename({"Acme - Site", "acme - Site", "Birch - x"}, "Acme", "Birch");
+    EXPECT_EQ(clash.renames.size() + clash.blocked.size(), 2u);
+    EXPECT_LE(clash.renames.size(), 1u);
+}
+
+TEST(ClientRules, RenameOnDiskAndPathsThatFollow)
+{
+    const QString folder = testsupport::makeTempFolder("rename");
+    for (const char* n : {"Acme - Site", "Acme - Logo", "Acmeco - Site", "Birch - Logo"})
+        testsupport::writeFile(platform::child(folder, n), n);
+    const RenameResult r = renameClientFiles(folder, "Acme", "Birch");
+    EXPECT_EQ(r.done.size(), 1u);
+    EXPECT_EQ(r.failed, QStringList{"Acme - Logo"});
+    EXPECT_EQ(folderNames(folder), (QStringList{"Acme - Logo", "Acmeco - Site", "Birch - Logo", "Birch - Site"}));
+    EXPECT_EQ(testsupport::readFile(platform::child(folder, "Birch - Logo")), "Birch - Logo"); // not overwritten
+    EXPECT_EQ(afterRename(platform::child(folder, "Acme - Site"), folder, r.done), platform::child(folder, "Birch - Site"));
+    EXPECT_EQ(afterRename("Acme - Site", folder, r.done), "Birch - Site");
+    EXPECT_EQ(afterRename("/elsewhere/Acme - Site", folder, r.done), "/elsewhere/Acme - Site");
+    EXPECT_EQ(afterRename("Acme - Logo", folder, r.done), "Acme - Logo");
+}
+
+TEST(ClientRules, ListingOfZeroAndTwoClients)
+{
+    EXPECT_EQ(clientListing({ClientClass{}}, 0), QString());
+    ClientClass a = client("Acme", "Ann Lee");
+    a.ClientAddress = "1 Main St###Springfield";
+    ClientClass b = client("", "Bob");
+    b.ClientNotes = "line one\nline two"; // as read from the client data file
+    const QString text = clientListing({a, b}, 2);
+    EXPECT_FALSE(text.contains(u'\n'));
+    EXPECT_EQ(text.split(u'\r'),
+              (QStringList{"", "Company: Acme", "Contact: Ann Lee", "Phone: ", "Email: ", "Website: ",
+                           "Address: 1 Main St", "Springfield", "Notes: ", "", "Company: ", "Contact: Bob",
+                           "Phone: ", "Email: ", "Website: ", "Address: ", "Notes: line one", "line two", ""}));
+}
+
+TEST(ClientRules, ImportTakesClientDataAndRefusesOtherFiles)
+{
+    const ClientImport blank = readClientData("Ann\t1\t\t\t\tAcme\t\n\n\nBob\t555-1234\r\n\r\nCy\t\t\t\t\t\t\n");
+    ASSERT_TRUE(blank.ok);
+    ASSERT_EQ(blank.clients.size(), 3);
+    EXPECT_EQ(blank.clients[1].ClientName, "Bob");
+    EXPECT_EQ(blank.clients[1].ClientPhone, "555-1234");
+    EXPECT_EQ(blank.clients[2].ClientIndex, "2");
+    EXPECT_EQ(blank.clients[0].ClientCompany, "Acme");
+
+    const ClientImport empty = readClientData("\n\n");
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.clients.isEmpty());
+
+    for (const QString& foreign : {QStringLiteral("\rCompany: Acme\rContact: Ann\r"), // an exported listing
+                                   QStringLiteral("a\tb\tc\td\te\tf\tg\th\n"),         // too many fields
+                                   QStringLiteral("Ann\t1") + QChar(0)})             // binary
+        EXPECT_FALSE(readClientData(foreign).ok) << foreign.toStdString();
+}
+
+TEST(ClientRules, LinksOpenOnlySafeAddresses)
+{
+    EXPECT_EQ(webLink("https://acme.com/x").toString(), "https://acme.com/x");
+    EXPECT_EQ(webLink("www.acme.com").toString(), "http://www.acme.com");
+    EXPECT_EQ(webLink("mailto:ann@acme.com").scheme(), "mailto");
+    for (const char* bad : {"", "file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "mailto:nobody"})
+        EXPECT_FALSE(webLink(bad).isValid()) << bad;
+    EXPECT_FALSE(mailLink("ann.acme.com").isValid());
+    const QUrl mail = mailLink("ann@acme.com");
+    EXPECT_EQ(mail.scheme(), "mailto");
+    EXPECT_TRUE(mail.toString().contains("ann"));
+    EXPECT_FALSE(mailLink("a@b.com?bcc=x@y.com").hasQuery()); // no header can be added
+}
+
+// ---- the windows --------------------------------------------------------------------
+
+namespace {
+
+class ClientsPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::makeTempFolder("clients");
+        PrefsModule::gDataFolder = folder;
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<newClientWindow*>(w) || qobject_cast<editClientWindow*>(w) ||
+                qobject_cast<projclientmanager*>(w))
+                w->close();
+        for (logWindow* w : projects)
+            delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void setClients(const QList<ClientClass>& list)
+    {
+        PrefsModule::clientCount = 0;
+        PrefsModule::clientClassData = {ClientClass{}};
+        for (const ClientClass& c : list)
+            PrefsModule::addClient(c);
+    }
+    projclientmanager* manager()
+    {
+        projclientmanager* m = platform::single<projclientmanager>();
+        m->loadClist();
+        return m;
+    }
+    // Selects the row of the clients page that carries this index.
+    void selectIndex(projclientmanager* m, qint64 index)
+    {
+        for (int r = 0; r < m->ListBox2->ListCount(); ++r)
+            if (m->ListBox2->Cell(r, 1) == QString::number(index))
+                m->ListBox2->ListIndex(r);
+    }
+    QStringList fileLines() { return platform::readLines(PrefsModule::clientFilePath()); }
+    QStringList labels()
+    {
+        QStringList out;
+        for (qint64 i = 0; i < PrefsModule::clientCount; ++i)
+            out << PrefsModule::clientLabel(PrefsModule::clientClassData.at(i));
+        return out;
+    }
+    logWindow* openProject(const QString& name)
+    {
+        auto* w = new logWindow();
+        w->setWindowTitle(name);
+        w->myProjectFile = platform::child(folder, name);
+        if (!Globals::logWins.contains(w))
+            Globals::logWins.append(w);
+        projects << w;
+        return w;
+    }
+
+    QString folder;
+    QList<QPointer<logWindow>> projects;
+};
+
+} // namespace
+
+TEST_F(ClientsPage, ListsAreSortedAndTheFirstClientShown)
+{
+    setClients({client("Birch", "Bo"), client("", "ann"), client("Cedar", "Cy", "555")});
+    projclientmanager* m = manager();
+    ASSERT_EQ(m->ListBox2->ListCount(), 3);
+    EXPECT_EQ(m->ListBox2->Cell(0, 0), "ann");
+    EXPECT_EQ(m->ListBox2->Cell(0, 1), "1");
+    EXPECT_EQ(m->ListBox2->ListIndex(), 0);
+    EXPECT_EQ(m->EditField2->text(), "ann");
+    EXPECT_TRUE(m->editClientBtn->isEnabled());
+    EXPECT_EQ(m->cList->ListCount(), 3);
+    EXPECT_EQ(m->cList->ListIndex(), -1);
+
+    setClients({});
+    m->loadClist();
+    EXPECT_EQ(m->ListBox2->ListCount(), 0);
+    EXPECT_TRUE(m->EditField2->text().isEmpty());
+    EXPECT_FALSE(m->editClientBtn->isEnabled());
+}
+
+TEST_F(ClientsPage, SharedLabelShowsAndEditsTheSelectedRecord)
+{
+    // Imported data may hold two clients of one label.
+    setClients({client("Acme", "Ann", "111"), client("ACME", "Bob", "222")});
+    projclientmanager* m = manager();
+    selectIndex(m, 0);
+    EXPECT_EQ(m->EditField2->text(), "Ann");
+    selectIndex(m, 1);
+    EXPECT_EQ(m->EditField2->text(), "Bob");
+
+    selectIndex(m, 0);
+    editClientWindow* e = platform::single<editClientWindow>();
+    e->show();
+    EXPECT_EQ(e->EditField1->text(), "Ann");
+    e->EditField2->setText("999");
+    // The other record already carries this label: Save is refused.
+    EXPECT_FALSE(e->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.last(), kCompanyTakenMessage);
+    e->EditField6->setText("Acme West");
+    ASSERT_TRUE(e->PushButton1_Action());
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientPhone, "999");
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientName, "Ann");
+    EXPECT_EQ(PrefsModule::clientClassData[1].ClientPhone, "222");
+    EXPECT_EQ(PrefsModule::clientClassData[1].ClientName, "Bob");
+}
+
+TEST_F(ClientsPage, NewClientLabelChecks)
+{
+    setClients({client("Acme", "Ann")});
+    projclientmanager* m = manager();
+    const struct {
+        const char* company;
+        const char* name;
+        const char* message; // "" when accepted
+    } cases[] = {
+        {"ACME", "Zed", "That company name already exists. Please enter a unique company name."},
+        {"", "acme", "That client name already exists. Please enter a unique client name."},
+        {"Birch-Co", "Zed", "Company names cannot contain a dash."},
+        {"", "Zed - West", "Client names cannot contain a dash between spaces (\" - \")."},
+        {"", ".Zed", "Client names cannot begin with a period."},
+        {"", "Zed:", "Colons are not allowed in client names."},
+        {"", "Ann", ""}, // a contact behind a company is no label
+        {"Acme ", "Zed", ""},
+    };
+    for (const auto& c : cases) {
+        newClientWindow* w = platform::single<newClientWindow>();
+        w->show();
+        w->EditField6->setText(QString::fromUtf8(c.company));
+        w->EditField1->setText(QString::fromUtf8(c.name));
+        fakeServices().messages.clear();
+        const bool added = w->PushButton1_Action();
+        if (*c.message) {
+            EXPECT_FALSE(added) << c.company << "/" << c.name;
+            EXPECT_EQ(fakeServices().messages, QStringList{QString::fromUtf8(c.message)});
+            w->close();
+        } else {
+            EXPECT_TRUE(added) << c.company << "/" << c.name;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(labels(), (QStringList{"Acme", "Ann", "Acme "}));
+    EXPECT_EQ(fileLines().size(), 3);
+    EXPECT_EQ(PrefsModule::clientClassData[2].ClientIndex, "2");
+    EXPECT_EQ(m->ListBox2->ListCount(), 3);
+}
+
+TEST_F(ClientsPage, NewClientStoresLineBreaksAndRefusesTypedColons)
+{
+    setClients({});
+    manager();
+    newClientWindow* w = platform::single<newClientWindow>();
+    w->show();
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+    w->EditField6->setText("Acme");
+    QKeyEvent colon(QEvent::KeyPress, Qt::Key_Colon, Qt::ShiftModifier, ":");
+    QCoreApplication::sendEvent(w->EditField6, &colon);
+    EXPECT_EQ(w->EditField6->text(), "Acme");
+    EXPECT_EQ(fakeServices().beeps, 1);
+    EXPECT_EQ(fakeServices().messages, QStringList{kColonMessage});
+    w->EditField1->setText("Ann");
+    EXPECT_TRUE(w->PushButton1->isEnabled());
+    w->EditField4->setPlainText("1 Main St\nSpringfield");
+    ASSERT_TRUE(w->PushButton1_Action());
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientAddress, "1 Main St###Springfield");
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientIndex, "0");
+    ASSERT_EQ(fileLines().size(), 1);
+    EXPECT_TRUE(fileLines()[0].startsWith("Ann\t"));
+}
+
+TEST_F(ClientsPage, EditRenamesTheClientsFilesWindowsAndDefaultProject)
+{
+    for (const char* n : {"Acme - Site", "Acme - Logo", "Acmeco - Site", "Other - Acme work"})
+        testsupport::writeFile(platform::child(folder, n), "x\n");
+    QDir(folder).mkdir("Project Notes");
+    testsupport::writeFile(platform::child(folder, "Project Notes/Acme - Site"), "n");
+    setClients({client("Acme", "Ann"), client("Zed", "Zoe")});
+    PrefsModule::defaultFile = platform::child(folder, "Acme - Logo");
+    Globals::gDPName = "Acme - Logo";
+    logWindow* site = openProject("Acme - Site");
+    logWindow* logo = openProject("Acme - Logo");
+    logWindow* other = openProject("Acmeco - Site");
+
+    projclientmanager* m = manager();
+    selectIndex(m, 0);
+    editClientWindow* e = platform::single<editClientWindow>();
+    e->show();
+    e->EditField6->setText("Birch");
+    e->EditField2->setText("555"); // the company was not edited last
+    ASSERT_TRUE(e->PushButton1_Action());
+
+    EXPECT_EQ(folderNames(folder),
+              (QStringList{"Acmeco - Site", "Birch - Logo", "Birch - Site", "Hourvane Client Data",
+                           "Other - Acme work", "Project Notes"}));
+    EXPECT_EQ(site->windowTitle(), "Birch - Site");
+    EXPECT_EQ(logo->windowTitle(), "Birch - Logo");
+    EXPECT_EQ(logo->myProjectFile, platform::child(folder, "Birch - Logo"));
+    EXPECT_EQ(other->windowTitle(), "Acmeco - Site");
+    EXPECT_EQ(PrefsModule::defaultFile, platform::child(folder, "Birch - Logo"));
+    EXPECT_EQ(Globals::gDPName, "Birch - Logo");
+    EXPECT_EQ(labels(), (QStringList{"Birch", "Zed"}));
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientPhone, "555");
+    QStringList listed;
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+        listed << m->ListBox1->Cell(r, 0);
+    EXPECT_TRUE(listed.contains("Birch - Site"));
+}
+
+TEST_F(ClientsPage, ClearingTheCompanyCarriesTheNameIntoTheFiles)
+{
+    testsupport::writeFile(platform::child(folder, "Acme - Site"), "x\n");
+    testsupport::writeFile(platform::child(folder, "Ann Lee - Site"), "taken\n");
+    testsupport::writeFile(platform::child(folder, "Acme - Logo"), "x\n");
+    setClients({client("Acme", "Ann Lee")});
+    projclientmanager* m = manager();
+    selectIndex(m, 0);
+    editClientWindow* e = platform::single<editClientWindow>();
+    e->show();
+    e->EditField6->setText("");
+    ASSERT_TRUE(e->PushButton1_Action());
+    // The existing file is kept, and the user is told.
+    EXPECT_EQ(testsupport::readFile(platform::child(folder, "Ann Lee - Site")), "taken\n");
+    EXPECT_TRUE(QFileInfo::exists(platform::child(folder, "Acme - Site")));
+    EXPECT_TRUE(QFileInfo::exists(platform::child(folder, "Ann Lee - Logo")));
+    EXPECT_EQ(fakeServices().messages, QStringList{"Some project files kept their names."});
+    EXPECT_EQ(labels(), QStringList{"Ann Lee"});
+}
+
+TEST_F(ClientsPage, DeleteRenumbersAndSaves)
+{
+    setClients({client("A", "a"), client("B", "b"), client("C", "c"), client("D", "d")});
+    projclientmanager* m = manager();
+    selectIndex(m, 1);
+    fakeServices().answers.enqueue(1); // Cancel
+    m->UtilityButton2_Action();
+    EXPECT_EQ(PrefsModule::clientCount, 4);
+    selectIndex(m, 1);
+    m->UtilityButton2_Action();
+    EXPECT_EQ(labels(), (QStringList{"A", "C", "D"}));
+    for (qint64 i = 0; i < 3; ++i)
+        EXPECT_EQ(PrefsModule::clientClassData[i].ClientIndex, QString::number(i));
+    EXPECT_EQ(fileLines().size(), 3);
+    selectIndex(m, 2);
+    EXPECT_EQ(m->EditField1->toPlainText(), "D");
+    m->UtilityButton2_Action();
+    EXPECT_EQ(labels(), (QStringList{"A", "C"}));
+    EXPECT_EQ(m->cList->ListCount(), 2);
+    selectIndex(m, 0);
+    m->UtilityButton2_Action();
+    selectIndex(m, 0);
+    m->UtilityButton2_Action();
+    EXPECT_EQ(PrefsModule::clientCount, 0);
+    EXPECT_TRUE(fileLines().isEmpty());
+    EXPECT_TRUE(m->EditField1->toPlainText().isEmpty());
+    EXPECT_FALSE(m->UtilityButton2->isEnabled());
+}
+
+TEST_F(ClientsPage, ExportOfZeroAndTwoClients)
+{
+    setClients({});
+    projclientmanager* m = manager();
+    const QString none = platform::child(folder, "none.txt");
+    fakeServices().fileAnswers.enqueue(none);
+    m->PushButton3_Action();
+    ASSERT_TRUE(QFileInfo::exists(none));
+    EXPECT_EQ(QFileInfo(none).size(), 0);
+
+    ClientClass a = client("Acme", "Ann");
+    a.ClientAddress = "1 Main St###Springfield";
+    setClients({a, client("", "Bob")});
+    const QString two = platform::child(folder, "two.txt");
+    fakeServices().fileAnswers.enqueue(two);
+    m->PushButton3_Action();
+    const QByteArray bytes = testsupport::readFile(two);
+    EXPECT_TRUE(bytes.startsWith("\rCompany: Acme\rContact: Ann\r"));
+    EXPECT_TRUE(bytes.contains("Address: 1 Main St\rSpringfield\r"));
+    EXPECT_TRUE(bytes.endsWith("Notes: \r"));
+    EXPECT_FALSE(bytes.contains('\n'));
+}
+
+TEST_F(ClientsPage, ImportAsksRefusesForeignFilesAndSaves)
+{
+    setClients({client("Old", "o")});
+    projclientmanager* m = manager();
+    const QString good = platform::child(folder, "in.txt");
+    testsupport::writeFile(good, "Ann\t\t\t\t\tAcme\t\n\n\nBob\t555-1234\n\nCy\t\t\t\t\t\t\n");
+    const QString listing = platform::child(folder, "listing.txt");
+    testsupport::writeFile(listing, "\rCompany: Acme\rContact: Ann\r");
+
+    fakeServices().fileAnswers.enqueue(listing);
+    EXPECT_FALSE(clientsModule::importClientData(m));
+    EXPECT_EQ(fakeServices().messages.last(), "This file is not a Hourvane client data file.");
+    EXPECT_EQ(labels(), QStringList{"Old"});
+
+    fakeServices().fileAnswers.enqueue(good);
+    fakeServices().answers.enqueue(1); // Cancel
+    EXPECT_FALSE(clientsModule::importClientData(m));
+    EXPECT_EQ(labels(), QStringList{"Old"});
+    EXPECT_EQ(fakeServices().questions.size(), 1);
+
+    fakeServices().fileAnswers.enqueue(good);
+    EXPECT_TRUE(m->_FileImportClientData_Action());
+    EXPECT_EQ(labels(), (QStringList{"Acme", "Bob", "Cy"}));
+    EXPECT_EQ(PrefsModule::clientClassData[2].ClientIndex, "2");
+    EXPECT_EQ(fileLines().size(), 3); // saved at once
+    EXPECT_EQ(m->cList->ListCount(), 3);
+    EXPECT_EQ(m->ListBox2->Cell(0, 0), "Acme");
+}
+
+TEST_F(ClientsPage, LinkFieldsOpenOnlySafeAddresses)
+{
+    ClientClass c = client("Acme", "Ann");
+    c.ClientEmail = "ann.acme.com";
+    c.ClientWeb = "file:///etc/passwd";
+    setClients({c});
+    projclientmanager* m = manager();
+    m->EditField4_MouseUp();
+    m->EditField7_MouseUp();
+    EXPECT_TRUE(fakeServices().openedUrls.isEmpty());
+    m->EditField4->setText("ann@acme.com");
+    m->EditField7->setText("acme.com");
+    m->EditField4_MouseUp();
+    m->EditField7_MouseUp();
+    ASSERT_EQ(fakeServices().openedUrls.size(), 2);
+    EXPECT_EQ(fakeServices().openedUrls[0].scheme(), "mailto");
+    EXPECT_EQ(fakeServices().openedUrls[1].toString(), "http://acme.com");
+}
+
+TEST_F(ClientsPage, FirstStartReachesTheAddButton)
+{
+    setClients({});
+    projclientmanager* m = manager();
+    m->show();
+    // The first start turns the panel without the toolbar.
+    m->PagePanel1->setCurrentIndex(1);
+    EXPECT_FALSE(m->UtilityButton11->isHidden());
+    m->UtilityButton11_Action();
+    auto* w = platform::existing<newClientWindow>();
+    ASSERT_NE(w, nullptr);
+    w->EditField1->setText("Ann");
+    ASSERT_TRUE(w->PushButton1_Action());
+    EXPECT_EQ(m->ListBox2->Cell(0, 0), "Ann");
+    EXPECT_EQ(m->cList->Cell(0, 0), "Ann");
+    m->PagePanel1->setCurrentIndex(0);
+    EXPECT_TRUE(m->UtilityButton11->isHidden());
+}

@@ -1,0 +1,578 @@
+// Creating a project (the new-project dialog and its rules) and renaming
+// one: plain rules over values and fixture data folders, then the dialogs
+// driven as a user would.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "manager/ProjectCreation.h"
+#include "manager/ProjectList.h"
+#include "manager/newProject.h"
+#include "manager/projclientmanager.h"
+#include "manager/renameProjectWindow.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/RecentProjects.h"
+#include "projectwindow/controls/FileLister.h"
+#include "projectwindow/logWindow.h"
+#include "settings/ClientStore.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include "platform/Files.h"
+#include "platform/Windows.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+FakeServices& fakeServices();
+
+using namespace projectCreation;
+
+namespace {
+
+QString writeProject(const QString& folder, const QString& name, const QString& status = QStringLiteral("Begun"))
+{
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("60.00");
+    d.status = status;
+    const QString path = platform::child(folder, name);
+    platform::writeLines(path, projectfile::writeProjectLines(d));
+    return path;
+}
+
+QString statusLineOf(const QString& path) { return projectList::readProjectSummaryLine(path).status; }
+
+void addClient(const QString& company, const QString& name)
+{
+    ClientClass c;
+    c.ClientCompany = company;
+    c.ClientName = name;
+    PrefsModule::addClient(c);
+}
+
+class CreationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::makeTempFolder(QStringLiteral("Projects"));
+        PrefsModule::gDataFolder = folder;
+        setCurrentStatusNames(projectList::StatusNames::defaults());
+        PrefsModule::clientClassData.clear();
+        PrefsModule::clientCount = 0;
+        addClient(QStringLiteral("Zeta Ltd"), QStringLiteral("Zed"));
+        addClient(QString(), QStringLiteral("Anna Berg"));
+        addClient(QStringLiteral("Acme"), QStringLiteral("Ann"));
+    }
+
+    // The dialog with the client chosen and the name typed.
+    newProject* dialogFor(const QString& client, const QString& name)
+    {
+        newProject* d = platform::single<newProject>();
+        d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(client));
+        d->EditField1->setText(name);
+        return d;
+    }
+
+    QString folder;
+};
+
+void sendKey(QWidget* w, QEvent::Type type, int key, const QString& text)
+{
+    QKeyEvent e(type, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+// ---- plain rules --------------------------------------------------------------
+
+TEST(CreationRules, InvoiceNumbersAdvanceAndGoBack)
+{
+    const struct {
+        const char* in;
+        const char* next;
+        const char* previous;
+    } cases[] = {
+        {"00041", "00042", "00040"}, {"", "00001", "00000"},     {"abc", "00001", "00000"},
+        {"7", "00008", "00006"},     {"99999", "100000", "99998"}, {"00000", "00001", "00000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nextInvoiceNumber(c.in), c.next) << c.in;
+        EXPECT_EQ(previousInvoiceNumber(c.in), c.previous) << c.in;
+    }
+}
+
+TEST(CreationRules, ProjectNamesThatCannotBeFileNamesAreRefused)
+{
+    const struct {
+        QString typed;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("Web"), true},
+        {QStringLiteral("  Web  "), true}, // blanks are trimmed away
+        {QStringLiteral("Site - Phase 2"), true},
+        {QStringLiteral("v1.0"), true},
+        {QStringLiteral("Web:"), false},
+        {QStringLiteral("a:b"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral(".hidden"), false},
+        {QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"), false},
+        {QString(), false},
+        {QStringLiteral("   "), false},
+    };
+    for (const auto& c : cases) {
+        const QString problem = projectNameProblem(trimmedName(c.typed));
+        EXPECT_EQ(problem.isEmpty(), c.accepted) << qPrintable(c.typed) << " " << qPrintable(problem);
+    }
+    EXPECT_EQ(trimmedName(QStringLiteral("  Web \t")), "Web");
+    EXPECT_EQ(projectNameProblem(QStringLiteral("a/b")), "Slashes (/) are not allowed in project names.");
+    EXPECT_EQ(projectNameProblem(QStringLiteral("a:b")), "Colons are not allowed in project names.");
+    EXPECT_FALSE(clientLabelProblem(QStringLiteral("A/S Nord")).isEmpty());
+    EXPECT_FALSE(clientLabelProblem(QString()).isEmpty());
+    EXPECT_TRUE(clientLabelProblem(QStringLiteral("Acme")).isEmpty());
+}
+
+TEST(CreationRules, NewProjectProblemCoversTakenAndOverlongNames)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("rules"));
+    writeProject(folder, QStringLiteral("acme - SITE"));
+    NewProjectInputs in;
+    in.clientLabel = QStringLiteral("Acme");
+    in.projectName = QStringLiteral("Site");
+    EXPECT_EQ(newProjectProblem(in, folder), "A project with that name already exists.");
+    in.projectName = QStringLiteral("Shop");
+    EXPECT_TRUE(newProjectProblem(in, folder).isEmpty());
+    in.projectName = QString(300, QLatin1Char('x'));
+    EXPECT_EQ(newProjectProblem(in, folder), "The project name is too long.");
+    // No data folder: nothing to compare with.
+    in.projectName = QStringLiteral("Site");
+    EXPECT_TRUE(newProjectProblem(in, QString()).isEmpty());
+    EXPECT_TRUE(newProjectProblem(in, platform::child(folder, "missing")).isEmpty());
+}
+
+TEST(CreationRules, TaxBoxIsCheckedOnlyForAPositiveRate)
+{
+    const struct {
+        const char* rate;
+        bool checked;
+    } cases[] = {{"7.5", true}, {"0", false}, {"", false}, {"abc", false}, {"-2", false}, {"12%", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(taxBoxChecked(c.rate), c.checked) << c.rate;
+}
+
+TEST(CreationRules, RowNamesKeepTheWholeProjectPart)
+{
+    const struct {
+        const char* row;
+        const char* client;
+        const char* project;
+    } cases[] = {
+        {"Acme - Web", "Acme", "Web"},
+        {"\u2022Acme - Site - Phase 2", "\u2022Acme", "Site - Phase 2"},
+        {"Acme - ", "Acme", ""},
+        {"NoSeparator", "NoSeparator", ""},
+    };
+    for (const auto& c : cases) {
+        const RowName r = splitRowName(QString::fromUtf8(c.row));
+        EXPECT_EQ(r.client, QString::fromUtf8(c.client)) << c.row;
+        EXPECT_EQ(r.project, QString::fromUtf8(c.project)) << c.row;
+    }
+}
+
+// ---- the dialog ---------------------------------------------------------------
+
+TEST_F(CreationTest, DialogOpensWithSortedClientsRateAndCurrency)
+{
+    PrefsModule::defaultRate = QStringLiteral("75");
+    PrefsModule::gCurrencyChar = QStringLiteral("\u20ac");
+    newProject* d = platform::single<newProject>();
+    QStringList items;
+    for (int i = 0; i < d->PopupMenu1->count(); ++i)
+        items << d->PopupMenu1->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Select a client...", "Acme", "Anna Berg", "Zeta Ltd"}));
+    EXPECT_EQ(d->PopupMenu1->currentIndex(), 0);
+    EXPECT_FALSE(d->PushButton4->isEnabled());
+    EXPECT_EQ(d->EditField2->text(), "75");
+    EXPECT_EQ(d->StaticText5->text(), QString::fromUtf8("\u20ac"));
+    EXPECT_EQ(d->EditField1->text(), "My Project");
+    EXPECT_FALSE(d->CalendarControl1->isEnabled());
+    d->CheckBox1->setChecked(true);
+    EXPECT_TRUE(d->CalendarControl1->isEnabled());
+    d->PopupMenu1->setCurrentIndex(2);
+    EXPECT_TRUE(d->PushButton4->isEnabled());
+    d->PopupMenu1->setCurrentIndex(0);
+    EXPECT_FALSE(d->PushButton4->isEnabled());
+    d->close();
+
+    PrefsModule::defaultRate.clear();
+    PrefsModule::gCurrencyChar.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = platform::single<newProject>();
+    EXPECT_EQ(d->EditField2->text(), "50.00");
+    EXPECT_EQ(d->StaticText5->text(), "$");
+}
+
+TEST_F(CreationTest, AClientLabelledLikeTheFirstRowCannotBeChosen)
+{
+    addClient(QStringLiteral("select a CLIENT..."), QString());
+    newProject* d = platform::single<newProject>();
+    d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText("select a CLIENT..."));
+    EXPECT_FALSE(d->PushButton4->isEnabled());
+    d->EditField1_KeyUp(QStringLiteral("\r"));
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+}
+
+TEST_F(CreationTest, RateCommasBecomePointsWithTheCaretKept)
+{
+    newProject* d = platform::single<newProject>();
+    d->EditField2->setText(QStringLiteral("12,5"));
+    EXPECT_EQ(d->EditField2->text(), "12.5");
+    d->EditField2->setText(QStringLiteral("1,234,5"));
+    EXPECT_EQ(d->EditField2->text(), "1.234.5");
+    d->EditField2->setText(QStringLiteral("12"));
+    d->EditField2->setCursorPosition(1);
+    d->EditField2->insert(QStringLiteral(","));
+    EXPECT_EQ(d->EditField2->text(), "1.2");
+    EXPECT_EQ(d->EditField2->cursorPosition(), 2);
+}
+
+TEST_F(CreationTest, ColonKeyWarnsAndATrailingColonGoes)
+{
+    newProject* d = platform::single<newProject>();
+    d->EditField1->setText(QStringLiteral("Web:"));
+    EXPECT_FALSE(d->EditField1_KeyDown(QStringLiteral(":")));
+    EXPECT_EQ(fakeServices().beeps, 1);
+    EXPECT_EQ(fakeServices().messages, QStringList{"Colons are not allowed in project names."});
+    EXPECT_EQ(d->AddtoRecentTimer->mode(), platform::Timer::Single);
+    d->AddtoRecentTimer_Action();
+    EXPECT_EQ(d->EditField1->text(), "Web");
+    EXPECT_EQ(d->EditField1->cursorPosition(), 3);
+    d->AddtoRecentTimer_Action();
+    EXPECT_EQ(d->EditField1->text(), "Web");
+}
+
+TEST_F(CreationTest, AutomaticNumberIsTakenAtOpeningAndGivenBackOnEveryClose)
+{
+    Globals::gAutoNumber = true;
+    Globals::gInvoiceNumber = QStringLiteral("00041");
+    newProject* d = platform::single<newProject>();
+    EXPECT_EQ(d->EditField3->text(), "00042");
+    EXPECT_EQ(Globals::gInvoiceNumber, "00042");
+    d->PushButton3_Action(); // Cancel
+    EXPECT_EQ(Globals::gInvoiceNumber, "00041");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The close box and Escape give it back as well.
+    d = platform::single<newProject>();
+    EXPECT_EQ(d->EditField3->text(), "00042");
+    d->close();
+    EXPECT_EQ(Globals::gInvoiceNumber, "00041");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d = platform::single<newProject>();
+    d->reject();
+    EXPECT_EQ(Globals::gInvoiceNumber, "00041");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A dialog deleted without closing gives it back too.
+    d = platform::single<newProject>();
+    EXPECT_EQ(Globals::gInvoiceNumber, "00042");
+    delete d;
+    EXPECT_EQ(Globals::gInvoiceNumber, "00041");
+
+    // An empty or foreign counter starts at 00001.
+    Globals::gInvoiceNumber = QStringLiteral("abc");
+    d = platform::single<newProject>();
+    EXPECT_EQ(d->EditField3->text(), "00001");
+}
+
+TEST_F(CreationTest, WithoutAutomaticNumberingTheCounterIsLeftAlone)
+{
+    Globals::gAutoNumber = false;
+    Globals::gInvoiceNumber = QStringLiteral("00041");
+    newProject* d = platform::single<newProject>();
+    EXPECT_TRUE(d->EditField3->text().isEmpty());
+    d->PushButton3_Action();
+    EXPECT_EQ(Globals::gInvoiceNumber, "00041");
+}
+
+TEST_F(CreationTest, CreationOpensTheWindowWritesTheFileAndKeepsTheNumber)
+{
+    Globals::gAutoNumber = true;
+    Globals::gInvoiceNumber = QStringLiteral("00041");
+    PrefsModule::gDefaultTaxRate = QStringLiteral("7.5");
+    newProject* d = dialogFor(QStringLiteral("Acme"), QStringLiteral("  Site  "));
+    d->EditField2->setText(QStringLiteral("80,00"));
+    d->EditField3->setText(QStringLiteral("A-7")); // typed over the proposal
+    d->CheckBox1->setChecked(true);
+    d->CalendarControl1->setSelectedDate(QDate(2025, 3, 3));
+    QPointer<newProject> dialog(d);
+
+    logWindow* w = d->CreateNewProject();
+    ASSERT_NE(w, nullptr);
+    const QString path = platform::child(folder, QStringLiteral("Acme - Site"));
+    EXPECT_TRUE(QFileInfo(path).isFile());
+    EXPECT_EQ(statusLineOf(path), "Begun");
+    EXPECT_EQ(w->windowTitle(), "Acme - Site");
+    EXPECT_EQ(w->myClientName, "Acme");
+    EXPECT_EQ(w->myProjectName, "Site");
+    EXPECT_EQ(w->myProjectFile, path);
+    EXPECT_EQ(w->theStatus, "Begun");
+    EXPECT_EQ(w->statusText->text(), "Begun");
+    EXPECT_EQ(w->Editfield1->text(), "80.00");
+    EXPECT_EQ(w->myInvNumber, "A-7");
+    EXPECT_EQ(w->invNumFld->text(), "A-7");
+    EXPECT_EQ(w->myDueDate, "2025-03-03");
+    EXPECT_EQ(w->StaticText68->text(), "2025-03-03");
+    EXPECT_EQ(w->StaticText92->text(), "Sessions: Acme - Site");
+    EXPECT_EQ(w->StaticText87->text(), "Payments: Acme - Site");
+    EXPECT_EQ(w->taxFld->text(), "7.5");
+    EXPECT_TRUE(w->TaxCheckBox->isChecked());
+    EXPECT_EQ(w->size(), QSize(935, 645));
+    EXPECT_EQ(w->myBegunDate, fakeServices().clock);
+    EXPECT_FALSE(Globals::gIsNewProject);
+
+    // The dialog is gone and the number it handed out stays given out,
+    // also in the preferences file.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(Globals::gInvoiceNumber, "00042");
+    Globals::gInvoiceNumber.clear();
+    PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
+    EXPECT_EQ(Globals::gInvoiceNumber, "00042");
+}
+
+TEST_F(CreationTest, TaxBoxStaysOffForZeroEmptyOrForeignRates)
+{
+    for (const char* rate : {"0", "", "abc"}) {
+        PrefsModule::gDefaultTaxRate = QString::fromLatin1(rate);
+        newProject* d = dialogFor(QStringLiteral("Acme"), QStringLiteral("P %1").arg(rate));
+        logWindow* w = d->CreateNewProject();
+        ASSERT_NE(w, nullptr) << rate;
+        EXPECT_EQ(w->taxFld->text(), rate);
+        EXPECT_FALSE(w->TaxCheckBox->isChecked()) << rate;
+        EXPECT_EQ(w->StaticText68->text(), "Click to set");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(CreationTest, ADuplicateInOtherLetterCaseCreatesNothing)
+{
+    writeProject(folder, QStringLiteral("acme - site"));
+    Globals::gAutoNumber = true;
+    Globals::gInvoiceNumber = QStringLiteral("00041");
+    newProject* d = dialogFor(QStringLiteral("Acme"), QStringLiteral("Site"));
+    EXPECT_EQ(d->CreateNewProject(), nullptr);
+    EXPECT_EQ(fakeServices().messages, QStringList{"A project with that name already exists."});
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"acme - site"});
+    // The dialog stays with its inputs and its number.
+    QPointer<newProject> dialog(d);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(d->EditField1->text(), "Site");
+    EXPECT_EQ(Globals::gInvoiceNumber, "00042");
+    // Another name goes through.
+    d->EditField1->setText(QStringLiteral("Shop"));
+    EXPECT_NE(d->CreateNewProject(), nullptr);
+    EXPECT_TRUE(QFileInfo(platform::child(folder, "Acme - Shop")).isFile());
+}
+
+TEST_F(CreationTest, BadNamesAreRefusedBeforeTheFileSystem)
+{
+    for (const QString& name : {QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("Web:"),
+                                QStringLiteral("   ")}) {
+        fakeServices().messages.clear();
+        newProject* d = dialogFor(QStringLiteral("Acme"), name);
+        EXPECT_EQ(d->CreateNewProject(), nullptr) << qPrintable(name);
+        EXPECT_EQ(fakeServices().messages.size(), 1) << qPrintable(name);
+    }
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(CreationTest, ReturnCreatesOnlyWhenItWasPressedInTheField)
+{
+    newProject* d = dialogFor(QStringLiteral("Acme"), QStringLiteral("Site"));
+    // The release of a Return that dismissed a message box: nothing.
+    sendKey(d->EditField2, QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+    // Keypad Enter is not Return.
+    sendKey(d->EditField2, QEvent::KeyPress, Qt::Key_Enter, QStringLiteral("\r"));
+    sendKey(d->EditField2, QEvent::KeyRelease, Qt::Key_Enter, QStringLiteral("\r"));
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+    sendKey(d->EditField2, QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+    sendKey(d->EditField2, QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(Globals::logWins.size(), 1);
+    EXPECT_TRUE(QFileInfo(platform::child(folder, "Acme - Site")).isFile());
+}
+
+TEST_F(CreationTest, ReturnWithoutAClientDoesNothing)
+{
+    newProject* d = platform::single<newProject>();
+    sendKey(d->EditField1, QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"));
+    sendKey(d->EditField1, QEvent::KeyRelease, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(CreationTest, TheOpenManagerListsTheNewProjectInTheFirstStatus)
+{
+    writeProject(folder, QStringLiteral("Zeta Ltd - Old"), QStringLiteral("Paid"));
+    projclientmanager* m = platform::single<projclientmanager>();
+    ASSERT_TRUE(Globals::gManagerOpen);
+    newProject* d = dialogFor(QStringLiteral("Anna Berg"), QStringLiteral("Garden"));
+    ASSERT_NE(d->CreateNewProject(), nullptr);
+    int row = -1;
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+        if (m->ListBox1->Cell(r, 0) == "Anna Berg - Garden")
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(m->ListBox1->Cell(row, 2), "0");
+}
+
+TEST_F(CreationTest, FileNewProjectShowsTheManagerAndTheDialog)
+{
+    auto application = std::make_unique<App>();
+    newProjectWindow::registerOpener();
+    application->FileNewProject_Action();
+    ASSERT_TRUE(platform::exists<newProject>());
+    EXPECT_TRUE(platform::isOpen(platform::existing<newProject>()));
+    EXPECT_TRUE(platform::isOpen(platform::existing<projclientmanager>()));
+    // A second choice reaches the same dialog: one number taken, not two.
+    newProject* d = platform::existing<newProject>();
+    application->FileNewProject_Action();
+    EXPECT_EQ(platform::existing<newProject>(), d);
+    d->close();
+}
+
+// ---- renaming ------------------------------------------------------------------
+
+class RenameTest : public CreationTest {};
+
+TEST_F(RenameTest, RenamingMovesTheFileItsSideFilesTheDefaultAndTheRecentEntry)
+{
+    const QString old = writeProject(folder, QStringLiteral("Acme - Web"));
+    testsupport::writeFile(platform::child(folder, "Project Notes/Acme - Web Notes"), "notes\n");
+    testsupport::writeFile(platform::child(folder, "File Lists/Acme - Web"), "links\n");
+    platform::writeLines(projectfile::recentProjectsPath(folder), {"Other - X", "acme - web"});
+    PrefsModule::defaultFile = old;
+    Globals::gDPName = QStringLiteral("Acme - Web");
+    Globals::gProjectFile = old;
+
+    const RenameOutcome out = renameProject(folder, old, QStringLiteral("Acme"), QStringLiteral(" Site "), true);
+    ASSERT_EQ(out.result, RenameResult::Renamed) << qPrintable(out.message);
+    const QString renamed = platform::child(folder, "Acme - Site");
+    EXPECT_EQ(out.newPath, renamed);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo(renamed).isFile());
+    EXPECT_TRUE(QFileInfo(platform::child(folder, "Project Notes/Acme - Site Notes")).isFile());
+    EXPECT_TRUE(QFileInfo(platform::child(folder, "File Lists/Acme - Site")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(platform::child(folder, "File Lists/Acme - Web")));
+    EXPECT_EQ(projectfile::readRecentProjects(folder), (QStringList{"Other - X", "Acme - Site"}));
+    EXPECT_EQ(PrefsModule::defaultFile, renamed);
+    EXPECT_EQ(Globals::gDPName, "Acme - Site");
+    EXPECT_EQ(Globals::gProjectFile, renamed);
+}
+
+TEST_F(RenameTest, RefusalsChangeNothing)
+{
+    const QString old = writeProject(folder, QStringLiteral("Acme - Web"));
+    writeProject(folder, QStringLiteral("Acme - Shop"));
+    const struct {
+        QString name;
+        RenameResult result;
+    } cases[] = {
+        {QStringLiteral("Web"), RenameResult::NameTaken},
+        {QStringLiteral("WEB"), RenameResult::NameTaken}, // its own name in other case
+        {QStringLiteral("shop"), RenameResult::NameTaken},
+        {QStringLiteral("a/b"), RenameResult::BadName},
+        {QStringLiteral(".."), RenameResult::BadName},
+        {QStringLiteral("x:y"), RenameResult::BadName},
+        {QStringLiteral("   "), RenameResult::BadName},
+    };
+    for (const auto& c : cases) {
+        const RenameOutcome out = renameProject(folder, old, QStringLiteral("Acme"), c.name, false);
+        EXPECT_EQ(out.result, c.result) << qPrintable(c.name);
+        EXPECT_FALSE(out.message.isEmpty());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"Acme - Shop", "Acme - Web"}));
+
+    QFile::remove(old);
+    const RenameOutcome gone = renameProject(folder, old, QStringLiteral("Acme"), QStringLiteral("New"), false);
+    EXPECT_EQ(gone.result, RenameResult::ProjectMissing);
+    EXPECT_EQ(gone.message, "Couldn't rename the project.");
+}
+
+TEST_F(RenameTest, DialogRenamesTheDefaultProjectAndTheOpenWindowFollows)
+{
+    const QString old = writeProject(folder, QStringLiteral("Acme - Site - Phase 2"));
+    PrefsModule::defaultFile = old;
+    Globals::gDPName = QStringLiteral("Acme - Site - Phase 2");
+    auto* w = new logWindow();
+    w->setWindowTitle(QStringLiteral("Acme - Site - Phase 2"));
+    w->myProjectFile = old;
+    w->show();
+    projclientmanager* m = platform::single<projclientmanager>();
+    ASSERT_EQ(m->ListBox1->ListCount(), 1);
+    const QString row = m->ListBox1->Cell(0, 0);
+    EXPECT_TRUE(row.startsWith(projectList::kDefaultMark));
+
+    renameProjectWindow* d = platform::single<renameProjectWindow>();
+    d->prepare(row, m->ListBox1->Cell(0, 1));
+    EXPECT_EQ(d->StaticText1->text(), QString(projectList::kDefaultMark + "Acme"));
+    EXPECT_EQ(d->EditField1->text(), "Site - Phase 2");
+    EXPECT_TRUE(d->PushButton1->isEnabled());
+    d->EditField1->clear();
+    EXPECT_FALSE(d->PushButton1->isEnabled());
+    d->EditField1->setText(QStringLiteral("Launch"));
+    EXPECT_TRUE(d->PushButton1_Action());
+
+    const QString renamed = platform::child(folder, "Acme - Launch");
+    EXPECT_TRUE(QFileInfo(renamed).isFile());
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(w->windowTitle(), "Acme - Launch");
+    EXPECT_EQ(w->myProjectFile, renamed);
+    EXPECT_EQ(w->myProjectName, "Launch");
+    EXPECT_EQ(w->StaticText92->text(), "Sessions: Acme - Launch");
+    // The window's next save names the new file, never the old one.
+    EXPECT_EQ(projectfile::projectFilePath(folder, w->windowTitle()), renamed);
+    EXPECT_EQ(PrefsModule::defaultFile, renamed);
+    EXPECT_EQ(Globals::gDPName, "Acme - Launch");
+    ASSERT_EQ(m->ListBox1->ListCount(), 1);
+    EXPECT_EQ(m->ListBox1->Cell(0, 0), QString(projectList::kDefaultMark + "Acme - Launch"));
+}
+
+TEST_F(RenameTest, DialogStaysOpenOnAClashAndClosesWhenTheFileIsGone)
+{
+    const QString old = writeProject(folder, QStringLiteral("Acme - Web"));
+    renameProjectWindow* d = platform::single<renameProjectWindow>();
+    d->show();
+    d->prepare(QStringLiteral("Acme - Web"), old);
+    d->EditField1->setText(QStringLiteral("web"));
+    EXPECT_FALSE(d->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages, QStringList{"A project with that name already exists."});
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(QFileInfo(old).isFile());
+
+    QFile::remove(old);
+    d->EditField1->setText(QStringLiteral("New"));
+    EXPECT_FALSE(d->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.last(), "Couldn't rename the project.");
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(platform::child(folder, "Acme - New")));
+}
