@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "platform/Files.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
@@ -238,4 +239,17 @@ TEST_F(ProjectLifecycle, ImportMovesTheStoredProjectIntoTheDataFolderWithoutRepl
     EXPECT_EQ(kept.readAll(), "stored");
     EXPECT_TRUE(QFileInfo::exists(storedDir + "/Acme - Moved"));
     EXPECT_EQ(fakeServices().messages.size(), 1);
+}
+
+TEST_F(ProjectLifecycle, AWindowParkedBehindTheControllerStillSavesWhenItCloses)
+{
+    PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("parked"));
+    logWindow* w = newWindow("Acme - Parked");
+    addRow(w, "kept");
+    w->show();
+    w->parked = true; // the floating controller hid it
+    w->hide();
+    EXPECT_TRUE(w->close());
+    const QString file = platform::child(PrefsModule::gDataFolder, QStringLiteral("Acme - Parked"));
+    EXPECT_TRUE(testsupport::readFile(file).contains("kept"));
 }

@@ -1,5 +1,7 @@
 #include "manager/projclientmanager.h"
 
+#include "manager/ClientRules.h"
+
 #include "manager/ProjectList.h"
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
@@ -751,11 +753,13 @@ void projclientmanager::PushButton1_Action() { loadList(); }
 
 void projclientmanager::clientMailText_MouseUp()
 {
-    const QString text = clientMailText->text();
-    const QString address = platform::sameText(text.left(7), QStringLiteral("mailto:"))
-                                ? text
-                                : QStringLiteral("mailto:") + text;
-    platform::services().openUrl(QUrl(address));
+    // Only an address: the text can never add headers to the message.
+    QString text = clientMailText->text().trimmed();
+    if (platform::sameText(text.left(7), QStringLiteral("mailto:")))
+        text = text.mid(7);
+    const QUrl address = clientRules::mailLink(text);
+    if (address.isValid())
+        platform::services().openUrl(address);
 }
 
 void projclientmanager::searchField_TextChange()

@@ -132,7 +132,9 @@ void logWindow::openProjectCommands()
     on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
 }
 
-bool logWindow::writable() const { return isVisible() && maySave(); }
+// A window parked behind the floating controller is hidden but still holds
+// the project: it saves like a shown one.
+bool logWindow::writable() const { return (isVisible() || parked) && maySave(); }
 
 // ---- activation and closing ---------------------------------------------------
 
