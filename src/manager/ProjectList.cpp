@@ -88,39 +88,35 @@ QString sqlFormOrAsIs(const QString& text)
     return d.isValid() ? platform::sqlDate(d) : text;
 }
 
+bool readFooter(platform::TextReader& in, int count, QStringList& footer)
+{
+    footer.clear();
+    bool found = false;
+    while (!in.atEnd()) {
+        if (in.readLine() == projectfile::kFieldSeparator) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    // Past the end every line is the empty text.
+    for (int n = 1; n <= count; ++n)
+        footer << projectfile::decodeValue(in.readLine());
+    return true;
+}
+
 ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in)
 {
     ProjectSummaryLine s;
     s.read = in.ok();
-    if (!s.read)
+    QStringList f;
+    if (!s.read || !(s.hasFooter = readFooter(in, footerLine::DueDate, f)))
         return s;
-    while (!in.atEnd()) {
-        if (in.readLine() == projectfile::kFieldSeparator) {
-            s.hasFooter = true;
-            break;
-        }
-    }
-    if (!s.hasFooter)
-        return s; // past the end every line is empty
-    for (int n = 1; n <= footerLine::DueDate && !in.atEnd(); ++n) {
-        const QString line = in.readLine();
-        switch (n) {
-        case footerLine::Status:
-            s.status = projectfile::decodeValue(line);
-            break;
-        case footerLine::StatusDate:
-            s.statusDate = projectfile::decodeValue(line);
-            break;
-        case footerLine::InvoiceNumber:
-            s.invoiceNumber = projectfile::decodeValue(line);
-            break;
-        case footerLine::DueDate:
-            s.dueDate = projectfile::decodeValue(line);
-            break;
-        default:
-            break;
-        }
-    }
+    s.status = f.at(footerLine::Status - 1);
+    s.statusDate = f.at(footerLine::StatusDate - 1);
+    s.invoiceNumber = f.at(footerLine::InvoiceNumber - 1);
+    s.dueDate = f.at(footerLine::DueDate - 1);
     return s;
 }
 

@@ -78,6 +78,10 @@ QString largePictureName(const QString& rankText);
 // date, else the text as it is.
 QString sqlFormOrAsIs(const QString& text);
 
+// Skips to the lone "#@#" line and gives the next `count` footer lines,
+// decoded (lines past the end are empty). False when the file has no "#@#".
+bool readFooter(platform::TextReader& in, int count, QStringList& footer);
+
 // What the list reads of one project file.
 struct ProjectSummaryLine {
     bool read = false;      // the file could be opened

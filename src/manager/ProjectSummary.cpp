@@ -16,34 +16,14 @@ Summary readProjectSummary(platform::TextReader& in)
     s.read = in.ok();
     if (!s.read)
         return s;
-    while (!in.atEnd()) {
-        if (in.readLine() == projectfile::kFieldSeparator) {
-            s.hasFooter = true;
-            break;
-        }
-    }
-    if (!s.hasFooter)
-        return s;
     using namespace projectList;
-    for (int n = 1; n <= footerLine::Discount; ++n) {
-        const QString line = in.readLine(); // past the end: ""
-        switch (n) {
-        case footerLine::StatusDate:
-            s.statusDate = projectfile::decodeValue(line);
-            break;
-        case footerLine::Balance:
-            s.balance = projectfile::decodeValue(line);
-            break;
-        case footerLine::Credit:
-            s.credit = projectfile::decodeValue(line);
-            break;
-        case footerLine::Discount:
-            s.discount = projectfile::decodeValue(line);
-            break;
-        default:
-            break;
-        }
-    }
+    QStringList f;
+    if (!(s.hasFooter = readFooter(in, footerLine::Discount, f)))
+        return s;
+    s.statusDate = f.at(footerLine::StatusDate - 1);
+    s.balance = f.at(footerLine::Balance - 1);
+    s.credit = f.at(footerLine::Credit - 1);
+    s.discount = f.at(footerLine::Discount - 1);
     struct Key {
         const char* label;
         QString Summary::*value;
