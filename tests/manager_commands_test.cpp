@@ -524,6 +524,8 @@ TEST_F(ManagerCommands, SwitchingAnOpenProjectRetitlesItsWindowSoItNeverWritesTh
     ASSERT_TRUE(w->PushButton1_Action());
     ASSERT_TRUE(a);
     EXPECT_EQ(a->windowTitle(), "Zeta - Logo");
+    EXPECT_EQ(a->StaticText92->text(), "Sessions: Zeta - Logo"); // the page headings follow
+    EXPECT_EQ(a->StaticText87->text(), "Payments: Zeta - Logo");
     EXPECT_TRUE(projectStore::samePath(a->myProjectFile, folder + "/Zeta - Logo"));
     EXPECT_EQ(a->myClientName, "Zeta");
     a->saveTheData();

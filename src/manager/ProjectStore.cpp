@@ -307,7 +307,7 @@ void retitleProjectWindow(logWindow* window, const QString& newPath)
     if (!window)
         return;
     const QString name = QFileInfo(newPath).fileName();
-    window->setWindowTitle(name);
+    window->setProjectName(name);
     window->myProjectFile = newPath;
     const projectfile::TitleParts parts = projectfile::splitTitle(name);
     window->myClientName = parts.client;

@@ -48,7 +48,8 @@ void retitleProjectWindows(const QString& folder, const std::vector<clientRules:
         w->myProjectFile = file;
         if (platform::sameText(w->myClientName, oldLabel))
             w->myClientName = newLabel;
-        w->setWindowTitle(newTitle);
+        // The page headings name the project too: none keeps the old label.
+        w->setProjectName(newTitle);
     }
 }
 

@@ -346,13 +346,7 @@ logWindow* newProject::CreateNewProject()
     w->myClientName = in.clientLabel;
     w->Editfield1->setText(in.rate);
     w->myProjectName = in.projectName;
-    w->setWindowTitle(fullName);
-    w->StaticText92->setText(QStringLiteral("Sessions: ") + fullName);
-    w->StaticText90->setText(QStringLiteral("Expenses: ") + fullName);
-    w->StaticText88->setText(QStringLiteral("Flat Rates: ") + fullName);
-    w->StaticText95->setText(QStringLiteral("Invoice: ") + fullName);
-    w->StaticText94->setText(QStringLiteral("Notes: ") + fullName);
-    w->StaticText87->setText(QStringLiteral("Payments: ") + fullName);
+    w->setProjectName(fullName);
     w->myInvNumber = in.invoiceNumber;
     w->invNumFld->setText(in.invoiceNumber);
     if (!in.dueDate.isEmpty()) {

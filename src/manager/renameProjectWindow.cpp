@@ -123,16 +123,12 @@ bool renameProjectWindow::PushButton1_Action()
 
     // The open window takes the new name: its next save writes the new file.
     if (QWidget* w = openWindowOf(oldPath, oldTitle)) {
-        w->setWindowTitle(out.newName);
         if (auto* lw = qobject_cast<logWindow*>(w)) {
+            lw->setProjectName(out.newName);
             lw->myProjectFile = out.newPath;
             lw->myProjectName = projectCreation::splitRowName(out.newName).project;
-            lw->StaticText92->setText(QStringLiteral("Sessions: ") + out.newName);
-            lw->StaticText90->setText(QStringLiteral("Expenses: ") + out.newName);
-            lw->StaticText88->setText(QStringLiteral("Flat Rates: ") + out.newName);
-            lw->StaticText95->setText(QStringLiteral("Invoice: ") + out.newName);
-            lw->StaticText94->setText(QStringLiteral("Notes: ") + out.newName);
-            lw->StaticText87->setText(QStringLiteral("Payments: ") + out.newName);
+        } else {
+            w->setWindowTitle(out.newName);
         }
     }
 

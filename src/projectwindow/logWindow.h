@@ -440,6 +440,8 @@ public:
     // title that is no file name, a failed write) tells the user once,
     // until a save succeeds again. The file is replaced atomically.
     void saveTheData();
+    // The window's title and the six page headings name the project.
+    void setProjectName(const QString& name);
     void addToRecentProjects();
     // recentItems lists the window's title (letter case ignored).
     bool InRecent() const;

@@ -289,13 +289,7 @@ void logWindow::loadProject(const ProjectData& d, const QString& path)
     }
 
     // Title, page titles, file, header.
-    setWindowTitle(name);
-    StaticText92->setText(QStringLiteral("Sessions: ") + name);
-    StaticText90->setText(QStringLiteral("Expenses: ") + name);
-    StaticText88->setText(QStringLiteral("Flat Rates: ") + name);
-    StaticText95->setText(QStringLiteral("Invoice: ") + name);
-    StaticText94->setText(QStringLiteral("Notes: ") + name);
-    StaticText87->setText(QStringLiteral("Payments: ") + name);
+    setProjectName(name);
     myProjectFile = path;
     Editfield1->setText(d.rate);
     const projectfile::TitleParts parts = projectfile::splitTitle(name);
@@ -502,4 +496,15 @@ void logWindow::connectStatusRewrite()
             if (w && samePath(w->myProjectFile, c.path))
                 w->takeRewrittenStatus(c.status, c.statusDate);
     };
+}
+
+void logWindow::setProjectName(const QString& name)
+{
+    setWindowTitle(name);
+    StaticText92->setText(QStringLiteral("Sessions: ") + name);
+    StaticText90->setText(QStringLiteral("Expenses: ") + name);
+    StaticText88->setText(QStringLiteral("Flat Rates: ") + name);
+    StaticText95->setText(QStringLiteral("Invoice: ") + name);
+    StaticText94->setText(QStringLiteral("Notes: ") + name);
+    StaticText87->setText(QStringLiteral("Payments: ") + name);
 }

@@ -1,0 +1,271 @@
+// The road a user walks through one project, end to end through the real
+// window: open a new project, time a session with a pause, add an expense,
+// a flat rate and a payment, close, reopen, mark rows billed, reopen again.
+// What the window shows and what its file holds must agree at every step.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "platform/Files.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::ListBox;
+namespace col = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
+
+namespace {
+
+// The cells of every row with its check box, as text. The billed word
+// column is left out: the check box is the billed state, and a new row has
+// no word until the file gives it one.
+QStringList dump(const ListBox* list, int columns, int billedColumn)
+{
+    QStringList out;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << (c == billedColumn ? QStringLiteral("-") : list->Cell(r, c));
+        out << (list->CellCheck(r, 0) ? QStringLiteral("[x] ") : QStringLiteral("[ ] ")) + cells.join(u'|');
+    }
+    return out;
+}
+
+// What the user sees of a project window: rows, totals and status.
+struct Shown {
+    QStringList sessions, expenses, flatRates, payments;
+    QStringList labels;
+    QString status;
+
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const logWindow& w)
+{
+    Shown s;
+    s.sessions = dump(w.listbox1, 11, col::Billed); // the date key and category follow from these
+    s.expenses = dump(w.exBox, 7, itemCol::Billed);
+    s.flatRates = dump(w.frbox, 7, itemCol::Billed);
+    s.payments = dump(w.paymentBox, 7, itemCol::Billed);
+    s.labels = {w.StaticText19->text(), w.StaticText10->text(), w.totalExFld->text(),
+                w.totalFrFld->text(),   w.totalPayments->text(), w.grandTotalFld->text()};
+    s.status = w.theStatus + QLatin1Char('|') + w.statusText->text() + QLatin1Char('|') + w.statusDate;
+    return s;
+}
+
+void PrintTo(const Shown& s, std::ostream* os)
+{
+    *os << (QStringList{"sessions:"} + s.sessions + QStringList{"expenses:"} + s.expenses
+            + QStringList{"flat rates:"} + s.flatRates + QStringList{"payments:"} + s.payments
+            + QStringList{"labels:"} + s.labels + QStringList{"status:", s.status})
+               .join(u'\n')
+               .toStdString();
+}
+
+void setClock(const QDateTime& t) { fakeServices().clock = t; }
+QDateTime at(int h, int m) { return QDateTime(QDate(2026, 12, 13), QTime(h, m)); }
+
+class ProjectEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<App>();
+        data = testsupport::makeTempFolder(QStringLiteral("data"));
+        PrefsModule::gDataFolder = data;
+        Globals::gBegunString = "Begun";
+        Globals::gInProgressString = "In Progress";
+        Globals::gInvoiceSentString = "Invoice Sent";
+        Globals::gOverdueString = "Overdue";
+        Globals::gOnHoldString = "On Hold";
+        Globals::gCompletedString = "Completed";
+        Globals::gPaidString = "Paid";
+        setClock(at(9, 30));
+        PrefsModule::gSaveWindowPositions = true; // the preferences' default
+    }
+    void TearDown() override
+    {
+        const QList<QPointer<logWindow>> open = Globals::logWins; // deleting may change the list
+        for (const QPointer<logWindow>& w : open)
+            if (w) {
+                w->AutoButton3->hide();
+                delete w.data();
+            }
+        app.reset();
+    }
+
+    // A new, empty project as the project creation leaves it on disk.
+    QString newProjectFile()
+    {
+        projectfile::ProjectData d;
+        d.rate = "60.00";
+        d.status = "In Progress";
+        d.statusDate = "2026-12-13";
+        d.taxRate = "0.0";
+        bool written = false;
+        const QString path = projectfile::saveProjectFile(data, title, d, &written);
+        EXPECT_TRUE(written);
+        return path;
+    }
+
+    // Opens the project as the user does: the window shows itself once its
+    // check-marks timer has fired.
+    logWindow* open(const QString& path)
+    {
+        logWindow* w = app->displayProject(path);
+        if (w)
+            w->SetChecksTimer_Action();
+        return w;
+    }
+
+    // Closes a window as the user does and lets it go.
+    static void closeWindow(logWindow* w)
+    {
+        QPointer<logWindow> p(w);
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (p)
+            delete p.data();
+    }
+
+    std::unique_ptr<App> app;
+    QString data;
+    const QString title = QStringLiteral("Acme - Website");
+};
+
+} // namespace
+
+TEST_F(ProjectEndToEnd, ASessionAndItemsSurviveCloseReopenAndBilling)
+{
+    const QString path = newProjectFile();
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_EQ(w->listbox1->ListCount(), 0);
+
+    // ---- a session of 1 h 12 min with a pause of 2 min ----
+    w->startSession();
+    ASSERT_TRUE(w->hasSession());
+    setClock(at(10, 42));
+    w->eTimer_Action();
+    w->startPause();
+    ASSERT_TRUE(w->pauseOn);
+    setClock(at(10, 44));
+    w->pauseTimer_Action();
+    w->endPause();
+    EXPECT_FALSE(w->pauseOn);
+    w->listbox1->Cell(0, col::Description, "Home page");
+    w->endSession();
+    EXPECT_FALSE(w->hasSession());
+
+    ASSERT_EQ(w->listbox1->ListCount(), 1);
+    EXPECT_EQ(w->listbox1->Cell(0, col::Date), "2026-12-13");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Start), "9:30 AM");
+    EXPECT_EQ(w->listbox1->Cell(0, col::End), "10:44 AM");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Pause), "2");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Minutes), "72");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Time), "1:12");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "72.00");
+    EXPECT_EQ(w->StaticText19->text(), "1:12");
+    EXPECT_DOUBLE_EQ(w->sessionsTotal, 72.0);
+
+    // Stopping saved: the file holds the finished session.
+    {
+        projectfile::ReadInfo info;
+        const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, &info);
+        ASSERT_TRUE(info.isProjectFile);
+        ASSERT_EQ(d.sessions.size(), 1);
+        EXPECT_EQ(d.sessions[0].cells.value(col::Start), "9:30 AM");
+        EXPECT_EQ(d.sessions[0].cells.value(col::End), "10:44 AM");
+        EXPECT_EQ(d.sessions[0].cells.value(col::Pause), "2");
+        EXPECT_EQ(d.sessions[0].cells.value(col::Minutes), "72");
+        EXPECT_EQ(d.sessions[0].cells.value(col::Description), "Home page");
+        EXPECT_EQ(d.storedTotals.totalTime, "1:12");
+        EXPECT_EQ(d.storedTotals.timeCharges, "72.00");
+    }
+
+    // ---- an expense, a flat rate and a payment ----
+    w->addExpense("2026-12-13", "Train", "30.00", "0");
+    w->addFrBtn_Action();
+    {
+        const int row = w->frbox->LastIndex();
+        w->frbox->Cell(row, itemCol::Description, "Logo");
+        w->frbox->Cell(row, itemCol::Amount, "200.00");
+        w->frbox->Cell(row, itemCol::TaxPercent, "0");
+        w->frbox_CellLostFocus(row, itemCol::Amount);
+    }
+    w->addPayBtn_Action();
+    {
+        const int row = w->paymentBox->LastIndex();
+        w->paymentBox->Cell(row, itemCol::Description, "Deposit");
+        w->paymentBox->Cell(row, itemCol::Amount, "50.00");
+        w->paymentBox_CellLostFocus(row, itemCol::Amount);
+    }
+    EXPECT_DOUBLE_EQ(w->expensesTotal, 30.0);
+    EXPECT_DOUBLE_EQ(w->flatrateTotal, 200.0);
+    EXPECT_DOUBLE_EQ(w->paymentsTotal, 50.0);
+    EXPECT_TRUE(w->totalExFld->text().endsWith("30.00")) << w->totalExFld->text().toStdString();
+    EXPECT_TRUE(w->totalFrFld->text().endsWith("200.00")) << w->totalFrFld->text().toStdString();
+    EXPECT_TRUE(w->totalPayments->text().endsWith("50.00")) << w->totalPayments->text().toStdString();
+    EXPECT_DOUBLE_EQ(w->grandTotalAmt, 72.0 + 30.0 + 200.0 - 50.0);
+    EXPECT_TRUE(w->grandTotalFld->text().endsWith("252.00")) << w->grandTotalFld->text().toStdString();
+
+    // ---- close, reopen: everything as it was ----
+    const Shown before = shown(*w);
+    closeWindow(w);
+    EXPECT_FALSE(Globals::logWins.contains(QPointer<logWindow>(w)));
+    const QByteArray closedFile = testsupport::readFile(path);
+
+    logWindow* w2 = open(path);
+    ASSERT_NE(w2, nullptr);
+    EXPECT_EQ(shown(*w2), before);
+    EXPECT_DOUBLE_EQ(w2->grandTotalAmt, 252.0);
+    // Opening wrote the project back as it was closed, and a save without
+    // changes writes the same bytes again.
+    const QByteArray reopened = testsupport::readFile(path);
+    EXPECT_EQ(reopened, closedFile);
+    w2->saveTheData();
+    EXPECT_EQ(testsupport::readFile(path), reopened);
+
+    // ---- billed rows stay billed and leave the totals ----
+    // The user looks at each page, then ticks the session and the expense.
+    for (int page : {projectform::ExpensesPage, projectform::FlatRatePage, projectform::PaymentsPage,
+                     projectform::SessionsPage})
+        w2->PagePanel1->setValue(page);
+    w2->listbox1->CellCheck(0, 0, true);
+    w2->exBox->CellCheck(0, 0, true);
+    EXPECT_EQ(w2->StaticText19->text(), "0:00");
+    EXPECT_DOUBLE_EQ(w2->sessionsTotal, 0.0);
+    EXPECT_DOUBLE_EQ(w2->expensesTotal, 0.0);
+    EXPECT_DOUBLE_EQ(w2->grandTotalAmt, 200.0 - 50.0);
+    w2->saveTheData();
+    const Shown billed = shown(*w2);
+    closeWindow(w2);
+
+    logWindow* w3 = open(path);
+    ASSERT_NE(w3, nullptr);
+    EXPECT_TRUE(w3->listbox1->CellCheck(0, 0));
+    EXPECT_TRUE(w3->exBox->CellCheck(0, 0));
+    EXPECT_FALSE(w3->frbox->CellCheck(0, 0));
+    EXPECT_FALSE(w3->paymentBox->CellCheck(0, 0));
+    EXPECT_EQ(w3->listbox1->Cell(0, col::Billed), "billed");
+    EXPECT_EQ(w3->StaticText19->text(), "0:00");
+    EXPECT_DOUBLE_EQ(w3->sessionsTotal, 0.0);
+    EXPECT_DOUBLE_EQ(w3->expensesTotal, 0.0);
+    EXPECT_DOUBLE_EQ(w3->grandTotalAmt, 150.0);
+    EXPECT_EQ(shown(*w3), billed);
+    const QByteArray billedFile = testsupport::readFile(path);
+    w3->saveTheData();
+    EXPECT_EQ(testsupport::readFile(path), billedFile);
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" / ").toStdString();
+}
