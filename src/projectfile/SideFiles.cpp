@@ -35,6 +35,22 @@ QStringList nonEmptyLines(const QString& path)
     return lines;
 }
 
+// The rows of the older flat-rate file: field n+1 of each non-empty line
+// goes into columns[n].
+QList<Row> flatRateRows(const QString& path, std::initializer_list<int> columns)
+{
+    QList<Row> rows;
+    const QString tab = QStringLiteral("\t");
+    for (const QString& l : nonEmptyLines(path)) {
+        Row r = emptyRow(kFlatRateColumns);
+        int field = 1;
+        for (int column : columns)
+            r.cells[column] = platform::nthField(l, tab, field++);
+        rows.append(r);
+    }
+    return rows;
+}
+
 } // namespace
 
 QString olderNotesFile(const QString& dataFolder, const QString& title)
@@ -69,13 +85,8 @@ QList<Row> takeOlderFlatRateItems(const QString& dataFolder, const QString& titl
     const QString path = flatRateFile(dataFolder, title);
     if (path.isEmpty())
         return rows;
-    const QString tab = QStringLiteral("\t");
-    for (const QString& l : nonEmptyLines(path)) {
-        Row r = emptyRow(kFlatRateColumns);
-        for (int f = 1; f <= 4; ++f)
-            r.cells[f - 1] = platform::nthField(l, tab, f);
-        rows.append(r);
-    }
+    rows = flatRateRows(path, {itemCol::Date, itemCol::Description, itemCol::Amount,
+                               itemCol::TaxPercent});
     if (consume)
         QFile::remove(path);
     return rows;
@@ -83,21 +94,11 @@ QList<Row> takeOlderFlatRateItems(const QString& dataFolder, const QString& titl
 
 QList<Row> readFlatRateItemsFile(const QString& dataFolder, const QString& title)
 {
-    QList<Row> rows;
     const QString path = flatRateFile(dataFolder, title);
     if (path.isEmpty())
-        return rows;
-    const QString tab = QStringLiteral("\t");
-    for (const QString& l : nonEmptyLines(path)) {
-        Row r = emptyRow(kFlatRateColumns);
-        r.cells[itemCol::Date] = platform::nthField(l, tab, 1);
-        r.cells[itemCol::Description] = platform::nthField(l, tab, 2);
-        r.cells[itemCol::Amount] = platform::nthField(l, tab, 3);
-        r.cells[itemCol::Billed] = platform::nthField(l, tab, 4);
-        r.cells[itemCol::TaxPercent] = platform::nthField(l, tab, 5);
-        rows.append(r);
-    }
-    return rows;
+        return {};
+    return flatRateRows(path, {itemCol::Date, itemCol::Description, itemCol::Amount,
+                               itemCol::Billed, itemCol::TaxPercent});
 }
 
 QString convToSQLDate(const QString& dateText)

@@ -43,7 +43,7 @@ QString olderNotesFile(const QString& dataFolder, const QString& title);
 QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title);
 
 // The same file read in its five-field layout (date, description, amount,
-// billed word, tax percent), left in place. Nothing calls it today.
+// billed word, tax percent), left in place (logWindow::getFlatRateItems).
 QList<Row> readFlatRateItemsFile(const QString& dataFolder, const QString& title);
 
 // A date cell in the SQL form "YYYY-MM-DD" when the platform's date parser

@@ -49,47 +49,44 @@ QImage AutoButton::onWhite(const QImage& picture, const QSize& size)
     return canvas;
 }
 
-QImage AutoButton::disabledImage(const QImage& picture, const QSize& size)
+namespace {
+
+// The picture on white, with each pixel mapped; white stays white but is
+// not drawn.
+template <typename F> QImage derived(const QImage& picture, const QSize& size, F colour)
 {
-    const QImage canvas = onWhite(picture, size);
+    const QImage canvas = AutoButton::onWhite(picture, size);
     if (canvas.isNull())
         return QImage();
     QImage out(size, QImage::Format_ARGB32);
     for (int x = 0; x < size.width(); ++x) {
         for (int y = 0; y < size.height(); ++y) {
             const QRgb c = canvas.pixel(x, y);
-            if (c == kWhite)
-                out.setPixel(x, y, qRgba(255, 255, 255, 0));
-            else
-                out.setPixel(x, y, qRgba(qRed(c), qGreen(c), qBlue(c), kDisabledAlpha));
+            out.setPixel(x, y, c == kWhite ? qRgba(255, 255, 255, 0) : colour(c));
         }
     }
     return out;
 }
 
+} // namespace
+
+QImage AutoButton::disabledImage(const QImage& picture, const QSize& size)
+{
+    return derived(picture, size, [](QRgb c) {
+        return qRgba(qRed(c), qGreen(c), qBlue(c), kDisabledAlpha);
+    });
+}
+
 QImage AutoButton::pressedImage(const QImage& picture, const QSize& size)
 {
-    const QImage canvas = onWhite(picture, size);
-    if (canvas.isNull())
-        return QImage();
-    QImage out(size, QImage::Format_ARGB32);
-    for (int x = 0; x < size.width(); ++x) {
-        for (int y = 0; y < size.height(); ++y) {
-            const QRgb c = canvas.pixel(x, y);
-            if (c == kWhite) {
-                // Stays white, but is not drawn.
-                out.setPixel(x, y, qRgba(255, 255, 255, 0));
-                continue;
-            }
-            float h = 0, s = 0, v = 0;
-            QColor(c).getHsvF(&h, &s, &v);
-            // A value that would fall below 0 is taken as black.
-            const float darker = std::max(0.0f, v - 0.2f);
-            const QColor d = QColor::fromHsvF(h, s, darker);
-            out.setPixel(x, y, qRgba(d.red(), d.green(), d.blue(), 255));
-        }
-    }
-    return out;
+    return derived(picture, size, [](QRgb c) {
+        float h = 0, s = 0, v = 0;
+        QColor(c).getHsvF(&h, &s, &v);
+        // A value that would fall below 0 is taken as black.
+        const float darker = std::max(0.0f, v - 0.2f);
+        const QColor d = QColor::fromHsvF(h, s, darker);
+        return qRgba(d.red(), d.green(), d.blue(), 255);
+    });
 }
 
 QImage AutoButton::whiteTransparent(const QImage& picture)
