@@ -11,7 +11,8 @@ build=${HOURVANE_BUILD_DIR:-$root/build}
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libical-dev
           libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-dejavu-core fonts-liberation xvfb xauth)
+          fonts-dejavu-core fonts-liberation xvfb xauth
+          qpdf poppler-utils)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
@@ -28,8 +29,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+jobs=${HOURVANE_JOBS:-$(nproc)}
+cmake --build "$build" --parallel "$jobs"
 
 case "$mode" in
   run)
@@ -41,7 +45,7 @@ case "$mode" in
     ;;
   test)
     cd "$build"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$(nproc)"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j "$jobs"
     ;;
   *)
     echo "usage: $0 run|test" >&2
