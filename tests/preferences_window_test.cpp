@@ -28,12 +28,14 @@
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -162,7 +164,7 @@ TEST_F(PrefsWindowTest, GeneralPageShowsTheSettings)
     EXPECT_FALSE(w->CheckBox14->isChecked());
     EXPECT_FALSE(w->CheckBox21->isChecked());
     EXPECT_TRUE(w->CheckBox22->isChecked());
-    EXPECT_EQ(w->Label5->text(), Globals::getCurrSymbol());
+    EXPECT_EQ(w->Label5->text(), QStringLiteral("$")); // the locale's own
 }
 
 TEST_F(PrefsWindowTest, GeneralPageShowsFormValuesForMissingSettingsWithoutStoringThem)
@@ -381,7 +383,7 @@ TEST_F(PrefsWindowTest, InvoicePageShowsTheSettings)
 
 TEST_F(PrefsWindowTest, InvoicePageLeavesUnusualSettingsAsTheyAre)
 {
-    PrefsModule::gInvoiceFont = QStringLiteral("No Such Font Family");
+    PrefsModule::gInvoiceFont = QStringLiteral("Helvetica"); // not installed: its stand-in is shown
     PrefsModule::gInvoiceFontSize = 14;
     Globals::gAutoNumber = false;
     Globals::gInvoiceNumber = QStringLiteral("00123");
@@ -390,7 +392,8 @@ TEST_F(PrefsWindowTest, InvoicePageLeavesUnusualSettingsAsTheyAre)
     PrefsModule::gOverdueInterval = 0;
 
     PrefsWindow2* w = open();
-    EXPECT_EQ(w->PopupMenu2->currentIndex(), -1);
+    ASSERT_GE(w->PopupMenu2->currentIndex(), 0);
+    EXPECT_EQ(w->PopupMenu2->currentText(), QFontInfo(QFont("Helvetica")).family());
     EXPECT_EQ(w->PopupMenu3->currentText(), QStringLiteral("9"));
     EXPECT_FALSE(w->NumbersOnlyField1->isEnabled());
     EXPECT_EQ(w->NumbersOnlyField1->text(), QStringLiteral("00123"));
@@ -398,7 +401,7 @@ TEST_F(PrefsWindowTest, InvoicePageLeavesUnusualSettingsAsTheyAre)
     EXPECT_FALSE(w->EditField49->isEnabled());
     EXPECT_EQ(w->EditField49->text(), QString());
 
-    EXPECT_EQ(PrefsModule::gInvoiceFont, QStringLiteral("No Such Font Family"));
+    EXPECT_EQ(PrefsModule::gInvoiceFont, QStringLiteral("Helvetica"));
     EXPECT_EQ(PrefsModule::gInvoiceFontSize, 14);
     EXPECT_EQ(Globals::gInvoiceNumber, QStringLiteral("00123"));
 
@@ -958,4 +961,72 @@ TEST_F(PrefsWindowTest, BackupNoticeShowsFailuresAlwaysAndSuccessUnlessTurnedOff
     box->CheckBox1->setChecked(false);
     EXPECT_FALSE(Globals::gBackupMessageOff);
     EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(PrefsWindowTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("HV_FORM_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the pages";
+    PrefsModule::invoiceGraphic = savePicture(PrefsModule::gDataFolder + "/logo.png", picture(600, 90, Qt::darkCyan));
+    PrefsModule::gBackupFolder = testsupport::homeFolder();
+    PrefsModule::gLastBackUp = double(platform::totalSeconds(fakeServices().clock));
+    Globals::gAuthorName = QStringLiteral("Pat Doe");
+    Globals::gUserMessage = QStringLiteral("Thank you for your business.\nPayment within 30 days.");
+    PrefsWindow2* w = open();
+    QApplication::processEvents();
+    for (int page = 0; page < 7; ++page) {
+        w->showPage(page);
+        QApplication::processEvents();
+        w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/prefs%1.png").arg(page));
+    }
+    backupBox* box = backupBox::showNotice(Globals::kBackupFolderMissingText);
+    QApplication::processEvents();
+    box->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/backupbox.png"));
+}
+
+TEST_F(PrefsWindowTest, EveryTextFitsItsControl)
+{
+    PrefsWindow2* w = open();
+    // The part of a control that its text takes, in its parent's coordinates.
+    auto textArea = [](QWidget* c) -> QRect {
+        // The line of text, centred in the control's height.
+        const int lineHeight = c->fontMetrics().height();
+        const int top = c->y() + (c->height() - lineHeight) / 2;
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            if (l->wordWrap() || l->text().isEmpty())
+                return QRect();
+            const int need = l->sizeHint().width();
+            const int left = (l->alignment() & Qt::AlignRight) ? l->x() + l->width() - need
+                             : (l->alignment() & Qt::AlignHCenter) ? l->x() + (l->width() - need) / 2
+                                                                    : l->x();
+            return QRect(left, top, need, lineHeight);
+        }
+        if (qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c))
+            return QRect(c->x(), top, c->sizeHint().width(), lineHeight);
+        return QRect();
+    };
+    auto isInput = [](QWidget* c) {
+        return qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractButton*>(c)
+               || qobject_cast<QPlainTextEdit*>(c);
+    };
+    QStringList faults;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->isHidden())
+            continue;
+        const QString name = c->objectName();
+        if (auto* l = qobject_cast<QLabel*>(c); l && l->wordWrap() && l->heightForWidth(l->width()) > l->height())
+            faults << name + QStringLiteral(": wrapped text too tall");
+        if (auto* b = qobject_cast<QPushButton*>(c); b && b->fontMetrics().horizontalAdvance(b->text()) + 12 > b->width())
+            faults << name + QStringLiteral(": caption too wide");
+        const QRect text = textArea(c);
+        if (text.isNull())
+            continue;
+        if (text.right() > c->geometry().right() || text.left() < c->x())
+            faults << name + QStringLiteral(": text needs %1, has %2").arg(text.width()).arg(c->width());
+        for (QWidget* other : c->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != c && !other->isHidden() && isInput(other) && other->geometry().intersects(text))
+                faults << name + QStringLiteral(": text runs under ") + other->objectName();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join("\n"));
 }

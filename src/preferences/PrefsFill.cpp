@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -98,7 +100,9 @@ void PrefsWindow2::fillGeneralPage()
     CheckBox14->setChecked(PrefsModule::gRowColors);
     CheckBox21->setChecked(PrefsModule::gDetails);
     CheckBox22->setChecked(PrefsModule::gSaveWindowPositions);
-    Label5->setText(Globals::getCurrSymbol());
+    // The symbol of the user's own locale, where the settings know none.
+    const QString localSymbol = Globals::getCurrSymbol();
+    Label5->setText(localSymbol.isEmpty() ? QLocale().currencySymbol() : localSymbol);
 }
 
 void PrefsWindow2::fillPersonalPage()
@@ -120,7 +124,12 @@ void PrefsWindow2::fillInvoicePage()
     PopupMenu2->addItems(QFontDatabase::families());
     const QString font =
         PrefsModule::gInvoiceFont.isEmpty() ? QStringLiteral("Helvetica") : PrefsModule::gInvoiceFont;
-    PopupMenu2->setCurrentIndex(rowOf(PopupMenu2, font));
+    // A family that is not installed shows the one that stands in for it
+    // (and prints in its place); the setting keeps its name.
+    int fontRow = rowOf(PopupMenu2, font);
+    if (fontRow < 0)
+        fontRow = rowOf(PopupMenu2, QFontInfo(QFont(font)).family());
+    PopupMenu2->setCurrentIndex(fontRow);
     const int size = rowOf(PopupMenu3, QString::number(PrefsModule::gInvoiceFontSize));
     if (size >= 0)
         PopupMenu3->setCurrentIndex(size);

@@ -54,23 +54,23 @@ void PrefsWindow2::buildGeneralPage(QWidget* p)
     GroupBox2 = groupBox(p, "GroupBox2", QStringLiteral("Sessions"), 65, 88, 498, 73, lgBold);
     GroupBox1 = groupBox(p, "GroupBox1", QString(), 56, 349, 495, 34, lg);
 
-    Label4 = label(p, "Label4", QStringLiteral("Local Currency Symbol:"), 65, 38, 157, 20, sysBold, kRight);
-    Label5 = label(p, "Label5", QStringLiteral("Untitled"), 228, 39, 100, 20, sys);
-    StaticText1 = label(p, "StaticText1", QStringLiteral("Default Rate:"), 364, 38, 80, 20, lgBold);
+    Label4 = label(p, "Label4", QStringLiteral("Local Currency Symbol:"), 65, 38, 165, 20, sysBold, kRight);
+    Label5 = label(p, "Label5", QStringLiteral("Untitled"), 234, 39, 90, 20, sys);
+    StaticText1 = label(p, "StaticText1", QStringLiteral("Default Rate:"), 346, 38, 94, 20, lgBold);
     StaticText31 = label(p, "StaticText31", QStringLiteral("$"), 441, 37, 30, 20, verdana(12), kRight);
     EditField1 = field(p, "EditField1", QStringLiteral("50.00"), 475, 38, 85, 20, sys12);
     StaticText3 = label(p, "StaticText3", QStringLiteral("Default Currency Symbol:"), 65, 62, 175, 21, lgBold);
-    EditField2 = field(p, "EditField2", QStringLiteral("$"), 226, 62, 37, 20, sys12);
+    EditField2 = field(p, "EditField2", QStringLiteral("$"), 246, 62, 37, 20, sys12);
     EditField2->setAlignment(Qt::AlignCenter);
-    StaticText49 = label(p, "StaticText49", QStringLiteral("Default Tax %"), 386, 63, 91, 20, lgBold);
+    StaticText49 = label(p, "StaticText49", QStringLiteral("Default Tax %"), 378, 63, 96, 20, lgBold);
     EditField48 = field(p, "EditField48", QStringLiteral("0.0"), 476, 62, 85, 20, sys12);
 
     StaticText39 = label(p, "StaticText39", QStringLiteral("Billed Sessions:"), 106, 107, 111, 20, sys);
-    RadioButton3 = radio(p, "RadioButton3", QStringLiteral("Always Check"), 209, 108, 105, 20, lg);
-    RadioButton4 = radio(p, "RadioButton4", QStringLiteral("Never Check"), 319, 108, 105, 20, lg, true);
-    RadioButton5 = radio(p, "RadioButton5", QStringLiteral("Ask to Check"), 423, 108, 105, 20, lg);
+    RadioButton3 = radio(p, "RadioButton3", QStringLiteral("Always Check"), 209, 108, 110, 20, lg);
+    RadioButton4 = radio(p, "RadioButton4", QStringLiteral("Never Check"), 321, 108, 102, 20, lg, true);
+    RadioButton5 = radio(p, "RadioButton5", QStringLiteral("Ask to Check"), 425, 108, 110, 20, lg);
     billedGroup_ = radioGroup(this, {RadioButton3, RadioButton4, RadioButton5});
-    CheckBox6 = checkBox(p, "CheckBox6", QStringLiteral("Round session times up to next"), 104, 134, 210, 20, lg);
+    CheckBox6 = checkBox(p, "CheckBox6", QStringLiteral("Round session times up to next"), 104, 134, 216, 20, lg);
     PopupMenu1 = new QComboBox(p);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setFont(lg);
@@ -78,8 +78,8 @@ void PrefsWindow2::buildGeneralPage(QWidget* p)
                           QStringLiteral("30"), QStringLiteral("60")});
     PopupMenu1->setCurrentIndex(0);
     PopupMenu1->setEnabled(false);
-    placeOnPage(PopupMenu1, 319, 134, 51, 20);
-    StaticText38 = label(p, "StaticText38", QStringLiteral("mins."), 380, 134, 35, 20, lg);
+    placeOnPage(PopupMenu1, 322, 134, 51, 20);
+    StaticText38 = label(p, "StaticText38", QStringLiteral("mins."), 383, 134, 35, 20, lg);
 
     CheckBox22 = checkBox(p, "CheckBox22", QStringLiteral("Save window positions"), 65, 178, 233, 20, sysBold);
     minChargeCheckbox =
@@ -89,24 +89,24 @@ void PrefsWindow2::buildGeneralPage(QWidget* p)
     CheckBox14 =
         checkBox(p, "CheckBox14", QStringLiteral("Use Alternating List Row Colors"), 321, 209, 240, 20, sysBold);
     CheckBox1 =
-        checkBox(p, "CheckBox1", QStringLiteral("Show Project Manager at startup"), 65, 210, 233, 20, lgBold, true);
-    EditField3 = field(p, "EditField3", QStringLiteral("5"), 441, 240, 29, 22, lg);
+        checkBox(p, "CheckBox1", QStringLiteral("Show Project Manager at startup"), 65, 210, 252, 20, lgBold, true);
+    EditField3 = field(p, "EditField3", QStringLiteral("5"), 456, 240, 29, 22, lg);
     CheckBox2 =
-        checkBox(p, "CheckBox2", QStringLiteral("AutoPause background sessions"), 65, 242, 233, 20, lgBold, true);
+        checkBox(p, "CheckBox2", QStringLiteral("AutoPause background sessions"), 65, 242, 252, 20, lgBold, true);
     CheckBox2->setToolTip(QStringLiteral("Pause running sessions except on the frontmost project window."));
-    CheckBox3 = checkBox(p, "CheckBox3", QStringLiteral("AutoSave every"), 321, 242, 116, 20, lgBold, true);
-    StaticText4 = label(p, "StaticText4", QStringLiteral("mins."), 473, 242, 100, 20, lgBold);
-    EditField44 = field(p, "EditField44", QStringLiteral("15"), 367, 273, 29, 22, lg);
+    CheckBox3 = checkBox(p, "CheckBox3", QStringLiteral("AutoSave every"), 321, 242, 134, 20, lgBold, true);
+    StaticText4 = label(p, "StaticText4", QStringLiteral("mins."), 489, 242, 60, 20, lgBold);
+    EditField44 = field(p, "EditField44", QStringLiteral("15"), 396, 273, 29, 22, lg);
     CheckBox15 = checkBox(p, "CheckBox15", QStringLiteral("Pause running session if computer is idle for"), 65, 274,
-                          304, 20, lgBold);
-    StaticText40 = label(p, "StaticText40", QStringLiteral("mins."), 399, 274, 100, 20, lgBold);
+                          330, 20, lgBold);
+    StaticText40 = label(p, "StaticText40", QStringLiteral("mins."), 429, 274, 60, 20, lgBold);
     CheckBox21 = checkBox(p, "CheckBox21", QStringLiteral("Show session time details in project windows"), 65, 306,
                           350, 20, sysBold, true);
 
     StaticText2 =
-        label(p, "StaticText2", QStringLiteral("Default controller placement on screen:"), 100, 351, 243, 30, lgBold);
-    RadioButton2 = radio(p, "RadioButton2", QStringLiteral("Top Left"), 355, 357, 75, 20, lg, true);
-    RadioButton1 = radio(p, "RadioButton1", QStringLiteral("Top Right"), 431, 357, 81, 20, lg);
+        label(p, "StaticText2", QStringLiteral("Default controller placement on screen:"), 64, 351, 276, 30, lgBold);
+    RadioButton2 = radio(p, "RadioButton2", QStringLiteral("Top Left"), 345, 357, 80, 20, lg, true);
+    RadioButton1 = radio(p, "RadioButton1", QStringLiteral("Top Right"), 431, 357, 90, 20, lg);
     controllerGroup_ = radioGroup(this, {RadioButton2, RadioButton1});
     PushButton7 = button(p, "PushButton7", QStringLiteral("Restore Default Window Positions"), 178, 402, 251, 20, sys);
 
@@ -198,7 +198,7 @@ void PrefsWindow2::buildInvoicePage(QWidget* p)
     EditField45->setAlignment(Qt::AlignCenter);
     EditField45->setFocusPolicy(Qt::NoFocus);
 
-    CheckBox10 = checkBox(p, "CheckBox10", QStringLiteral("AutoNumber"), 63, 196, 100, 20, sys);
+    CheckBox10 = checkBox(p, "CheckBox10", QStringLiteral("AutoNumber"), 63, 196, 104, 20, sys);
     StaticText19 = label(p, "StaticText19", QStringLiteral("Number from:"), 168, 198, 90, 20, sys);
     StaticText19->setEnabled(false);
     NumbersOnlyField1 = new NumbersOnlyField(p);
@@ -213,10 +213,10 @@ void PrefsWindow2::buildInvoicePage(QWidget* p)
     CheckBox16 = checkBox(p, "CheckBox16", QStringLiteral("Set status of emailed invoices to Invoice Sent"), 63, 218,
                           487, 20, sys, true);
     CheckBox19 = checkBox(p, "CheckBox19", QStringLiteral("Set status of emailed invoices to Overdue after:"), 63, 241,
-                          306, 20, sys);
-    EditField49 = field(p, "EditField49", QStringLiteral("30"), 374, 239, 24, 22, sys);
+                          316, 20, sys);
+    EditField49 = field(p, "EditField49", QStringLiteral("30"), 381, 239, 30, 22, sys);
     EditField49->setEnabled(false);
-    StaticText44 = label(p, "StaticText44", QStringLiteral("days"), 404, 241, 122, 20, sys);
+    StaticText44 = label(p, "StaticText44", QStringLiteral("days"), 415, 241, 100, 20, sys);
 
     StaticText16 = label(p, "StaticText16", QStringLiteral("Invoice Graphic:"), 63, 265, 122, 20, sysBold);
     EditField14 = field(p, "EditField14", QStringLiteral("No graphic selected"), 63, 284, 408, 20, sys);
@@ -276,7 +276,7 @@ void PrefsWindow2::buildTextPage(QWidget* p)
     }
     StaticText21 = label(p, "StaticText21",
                          QStringLiteral("Use local language words and phrases to localize invoice text."), 45, 351,
-                         365, 20, lg);
+                         376, 20, lg);
     PushButton3 = button(p, "PushButton3", QStringLiteral("Revert to Defaults"), 422, 351, 153, 20, lg);
 }
 
@@ -289,33 +289,33 @@ void PrefsWindow2::buildBackupPage(QWidget* p)
     GroupBox6 = groupBox(p, "GroupBox6", QStringLiteral("Backup:"), 58, 59, 510, 141, lgBold);
     GroupBox5 = groupBox(p, "GroupBox5", QStringLiteral("Restore:"), 58, 220, 510, 136, lgBold);
 
-    StaticText26 = label(p, "StaticText26", QStringLiteral("Backup Location:"), 74, 90, 114, 20, lgBold, kRight);
+    StaticText26 = label(p, "StaticText26", QStringLiteral("Backup Location:"), 66, 90, 124, 20, lgBold, kRight);
     EditField43 = field(p, "EditField43", QStringLiteral("no backup location selected"), 200, 89, 209, 22, lg);
     EditField43->setReadOnly(true);
     PushButton5 = button(p, "PushButton5", QStringLiteral("Select"), 421, 90, 69, 20, lg);
-    StaticText22 = label(p, "StaticText22", QStringLiteral("Backup Projects:"), 85, 127, 100, 20, lgBold, kRight);
+    StaticText22 = label(p, "StaticText22", QStringLiteral("Backup Projects:"), 66, 127, 124, 20, lgBold, kRight);
     PushButton4 = button(p, "PushButton4", QStringLiteral("Now"), 197, 127, 69, 20, lg);
     PushButton4->setEnabled(false);
-    CheckBox12 = checkBox(p, "CheckBox12", QStringLiteral("Perform Backup:"), 84, 164, 123, 20, lgBold);
+    CheckBox12 = checkBox(p, "CheckBox12", QStringLiteral("Perform Backup:"), 68, 164, 142, 20, lgBold);
     CheckBox12->setEnabled(false);
-    StaticText23 = label(p, "StaticText23", QStringLiteral("Every"), 210, 164, 46, 20, lg);
-    EditField42 = field(p, "EditField42", QStringLiteral("1"), 248, 163, 45, 21, lg);
+    StaticText23 = label(p, "StaticText23", QStringLiteral("Every"), 212, 164, 40, 20, lg);
+    EditField42 = field(p, "EditField42", QStringLiteral("1"), 254, 163, 45, 21, lg);
     EditField42->setAlignment(Qt::AlignCenter);
     EditField42->setEnabled(false);
-    StaticText24 = label(p, "StaticText24", QStringLiteral("days"), 305, 164, 39, 20, lg);
+    StaticText24 = label(p, "StaticText24", QStringLiteral("days"), 305, 164, 36, 20, lg);
     StaticText30 =
-        label(p, "StaticText30", QStringLiteral("(occurs when program is launched)"), 337, 164, 206, 20, lg);
+        label(p, "StaticText30", QStringLiteral("(occurs when program is launched)"), 343, 164, 220, 20, lg);
 
     StaticText27 = wrapping(label(p, "StaticText27",
                                   QStringLiteral("WARNING: Any changes to project files made since the last backup "
                                                  "will be lost when restoring from backup files."),
                                   85, 249, 460, 34, lg, kWrap));
     StaticText27->setStyleSheet(QStringLiteral("color: red;"));
-    StaticText28 = label(p, "StaticText28", QStringLiteral("Last Backup:"), 85, 292, 83, 20, lgBold);
+    StaticText28 = label(p, "StaticText28", QStringLiteral("Last Backup:"), 85, 292, 104, 20, lgBold);
     StaticText25 = label(p, "StaticText25", QStringLiteral("Never"), 196, 292, 100, 20, lg);
     StaticText29 = label(p, "StaticText29", QStringLiteral("Restore:"), 87, 319, 74, 20, lgBold, kRight);
-    RadioButton6 = radio(p, "RadioButton6", QStringLiteral("All Projects"), 198, 319, 88, 20, lg, true);
-    RadioButton7 = radio(p, "RadioButton7", QStringLiteral("Individual Project"), 293, 319, 125, 20, lg);
+    RadioButton6 = radio(p, "RadioButton6", QStringLiteral("All Projects"), 196, 319, 94, 20, lg, true);
+    RadioButton7 = radio(p, "RadioButton7", QStringLiteral("Individual Project"), 293, 319, 140, 20, lg);
     restoreGroup_ = radioGroup(this, {RadioButton6, RadioButton7});
     PushButton6 = button(p, "PushButton6", QStringLiteral("Restore"), 448, 319, 69, 20, lg);
 
