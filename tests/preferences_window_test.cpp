@@ -763,6 +763,15 @@ TEST_F(PrefsWindowTest, ToolbarSwitchesPagesAndEveryOpeningStartsOnGeneral)
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Preferences"));
     EXPECT_EQ(w->centralWidget()->size(), QSize(607, 513));
     EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    closeWindow(w);
+
+    // Made but not shown, the window shows itself a second later.
+    w = platform::single<PrefsWindow2>();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->AddtoRecentTimer->mode(), platform::Timer::Single);
+    EXPECT_EQ(w->AddtoRecentTimer->period(), 1000);
+    w->AddtoRecentTimer_Action();
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(PrefsWindowTest, OpeningTwiceBringsTheOneWindowForwardAndNeverLeavesTheFlagSet)

@@ -64,6 +64,9 @@ PrefsWindow2::PrefsWindow2(QWidget* parent) : QMainWindow(parent)
     adjustSize();
 
     Event_Open();
+    // A window that nobody shows comes up by itself a second after it
+    // was filled (never half-filled, behind a message of the filling).
+    AddtoRecentTimer->setMode(platform::Timer::Single);
 }
 
 PrefsWindow2::~PrefsWindow2() = default;
@@ -104,7 +107,7 @@ void PrefsWindow2::buildFrame()
     PushButton8->setDefault(false);
     connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Action(); });
 
-    AddtoRecentTimer = new platform::Timer(1000, platform::Timer::Single, this);
+    AddtoRecentTimer = new platform::Timer(1000, platform::Timer::Off, this);
     AddtoRecentTimer->setAction([this] { AddtoRecentTimer_Action(); });
 
     showPage(prefsRules::GeneralPage);
