@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowPositions.h"
+#include "exchange/ExportCommands.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
@@ -155,6 +156,7 @@ void App::Event_Open()
     newProjectWindow::registerOpener(); // File > New Project
     registerSearchWindow();             // Edit > Search...
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
+    exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();

@@ -115,6 +115,7 @@ void logWindow::openProjectCommands()
     on("SessionsUncheckAllSession", &logWindow::SessionsUncheckAllSession_Action);
     on("FilePageSetup", &logWindow::FilePageSetup_Action);
     on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
+    registerExportCommands();
 }
 
 // A window parked behind the floating controller is hidden but still holds
