@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressDialog>
@@ -21,6 +22,9 @@ namespace {
 
 // A reading that lasts longer than this shows its progress.
 constexpr int kProgressDelayMs = 400;
+// Room around a cell's text, and the widest a column is made.
+constexpr int kColumnPadding = 16;
+constexpr int kWidestColumn = 240;
 
 } // namespace
 
@@ -37,8 +41,8 @@ ExportListboxWindow::ExportListboxWindow(QWidget* parent)
     ListBox1->ColumnCount(summaryExport::column::Count);
     ListBox1->HasHeading(true);
     ListBox1->Headings(summaryExport::headings());
-    ListBox1->ColumnsResizable(false);
-    ListBox1->ScrollBarHorizontal(false);
+    ListBox1->ColumnsResizable(true);
+    ListBox1->ScrollBarHorizontal(true);
     QFont listFont = font;
     listFont.setPointSize(11);
     ListBox1->setFont(listFont);
@@ -114,7 +118,32 @@ bool ExportListboxWindow::getProjectsData()
         return false;
     for (const QStringList& row : rows)
         ListBox1->AddRow(row);
+    fitColumns();
     return true;
+}
+
+void ExportListboxWindow::fitColumns()
+{
+    // Each column as wide as its heading and its widest cell; a list that
+    // is wider than the window scrolls sideways, a narrower one shares the
+    // rest out.
+    const QFontMetrics cells(ListBox1->font());
+    const QFontMetrics heading(ListBox1->horizontalHeader()->font());
+    QList<int> widths;
+    int sum = 0;
+    for (int c = 0; c < ListBox1->ColumnCount(); ++c) {
+        int w = heading.horizontalAdvance(ListBox1->Heading(c));
+        for (int row = 0; row < ListBox1->ListCount(); ++row)
+            w = std::max(w, cells.horizontalAdvance(ListBox1->Cell(row, c)));
+        w = std::min(w + kColumnPadding, kWidestColumn);
+        widths << w;
+        sum += w;
+    }
+    const bool fits = sum <= ListBox1->viewport()->width();
+    QStringList entries;
+    for (int w : widths)
+        entries << QString::number(w) + (fits ? QStringLiteral("*") : QString());
+    ListBox1->ColumnWidths(entries.join(QLatin1Char(',')));
 }
 
 bool ExportListboxWindow::doExport()

@@ -40,6 +40,8 @@ public:
     // Fills the list from the data folder's project files, with a progress
     // window for a long reading; false when the user cancelled it.
     bool getProjectsData();
+    // Columns as wide as their texts.
+    void fitColumns();
     // Asks for the file and writes the rows; false when nothing was written.
     bool doExport();
     bool ListBox1_CellBackgroundPaint(QPainter& g, int row, int column);
