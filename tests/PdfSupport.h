@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for the PDF writer's tests: saving a document into the test's
-// folder, checking a file with qpdf, reading its text back with pdftotext,
-// and checking the cross-reference table against the bytes.
+// folder, checking a file with qpdf, and checking the cross-reference table
+// against the bytes. PrintedPdf.h reads the text back.
 
 #include "pdf/PDFDocument.h"
 
@@ -15,9 +15,6 @@ QString saveDocument(PDFDocument& doc, const QString& name);
 
 // "" when qpdf --check accepts the file, else qpdf's report.
 QString qpdfProblems(const QString& path);
-
-// The text pdftotext reads from the file (UTF-8, layout kept).
-QString pdfText(const QString& path);
 
 // "" when every cross-reference entry points at its object's first line,
 // right after the end of the object before it, and startxref points at the

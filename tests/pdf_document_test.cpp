@@ -4,6 +4,7 @@
 
 #include "FakeServices.h"
 #include "PdfSupport.h"
+#include "PrintedPdf.h"
 #include "TestSupport.h"
 
 #include "pdf/PDFContentGroup.h"
@@ -116,7 +117,7 @@ TEST_F(PdfDocumentTest, ObjectsAreNumberedPageByPage)
                               "/Encoding /MacRomanEncoding\n>>\nendobj\n"));
     EXPECT_TRUE(data.contains("7 0 obj\n<<\n/Type /FontDescriptor\n/FontName /DejaVuSans\n"));
     EXPECT_TRUE(data.contains("<< /Size 14 /Root 1 0 R /Info 13 0 R >>"));
-    EXPECT_TRUE(pdftest::pdfText(lastPath).contains(QStringLiteral("Bonjour")));
+    EXPECT_TRUE(testsupport::pdfText(lastPath).contains(QStringLiteral("Bonjour")));
 }
 
 TEST_F(PdfDocumentTest, OffsetsAreTakenWhileJoiningNotSearched)
@@ -152,7 +153,7 @@ TEST_F(PdfDocumentTest, TextComesBackFromTheFileAccentsIncluded)
     PDFDocument doc;
     doc.Append(page);
     saveChecked(doc, QStringLiteral("accents"));
-    const QString back = pdftest::pdfText(lastPath);
+    const QString back = testsupport::pdfText(lastPath);
     EXPECT_TRUE(back.contains(QStringLiteral("Caf\u00E9 (net) 30\\day"))) << qPrintable(back);
     // The euro sign is not in the fonts' encoding: a question mark, never
     // another character.

@@ -1,31 +1,11 @@
 #include "PdfSupport.h"
 
+#include "PrintedPdf.h"
 #include "TestSupport.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace pdftest {
-
-namespace {
-
-struct ToolResult {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolResult runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, arguments);
-    if (!p.waitForFinished(30000))
-        return {-1, program + QStringLiteral(" did not finish")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAll())};
-}
-
-} // namespace
 
 QString saveDocument(PDFDocument& doc, const QString& name)
 {
@@ -37,18 +17,9 @@ QString saveDocument(PDFDocument& doc, const QString& name)
 
 QString qpdfProblems(const QString& path)
 {
-    const ToolResult r = runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-    return r.exitCode == 0 ? QString() : r.output;
-}
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-             QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const QString report =
+        testsupport::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    return report.isEmpty() ? QStringLiteral("qpdf --check rejects ") + path : QString();
 }
 
 QString xrefProblems(const QByteArray& data)

@@ -3,6 +3,7 @@
 
 #include "FakeServices.h"
 #include "PdfSupport.h"
+#include "PrintedPdf.h"
 #include "TestSupport.h"
 
 #include "pdf/GlobalMethods.h"
@@ -384,7 +385,7 @@ TEST(PdfStyledText, AWrappedStyledPageReadsBack)
     const QString path = pdftest::saveDocument(doc, QStringLiteral("styled"));
     EXPECT_EQ(pdftest::qpdfProblems(path), QString());
     EXPECT_EQ(pdftest::xrefProblems(testsupport::readFile(path)), QString());
-    const QString back = pdftest::pdfText(path).simplified();
+    const QString back = testsupport::pdfText(path).simplified();
     EXPECT_TRUE(back.contains(QStringLiteral("Invoice for Ren\u00E9e Dupr\u00E9, caf\u00E9")))
         << qPrintable(back);
     EXPECT_TRUE(back.contains(QStringLiteral("March")));

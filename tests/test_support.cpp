@@ -2,12 +2,14 @@
 #include "TestSupport.h"
 
 #include "app/WindowPositions.h"
+#include "platform/Printing.h"
 
 #include "settings/Globals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTimer>
 
 bool FakeServices::moveToTrash(const QString& path)
@@ -22,6 +24,25 @@ bool FakeServices::moveToTrash(const QString& path)
     if (!QDir().rename(path, target))
         return false;
     trashed << path;
+    return true;
+}
+
+bool FakeServices::printDialog(QPrinter& printer, QWidget*)
+{
+    ++printDialogs;
+    if (printFiles.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFiles.dequeue());
+    return true;
+}
+
+bool FakeServices::pageSetupDialog(QPrinter& printer, QWidget*)
+{
+    ++pageSetupDialogs;
+    if (pageSetups.isEmpty())
+        return false;
+    platform::applyPageSetupText(printer, pageSetups.dequeue());
     return true;
 }
 
