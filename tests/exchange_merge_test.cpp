@@ -9,6 +9,9 @@
 #include "exchange/ProjectMergeWindow.h"
 #include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
+#include "platform/Timer.h"
+#include "preferences/PrefsRules.h"
+#include "preferences/PrefsWindow2.h"
 #include "platform/Windows.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectwindow/controls/FileLister.h"
@@ -224,10 +227,21 @@ TEST_F(Merge, TheWindowMergesTheManagersRowsAndOpensTheTarget)
     w->Listbox1_Change();
     EXPECT_TRUE(w->PushButton3->isEnabled());
 
-    // Backup without a backup folder.
+    // Backup without a backup folder: the preferences open on their
+    // Backup page when the user asks for them.
     w->PushButton1_Action();
-    EXPECT_EQ(fakeServices().messages, QStringList{ProjectMergeWindow::kNoBackupFolderText});
+    EXPECT_EQ(fakeServices().questions, QStringList{ProjectMergeWindow::kNoBackupFolderText});
     EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(platform::exists<PrefsWindow2>());
+    fakeServices().answers.enqueue(0);
+    w->PushButton1_Action();
+    EXPECT_EQ(w->AddtoRecentTimer->mode(), platform::Timer::Single);
+    w->AddtoRecentTimer->setMode(platform::Timer::Off);
+    w->AddtoRecentTimer_Action();
+    ASSERT_TRUE(platform::exists<PrefsWindow2>());
+    EXPECT_EQ(platform::existing<PrefsWindow2>()->currentPage(), prefsRules::BackupPage);
+    platform::existing<PrefsWindow2>()->close();
+    settle();
 
     QPointer<ProjectMergeWindow> guard = w;
     ASSERT_TRUE(w->PushButton3_Action());

@@ -3,6 +3,7 @@
 
 #include "app/WindowPositions.h"
 #include "exchange/corruptWindow.h"
+#include "platform/Printing.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QPrinter>
 #include <QTimer>
 
 bool FakeServices::moveToTrash(const QString& path)
@@ -27,6 +29,25 @@ bool FakeServices::moveToTrash(const QString& path)
     if (!QDir().rename(path, target))
         return false;
     trashed << path;
+    return true;
+}
+
+bool FakeServices::printDialog(QPrinter& printer, QWidget*)
+{
+    ++printDialogs;
+    if (printFiles.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFiles.dequeue());
+    return true;
+}
+
+bool FakeServices::pageSetupDialog(QPrinter& printer, QWidget*)
+{
+    ++pageSetupDialogs;
+    if (pageSetups.isEmpty())
+        return false;
+    platform::applyPageSetupText(printer, pageSetups.dequeue());
     return true;
 }
 

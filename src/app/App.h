@@ -113,8 +113,6 @@ public:
     // does nothing.
     void setWindowOpener(const QString& windowClass, std::function<void()> open);
     bool openWindow(const QString& windowClass);
-    // Whether a window of that class can be shown.
-    bool hasWindowOpener(const QString& windowClass) const { return openers_.contains(windowClass); }
 
 private:
     void registerMenuHandlers();

@@ -4,30 +4,26 @@
 #include "exchange/ImportForms.h"
 #include "exchange/ProjectMerge.h"
 #include "manager/projclientmanager.h"
+#include "preferences/PrefsRules.h"
+#include "preferences/PrefsWindow2.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
-#include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Backup.h"
 #include "settings/Globals.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QTabWidget>
 
 const QString ProjectMergeWindow::kNoBackupFolderText = QStringLiteral(
     "No backup folder has been selected. Select a backup location in the Backup pane of the Preferences.");
 
 namespace {
-
-constexpr int kBackupPage = 4;
 
 // Closes every project window, each saving its project as it closes, so
 // that the files hold what the user last saw. False when one stayed open
@@ -48,23 +44,6 @@ bool closeProjectWindows()
         if (w && !w->isVisible() && !w->parked)
             w->close();
     return allClosed;
-}
-
-// The preferences window's page panel, whatever control carries it.
-void showPreferencesPage(int page)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (!top->inherits("PrefsWindow2") && top->objectName() != QLatin1String("PrefsWindow2"))
-            continue;
-        QWidget* panel = top->findChild<QWidget*>(QStringLiteral("PagePanel1"));
-        if (auto* stack = qobject_cast<QStackedWidget*>(panel))
-            stack->setCurrentIndex(page);
-        else if (auto* tabs = qobject_cast<QTabWidget*>(panel))
-            tabs->setCurrentIndex(page);
-        else if (auto* pages = qobject_cast<PagePanel*>(panel); pages && page < pages->PageCount())
-            pages->setValue(page);
-        platform::bringToFront(top);
-    }
 }
 
 } // namespace
@@ -145,28 +124,16 @@ void ProjectMergeWindow::keyPressEvent(QKeyEvent* event)
 
 void ProjectMergeWindow::Listbox1_Change() { PushButton3->setEnabled(Listbox1->ListIndex() >= 0); }
 
-void ProjectMergeWindow::AddtoRecentTimer_Action()
-{
-    App* a = theApp();
-    if (!a || !a->hasWindowOpener(QStringLiteral("PrefsWindow2")))
-        return;
-    a->EditPreferences_Action();
-    showPreferencesPage(kBackupPage);
-}
+void ProjectMergeWindow::AddtoRecentTimer_Action() { PrefsWindow2::showPreferences(prefsRules::BackupPage); }
 
 void ProjectMergeWindow::PushButton1_Action()
 {
     if (PrefsModule::gBackupFolder.isEmpty()) {
-        App* a = theApp();
-        if (a && a->hasWindowOpener(QStringLiteral("PrefsWindow2"))) {
-            const int answer = platform::services().ask(
-                this, kNoBackupFolderText, QString(),
-                {QStringLiteral("Open Preferences"), QStringLiteral("OK")}, 1, 1);
-            if (answer == 0)
-                AddtoRecentTimer->setMode(platform::Timer::Single);
-        } else {
-            platform::services().message(this, kNoBackupFolderText);
-        }
+        // The backup folder is chosen on the preferences' Backup page.
+        const int answer = platform::services().ask(this, kNoBackupFolderText, QString(),
+                                                    {QStringLiteral("Open Preferences"), QStringLiteral("OK")}, 1, 1);
+        if (answer == 0)
+            AddtoRecentTimer->setMode(platform::Timer::Single);
         return;
     }
     Globals::doBackup();

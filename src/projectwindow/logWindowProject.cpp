@@ -14,6 +14,7 @@
 #include "manager/projclientmanager.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
+#include "platform/Printing.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
@@ -23,8 +24,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPrinter>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -80,20 +79,6 @@ const StatusEntry* statusNamed(const QString& name)
         if (platform::sameText(name, *statusEntries()[i].name))
             return &statusEntries()[i];
     return nullptr;
-}
-
-// A page-setup settings string: page size, orientation and margins (mm).
-QString pageSetupText(const QPrinter& printer)
-{
-    const QPageLayout layout = printer.pageLayout();
-    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
-    return QStringLiteral("pageSize=%1;orientation=%2;margins=%3,%4,%5,%6")
-        .arg(int(layout.pageSize().id()))
-        .arg(layout.orientation() == QPageLayout::Landscape ? 1 : 0)
-        .arg(m.left())
-        .arg(m.top())
-        .arg(m.right())
-        .arg(m.bottom());
 }
 
 } // namespace
@@ -718,9 +703,8 @@ bool logWindow::SessionsUncheckAllSession_Action()
 
 bool logWindow::FilePageSetup_Action()
 {
-    QPrinter printer;
-    if (platform::services().pageSetupDialog(printer, this))
-        Globals::settings = pageSetupText(printer);
+    if (const auto setup = platform::askPageSetup(this))
+        Globals::settings = *setup;
     return true;
 }
 
