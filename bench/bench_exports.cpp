@@ -6,6 +6,7 @@
 // of their bytes ("vs_bytes" is the ratio; the summary reads every row
 // line, so a few times the plain read is expected).
 
+#include "BenchFolders.h"
 #include "BenchProjects.h"
 
 #include "exchange/ExportRules.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -87,27 +87,10 @@ const QString& dataFolder()
     return path;
 }
 
-qint64 readAllBytes(const QString& folder)
-{
-    qint64 total = 0;
-    for (const QString& n : QDir(folder).entryList(QDir::Files)) {
-        QFile f(folder + u'/' + n);
-        if (f.open(QIODevice::ReadOnly))
-            total += f.readAll().size();
-    }
-    return total;
-}
-
 void BM_SummaryRows(benchmark::State& state)
 {
     const QString folder = dataFolder();
-    readAllBytes(folder);
-    QElapsedTimer t;
-    t.start();
-    constexpr int kBaseRuns = 5;
-    for (int i = 0; i < kBaseRuns; ++i)
-        benchmark::DoNotOptimize(readAllBytes(folder));
-    const double baseNs = double(t.nsecsElapsed()) / kBaseRuns;
+    const double baseNs = benchfolders::plainReadNs(folder);
 
     double totalNs = 0;
     qsizetype rows = 0;
