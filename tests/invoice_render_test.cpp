@@ -643,9 +643,16 @@ TEST_F(InvoiceRender, EachSwitchRemovesItsSection)
         *c.flag = !c.value;
     }
     // The summary and the category totals are off until switched on.
-    EXPECT_EQ(countText(*draw(p, Output::Preview), s("Sessions Summary:")), 0);
+    p.categories = {s("Dev")};
+    const auto off = draw(p, Output::Preview);
+    EXPECT_EQ(countText(*off, s("Sessions Summary:")), 0);
+    EXPECT_EQ(countText(*off, s("Dev")), 0);
     Globals::gSummaryOn = true;
-    EXPECT_EQ(countText(*draw(p, Output::Preview), s("Sessions Summary:")), 1);
+    invoiceModule::gCategoryTotals = true;
+    const auto on = draw(p, Output::Preview);
+    EXPECT_EQ(countText(*on, s("Sessions Summary:")), 1);
+    EXPECT_EQ(countText(*on, s("Dev")), 1);
+    EXPECT_EQ(countText(*on, s("Total: $0.00")), 1);
 }
 
 TEST_F(InvoiceRender, BilledItemsAppearInNoSection)
@@ -829,7 +836,9 @@ TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
                     << textOps[i].text.toStdString() << " / " << textOps[j].text.toStdString() << " on page "
                     << textOps[i].page << " at " << textOps[i].y << " / " << textOps[j].y;
 
-    // The preview runs on down one sheet, which grows to hold it.
+    // The preview runs on down one sheet, which grows to hold it, also
+    // while the invoice window prints.
+    invoiceModule::printingOn = true;
     invoiceModule::Drawn preview;
     const auto sheet = draw(p, Output::Preview, &preview);
     EXPECT_EQ(sheet->pageCount(), 1);

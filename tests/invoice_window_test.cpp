@@ -170,6 +170,28 @@ TEST_F(InvoiceWindow, DrawingChangesNoControlNoWindowAndNoSetting)
     EXPECT_NE(g.findText(s("Amount Due = $218.00")), nullptr);
 }
 
+TEST_F(InvoiceWindow, CategoriesAreTheNamesOfThePopupEachOnce)
+{
+    PrefsModule::gDataFolder = testsupport::makeTempFolder();
+    testsupport::writeFile(PrefsModule::gDataFolder + QStringLiteral("/sessionCategories"),
+                           "Design\nSupport\ndesign\n");
+    logWindow w;
+    w.loadCategories();
+    addSession(w, "9:00 AM", "10:00 AM", "Layout");
+    w.listbox1->Cell(0, 12, s("Design"));
+    addSession(w, "11:00 AM", "12:00 PM", "No category"); // an empty category cell
+    w.updateRows();
+    const invoiceModule::InvoiceProject p = invoiceModule::invoiceProject(w);
+    EXPECT_EQ(p.categories, (QStringList{s("Design"), s("Support"), s("design")}));
+    invoiceModule::gCategoryTotals = true;
+    platform::RecordingGraphics g;
+    invoiceModule::makeInvoice3(g, &w);
+    // Two groups: no group for the separators, none twice.
+    EXPECT_EQ(g.texts().filter(QStringLiteral("Total: ")),
+              (QStringList{s("Total: $60.00"), s("Total: $0.00")}));
+    EXPECT_EQ(g.texts().count(s("No category")), 1); // in the session list only
+}
+
 TEST_F(InvoiceWindow, SheetGrowsWithALongInvoice)
 {
     logWindow w;
