@@ -10,6 +10,7 @@
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
+#include "preferences/PrefsWindow2.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -153,6 +154,7 @@ void App::Event_Open()
     getStatusStrings();
     newProjectWindow::registerOpener(); // File > New Project
     registerSearchWindow();             // Edit > Search...
+    preferences::registerWindows();     // Edit > Preferences..., the backup notice
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
