@@ -766,11 +766,11 @@ QRectF box(const DrawOp& op)
     return QRectF(op.x, op.y - op.size * 0.8, op.text.size() * op.size / 2, op.size * 1.2);
 }
 
-} // namespace
-
-TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
+// Sixty sessions (every seventh billed, every fifth with a description
+// that wraps, every ninth with notes), 25 expenses and 25 payments with
+// long descriptions, a long message and an address.
+InvoiceProject sixtySessions(QStringList* unbilledNames = nullptr)
 {
-    PrefsModule::gSessionNotesOn = true;
     InvoiceProject p;
     QStringList unbilled;
     for (int i = 1; i <= 60; ++i) {
@@ -778,7 +778,7 @@ TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
         const bool billed = i % 7 == 0;
         QString description = name;
         if (i % 5 == 0) // long enough to wrap at 150
-            description += s(" with a long description that runs over several lines of the list");
+            description += s(" with a long description that runs over several lines of the list of this invoice");
         ListRow r = session("2026-12-01", "1:00", "60.00", "60.00", "", "60", billed,
                             i % 9 == 0 ? "Note one*#^Note two" : "");
         r.cells[7] = description;
@@ -795,10 +795,42 @@ TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
                            "5.00");
     }
     p.totalPayments = s("125.00");
+    if (unbilledNames)
+        *unbilledNames = unbilled;
     Globals::gUserMessage = QString(s("A long standing message. ")).repeated(40);
     Globals::gAuthorName = s("Jo Maker");
     Globals::gUserCity = s("Springfield");
     Globals::gUserState = s("OR");
+    return p;
+}
+
+// Nothing past the foot of a page or the right end of the widest column
+// (550), and no two texts over each other.
+void expectNothingLostOrOverprinted(const RecordingGraphics& g, double foot)
+{
+    QList<DrawOp> textOps;
+    for (const DrawOp& op : g.ops)
+        if (op.kind == DrawOp::Text)
+            textOps << op;
+    for (const DrawOp& op : textOps) {
+        EXPECT_LE(box(op).bottom(), foot + 1) << op.text.toStdString() << " on page " << op.page;
+        EXPECT_LE(box(op).right(), 550) << op.text.toStdString() << " on page " << op.page;
+    }
+    for (int i = 0; i < textOps.size(); ++i)
+        for (int j = i + 1; j < textOps.size(); ++j)
+            if (textOps[i].page == textOps[j].page)
+                EXPECT_FALSE(box(textOps[i]).intersects(box(textOps[j])))
+                    << textOps[i].text.toStdString() << " / " << textOps[j].text.toStdString() << " on page "
+                    << textOps[i].page << " at " << textOps[i].y << " / " << textOps[j].y;
+}
+
+} // namespace
+
+TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
+{
+    PrefsModule::gSessionNotesOn = true;
+    QStringList unbilled;
+    const InvoiceProject p = sixtySessions(&unbilled);
 
     invoiceModule::Drawn drawn;
     const auto g = draw(p, Output::Printer, &drawn);
@@ -822,19 +854,7 @@ TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
         EXPECT_EQ(found, 1) << i;
     }
 
-    // Nothing past the foot of a page, no two texts over each other.
-    QList<DrawOp> textOps;
-    for (const DrawOp& op : g->ops)
-        if (op.kind == DrawOp::Text)
-            textOps << op;
-    for (const DrawOp& op : textOps)
-        EXPECT_LE(box(op).bottom(), 700 + 1) << op.text.toStdString() << " on page " << op.page;
-    for (int i = 0; i < textOps.size(); ++i)
-        for (int j = i + 1; j < textOps.size(); ++j)
-            if (textOps[i].page == textOps[j].page)
-                EXPECT_FALSE(box(textOps[i]).intersects(box(textOps[j])))
-                    << textOps[i].text.toStdString() << " / " << textOps[j].text.toStdString() << " on page "
-                    << textOps[i].page << " at " << textOps[i].y << " / " << textOps[j].y;
+    expectNothingLostOrOverprinted(*g, 700);
 
     // The preview runs on down one sheet, which grows to hold it, also
     // while the invoice window prints.
@@ -845,6 +865,22 @@ TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
     EXPECT_GT(preview.bottom, 1500);
     EXPECT_EQ(invoiceModule::sheetHeight(preview), std::ceil(preview.bottom + 50));
     EXPECT_EQ(invoiceModule::sheetHeight(invoiceModule::Drawn{true, 1, 600}), 1500);
+}
+
+TEST_F(InvoiceRender, CompactListSummaryAndCategoriesOverprintNothing)
+{
+    PrefsModule::gSessionDetailsOn = false;
+    PrefsModule::gSessionNotesOn = true;
+    Globals::gSummaryOn = true;
+    invoiceModule::gCategoryTotals = true;
+    InvoiceProject p = sixtySessions();
+    p.categories = {s("Dev"), s("Design")};
+    for (int i = 0; i < p.sessions.size(); ++i)
+        p.sessions[i].cells[12] = i % 2 ? s("Dev") : s("Design");
+    for (const Output out : {Output::Printer, Output::Preview}) {
+        const auto g = draw(p, out);
+        expectNothingLostOrOverprinted(*g, out == Output::Printer ? 700 : 1e9);
+    }
 }
 
 // ---- Settings the drawing reads ----------------------------------------------------

@@ -25,6 +25,8 @@ struct WrapColumn {
 constexpr WrapColumn kCategoryDescription{300, 240};
 constexpr WrapColumn kDetailedDescription{395, 150};
 constexpr WrapColumn kCompactDescription{240, 300};
+// The width of a summary line, from x 50 to the rule's right end.
+constexpr double kSummaryWidth = 490;
 
 } // namespace
 
@@ -72,20 +74,22 @@ void drawSessionsSummary(InvoiceDrawing& d)
     regItemsRowCount = s.groupLines.size();
     OtherItemsRowCount = s.otherLines.size();
 
-    for (const QString& line : s.groupLines) {
-        page.text(line, 50, 1);
-        page.line += 1;
-    }
+    // A line with a long description wraps within the rule's width.
+    const auto drawLines = [&page](const QStringList& lines) {
+        for (const QString& line : lines) {
+            page.keepTogether(countLines(line, kSummaryWidth, page.g));
+            page.wrapped(line, 50, 1, kSummaryWidth);
+            page.line += 1;
+        }
+    };
+    drawLines(s.groupLines);
     if (s.othersHeading) {
         g.Bold = true;
         page.text(QStringLiteral("Other Sessions: "), 50, 1);
         page.line += 1;
         g.Bold = false;
     }
-    for (const QString& line : s.otherLines) {
-        page.text(line, 50, 1);
-        page.line += 1;
-    }
+    drawLines(s.otherLines);
     g.Bold = s.othersHeading;
 }
 
