@@ -51,10 +51,11 @@ ListRow item(const char* description, const char* amount, const char* tax = "0.0
     return r;
 }
 
+// Drawn on a US Letter page, or on a page of the given height.
 std::unique_ptr<RecordingGraphics> draw(const InvoiceProject& p, Output output,
-                                        invoiceModule::Drawn* drawn = nullptr)
+                                        invoiceModule::Drawn* drawn = nullptr, double height = 792)
 {
-    auto g = std::make_unique<RecordingGraphics>();
+    auto g = std::make_unique<RecordingGraphics>(612, height);
     const invoiceModule::Drawn d = invoiceModule::drawInvoice(*g, p, output);
     if (drawn)
         *drawn = d;
@@ -855,6 +856,10 @@ TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
     }
 
     expectNothingLostOrOverprinted(*g, 700);
+    // A printable area lower than the usual foot ends the pages earlier.
+    const auto landscape = draw(p, Output::Printer, nullptr, 480);
+    EXPECT_GT(landscape->pageCount(), g->pageCount());
+    expectNothingLostOrOverprinted(*landscape, 480);
 
     // The preview runs on down one sheet, which grows to hold it, also
     // while the invoice window prints.

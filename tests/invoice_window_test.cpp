@@ -192,6 +192,26 @@ TEST_F(InvoiceWindow, CategoriesAreTheNamesOfThePopupEachOnce)
     EXPECT_EQ(g.texts().count(s("No category")), 1); // in the session list only
 }
 
+TEST_F(InvoiceWindow, InvoiceStateJoinsTheOneReset)
+{
+    logWindow w;
+    invoiceModule::gProjectWindow = &w;
+    invoiceModule::tsHeading = s("Time Sheet");
+    invoiceModule::invoiceDate = QDate(2027, 1, 2);
+    invoiceModule::gWatermark = true;
+    invoiceModule::gWatermarkColor = QColor(10, 20, 30);
+    invoiceModule::regItemsRowCount = 3;
+    invoiceModule::gFlrt = true;
+    SettingsStore::resetAllGlobals();
+    EXPECT_TRUE(invoiceModule::gProjectWindow.isNull());
+    EXPECT_TRUE(invoiceModule::tsHeading.isEmpty());
+    EXPECT_FALSE(invoiceModule::invoiceDate.isValid());
+    EXPECT_FALSE(invoiceModule::gWatermark);
+    EXPECT_FALSE(invoiceModule::gWatermarkColor.isValid());
+    EXPECT_EQ(invoiceModule::regItemsRowCount, 0);
+    EXPECT_FALSE(invoiceModule::gFlrt);
+}
+
 TEST_F(InvoiceWindow, SheetGrowsWithALongInvoice)
 {
     logWindow w;
