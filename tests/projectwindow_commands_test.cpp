@@ -666,3 +666,14 @@ TEST_F(ProjectCommands, ProjectWindowInFrontEnablesItsItems)
         EXPECT_TRUE(w.listbox1->CellCheck(r, 0));
     w.close();
 }
+
+TEST(DeleteWarningWindow, Screenshot)
+{
+    const QByteArray folder = qgetenv("HV_FORM_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save a picture of the dialog";
+    delWarningWindow d;
+    d.show();
+    QApplication::processEvents();
+    d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/delete-warning.png"));
+}

@@ -1,6 +1,5 @@
 #include "projectwindow/delWarningWindow.h"
 
-#include "platform/Fonts.h"
 #include "platform/Pictures.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
@@ -34,9 +33,6 @@ delWarningWindow::delWarningWindow(QWidget* parent) : QDialog(parent)
         return l;
     };
     StaticText1 = label("StaticText1", "Delete the selected session(s)?", 26);
-    QFont bold = StaticText1->font();
-    bold.setBold(true);
-    StaticText1->setFont(bold);
     StaticText2 = label("StaticText2", "This action cannot be undone.", 46);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Don't show again"), this);
