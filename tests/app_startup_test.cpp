@@ -272,8 +272,8 @@ TEST_F(AppStartup, DefaultProjectOpensOnlyWhenItsFileExists)
 
     testsupport::writeFile(PrefsModule::defaultFile, "x\n");
     app->openDefaultFile();
-    // The project reader was asked to open it.
-    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("This project could not be opened.")});
+    // The project reader was asked to open it, and found it damaged.
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{PrefsModule::defaultFile});
 
     fakeServices().messages.clear();
     PrefsModule::defaultFile.clear();
@@ -288,7 +288,10 @@ TEST_F(AppStartup, OpenDocumentOpensExistingFilesOnlyAndSaysWhy)
     app->Event_OpenDocument(data);
     testsupport::writeFile(platform::child(data, QStringLiteral("A - B")), "x\n");
     app->Event_OpenDocument(platform::child(data, QStringLiteral("A - B")));
-    EXPECT_EQ(fakeServices().messages, QStringList(3, QStringLiteral("This project could not be opened.")));
+    // The missing file and the folder are told; the damaged project file
+    // gets its notice.
+    EXPECT_EQ(fakeServices().messages, QStringList(2, QStringLiteral("This project could not be opened.")));
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{platform::child(data, QStringLiteral("A - B"))});
     EXPECT_TRUE(Globals::logWins.isEmpty());
 }
 

@@ -667,6 +667,20 @@ TEST_F(ProjectCommands, ProjectWindowInFrontEnablesItsItems)
     w.close();
 }
 
+TEST_F(ProjectCommands, PageSetupKeepsTheChosenSetupAndACancelKeepsTheLastOne)
+{
+    logWindow& w = newWindow();
+    Globals::settings = QStringLiteral("pageSize=0;orientation=0;margins=10,10,10,10");
+    w.FilePageSetup_Action();
+    EXPECT_EQ(Globals::settings, "pageSize=0;orientation=0;margins=10,10,10,10");
+
+    const QString chosen = QStringLiteral("pageSize=2;orientation=1;margins=5,6,7,8");
+    fakeServices().pageSetups.enqueue(chosen);
+    w.FilePageSetup_Action();
+    EXPECT_EQ(Globals::settings, chosen);
+    EXPECT_EQ(fakeServices().pageSetupDialogs, 2);
+}
+
 TEST(DeleteWarningWindow, Screenshot)
 {
     const QByteArray folder = qgetenv("HV_FORM_SHOTS");

@@ -21,6 +21,11 @@
 class logWindow;
 class QWidget;
 
+namespace projectfile {
+struct ReadOptions;
+struct WriteOptions;
+}
+
 class App : public QObject, public platform::MenuHandlerHost {
     Q_OBJECT
 public:
@@ -80,6 +85,13 @@ public:
     logWindow* displayProject(const QString& path);
     // The open project window of the file at path, nullptr when none.
     static logWindow* openProjectWindow(const QString& path);
+    // How the project reader reads a project file under the present
+    // settings (rounding, default rate and tax, currency, status names), for
+    // the readers that take a project in without a window.
+    static projectfile::ReadOptions projectReadOptions();
+    // How a project file's stored totals are computed under the present
+    // settings (rounding, the preferred currency): as the window's labels.
+    static projectfile::WriteOptions projectWriteOptions();
     // Fills "Open Recent" from the data folder's "RecentProjects".
     void buildRecentMenu();
     // The text without the characters that are not digits, '-', '.' or

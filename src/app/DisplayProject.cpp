@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 
+#include "exchange/corruptWindow.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -62,6 +63,17 @@ logWindow* App::openProjectWindow(const QString& path)
     return nullptr;
 }
 
+projectfile::ReadOptions App::projectReadOptions() { return readOptions(); }
+
+projectfile::WriteOptions App::projectWriteOptions()
+{
+    projectfile::WriteOptions o;
+    o.roundOn = Globals::gRoundOn;
+    o.roundStep = Globals::gRoundAmount;
+    o.currencyChar = PrefsModule::gCurrencyChar;
+    return o;
+}
+
 logWindow* App::displayProject(const QString& path)
 {
     // A project is open in one window at most: a second window would write
@@ -83,8 +95,13 @@ logWindow* App::displayProject(const QString& path)
         return nullptr;
     }
     if (!info.isProjectFile) {
-        platform::services().message(nullptr, kOpenFailed,
-                                     QStringLiteral("\"%1\" is not a Hourvane project file.").arg(name));
+        // A file named as a project that does not read as one is damaged:
+        // the notice offers to move it out of the way.
+        if (name.contains(QLatin1String(" - ")))
+            corruptWindow::showFor(path);
+        else
+            platform::services().message(nullptr, kOpenFailed,
+                                         QStringLiteral("\"%1\" is not a Hourvane project file.").arg(name));
         return nullptr;
     }
 

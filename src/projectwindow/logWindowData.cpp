@@ -5,6 +5,8 @@
 
 #include "projectwindow/logWindow.h"
 
+#include "app/App.h"
+
 #include "manager/StatusRewrite.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -192,11 +194,8 @@ void logWindow::saveTheData()
     QString error;
     // The stored totals are computed as the labels are, with the same
     // settings.
-    projectfile::WriteOptions options;
-    options.roundOn = Globals::gRoundOn;
-    options.roundStep = Globals::gRoundAmount;
-    options.currencyChar = PrefsModule::gCurrencyChar;
-    const QString path = projectfile::saveProjectFile(folder, title, projectData(), &written, &error, options);
+    const QString path = projectfile::saveProjectFile(folder, title, projectData(), &written, &error,
+                                                      App::projectWriteOptions());
     Globals::gProjectFile = path;
     myProjectFile = path;
     if (!written) {
