@@ -1,5 +1,6 @@
 #include "exchange/ExportRules.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 #include "projectwindow/SessionMath.h"
@@ -31,7 +32,7 @@ bool hasLineBreak(const QString& text)
 
 } // namespace
 
-double readAmount(const QString& text) { return totals::convertCommas(text); }
+double readAmount(const QString& text) { return platform::amountValue(text); }
 
 // ---- Delimited export ------------------------------------------------------
 

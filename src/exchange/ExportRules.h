@@ -18,7 +18,8 @@
 
 namespace exportRules {
 
-// The one reader of the amounts that labels and cells show (decimal comma,
+// The amounts that labels, cells and file lines show, read by the
+// application's one amount reader (platform::amountValue: decimal comma,
 // currency in front, sign kept). Every amount an export reads goes through
 // it.
 double readAmount(const QString& text);
