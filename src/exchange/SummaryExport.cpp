@@ -12,14 +12,11 @@ namespace summaryExport {
 
 namespace {
 
-// Footer lines (after the lone "#@#"), counted from 1, that a row takes.
+// Footer lines (after the lone "#@#"), counted from 1, that a row takes
+// beside those the manager reads (projectList::footerLine).
 namespace footer {
+using namespace projectList::footerLine;
 enum : int {
-    StatusDate = 2,
-    InvoiceNumber = 12,
-    Balance = 14,
-    Credit = 16,
-    Discount = 17,
     TravelAmount = 27,
     PaymentTotal = 36, // "*PaymentTotal", a Tab and the amount
     Count = 36,
