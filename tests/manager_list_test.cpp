@@ -341,6 +341,33 @@ TEST_F(ManagerTest, RewriteChangesOnlyTheStatusLineAndReportsTheFile)
     EXPECT_EQ(reported.size(), 1);
 }
 
+TEST_F(ManagerTest, AHeaderValueLikeTheEndOfRowsIsNoFooter)
+{
+    // A rate typed as "#@#" stands on the first line; the rows end at the
+    // first lone "#@#" after the header, where the project reader ends them.
+    Fixture f;
+    f.invoice = QStringLiteral("INV-7");
+    QStringList lines = projectLines(f);
+    lines[0] = QStringLiteral("#@#");
+    const QString path = platform::child(folder, "Acme - Rate");
+    ASSERT_TRUE(platform::writeLines(path, lines));
+
+    const ProjectSummaryLine line = readProjectSummaryLine(path);
+    EXPECT_EQ(line.status, "In Progress");
+    EXPECT_EQ(line.invoiceNumber, "INV-7");
+    EXPECT_EQ(projectSummary::readProjectSummary(path).balance, "120.00");
+
+    ASSERT_EQ(statusRewrite::rewriteStatus(path, "Paid"), statusRewrite::Result::Rewritten);
+    const QStringList after = platform::readLines(path);
+    ASSERT_EQ(after.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (i != projectfile::endOfRowsIndex(lines) + 1)
+            EXPECT_EQ(after[i], lines[i]) << i;
+    EXPECT_EQ(readProjectSummaryLine(path).status, "Paid");
+    EXPECT_EQ(projectfile::readProjectLines(after, {}).status, "Paid");
+    EXPECT_EQ(projectfile::readProjectLines(after, {}).rate, "#@#");
+}
+
 TEST_F(ManagerTest, RenamingCarriesNewNamesAndLeavesUnchangedFilesAlone)
 {
     projectList::StatusNames previous = StatusNames::defaults();

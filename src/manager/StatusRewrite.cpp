@@ -1,6 +1,7 @@
 #include "manager/StatusRewrite.h"
 
 #include "projectfile/FileValues.h"
+#include "projectfile/ProjectFileFormat.h"
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -16,7 +17,7 @@ namespace {
 
 qsizetype footerStart(const QStringList& lines)
 {
-    const qsizetype marker = lines.indexOf(projectfile::kFieldSeparator);
+    const qsizetype marker = projectfile::endOfRowsIndex(lines);
     return marker < 0 ? -1 : marker + 1;
 }
 

@@ -82,7 +82,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     ProjectData d;
     const QDate today = options.today.isValid() ? options.today : platform::today();
 
-    // Header
+    // Header (kHeaderLineCount lines)
     d.rate = decodeValue(in.next());
     d.storedTotals.totalTime = decodeValue(in.next());
     d.storedTotals.timeCharges = decodeValue(in.next());
@@ -365,6 +365,24 @@ StoredTotals unbilledTotals(const ProjectData& d)
 
 // ---- Whole file ---------------------------------------------------------
 
+qsizetype endOfRowsIndex(const QStringList& lines)
+{
+    for (qsizetype i = kHeaderLineCount; i < lines.size(); ++i)
+        if (lines.at(i) == kFieldSeparator)
+            return i;
+    return -1;
+}
+
+bool skipToEndOfRows(platform::TextReader& in)
+{
+    for (int i = 0; i < kHeaderLineCount && !in.atEnd(); ++i)
+        in.readLine();
+    while (!in.atEnd())
+        if (in.readLine() == kFieldSeparator)
+            return true;
+    return false;
+}
+
 QStringList writeProjectLines(const ProjectData& d)
 {
     const StoredTotals totals = unbilledTotals(d);
@@ -373,9 +391,10 @@ QStringList writeProjectLines(const ProjectData& d)
                 d.payments.size());
 
     out << line(d.rate) << totals.totalTime << totals.timeCharges;
+    // Every session row is written, one without a date too: the totals
+    // above count it, and the list shows it.
     for (const Row& r : d.sessions)
-        if (!cellOf(r, sessionCol::Date).isEmpty())
-            out << formatSessionLine(r);
+        out << formatSessionLine(r);
     for (const Row& r : d.expenses)
         out << formatExpenseLine(r);
     for (const Row& r : d.flatRates)

@@ -117,6 +117,15 @@ StoredTotals unbilledTotals(const ProjectData& data);
 
 // ---- Whole file ---------------------------------------------------------
 
+// The header lines before the rows (rate, total time, time charges).
+inline constexpr int kHeaderLineCount = 3;
+// Where the rows end, found as the reader finds it: the first lone "#@#"
+// line after the header lines, so that a header value "#@#" (a rate typed
+// so) is never taken for it. The line's index, -1 when there is none.
+qsizetype endOfRowsIndex(const QStringList& lines);
+// Reads up to and including that line; false (at the end) when there is none.
+bool skipToEndOfRows(platform::TextReader& in);
+
 // The whole file, line for line.
 QStringList writeProjectLines(const ProjectData& data);
 
