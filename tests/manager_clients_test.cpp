@@ -172,6 +172,11 @@ TEST(ClientRules, LinksOpenOnlySafeAddresses)
     EXPECT_EQ(mail.scheme(), "mailto");
     EXPECT_TRUE(mail.toString().contains("ann"));
     EXPECT_FALSE(mailLink("a@b.com?bcc=x@y.com").hasQuery()); // no header can be added
+    // The web field takes a mail address only through the mail builder.
+    const QUrl viaWeb = webLink("mailto:a@b.com?bcc=x@y.com&body=hi");
+    EXPECT_EQ(viaWeb.scheme(), "mailto");
+    EXPECT_FALSE(viaWeb.hasQuery());
+    EXPECT_FALSE(webLink("javascript://www.acme.com/%0Aalert(1)").isValid());
 }
 
 // ---- the windows --------------------------------------------------------------------

@@ -225,41 +225,17 @@ ClientImport readClientData(const QString& text)
 
 #include "platform/Services.h"
 
-#include <QRegularExpression>
-
 namespace clientRules {
 
 QUrl webLink(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QUrl();
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch m = scheme.match(t);
-    QUrl url;
-    if (m.hasMatch() && !t.mid(m.capturedEnd()).isEmpty() && !t.mid(m.capturedEnd()).at(0).isDigit()) {
-        const QString s = m.captured(1).toLower();
-        if (s == QLatin1String("mailto"))
-            return t.contains(u'@') ? QUrl(t) : QUrl();
-        if (s != QLatin1String("http") && s != QLatin1String("https"))
-            return QUrl();
-        url = QUrl(t, QUrl::TolerantMode);
-    } else {
-        // "www.acme.com" or "acme.com:8080/x": a host without a scheme.
-        url = QUrl(QStringLiteral("http://") + t, QUrl::TolerantMode);
-    }
-    if (!url.isValid() || url.host().isEmpty())
-        return QUrl();
-    return url;
+    // A mail address typed into the web field goes through the mail
+    // builder, never through as it stands ("mailto:a@b?bcc=c@d").
+    if (text.trimmed().startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        return platform::mailAddressUrl(text);
+    return platform::webUrl(text);
 }
 
-QUrl mailLink(const QString& text)
-{
-    if (!text.contains(u'@'))
-        return QUrl();
-    platform::MailMessage mail;
-    mail.to = text.trimmed();
-    return platform::mailtoUrl(mail);
-}
+QUrl mailLink(const QString& text) { return platform::mailAddressUrl(text); }
 
 } // namespace clientRules

@@ -115,9 +115,10 @@ ClientImport readClientData(const QString& text);
 
 namespace clientRules {
 
-// The address a click on a client's web field opens: http, https and mailto
-// only (a text without a scheme is taken as a web host); an invalid QUrl
-// for anything else (file:, javascript:, an empty text, ...).
+// The address a click on a client's web field opens: http and https only
+// (a text without a scheme is taken as a web host); a "mailto:" text goes
+// through the mail builder as mailLink does; an invalid QUrl for anything
+// else (file:, javascript:, an empty text, ...).
 QUrl webLink(const QString& text);
 // The address a click on a client's e-mail field opens: a mailto: address
 // for a text holding "@", the address percent-encoded so that it can add
