@@ -4,6 +4,7 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
@@ -432,6 +433,41 @@ TEST_F(ManagerTest, ModifyStatusWritesEverySelectedRowAndNothingWithoutSelection
     EXPECT_EQ(statusLineOf(a), "Paid");
     EXPECT_EQ(statusLineOf(b), "In Progress");
     EXPECT_EQ(statusLineOf(c), "Paid");
+}
+
+TEST_F(ManagerTest, AStatusChangeThatCannotBeWrittenIsTold)
+{
+    Fixture big;
+    big.sessions = 40; // larger than the limit below
+    const QString a = writeProject(folder, "A - 1", big);
+    const QString b = writeProject(folder, "B - 2");
+    const QByteArray before = testsupport::readFile(a);
+    projclientmanager* m = openManager();
+    m->ListBox1->Selected(0, true);
+    m->ListBox1->Selected(1, true);
+    {
+        testsupport::FileSizeLimit limit(before.size() - 10);
+        m->modifyStatus("Paid");
+    }
+    EXPECT_EQ(testsupport::readFile(a), before);
+    EXPECT_EQ(statusLineOf(b), "Paid");
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages[0],
+              "The status of these projects could not be changed; their files are as they were.");
+
+    // The renaming of the status names, and the status from the contextual
+    // menu, tell the same way.
+    projectList::StatusNames previous = StatusNames::defaults();
+    projectCreation::setPreviousStatusNames(previous);
+    previous.names[InProgress] = QStringLiteral("Working");
+    projectCreation::setCurrentStatusNames(previous);
+    {
+        testsupport::FileSizeLimit limit(before.size() - 10);
+        m->modifyAllStatuses();
+        m->applyContextStatus(0, "Completed");
+    }
+    EXPECT_EQ(testsupport::readFile(a), before);
+    EXPECT_EQ(fakeServices().messages.size(), 3);
 }
 
 TEST_F(ManagerTest, ContextStatusActsOnTheClickedRow)

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace platform;
 
@@ -108,15 +107,13 @@ TEST(Files, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
     ASSERT_TRUE(writeLines(path, {QStringLiteral("old")}));
 
     // Let the process write no more than 1 KiB per file, so that a larger
-    // write is cut short part-way; this holds for root too.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
+    // write is cut short part-way.
     QString error;
-    const bool wrote = writeText(path, QString(10000, u'x'), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    bool wrote = true;
+    {
+        testsupport::FileSizeLimit limit(1024);
+        wrote = writeText(path, QString(10000, u'x'), &error);
+    }
 
     EXPECT_FALSE(wrote);
     EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();

@@ -625,7 +625,14 @@ TEST(ProjectFilePaths, NamesThatMayNotBecomeFiles)
         EXPECT_FALSE(written);
     }
     EXPECT_FALSE(QFileInfo::exists(folder)); // nothing was created
-    bool written = false;
+    // A missing data folder is not made here (the window asks the user).
+    bool written = true;
+    QString error;
+    EXPECT_EQ(saveProjectFile(folder, "Acme - Site", emptyProject(), &written, &error), folder + "/Acme - Site");
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains("missing")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    QDir().mkpath(folder);
     const QString path = saveProjectFile(folder, "Acme - Site", emptyProject(), &written);
     EXPECT_TRUE(written);
     EXPECT_EQ(path, folder + "/Acme - Site");

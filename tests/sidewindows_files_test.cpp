@@ -54,9 +54,14 @@ TEST(RegularItemsFile, ReadsShortLongAndEmptyLines)
     EXPECT_TRUE(readRegularItems(QString(), kRegularFlatRateFile, 2).isEmpty());
 }
 
-TEST(RegularItemsFile, EmptyListWritesEmptyFileAndMissingFolderIsMade)
+TEST(RegularItemsFile, EmptyListWritesEmptyFileAndAMissingFolderIsNotMade)
 {
     const QString folder = testsupport::makeTempFolder(QStringLiteral("regular")) + QStringLiteral("/new data");
+    QString error;
+    EXPECT_FALSE(writeRegularItems(folder, kRegularDescriptionsFile, {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    QDir().mkpath(folder);
     ASSERT_TRUE(writeRegularItems(folder, kRegularDescriptionsFile, {}));
     EXPECT_EQ(QFileInfo(platform::child(folder, kRegularDescriptionsFile)).size(), 0);
     EXPECT_TRUE(readRegularItems(folder, kRegularDescriptionsFile, 2).isEmpty());

@@ -21,6 +21,15 @@ QString folded(const QString& s) { return s.toCaseFolded(); }
 
 } // namespace
 
+bool holdsUnstorableText(const QString& name)
+{
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    return name.contains(QStringLiteral("#^#"));
+}
+
 LabelProblem labelProblem(const QString& label)
 {
     if (label.isEmpty())
@@ -29,7 +38,9 @@ LabelProblem labelProblem(const QString& label)
         return LabelProblem::Colon;
     if (label.contains(u'/') || label.contains(QChar(0)))
         return LabelProblem::Slash;
-    if (label.contains(kSeparator))
+    if (holdsUnstorableText(label))
+        return LabelProblem::Unstorable;
+    if (label.contains(kSeparator) || label.endsWith(QStringLiteral(" -")))
         return LabelProblem::Separator;
     if (label.startsWith(u'.'))
         return LabelProblem::LeadingDot;
@@ -49,9 +60,12 @@ QString problemMessage(LabelProblem problem, bool company)
         return QStringLiteral("Slashes are not allowed in client names.");
     case LabelProblem::Separator:
         return company ? kDashMessage
-                       : QStringLiteral("Client names cannot contain a dash between spaces (\" - \").");
+                       : QStringLiteral("Client names cannot contain a dash between spaces (\" - \") "
+                                        "or end with a space and a dash.");
     case LabelProblem::LeadingDot:
         return QStringLiteral("Client names cannot begin with a period.");
+    case LabelProblem::Unstorable:
+        return QStringLiteral("Client names cannot hold %1.").arg(kUnstorableNote);
     }
     return QString();
 }
@@ -81,6 +95,15 @@ QString shownLines(const QString& stored)
     QString t = stored;
     t.replace(PrefsModule::kClientLineBreak, QStringLiteral("\n"));
     return t;
+}
+
+QString linesProblem(const QString& shown, const QString& what)
+{
+    // What the file gives back must be what was typed, line breaks as LF.
+    const QString typed = platform::encodeLineBreaks(shown, QStringLiteral("\n"));
+    if (shownLines(storedLines(typed)) == typed)
+        return QString();
+    return QStringLiteral("%1 cannot hold \"###\" or a \"#\" at the end of a line.").arg(what);
 }
 
 // ---- renaming ------------------------------------------------------------
@@ -219,6 +242,31 @@ ClientImport readClientData(const QString& text)
     }
     result.ok = true;
     return result;
+}
+
+QString importProblems(const QList<ClientClass>& clients)
+{
+    QStringList lines;
+    int refused = 0;
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        const QString label = PrefsModule::clientLabel(clients.at(i));
+        const LabelProblem problem = labelProblem(label);
+        QString why;
+        if (problem != LabelProblem::None)
+            why = problemMessage(problem, !clients.at(i).ClientCompany.isEmpty());
+        else if (findLabel(clients, i, label) >= 0)
+            why = QStringLiteral("Another client of the file has that name.");
+        if (why.isEmpty())
+            continue;
+        if (++refused <= 5) {
+            QString shown = label;
+            shown.replace(u'\t', u' ');
+            lines << QStringLiteral("Client %1, \"%2\": %3").arg(i + 1).arg(shown.simplified(), why);
+        }
+    }
+    if (refused > 5)
+        lines << QStringLiteral("... and %1 more.").arg(refused - 5);
+    return lines.join(u'\n');
 }
 
 } // namespace clientRules

@@ -1,5 +1,7 @@
 #include "manager/ProjectStore.h"
 
+#include "manager/ClientRules.h"
+
 #include "manager/ProjectList.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
@@ -214,14 +216,14 @@ bool isDefaultProject(const QString& rowText, const QString& path)
 
 QString clientLabelProblem(const QString& label)
 {
-    const bool bad = label.isEmpty() || label.startsWith(u'.') || label.contains(u':') ||
-                     label.contains(kSeparator) || !platform::isPlainFileName(label);
+    const bool bad = clientRules::labelProblem(label) != clientRules::LabelProblem::None ||
+                     !platform::isPlainFileName(label);
     if (!bad)
         return QString();
     return QStringLiteral("The client name \"%1\" cannot be part of a project file name. Client "
-                          "names may not be empty, begin with a period, or hold a colon, a "
-                          "slash or \" - \".")
-        .arg(label);
+                          "names may not be empty, begin with a period, hold a colon, a "
+                          "slash, \" - \", %2, or end with \" -\".")
+        .arg(label, clientRules::kUnstorableNote);
 }
 
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,

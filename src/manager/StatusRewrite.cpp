@@ -36,11 +36,11 @@ std::optional<QStringList> readFile(const QString& path)
     return lines;
 }
 
-Result write(const QString& path, const QStringList& lines, const StatusChange& change)
+Result write(const QString& path, const QStringList& lines, const StatusChange& change, QString* error)
 {
     if (beforeProjectRewrite)
         beforeProjectRewrite(change);
-    return platform::writeLines(path, lines) ? Result::Rewritten : Result::WriteFailed;
+    return platform::writeLines(path, lines, error) ? Result::Rewritten : Result::WriteFailed;
 }
 
 } // namespace
@@ -66,7 +66,8 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
     return out;
 }
 
-Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate)
+Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate,
+                     QString* error)
 {
     const std::optional<QStringList> lines = readFile(path);
     if (!lines)
@@ -74,7 +75,7 @@ Result rewriteStatus(const QString& path, const QString& status, const QString& 
     const std::optional<QStringList> out = withStatus(*lines, status, statusDate);
     if (!out)
         return Result::NoFooter;
-    return write(path, *out, {path, status, statusDate});
+    return write(path, *out, {path, status, statusDate}, error);
 }
 
 std::optional<QString> renamedStatus(const QString& statusLine,
@@ -94,7 +95,7 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 }
 
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
-                    const projectList::StatusNames& current, const QDate& today)
+                    const projectList::StatusNames& current, const QDate& today, QString* error)
 {
     const std::optional<QStringList> lines = readFile(path);
     if (!lines)
@@ -108,7 +109,7 @@ Result renameStatus(const QString& path, const projectList::StatusNames& previou
         return Result::Unchanged;
     const QString date = platform::sqlDate(today);
     const std::optional<QStringList> out = withStatus(*lines, *renamed, date);
-    return write(path, *out, {path, *renamed, date});
+    return write(path, *out, {path, *renamed, date}, error);
 }
 
 } // namespace statusRewrite

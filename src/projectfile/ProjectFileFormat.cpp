@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace projectfile {
@@ -475,7 +476,13 @@ QString saveProjectFile(const QString& dataFolder, const QString& title, const P
     const QString path = projectFilePath(dataFolder, title);
     if (path.isEmpty())
         return QString();
-    QDir().mkpath(dataFolder);
+    // A missing data folder is not made here: a folder that has gone is the
+    // user's to decide about (PrefsModule::dataFolderReady).
+    if (!QFileInfo(dataFolder).isDir()) {
+        if (error)
+            *error = QStringLiteral("The data folder \"%1\" is missing.").arg(QDir::toNativeSeparators(dataFolder));
+        return path;
+    }
     const bool ok = platform::writeLines(path, writeProjectLines(data), error);
     if (written)
         *written = ok;

@@ -141,9 +141,10 @@ ProjectData readProjectFile(const QString& path, const ReadOptions& options,
 // that is no plain file name ("/", NUL, ".", "..").
 QString projectFilePath(const QString& dataFolder, const QString& title);
 
-// Saves a project (atomically): creates the data folder when missing and
-// writes the file. Returns the file's path ("" when the title or folder
-// refuses it); *written tells whether the file was written.
+// Saves a project (atomically) into an existing data folder (a missing one
+// is not made: the write fails with the reason). Returns the file's path
+// ("" when the title or folder refuses it); *written tells whether the
+// file was written.
 QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
                         bool* written = nullptr, QString* error = nullptr);
 

@@ -113,9 +113,9 @@ bool writeRegularItems(const QString& dataFolder, const QString& fileName,
             *error = QStringLiteral("No data folder is set.");
         return false;
     }
-    if (!QDir().mkpath(dataFolder)) {
+    if (!QFileInfo(dataFolder).isDir()) {
         if (error)
-            *error = QStringLiteral("The data folder \"%1\" could not be created.").arg(dataFolder);
+            *error = QStringLiteral("The data folder \"%1\" is missing.").arg(dataFolder);
         return false;
     }
     QStringList lines;

@@ -43,8 +43,8 @@ QStringList parseRegularItemLine(const QString& line, int fieldCount);
 // or the file is missing.
 QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fileName,
                                     int fieldCount);
-// Replaces the file with the rows (the data folder is created when
-// missing). False, with the reason in *error, when it could not be written.
+// Replaces the file with the rows. False, with the reason in *error, when
+// the data folder is missing or the file could not be written.
 bool writeRegularItems(const QString& dataFolder, const QString& fileName,
                        const QList<QStringList>& rows, QString* error = nullptr);
 

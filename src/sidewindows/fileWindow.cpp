@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include <QCloseEvent>
@@ -153,12 +154,19 @@ bool fileWindow::saveFileList()
         ListBox1->EndEdit(true);
     if (ListBox1->ListCount() == 0 || listFile.isEmpty())
         return true;
+    // The "File Lists" folder is made when missing, the data folder is not:
+    // when it has gone, the user chooses, and the list goes where they chose.
     QString error;
-    const QString folder = QFileInfo(listFile).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
-    } else if (platform::writeText(listFile, sideFiles::linkListText(links()) + u'\n', &error)) {
-        return true;
+    if (!PrefsModule::dataFolderReady(this, &error)) {
+        if (PrefsModule::askingForDataFolder())
+            return false;
+    } else {
+        listFile = sideFiles::linkListFile(PrefsModule::gDataFolder, listFile);
+        const QString folder = QFileInfo(listFile).absolutePath();
+        if (!QDir().mkpath(folder))
+            error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+        else if (platform::writeText(listFile, sideFiles::linkListText(links()) + u'\n', &error))
+            return true;
     }
     sidewindows::reportFailure(this, QStringLiteral("The resource links could not be saved."),
                                error);
