@@ -150,6 +150,9 @@ public:
     // message that lists such lines (nothing when there are none).
     static QString rewriteFailure(const QString& path, const QString& error);
     void reportRewriteFailures(const QStringList& failed);
+    // The data folder for an import, asked about when it has gone; tells
+    // the user when there is none.
+    bool importTargetReady();
 
     void cList_Open();
     void cList_Change();
