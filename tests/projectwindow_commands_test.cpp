@@ -556,3 +556,17 @@ TEST_F(ProjectCommands, ProjectWindowInFrontEnablesItsItems)
         EXPECT_TRUE(w.listbox1->CellCheck(r, 0));
     w.close();
 }
+
+TEST_F(ProjectCommands, PageSetupKeepsTheChosenSetupAndACancelKeepsTheLastOne)
+{
+    logWindow& w = newWindow();
+    Globals::settings = QStringLiteral("pageSize=0;orientation=0;margins=10,10,10,10");
+    w.FilePageSetup_Action();
+    EXPECT_EQ(Globals::settings, "pageSize=0;orientation=0;margins=10,10,10,10");
+
+    const QString chosen = QStringLiteral("pageSize=2;orientation=1;margins=5,6,7,8");
+    fakeServices().pageSetups.enqueue(chosen);
+    w.FilePageSetup_Action();
+    EXPECT_EQ(Globals::settings, chosen);
+    EXPECT_EQ(fakeServices().pageSetupDialogs, 2);
+}

@@ -215,14 +215,15 @@ struct DateCase {
     const char* name;
     platform::ListBox* logWindow::*list;
     int keyColumn; // -1: the key column is not written
+    int billedColumn;
 };
 
 TEST(EditDateWindow, WritesTheRowItWasOpenedForOnEachList)
 {
-    const DateCase cases[] = {{"listbox1", &logWindow::listbox1, sessionCol::DateKey},
-                              {"exBox", &logWindow::exBox, -1},
-                              {"frbox", &logWindow::frbox, 7},
-                              {"paymentBox", &logWindow::paymentBox, -1}};
+    const DateCase cases[] = {{"listbox1", &logWindow::listbox1, sessionCol::DateKey, sessionCol::Billed},
+                              {"exBox", &logWindow::exBox, -1, 6},
+                              {"frbox", &logWindow::frbox, 7, 6},
+                              {"paymentBox", &logWindow::paymentBox, -1, 6}};
     for (const DateCase& c : cases) {
         logWindow w;
         logWindow other; // activated meanwhile: changes nothing
@@ -232,6 +233,9 @@ TEST(EditDateWindow, WritesTheRowItWasOpenedForOnEachList)
         list->Cell(1, 7, QStringLiteral("old key"));
         list->Cell(1, 8, QStringLiteral("90"));
         list->Cell(1, 11, QStringLiteral("old key"));
+        // The billed word and its box agree, as in a loaded project: the
+        // window's deferred check-mark pass may run during the test.
+        list->Cell(1, c.billedColumn, QStringLiteral("billed"));
         list->CellCheck(1, 0, true);
 
         editDateWindow* e = editDateWindow::openFor(&w, list, 1);

@@ -7,9 +7,12 @@
 #include "app/StartUp.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowPositions.h"
+#include "exchange/ImportWindows.h"
+#include "exchange/dataUpdateWindow.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
+#include "preferences/PrefsWindow2.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -139,6 +142,7 @@ void App::registerMenuHandlers()
 void App::Event_Open()
 {
     sidewindows::registerSideWindows(); // before any project window can open
+    importWindows::registerImportWindows();
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
     // 2. The default project, before the data folder is made sure of.
@@ -155,6 +159,7 @@ void App::Event_Open()
     getStatusStrings();
     newProjectWindow::registerOpener(); // File > New Project
     registerSearchWindow();             // Edit > Search...
+    preferences::registerWindows();     // Edit > Preferences..., the backup notice
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
@@ -556,7 +561,7 @@ QString App::removeCurrency(const QString& text)
 void App::checkDataFormat()
 {
     if (getdataformat())
-        StartUp::runDataFormatUpdate();
+        dataUpdateWindow::run();
 }
 
 bool App::getdataformat()

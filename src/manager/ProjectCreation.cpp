@@ -141,7 +141,7 @@ QString withDecimalPoints(const QString& rate)
     return out;
 }
 
-bool taxBoxChecked(const QString& defaultTaxRate) { return platform::val(defaultTaxRate) > 0; }
+bool taxBoxChecked(const QString& defaultTaxRate) { return platform::valAmount(defaultTaxRate) > 0; }
 
 // ---- a new project -----------------------------------------------------------
 

@@ -223,6 +223,11 @@ QString writeFailure(const QFileDevice& f, int err)
 
 bool writeText(const QString& path, const QString& text, QString* error)
 {
+    return writeBytes(path, text.toUtf8(), error);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
     const QFileInfo info(path);
     if (info.isDir()) {
         if (error)
@@ -238,7 +243,6 @@ bool writeText(const QString& path, const QString& text, QString* error)
             *error = f.errorString();
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
     qint64 done = 0;
     // A write can be cut short (the size limit or the disk reached part way);
     // writing the rest then fails with the reason.

@@ -20,6 +20,7 @@
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
 #include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/SessionMath.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/controls/Toolbars.h"
 
@@ -563,6 +564,9 @@ public:
     bool SessionsUncheckAllSession_Action();
     bool FilePageSetup_Action();
     bool FileExporttoExcel_Action();
+    // The imports into this project: an exchange file, and delimited text.
+    bool FileImportProjectData_Action();
+    bool FileImportTaborCommaDelimitedData_Action();
     // The invoice window when one is open, else nullptr; never creates one.
     static QWidget* openInvoiceWindowWidget();
     // Lists and totals.
@@ -595,6 +599,8 @@ public:
     void recalcFixedItem(qint64 row);
     void addExpense(const QString& date, const QString& description, const QString& amount,
                     const QString& percent);
+    // A list's rows as values: every cell and the billed box.
+    static QList<sessionMath::ListRow> listRows(const platform::ListBox* list);
     // The one reader of typed amounts (Totals::convertCommas).
     static double convertCommas(const QString& text);
     static QString euroFormat(const QString& text) { return text; }

@@ -90,6 +90,8 @@ QDate rowDate(const QString& text)
 
 } // namespace
 
+QList<ListRow> logWindow::listRows(const ListBox* list) { return list ? rowsOf(list) : QList<ListRow>(); }
+
 // ---- the one reader of typed amounts -----------------------------------------
 
 double logWindow::convertCommas(const QString& text) { return totals::convertCommas(text); }
