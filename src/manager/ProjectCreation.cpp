@@ -1,6 +1,7 @@
 #include "manager/ProjectCreation.h"
 
 #include "manager/ClientRules.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -141,7 +142,7 @@ QString withDecimalPoints(const QString& rate)
     return out;
 }
 
-bool taxBoxChecked(const QString& defaultTaxRate) { return platform::valAmount(defaultTaxRate) > 0; }
+bool taxBoxChecked(const QString& defaultTaxRate) { return platform::amountValue(defaultTaxRate) > 0; }
 
 // ---- a new project -----------------------------------------------------------
 
