@@ -11,6 +11,7 @@
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
 #include "preferences/PrefsWindow2.h"
+#include "reports/ReportWindows.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -155,6 +156,7 @@ void App::Event_Open()
     newProjectWindow::registerOpener(); // File > New Project
     registerSearchWindow();             // Edit > Search...
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
+    reports::registerWindows();         // Options > the reports
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();

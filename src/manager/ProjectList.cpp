@@ -1,6 +1,7 @@
 #include "manager/ProjectList.h"
 
 #include "projectfile/FileValues.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/Globals.h"
 
@@ -90,20 +91,7 @@ QString sqlFormOrAsIs(const QString& text)
 
 bool readFooter(platform::TextReader& in, int count, QStringList& footer)
 {
-    footer.clear();
-    bool found = false;
-    while (!in.atEnd()) {
-        if (in.readLine() == projectfile::kFieldSeparator) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        return false;
-    // Past the end every line is the empty text.
-    for (int n = 1; n <= count; ++n)
-        footer << projectfile::decodeValue(in.readLine());
-    return true;
+    return projectfile::readFooterLines(in, count, footer);
 }
 
 ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in)
