@@ -272,8 +272,8 @@ TEST_F(AppStartup, DefaultProjectOpensOnlyWhenItsFileExists)
 
     testsupport::writeFile(PrefsModule::defaultFile, "x\n");
     app->openDefaultFile();
-    // The project reader was asked to open it.
-    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("This project could not be opened.")});
+    // The project reader was asked to open it, and found it damaged.
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{PrefsModule::defaultFile});
 
     fakeServices().messages.clear();
     PrefsModule::defaultFile.clear();
@@ -289,7 +289,7 @@ TEST_F(AppStartup, OpenDocumentOpensExistingFilesOnly)
     EXPECT_TRUE(fakeServices().messages.isEmpty());
     testsupport::writeFile(platform::child(data, QStringLiteral("A - B")), "x\n");
     app->Event_OpenDocument(platform::child(data, QStringLiteral("A - B")));
-    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{platform::child(data, QStringLiteral("A - B"))});
 }
 
 TEST_F(AppStartup, ReopenShowsTheManagerOnlyWithNoWindowOpen)

@@ -294,7 +294,9 @@ TEST_F(ProjectWindowData, AForeignOrUnreadableFileOpensNoWindowAndIsNeverWritten
     const QString foreign = pathOf("Acme - Foreign");
     testsupport::writeFile(foreign, "x\nsome text\nexpenseData#@#a\n");
     EXPECT_EQ(app->displayProject(foreign), nullptr);
-    EXPECT_EQ(fakeServices().messages, QStringList{kOpenFailed});
+    // Named as a project: the damaged-file notice offers to move it away.
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{foreign});
     EXPECT_FALSE(Globals::gOpeningProject);
     EXPECT_EQ(liveWindows(), 0);
     EXPECT_EQ(testsupport::readFile(foreign), QByteArray("x\nsome text\nexpenseData#@#a\n"));

@@ -7,6 +7,8 @@
 #include "app/StartUp.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowPositions.h"
+#include "exchange/ImportWindows.h"
+#include "exchange/dataUpdateWindow.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
@@ -139,6 +141,7 @@ void App::registerMenuHandlers()
 void App::Event_Open()
 {
     sidewindows::registerSideWindows(); // before any project window can open
+    importWindows::registerImportWindows();
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
     // 2. The default project, before the data folder is made sure of.
@@ -526,7 +529,7 @@ QString App::removeCurrency(const QString& text)
 void App::checkDataFormat()
 {
     if (getdataformat())
-        StartUp::runDataFormatUpdate();
+        dataUpdateWindow::run();
 }
 
 bool App::getdataformat()

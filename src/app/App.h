@@ -21,6 +21,10 @@
 class logWindow;
 class QWidget;
 
+namespace projectfile {
+struct ReadOptions;
+}
+
 class App : public QObject, public platform::MenuHandlerHost {
     Q_OBJECT
 public:
@@ -76,6 +80,10 @@ public:
     // The project reader: opens the project file in a new project window
     // and gives that window; nullptr when the file could not be opened.
     logWindow* displayProject(const QString& path);
+    // How the project reader reads a project file under the present
+    // settings (rounding, default rate and tax, currency, status names), for
+    // the readers that take a project in without a window.
+    static projectfile::ReadOptions projectReadOptions();
     // Fills "Open Recent" from the data folder's "RecentProjects".
     void buildRecentMenu();
     // The text without the characters that are not digits, '-', '.' or

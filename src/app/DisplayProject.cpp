@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 
+#include "exchange/corruptWindow.h"
 #include "platform/Services.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
@@ -44,6 +45,8 @@ projectfile::ReadOptions readOptions()
 
 } // namespace
 
+projectfile::ReadOptions App::projectReadOptions() { return readOptions(); }
+
 logWindow* App::displayProject(const QString& path)
 {
     OpeningFlag opening;
@@ -58,8 +61,13 @@ logWindow* App::displayProject(const QString& path)
         return nullptr;
     }
     if (!info.isProjectFile) {
-        platform::services().message(nullptr, kOpenFailed,
-                                     QStringLiteral("\"%1\" is not a Hourvane project file.").arg(name));
+        // A file named as a project that does not read as one is damaged:
+        // the notice offers to move it out of the way.
+        if (name.contains(QLatin1String(" - ")))
+            corruptWindow::showFor(path);
+        else
+            platform::services().message(nullptr, kOpenFailed,
+                                         QStringLiteral("\"%1\" is not a Hourvane project file.").arg(name));
         return nullptr;
     }
 

@@ -333,26 +333,7 @@ QString projclientmanager::renameProjectFile(const QString& file)
 
 bool projclientmanager::delMergedProject(const QString& name)
 {
-    QString n = name;
-    if (n.startsWith(projectList::kDefaultMark)) {
-        n = n.mid(1);
-        Globals::gDPName.clear();
-        PrefsModule::defaultFile.clear();
-    }
-    const QString folder = PrefsModule::gDataFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !platform::isPlainFileName(n))
-        return false;
-    const QString path = platform::child(folder, n);
-    if (projectStore::samePath(PrefsModule::defaultFile, path)) {
-        Globals::gDPName.clear();
-        PrefsModule::defaultFile.clear();
-    }
-    const QList<logWindow*> open = projectStore::projectWindows(path);
-    if (projectStore::trashProjectFile(path) != projectStore::Transfer::Done)
-        return false;
-    for (logWindow* w : open)
-        projectStore::closeWithoutSaving(w);
-    return true;
+    return projectStore::trashMergedProject(name) == projectStore::Transfer::Done;
 }
 
 // ---- storage -------------------------------------------------------------------------

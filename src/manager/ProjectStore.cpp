@@ -190,6 +190,33 @@ Transfer trashProjectFile(const QString& path)
     return platform::moveToTrash(path) ? Transfer::Done : Transfer::Failed;
 }
 
+Transfer trashMergedProject(const QString& rowText)
+{
+    QString name = rowText;
+    if (name.startsWith(projectList::kDefaultMark)) {
+        name = name.mid(1);
+        Globals::gDPName.clear();
+        PrefsModule::defaultFile.clear();
+    }
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return Transfer::NoFolder;
+    if (!platform::isPlainFileName(name))
+        return Transfer::Missing;
+    const QString path = platform::child(folder, name);
+    if (samePath(PrefsModule::defaultFile, path)) {
+        Globals::gDPName.clear();
+        PrefsModule::defaultFile.clear();
+    }
+    const QList<logWindow*> open = projectWindows(path);
+    const Transfer result = trashProjectFile(path);
+    if (result != Transfer::Done)
+        return result;
+    for (logWindow* w : open)
+        closeWithoutSaving(w);
+    return result;
+}
+
 Transfer storeProjectFile(const QString& path, const QString& folder)
 {
     return transfer(path, folder, false);

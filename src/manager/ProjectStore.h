@@ -75,6 +75,11 @@ QString transferProblems(const std::vector<TransferItem>& items, bool importing)
 // Moves a project file to the Trash (the Trash keeps both items when it
 // already holds one of that name).
 Transfer trashProjectFile(const QString& path);
+// Moves a merged project of the data folder (a manager row's text; a
+// leading default mark is dropped and clears the default project, as does
+// the default project's own file) to the Trash; its open windows then close
+// without saving.
+Transfer trashMergedProject(const QString& rowText);
 // Moves a project file into the storage folder under its own name.
 Transfer storeProjectFile(const QString& path, const QString& folder);
 

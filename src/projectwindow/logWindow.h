@@ -560,6 +560,9 @@ public:
     bool SessionsUncheckAllSession_Action();
     bool FilePageSetup_Action();
     bool FileExporttoExcel_Action();
+    // The imports into this project: an exchange file, and delimited text.
+    bool FileImportProjectData_Action();
+    bool FileImportTaborCommaDelimitedData_Action();
     // The invoice window when one is open, else nullptr; never creates one.
     static QWidget* openInvoiceWindowWidget();
     // Lists and totals.

@@ -131,6 +131,9 @@ bool logWindow::StaticText68_MouseDown(int, int)
 
 void logWindow::SetChecksTimer_Action()
 {
+    // A window closed before it first showed itself stays closed.
+    if (isClosed())
+        return;
     setCheckMarks();
     totalExpenses();
     totalFlatRates();

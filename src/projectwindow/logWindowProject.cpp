@@ -8,6 +8,9 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "exchange/CustomImportWindow.h"
+#include "exchange/ProjectImport.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
@@ -19,9 +22,7 @@
 #include "settings/Globals.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextCursor>
 
@@ -115,6 +116,8 @@ void logWindow::openProjectCommands()
     on("SessionsUncheckAllSession", &logWindow::SessionsUncheckAllSession_Action);
     on("FilePageSetup", &logWindow::FilePageSetup_Action);
     on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
+    on("FileImportProjectData", &logWindow::FileImportProjectData_Action);
+    on("FileImportTaborCommaDelimitedData", &logWindow::FileImportTaborCommaDelimitedData_Action);
 }
 
 // A window parked behind the floating controller is hidden but still holds
@@ -468,17 +471,13 @@ void logWindow::importbtn_Action()
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         const QFileInfo stored(myProjectFile);
         if (!myProjectFile.isEmpty() && stored.isFile()) {
-            const QString target = QDir(folder).filePath(stored.fileName());
-            if (QFileInfo::exists(target)) {
-                // Never replace a project of the data folder.
-                platform::services().message(
-                    this, QStringLiteral("A project named \"%1\" is already in the data folder.").arg(stored.fileName()),
-                    QStringLiteral("The stored project was not imported."));
-            } else if (!QFile::rename(stored.filePath(), target)) {
-                // Another disk: copy, and remove the stored copy only once
-                // the copy is whole.
-                if (QFile::copy(stored.filePath(), target))
-                    QFile::remove(stored.filePath());
+            // Never over a project of the data folder; a move that did not
+            // happen is reported and the view stays open.
+            const projectStore::Transfer result = projectStore::importProjectFile(stored.filePath(), folder);
+            if (result != projectStore::Transfer::Done) {
+                platform::services().message(this, QStringLiteral("The stored project was not imported."),
+                                             projectStore::importMessage(stored.fileName(), result));
+                return;
             }
             if (Globals::storedWindowOpen)
                 openAppWindow(QStringLiteral("importProjectWindow"));
@@ -710,3 +709,15 @@ bool logWindow::FilePageSetup_Action()
 }
 
 bool logWindow::FileExporttoExcel_Action() { return true; }
+
+bool logWindow::FileImportProjectData_Action()
+{
+    projectImport::importProjectData(this);
+    return false;
+}
+
+bool logWindow::FileImportTaborCommaDelimitedData_Action()
+{
+    CustomImportWindow::openFor(this);
+    return true;
+}
