@@ -6,6 +6,8 @@
 
 #include "manager/ProjectList.h"
 
+#include "BenchProjects.h"
+
 #include "projectfile/ProjectFileFormat.h"
 
 #include "platform/Files.h"
@@ -57,17 +59,7 @@ const QString& dataFolder()
     return path;
 }
 
-qint64 readAllBytes(const QString& folder)
-{
-    qint64 total = 0;
-    const QStringList names = QDir(folder).entryList(QDir::Files);
-    for (const QString& n : names) {
-        QFile f(folder + u'/' + n);
-        if (f.open(QIODevice::ReadOnly))
-            total += f.readAll().size();
-    }
-    return total;
-}
+using benchprojects::readAllBytes;
 
 projectList::ListOptions options()
 {

@@ -130,6 +130,7 @@ void App::registerMenuHandlers()
     on("FileExportProjectSummary", &App::FileExportProjectSummary_Action);
     on("OptionsMakeDailyReport", &App::OptionsMakeDailyReport_Action);
     on("OptionsMakeDateRangeSessionsReport", &App::OptionsMakeDateRangeSessionsReport_Action);
+    on("OptionsNewReport", &App::OptionsNewReport_Action);
     on("CloseAllWindows", &App::CloseAllWindows_Action);
     on("WindowBringAllToFront", &App::WindowBringAllToFront);
     on("FileQuit", &App::FileQuit_Action);
@@ -245,6 +246,7 @@ void App::Event_EnableMenuItems()
         {"FileExportProjectSummary", "ExportListboxWindow"},
         {"OptionsMakeDailyReport", "dailyReportWindow"},
         {"OptionsMakeDateRangeSessionsReport", "sessionsReportWindow2"},
+        {"OptionsNewReport", "ColumnReportWindow"},
     };
     for (const auto& [item, windowClass] : kWindowCommands)
         if (!openers_.contains(QString::fromLatin1(windowClass)))
@@ -424,6 +426,12 @@ bool App::OptionsMakeDailyReport_Action()
 bool App::OptionsMakeDateRangeSessionsReport_Action()
 {
     openWindow(QStringLiteral("sessionsReportWindow2"));
+    return true;
+}
+
+bool App::OptionsNewReport_Action()
+{
+    openWindow(QStringLiteral("ColumnReportWindow"));
     return true;
 }
 

@@ -69,6 +69,7 @@ public:
     bool FileExportProjectSummary_Action();
     bool OptionsMakeDailyReport_Action();
     bool OptionsMakeDateRangeSessionsReport_Action();
+    bool OptionsNewReport_Action();
     bool CloseAllWindows_Action();
     bool WindowBringAllToFront();
     // Closes every window (each may refuse) and quits when all closed.
@@ -109,8 +110,8 @@ public:
     // by class name ("PrefsWindow2", "newProject", "searchWindow",
     // "quickSessionWindow", "importProjectWindow", "ExportListboxWindow",
     // "reportsWindow", "simpleReportwindow", "dailyReportWindow",
-    // "sessionsReportWindow2"). A command whose window has no opener yet
-    // does nothing.
+    // "sessionsReportWindow2", "ColumnReportWindow"). A command whose
+    // window has no opener yet does nothing.
     void setWindowOpener(const QString& windowClass, std::function<void()> open);
     bool openWindow(const QString& windowClass);
 

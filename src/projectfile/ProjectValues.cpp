@@ -58,7 +58,7 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
 {
     const bool wantRows = request.sessions != SessionPick::None || request.items;
     while (!in.atEnd()) {
-        const QString line = in.readLine();
+        const QStringView line = in.readLineView();
         if (line == kFieldSeparator) {
             v.hasFooter = true;
             return;
@@ -66,13 +66,13 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
         if (!wantRows || line.isEmpty())
             continue;
         const qsizetype sep = line.indexOf(kFieldSeparator);
-        const QStringView first = sep < 0 ? QStringView(line) : QStringView(line).left(sep);
+        const QStringView first = sep < 0 ? line : line.left(sep);
         const bool expense = first.compare(kExpenseTag, Qt::CaseInsensitive) == 0;
         const bool flatRate = !expense && first.compare(kFlatRateTag, Qt::CaseInsensitive) == 0;
         if (expense || flatRate) {
             if (!request.items)
                 continue;
-            const QList<QStringView> f = QStringView(line).split(kFieldSeparator);
+            const QList<QStringView> f = line.split(kFieldSeparator);
             if (expense)
                 v.expenses.append({decodedField(f, 3), decodedField(f, 4), decodedField(f, 6)});
             else
@@ -85,7 +85,7 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
         if (request.sessions == SessionPick::Range &&
             (!day.isValid() || day < request.from || day > request.to))
             continue;
-        const QList<QStringView> f = QStringView(line).split(kFieldSeparator);
+        const QList<QStringView> f = line.split(kFieldSeparator);
         v.sessions.append(
             {day, decodedField(f, 4), decodedField(f, 5), decodedField(f, 8), decodedField(f, 10)});
     }
@@ -96,7 +96,7 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v)
     v.footer.reserve(count);
     // Past the end every line is the empty text.
     for (int n = 1; n <= count; ++n)
-        v.footer << (v.hasFooter ? decodeValue(in.readLine()) : QString());
+        v.footer << (v.hasFooter ? decodeValue(in.readLineView().toString()) : QString());
 }
 
 } // namespace
@@ -113,14 +113,14 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
         return v;
     QString* header[] = {&v.rate, &v.totalTime, &v.timeCharges};
     for (QString* value : header) {
-        const QString line = in.readLine();
+        const QStringView line = in.readLineView();
         // A damaged file whose rows end inside the header: the footer
         // follows as in any other file.
         if (line == kFieldSeparator) {
             v.hasFooter = true;
             break;
         }
-        *value = decodeValue(line);
+        *value = decodeValue(line.toString());
     }
     if (!v.hasFooter && (request.sessions != SessionPick::None || request.items ||
                          request.footerLines > 0))
@@ -160,13 +160,20 @@ QFuture<ProjectValues> readProjectValuesInParallel(const QList<FileRef>& files,
     });
 }
 
+std::vector<ProjectValues> takeResults(QFuture<ProjectValues>& future)
+{
+    QList<ProjectValues> results = future.results();
+    future = QFuture<ProjectValues>();
+    return std::vector<ProjectValues>(std::make_move_iterator(results.begin()),
+                                      std::make_move_iterator(results.end()));
+}
+
 std::vector<ProjectValues> readAllProjectValues(const QList<FileRef>& files,
                                                 const ValueRequest& request)
 {
     QFuture<ProjectValues> future = readProjectValuesInParallel(files, request);
     future.waitForFinished();
-    const QList<ProjectValues> results = future.results();
-    return std::vector<ProjectValues>(results.begin(), results.end());
+    return takeResults(future);
 }
 
 } // namespace projectfile

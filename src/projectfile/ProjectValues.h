@@ -128,6 +128,9 @@ bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
 // read in any way gives opened false; nothing is thrown.
 QFuture<ProjectValues> readProjectValuesInParallel(const QList<FileRef>& files,
                                                    const ValueRequest& request);
+// The results of a finished reading, moved out of the future (which is
+// reset).
+std::vector<ProjectValues> takeResults(QFuture<ProjectValues>& future);
 // The same, waiting for the end.
 std::vector<ProjectValues> readAllProjectValues(const QList<FileRef>& files,
                                                 const ValueRequest& request);

@@ -1,11 +1,31 @@
 #include "reports/ReportRun.h"
 
+#include "reports/ReportValues.h"
+
+#include "settings/Globals.h"
+
 #include "platform/Application.h"
+
+#include <QFileInfo>
 
 #include <QProgressBar>
 #include <QTimer>
 
 namespace reports {
+
+std::optional<ReportRun::Job> ReportRun::dataFolderJob(
+    const projectfile::ValueRequest& request,
+    std::function<void(std::vector<projectfile::ProjectValues>&&)> done)
+{
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return std::nullopt;
+    Job job;
+    job.files = projectFiles(folder);
+    job.request = request;
+    job.done = std::move(done);
+    return job;
+}
 
 ReportRun::ReportRun(QObject* owner, QProgressBar* progress)
     : QObject(owner), progress_(progress), progressDelay_(new QTimer(this))
@@ -80,9 +100,7 @@ void ReportRun::finished(quint64 run)
         start(next);
         return;
     }
-    const QList<projectfile::ProjectValues> results = future_.results();
-    future_ = QFuture<projectfile::ProjectValues>();
-    std::vector<projectfile::ProjectValues> values(results.begin(), results.end());
+    std::vector<projectfile::ProjectValues> values = projectfile::takeResults(future_);
     if (done)
         platform::Application::guarded([&] { done(std::move(values)); });
 }

@@ -45,6 +45,12 @@ public:
     // the job, or nothing to do nothing.
     using Prepare = std::function<std::optional<Job>()>;
 
+    // A job over the project files of the data folder, or nothing (the
+    // window keeps what it shows) when the data folder is unset or missing.
+    static std::optional<Job> dataFolderJob(
+        const projectfile::ValueRequest& request,
+        std::function<void(std::vector<projectfile::ProjectValues>&&)> done);
+
     // progress: shown while a reading takes longer than a moment (may be
     // nullptr).
     ReportRun(QObject* owner, QProgressBar* progress);

@@ -4,11 +4,20 @@
 // progress bar of a long reading, the print picture button, and the filling
 // of a client popup.
 
+#include "platform/AnchoredLayout.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class AutoButton;
+class QLabel;
+class QMainWindow;
+namespace platform {
+class Graphics;
+class ListBox;
+}
 class QComboBox;
 class QProgressBar;
 
@@ -26,12 +35,60 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The form of a report window: the window's central widget, laid out for
+// its design size, its controls keeping their distance to the edges they
+// are locked to. The window gets close and minimise buttons only.
+class ReportForm {
+public:
+    ReportForm(QMainWindow* window, const QString& title, QSize design, QSize minimum, QSize maximum);
+    QWidget* widget() const { return form_; }
+    void put(QWidget* control, int x, int y, int width, int height, platform::Locks locks) const;
+    // Sizes the window to the form (its menu bar added) and, when asked,
+    // centres it on the main screen.
+    void finish(bool centre) const;
+
+private:
+    QMainWindow* window_;
+    QWidget* form_;
+    platform::AnchoredLayout* layout_;
+    QSize design_;
+};
+
+// Prints through the printer dialog; nothing when the user cancels it.
+void printThroughDialog(const std::function<void(platform::Graphics&)>& draw);
+
+// Up-down arrows: two small arrow buttons, one above the other.
+class UpDownArrows : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpDownArrows(QWidget* parent = nullptr);
+    std::function<void()> Up;
+    std::function<void()> Down;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* up_;
+    QWidget* down_;
+};
+
+// A label of a report form: the text in the form's font ("Lucida Grande"
+// 12 where given), bold or not, aligned.
+QLabel* formLabel(QWidget* form, const QString& text, bool bold = false,
+                  Qt::Alignment align = Qt::AlignLeft, bool lucida = false);
+
 // A progress bar for the reading of the files, hidden until a reading takes
 // longer than a moment.
 QProgressBar* makeProgressBar(QWidget* parent);
 
 // The print picture button of the report windows, with its tooltip.
 AutoButton* makePrintButton(QWidget* parent, const QString& toolTip);
+
+// Replaces the rows of a list with these, in one pass.
+void fillList(platform::ListBox* list, const std::vector<QStringList>& rows);
+// The texts of a list's rows, the first `columns` cells of each.
+QList<QStringList> listRows(const platform::ListBox* list, int columns);
 
 // The client labels of the client records (the company, or the name when
 // the company is empty), in the records' order; the same labels begin the

@@ -1,6 +1,6 @@
 #pragma once
 // The report windows' openers, registered with the application at start-up
-// (Options > Make Project Report... and the other report commands).
+// (the report commands of the Options menu).
 
 namespace reports {
 void registerWindows();

@@ -277,21 +277,17 @@ void reportsWindow::ScrollBar1_ValueChanged()
 void reportsWindow::MakeReport()
 {
     doReport = true;
-    run_->request([this]() -> std::optional<reports::ReportRun::Job> {
-        const QString folder = PrefsModule::gDataFolder;
-        if (!folderExists(folder)) {
-            clearReport();
-            return std::nullopt;
-        }
-        reports::ReportRun::Job job;
-        job.files = reports::projectFiles(folder);
-        job.request = clientReport::valueRequest();
+    run_->request([this] {
         const clientReport::Filter filter = currentFilter();
         const QString heading = PopupMenu1->currentText();
         const QString currency = reports::currency();
-        job.done = [this, filter, heading, currency](std::vector<projectfile::ProjectValues>&& values) {
-            showReport(clientReport::makeReport(values, filter, heading), currency);
-        };
+        auto job = reports::ReportRun::dataFolderJob(
+            clientReport::valueRequest(),
+            [this, filter, heading, currency](std::vector<projectfile::ProjectValues>&& values) {
+                showReport(clientReport::makeReport(values, filter, heading), currency);
+            });
+        if (!job)
+            clearReport(); // no data folder: no report
         return job;
     });
 }
@@ -352,11 +348,7 @@ void reportsWindow::PushButton4_Action()
         explicit Printing(bool& flag) : on(flag) { on = true; }
         ~Printing() { on = false; }
     } printing(printingOn);
-    std::unique_ptr<platform::PrinterGraphics> g = platform::openPrinterDialog();
-    if (!g)
-        return;
-    getAClientsReportData2(*g);
-    g->finish();
+    reports::printThroughDialog([this](platform::Graphics& g) { getAClientsReportData2(g); });
 }
 
 void reportsWindow::getAClientsReportData2(platform::Graphics& g)
