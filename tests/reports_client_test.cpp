@@ -137,7 +137,7 @@ TEST(ClientReportFigures, TimeChargesEqualThoseOfTheProjectWindow)
     d.rate = "80.00";
     d.status = "In Progress";
     d.statusDate = "2024-03-15";
-    d.taxRate = "10";
+    d.taxRate = "7,5";
     d.showTaxes = true;
     auto session = [](const char* minutes, bool billed) {
         projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);

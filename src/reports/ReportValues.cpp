@@ -1,9 +1,9 @@
 #include "reports/ReportValues.h"
 
 #include "manager/ProjectList.h"
-#include "projectwindow/Totals.h"
 #include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -26,7 +26,7 @@ QList<projectfile::FileRef> projectFiles(const QString& folder)
     return files;
 }
 
-double amountOf(const QString& text) { return totals::cellAmount(text, QString()); }
+double amountOf(const QString& text) { return platform::amountValue(text); }
 
 QString currency()
 {

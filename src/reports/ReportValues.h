@@ -19,9 +19,10 @@ namespace reports {
 // are never read. Nothing for an unset or missing folder.
 QList<projectfile::FileRef> projectFiles(const QString& folder);
 
-// The one reader of amounts in the reports: the project window's, so that a
-// figure in a report and the label of the project window read the same text
-// the same way (currency in front, a decimal comma, the sign).
+// The reports' amounts, read by the application's one amount reader
+// (platform::amountValue), so that a figure in a report and the label of
+// the project window read the same text the same way (currency in front, a
+// decimal comma, the sign).
 double amountOf(const QString& text);
 
 // The currency text put before amounts: the preference, "$" while it is
