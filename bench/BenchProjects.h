@@ -4,9 +4,6 @@
 
 #include "projectfile/ProjectFileFormat.h"
 
-#include <QDir>
-#include <QFile>
-
 namespace benchprojects {
 
 using namespace projectfile;
@@ -33,20 +30,6 @@ inline ProjectData makeProject(int sessions, int items)
         d.payments << Row{{"2026-12-04", "Deposit", "100.00", "", "", "", "notbilled", ""}, false};
     }
     return d;
-}
-
-// Merely reads the bytes of every file of a folder, one after the other:
-// the measure that readers of a whole data folder are held against.
-inline qint64 readAllBytes(const QString& folder)
-{
-    qint64 total = 0;
-    const QStringList names = QDir(folder).entryList(QDir::Files);
-    for (const QString& n : names) {
-        QFile f(folder + u'/' + n);
-        if (f.open(QIODevice::ReadOnly))
-            total += f.readAll().size();
-    }
-    return total;
 }
 
 } // namespace benchprojects

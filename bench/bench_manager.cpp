@@ -4,9 +4,9 @@
 // bytes of those files. The list load should stay within 5 times the plain
 // read; "vs_bytes" reports the ratio.
 
-#include "manager/ProjectList.h"
+#include "BenchFolders.h"
 
-#include "BenchProjects.h"
+#include "manager/ProjectList.h"
 
 #include "projectfile/ProjectFileFormat.h"
 
@@ -59,8 +59,6 @@ const QString& dataFolder()
     return path;
 }
 
-using benchprojects::readAllBytes;
-
 projectList::ListOptions options()
 {
     projectList::ListOptions o;
@@ -74,7 +72,7 @@ void BM_ReadFileBytes(benchmark::State& state)
     const QString folder = dataFolder();
     qint64 bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bytes = readAllBytes(folder));
+        benchmark::DoNotOptimize(bytes = benchfolders::readAllBytes(folder));
     state.SetBytesProcessed(state.iterations() * bytes);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
@@ -84,13 +82,7 @@ void BM_LoadListReading(benchmark::State& state)
 {
     const projectList::ListOptions o = options();
     // The plain read of the same bytes, measured here too for the ratio.
-    readAllBytes(o.dataFolder);
-    QElapsedTimer t;
-    t.start();
-    constexpr int kBaseRuns = 5;
-    for (int i = 0; i < kBaseRuns; ++i)
-        benchmark::DoNotOptimize(readAllBytes(o.dataFolder));
-    const double baseNs = double(t.nsecsElapsed()) / kBaseRuns;
+    const double baseNs = benchfolders::plainReadNs(o.dataFolder);
 
     double totalNs = 0;
     std::size_t rows = 0;

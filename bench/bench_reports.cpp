@@ -5,10 +5,10 @@
 // within 3 times the plain read ("vs_bytes") and grow linearly with the
 // files (compare "us_per_file" of the two sizes).
 
+#include "BenchFolders.h"
+
 #include "reports/ReportValues.h"
 #include "reports/SessionReports.h"
-
-#include "BenchProjects.h"
 
 #include "projectfile/ProjectFileFormat.h"
 
@@ -63,8 +63,6 @@ QString dataFolder(int files)
     return dir->path();
 }
 
-using benchprojects::readAllBytes;
-
 std::size_t monthReport(const QString& folder)
 {
     const auto values = projectfile::readAllProjectValues(
@@ -110,7 +108,7 @@ void BM_ReadFileBytes(benchmark::State& state)
     const QString folder = dataFolder(int(state.range(0)));
     qint64 bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bytes = readAllBytes(folder));
+        benchmark::DoNotOptimize(bytes = benchfolders::readAllBytes(folder));
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_ReadFileBytes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -120,13 +118,7 @@ void BM_DateRangeReportOfAMonth(benchmark::State& state)
     const int files = int(state.range(0));
     const QString folder = dataFolder(files);
     // The plain read of the same bytes, measured here too for the ratio.
-    readAllBytes(folder);
-    QElapsedTimer t;
-    t.start();
-    constexpr int kBaseRuns = 5;
-    for (int i = 0; i < kBaseRuns; ++i)
-        benchmark::DoNotOptimize(readAllBytes(folder));
-    const double baseNs = double(t.nsecsElapsed()) / kBaseRuns;
+    const double baseNs = benchfolders::plainReadNs(folder);
 
     double totalNs = 0;
     std::size_t rows = 0;

@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowPositions.h"
+#include "exchange/ExportCommands.h"
 #include "exchange/ImportWindows.h"
 #include "exchange/dataUpdateWindow.h"
 #include "manager/newProject.h"
@@ -216,6 +217,7 @@ void App::Event_Open()
     registerStatusEditWindow();         // the status menu's Edit...
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
     reports::registerWindows();         // Options > the reports
+    exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();

@@ -58,6 +58,12 @@ public:
                              const QString& filter = {});
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                              const QString& filter = {});
+    // A save dialog whose answer always ends in the extension (".csv",
+    // letter case ignored; see withExtension in Files.h). The extension is
+    // added inside the dialog, before it asks whether to replace an existing
+    // file, so that question names the file that will really be written.
+    virtual QString saveFileWithExtension(QWidget* parent, const QString& caption,
+                                          const QString& suggested, const QString& extension);
     virtual QString selectFolder(QWidget* parent, const QString& caption, const QString& folder);
 
     // Opens an address (http, https, mailto, file) with its default

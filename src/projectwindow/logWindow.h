@@ -575,6 +575,27 @@ public:
     bool FileImportTaborCommaDelimitedData_Action();
     // The invoice window when one is open, else nullptr; never creates one.
     static QWidget* openInvoiceWindowWidget();
+    // Exports (src/exchange/ExportCommands.cpp).
+    // The delimited export with the export options (Export Data window).
+    void doExport();
+    // The text report: to the clipboard (with the notice) when copyProject
+    // is set, which it clears; else to a file the user names.
+    void doTextExport();
+    // One delimited line of the project's totals to a file the user names;
+    // no command calls it.
+    void DoSimpleExport();
+    // The sessions log, through the printer dialog.
+    void printSessions();
+    // The payment-received message to the project's client.
+    void sendPaymentEmail();
+    // Registers the handlers of the export, print and mail commands; run by
+    // openProjectCommands().
+    void registerExportCommands();
+    bool FilePrintSessionsLog_Action();
+    bool FileExportProjectData_Action();
+    bool FileExportProjectasText_Action();
+    bool EditCopyProject_Action();
+    bool OptionsSendPaymentReceivedEmail_Action();
     // Lists and totals.
     // Money and time of the four lists: the window copies a list's rows into
     // sessionMath::ListRow values, the plain functions of Totals compute, the

@@ -117,6 +117,7 @@ void logWindow::openProjectCommands()
     on("SessionsUncheckAllSession", &logWindow::SessionsUncheckAllSession_Action);
     on("FilePageSetup", &logWindow::FilePageSetup_Action);
     on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
+    registerExportCommands();
     on("FileImportProjectData", &logWindow::FileImportProjectData_Action);
     on("FileImportTaborCommaDelimitedData", &logWindow::FileImportTaborCommaDelimitedData_Action);
 
