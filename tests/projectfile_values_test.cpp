@@ -147,10 +147,13 @@ TEST(ProjectValues, ShortDamagedAndForeignFiles)
     EXPECT_TRUE(v.hasFooter);
     EXPECT_EQ(v.footerLine(1), "Begun");
     EXPECT_EQ(v.footerLine(22), "");
-    // Rows ending inside the header.
-    v = read({"60.00", "#@#", "On Hold"}, r);
+    // A header value "#@#" (a rate typed so) never ends the rows.
+    v = read({"#@#", "0:00", "0.00", "#@#", "On Hold"}, r);
     EXPECT_TRUE(v.hasFooter);
+    EXPECT_EQ(v.rate, "#@#");
     EXPECT_EQ(v.footerLine(1), "On Hold");
+    v = read({"60.00", "#@#", "On Hold"}, r);
+    EXPECT_FALSE(v.hasFooter);
     // An empty file.
     v = read({}, r);
     EXPECT_TRUE(v.opened);

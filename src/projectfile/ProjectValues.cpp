@@ -111,19 +111,12 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     v.opened = in.ok();
     if (!v.opened)
         return v;
+    // The header lines are values, whatever they hold: a rate typed "#@#"
+    // never ends the rows.
     QString* header[] = {&v.rate, &v.totalTime, &v.timeCharges};
-    for (QString* value : header) {
-        const QStringView line = in.readLineView();
-        // A damaged file whose rows end inside the header: the footer
-        // follows as in any other file.
-        if (line == kFieldSeparator) {
-            v.hasFooter = true;
-            break;
-        }
-        *value = decodeValue(line.toString());
-    }
-    if (!v.hasFooter && (request.sessions != SessionPick::None || request.items ||
-                         request.footerLines > 0))
+    for (QString* value : header)
+        *value = decodeValue(in.readLineView().toString());
+    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
         readRows(in, request, v);
     readFooter(in, request.footerLines, v);
     return v;
@@ -145,9 +138,9 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
 
 bool readFooterLines(platform::TextReader& in, int count, QStringList& lines)
 {
-    ProjectValues v;
-    readRows(in, ValueRequest(), v);
-    readFooter(in, count, v);
+    ValueRequest request;
+    request.footerLines = count;
+    ProjectValues v = readProjectValues(in, request);
     lines = std::move(v.footer);
     return v.hasFooter;
 }

@@ -113,14 +113,17 @@ enum : int {
 QDate sessionDay(const QString& dateField);
 
 // Reads one file as asked. A reader that could not open its file gives
-// opened false and nothing else. Reading stops after the last footer line
-// asked for (or at the "#@#" line when none is asked for); a file without
-// a "#@#" line is read to its end.
+// opened false and nothing else. The first three lines are the header,
+// whatever they hold; the rows end at the first lone "#@#" line after them.
+// Reading stops after the last footer line asked for (after the header when
+// nothing else is asked for); a file without a "#@#" line is read to its
+// end.
 ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& request);
 ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request);
 
-// Skips to the lone "#@#" line and gives the next `count` footer lines,
-// decoded (lines past the end are empty). False when the file has no "#@#".
+// From the start of a file: skips the header and the rows and gives the
+// next `count` footer lines, decoded (lines past the end are empty). False
+// when the file has no "#@#" line after its header.
 bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
 
 // Reads the files in parallel; the future's results come in the order of
