@@ -321,6 +321,44 @@ TEST(ClientReportLayout, TwoBlocksOnScreen)
     ASSERT_NE(g.findText("Expenses: $20.50"), nullptr);
 }
 
+// Long names are cut to their column and large amounts push the total
+// aside, so no text runs into another.
+TEST(ClientReportLayout, LongTextsStayInTheirColumns)
+{
+    clientReport::Report r = reportOf(1);
+    Figures& f = r.blocks[0];
+    f.client = QString(60, u'W');
+    f.project = QString(80, u'P');
+    f.status = QString(50, u'S');
+    f.timeCharges = 123456789.5;
+    f.total = 123456789.5;
+    platform::RecordingGraphics g(576, 300);
+    clientReport::drawReport(g, r, "$");
+
+    auto endOf = [&g](const platform::DrawOp* op) { return op->x + g.StringWidth(op->text); };
+    for (const char* prefix : {"Client: W", "Status: S"}) {
+        const platform::DrawOp* op = nullptr;
+        for (const platform::DrawOp& o : g.ops)
+            if (o.text.startsWith(prefix))
+                op = &o;
+        ASSERT_NE(op, nullptr) << prefix;
+        EXPECT_TRUE(op->text.endsWith("...")) << prefix;
+        EXPECT_LE(endOf(op), clientReport::kRightColumn - clientReport::kColumnGap) << prefix;
+    }
+    const platform::DrawOp* project = nullptr;
+    for (const platform::DrawOp& o : g.ops)
+        if (o.text.startsWith("Project: P"))
+            project = &o;
+    ASSERT_NE(project, nullptr);
+    EXPECT_LE(endOf(project), clientReport::kRuleEnd);
+
+    const platform::DrawOp* charges = g.findText("Time Charges: $123456789.50");
+    const platform::DrawOp* total = g.findText("Total: $123456789.50");
+    ASSERT_NE(charges, nullptr);
+    ASSERT_NE(total, nullptr);
+    EXPECT_GE(total->x, endOf(charges) + clientReport::kColumnGap);
+}
+
 TEST(ClientReportLayout, NoProjectGivesTheGrandTotalOnLineTwo)
 {
     platform::RecordingGraphics g;

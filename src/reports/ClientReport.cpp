@@ -1,11 +1,13 @@
 #include "reports/ClientReport.h"
 
+#include "reports/ReportPrinting.h"
 #include "reports/ReportValues.h"
 
 #include "platform/DateTime.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace clientReport {
@@ -121,16 +123,29 @@ void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString&
         if (within(line + offset, top, bottom))
             g.DrawString(s, x, baselineOf(line + offset));
     };
-    text(0, QStringLiteral("Client: ") + f.client, kLeftColumn);
-    text(0, QStringLiteral("Project: ") + f.project, kRightColumn);
-    text(1, QStringLiteral("Status: ") + f.status, kLeftColumn);
-    text(1, QStringLiteral("Begun: ") + f.begun, kRightColumn);
+    // Names and words are cut to their column so that a long client or
+    // project name never runs into the next one; amounts are never cut.
+    const double leftWidth = kRightColumn - kLeftColumn - kColumnGap;
+    const double rightWidth = kRuleEnd - kRightColumn;
+    auto name = [&](const QString& s, double width) {
+        // The "..." of a cut text stays within the column too.
+        return g.StringWidth(s) < width
+                   ? s
+                   : reportPrinting::fitted(g, s, width - g.StringWidth(QStringLiteral("...")));
+    };
+    text(0, name(QStringLiteral("Client: ") + f.client, leftWidth), kLeftColumn);
+    text(0, name(QStringLiteral("Project: ") + f.project, rightWidth), kRightColumn);
+    text(1, name(QStringLiteral("Status: ") + f.status, leftWidth), kLeftColumn);
+    text(1, name(QStringLiteral("Begun: ") + f.begun, rightWidth), kRightColumn);
     text(2, QStringLiteral("Expenses: ") + reports::moneyText(f.expenses, currency), kLeftColumn);
     text(2, QStringLiteral("Flat Rate: ") + reports::moneyText(f.flatRate, currency), kRightColumn);
-    text(3, QStringLiteral("Total Time: ") + f.totalTime, kLeftColumn);
-    text(3, QStringLiteral("Time Charges: ") + reports::moneyText(f.timeCharges, currency),
-         kRightColumn);
-    text(3, QStringLiteral("Total: ") + reports::moneyText(f.total, currency), kTotalColumn);
+    text(3, name(QStringLiteral("Total Time: ") + f.totalTime, leftWidth), kLeftColumn);
+    const QString charges =
+        QStringLiteral("Time Charges: ") + reports::moneyText(f.timeCharges, currency);
+    text(3, charges, kRightColumn);
+    // Large time charges push the total to the right rather than under it.
+    text(3, QStringLiteral("Total: ") + reports::moneyText(f.total, currency),
+         std::max(kTotalColumn, kRightColumn + g.StringWidth(charges) + kColumnGap));
     if (within(line + 4, top, bottom))
         g.DrawLine(kLeftColumn, baselineOf(line + 4), kRuleEnd, baselineOf(line + 4));
 }

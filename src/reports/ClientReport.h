@@ -97,6 +97,8 @@ constexpr double kRightColumn = 280;
 constexpr double kTotalColumn = 426;
 constexpr double kGrandTotalColumn = 390;
 constexpr double kRuleEnd = 530;
+// The least room between a text and the next column.
+constexpr double kColumnGap = 10;
 constexpr double kPageWidth = 576;
 
 inline double baselineOf(int line) { return kLinePitch * line + kFirstBaseline; }
