@@ -160,6 +160,14 @@ TEST(AnnualReport, WindowFromItsMenuItemListsPrintsAndTaxes)
     w->waitForReport();
     EXPECT_EQ(w->taxText->text(), "0.00");
 
+    // A percentage that is no number is refused; the report stays.
+    fakeServices().messages.clear();
+    w->taxPC->setText("eight");
+    w->PushButton1->click();
+    EXPECT_FALSE(w->isMakingReport());
+    EXPECT_EQ(fakeServices().messages, QStringList{"Please enter numbers only."});
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+
     const QString pdf = testsupport::makeTempFolder() + "/annual.pdf";
     fakeServices().printFiles.enqueue(pdf);
     w->Canvas1->Action();

@@ -238,6 +238,36 @@ TEST_F(SessionReports, DateRangeWindowMakesItsReportAtOnceAndForEachClient)
     EXPECT_TRUE(text.contains("Total Tax: $0.00")) << text.toStdString();
 }
 
+TEST_F(SessionReports, ATaxPercentThatIsNoNumberIsRefused)
+{
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* w = platform::existing<sessionsReportWindow2>();
+    w->waitForReport();
+    w->DateControl1->setDateValue(QDate(2025, 1, 1));
+    w->DateControl2->setDateValue(QDate(2025, 12, 31));
+    struct Case {
+        QString percent;
+        bool made;
+        QString tax;
+    };
+    const Case cases[] = {
+        {"abc", false, ""}, {"8x", false, ""}, {"", true, "0.00"}, {" 10 ", true, "1.00"}, {"7,5", true, "0.75"},
+    };
+    for (const Case& c : cases) {
+        fakeServices().messages.clear();
+        w->ListBox1->DeleteAllRows();
+        w->taxPC->setText(c.percent);
+        w->PushButton1->click();
+        w->waitForReport();
+        EXPECT_EQ(w->ListBox1->ListCount(), c.made ? 1 : 0) << c.percent.toStdString();
+        EXPECT_EQ(fakeServices().messages.isEmpty(), c.made) << c.percent.toStdString();
+        if (c.made)
+            EXPECT_EQ(w->taxText->text(), c.tax) << c.percent.toStdString();
+        else
+            EXPECT_EQ(fakeServices().messages.value(0), "Please enter numbers only.");
+    }
+}
+
 TEST_F(SessionReports, ARequestWhileOneRunsWaitsForIt)
 {
     EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));

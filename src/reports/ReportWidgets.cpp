@@ -3,13 +3,16 @@
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
 #include "platform/Pictures.h"
 #include "platform/Printing.h"
+#include "platform/Services.h"
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QPaintEvent>
@@ -145,6 +148,18 @@ QStringList clientLabels()
         labels << (c.ClientCompany.isEmpty() ? c.ClientName : c.ClientCompany);
     }
     return labels;
+}
+
+bool taxPercentAccepted(QLineEdit* field)
+{
+    const QString text = field->text().trimmed();
+    if (text.isEmpty() || platform::readAmount(text))
+        return true;
+    platform::services().message(field->window(), QStringLiteral("Please enter numbers only."),
+                                 QStringLiteral("\"%1\" is not a tax percentage.").arg(text));
+    field->setFocus();
+    field->selectAll();
+    return false;
 }
 
 } // namespace reports

@@ -13,6 +13,7 @@
 
 class AutoButton;
 class QLabel;
+class QLineEdit;
 class QMainWindow;
 namespace platform {
 class Graphics;
@@ -94,5 +95,11 @@ QList<QStringList> listRows(const platform::ListBox* list, int columns);
 // the company is empty), in the records' order; the same labels begin the
 // names of the clients' project files.
 QStringList clientLabels();
+
+// Whether the tax percentage field holds a number (empty reads as 0). When
+// it does not ("8x", "abc"), the user is told and the field's text is
+// selected for correcting; the report is then not made, so no tax of 0 is
+// shown for a percentage the user meant to give.
+bool taxPercentAccepted(QLineEdit* field);
 
 } // namespace reports

@@ -123,6 +123,8 @@ void sessionsReportWindow2::PushButton1_Action() { getProjects(); }
 
 void sessionsReportWindow2::getProjects()
 {
+    if (!reports::taxPercentAccepted(taxPC))
+        return;
     run_->request([this] {
         const QString client = PopupMenu1->currentIndex() > 0 ? PopupMenu1->currentText() : QString();
         return reports::ReportRun::dataFolderJob(

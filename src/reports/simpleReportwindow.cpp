@@ -105,6 +105,8 @@ void simpleReportwindow::PushButton1_Action() { GetData(); }
 
 void simpleReportwindow::GetData()
 {
+    if (!reports::taxPercentAccepted(taxPC))
+        return;
     run_->request([this] {
         const QString paidName = projectList::StatusNames::current()[projectList::Paid];
         const QString year = EditField1->text();
