@@ -157,23 +157,28 @@ TextReader TextReader::fromText(const QString& text)
     return r;
 }
 
-QString TextReader::readLine()
+QStringView TextReader::readLineView()
 {
     const qsizetype n = text_.size();
     if (pos_ >= n)
-        return QString();
+        return QStringView();
+    // Read through a plain pointer: indexing the text itself would check
+    // for sharing at every character.
+    const QChar* const c = text_.constData();
     qsizetype i = pos_;
-    while (i < n && text_[i] != u'\n' && text_[i] != u'\r')
+    while (i < n && c[i] != u'\n' && c[i] != u'\r')
         ++i;
-    QString line = text_.mid(pos_, i - pos_);
+    const QStringView line(c + pos_, i - pos_);
     if (i < n) {
-        if (text_[i] == u'\r' && i + 1 < n && text_[i + 1] == u'\n')
+        if (c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n')
             ++i;
         ++i;
     }
     pos_ = i;
     return line;
 }
+
+QString TextReader::readLine() { return readLineView().toString(); }
 
 QString TextReader::readAll()
 {

@@ -39,6 +39,9 @@ public:
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ >= text_.size(); }
     QString readLine();
+    // The same line as a view into the reader's own text: valid while the
+    // reader lives, without a copy (for readers of many lines).
+    QStringView readLineView();
     QString readAll(); // the rest, unchanged
 private:
     TextReader() = default;
