@@ -442,6 +442,9 @@ public:
     void saveTheData();
     // The window's title and the six page headings name the project.
     void setProjectName(const QString& name);
+    // The heading of a page (PagePanel1's numbering), as the header bar
+    // shows it while that page is in front.
+    QString pageHeading(int page) const;
     void addToRecentProjects();
     // recentItems lists the window's title (letter case ignored).
     bool InRecent() const;
@@ -649,6 +652,10 @@ private:
     bool paintItemRow(platform::ListBox* list, QPainter& g, int row, int column);
     void addDatedRow(platform::ListBox* list);
     void refuseCommaIn(QLineEdit* field);
+    // The header bar lies over every page's own heading band: it shows the
+    // front page's heading, and the notes' date-stamp button on that page.
+    void showPageHeading();
+    QString sessionsHeading_ = QStringLiteral("Sessions");
 
     QWidget* form_ = nullptr;
     bool quietChecks_ = false;

@@ -501,10 +501,11 @@ void logWindow::connectStatusRewrite()
 void logWindow::setProjectName(const QString& name)
 {
     setWindowTitle(name);
-    StaticText92->setText(QStringLiteral("Sessions: ") + name);
+    sessionsHeading_ = QStringLiteral("Sessions: ") + name;
     StaticText90->setText(QStringLiteral("Expenses: ") + name);
     StaticText88->setText(QStringLiteral("Flat Rates: ") + name);
     StaticText95->setText(QStringLiteral("Invoice: ") + name);
     StaticText94->setText(QStringLiteral("Notes: ") + name);
     StaticText87->setText(QStringLiteral("Payments: ") + name);
+    showPageHeading();
 }
