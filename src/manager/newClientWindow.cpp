@@ -116,7 +116,11 @@ bool newClientWindow::EditField6_KeyDown(const QString& typed)
     return true; // refused: the colon is never inserted
 }
 
-void newClientWindow::EditField1_TextChange() { PushButton1->setEnabled(!EditField1->text().isEmpty()); }
+// Blanks around a one-line entry are no part of it: a company of blanks is
+// no company, and "Acme " is the label "Acme".
+static QString entry(const QLineEdit* field) { return field->text().trimmed(); }
+
+void newClientWindow::EditField1_TextChange() { PushButton1->setEnabled(!entry(EditField1).isEmpty()); }
 
 void newClientWindow::AddtoRecentTimer_Action()
 {
@@ -131,8 +135,8 @@ bool newClientWindow::PushButton1_Action()
 {
     using namespace PrefsModule;
     platform::Services& s = platform::services();
-    const QString company = EditField6->text();
-    const QString name = EditField1->text();
+    const QString company = entry(EditField6);
+    const QString name = entry(EditField1);
     if (name.isEmpty())
         return false;
     const auto refuse = [&](const QString& text, QLineEdit* focus) {
@@ -156,9 +160,9 @@ bool newClientWindow::PushButton1_Action()
     ClientClass c;
     c.ClientCompany = company;
     c.ClientName = name;
-    c.ClientPhone = EditField2->text();
-    c.ClientEmail = EditField3->text();
-    c.ClientWeb = EditField7->text();
+    c.ClientPhone = entry(EditField2);
+    c.ClientEmail = entry(EditField3);
+    c.ClientWeb = entry(EditField7);
     c.ClientAddress = clientRules::storedLines(areaText(EditField4));
     c.ClientNotes = clientRules::storedLines(areaText(EditField5));
     clientCount = std::clamp<qint64>(clientCount, 0, clientClassData.size());
