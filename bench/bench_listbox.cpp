@@ -1,9 +1,12 @@
 // Filling and sorting a list box of ten thousand rows of thirteen columns,
-// the size of a long-running project's sessions list.
+// the size of a long-running project's sessions list. BM_FillGrowth reports
+// as "growth" how many times longer 10,000 rows take to fill than 1,000:
+// linear is 10, and it must stay within "goal".
 
 #include "platform/ListBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -49,6 +52,35 @@ void BM_FillRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_FillRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The time to fill a new list with rows and let the view catch up, in ns.
+double timedFill(int rows)
+{
+    platform::ListBox* list = makeList();
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    fill(*list, rows);
+    QCoreApplication::processEvents();
+    const double ns = double(t.nsecsElapsed());
+    delete list;
+    return ns;
+}
+
+void BM_FillGrowth(benchmark::State& state)
+{
+    // Side by side in every pass, so that both sizes meet the same heap.
+    double smallNs = 0;
+    double largeNs = 0;
+    for (auto _ : state) {
+        smallNs += timedFill(1000);
+        largeNs += timedFill(10000);
+    }
+    state.counters["growth"] = largeNs / smallNs;
+    state.counters["goal"] = 12;
+    state.SetItemsProcessed(state.iterations() * 11000);
+}
+BENCHMARK(BM_FillGrowth)->Unit(benchmark::kMillisecond);
 
 void BM_SortRows(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 // Writing and reading the project data file and the exchange file through
 // their functions, for 100 and 10,000 sessions (and 1,000 rows in each other
 // list with the large project), next to merely reading the file's lines.
-// Costs should grow linearly with the rows.
+// Costs should grow linearly with the rows. BM_ReadAgainstLines reports as
+// "vs_lines" how many times longer readProjectFile takes on the large
+// project than merely reading its lines; it must stay within "goal".
 
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -11,6 +13,7 @@
 #include "BenchProjects.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -62,6 +65,29 @@ void BM_ReadLinesOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (state.range(0) + 3 * state.range(1)));
 }
 BENCHMARK(BM_ReadLinesOnly)->Apply(args);
+
+void BM_ReadAgainstLines(benchmark::State& state)
+{
+    const QString path = tempFile("against");
+    platform::writeLines(path, writeProjectLines(makeProject(10000, 1000)));
+    ReadOptions o;
+    o.today = QDate(2026, 12, 13);
+    // Side by side in every pass, so that both meet the same machine state.
+    double readNs = 0;
+    double linesNs = 0;
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        benchmark::DoNotOptimize(platform::readLines(path));
+        linesNs += double(t.nsecsElapsed());
+        t.start();
+        benchmark::DoNotOptimize(readProjectFile(path, o));
+        readNs += double(t.nsecsElapsed());
+    }
+    state.counters["vs_lines"] = readNs / linesNs;
+    state.counters["goal"] = 8;
+}
+BENCHMARK(BM_ReadAgainstLines)->Unit(benchmark::kMillisecond);
 
 void BM_ExchangeRoundTrip(benchmark::State& state)
 {

@@ -1,7 +1,9 @@
 #include "platform/Text.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 
 namespace platform {
@@ -12,27 +14,34 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 double leadingNumber(const QString& text, bool acceptComma)
 {
+    // The number is gathered as ASCII and converted once: readers call this
+    // for every amount of a file, and building a QString per character was
+    // most of their time.
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    QString num;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        num += text[i++];
+    QVarLengthArray<char, 64> num;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        // from_chars takes no "+": a plus sign is the value itself.
+        if (text[i] == u'-')
+            num.append('-');
+        ++i;
+    }
     bool digits = false;
     while (i < n && isDigit(text[i])) {
-        num += text[i++];
+        num.append(char(text[i++].unicode()));
         digits = true;
     }
     if (i < n && (text[i] == u'.' || (acceptComma && text[i] == u','))) {
         qsizetype j = i + 1;
-        QString frac;
         while (j < n && isDigit(text[j]))
-            frac += text[j++];
-        if (!frac.isEmpty() || digits) {
-            num += u'.';
-            num += frac;
-            digits = digits || !frac.isEmpty();
+            ++j;
+        if (j > i + 1 || digits) {
+            num.append('.');
+            for (qsizetype k = i + 1; k < j; ++k)
+                num.append(char(text[k].unicode()));
+            digits = true;
             i = j;
         }
     }
@@ -40,20 +49,21 @@ double leadingNumber(const QString& text, bool acceptComma)
         return 0.0;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        QString exp = QStringLiteral("e");
+        QVarLengthArray<char, 16> exp;
+        exp.append('e');
         if (j < n && (text[j] == u'-' || text[j] == u'+'))
-            exp += text[j++];
+            exp.append(char(text[j++].unicode()));
         bool expDigits = false;
         while (j < n && isDigit(text[j])) {
-            exp += text[j++];
+            exp.append(char(text[j++].unicode()));
             expDigits = true;
         }
         if (expDigits)
-            num += exp;
+            num.append(exp.constData(), exp.size());
     }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(num.constData(), num.constData() + num.size(), v);
+    if (error != std::errc() || end != num.constData() + num.size() || !std::isfinite(v))
         return 0.0;
     return v;
 }
@@ -183,13 +193,27 @@ QString format(double value, const QString& pattern)
     return out;
 }
 
+namespace {
+// Separators are matched without regard to letter case. A separator of
+// ASCII signs and digits ("#@#", a tab) has no case, and the plain search
+// finds exactly the same places much faster.
+Qt::CaseSensitivity separatorCase(const QString& sep)
+{
+    for (const QChar c : sep)
+        if (c.unicode() >= 128 || c.isLetter())
+            return Qt::CaseInsensitive;
+    return Qt::CaseSensitive;
+}
+} // namespace
+
 QString nthField(const QString& text, const QString& sep, int n)
 {
     if (n < 1 || sep.isEmpty())
         return n == 1 && sep.isEmpty() ? text : QString();
+    const Qt::CaseSensitivity cs = separatorCase(sep);
     qsizetype start = 0;
     for (int field = 1;; ++field) {
-        const qsizetype at = text.indexOf(sep, start, Qt::CaseInsensitive);
+        const qsizetype at = text.indexOf(sep, start, cs);
         if (field == n)
             return at < 0 ? text.mid(start) : text.mid(start, at - start);
         if (at < 0)
@@ -204,10 +228,11 @@ int countFields(const QString& text, const QString& sep)
         return 0;
     if (sep.isEmpty())
         return 1;
+    const Qt::CaseSensitivity cs = separatorCase(sep);
     int count = 1;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(sep, start, Qt::CaseInsensitive);
+        const qsizetype at = text.indexOf(sep, start, cs);
         if (at < 0)
             return count;
         ++count;

@@ -111,6 +111,48 @@ QString fieldOf(const QString& line, int n, const QString& marker, const QString
     return decodeValue(platform::nthField(line, kFieldSeparator, n), marker, breakText);
 }
 
+LineFields::LineFields(const QString& line) : line_(line)
+{
+    // The separator "#@#" is found left to right, each match taking its
+    // three characters, as nthField finds it.
+    starts_.append(0);
+    const QStringView text(line);
+    const qsizetype n = text.size();
+    for (qsizetype at = text.indexOf(u'#'); at >= 0 && at + 2 < n; at = text.indexOf(u'#', at)) {
+        if (text[at + 1] == u'@' && text[at + 2] == u'#') {
+            at += 3;
+            starts_.append(at);
+        } else {
+            ++at;
+        }
+    }
+}
+
+QString LineFields::stored(int n) const
+{
+    if (n < 1 || n > starts_.size())
+        return QString();
+    const qsizetype start = starts_.at(n - 1);
+    const qsizetype end = n < starts_.size() ? starts_.at(n) - kFieldSeparator.size() : line_.size();
+    const QStringView text = QStringView(line_).mid(start, end - start);
+    // Many fields repeat the line above (the date, the rate, the pause, the
+    // billed word, the category): such a field shares the text read before
+    // instead of holding a copy of its own. A project of ten thousand rows
+    // then holds a fraction of the strings, and reads and frees faster.
+    thread_local QString last[16];
+    if (n > 16)
+        return text.toString();
+    QString& before = last[n - 1];
+    if (before != text)
+        before = text.toString();
+    return before;
+}
+
+QString fieldOf(const LineFields& line, int n, const QString& marker, const QString& breakText)
+{
+    return decodeValue(line.stored(n), marker, breakText);
+}
+
 double amountValue(const QString& text)
 {
     qsizetype first = -1;

@@ -243,16 +243,18 @@ QString formatTotalLine(const QString& label, const QString& amount)
 
 RowKind rowKind(const QString& l)
 {
-    const QString tag = platform::nthField(l, kFieldSeparator, 1);
-    if (platform::sameText(tag, kExpenseTag))
+    const qsizetype end = l.indexOf(kFieldSeparator);
+    const QStringView tag = QStringView(l).left(end < 0 ? l.size() : end);
+    if (tag.compare(kExpenseTag, Qt::CaseInsensitive) == 0)
         return RowKind::Expense;
-    if (platform::sameText(tag, kFlatRateTag))
+    if (tag.compare(kFlatRateTag, Qt::CaseInsensitive) == 0)
         return RowKind::FlatRate;
     return RowKind::Session;
 }
 
-Row parseSessionLine(const QString& l, const ReadOptions& options)
+Row parseSessionLine(const QString& line, const ReadOptions& options)
 {
+    const LineFields l(line);
     Row r = emptyRow(kSessionColumns);
     auto& c = r.cells;
     c[sessionCol::Date] = fieldOf(l, 1);
@@ -275,8 +277,9 @@ Row parseSessionLine(const QString& l, const ReadOptions& options)
     return r;
 }
 
-Row parseExpenseLine(const QString& l)
+Row parseExpenseLine(const QString& line)
 {
+    const LineFields l(line);
     Row r = emptyRow(kExpenseColumns);
     r.cells[itemCol::Date] = fieldOf(l, 5);
     r.cells[itemCol::Description] = fieldOf(l, 2);
@@ -288,8 +291,9 @@ Row parseExpenseLine(const QString& l)
     return r;
 }
 
-Row parseFlatRateLine(const QString& l)
+Row parseFlatRateLine(const QString& line)
 {
+    const LineFields l(line);
     Row r = emptyRow(kFlatRateColumns);
     r.cells[itemCol::Date] = fieldOf(l, 2);
     r.cells[itemCol::Description] = fieldOf(l, 3);
@@ -301,8 +305,9 @@ Row parseFlatRateLine(const QString& l)
     return r;
 }
 
-Row parsePaymentLine(const QString& l)
+Row parsePaymentLine(const QString& line)
 {
+    const LineFields l(line);
     Row r = emptyRow(kPaymentColumns);
     r.cells[itemCol::Date] = fieldOf(l, 2);
     r.cells[itemCol::Description] = fieldOf(l, 3);
