@@ -3,10 +3,11 @@
 // as "growth" how many times longer 10,000 rows take to fill than 1,000:
 // linear is 10, and it must stay within "goal".
 
+#include "BenchClock.h"
+#include "platform/Application.h"
 #include "platform/ListBox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -58,8 +59,7 @@ double timedFill(int rows)
 {
     platform::ListBox* list = makeList();
     QCoreApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
+    benchclock::CpuTimer t;
     fill(*list, rows);
     QCoreApplication::processEvents();
     const double ns = double(t.nsecsElapsed());
@@ -70,14 +70,16 @@ double timedFill(int rows)
 void BM_FillGrowth(benchmark::State& state)
 {
     // Side by side in every pass, so that both sizes meet the same heap.
-    double smallNs = 0;
-    double largeNs = 0;
+    benchclock::Fastest small;
+    benchclock::Fastest large;
     for (auto _ : state) {
-        smallNs += timedFill(1000);
-        largeNs += timedFill(10000);
+        small.add(timedFill(1000));
+        large.add(timedFill(10000));
     }
-    state.counters["growth"] = largeNs / smallNs;
+    state.counters["growth"] = large.ns / small.ns;
     state.counters["goal"] = 12;
+    state.counters["rows1000_ms"] = small.ms();
+    state.counters["rows10000_ms"] = large.ms();
     state.SetItemsProcessed(state.iterations() * 11000);
 }
 BENCHMARK(BM_FillGrowth)->Unit(benchmark::kMillisecond);
@@ -141,7 +143,7 @@ BENCHMARK(BM_DeleteAllRows)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -5,6 +5,7 @@
 // "vs_lines" how many times longer readProjectFile takes on the large
 // project than merely reading its lines; it must stay within "goal".
 
+#include "BenchClock.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
 
@@ -13,7 +14,6 @@
 #include "BenchProjects.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -73,19 +73,21 @@ void BM_ReadAgainstLines(benchmark::State& state)
     ReadOptions o;
     o.today = QDate(2026, 12, 13);
     // Side by side in every pass, so that both meet the same machine state.
-    double readNs = 0;
-    double linesNs = 0;
-    QElapsedTimer t;
+    benchclock::Fastest read;
+    benchclock::Fastest lines;
+    benchclock::CpuTimer t;
     for (auto _ : state) {
         t.start();
         benchmark::DoNotOptimize(platform::readLines(path));
-        linesNs += double(t.nsecsElapsed());
+        lines.add(t.nsecsElapsed());
         t.start();
         benchmark::DoNotOptimize(readProjectFile(path, o));
-        readNs += double(t.nsecsElapsed());
+        read.add(t.nsecsElapsed());
     }
-    state.counters["vs_lines"] = readNs / linesNs;
+    state.counters["vs_lines"] = read.ns / lines.ns;
     state.counters["goal"] = 8;
+    state.counters["read_ms"] = read.ms();
+    state.counters["lines_ms"] = lines.ms();
 }
 BENCHMARK(BM_ReadAgainstLines)->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,11 @@
 
 #include <QRegularExpression>
 #include <QVarLengthArray>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -82,7 +84,42 @@ qint64 intVal(const QString& text)
     return static_cast<qint64>(std::trunc(v));
 }
 
+namespace {
+QString formatted(double value, const QString& pattern);
+} // namespace
+
 QString format(double value, const QString& pattern)
+{
+    // Lists and files format the same few amounts over and over (a rate,
+    // the amount of an hour's session, a tax of 0.00): the latest results
+    // are kept, by value and pattern, in a small table of this thread.
+    struct Entry {
+        bool used = false;
+        quint64 bits = 0;
+        QString pattern;
+        QString result;
+    };
+    constexpr std::size_t kSize = 512;
+    thread_local std::array<Entry, kSize> table;
+    quint64 bits = 0;
+    static_assert(sizeof(bits) == sizeof(value));
+    std::memcpy(&bits, &value, sizeof(bits));
+    const std::size_t slot = std::size_t((bits ^ (bits >> 29) ^ (bits >> 47)) * 0x9E3779B97F4A7C15ull >> 55)
+                             ^ std::size_t(pattern.size());
+    Entry& e = table[slot % kSize];
+    if (e.used && e.bits == bits && e.pattern == pattern)
+        return e.result;
+    QString result = formatted(value, pattern);
+    e.used = true;
+    e.bits = bits;
+    e.pattern = pattern;
+    e.result = result;
+    return result;
+}
+
+namespace {
+
+QString formatted(double value, const QString& pattern)
 {
     if (!std::isfinite(value))
         value = 0.0;
@@ -193,7 +230,6 @@ QString format(double value, const QString& pattern)
     return out;
 }
 
-namespace {
 // Separators are matched without regard to letter case. A separator of
 // ASCII signs and digits ("#@#", a tab) has no case, and the plain search
 // finds exactly the same places much faster.

@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
+
 namespace projectfile {
 
 namespace {
@@ -84,6 +86,15 @@ QString escapeValue(const QString& value) { return escaped(value); }
 QString encodeValue(const QString& value, Place place, const QString& marker,
                     const QString& breakText)
 {
+    // Most values hold no "#", no line break and nothing else that could be
+    // taken for a separator or a marker (every marker holds a "#"): they
+    // are stored as they are, without the checks below.
+    const auto allLineBreaks = [](const QString& t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return isLineBreak(c); });
+    };
+    if ((marker.isEmpty() || marker.contains(u'#')) && allLineBreaks(breakText)
+        && std::none_of(value.begin(), value.end(), [](QChar c) { return mustEscapeChar(c); }))
+        return value;
     QString plain = value;
     if (!marker.isEmpty() && !breakText.isEmpty())
         plain.replace(breakText, marker);

@@ -9,6 +9,8 @@
 #include "platform/Text.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <cmath>
 
 namespace projectfile {
@@ -34,16 +36,21 @@ QString billed(bool checked) { return checked ? QStringLiteral("billed") : QStri
 
 QString joinFields(std::initializer_list<QString> fields)
 {
-    QString out;
+    // Copied straight into a string of the final size: a save writes one
+    // line a row, and appending piece by piece was much of its time.
     qsizetype size = 0;
     for (const QString& f : fields)
-        size += f.size() + 3;
-    out.reserve(size);
+        size += f.size() + kFieldSeparator.size();
+    QString out(std::max<qsizetype>(0, size - kFieldSeparator.size()), Qt::Uninitialized);
+    QChar* at = out.data();
     bool first = true;
     for (const QString& f : fields) {
-        if (!first)
-            out += kFieldSeparator;
-        out += f;
+        if (!first) {
+            std::copy(kFieldSeparator.cbegin(), kFieldSeparator.cend(), at);
+            at += kFieldSeparator.size();
+        }
+        std::copy(f.cbegin(), f.cend(), at);
+        at += f.size();
         first = false;
     }
     return out;

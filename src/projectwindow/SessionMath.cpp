@@ -32,7 +32,14 @@ QTime timeAtMinute(qint64 minute)
     return QTime(0, 0).addSecs(int(floorMod(minute, kMinutesPerDay)) * 60);
 }
 
-QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(qint64 v)
+{
+    if (v >= 0 && v < 100) {
+        const QChar d[2] = {QChar(char16_t(u'0' + v / 10)), QChar(char16_t(u'0' + v % 10))};
+        return QString(d, 2);
+    }
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -152,7 +159,14 @@ QString hmText(qint64 minutes)
 {
     if (minutes < 0)
         return u'-' + hmText(-minutes);
-    return QString::number(minutes / 60) + u':' + twoDigits(minutes % 60);
+    // One string, written once: opening a project writes one per row.
+    QString text = QString::number(minutes / 60);
+    const qint64 m = minutes % 60;
+    text.reserve(text.size() + 3);
+    text += u':';
+    text += QChar(char16_t(u'0' + m / 10));
+    text += QChar(char16_t(u'0' + m % 10));
+    return text;
 }
 
 void convertToHM(QList<ListRow>& rows, const Rounding& rounding)

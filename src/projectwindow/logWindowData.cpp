@@ -56,8 +56,11 @@ QList<Row> rowsOf(const ListBox* list, int columns)
 // the billed words in one quiet pass afterwards).
 void appendRows(ListBox* list, const QList<Row>& rows)
 {
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
     for (const Row& r : rows)
-        list->AddRow(r.cells);
+        texts.append(r.cells);
+    list->AddRows(texts);
 }
 
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }

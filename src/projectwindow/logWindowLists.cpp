@@ -60,6 +60,25 @@ QList<ListRow> rowsOf(const ListBox* list)
     return rows;
 }
 
+// The session rows as the totals read them: only the cells they use, the
+// others left empty. Copying all thirteen cells of ten thousand rows, twice
+// while a project opens, was a large part of opening it.
+QList<ListRow> totalsRowsOf(const ListBox* list)
+{
+    QList<ListRow> rows;
+    const int n = list->ListCount();
+    rows.reserve(n);
+    for (int row = 0; row < n; ++row) {
+        ListRow r;
+        r.cells.resize(sessionCol::Count);
+        for (const int c : totals::kSessionTotalsColumns)
+            r.cells[c] = list->Cell(row, c);
+        r.checked = list->CellCheck(row, 0);
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
 // Writes the given columns of a row back (setting a cell from code raises
 // no event).
 void writeCells(ListBox* list, int row, const ListRow& r, std::initializer_list<int> columns)
@@ -113,7 +132,7 @@ void logWindow::recalcTotalMins2()
 {
     if (!listbox1 || !StaticText19 || !StaticText10 || !TaxCheckBox || !taxFld || !Editfield1)
         return; // the form is still being built
-    QList<ListRow> rows = rowsOf(listbox1);
+    QList<ListRow> rows = totalsRowsOf(listbox1);
     const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this));
     for (int row = 0; row < rows.size(); ++row) {
         if (!rows[row].checked)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -126,7 +127,18 @@ QPixmap AutoButton::makeDisabledIcon(const QPixmap& picture) const
 
 QPixmap AutoButton::makePressedIcon(const QPixmap& picture) const
 {
-    return QPixmap::fromImage(pressedImage(picture.toImage(), size()));
+    // Every project window makes the same pressed pictures: each is made
+    // once, by picture and size.
+    static QHash<QPair<qint64, qint64>, QPixmap> made;
+    const QPair<qint64, qint64> key(picture.cacheKey(), (qint64(width()) << 32) | qint64(height()));
+    const auto it = made.constFind(key);
+    if (it != made.constEnd())
+        return *it;
+    const QPixmap pressed = QPixmap::fromImage(pressedImage(picture.toImage(), size()));
+    if (made.size() > 256)
+        made.clear();
+    made.insert(key, pressed);
+    return pressed;
 }
 
 bool AutoButton::isInside(const QPointF& p, const QSize& size)
