@@ -368,8 +368,13 @@ void ListBox::AddRow(const QStringList& texts)
 
 void ListBox::AddRows(const QList<QStringList>& rows)
 {
+    AddRows(QList<QStringList>(rows));
+}
+
+void ListBox::AddRows(QList<QStringList>&& rows)
+{
     if (!expanding_.empty()) {
-        for (const QStringList& texts : rows)
+        for (const QStringList& texts : std::as_const(rows))
             AddRow(texts);
         return;
     }
@@ -377,12 +382,14 @@ void ListBox::AddRows(const QList<QStringList>& rows)
         return;
     std::vector<ListBoxRow> block(rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList& texts = rows[i];
+        QStringList& texts = rows[i];
         ListBoxRow& r = block[i];
         r.cells.resize(std::clamp<qsizetype>(texts.size(), 1, kMaxColumns));
-        for (qsizetype c = 0; c < qsizetype(r.cells.size()); ++c)
-            r.cells[c].text = texts.value(c);
+        const bool own = texts.isDetached(); // else another list shares the texts
+        for (qsizetype c = 0; c < qsizetype(r.cells.size()) && c < texts.size(); ++c)
+            r.cells[c].text = own ? std::move(texts[c]) : texts.at(c);
     }
+    rows.clear();
     model_->appendRows(std::move(block));
     lastIndex_ = ListCount() - 1;
 }

@@ -123,6 +123,7 @@ public:
     // Appends many rows at once, each as AddRow(texts) would: the view hears
     // of them in one block.
     void AddRows(const QList<QStringList>& rows);
+    void AddRows(QList<QStringList>&& rows); // the texts are taken over
     // Appends an expandable folder row, collapsed.
     void AddFolder(const QString& text);
     // Inserts a row before row (row == ListCount appends).

@@ -2,7 +2,10 @@
 
 #include "platform/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <vector>
 
 namespace projectfile {
 
@@ -122,12 +125,12 @@ QString fieldOf(const QString& line, int n, const QString& marker, const QString
     return decodeValue(platform::nthField(line, kFieldSeparator, n), marker, breakText);
 }
 
-LineFields::LineFields(const QString& line) : line_(line)
+LineFields::LineFields(QStringView line) : line_(line)
 {
     // The separator "#@#" is found left to right, each match taking its
     // three characters, as nthField finds it.
     starts_.append(0);
-    const QStringView text(line);
+    const QStringView text = line;
     const qsizetype n = text.size();
     for (qsizetype at = text.indexOf(u'#'); at >= 0 && at + 2 < n; at = text.indexOf(u'#', at)) {
         if (text[at + 1] == u'@' && text[at + 2] == u'#') {
@@ -145,23 +148,34 @@ QString LineFields::stored(int n) const
         return QString();
     const qsizetype start = starts_.at(n - 1);
     const qsizetype end = n < starts_.size() ? starts_.at(n) - kFieldSeparator.size() : line_.size();
-    const QStringView text = QStringView(line_).mid(start, end - start);
-    // Many fields repeat the line above (the date, the rate, the pause, the
-    // billed word, the category): such a field shares the text read before
-    // instead of holding a copy of its own. A project of ten thousand rows
-    // then holds a fraction of the strings, and reads and frees faster.
-    thread_local QString last[16];
-    if (n > 16)
+    const QStringView text = line_.mid(start, end - start);
+    // Most fields repeat one read before (a date, a time of day, a length,
+    // a rate, an amount, the billed word, the category): such a field
+    // shares the text read then instead of holding a copy of its own. Each
+    // column keeps a small table of the texts it read last, by hash; a
+    // project of ten thousand rows then holds a fraction of the strings and
+    // is read, shown and freed faster. Long texts (descriptions, notes)
+    // rarely repeat and are not kept.
+    constexpr int kColumns = 16;
+    constexpr std::size_t kSlots = 256;
+    constexpr qsizetype kLongest = 24;
+    if (n > kColumns || text.size() > kLongest)
         return text.toString();
-    QString& before = last[n - 1];
-    if (before != text)
-        before = text.toString();
-    return before;
+    thread_local std::vector<QString> kept(kColumns * kSlots);
+    QString& slot = kept[std::size_t(n - 1) * kSlots + (qHash(text) & (kSlots - 1))];
+    if (slot.size() != text.size() || slot != text)
+        slot = text.toString();
+    return slot;
 }
 
 QString fieldOf(const LineFields& line, int n, const QString& marker, const QString& breakText)
 {
-    return decodeValue(line.stored(n), marker, breakText);
+    QString stored = line.stored(n);
+    // A plain value without a marker is the value itself (decodeValue gives
+    // it back unchanged); it is handed on without another copy.
+    if (!stored.startsWith(kEscapeMark) && (marker.isEmpty() || !stored.contains(marker)))
+        return stored;
+    return decodeValue(stored, marker, breakText);
 }
 
 double amountValue(const QString& text)

@@ -59,12 +59,12 @@ QString fieldOf(const QString& line, int n, const QString& marker = QString(),
 // again for each one.
 class LineFields {
 public:
-    explicit LineFields(const QString& line);
+    explicit LineFields(QStringView line);
     // Field n (from 1) as stored; "" past the end.
     QString stored(int n) const;
 
 private:
-    QString line_;
+    QStringView line_;
     QVarLengthArray<qsizetype, 16> starts_; // where each field begins
 };
 QString fieldOf(const LineFields& line, int n, const QString& marker = QString(),

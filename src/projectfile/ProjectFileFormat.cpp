@@ -27,7 +27,12 @@ const QString kLF = QStringLiteral("\n");
 const QString kRowPattern = QStringLiteral("#####0.00");
 const QString kSignedPattern = QStringLiteral("-#####0.00");
 
-QString cellOf(const Row& row, int column) { return sessionMath::cell(row, column); }
+// A cell of a row, read in place (the writer reads every cell of every row).
+const QString& cellOf(const Row& row, int column)
+{
+    static const QString none;
+    return column >= 0 && column < row.cells.size() ? row.cells.at(column) : none;
+}
 
 QString field(const QString& value) { return encodeValue(value, Place::Field); }
 QString line(const QString& value) { return encodeValue(value, Place::Line); }
@@ -75,6 +80,16 @@ public:
         }
         return reader_ ? reader_->readLine() : list_->at(index_++);
     }
+    // The next line without a copy of its own: it stays valid while the
+    // source does.
+    QStringView nextView()
+    {
+        if (atEnd()) {
+            pastEnd_ = true;
+            return QStringView();
+        }
+        return reader_ ? reader_->readLineView() : QStringView(list_->at(index_++));
+    }
     bool pastEnd() const { return pastEnd_; }
 
 private:
@@ -100,7 +115,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     // Rows, up to the lone "#@#"
     bool endOfRows = false;
     do {
-        const QString l = in.next();
+        const QStringView l = in.nextView();
         if (l == kFieldSeparator) {
             endOfRows = true;
             break;
@@ -248,10 +263,10 @@ QString formatTotalLine(const QString& label, const QString& amount)
     return label + u'\t' + line(amount);
 }
 
-RowKind rowKind(const QString& l)
+RowKind rowKind(QStringView l)
 {
     const qsizetype end = l.indexOf(kFieldSeparator);
-    const QStringView tag = QStringView(l).left(end < 0 ? l.size() : end);
+    const QStringView tag = l.left(end < 0 ? l.size() : end);
     if (tag.compare(kExpenseTag, Qt::CaseInsensitive) == 0)
         return RowKind::Expense;
     if (tag.compare(kFlatRateTag, Qt::CaseInsensitive) == 0)
@@ -259,7 +274,7 @@ RowKind rowKind(const QString& l)
     return RowKind::Session;
 }
 
-Row parseSessionLine(const QString& line, const ReadOptions& options)
+Row parseSessionLine(QStringView line, const ReadOptions& options)
 {
     const LineFields l(line);
     Row r = emptyRow(kSessionColumns);
@@ -284,7 +299,7 @@ Row parseSessionLine(const QString& line, const ReadOptions& options)
     return r;
 }
 
-Row parseExpenseLine(const QString& line)
+Row parseExpenseLine(QStringView line)
 {
     const LineFields l(line);
     Row r = emptyRow(kExpenseColumns);
@@ -298,7 +313,7 @@ Row parseExpenseLine(const QString& line)
     return r;
 }
 
-Row parseFlatRateLine(const QString& line)
+Row parseFlatRateLine(QStringView line)
 {
     const LineFields l(line);
     Row r = emptyRow(kFlatRateColumns);
@@ -312,7 +327,7 @@ Row parseFlatRateLine(const QString& line)
     return r;
 }
 
-Row parsePaymentLine(const QString& line)
+Row parsePaymentLine(QStringView line)
 {
     const LineFields l(line);
     Row r = emptyRow(kPaymentColumns);

@@ -454,7 +454,7 @@ public:
     // path (App::displayProject), writes it back unless a read-only view is
     // being opened (Globals::ProjectViewOnly), clears Globals::gOpeningProject
     // and arms the status-date timer.
-    void loadProject(const projectfile::ProjectData& data, const QString& path);
+    void loadProject(projectfile::ProjectData data, const QString& path);
     // Older side files: the notes file fills an empty notes field, the
     // flat-rate items file is appended to frbox. A file is removed only after
     // a save has written its content (never by a read-only view).

@@ -63,6 +63,17 @@ void appendRows(ListBox* list, const QList<Row>& rows)
     list->AddRows(texts);
 }
 
+// The same, handing the texts over instead of copying them.
+void appendRows(ListBox* list, QList<Row>&& rows)
+{
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (Row& r : rows)
+        texts.append(std::move(r.cells));
+    rows.clear();
+    list->AddRows(std::move(texts));
+}
+
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
 QDateTime dateTimeOf(const QDate& d) { return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime(); }
 
@@ -277,7 +288,7 @@ void logWindow::ConvToSQLDate(ListBox* lb)
 
 // ---- reading a project into the window ----------------------------------------
 
-void logWindow::loadProject(const ProjectData& d, const QString& path)
+void logWindow::loadProject(ProjectData d, const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
 
@@ -303,11 +314,11 @@ void logWindow::loadProject(const ProjectData& d, const QString& path)
 
     // Rows. The session rows get their Time text and date key here, from
     // their minutes and dates; amounts and totals are computed once below.
-    QList<Row> sessions = d.sessions;
+    QList<Row> sessions = std::move(d.sessions);
     sessionMath::convertToHM(sessions, rounding());
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
-    appendRows(listbox1, sessions);
+    appendRows(listbox1, std::move(sessions));
     appendRows(exBox, d.expenses);
     if (!d.expenses.isEmpty())
         selectedRow = exBox->ListCount() - 1;

@@ -25,6 +25,9 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <iterator>
+
 using platform::ListBox;
 using sessionMath::ListRow;
 namespace sessionCol = sessionMath::sessionCol;
@@ -70,7 +73,8 @@ QList<ListRow> totalsRowsOf(const ListBox* list)
     rows.reserve(n);
     for (int row = 0; row < n; ++row) {
         ListRow r;
-        r.cells.resize(sessionCol::Count);
+        r.cells.resize(*std::max_element(std::begin(totals::kSessionTotalsColumns),
+                                         std::end(totals::kSessionTotalsColumns)) + 1);
         for (const int c : totals::kSessionTotalsColumns)
             r.cells[c] = list->Cell(row, c);
         r.checked = list->CellCheck(row, 0);
