@@ -12,6 +12,11 @@
 #include "app/ClientMessageWindow.h"
 #include "app/SplashWindow.h"
 #include "app/UpdateCheck.h"
+#include "exchange/CustomImportWindow.h"
+#include "exchange/ProjectMergeWindow.h"
+#include "exchange/corruptWindow.h"
+#include "exchange/dataUpdateWindow.h"
+#include "exchange/importProjectWindow.h"
 #include "manager/editClientWindow.h"
 #include "manager/newClientWindow.h"
 #include "manager/newProject.h"
@@ -21,8 +26,11 @@
 #include "manager/statusEditWindow.h"
 #include "manager/statusPicker.h"
 #include "manager/switchClientWindow.h"
+#include "preferences/PrefsWindow2.h"
+#include "preferences/backupBox.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controllerwindow2.h"
+#include "projectwindow/delWarningWindow.h"
 #include "projectwindow/editTimeWindow.h"
 #include "projectwindow/idleWindow.h"
 #include "projectwindow/logWindow.h"
@@ -323,6 +331,14 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
         {"fileWindow", [] { return new fileWindow; }},
         {"iCalWindow", [] { return new iCalWindow; }},
         {"newCalendarWindow", [] { return new newCalendarWindow; }},
+        {"delWarningWindow", [] { return new delWarningWindow; }},
+        {"PrefsWindow2", [] { return new PrefsWindow2; }},
+        {"backupBox", [] { return new backupBox; }},
+        {"importProjectWindow", [] { return new importProjectWindow; }},
+        {"CustomImportWindow", [] { return new CustomImportWindow; }},
+        {"ProjectMergeWindow", [] { return new ProjectMergeWindow; }},
+        {"corruptWindow", [] { return new corruptWindow; }},
+        {"dataUpdateWindow", [] { return new dataUpdateWindow; }},
     };
     QStringList faults;
     for (const Named& n : windows) {

@@ -14,7 +14,7 @@ namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-double leadingNumber(const QString& text, bool acceptComma)
+double leadingNumber(const QString& text)
 {
     // The number is gathered as ASCII and converted once: readers call this
     // for every amount of a file, and building a QString per character was
@@ -35,7 +35,7 @@ double leadingNumber(const QString& text, bool acceptComma)
         num.append(char(text[i++].unicode()));
         digits = true;
     }
-    if (i < n && (text[i] == u'.' || (acceptComma && text[i] == u','))) {
+    if (i < n && text[i] == u'.') {
         qsizetype j = i + 1;
         while (j < n && isDigit(text[j]))
             ++j;
@@ -72,9 +72,7 @@ double leadingNumber(const QString& text, bool acceptComma)
 
 } // namespace
 
-double val(const QString& text) { return leadingNumber(text, false); }
-
-double valAmount(const QString& text) { return leadingNumber(text, true); }
+double val(const QString& text) { return leadingNumber(text); }
 
 qint64 intVal(const QString& text)
 {
