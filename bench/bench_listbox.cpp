@@ -59,27 +59,18 @@ double timedFill(int rows)
 {
     platform::ListBox* list = makeList();
     QCoreApplication::processEvents();
-    benchclock::CpuTimer t;
+    const double start = benchclock::cpuNow();
     fill(*list, rows);
     QCoreApplication::processEvents();
-    const double ns = double(t.nsecsElapsed());
+    const double ns = benchclock::cpuNow() - start;
     delete list;
     return ns;
 }
 
 void BM_FillGrowth(benchmark::State& state)
 {
-    // Side by side in every pass, so that both sizes meet the same heap.
-    benchclock::Fastest small;
-    benchclock::Fastest large;
-    for (auto _ : state) {
-        small.add(timedFill(1000));
-        large.add(timedFill(10000));
-    }
-    state.counters["growth"] = large.ns / small.ns;
-    state.counters["goal"] = 12;
-    state.counters["rows1000_ms"] = small.ms();
-    state.counters["rows10000_ms"] = large.ms();
+    benchclock::sideBySide(state, "growth", 12, "rows1000", [] { return timedFill(1000); }, "rows10000",
+                           [] { return timedFill(10000); });
     state.SetItemsProcessed(state.iterations() * 11000);
 }
 BENCHMARK(BM_FillGrowth)->Unit(benchmark::kMillisecond);

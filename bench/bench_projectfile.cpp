@@ -72,22 +72,10 @@ void BM_ReadAgainstLines(benchmark::State& state)
     platform::writeLines(path, writeProjectLines(makeProject(10000, 1000)));
     ReadOptions o;
     o.today = QDate(2026, 12, 13);
-    // Side by side in every pass, so that both meet the same machine state.
-    benchclock::Fastest read;
-    benchclock::Fastest lines;
-    benchclock::CpuTimer t;
-    for (auto _ : state) {
-        t.start();
-        benchmark::DoNotOptimize(platform::readLines(path));
-        lines.add(t.nsecsElapsed());
-        t.start();
-        benchmark::DoNotOptimize(readProjectFile(path, o));
-        read.add(t.nsecsElapsed());
-    }
-    state.counters["vs_lines"] = read.ns / lines.ns;
-    state.counters["goal"] = 8;
-    state.counters["read_ms"] = read.ms();
-    state.counters["lines_ms"] = lines.ms();
+    benchclock::sideBySide(
+        state, "vs_lines", 8, "lines",
+        benchclock::timed([&] { benchmark::DoNotOptimize(platform::readLines(path)); }), "read",
+        benchclock::timed([&] { benchmark::DoNotOptimize(readProjectFile(path, o)); }));
 }
 BENCHMARK(BM_ReadAgainstLines)->Unit(benchmark::kMillisecond);
 

@@ -90,26 +90,17 @@ BENCHMARK(BM_SaveTheData)->Apply(args);
 void BM_DisplayAgainstLines(benchmark::State& state)
 {
     const QString path = projectPath(10000, 1000);
-    // Side by side in every pass, so that both meet the same machine state.
-    benchclock::Fastest display;
-    benchclock::Fastest lines;
-    benchclock::CpuTimer t;
-    for (auto _ : state) {
-        t.start();
-        benchmark::DoNotOptimize(platform::readLines(path));
-        lines.add(t.nsecsElapsed());
-        t.start();
+    const auto display = [&] {
+        const double start = benchclock::cpuNow();
         logWindow* w = app().displayProject(path);
-        display.add(t.nsecsElapsed());
-        state.PauseTiming();
+        const double ns = benchclock::cpuNow() - start;
         closeWithoutSaving(w);
         Globals::logWins.clear();
-        state.ResumeTiming();
-    }
-    state.counters["vs_lines"] = display.ns / lines.ns;
-    state.counters["goal"] = 20;
-    state.counters["display_ms"] = display.ms();
-    state.counters["lines_ms"] = lines.ms();
+        return ns;
+    };
+    benchclock::sideBySide(state, "vs_lines", 20, "lines",
+                           benchclock::timed([&] { benchmark::DoNotOptimize(platform::readLines(path)); }),
+                           "display", display);
 }
 BENCHMARK(BM_DisplayAgainstLines)->Unit(benchmark::kMillisecond);
 
