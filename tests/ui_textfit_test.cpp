@@ -35,6 +35,7 @@
 #include "projectwindow/idleWindow.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
+#include "settings/PrefsFile.h"
 #include "sidewindows/RegularItemsWindow.h"
 #include "sidewindows/addexpensesWindow.h"
 #include "sidewindows/categorysWindow.h"
@@ -291,6 +292,9 @@ QStringList walk(QWidget* window, const QString& name)
 
 TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
 {
+    // The settings of a first start, so that every heading holds its text.
+    PrefsModule::applyMissingFileDefaults();
+    PrefsModule::applyLabelFallback();
     PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("fit"));
     auto* project = new logWindow;
     project->setProjectName(QStringLiteral("Acme Industries - Website Redesign"));
