@@ -80,6 +80,24 @@ double leadingNumber(const QString& text)
 // digits, never an exponent or letters.
 QString roundedDigits(double a, int decimals)
 {
+    // Most amounts are whole cents (or whole units): then the answer is the
+    // nearest integer of the scaled value, found without writing out the
+    // shortest decimal form. Within this range a scaled value that lies this
+    // close to an integer has decimals after the asked ones that are all 0
+    // or all 9, so the rounding below would give the same digits.
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+    if (decimals >= 0 && decimals < int(std::size(kPowers))) {
+        const double scaled = a * kPowers[decimals];
+        if (scaled < 1e9) {
+            const double nearest = std::round(scaled);
+            if (std::fabs(scaled - nearest) < 1e-6) {
+                QString digits = QString::number(qint64(nearest));
+                while (digits.size() <= decimals)
+                    digits.prepend(u'0');
+                return digits;
+            }
+        }
+    }
     const QString shortest = QString::number(a, 'f', QLocale::FloatingPointShortest);
     const qsizetype point = shortest.indexOf(u'.');
     const QString whole = point < 0 ? shortest : shortest.left(point);
