@@ -157,28 +157,26 @@ TextReader TextReader::fromText(const QString& text)
     return r;
 }
 
+QString TextReader::readLine() { return readLineView().toString(); }
+
 QStringView TextReader::readLineView()
 {
+    const QChar* const text = text_.constData();
     const qsizetype n = text_.size();
     if (pos_ >= n)
         return QStringView();
-    // Read through a plain pointer: indexing the text itself would check
-    // for sharing at every character.
-    const QChar* const c = text_.constData();
     qsizetype i = pos_;
-    while (i < n && c[i] != u'\n' && c[i] != u'\r')
+    while (i < n && text[i] != u'\n' && text[i] != u'\r')
         ++i;
-    const QStringView line(c + pos_, i - pos_);
+    const QStringView line(text + pos_, i - pos_);
     if (i < n) {
-        if (c[i] == u'\r' && i + 1 < n && c[i + 1] == u'\n')
+        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
         ++i;
     }
     pos_ = i;
     return line;
 }
-
-QString TextReader::readLine() { return readLineView().toString(); }
 
 QString TextReader::readAll()
 {

@@ -39,8 +39,8 @@ public:
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ >= text_.size(); }
     QString readLine();
-    // The same line as a view into the reader's own text: valid while the
-    // reader lives, without a copy (for readers of many lines).
+    // The next line as a view into the text read: no copy is made, and it
+    // stays valid while the reader lives.
     QStringView readLineView();
     QString readAll(); // the rest, unchanged
 private:
