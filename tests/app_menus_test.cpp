@@ -47,7 +47,7 @@ const QStringList kManagerOnlyItems = {"FileImportProjectFiletoManager",
 
 const QStringList kApplicationItems = {
     "FileNewProject", "CloseAllWindows", "FileQuickSession", "FileExportProjectSummary",
-    "FileManageProjects", "FileImportStoredProject", "FileQuit", "EditPreferences", "EditFind",
+    "FileManageProjects", "FileImportStoredProject", "FileProjectFolderSynchronization", "FileQuit", "EditPreferences", "EditFind",
     "OptionsMakeReport", "OptionsMakeSimpleReport", "OptionsMakeDailyReport",
     "OptionsMakeDateRangeSessionsReport", "OptionsAboutHourvane4", "WindowBringAllToFront",
     "WindowDefaultPositions", "HelpUsersGuide", "HelpSupportForum", "HelpBrindlemarSoftware"};
@@ -91,7 +91,7 @@ protected:
         // command opens is there.
         for (const char* w : {"PrefsWindow2", "reportsWindow", "importProjectWindow",
                               "quickSessionWindow", "searchWindow", "simpleReportwindow",
-                              "ExportListboxWindow", "dailyReportWindow", "sessionsReportWindow2"})
+                              "ExportListboxWindow", "dailyReportWindow", "sessionsReportWindow2", "syncWindow"})
             app->setWindowOpener(QString::fromLatin1(w), [] {});
     }
     void TearDown() override { app.reset(); }
@@ -154,6 +154,7 @@ TEST(AppMenuBar, HoldsEveryMenuAndItemInOrder)
           {"UntitledSeparator4", "-", ""},
           {"FileManageProjects", "Manage Projects and Clients", "Ctrl+Alt+P"},
           {"FileImportStoredProject", "Manage Stored Projects...", ""},
+          {"FileProjectFolderSynchronization", "Project Folder Synchronization...", ""},
           {"File1", "-", ""},
           {"FileMakeInvoice", "Make Invoice...", "Ctrl+Alt+I"},
           {"FileMakePaidInvoice", "Make Paid Invoice...", ""},
@@ -349,22 +350,23 @@ TEST_F(AppMenus, CommandsWithoutTheirWindowYetDoNothing)
     // Each shows its window through its opener; none is there, and nothing
     // breaks.
     for (const char* name : {"FileQuickSession", "FileExportProjectSummary", "FileImportStoredProject",
-                             "EditFind", "OptionsMakeSimpleReport", "OptionsMakeDateRangeSessionsReport"})
+                             "FileProjectFolderSynchronization", "EditFind", "OptionsMakeSimpleReport",
+                             "OptionsMakeDateRangeSessionsReport"})
         MenuBar21().choose(item(name));
     EXPECT_EQ(platform::windowCount(), 0);
 
     int shown = 0;
     for (const char* w : {"quickSessionWindow", "ExportListboxWindow", "importProjectWindow",
-                          "searchWindow", "simpleReportwindow", "sessionsReportWindow2",
+                          "syncWindow", "searchWindow", "simpleReportwindow", "sessionsReportWindow2",
                           "dailyReportWindow"})
         app->setWindowOpener(w, [&] { ++shown; });
     for (const char* name : {"FileQuickSession", "FileExportProjectSummary", "FileImportStoredProject",
-                             "EditFind", "OptionsMakeSimpleReport"})
+                             "FileProjectFolderSynchronization", "EditFind", "OptionsMakeSimpleReport"})
         EXPECT_FALSE(MenuBar21().choose(item(name))) << name;
     // The two session reports consume the choice.
     EXPECT_TRUE(MenuBar21().choose(item("OptionsMakeDateRangeSessionsReport")));
     EXPECT_TRUE(MenuBar21().choose(item("OptionsMakeDailyReport")));
-    EXPECT_EQ(shown, 7);
+    EXPECT_EQ(shown, 8);
 }
 
 TEST_F(AppMenus, CloseAllWindowsClosesFromTheBackmost)

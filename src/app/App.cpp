@@ -116,6 +116,7 @@ void App::registerMenuHandlers()
     on("HelpUsersGuide", &App::HelpUsersGuide_Action);
     on("FileManageProjects", &App::FileManageProjects_Action);
     on("FileImportStoredProject", &App::FileImportStoredProject_Action);
+    on("FileProjectFolderSynchronization", &App::FileProjectFolderSynchronization_Action);
     on("WindowMinimize", &App::WindowMinimize_Action);
     on("WindowZoom", &App::WindowZoom_Action);
     on("FileQuickSession", &App::FileQuickSession_Action);
@@ -237,6 +238,7 @@ void App::Event_EnableMenuItems()
         {"EditPreferences", "PrefsWindow2"},
         {"OptionsMakeReport", "reportsWindow"},
         {"FileImportStoredProject", "importProjectWindow"},
+        {"FileProjectFolderSynchronization", "syncWindow"},
         {"FileQuickSession", "quickSessionWindow"},
         {"EditFind", "searchWindow"},
         {"OptionsMakeSimpleReport", "simpleReportwindow"},
@@ -318,6 +320,12 @@ bool App::FileManageProjects_Action()
 bool App::FileImportStoredProject_Action()
 {
     openWindow(QStringLiteral("importProjectWindow"));
+    return false;
+}
+
+bool App::FileProjectFolderSynchronization_Action()
+{
+    openWindow(QStringLiteral("syncWindow"));
     return false;
 }
 

@@ -129,6 +129,12 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
 // file at path (their file, or the file their title names in the data
 // folder).
 QList<logWindow*> projectWindows(const QString& path);
+// Closes every project window (shown, parked behind its session
+// controller, or still being opened), each saving its project as it
+// closes, so that the files hold what the user last saw. Used before a
+// command rewrites or moves the data folder. False when one stayed open
+// (its running session was kept by the user's Cancel).
+bool closeAllProjectWindows();
 // Closes the window so that it writes nothing: its saving flag is lowered
 // first, so neither the close nor a later autosave writes the file.
 void closeWithoutSaving(logWindow* window);
