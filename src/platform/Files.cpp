@@ -232,7 +232,7 @@ bool copyLink(const QString& source, const QString& target, QString* error)
     return true;
 }
 
-bool copyBytes(const QString& source, const QString& target, QString* error)
+bool copyBytes(const QString& source, const QString& target, QString* error, bool toDisk)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -260,7 +260,7 @@ bool copyBytes(const QString& source, const QString& target, QString* error)
         }
     }
     // On the disk before the copy can take the original's place.
-    if (::fsync(out.handle()) != 0) {
+    if (toDisk && ::fsync(out.handle()) != 0) {
         setError(error, systemError(errno));
         return false;
     }
@@ -325,7 +325,7 @@ bool sameItem(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-QString copyBeside(const QString& source, const QString& folder, QString* error)
+QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk)
 {
     const ItemInfo info = itemInfo(source);
     if (info.kind != ItemKind::File && info.kind != ItemKind::Link) {
@@ -335,7 +335,7 @@ QString copyBeside(const QString& source, const QString& folder, QString* error)
         return QString();
     }
     const QString copy = temporaryName(folder);
-    const bool ok = info.kind == ItemKind::Link ? copyLink(source, copy, error) : copyBytes(source, copy, error);
+    const bool ok = info.kind == ItemKind::Link ? copyLink(source, copy, error) : copyBytes(source, copy, error, toDisk);
     if (!ok) {
         QFile::remove(copy);
         return QString();
@@ -359,7 +359,8 @@ bool replaceWith(const QString& copy, const QString& target, QString* error)
 
 bool copyItemReplacing(const QString& source, const QString& target, QString* error)
 {
-    const QString copy = copyBeside(source, QFileInfo(target).path(), error);
+    const bool replacing = itemInfo(target).kind != ItemKind::Missing;
+    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing);
     if (copy.isEmpty())
         return false;
     if (!replaceWith(copy, target, error)) {

@@ -83,12 +83,16 @@ bool sameItem(const QString& a, const QString& b);
 // item's path ("" on failure; error says why). The copy is complete when
 // this returns: a short copy is removed. It keeps the source's permission
 // bits and modification time; a link is copied as a link, never followed.
-QString copyBeside(const QString& source, const QString& folder, QString* error = nullptr);
+// toDisk: its bytes are on the disk, not only in the system's cache, before
+// it returns (wanted when the copy is to replace an item, so that a crash
+// cannot leave an empty file where a good one was).
+QString copyBeside(const QString& source, const QString& folder, QString* error = nullptr, bool toDisk = true);
 // Renames a complete copy over target in one step: target is then either
 // what it was or the copy, never a mixture. Replaces a file or a link, never
 // a folder.
 bool replaceWith(const QString& copy, const QString& target, QString* error = nullptr);
-// copyBeside into target's folder, then replaceWith target.
+// copyBeside into target's folder, then replaceWith target (on the disk
+// first only when an item is replaced).
 bool copyItemReplacing(const QString& source, const QString& target, QString* error = nullptr);
 
 } // namespace platform
