@@ -10,7 +10,6 @@
 #include "preferences/DataFolderCare.h"
 #include "preferences/PrefsRules.h"
 #include "settings/Backup.h"
-#include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
@@ -279,9 +278,6 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
         platform::services().message(this, kWindowStayedOpenText);
         return showDataPlace();
     }
-    // The present folder's client file holds every client before it goes.
-    if (PrefsModule::clientCount > 0)
-        PrefsModule::saveClients();
     if (adopt) {
         useDataFolder(previous, target);
         platform::services().message(this, doneText);
