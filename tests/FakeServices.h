@@ -4,6 +4,7 @@
 // that moves items into a folder of the test, downloads answered from a
 // table, and a printer dialog that prints into PDF files.
 
+#include "platform/Files.h"
 #include "platform/Services.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ public:
     QQueue<int> answers;             // ask() answers; empty: the default button
     QQueue<QString> textAnswers;     // askText(); empty: cancelled
     QQueue<QString> fileAnswers;     // openFile/saveFile/selectFolder; empty: cancelled
+    QStringList saveSuggestions;     // the name each save dialog suggested, in order
     QList<QUrl> openedUrls;
     QList<platform::MailMessage> mails;
     bool mailFails = false;          // composeMail() reports failure
@@ -28,6 +30,7 @@ public:
     QImage clipboardImage;
     QList<QStringList> popupMenus;   // every popupMenu() item list, in order
     QQueue<int> menuChoices;         // popupMenu() answers; empty: dismissed (-1)
+    QList<QSet<int>> popupDisabled;  // the greyed indexes of each popupMenu()
     QPoint mouse{100, 100};
     int beeps = 0;
     QHash<QString, QByteArray> downloads; // url -> content; missing: failure
@@ -61,9 +64,18 @@ public:
     {
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override
+    QString saveFile(QWidget*, const QString&, const QString& suggested, const QString&) override
     {
+        saveSuggestions << suggested;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    // Answers as the real dialog does: the name given, its extension settled.
+    QString saveFileWithExtension(QWidget*, const QString&, const QString& suggested,
+                                  const QString& extension) override
+    {
+        saveSuggestions << suggested;
+        return fileAnswers.isEmpty() ? QString()
+                                     : platform::withExtension(fileAnswers.dequeue(), extension);
     }
     QString selectFolder(QWidget*, const QString&, const QString&) override
     {
@@ -87,10 +99,12 @@ public:
     void setClipboardText(const QString& t) override { clipboard = t; }
     QString clipboardText() const override { return clipboard; }
     void setClipboardImage(const QImage& i) override { clipboardImage = i; }
-    int popupMenu(QWidget*, const QStringList& items, const QPoint&) override
+    int popupMenu(QWidget*, const QStringList& items, const QPoint&, const QSet<int>& disabled = {}) override
     {
         popupMenus << items;
-        return menuChoices.isEmpty() ? -1 : menuChoices.dequeue();
+        popupDisabled << disabled;
+        const int choice = menuChoices.isEmpty() ? -1 : menuChoices.dequeue();
+        return disabled.contains(choice) ? -1 : choice; // a greyed entry cannot be chosen
     }
     QPoint mousePosition() const override { return mouse; }
     void beep() override { ++beeps; }

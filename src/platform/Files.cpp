@@ -62,6 +62,13 @@ bool isPlainFileName(const QString& name)
            !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+QString withExtension(const QString& path, const QString& extension)
+{
+    if (path.isEmpty() || extension.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    return path + extension;
+}
+
 namespace {
 
 QString decode(const QByteArray& bytes)

@@ -1,11 +1,14 @@
 #include "platform/Services.h"
 
+#include "platform/Files.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -73,6 +76,50 @@ QString Services::saveFile(QWidget* parent, const QString& caption, const QStrin
                            const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+namespace {
+
+// Qt's own save dialog (the same on every desktop), which settles the
+// extension of the typed name as it is accepted: the replace question that
+// follows then concerns the name that will be written.
+class ExtensionSaveDialog : public QFileDialog {
+public:
+    ExtensionSaveDialog(QWidget* parent, const QString& caption, const QString& suggested,
+                        const QString& extension)
+        : QFileDialog(parent, caption), extension_(extension)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        selectFile(suggested);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !files.first().isEmpty() && !QFileInfo(files.first()).isDir()) {
+            const QString settled = withExtension(files.first(), extension_);
+            if (settled != files.first())
+                selectFile(settled);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension_;
+};
+
+} // namespace
+
+QString Services::saveFileWithExtension(QWidget* parent, const QString& caption,
+                                        const QString& suggested, const QString& extension)
+{
+    ExtensionSaveDialog dialog(parent, caption, suggested, extension);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : withExtension(files.first(), extension);
 }
 
 QString Services::selectFolder(QWidget* parent, const QString& caption, const QString& folder)
@@ -175,12 +222,16 @@ QString Services::clipboardText() const { return QApplication::clipboard()->text
 
 void Services::setClipboardImage(const QImage& image) { QApplication::clipboard()->setImage(image); }
 
-int Services::popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos)
+int Services::popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos,
+                        const QSet<int>& disabled)
 {
     QMenu menu(parent);
     QList<QAction*> actions;
-    for (const QString& text : items)
-        actions << (text == QLatin1String("-") ? menu.addSeparator() : menu.addAction(text));
+    for (const QString& text : items) {
+        QAction* a = text == QLatin1String("-") ? menu.addSeparator() : menu.addAction(text);
+        a->setEnabled(!disabled.contains(int(actions.size())));
+        actions << a;
+    }
     QAction* chosen = menu.exec(globalPos);
     return chosen && !chosen->isSeparator() ? int(actions.indexOf(chosen)) : -1;
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -57,6 +58,12 @@ public:
                              const QString& filter = {});
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                              const QString& filter = {});
+    // A save dialog whose answer always ends in the extension (".csv",
+    // letter case ignored; see withExtension in Files.h). The extension is
+    // added inside the dialog, before it asks whether to replace an existing
+    // file, so that question names the file that will really be written.
+    virtual QString saveFileWithExtension(QWidget* parent, const QString& caption,
+                                          const QString& suggested, const QString& extension);
     virtual QString selectFolder(QWidget* parent, const QString& caption, const QString& folder);
 
     // Opens an address (http, https, mailto, file) with its default
@@ -80,8 +87,10 @@ public:
     virtual void setClipboardImage(const QImage& image);
 
     // A pop-up menu of the items at a place on screen ("-" is a
-    // separator). Gives the index of the item chosen, -1 when dismissed.
-    virtual int popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos);
+    // separator); the items at the disabled indexes show greyed and cannot
+    // be chosen. Gives the index of the item chosen, -1 when dismissed.
+    virtual int popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos,
+                          const QSet<int>& disabled = {});
 
     // Mouse position on screen (idle detection polls it).
     virtual QPoint mousePosition() const;

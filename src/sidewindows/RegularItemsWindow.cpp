@@ -31,15 +31,6 @@ template <typename T> T* openSingle(logWindow* window)
     return w;
 }
 
-ListRow rowOf(platform::ListBox* list, int row, int columns)
-{
-    ListRow r;
-    for (int c = 0; c < columns; ++c)
-        r.cells << list->Cell(row, c);
-    r.checked = list->CellCheck(row, 0);
-    return r;
-}
-
 } // namespace
 
 // ---- the shared window ---------------------------------------------------
