@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrlQuery>
@@ -187,6 +188,42 @@ QUrl mailtoUrl(const MailMessage& mail)
     url.setPath(QString::fromLatin1(encodedRecipient(mail.to)), QUrl::TolerantMode);
     if (!query.isEmpty())
         url.setQuery(query);
+    return url;
+}
+
+QUrl mailAddressUrl(const QString& text)
+{
+    QString to = text.trimmed();
+    if (to.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        to.remove(0, 7);
+    if (!to.contains(u'@'))
+        return QUrl();
+    MailMessage mail;
+    mail.to = to;
+    return mailtoUrl(mail);
+}
+
+QUrl webUrl(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QUrl();
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch m = scheme.match(t);
+    QUrl url;
+    // "acme.com:8080" is a host and a port, not a scheme.
+    const QString rest = m.hasMatch() ? t.mid(m.capturedEnd()) : QString();
+    if (m.hasMatch() && !rest.isEmpty() && !rest.at(0).isDigit()) {
+        const QString s = m.captured(1).toLower();
+        if (s != QLatin1String("http") && s != QLatin1String("https"))
+            return QUrl();
+        url = QUrl(t, QUrl::TolerantMode);
+    } else {
+        url = QUrl(QStringLiteral("http://") + t, QUrl::TolerantMode);
+    }
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QUrl();
     return url;
 }
 

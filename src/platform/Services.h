@@ -35,6 +35,16 @@ QStringList mailArguments(const MailMessage& mail);
 // The same message as a "mailto:" address (no attachments): the recipient
 // as above, subject and body percent-encoded, line breaks as CR LF.
 QUrl mailtoUrl(const MailMessage& mail);
+// The mail address a text stands for: a "mailto:" before it is dropped, and
+// the rest goes through mailtoUrl as the recipient, so that "?bcc=..." or
+// "&body=..." stay part of the address and add nothing to the message.
+// An invalid QUrl for a text without "@".
+QUrl mailAddressUrl(const QString& text);
+// The web address a text stands for: http and https only, a text without
+// a scheme ("www.acme.com", "acme.com:8080/x") taken as http. An invalid
+// QUrl for any other scheme (javascript:, file:, smb:, mailto: ...) and
+// for a text that names no host.
+QUrl webUrl(const QString& text);
 
 class Services {
 public:

@@ -443,8 +443,11 @@ public:
     // read-only view (AutoButton3 hidden) and the titles "Sessions Log" and
     // " - " write nothing; a save that cannot be made (no data folder, a
     // title that is no file name, a failed write) tells the user once,
-    // until a save succeeds again. The file is replaced atomically.
-    void saveTheData();
+    // until a save succeeds again. The file is replaced atomically. A data
+    // folder gone since the start is asked about (PrefsModule::dataFolderReady),
+    // never made again behind the user's back. True when the file was
+    // written or nothing was to be written.
+    bool saveTheData();
     // The window's title and the six page headings name the project.
     void setProjectName(const QString& name);
     void addToRecentProjects();
@@ -677,6 +680,10 @@ protected:
     bool event(QEvent* event) override;
     bool CancelClose() override;
     void Close() override;
+    // Saves for a close: true when saved (or nothing to save), or when the
+    // user lets the window close without its unsaved changes.
+    bool savedOrLetGo();
+    bool closingUnsaved_ = false;
     void EnableMenuItems() override;
 
 private:
