@@ -365,6 +365,24 @@ TEST_F(SyncWindowTest, ClosingTheWindowMidRunStopsItAfterTheItemInHand)
     EXPECT_FALSE(holdsLeftovers(root));
 }
 
+TEST_F(SyncWindowTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("HV_FORM_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the window";
+    Globals::gPFolder2Path = two;
+    syncWindow* w = syncWindow::showWindow();
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/sync.png"));
+    // Halfway through a run.
+    w->ProgressBar1->show();
+    w->ProgressBar1->setRange(0, 10);
+    w->ProgressBar1->setValue(4);
+    w->StaticText4->setText(folderSync::kPass1Text);
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/sync-running.png"));
+}
+
 // ---- backup and restore --------------------------------------------------------------------------
 
 class BackupPageTest : public ::testing::Test {
@@ -437,6 +455,15 @@ TEST_F(BackupPageTest, OnlyABackupThatWasMadeCountsAsTheLastOne)
     w->PushButton4->click();
     EXPECT_EQ(PrefsModule::gLastBackUp, now);
     EXPECT_EQ(w->StaticText25->text(), QStringLiteral("2026-12-13"));
+
+    // The data folder is gone: the user is told, rather than nothing at all.
+    chooseLocation(w);
+    fakeServices().messages.clear();
+    PrefsModule::gDataFolder = root + "/gone/Hourvane Projects";
+    w->PushButton4->click();
+    EXPECT_EQ(fakeServices().messages,
+              QStringList{QStringLiteral("No backup was made: the data folder was not found.")});
+    EXPECT_EQ(PrefsModule::gLastBackUp, now);
 }
 
 TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
@@ -613,6 +640,10 @@ TEST_F(DropboxTest, MovingIntoDropboxAndBackLosesNothing)
     EXPECT_EQ(tree(local), QStringList{"Hourvane_WindowData=Manager;10;20;300;200;0\n"});
     EXPECT_TRUE(w->RadioButton13->isChecked());
     EXPECT_EQ(PrefsModule::clientCount, 1);
+    // The preferences file knows the new place before the window closes.
+    PrefsModule::gDataFolder.clear();
+    PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
+    EXPECT_EQ(PrefsModule::gDataFolder, moved);
 
     // The application keeps working in the new place.
     PrefsModule::addClient(ClientClass{QStringLiteral("Bea")});
@@ -690,28 +721,6 @@ TEST_F(DropboxTest, WithoutADropboxFolderTheUserPicksOneOrNothingHappens)
     EXPECT_EQ(PrefsModule::gDataFolder, elsewhere + "/Hourvane Projects");
     EXPECT_EQ(PrefsModule::dropboxFolder, elsewhere);
     EXPECT_TRUE(QFileInfo(elsewhere + "/Hourvane Projects/Acme - Site").isFile());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(SyncWindowTest, Screenshot)
-{
-    const QByteArray folder = qgetenv("HV_FORM_SHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the window";
-    Globals::gPFolder2Path = two;
-    syncWindow* w = syncWindow::showWindow();
-    QCoreApplication::processEvents();
-    w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/sync.png"));
-    // Halfway through a run.
-    w->ProgressBar1->show();
-    w->ProgressBar1->setRange(0, 10);
-    w->ProgressBar1->setValue(4);
-    w->StaticText4->setText(folderSync::kPass1Text);
-    QCoreApplication::processEvents();
-    w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/sync-running.png"));
 }
 
 } // namespace

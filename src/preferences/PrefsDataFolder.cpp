@@ -75,7 +75,14 @@ void PrefsWindow2::PushButton4_Action()
     const double now = double(platform::totalSeconds(platform::now()));
     // Only a backup that was made counts as the last one: a failed one
     // neither shows today nor puts the next scheduled backup off.
-    if (Globals::doBackup() != Globals::BackupResult::Done)
+    const Globals::BackupResult result = Globals::doBackup();
+    // The backup tells its own failures; these two it leaves unsaid.
+    if (result == Globals::BackupResult::NoDataFolder)
+        platform::services().message(this, QStringLiteral("No backup was made: the data folder was not found."));
+    else if (result == Globals::BackupResult::NoBackupFolder)
+        platform::services().message(this, QStringLiteral("No backup location has been selected."),
+                                     QStringLiteral("Select one with the Select button above."));
+    if (result != Globals::BackupResult::Done)
         return;
     PrefsModule::gLastBackUp = now;
     StaticText25->setText(prefsRules::lastBackupText(now));
@@ -346,6 +353,11 @@ void PrefsWindow2::useDataFolder(const QString& previous, const QString& current
     if (App* a = theApp())
         a->dataFolderChosen();
     keepWindowPositions();
+    // The new place is written at once: an application that ends without
+    // this window being closed must not start again on the old place (a
+    // folder that may still exist, holding only the window positions). A
+    // failure is told when the window closes and writes the file again.
+    PrefsModule::savePrefsOnQuit();
     dataFolderCare::reloadDataFolder();
     showDataPlace();
 }

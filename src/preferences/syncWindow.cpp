@@ -39,6 +39,15 @@ template <typename W> W* placed(W* w, const char* name, int left, int top, int w
     return w;
 }
 
+// A path in a read-only field: its start in view, the whole of it in the
+// tool tip.
+void showPath(QLineEdit* field, const QString& path)
+{
+    field->setText(path);
+    field->setCursorPosition(0);
+    field->setToolTip(path);
+}
+
 QPushButton* button(QWidget* form, const char* name, const QString& caption, int left, int top, int width)
 {
     auto* b = placed(new QPushButton(caption, form), name, left, top, width, 20);
@@ -124,10 +133,10 @@ syncWindow* syncWindow::showWindow()
 void syncWindow::Event_Open()
 {
     if (!Globals::gPFolder1Path.isEmpty())
-        EditField1->setText(Globals::gPFolder1Path);
+        showPath(EditField1, Globals::gPFolder1Path);
     else if (!PrefsModule::gDataFolder.isEmpty() && QFileInfo(PrefsModule::gDataFolder).isDir())
-        EditField1->setText(QDir::toNativeSeparators(PrefsModule::gDataFolder));
-    EditField2->setText(Globals::gPFolder2Path);
+        showPath(EditField1, QDir::toNativeSeparators(PrefsModule::gDataFolder));
+    showPath(EditField2, Globals::gPFolder2Path);
     EditField1_TextChange();
 }
 
@@ -150,7 +159,7 @@ void syncWindow::chooseFolder(QLineEdit* field, QString& setting)
         return;
     }
     const QString path = QDir::toNativeSeparators(QDir::cleanPath(chosen));
-    field->setText(path);
+    showPath(field, path);
     setting = path;
 }
 
