@@ -124,7 +124,7 @@ bool ProjectMergeWindow::PushButton3_Action()
         return false;
     if (!projectStore::closeAllProjectWindows()) {
         platform::services().message(this, QStringLiteral("The projects were not merged."),
-                                     QStringLiteral("A project window with a running session stayed open."));
+                                     projectStore::kProjectWindowStayedOpenText);
         return false;
     }
     QStringList rows;

@@ -217,7 +217,8 @@ Transfer trashMergedProject(const QString& rowText)
         PrefsModule::defaultFile.clear();
     }
     const QList<logWindow*> open = projectWindows(path);
-    saveBeforeMove(path, open);
+    if (!saveBeforeMove(path, open))
+        return Transfer::Failed;
     const Transfer result = trashProjectFile(path);
     if (result != Transfer::Done)
         return result;
@@ -356,18 +357,21 @@ bool closeAllProjectWindows()
     return true;
 }
 
-void saveBeforeMove(const QString& path, const QList<logWindow*>& windows)
+bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows)
 {
     if (!QFileInfo(path).isFile())
-        return;
+        return true;
+    bool saved = true;
     for (logWindow* w : windows) {
         if (!w || !w->maySave())
             continue;
         if (w->hasSession())
-            w->endSession(); // writes the finished session into the file
-        else
-            w->saveTheData();
+            w->endSession(); // ends the session into the rows and writes them
+        // Written (again) for its answer: a failure is told once per window.
+        if (!w->saveTheData())
+            saved = false;
     }
+    return saved;
 }
 
 void closeWithoutSaving(logWindow* window)

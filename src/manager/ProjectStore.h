@@ -134,14 +134,19 @@ QList<logWindow*> projectWindows(const QString& path);
 // controller, or still being opened), each saving its project as it
 // closes, so that the files hold what the user last saw. Used before a
 // command rewrites or moves the data folder. False when one stayed open
-// (its running session was kept by the user's Cancel).
+// (its running session was kept by the user's Cancel, or its project
+// could not be saved); kProjectWindowStayedOpenText tells the user why.
 bool closeAllProjectWindows();
+inline const QString kProjectWindowStayedOpenText = QStringLiteral(
+    "A project window stayed open: its session is still running, or its project could not be saved.");
 // Before a command moves a project's file away (delete, store, remove
 // merged): each window ends its session, if one runs or is paused, and
 // writes the project, so that the file that moves holds the session and
 // every edit. A read-only view writes nothing, and nothing is written when
 // the file is gone already (an open window then holds the only copy).
-void saveBeforeMove(const QString& path, const QList<logWindow*>& windows);
+// False when a window could not write its project (it has told the user):
+// the file must then stay, since it lacks what only the window holds.
+bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows);
 // Closes the window so that it writes nothing: its saving flag is lowered
 // first, so neither the close nor a later autosave writes the file.
 void closeWithoutSaving(logWindow* window);

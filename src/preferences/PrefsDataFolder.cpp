@@ -32,8 +32,11 @@
 
 namespace {
 
-const QString kWindowStayedOpenText =
-    QStringLiteral("A project window with a running session stayed open, so nothing was changed.");
+void tellWindowStayedOpen(QWidget* parent)
+{
+    platform::services().message(parent, QStringLiteral("Nothing was changed."),
+                                 projectStore::kProjectWindowStayedOpenText);
+}
 
 // The stored window positions stay in Application Support whichever way
 // the data folder goes: their folder is made again when the data folder
@@ -141,7 +144,7 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
                                  {QStringLiteral("Restore"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
     if (!projectStore::closeAllProjectWindows()) {
-        platform::services().message(this, kWindowStayedOpenText);
+        tellWindowStayedOpen(this);
         return;
     }
 
@@ -183,7 +186,7 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
     if (!projectStore::closeAllProjectWindows()) {
-        platform::services().message(this, kWindowStayedOpenText);
+        tellWindowStayedOpen(this);
         return;
     }
     const QString error = dataFolderCare::restoreOne(file, dataFolder);
@@ -282,7 +285,7 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
     }
 
     if (!projectStore::closeAllProjectWindows()) {
-        platform::services().message(this, kWindowStayedOpenText);
+        tellWindowStayedOpen(this);
         return showDataPlace();
     }
     if (adopt) {

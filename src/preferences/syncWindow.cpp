@@ -181,9 +181,8 @@ void syncWindow::PushButton3_Action()
     const QString data = PrefsModule::gDataFolder;
     const bool dataFolder = platform::sameItem(check.folder1, data) || platform::sameItem(check.folder2, data);
     if (dataFolder && !projectStore::closeAllProjectWindows()) {
-        platform::services().message(
-            this, QStringLiteral("Nothing was synchronized."),
-            QStringLiteral("A project window with a running session stayed open."));
+        platform::services().message(this, QStringLiteral("Nothing was synchronized."),
+                                     projectStore::kProjectWindowStayedOpenText);
         return;
     }
 
