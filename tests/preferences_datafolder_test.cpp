@@ -707,6 +707,29 @@ TEST_F(DropboxTest, AFailedMoveLeavesTheSettingAndTheFolder)
     EXPECT_TRUE(w->RadioButton12->isChecked());
 }
 
+TEST_F(DropboxTest, AProjectWindowKeptOpenStopsTheMove)
+{
+    QDir().mkpath(dropbox);
+    const QStringList before = tree(local);
+    auto* project = new logWindow();
+    project->setWindowTitle(QStringLiteral("Acme - Site"));
+    project->myProjectFile = local + "/Acme - Site";
+    project->show();
+    project->startSession();
+    ASSERT_TRUE(project->sessionRunning());
+
+    PrefsWindow2* w = open();
+    fakeServices().answers << 2; // the running session: Cancel
+    w->RadioButton13->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("Nothing was changed.")});
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    EXPECT_EQ(tree(local), before);
+    EXPECT_FALSE(QFileInfo::exists(dropbox + "/Hourvane Projects"));
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+    EXPECT_FALSE(project->isClosed());
+    testsupport::deleteProjectWindows();
+}
+
 TEST_F(DropboxTest, WithoutADropboxFolderTheUserPicksOneOrNothingHappens)
 {
     PrefsWindow2* w = open();
