@@ -221,12 +221,19 @@ TEST_F(SettingsBackup, ScheduleRunsWhenDueAndRecordsTheTime)
     EXPECT_EQ(PrefsModule::gLastBackUp, nowSeconds);
 }
 
-TEST_F(SettingsBackup, ScheduleRecordsTheTimeWhenNothingCouldBeDone)
+TEST_F(SettingsBackup, ScheduleRecordsTheTimeWithoutAFolderButRetriesAMissingOne)
 {
     fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     PrefsModule::gBackupFolder.clear();
     Globals::checkForScheduledBackup();
     EXPECT_EQ(PrefsModule::gLastBackUp, double(platform::totalSeconds(fakeServices().clock)));
+
+    // A backup folder that is not there (a disk not mounted) is told, and
+    // the next start tries again.
+    PrefsModule::gLastBackUp = 0;
+    PrefsModule::gBackupFolder = testsupport::homeFolder() + QStringLiteral("/unmounted disk/Backup");
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
 }
 
 TEST_F(SettingsBackup, CopyOfAFileCopiesOnlyThatFile)
