@@ -277,6 +277,25 @@ TEST_F(PrefsWindowTest, MinuteFieldsTakeDigitsOnlyTypedOrPasted)
     EXPECT_EQ(PrefsModule::gIdlePauseInterval, QStringLiteral("51"));
 }
 
+TEST_F(PrefsWindowTest, OpenProjectWindowsFollowTheAutosaveSettingAtOnce)
+{
+    Globals::gAutoSave = true;
+    Globals::gAutoSaveInterval = 5;
+    logWindow* a = projectWindow("Acme - A");
+    ASSERT_TRUE(Globals::logWins.contains(a));
+    ASSERT_EQ(a->AutoSaveTimer->mode(), platform::Timer::Multiple);
+    EXPECT_EQ(a->AutoSaveTimer->period(), 5 * 60 * 1000);
+
+    PrefsWindow2* w = open();
+    w->EditField3->setText(QStringLiteral("2"));
+    EXPECT_EQ(a->AutoSaveTimer->period(), 2 * 60 * 1000);
+    w->CheckBox3->setChecked(false);
+    EXPECT_EQ(a->AutoSaveTimer->mode(), platform::Timer::Off);
+    w->CheckBox3->setChecked(true);
+    EXPECT_EQ(a->AutoSaveTimer->mode(), platform::Timer::Multiple);
+    closeWindow(w);
+}
+
 TEST_F(PrefsWindowTest, SessionDetailsReLayEveryProjectWindowAndDefaultPositionsMoveEveryWindow)
 {
     PrefsModule::gDetails = true;

@@ -63,11 +63,29 @@ void PrefsWindow2::PopupMenu1_Change()
         Globals::gRoundAmount = platform::intVal(PopupMenu1->currentText());
 }
 
-void PrefsWindow2::CheckBox3_Action() { Globals::gAutoSave = CheckBox3->isChecked(); }
+namespace {
+
+// Open project windows save on the new schedule at once, not only the ones
+// opened later.
+void retimeAutoSave()
+{
+    for (const QPointer<logWindow>& w : Globals::logWins)
+        if (w)
+            w->applyAutoSaveSetting();
+}
+
+} // namespace
+
+void PrefsWindow2::CheckBox3_Action()
+{
+    Globals::gAutoSave = CheckBox3->isChecked();
+    retimeAutoSave();
+}
 
 void PrefsWindow2::EditField3_TextChange()
 {
     Globals::gAutoSaveInterval = prefsRules::autoSaveMinutes(EditField3->text());
+    retimeAutoSave();
 }
 
 bool PrefsWindow2::EditField3_KeyDown(const QString& key)

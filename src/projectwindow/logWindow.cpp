@@ -798,15 +798,25 @@ void logWindow::followRunningRow()
 
 // ---- window events -----------------------------------------------------------
 
+void logWindow::applyAutoSaveSetting()
+{
+    if (!Globals::gAutoSave || !maySave()) {
+        AutoSaveTimer->setMode(platform::Timer::Off);
+        return;
+    }
+    const auto period = sessionMath::autoSavePeriodMs(Globals::gAutoSaveInterval);
+    if (AutoSaveTimer->mode() == platform::Timer::Multiple && AutoSaveTimer->period() == period)
+        return;
+    AutoSaveTimer->setPeriod(period);
+    AutoSaveTimer->setMode(platform::Timer::Multiple);
+}
+
 void logWindow::Open()
 {
     Globals::logWins.append(this);
     myArrayIndex = Globals::logWins.size() - 1;
     sizeColumns();
-    if (Globals::gAutoSave) {
-        AutoSaveTimer->setPeriod(sessionMath::autoSavePeriodMs(Globals::gAutoSaveInterval));
-        AutoSaveTimer->setMode(platform::Timer::Multiple);
-    }
+    applyAutoSaveSetting();
     SetChecksTimer->setMode(platform::Timer::Single);
     registerSessionCommands();
     takeQuickSession(); // before openProjectCommands() clears the new-project flag

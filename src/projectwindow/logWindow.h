@@ -427,6 +427,10 @@ public:
 
     // ---- timers -------------------------------------------------------------
     void AutoSaveTimer_Action();
+    // Starts, retimes or stops the autosave timer as the settings say; a
+    // window that never saves keeps it off. Open windows follow a change
+    // made in the preferences at once.
+    void applyAutoSaveSetting();
     void eTimer_Action();
     void AddtoRecentTimer_Action();
     void IdleTimer_Action();
