@@ -67,6 +67,22 @@ qint64 findLabel(const QList<ClientClass>& clients, qint64 count, const QString&
     return -1;
 }
 
+QString clientPartOfTitle(const QString& title)
+{
+    const qsizetype at = title.indexOf(QLatin1String(" - "));
+    return at < 0 ? title : title.left(at);
+}
+
+qint64 projectClient(const QList<ClientClass>& clients, qint64 count, const QString& clientPart)
+{
+    qint64 found = -1;
+    const qint64 n = std::min<qint64>(count, clients.size());
+    for (qint64 i = 0; i < n; ++i)
+        if (platform::sameText(PrefsModule::clientLabel(clients.at(i)), clientPart))
+            found = i;
+    return found;
+}
+
 QString withoutColons(const QString& text)
 {
     QString t = text;

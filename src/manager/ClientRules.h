@@ -49,6 +49,14 @@ QString labelOf(const QString& company, const QString& name);
 qint64 findLabel(const QList<ClientClass>& clients, qint64 count, const QString& label,
                  qint64 except = -1);
 
+// The client of a project: the client part of the project's name (the text
+// of a project window's title before its first " - ", the whole title when
+// it holds none), and the record it names: the last one among
+// clients[0 .. count - 1] whose label equals it without regard to letter
+// case (a company matches only by the company). -1 when none does.
+QString clientPartOfTitle(const QString& title);
+qint64 projectClient(const QList<ClientClass>& clients, qint64 count, const QString& clientPart);
+
 // The text with every colon removed.
 QString withoutColons(const QString& text);
 

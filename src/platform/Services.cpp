@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -174,6 +176,13 @@ void Services::setClipboardText(const QString& text) { QApplication::clipboard()
 QString Services::clipboardText() const { return QApplication::clipboard()->text(); }
 
 void Services::setClipboardImage(const QImage& image) { QApplication::clipboard()->setImage(image); }
+
+QColor Services::chooseColor(QWidget* parent, const QString& prompt, const QColor& start)
+{
+    return QColorDialog::getColor(start, parent, prompt);
+}
+
+QStringList Services::fontFamilies() const { return QFontDatabase::families(); }
 
 int Services::popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos)
 {
