@@ -364,6 +364,20 @@ TEST_F(InvoiceWindowTest, AProjectWindowClosesItsInvoiceFirstSoTheMarksAreKept)
     EXPECT_EQ(d.expenses.value(0).cells.value(6), s("billed"));
 }
 
+TEST_F(InvoiceWindowTest, AProjectThatCannotBeSavedIsNotAskedAbout)
+{
+    Globals::gAutoCheck = "ask";
+    logWindow* w = openProject(s("Acme - Website"));
+    fill(*w);
+    w->Toolbar21_Action(s("InvBtn"));
+    // As the manager closes the window of a project it deletes.
+    w->AutoButton3->hide();
+    EXPECT_TRUE(w->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(InvoiceWindow2::instance(), nullptr);
+}
+
 TEST_F(InvoiceWindowTest, ClosingResetsTheInvoiceStateButKeepsTheSectionSwitches)
 {
     logWindow* w = openProject(s("Acme - Website"));
@@ -597,6 +611,16 @@ TEST_F(InvoiceWindowTest, TheTypeSheetSetsTheHeading)
     platform::RecordingGraphics g;
     invoiceModule::makeInvoice3(g);
     EXPECT_NE(g.findText(s("Hours of the week")), nullptr);
+
+    // Cancel puts back what the sheet found.
+    inv->Toolbar31_Action(s("settings"));
+    sheet = inv->typeSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->PopupMenu1->setCurrentIndex(1);
+    sheet->TextField1->setText(s("Something else"));
+    sheet->PushButton2->click();
+    EXPECT_EQ(invoiceModule::tsHeading, s("Hours of the week"));
+    EXPECT_EQ(invoiceModule::gType, s("Invoice"));
 }
 
 TEST_F(InvoiceWindowTest, CopyPutsTheWholeSheetOnTheClipboard)

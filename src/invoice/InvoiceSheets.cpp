@@ -84,6 +84,8 @@ void editInvoiceDateWindow::PushButton2_Action()
 InvSettings::InvSettings(InvoiceWindow2* invoice) : QDialog(invoice), invoice_(invoice)
 {
     setObjectName(QStringLiteral("InvSettings"));
+    typeBefore_ = invoiceModule::gType;
+    headingBefore_ = invoiceModule::tsHeading;
     setWindowTitle(QStringLiteral("Custom Settings"));
     resize(436, 229);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -151,5 +153,7 @@ void InvSettings::PushButton3_Action()
 
 void InvSettings::PushButton2_Action()
 {
+    invoiceModule::gType = typeBefore_;
+    invoiceModule::tsHeading = headingBefore_;
     reject();
 }

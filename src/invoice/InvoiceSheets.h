@@ -41,7 +41,8 @@ private:
 };
 
 // "Custom Settings": the document type, "Invoice" or "Time Sheet", and the
-// heading printed at the top of a time sheet. Changes take effect at once.
+// heading printed at the top of a time sheet. Changes take effect at once;
+// Cancel puts back the type and heading the sheet found.
 class InvSettings : public QDialog {
     Q_OBJECT
 public:
@@ -64,4 +65,6 @@ public:
 
 private:
     QPointer<InvoiceWindow2> invoice_;
+    QString typeBefore_;
+    QString headingBefore_;
 };

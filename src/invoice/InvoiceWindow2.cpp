@@ -367,9 +367,10 @@ void InvoiceWindow2::writePosition()
 
 bool InvoiceWindow2::CancelClose()
 {
-    // Without its project there is nothing to mark.
-    const rules::CloseOutcome outcome =
-        rules::closeOutcome(Globals::gAutoCheck, sessionsMarked || !myParent_, [this] {
+    // Without its project, or with one that cannot be saved (a read-only
+    // view, a project being deleted), there is nothing to mark.
+    const bool nothingToMark = sessionsMarked || !myParent_ || !myParent_->maySave();
+    const rules::CloseOutcome outcome = rules::closeOutcome(Globals::gAutoCheck, nothingToMark, [this] {
             const QStringList buttons = {QStringLiteral("Don't Check"), QStringLiteral("Cancel"),
                                          QStringLiteral("Check")};
             const int chosen = platform::services().ask(
