@@ -9,6 +9,7 @@
 #include "exchange/ImportWindows.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -108,8 +109,8 @@ struct Money {
 inline Money unbilled(const ProjectData& d)
 {
     const projectfile::StoredTotals t = projectfile::unbilledTotals(d);
-    return {projectfile::amountValue(t.timeCharges), projectfile::amountValue(t.expenses),
-            projectfile::amountValue(t.flatRates), projectfile::amountValue(t.payments)};
+    return {platform::amountValue(t.timeCharges), platform::amountValue(t.expenses),
+            platform::amountValue(t.flatRates), platform::amountValue(t.payments)};
 }
 
 inline void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -33,6 +33,7 @@ public:
     QStringList fonts{QStringLiteral("Courier"), QStringLiteral("Helvetica"), QStringLiteral("Times")};
     QList<QStringList> popupMenus;   // every popupMenu() item list, in order
     QQueue<int> menuChoices;         // popupMenu() answers; empty: dismissed (-1)
+    QList<QSet<int>> popupDisabled;  // the greyed indexes of each popupMenu()
     QPoint mouse{100, 100};
     int beeps = 0;
     QHash<QString, QByteArray> downloads; // url -> content; missing: failure
@@ -99,10 +100,12 @@ public:
         return colorAnswers.isEmpty() ? QColor() : colorAnswers.dequeue();
     }
     QStringList fontFamilies() const override { return fonts; }
-    int popupMenu(QWidget*, const QStringList& items, const QPoint&) override
+    int popupMenu(QWidget*, const QStringList& items, const QPoint&, const QSet<int>& disabled = {}) override
     {
         popupMenus << items;
-        return menuChoices.isEmpty() ? -1 : menuChoices.dequeue();
+        popupDisabled << disabled;
+        const int choice = menuChoices.isEmpty() ? -1 : menuChoices.dequeue();
+        return disabled.contains(choice) ? -1 : choice; // a greyed entry cannot be chosen
     }
     QPoint mousePosition() const override { return mouse; }
     void beep() override { ++beeps; }

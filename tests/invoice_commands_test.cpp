@@ -161,6 +161,11 @@ TEST_F(InvoiceWindowTest, TheInvoiceCommandOpensThePreviewOfThatProject)
     logWindow* b = openProject(s("Bolt - Shop"));
     ASSERT_TRUE(a && b);
     fill(*a);
+    // The window is there: its commands are on.
+    EXPECT_TRUE(a->Toolbar21->InvBtn->isEnabled());
+    EXPECT_TRUE(a->Toolbar21->PaidBtn->isEnabled());
+    EXPECT_TRUE(app->commandAvailable(s("FileMakeInvoice")));
+    EXPECT_TRUE(app->commandAvailable(s("FileMakePaidInvoice")));
     // b was opened last; a's toolbar asks for a's invoice.
     a->Toolbar21_Action(s("InvBtn"));
     InvoiceWindow2* inv = InvoiceWindow2::instance();

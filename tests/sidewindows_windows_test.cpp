@@ -589,6 +589,28 @@ TEST(AddExpenseWindow, AddsToItsOpenerOrReportsItGone)
     settle();
 }
 
+TEST(AddExpenseWindow, AnAmountThatIsNoneIsRefusedAndTheWindowStays)
+{
+    useDataFolder();
+    logWindow w;
+    addexpensesWindow* a = addexpensesWindow::openFor(&w);
+    a->show();
+    a->EditField1->setText(QStringLiteral("Train"));
+    for (const char* typed : {"1O.5", "abc", "4x5"}) {
+        a->EditField2->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(a->PushButton1_Action()) << typed;
+        EXPECT_EQ(w.exBox->ListCount(), 0) << typed;
+        EXPECT_TRUE(a->isVisible()) << typed;
+        EXPECT_EQ(a->EditField2->text(), QString::fromLatin1(typed));
+    }
+    EXPECT_EQ(fakeServices().messages, QStringList(3, QStringLiteral("Please enter numbers only.")));
+    a->EditField2->setText(QStringLiteral("$10.50"));
+    EXPECT_TRUE(a->PushButton1_Action());
+    ASSERT_EQ(w.exBox->ListCount(), 1);
+    EXPECT_EQ(w.exBox->Cell(0, 5), QStringLiteral("10.50"));
+    settle();
+}
+
 TEST(ResourceLinksWindow, KeepsTheLinksOfItsOwnProject)
 {
     const QString folder = useDataFolder();

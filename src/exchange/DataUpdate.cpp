@@ -84,7 +84,7 @@ Result updateFolder(const QString& dataFolder, const std::function<void(int, int
             continue;
         }
         QString error;
-        if (!platform::writeLines(item.absoluteFilePath(), projectfile::writeProjectLines(data), &error)) {
+        if (!platform::writeLines(item.absoluteFilePath(), projectfile::writeProjectLines(data, App::projectWriteOptions()), &error)) {
             out.failed << item.fileName();
             continue;
         }

@@ -1,5 +1,7 @@
 #include "exchange/ProjectMerge.h"
 
+#include "app/App.h"
+
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Files.h"
@@ -20,7 +22,8 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
                            QString* error)
 {
     bool written = false;
-    const QString path = projectfile::saveProjectFile(dataFolder, name, data, &written, error);
+    const QString path =
+        projectfile::saveProjectFile(dataFolder, name, data, &written, error, App::projectWriteOptions());
     return !path.isEmpty() && written;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-double leadingNumber(const QString& text, bool acceptComma)
+double leadingNumber(const QString& text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -24,7 +24,7 @@ double leadingNumber(const QString& text, bool acceptComma)
         num += text[i++];
         digits = true;
     }
-    if (i < n && (text[i] == u'.' || (acceptComma && text[i] == u','))) {
+    if (i < n && text[i] == u'.') {
         qsizetype j = i + 1;
         QString frac;
         while (j < n && isDigit(text[j]))
@@ -60,9 +60,7 @@ double leadingNumber(const QString& text, bool acceptComma)
 
 } // namespace
 
-double val(const QString& text) { return leadingNumber(text, false); }
-
-double valAmount(const QString& text) { return leadingNumber(text, true); }
+double val(const QString& text) { return leadingNumber(text); }
 
 qint64 intVal(const QString& text)
 {

@@ -4,6 +4,7 @@
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -60,7 +61,7 @@ qint64 autoSaveMinutes(const QString& text) { return std::max<qint64>(1, platfor
 
 qint64 overdueDays(const QString& text) { return platform::intVal(text); }
 
-double travelRate(const QString& text) { return platform::valAmount(text); }
+double travelRate(const QString& text) { return platform::amountValue(text); }
 
 QString travelRateText(double rate)
 {

@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/delWarningWindow.h"
 #include "settings/Globals.h"
 
 #include <QApplication>
@@ -118,6 +119,11 @@ void logWindow::openProjectCommands()
     on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
     on("FileImportProjectData", &logWindow::FileImportProjectData_Action);
     on("FileImportTaborCommaDelimitedData", &logWindow::FileImportTaborCommaDelimitedData_Action);
+
+    // The toolbar's window commands follow the windows that register.
+    if (App* a = theApp())
+        connect(a, &App::windowOpenersChanged, this, [this] { updateWindowCommands(); });
+    updateWindowCommands();
 }
 
 // A window parked behind the floating controller is hidden but still holds
@@ -204,9 +210,32 @@ void logWindow::Close()
 
 // ---- pages ------------------------------------------------------------------------
 
+QString logWindow::regularItemsWindow(int page)
+{
+    switch (page) {
+    case projectform::SessionsPage:
+        return QStringLiteral("regularSessions");
+    case projectform::ExpensesPage:
+        return QStringLiteral("regExpensesWindow");
+    case projectform::FlatRatePage:
+        return QStringLiteral("regularFlatRateWindow");
+    default:
+        return QString();
+    }
+}
+
+void logWindow::updateWindowCommands()
+{
+    const bool invoice = windowAvailable(kInvoiceWindowClass);
+    Toolbar21->InvBtn->setEnabled(invoice);
+    Toolbar21->PaidBtn->setEnabled(invoice);
+    Toolbar21->ResBtn->setEnabled(windowAvailable(QStringLiteral("fileWindow")));
+    const QString regular = regularItemsWindow(PagePanel1->value());
+    Toolbar21->item(QStringLiteral("regularBtn"))->setEnabled(!regular.isEmpty() && windowAvailable(regular));
+}
+
 void logWindow::preparePage(int page)
 {
-    QAction* regular = Toolbar21->item(QStringLiteral("regularBtn"));
     auto keyDates = [](ListBox* list, int column, const std::function<void(int)>& then) {
         for (int row = 0; row < list->ListCount(); ++row) {
             const QDate d = platform::parseDate(list->Cell(row, 0));
@@ -228,14 +257,12 @@ void logWindow::preparePage(int page)
         listbox1->show();
         listbox1->setFocus();
         currencyFld->hide();
-        regular->setEnabled(true);
         break;
     case projectform::ExpensesPage:
         keyDates(exBox, 6, {});
         refreshSelection(exBox);
         exBox->setFocus();
         listbox1->hide();
-        regular->setEnabled(true);
         currencyFld->hide();
         break;
     case projectform::FlatRatePage:
@@ -245,13 +272,14 @@ void logWindow::preparePage(int page)
         refreshSelection(frbox);
         frbox->setFocus();
         listbox1->hide();
-        regular->setEnabled(true);
         currencyFld->hide();
         break;
     case projectform::InvoicePage:
         listbox1->hide();
-        regular->setEnabled(false);
         currencyFld->show();
+        // The page's own first field: the focus must not stay behind in a
+        // control of another page or fall through to the status date.
+        invNumFld->setFocus();
         break;
     case projectform::NotesPage: {
         QTextCursor c = notesFld->textCursor();
@@ -259,16 +287,16 @@ void logWindow::preparePage(int page)
         notesFld->setTextCursor(c);
         notesFld->setFocus();
         listbox1->hide();
-        regular->setEnabled(false);
         currencyFld->hide();
         break;
     }
     case projectform::PaymentsPage:
-        regular->setEnabled(false);
+        paymentBox->setFocus();
         break;
     default:
         break;
     }
+    updateWindowCommands();
 }
 
 // ---- toolbar -----------------------------------------------------------------------
@@ -314,22 +342,14 @@ void logWindow::showResources()
 
 void logWindow::showRegularItems()
 {
-    switch (PagePanel1->value()) {
-    case projectform::SessionsPage:
-        if (listbox1->ListIndex() < 0)
-            platform::services().message(this, QStringLiteral("Please select a session."));
-        else
-            openAppWindow(QStringLiteral("regularSessions"));
-        break;
-    case projectform::ExpensesPage:
-        openAppWindow(QStringLiteral("regExpensesWindow"));
-        break;
-    case projectform::FlatRatePage:
-        openAppWindow(QStringLiteral("regularFlatRateWindow"));
-        break;
-    default:
-        break;
+    const QString window = regularItemsWindow(PagePanel1->value());
+    if (window.isEmpty())
+        return;
+    if (PagePanel1->value() == projectform::SessionsPage && listbox1->ListIndex() < 0) {
+        platform::services().message(this, QStringLiteral("Please select a session."));
+        return;
     }
+    openAppWindow(window);
 }
 
 QList<QPersistentModelIndex> logWindow::selectedSessionRows() const
@@ -361,14 +381,9 @@ void logWindow::deleteSelectedRows()
             return;
         delSession = false;
         if (Globals::gShowDelWarning) {
-            // The question window answers through delSession of the front
-            // project window.
-            Module1::gFrontLogWindow = this;
-            if (!openAppWindow(QStringLiteral("delWarningWindow")))
-                delSession = platform::services().ask(this, QStringLiteral("Delete the selected session(s)?"),
-                                                      QStringLiteral("This action cannot be undone."),
-                                                      {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1)
-                             == 0;
+            // The question answers through delSession of the front project
+            // window: this one.
+            delWarningWindow::ask(this);
         } else {
             delSession = true;
         }
@@ -515,10 +530,17 @@ bool logWindow::statIconCan_MouseDown(int, int)
         items << *statusEntries()[i].name;
     items << QStringLiteral("-") << QStringLiteral("Edit...");
     const QDateTime now = platform::now();
-    const int chosen = platform::services().popupMenu(this, items, platform::services().mousePosition());
+    // The names editor is offered once it is part of the application.
+    QSet<int> disabled;
+    if (!windowAvailable(QStringLiteral("statusEditWindow")))
+        disabled << kStatusCount + 1;
+    const int chosen =
+        platform::services().popupMenu(this, items, platform::services().mousePosition(), disabled);
     if (chosen < 0 || chosen >= items.size() || chosen == kStatusCount)
         return true;
     if (chosen == kStatusCount + 1) {
+        // The editor relabels the front project window: this one.
+        Module1::gFrontLogWindow = this;
         openAppWindow(QStringLiteral("statusEditWindow"));
         return true;
     }
@@ -641,11 +663,12 @@ void logWindow::EnableMenuItems()
             it->setEnabled(true);
     };
     // Commands whose work another part of the application brings are on
-    // only once something answers them.
+    // only once something answers them and the window they show is there.
+    const App* a = theApp();
     for (const char* name : {"FileMakeInvoice", "FileExportProjectData", "FileClose", "FileSave",
                              "OptionsSendPaymentReceivedEmail", "FilePrintSessionsLog", "FileImportProjectData",
                              "FileMakePaidInvoice"})
-        if (answersMenu(QString::fromLatin1(name)))
+        if (answersMenu(QString::fromLatin1(name)) && a && a->commandAvailable(QString::fromLatin1(name)))
             enable(name);
     if (!sessionRunning())
         enable("SessionAddSession");

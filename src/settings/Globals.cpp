@@ -192,7 +192,6 @@ using ClientList = QList<ClientClass>;
     X(QString, gSkin) \
     X(bool, gAutoExOpen) \
     X(bool, deleteOn) \
-    X(QString, gLogStatusDateString) \
     X(QString, gTheSessions) \
     X(bool, gPaidInvoice) \
     X(bool, gStyleChange)

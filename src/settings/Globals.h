@@ -289,7 +289,6 @@ extern QPointer<logWindow> gFrontLogWindow;
 extern QString gSkin;
 extern bool gAutoExOpen;
 extern bool deleteOn;            // a project deletion is under way in the manager
-extern QString gLogStatusDateString;
 extern QString gTheSessions;     // the session clipboard
 extern bool gPaidInvoice;
 extern bool gStyleChange;
