@@ -24,7 +24,6 @@
 #include "settings/Globals.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -60,12 +59,6 @@ QString writeMailPicture(const QImage& picture)
     }
     // The composer may read the file long after it was started: the
     // pictures go when the application quits.
-    static bool cleanupArmed = false;
-    if (!cleanupArmed && QCoreApplication::instance()) {
-        cleanupArmed = true;
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                         [] { InvoiceWindow2::removeMailedPictures(); });
-    }
     return path;
 }
 

@@ -26,6 +26,7 @@
 #include "settings/Globals.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QDir>
 #include <QLineEdit>
@@ -133,6 +134,14 @@ void InvoiceWindow2::registerWindow()
     if (App* a = theApp())
         a->setWindowOpener(QStringLiteral("InvoiceWindow2"),
                            [] { openFor(Module1::gFrontLogWindow.data()); });
+    // The mailed pictures stay for their composers while the application
+    // runs (and a run that ended early leaves its own for the next quit).
+    static bool cleanupArmed = false;
+    if (!cleanupArmed && QCoreApplication::instance()) {
+        cleanupArmed = true;
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                         [] { removeMailedPictures(); });
+    }
 }
 
 InvoiceWindow2::InvoiceWindow2(QWidget* parent) : WindowMenuWindow(parent)
