@@ -839,3 +839,18 @@ TEST_F(InvoiceMail, WithoutAMatchingClientTheUserGivesTheAddress)
     EXPECT_EQ(w->myClientName, s("Nobody Known"));
     EXPECT_EQ(w->theStatus, s("Invoice Sent"));
 }
+
+TEST_F(InvoiceMail, AClientWithoutAnAddressGetsAMessageToFillIn)
+{
+    ClientClass c;
+    c.ClientName = "Mia Quiet";
+    PrefsModule::addClient(c);
+    logWindow* w = openProject(s("Mia Quiet - Logo"));
+    w->Toolbar21_Action(s("InvBtn"));
+    InvoiceWindow2::instance()->doLegacyPDF_JPEG();
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    ASSERT_EQ(fakeServices().mails.size(), 1);
+    EXPECT_TRUE(fakeServices().mails.first().to.isEmpty());
+    EXPECT_EQ(fakeServices().mails.first().attachments.size(), 1);
+    EXPECT_TRUE(platform::mailArguments(fakeServices().mails.first()).filter(s("@")).isEmpty());
+}

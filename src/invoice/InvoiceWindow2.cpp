@@ -192,7 +192,8 @@ void InvoiceWindow2::CreateControls()
 
     const int chrome = (menuWidget() ? menuWidget()->sizeHint().height() : 0)
                        + Toolbar31->sizeHint().height();
-    setMinimumWidth(rules::kFormWidth);
+    // Only the height can change.
+    setFixedWidth(rules::kFormWidth);
     resize(rules::kFormWidth, rules::kFormHeight + chrome);
 }
 
