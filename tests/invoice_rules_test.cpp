@@ -1,10 +1,8 @@
 // The invoice window's rules over values: closing with the billed marks,
 // the preview's scrolling, the height limits, the position file, the
-// mail's subject and status change, the client of a project and the PDF
-// file name.
+// mail's subject and status change and the PDF file name.
 
 #include "invoice/InvoiceWindowRules.h"
-#include "manager/ClientRules.h"
 
 #include <gtest/gtest.h>
 
@@ -155,32 +153,4 @@ TEST(InvoiceWindowRules, ThePdfNameNeverNamesAFolder)
     EXPECT_EQ(pdfFileName(s("1042")), s("Invoice # 1042.pdf"));
     EXPECT_EQ(pdfFileName(QString()), s("Invoice # .pdf"));
     EXPECT_EQ(pdfFileName(s("2026/07/3")), s("Invoice # 2026-07-3.pdf"));
-}
-
-TEST(InvoiceWindowRules, TheProjectsClientIsFoundByItsLabel)
-{
-    EXPECT_EQ(clientRules::clientPartOfTitle(s("Acme - Website - Phase 2")), s("Acme"));
-    EXPECT_EQ(clientRules::clientPartOfTitle(s("Acme")), s("Acme"));
-    EXPECT_EQ(clientRules::clientPartOfTitle(s(" - Website")), QString());
-
-    auto client = [](const char* name, const char* company, const char* mail) {
-        ClientClass c;
-        c.ClientName = QString::fromUtf8(name);
-        c.ClientCompany = QString::fromUtf8(company);
-        c.ClientEmail = QString::fromUtf8(mail);
-        return c;
-    };
-    const QList<ClientClass> clients = {
-        client("Jane Roe", "Acme", "jane@acme.test"),       // 0: matched by its company only
-        client("Acme", "Widgets", "wrong@widgets.test"),     // 1: its name is no match
-        client("Bob Stone", "", "bob@stone.test"),           // 2: no company: matched by name
-        client("Second Acme contact", "ACME", "second@acme.test"), // 3: the later match wins
-    };
-    EXPECT_EQ(clientRules::projectClient(clients, 4, s("acme")), 3);
-    EXPECT_EQ(clientRules::projectClient(clients, 3, s("acme")), 0); // the count bounds the search
-    EXPECT_EQ(clientRules::projectClient(clients, 4, s("bob stone")), 2);
-    EXPECT_EQ(clientRules::projectClient(clients, 4, s("Jane Roe")), -1);
-    EXPECT_EQ(clientRules::projectClient(clients, 4, s("Nobody")), -1);
-    EXPECT_EQ(clientRules::projectClient({}, 0, s("Acme")), -1);
-    EXPECT_EQ(clientRules::projectClient(clients, 10, s("widgets")), 1); // a count past the list
 }

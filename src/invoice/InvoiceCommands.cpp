@@ -7,7 +7,7 @@
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoiceSheets.h"
 #include "invoice/InvoiceWindowRules.h"
-#include "manager/ClientRules.h"
+#include "exchange/PaymentMail.h"
 #include "pdf/PDFDocument.h"
 #include "pdf/PDFImage.h"
 #include "pdf/PDFPage.h"
@@ -17,10 +17,10 @@
 #include "platform/Pictures.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
-#include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
 #include <QBuffer>
@@ -174,14 +174,14 @@ void InvoiceWindow2::doLegacyPDF_JPEG()
         return;
     const bool paid = Module1::gPaidInvoice;
 
-    // The recipient is the project's own client; without one the user says
-    // where the invoice goes.
-    const QString clientPart = clientRules::clientPartOfTitle(project->windowTitle());
-    const qint64 client =
-        clientRules::projectClient(PrefsModule::clientClassData, PrefsModule::clientCount, clientPart);
+    // The recipient is the project's own client (the rule of the payment
+    // message); without one the user says where the invoice goes.
+    const paymentMail::ClientMatch client =
+        paymentMail::findClient(project->windowTitle(), PrefsModule::clientClassData, PrefsModule::clientCount);
+    const QString clientPart = projectfile::splitTitle(project->windowTitle()).client;
     QString recipient;
-    if (client >= 0) {
-        recipient = PrefsModule::clientClassData.at(client).ClientEmail.trimmed();
+    if (client.index >= 0) {
+        recipient = client.address;
     } else {
         bool ok = false;
         recipient = platform::services()
@@ -201,8 +201,8 @@ void InvoiceWindow2::doLegacyPDF_JPEG()
                                      mailFolder());
         return;
     }
-    if (client >= 0)
-        project->myClientName = PrefsModule::clientLabel(PrefsModule::clientClassData.at(client));
+    if (client.index >= 0)
+        project->myClientName = client.matched;
     const QString subject = rules::mailSubject(paid, project->invNumFld->text(), project->windowTitle());
     if (!shareSendMail(file, recipient, subject, QString())) {
         platform::services().message(
