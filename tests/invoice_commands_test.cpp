@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -175,6 +176,7 @@ TEST_F(InvoiceWindowTest, TheInvoiceCommandOpensThePreviewOfThatProject)
     EXPECT_EQ(invoiceModule::gProjectWindow, a);
     EXPECT_EQ(inv->windowTitle(), s("Acme - Website"));
     EXPECT_EQ(inv->invoiceNameFld->text(), s("Acme - Website"));
+    EXPECT_EQ(inv->invoiceNameFld->toolTip(), s("Acme - Website"));
     EXPECT_TRUE(platform::isOpen(inv));
     EXPECT_TRUE(Globals::gInvoiceOpen);
     EXPECT_FALSE(Module1::gPaidInvoice);
@@ -198,6 +200,20 @@ TEST_F(InvoiceWindowTest, TheInvoiceCommandOpensThePreviewOfThatProject)
     EXPECT_FALSE(Globals::gInvoiceOpen);
     EXPECT_FALSE(Module1::gPaidInvoice);
     EXPECT_TRUE(invoiceModule::gProjectWindow.isNull());
+}
+
+TEST_F(InvoiceWindowTest, ALongProjectNameFitsTheHeader)
+{
+    const QString title = s("Northwind Consolidated Holdings - Redesign of the customer portal and its reports");
+    logWindow* w = openProject(title);
+    ASSERT_NE(w, nullptr);
+    w->Toolbar21_Action(s("InvBtn"));
+    const QLabel* name = InvoiceWindow2::instance()->invoiceNameFld;
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->width());
+    EXPECT_TRUE(name->text().startsWith(s("Northwind")));
+    EXPECT_NE(name->text(), title);
+    EXPECT_EQ(name->toolTip(), title);
+    EXPECT_EQ(InvoiceWindow2::instance()->windowTitle(), title);
 }
 
 TEST_F(InvoiceWindowTest, TheManagersTimerAndOtherOpenersBindTheFrontProject)

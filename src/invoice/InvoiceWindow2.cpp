@@ -324,7 +324,11 @@ void InvoiceWindow2::bindTo(logWindow* project)
     Canvas1->project = project;
     theInvNum = project->myInvNumber;
     setWindowTitle(project->windowTitle());
-    invoiceNameFld->setText(project->windowTitle());
+    // A long project name is shortened to fit the header; the tooltip
+    // holds all of it.
+    invoiceNameFld->setText(invoiceNameFld->fontMetrics().elidedText(project->windowTitle(), Qt::ElideRight,
+                                                                     invoiceNameFld->width()));
+    invoiceNameFld->setToolTip(project->windowTitle());
     // An overdue project's invoice opens with the watermark "Overdue".
     if (first && platform::sameText(project->statusText->text(), Globals::gOverdueString)
         && !Globals::gOverdueString.isEmpty())
