@@ -99,7 +99,8 @@ void logWindow::openProjectCommands()
     else
         getFileList();
     currencyFld->hide();
-    StaticText92->setText(QStringLiteral("Sessions: ") + windowTitle());
+    sessionsHeading_ = QStringLiteral("Sessions: ") + windowTitle();
+    showPageHeading();
 
     auto on = [this](const char* name, bool (logWindow::*handler)()) {
         setMenuHandler(QString::fromLatin1(name), std::function<bool()>([this, handler] { return (this->*handler)(); }));
