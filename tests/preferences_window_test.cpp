@@ -717,9 +717,9 @@ TEST_F(PrefsWindowTest, BackupPageShowsTheLocationScheduleAndLastBackup)
     w->CheckBox12->setChecked(false);
     EXPECT_FALSE(PrefsModule::gBackUpBySchedule);
     EXPECT_FALSE(w->EditField42->isEnabled());
-    // The actions of the page are not part of the window yet.
+    // With a location, every command of the page is on.
     for (QPushButton* b : {w->PushButton4, w->PushButton5, w->PushButton6})
-        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+        EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
 }
 
 TEST_F(PrefsWindowTest, SyncPageShowsWhereTheDataFolderIsAndMovesNothing)

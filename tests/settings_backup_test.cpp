@@ -20,25 +20,7 @@ using Globals::BackupResult;
 
 namespace {
 
-// Every item below a folder as "relative path" (folders end in "/") with
-// the content of each file.
-QStringList tree(const QString& folder)
-{
-    QStringList items;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString rel = QDir(folder).relativeFilePath(info.filePath());
-        if (info.isDir())
-            items << rel + u'/';
-        else
-            items << rel + u'=' + QString::fromUtf8(testsupport::readFile(info.filePath()));
-    }
-    items.sort();
-    return items;
-}
+using testsupport::tree;
 
 class SettingsBackup : public ::testing::Test {
 protected:

@@ -101,6 +101,7 @@ const std::vector<std::pair<const char*, const char*>>& windowCommands()
         {"EditPreferences", "PrefsWindow2"},
         {"OptionsMakeReport", "reportsWindow"},
         {"FileImportStoredProject", "importProjectWindow"},
+        {"FileProjectFolderSynchronization", "syncWindow"},
         {"FileQuickSession", "quickSessionWindow"},
         {"EditFind", "searchWindow"},
         {"OptionsMakeSimpleReport", "simpleReportwindow"},
@@ -173,6 +174,7 @@ void App::registerMenuHandlers()
     on("HelpUsersGuide", &App::HelpUsersGuide_Action);
     on("FileManageProjects", &App::FileManageProjects_Action);
     on("FileImportStoredProject", &App::FileImportStoredProject_Action);
+    on("FileProjectFolderSynchronization", &App::FileProjectFolderSynchronization_Action);
     on("WindowMinimize", &App::WindowMinimize_Action);
     on("WindowZoom", &App::WindowZoom_Action);
     on("FileQuickSession", &App::FileQuickSession_Action);
@@ -399,6 +401,12 @@ bool App::FileManageProjects_Action()
 bool App::FileImportStoredProject_Action()
 {
     openWindow(QStringLiteral("importProjectWindow"));
+    return false;
+}
+
+bool App::FileProjectFolderSynchronization_Action()
+{
+    openWindow(QStringLiteral("syncWindow"));
     return false;
 }
 

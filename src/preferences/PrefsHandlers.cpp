@@ -290,17 +290,7 @@ void PrefsWindow2::CheckBox12_Action()
 
 void PrefsWindow2::EditField42_TextChange() { PrefsModule::gBackUpInterval = EditField42->text(); }
 
-void PrefsWindow2::PushButton5_Action() {}
-
-void PrefsWindow2::PushButton4_Action() {}
-
-void PrefsWindow2::PushButton6_Action() {}
-
-// ---- Sync --------------------------------------------------------------------------------------------
-
-void PrefsWindow2::RadioButton12_Action() {}
-
-void PrefsWindow2::RadioButton13_Action() {}
+// The backup actions and the Sync page's handlers are in PrefsDataFolder.cpp.
 
 // ---- Skins ----------------------------------------------------------------------------------------------
 

@@ -837,5 +837,14 @@ bool logWindow::eventFilter(QObject* watched, QEvent* event)
         Editfield1_GotFocus();
     else if (watched == Editfield1 && t == QEvent::FocusOut)
         Editfield1_LostFocus();
+    else if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && watched->isWidgetType()) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field && figureFields().contains(field)) {
+            if (t == QEvent::FocusIn)
+                figureOnFocus_ = field->text();
+            else
+                figureFieldLeft(field);
+        }
+    }
     return WindowMenuWindow::eventFilter(watched, event);
 }

@@ -733,6 +733,12 @@ private:
     };
     EditedCell editedCell_;
     QString rateOnFocus_;
+    // The other figures typed into fields (balance, discount, tax percent,
+    // travel distance and rate): the text a field had when it got the
+    // focus comes back when it is left holding no amount.
+    QList<QLineEdit*> figureFields() const;
+    QString figureOnFocus_;
+    void figureFieldLeft(QLineEdit* field);
     void rememberEditedCell(platform::ListBox* list, int row, int column);
     // True (after telling the user and putting the earlier text back) when
     // the cell's text is no amount.

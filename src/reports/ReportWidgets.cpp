@@ -52,7 +52,7 @@ void ReportForm::finish(bool centre) const
 
 void printThroughDialog(const std::function<void(platform::Graphics&)>& draw)
 {
-    std::unique_ptr<platform::PrinterGraphics> g = platform::openPrinterDialog();
+    std::unique_ptr<platform::PrinterGraphics> g = platform::openPrinterDialog(nullptr, Globals::settings);
     if (!g)
         return;
     draw(*g);
