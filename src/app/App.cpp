@@ -10,6 +10,7 @@
 #include "exchange/ExportCommands.h"
 #include "exchange/ImportWindows.h"
 #include "exchange/dataUpdateWindow.h"
+#include "invoice/InvoiceWindow2.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
@@ -200,6 +201,7 @@ void App::Event_Open()
 {
     sidewindows::registerSideWindows(); // before any project window can open
     importWindows::registerImportWindows();
+    InvoiceWindow2::registerWindow();
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
     // 2. The default project, before the data folder is made sure of.

@@ -545,8 +545,8 @@ public:
     // showing one; state is read from the name, never from the pixels.
     static QString buttonPicture(const QWidget* button, const QString& atRest);
     static void showButtonPicture(QWidget* button, const QString& name);
-    // Points the invoice window at this project and shows it; hideFirst
-    // makes a showing invoice window disappear first.
+    // Points the invoice window at this project and brings it to the front
+    // (an invoice window of another project closes first).
     void openInvoiceWindow(bool hideFirst = true);
     // Project commands.
     // The project commands' part of the window's opening: the tax box,
