@@ -710,6 +710,14 @@ TEST_F(InvoiceRender, ExpenseFlatRateAndPaymentRows)
     EXPECT_EQ(textOp(*g, s("Deposit")).y, 150 + 19 * 13 + 6);
     EXPECT_EQ(textOp(*g, s("50.00")).x, 380 - 5 * 5);
     EXPECT_EQ(textOp(*g, s("Total Payments = $50.00")).y, 150 + 22 * 13 + 6);
+
+    // No distance, however it is written, draws no travel line.
+    for (const char* none : {"", "0", "0.0"}) {
+        p.travelDistance = s(none);
+        p.travelAmount = s("0.00");
+        const auto again = draw(p, Output::Printer);
+        EXPECT_FALSE(anyTextContains(*again, s("Travel"))) << none;
+    }
 }
 
 // ---- Totals and closing blocks ----------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "invoice/InvoiceDrawing.h"
 #include "invoice/InvoiceText.h"
+#include "platform/Amount.h"
 #include "platform/Graphics.h"
 #include "settings/Globals.h"
 
@@ -58,7 +59,9 @@ void drawExpenses(InvoiceDrawing& d)
     const InvoiceProject& p = d.p;
     InvoicePage& page = d.page;
     platform::Graphics& g = d.g;
-    const bool travel = p.travelDistance != QStringLiteral("0");
+    // A distance left empty (or "0.0") is no travel: the line would show
+    // an amount of nothing.
+    const bool travel = platform::amountValue(p.travelDistance) != 0;
     if (!Globals::gExpensesOn || (p.expenses.isEmpty() && !travel))
         return;
 
