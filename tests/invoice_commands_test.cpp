@@ -565,6 +565,16 @@ TEST_F(InvoiceWindowTest, WatermarkColourFontAndSizeReachTheDrawing)
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->font, s("Courier"));
     EXPECT_EQ(client->size, 12);
+
+    // A font this computer does not list leads the list, once, and is shown.
+    w->thisInvoiceFont.clear();
+    PrefsModule::gInvoiceFont = "Lucida Grande";
+    for (int again = 0; again < 2; ++again) {
+        inv->AddtoRecentTimer_Action();
+        EXPECT_EQ(inv->PopupMenu1->currentText(), s("Lucida Grande"));
+        EXPECT_EQ(inv->PopupMenu1->count(), fakeServices().fonts.size() + 1);
+    }
+    EXPECT_TRUE(w->thisInvoiceFont.isEmpty());
 }
 
 // ---- toolbar ------------------------------------------------------------------------------------

@@ -561,7 +561,13 @@ void InvoiceWindow2::AddtoRecentTimer_Action()
         font = PrefsModule::gInvoiceFont;
     if (font.isEmpty())
         font = QStringLiteral("Helvetica");
-    selectPopupRow(PopupMenu1, font);
+    // A font this computer does not list by that name (the default
+    // "Helvetica" is drawn in a substitute) still names what the invoice
+    // uses: it leads the list rather than the popup showing another font.
+    if (!selectPopupRow(PopupMenu1, font)) {
+        PopupMenu1->insertItem(0, font);
+        PopupMenu1->setCurrentIndex(0);
+    }
     const qint64 size = myParent_ && myParent_->thisInvoiceFontSize != 0 ? myParent_->thisInvoiceFontSize
                                                                           : PrefsModule::gInvoiceFontSize;
     selectPopupRow(PopupMenu2, QString::number(size));
