@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <exception>
+
 namespace rules = invoiceWindowRules;
 
 namespace {
@@ -245,7 +247,14 @@ void InvoiceWindow2::savePDF()
                                                        QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    if (!doc.Save(path))
+    // A picture the writer cannot encode throws before anything is written.
+    bool saved = false;
+    try {
+        saved = doc.Save(path);
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved)
         platform::services().message(this, QStringLiteral("There was a problem creating the PDF document."));
 }
 
