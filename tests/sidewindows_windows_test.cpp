@@ -215,14 +215,15 @@ struct DateCase {
     const char* name;
     platform::ListBox* logWindow::*list;
     int keyColumn; // -1: the key column is not written
+    int billedColumn; // the billed word the window sets the check box from
 };
 
 TEST(EditDateWindow, WritesTheRowItWasOpenedForOnEachList)
 {
-    const DateCase cases[] = {{"listbox1", &logWindow::listbox1, sessionCol::DateKey},
-                              {"exBox", &logWindow::exBox, -1},
-                              {"frbox", &logWindow::frbox, 7},
-                              {"paymentBox", &logWindow::paymentBox, -1}};
+    const DateCase cases[] = {{"listbox1", &logWindow::listbox1, sessionCol::DateKey, sessionCol::Billed},
+                              {"exBox", &logWindow::exBox, -1, 6},
+                              {"frbox", &logWindow::frbox, 7, 6},
+                              {"paymentBox", &logWindow::paymentBox, -1, 6}};
     for (const DateCase& c : cases) {
         logWindow w;
         logWindow other; // activated meanwhile: changes nothing
@@ -232,6 +233,9 @@ TEST(EditDateWindow, WritesTheRowItWasOpenedForOnEachList)
         list->Cell(1, 7, QStringLiteral("old key"));
         list->Cell(1, 8, QStringLiteral("90"));
         list->Cell(1, 11, QStringLiteral("old key"));
+        // A billed row as the window holds it: its check box agrees with
+        // its billed word, which the window's opening timer reads.
+        list->Cell(1, c.billedColumn, QStringLiteral("billed"));
         list->CellCheck(1, 0, true);
 
         editDateWindow* e = editDateWindow::openFor(&w, list, 1);

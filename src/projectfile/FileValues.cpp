@@ -1,6 +1,7 @@
 #include "projectfile/FileValues.h"
 
 #include "platform/Text.h"
+#include "projectwindow/SessionMath.h"
 
 namespace projectfile {
 
@@ -154,6 +155,13 @@ QString dropSeconds(const QString& timeText)
     const QString before = platform::nthField(timeText, QStringLiteral(" "), 1);
     const QString marker = platform::nthField(timeText, QStringLiteral(" "), 2);
     return before.left(qMax<qsizetype>(0, before.size() - 3)) + u' ' + marker;
+}
+
+QString sessionMinutes(const QString& stored)
+{
+    const auto whole = platform::wholeInRange(stored, -sessionMath::kMinutesLimit,
+                                              sessionMath::kMinutesLimit);
+    return whole ? stored : QStringLiteral("0");
 }
 
 bool isBilled(const QString& word) { return platform::sameText(word, QStringLiteral("billed")); }

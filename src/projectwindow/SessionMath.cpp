@@ -13,11 +13,7 @@ namespace sessionMath {
 
 namespace {
 
-// Whole numbers read from cells are kept within a range where sums and
-// products of a few of them cannot overflow; no real duration comes close.
-constexpr qint64 kLimit = 1'000'000'000'000LL;
-
-qint64 clampWhole(qint64 v) { return std::clamp(v, -kLimit, kLimit); }
+qint64 clampWhole(qint64 v) { return std::clamp(v, -kMinutesLimit, kMinutesLimit); }
 
 qint64 whole(const QString& text) { return clampWhole(platform::intVal(text)); }
 
@@ -150,9 +146,11 @@ qint64 countedMinutes(const QString& minutesText, const Rounding& rounding)
 
 QString hmText(qint64 minutes)
 {
-    if (minutes < 0)
-        return u'-' + hmText(-minutes);
-    return QString::number(minutes / 60) + u':' + twoDigits(minutes % 60);
+    // The magnitude as unsigned: the most negative whole number has no
+    // positive counterpart.
+    const quint64 m = minutes < 0 ? 0 - quint64(minutes) : quint64(minutes);
+    return (minutes < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 60) + u':' +
+           QStringLiteral("%1").arg(m % 60, 2, 10, QLatin1Char('0'));
 }
 
 void convertToHM(QList<ListRow>& rows, const Rounding& rounding)
