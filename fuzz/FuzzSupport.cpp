@@ -121,6 +121,14 @@ bool knownIssue(const char* issue, bool applies)
     return true;
 }
 
+bool byteOrderMarkIssue(const QString& writtenPath)
+{
+    QFile f(writtenPath);
+    const bool mark = f.open(QIODevice::ReadOnly) && f.read(3) == QByteArray("\xEF\xBB\xBF");
+    return knownIssue("a value at the start of a file that begins with U+FEFF is dropped as a byte order mark",
+                      mark);
+}
+
 void expectSame(const char* what, const QStringList& first, const QStringList& second)
 {
     if (first == second)

@@ -41,6 +41,11 @@ void writeBytes(const QString& path, const uint8_t* data, size_t size);
 // to this input and strict mode is off.
 bool knownIssue(const char* issue, bool applies);
 
+// The known issue of a file the application wrote whose first value begins
+// with U+FEFF: the reader drops it as a byte order mark. True when it
+// applies (and strict mode is off).
+bool byteOrderMarkIssue(const QString& writtenPath);
+
 // Stop the run, with both sides printed, when they differ.
 void expectSame(const char* what, const QStringList& first, const QStringList& second);
 void expectSame(const char* what, const QString& first, const QString& second);

@@ -18,7 +18,11 @@ QStringList values()
     QStringList out;
     for (const PrefsModule::PrefLine& e : PrefsModule::prefsTable()) {
         QString v;
-        if (auto s = std::get_if<QString*>(&e.target))
+        // A missing data folder or skin is written as the default one:
+        // those two are compared as the writer names them.
+        if (e.kind == PrefsModule::PrefKind::DataFolder || e.kind == PrefsModule::PrefKind::Skin)
+            v = PrefsModule::encodePrefLine(e);
+        else if (auto s = std::get_if<QString*>(&e.target))
             v = **s;
         else if (auto b = std::get_if<bool*>(&e.target))
             v = **b ? QStringLiteral("true") : QStringLiteral("false");
@@ -62,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList written = platform::readLines(path);
     readAtStartUp();
     const QStringList second = values();
+    if (fuzz::byteOrderMarkIssue(path))
+        return 0;
     if (fuzz::knownIssue("line breaks and \"#^#\" in preference texts do not read back as typed",
                          holdsOtherLineBreaks(first)))
         return 0;

@@ -66,7 +66,7 @@ void computeAsTheWindowDoes(const ProjectData& d, const ReadOptions& o)
     totals::uncheckedSessions(sessions);
     totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate);
     convToSQLDate(sessions);
-    for (Row& r : d.sessions) {
+    for (const Row& r : d.sessions) {
         Row copy = r;
         sessionMath::reCalcTotalSecs(copy);
         sessionMath::adjustElapsedTime(copy, QDateTime(kToday, QTime(12, 0)), rounding);

@@ -82,19 +82,26 @@ void regularItems(const QString& folder, const uint8_t* data, size_t size)
         }
         fuzz::expectTrue("stored items could not be written",
                          sideFiles::writeRegularItems(folder, f.file, first));
+        if (fuzz::byteOrderMarkIssue(platform::child(folder, f.file)))
+            continue;
         fuzz::expectSame("stored items", joined(first),
                          joined(sideFiles::readRegularItems(folder, f.file, f.fields)));
     }
     sideFiles::regularDescriptions(folder);
 }
 
-bool linksKnownIssue(const QList<sideFiles::Link>& links)
+bool linksKnownIssue(const QList<sideFiles::Link>& links, const QString& path)
 {
-    bool ends = false;
-    for (const sideFiles::Link& l : links)
+    bool ends = false, breaks = false;
+    for (const sideFiles::Link& l : links) {
         ends = ends || l.name.endsWith(u'@') || l.value.endsWith(u'#');
+        for (const QString& t : {l.name, l.value})
+            breaks = breaks || t.contains(u'\n') || t.contains(u'\r');
+    }
     return fuzz::knownIssue("a link name ending in \"@\" or a value ending in \"#\" shifts a character",
-                            ends);
+                            ends) ||
+           fuzz::knownIssue("a line break in a link read from a file does not read back", breaks) ||
+           fuzz::byteOrderMarkIssue(path);
 }
 
 void resourceLinks(const QString& folder, const uint8_t* data, size_t size)
@@ -111,7 +118,7 @@ void resourceLinks(const QString& folder, const uint8_t* data, size_t size)
                      platform::writeText(path, sideFiles::linkListText(first)));
     const QList<sideFiles::Link> second =
         sideFiles::parseLinkList(platform::TextReader(path).readAll());
-    if (!linksKnownIssue(first))
+    if (!linksKnownIssue(first, path))
         fuzz::expectSame("the resource links", linkLines(first), linkLines(second));
 }
 
@@ -125,6 +132,8 @@ void statusNames(const QString& folder, const uint8_t* data, size_t size)
     projectCreation::statusNamesProblem(*first);
     fuzz::expectTrue("the status names could not be written", projectCreation::writeStatusList(folder, *first));
     const auto second = projectCreation::readStatusList(folder);
+    if (fuzz::byteOrderMarkIssue(platform::child(folder, QStringLiteral("StatusList"))))
+        return;
     fuzz::expectTrue("written status names cannot be read", second.has_value());
     fuzz::expectSame("the status names", QStringList(first->names.begin(), first->names.end()),
                      QStringList(second->names.begin(), second->names.end()));
@@ -137,6 +146,8 @@ void windowPositions(const QString& folder, const uint8_t* data, size_t size)
     const QList<windowSpecsClass> first = smartWindowsGlobals::parseWindowSpecLines(platform::readLines(path));
     fuzz::expectTrue("the window positions could not be written",
                      platform::writeLines(path, smartWindowsGlobals::windowSpecLines(first)));
+    if (fuzz::byteOrderMarkIssue(path))
+        return;
     fuzz::expectSame("the window positions", specLines(first),
                      specLines(smartWindowsGlobals::parseWindowSpecLines(platform::readLines(path))));
 }

@@ -39,10 +39,15 @@ jobs=${HOURVANE_FUZZ_JOBS:-1}
 if [ "$jobs" -gt 2 ]; then jobs=2; fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
-export HOURVANE_FUZZ_SCRATCH=$build/fuzz-scratch
+# The targets write and read files for every input: in memory when there is
+# a memory file system, since the atomic writer waits for the disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export HOURVANE_FUZZ_SCRATCH=${HOURVANE_FUZZ_SCRATCH:-/dev/shm/hourvane-fuzz-$(id -u)}
+else
+  export HOURVANE_FUZZ_SCRATCH=${HOURVANE_FUZZ_SCRATCH:-$build/fuzz-scratch}
+fi
 
 run_target() {
   local t=$1
