@@ -8,6 +8,7 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -93,7 +94,7 @@ bool knownRoundTripIssue(const ProjectData& d)
     for (const QList<Row>* rows : {&d.expenses, &d.flatRates, &d.payments})
         for (const Row& r : *rows) {
             const QString a = sessionMath::cell(r, itemCol::Amount);
-            drifting = drifting || totals::signedMoney(amountValue(a)) != a;
+            drifting = drifting || totals::signedMoney(platform::amountValue(a)) != a;
         }
     return fuzz::knownIssue("a session row with an empty date is dropped by the save", emptyDate) ||
            fuzz::knownIssue("a time with two colons that is no time loses characters", twoColons) ||
@@ -137,9 +138,12 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
                      dump(readProjectLines(*changed, o)));
 }
 
+WriteOptions writeOptionsOf(const ReadOptions& o) { return {o.roundOn, o.roundStep, o.currencyChar}; }
+
 void roundTrip(const ProjectData& first, const ReadOptions& o)
 {
-    const QStringList written = writeProjectLines(first);
+    const WriteOptions w = writeOptionsOf(o);
+    const QStringList written = writeProjectLines(first, w);
     ReadInfo info;
     const ProjectData second = readProjectLines(written, o, &info);
     fuzz::expectTrue("a written file does not read back whole", info.isProjectFile && info.complete);
@@ -147,7 +151,7 @@ void roundTrip(const ProjectData& first, const ReadOptions& o)
         return;
     fuzz::expectSame("the project's values", dump(first), dump(second));
     // From the second read on the file stays the same, byte for byte.
-    fuzz::expectSame("the written file", written, writeProjectLines(second));
+    fuzz::expectSame("the written file", written, writeProjectLines(second, w));
     checkManagerReaders(written, second);
 }
 

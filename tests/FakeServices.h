@@ -1,8 +1,8 @@
 #pragma once
 // Fake desktop services for tests: a settable clock, recorded messages and
 // scripted answers, recorded URLs and mails, in-memory clipboard, a trash
-// that moves items into a folder of the test, and downloads answered from a
-// table.
+// that moves items into a folder of the test, downloads answered from a
+// table, and a printer dialog that prints into PDF files.
 
 #include "platform/Services.h"
 
@@ -28,9 +28,18 @@ public:
     QImage clipboardImage;
     QList<QStringList> popupMenus;   // every popupMenu() item list, in order
     QQueue<int> menuChoices;         // popupMenu() answers; empty: dismissed (-1)
+    QList<QSet<int>> popupDisabled;  // the greyed indexes of each popupMenu()
     QPoint mouse{100, 100};
     int beeps = 0;
     QHash<QString, QByteArray> downloads; // url -> content; missing: failure
+    // printDialog() accepts and prints into the next file as PDF; empty:
+    // cancelled. Every dialog shown is counted.
+    QQueue<QString> printFiles;
+    int printDialogs = 0;
+    // pageSetupDialog() accepts with the next page-setup text applied (see
+    // platform::pageSetupText); empty: cancelled.
+    QQueue<QString> pageSetups;
+    int pageSetupDialogs = 0;
 
     QDateTime now() const override { return clock; }
     void message(QWidget*, const QString& text, const QString& = {}) override { messages << text; }
@@ -74,15 +83,17 @@ public:
         return true;
     }
     bool moveToTrash(const QString& path) override;
-    bool printDialog(QPrinter&, QWidget*) override { return false; }
-    bool pageSetupDialog(QPrinter&, QWidget*) override { return false; }
+    bool printDialog(QPrinter& printer, QWidget*) override;
+    bool pageSetupDialog(QPrinter& printer, QWidget*) override;
     void setClipboardText(const QString& t) override { clipboard = t; }
     QString clipboardText() const override { return clipboard; }
     void setClipboardImage(const QImage& i) override { clipboardImage = i; }
-    int popupMenu(QWidget*, const QStringList& items, const QPoint&) override
+    int popupMenu(QWidget*, const QStringList& items, const QPoint&, const QSet<int>& disabled = {}) override
     {
         popupMenus << items;
-        return menuChoices.isEmpty() ? -1 : menuChoices.dequeue();
+        popupDisabled << disabled;
+        const int choice = menuChoices.isEmpty() ? -1 : menuChoices.dequeue();
+        return disabled.contains(choice) ? -1 : choice; // a greyed entry cannot be chosen
     }
     QPoint mousePosition() const override { return mouse; }
     void beep() override { ++beeps; }

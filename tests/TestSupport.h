@@ -3,6 +3,7 @@
 // application's global state.
 
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -16,6 +17,13 @@ QString makeTempFolder(const QString& hint = QString());
 // Writes a file with the given raw bytes (creates parent folders).
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// Deletes every project window without closing it (a close would save
+// its project), then runs the pending deletions.
+void deleteProjectWindows();
+
+// The files of the damaged-file notices that are open, in no set order.
+QStringList openDamagedFileNotices();
 
 // Resets every global module to its start values; the harness calls it
 // before each test.

@@ -91,7 +91,8 @@ protected:
         // command opens is there.
         for (const char* w : {"PrefsWindow2", "reportsWindow", "importProjectWindow",
                               "quickSessionWindow", "searchWindow", "simpleReportwindow",
-                              "ExportListboxWindow", "dailyReportWindow", "sessionsReportWindow2"})
+                              "ExportListboxWindow", "dailyReportWindow", "sessionsReportWindow2",
+                              "newProject", "InvoiceWindow2"})
             app->setWindowOpener(QString::fromLatin1(w), [] {});
     }
     void TearDown() override { app.reset(); }
@@ -291,6 +292,17 @@ TEST_F(AppMenus, CommandsWhoseWindowIsMissingStayOff)
     MenuBar21().updateEnabling();
     EXPECT_FALSE(enabled(QStringLiteral("EditFind")));
     EXPECT_TRUE(enabled(QStringLiteral("EditPreferences")));
+
+    // The invoice items, also with a project window in front that answers them.
+    app->setWindowOpener(QStringLiteral("InvoiceWindow2"), nullptr);
+    auto* project = new FakeProjectWindow(QStringLiteral("Acme - Site"));
+    project->setAttribute(Qt::WA_DeleteOnClose);
+    platform::bringToFront(project);
+    MenuBar21().updateEnabling();
+    EXPECT_FALSE(enabled(QStringLiteral("FileMakeInvoice")));
+    EXPECT_FALSE(enabled(QStringLiteral("FileMakePaidInvoice")));
+    EXPECT_TRUE(enabled(QStringLiteral("FileSave")));
+    project->close();
 }
 
 TEST_F(AppMenus, TheManagerInFrontEnablesItsOwnItems)

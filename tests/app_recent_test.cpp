@@ -27,8 +27,6 @@ using platform::MenuItem;
 
 namespace {
 
-const QString kOpenFailed = QStringLiteral("This project could not be opened.");
-
 class AppRecent : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,7 +153,7 @@ TEST_F(AppRecent, OpensOnlyFilesOfTheDataFolder)
         EXPECT_TRUE(fakeServices().messages.isEmpty()) << refused;
     }
     EXPECT_FALSE(chooseRecent(QStringLiteral("Acme - Site")));
-    EXPECT_EQ(fakeServices().messages, QStringList{kOpenFailed});
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{platform::child(data, QStringLiteral("Acme - Site"))});
 }
 
 TEST_F(AppRecent, AMissingDataFolderOpensNothing)

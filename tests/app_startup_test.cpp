@@ -272,8 +272,8 @@ TEST_F(AppStartup, DefaultProjectOpensOnlyWhenItsFileExists)
 
     testsupport::writeFile(PrefsModule::defaultFile, "x\n");
     app->openDefaultFile();
-    // The project reader was asked to open it.
-    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("This project could not be opened.")});
+    // The project reader was asked to open it, and found it damaged.
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{PrefsModule::defaultFile});
 
     fakeServices().messages.clear();
     PrefsModule::defaultFile.clear();
@@ -281,15 +281,31 @@ TEST_F(AppStartup, DefaultProjectOpensOnlyWhenItsFileExists)
     EXPECT_TRUE(fakeServices().messages.isEmpty());
 }
 
-TEST_F(AppStartup, OpenDocumentOpensExistingFilesOnly)
+TEST_F(AppStartup, OpenDocumentOpensExistingFilesOnlyAndSaysWhy)
 {
     const QString data = testsupport::makeTempFolder(QStringLiteral("docs"));
     app->Event_OpenDocument(platform::child(data, QStringLiteral("missing")));
     app->Event_OpenDocument(data);
-    EXPECT_TRUE(fakeServices().messages.isEmpty());
     testsupport::writeFile(platform::child(data, QStringLiteral("A - B")), "x\n");
     app->Event_OpenDocument(platform::child(data, QStringLiteral("A - B")));
-    EXPECT_EQ(fakeServices().messages.size(), 1);
+    // The missing file and the folder are told; the damaged project file
+    // gets its notice.
+    EXPECT_EQ(fakeServices().messages, QStringList(2, QStringLiteral("This project could not be opened.")));
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{platform::child(data, QStringLiteral("A - B"))});
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+}
+
+TEST_F(AppStartup, HelpPagesWithoutABrowserAreTold)
+{
+    fakeServices().openUrlFails = true;
+    app->HelpUsersGuide_Action();
+    app->HelpSupportForum_Action();
+    ASSERT_EQ(fakeServices().messages.size(), 2);
+    EXPECT_EQ(fakeServices().messages.first(), QStringLiteral("The User's Guide could not be opened."));
+    EXPECT_EQ(fakeServices().openedUrls.size(), 2);
+    fakeServices().openUrlFails = false;
+    app->HelpUsersGuide_Action();
+    EXPECT_EQ(fakeServices().messages.size(), 2);
 }
 
 TEST_F(AppStartup, ReopenShowsTheManagerOnlyWithNoWindowOpen)

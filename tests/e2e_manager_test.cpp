@@ -81,15 +81,9 @@ protected:
     void TearDown() override
     {
         // Project windows are deleted, never closed: a close would save them.
-        QList<QPointer<QWidget>> windows;
+        testsupport::deleteProjectWindows();
         for (QWidget* w : QApplication::topLevelWidgets())
-            windows << w;
-        for (const QPointer<QWidget>& w : windows)
-            if (auto* lw = qobject_cast<logWindow*>(w.data()))
-                delete lw;
-        for (const QPointer<QWidget>& w : windows)
-            if (w)
-                w->close();
+            w->close();
         settle();
     }
     QString projectPath(const QString& name) const { return platform::child(folder, name); }

@@ -7,7 +7,12 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "manager/projclientmanager.h"
+#include "manager/ProjectSummary.h"
+#include "projectwindow/controls/FileLister.h"
 #include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
@@ -15,7 +20,9 @@
 #include "settings/Globals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -114,6 +121,19 @@ protected:
         d.taxRate = "0.0";
         bool written = false;
         const QString path = projectfile::saveProjectFile(data, title, d, &written);
+        EXPECT_TRUE(written);
+        return path;
+    }
+
+    // Another project on disk, with its own status date.
+    QString projectFileDated(const QString& name, const QString& statusDate)
+    {
+        projectfile::ProjectData d;
+        d.rate = "60.00";
+        d.status = "On Hold";
+        d.statusDate = statusDate;
+        bool written = false;
+        const QString path = projectfile::saveProjectFile(data, name, d, &written);
         EXPECT_TRUE(written);
         return path;
     }
@@ -268,4 +288,105 @@ TEST_F(ProjectEndToEnd, ASessionAndItemsSurviveCloseReopenAndBilling)
     w3->saveTheData();
     EXPECT_EQ(testsupport::readFile(path), billedFile);
     EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" / ").toStdString();
+}
+
+// ---- one set of figures: window, file, manager ---------------------------------------------
+
+TEST_F(ProjectEndToEnd, TaxAndBalanceShowTheSameInTheWindowTheFileAndTheManager)
+{
+    const QString path = newProjectFile();
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    // 100 minutes at the project's 60 an hour.
+    w->listbox1->AddRow(QStringList{"2026-12-13", "9:00 AM", "10:40 AM", "0", "", "", "", "Design"});
+    w->newerRecalcRow(0);
+    ASSERT_EQ(w->StaticText10->text(), "100.00");
+
+    // The user ticks the tax box, types the tax with a decimal comma and a
+    // previous balance with the currency in front.
+    w->TaxCheckBox->click();
+    w->taxFld->setText("7,5");
+    w->balanceFld->setText("$10");
+    EXPECT_TRUE(w->wShowTaxes);
+    EXPECT_EQ(w->StaticText10->text(), "107.50");
+    EXPECT_EQ(w->grandTotalFld->text(), "117.50");
+
+    w->saveTheData();
+    const QStringList lines = platform::readLines(path);
+    ASSERT_GE(lines.size(), 44);
+    EXPECT_EQ(lines.at(2), "107.50");
+    const qsizetype footer = lines.indexOf("#@#") + 1;
+    EXPECT_EQ(lines.at(footer + 2), "7,5");  // the tax, shown
+    EXPECT_EQ(lines.at(footer + 3), "true"); // the box
+    EXPECT_EQ(lines.at(footer + 13), "$10");
+    EXPECT_TRUE(lines.contains("*SessionsTotal\t107.50"));
+    EXPECT_TRUE(lines.contains("*GrandTotal\t117.50"));
+
+    // The manager shows the file's figures.
+    projclientmanager* m = platform::single<projclientmanager>();
+    m->loadList();
+    int row = -1;
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+        if (m->ListBox1->Cell(r, 0) == title)
+            row = r;
+    ASSERT_GE(row, 0);
+    m->ListBox1->ListIndex(row);
+    m->getProjInfo();
+    EXPECT_EQ(m->StaticText14->text(), "107.50");
+    EXPECT_EQ(m->StaticText15->text(), "117.50");
+    m->close();
+
+    // Reopened, the window shows the same.
+    closeWindow(w);
+    logWindow* w2 = open(path);
+    ASSERT_NE(w2, nullptr);
+    EXPECT_TRUE(w2->TaxCheckBox->isChecked());
+    EXPECT_TRUE(w2->wShowTaxes);
+    EXPECT_EQ(w2->taxFld->text(), "7,5");
+    EXPECT_EQ(w2->StaticText10->text(), "107.50");
+    EXPECT_EQ(w2->grandTotalFld->text(), "117.50");
+    EXPECT_EQ(projectSummary::readProjectSummary(path).grandTotal, "117.50");
+}
+
+// ---- opening roads and status dates ------------------------------------------------------------
+
+TEST_F(ProjectEndToEnd, AProjectOpenAlreadyComesForwardOnEveryRoad)
+{
+    const QString path = newProjectFile();
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    w->listbox1->AddRow(QStringList{"2026-12-13", "9:00 AM", "9:30 AM", "0"});
+
+    // Again through the reader, and as a document handed over (the command
+    // line of a second start): the same window, its edits kept.
+    EXPECT_EQ(app->displayProject(path), w);
+    app->Event_OpenDocument(data + "/./" + title); // another spelling of the same file
+    EXPECT_EQ(Globals::logWins.size(), 1);
+    EXPECT_EQ(w->listbox1->ListCount(), 1);
+}
+
+TEST_F(ProjectEndToEnd, AMissingDocumentIsToldAndOpensNothing)
+{
+    app->Event_OpenDocument(QDir(data).filePath("Nobody - Nothing"));
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(), "This project could not be opened.");
+}
+
+TEST_F(ProjectEndToEnd, ProjectsOpenedTogetherKeepTheirOwnStatusDates)
+{
+    const QString first = projectFileDated("Acme - One", "2026-01-05");
+    const QString second = projectFileDated("Beta - Two", "2026-02-07");
+    // Both are read before either status-date timer fires, as at start-up
+    // with a default project and a file from the command line.
+    logWindow* a = app->displayProject(first);
+    logWindow* b = app->displayProject(second);
+    ASSERT_TRUE(a && b);
+    a->statusDateTimer_Action();
+    b->statusDateTimer_Action();
+    EXPECT_EQ(a->logStatusDateControl->dateValue(), QDate(2026, 1, 5));
+    EXPECT_EQ(b->logStatusDateControl->dateValue(), QDate(2026, 2, 7));
+    EXPECT_EQ(a->statusDate, "2026-01-05");
+    a->saveTheData();
+    EXPECT_EQ(projectSummary::readProjectSummary(first).statusDate, "2026-01-05");
 }

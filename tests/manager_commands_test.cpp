@@ -5,11 +5,13 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "app/App.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "manager/switchClientWindow.h"
 
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/controls/Toolbars.h"
@@ -23,11 +25,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using projectStore::SwitchResult;
 using projectStore::Transfer;
@@ -191,6 +197,7 @@ TEST_F(ManagerCommands, ExportCopiesAndReportsClashesAndMissingFiles)
 TEST_F(ManagerCommands, SwitchClientKeepsTheWholeProjectPartAndMovesTheSideFiles)
 {
     const QString path = writeProject(folder, QStringLiteral("Acme - Logo - Phase 2"));
+    Globals::gProjectFile = path; // the project in front
     testsupport::writeFile(folder + "/File Lists/Acme - Logo - Phase 2", "links");
     testsupport::writeFile(folder + "/Project Notes/Acme - Logo - Phase 2 Notes", "notes");
     const auto out = projectStore::switchClient(path, QStringLiteral("Acme - Logo - Phase 2"),
@@ -203,6 +210,23 @@ TEST_F(ManagerCommands, SwitchClientKeepsTheWholeProjectPartAndMovesTheSideFiles
     EXPECT_TRUE(QFileInfo::exists(folder + "/Project Notes/Zeta - Logo - Phase 2 Notes"));
     EXPECT_EQ(Globals::gProjectFile, out.newPath);
     EXPECT_TRUE(PrefsModule::defaultFile.isEmpty()); // not the default project
+}
+
+TEST_F(ManagerCommands, SwitchClientMovesTheCurrentProjectFileOnlyForItsOwnProject)
+{
+    const QString acme = writeProject(folder, QStringLiteral("Acme - Logo"));
+    const QString beta = writeProject(folder, QStringLiteral("Beta - Site"));
+    Globals::gProjectFile = beta; // another project is in front
+    ASSERT_EQ(projectStore::switchClient(acme, QStringLiteral("Acme - Logo"), QStringLiteral("Zeta")).result,
+              SwitchResult::Switched);
+    EXPECT_EQ(Globals::gProjectFile, beta);
+
+    Globals::gProjectFile = folder + "/Zeta - Logo"; // this one is
+    ASSERT_EQ(projectStore::switchClient(folder + "/Zeta - Logo", QStringLiteral("Zeta - Logo"),
+                                         QStringLiteral("Yara"))
+                  .result,
+              SwitchResult::Switched);
+    EXPECT_TRUE(projectStore::samePath(Globals::gProjectFile, folder + "/Yara - Logo"));
 }
 
 TEST_F(ManagerCommands, SwitchClientRefusesUnsafeLabelsTakenNamesAndMissingFiles)
@@ -241,6 +265,8 @@ TEST_F(ManagerCommands, ClientsPageDisablesTheProjectItemsAndProjectsReloadsTheL
     m->searchField_KeyDown(platform::ListBox::KeyReturn);
     ASSERT_EQ(m->ListBox1->ListCount(), 1);
 
+    App app;
+    app.setWindowOpener(QStringLiteral("InvoiceWindow2"), [] {});
     m->showClientsPageForFirstRun();
     Toolbar1* bar = m->Toolbar11;
     EXPECT_EQ(m->PagePanel1->currentIndex(), 1);
@@ -382,6 +408,85 @@ TEST_F(ManagerCommands, MergedProjectGoesToTheTrashWithItsWindowAndTheDefault)
     EXPECT_TRUE(free.startsWith("Acme - Logo"));
     const qint64 n = free.mid(QStringLiteral("Acme - Logo").size()).toLongLong();
     EXPECT_TRUE(n >= 0 && n <= 10000);
+}
+
+TEST_F(ManagerCommands, AProjectWhoseSessionRunsKeepsItWhenItsFileMoves)
+{
+    enum Road { Store, Delete, RemoveMerged };
+    for (Road road : {Store, Delete, RemoveMerged}) {
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+        // A name of its own, so that no earlier test's file waits in the trash.
+        const QString name = QStringLiteral("Timed - Road %1").arg(int(road));
+        const QString acme = writeProject(folder, name);
+        QPointer<logWindow> a = openProjectWindow(acme);
+        a->startSession();
+        ASSERT_TRUE(a->hasSession());
+        fakeServices().clock = fakeServices().clock.addSecs(40 * 60);
+        projclientmanager* m = openManager();
+        m->loadList();
+        selectRows(m, {name});
+
+        QString moved;
+        if (road == Store) {
+            const QString store = testsupport::makeTempFolder(QStringLiteral("Store"));
+            fakeServices().fileAnswers.enqueue(store);
+            m->storeSelectedProjects();
+            moved = store + u'/' + name;
+        } else if (road == Delete) {
+            fakeServices().answers.enqueue(0);
+            m->deleteSelectedProjects();
+            moved = trashed(name);
+        } else {
+            EXPECT_TRUE(m->delMergedProject(name));
+            moved = trashed(name);
+        }
+        ASSERT_FALSE(QFileInfo::exists(acme)) << road;
+        // The session ended and went with the file; nobody was asked to keep it.
+        projectfile::ReadInfo info;
+        const projectfile::ProjectData d = projectfile::readProjectFile(moved, {}, &info);
+        ASSERT_TRUE(info.isProjectFile) << road;
+        ASSERT_EQ(d.sessions.size(), 1) << road;
+        EXPECT_EQ(d.sessions[0].cells.value(2), "10:10 AM") << road;
+        EXPECT_EQ(d.sessions[0].cells.value(8), "40") << road;
+        EXPECT_FALSE(fakeServices().questions.contains(
+            "A session is running or paused. Do you want to keep the session or discard it.?"))
+            << road;
+        QApplication::processEvents();
+        EXPECT_TRUE(!a || a->isClosed()) << road;
+        QFile::remove(moved);
+        fakeServices().questions.clear();
+    }
+}
+
+TEST_F(ManagerCommands, MergeAndTheInvoiceButtonsWaitForTheirWindows)
+{
+    auto app = std::make_unique<App>();
+    writeProject(folder, QStringLiteral("Acme - Logo"));
+    writeProject(folder, QStringLiteral("Beta - Site"));
+    projclientmanager* m = openManager();
+    selectRows(m, {"Acme - Logo", "Beta - Site"});
+    EXPECT_FALSE(m->Toolbar11->InvoiceBtn->isEnabled());
+    EXPECT_FALSE(m->Toolbar11->PaidInvoiceBtn->isEnabled());
+
+    // Merging is offered greyed and does nothing.
+    fakeServices().menuChoices.enqueue(5);
+    m->Toolbar11_Action(QStringLiteral("ModifyBtn"));
+    ASSERT_EQ(fakeServices().popupMenus.last().value(5), "Merge Selected Projects...");
+    EXPECT_EQ(fakeServices().popupDisabled.last(), QSet<int>{5});
+    m->modifyCommand(QStringLiteral("Merge Selected Projects..."));
+    EXPECT_TRUE(m->mergeRows.isEmpty());
+
+    // Once the windows register, their commands come on by themselves.
+    int merges = 0;
+    app->setWindowOpener(QStringLiteral("ProjectMergeWindow"), [&] { ++merges; });
+    app->setWindowOpener(QStringLiteral("InvoiceWindow2"), [] {});
+    EXPECT_TRUE(m->Toolbar11->InvoiceBtn->isEnabled());
+    EXPECT_TRUE(m->Toolbar11->PaidInvoiceBtn->isEnabled());
+    fakeServices().menuChoices.enqueue(5);
+    m->Toolbar11_Action(QStringLiteral("ModifyBtn"));
+    EXPECT_TRUE(fakeServices().popupDisabled.last().isEmpty());
+    EXPECT_EQ(merges, 1);
+    EXPECT_EQ(m->mergeRows, (QStringList{"Acme - Logo", "Beta - Site"}));
 }
 
 // ---- storage ------------------------------------------------------------------------

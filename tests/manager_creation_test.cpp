@@ -342,6 +342,13 @@ TEST_F(CreationTest, CreationOpensTheWindowWritesTheFileAndKeepsTheNumber)
     EXPECT_EQ(w->StaticText87->text(), "Payments: Acme - Site");
     EXPECT_EQ(w->taxFld->text(), "7.5");
     EXPECT_TRUE(w->TaxCheckBox->isChecked());
+    EXPECT_TRUE(w->wShowTaxes); // and so the next save keeps the tax
+    w->saveTheData();
+    {
+        const projectfile::ProjectData saved = projectfile::readProjectFile(path, {});
+        EXPECT_TRUE(saved.showTaxes);
+        EXPECT_EQ(saved.taxRate, "7.5");
+    }
     EXPECT_EQ(w->size(), QSize(935, 645));
     EXPECT_EQ(w->myBegunDate, fakeServices().clock);
     EXPECT_FALSE(Globals::gIsNewProject);

@@ -25,11 +25,8 @@ TEST(Text, ValReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(val(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
-TEST(Text, ValAmountAcceptsADecimalComma)
+TEST(Text, IntValDropsTheFraction)
 {
-    EXPECT_DOUBLE_EQ(valAmount(QStringLiteral("12,50")), 12.5);
-    EXPECT_DOUBLE_EQ(valAmount(QStringLiteral("-0,75")), -0.75);
-    EXPECT_DOUBLE_EQ(valAmount(QStringLiteral("7.25")), 7.25);
     EXPECT_EQ(intVal(QStringLiteral("-7.9")), -7);
     EXPECT_EQ(intVal(QStringLiteral("7.9x")), 7);
 }

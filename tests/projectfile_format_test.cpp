@@ -539,6 +539,44 @@ TEST(ProjectFileTotals, LabelledTotalsCountOnlyUnbilledRows)
     EXPECT_EQ(t.grandTotal, "288.75");
 }
 
+TEST(ProjectFileTotals, StoredTotalsAreTheWindowsFigures)
+{
+    // The tax typed with a decimal comma and a balance with the currency in
+    // front count as the window's labels count them.
+    ProjectData d = emptyProject();
+    d.rate = "60";
+    d.sessions << sessionRow("2026-01-01", "9:00 AM", "10:40 AM", "100", "", "", "0", false, "", "", "");
+    d.showTaxes = true;
+    d.taxRate = "7,5";
+    d.balance = "$10";
+    QStringList lines = writeProjectLines(d);
+    qsizetype footer = lines.indexOf("#@#") + 1;
+    EXPECT_EQ(lines[2], "107.50");
+    EXPECT_EQ(lines[footer + 2], "7,5");
+    EXPECT_EQ(lines.mid(footer + 31, 5),
+              (QStringList{"*SessionsTotal\t107.50", "*ExpensesTotal\t0.00", "*FlatRateTotal\t0.00",
+                           "*GrandTotal\t117.50", "*PaymentTotal\t0.00"}));
+
+    // Rounding and the preferred currency are the window's settings too:
+    // 52 minutes count 60, a flat-rate total shown as "kr12.00" counts 12.
+    d = emptyProject();
+    d.rate = "60";
+    d.sessions << sessionRow("2026-01-01", "9:00 AM", "9:52 AM", "52", "", "", "0", false, "", "", "");
+    Row f = itemRow(kFlatRateColumns, "2026-01-01", "Logo", "kr12.00", "0", false);
+    f.cells[itemCol::Total] = "kr12.00";
+    d.flatRates << f;
+    WriteOptions o;
+    o.roundOn = true;
+    o.roundStep = 15;
+    o.currencyChar = "kr";
+    lines = writeProjectLines(d, o);
+    footer = lines.indexOf("#@#") + 1;
+    EXPECT_EQ(lines[1], "1:00");
+    EXPECT_EQ(lines[2], "60.00");
+    EXPECT_EQ(lines[footer + 33], "*FlatRateTotal\t12.00");
+    EXPECT_EQ(lines[footer + 34], "*GrandTotal\t72.00");
+}
+
 TEST(ProjectFileWriter, BilledWordsAndSkippedRows)
 {
     ProjectData d = emptyProject();

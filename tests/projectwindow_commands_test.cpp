@@ -7,16 +7,22 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "manager/statusEditWindow.h"
 #include "platform/DateControl.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/delWarningWindow.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -51,6 +57,17 @@ QStringList descriptions(logWindow& w)
     for (int r = 0; r < w.listbox1->ListCount(); ++r)
         out << w.listbox1->Cell(r, 7);
     return out;
+}
+
+// Answers the delete warning once it shows: the steps run on the dialog
+// while it is modal.
+void whenDeleteWarningShows(std::function<void(delWarningWindow*)> steps)
+{
+    QTimer::singleShot(0, [steps] {
+        auto* d = qobject_cast<delWarningWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        steps(d);
+    });
 }
 
 class ProjectCommands : public ::testing::Test {
@@ -277,20 +294,46 @@ TEST_F(ProjectCommands, DeleteRemovesTheChosenRowsEvenWhenTheSessionEndsFirst)
     EXPECT_EQ(w.undoRow, 0);
 }
 
-TEST_F(ProjectCommands, DeleteAskedAndCancelledChangesNothing)
+TEST_F(ProjectCommands, DeleteIsConfirmedOnlyByAClickOnOK)
 {
     Globals::gShowDelWarning = true;
     logWindow& w = newWindow();
     addRows(w, {"a", "b"});
     w.listbox1->Selected(1, true);
-    fakeServices().answers.enqueue(1); // Cancel
+
+    // Return and Escape press neither button; Cancel deletes nothing.
+    bool stillOpen = false;
+    whenDeleteWarningShows([&](delWarningWindow* d) {
+        EXPECT_EQ(d->StaticText1->text(), "Delete the selected session(s)?");
+        EXPECT_FALSE(d->CheckBox1->isChecked());
+        QTest::keyClick(d, Qt::Key_Return);
+        QTest::keyClick(d, Qt::Key_Escape);
+        stillOpen = d->isVisible();
+        d->PushButton2->click();
+    });
     w.Toolbar21_Action(QStringLiteral("DelBtn"));
-    EXPECT_EQ(fakeServices().questions, QStringList{"Delete the selected session(s)?"});
+    EXPECT_TRUE(stillOpen);
     EXPECT_EQ(w.listbox1->ListCount(), 2);
     EXPECT_EQ(w.undoBox, nullptr);
-    fakeServices().answers.enqueue(0); // OK
+
+    // OK deletes.
+    whenDeleteWarningShows([](delWarningWindow* d) { d->PushButton1->click(); });
     w.Toolbar21_Action(QStringLiteral("DelBtn"));
     EXPECT_EQ(descriptions(w), QStringList{"a"});
+
+    // "Don't show again" turns the question off at once, even on Cancel.
+    addRows(w, {"c"});
+    w.listbox1->ListIndex(1);
+    whenDeleteWarningShows([](delWarningWindow* d) {
+        d->CheckBox1->click();
+        d->PushButton2->click();
+    });
+    w.Toolbar21_Action(QStringLiteral("DelBtn"));
+    EXPECT_FALSE(Globals::gShowDelWarning);
+    EXPECT_EQ(w.listbox1->ListCount(), 2);
+    w.Toolbar21_Action(QStringLiteral("DelBtn")); // no question now
+    EXPECT_EQ(descriptions(w), QStringList{"a"});
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
 }
 
 TEST_F(ProjectCommands, DeleteOnTheItemPagesTakesOnlyTheRowAtTheIndex)
@@ -343,6 +386,9 @@ TEST_F(ProjectCommands, UndoInAWindowWithoutARecordLeavesTheOtherWindowsRecord)
 
 TEST_F(ProjectCommands, EachPageSetsItsControls)
 {
+    app = std::make_unique<App>();
+    for (const char* regularWindow : {"regularSessions", "regExpensesWindow", "regularFlatRateWindow"})
+        app->setWindowOpener(QString::fromLatin1(regularWindow), [] {});
     struct Case {
         int page;
         bool regularOn;
@@ -368,6 +414,29 @@ TEST_F(ProjectCommands, EachPageSetsItsControls)
     EXPECT_FALSE(regular->isEnabled());
     EXPECT_TRUE(w.listbox1->isHidden());
     EXPECT_FALSE(w.currencyFld->isHidden());
+
+    // A page whose regular-items window is not there offers no button.
+    w.PagePanel1->setValue(projectform::SessionsPage);
+    app->setWindowOpener(QStringLiteral("regularSessions"), {});
+    EXPECT_FALSE(regular->isEnabled());
+}
+
+TEST_F(ProjectCommands, EachPageTakesTheFocusIntoItsOwnFirstField)
+{
+    logWindow& w = newWindow();
+    w.show();
+    platform::bringToFront(&w);
+    const std::pair<int, QWidget*> cases[] = {
+        {projectform::InvoicePage, w.invNumFld}, {projectform::SessionsPage, w.listbox1},
+        {projectform::PaymentsPage, w.paymentBox}, {projectform::NotesPage, w.notesFld},
+        {projectform::InvoicePage, w.invNumFld},
+    };
+    for (const auto& [page, expected] : cases) {
+        w.PagePanel1->setValue(page);
+        EXPECT_EQ(w.focusWidget(), expected) << page;
+        EXPECT_NE(w.focusWidget(), w.logStatusDateControl) << page;
+    }
+    w.close();
 }
 
 TEST_F(ProjectCommands, ItemPagesRefreshDateKeysAndFlatRateBoxes)
@@ -507,6 +576,41 @@ TEST_F(ProjectCommands, StatusMenuSetsAndKeepsADatePerStatus)
     EXPECT_TRUE(w.logStatusDateControl->isEnabled());
 }
 
+TEST_F(ProjectCommands, EditInTheStatusMenuOpensTheNamesEditorOnceItIsThere)
+{
+    logWindow& w = newWindow();
+    // Without the editor the entry is greyed.
+    w.statIconCan_MouseDown(0, 0);
+    ASSERT_EQ(fakeServices().popupDisabled.size(), 1);
+    EXPECT_EQ(fakeServices().popupDisabled.first(), QSet<int>{8});
+
+    app = std::make_unique<App>();
+    registerStatusEditWindow();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* e = qobject_cast<statusEditWindow*>(QApplication::activeModalWidget());
+        shown = e != nullptr;
+        if (e)
+            e->close();
+    });
+    fakeServices().menuChoices.enqueue(8);
+    w.statIconCan_MouseDown(0, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(fakeServices().popupDisabled.last().isEmpty());
+    EXPECT_EQ(Module1::gFrontLogWindow, &w);
+}
+
+TEST_F(ProjectCommands, InvoiceButtonsWaitForTheInvoiceWindow)
+{
+    app = std::make_unique<App>();
+    logWindow& w = newWindow();
+    EXPECT_FALSE(w.Toolbar21->InvBtn->isEnabled());
+    EXPECT_FALSE(w.Toolbar21->PaidBtn->isEnabled());
+    app->setWindowOpener(QStringLiteral("InvoiceWindow2"), [] {});
+    EXPECT_TRUE(w.Toolbar21->InvBtn->isEnabled());
+    EXPECT_TRUE(w.Toolbar21->PaidBtn->isEnabled());
+}
+
 TEST_F(ProjectCommands, EditInTheStatusMenuChangesNoStatus)
 {
     logWindow& w = newWindow();
@@ -532,10 +636,16 @@ TEST_F(ProjectCommands, ProjectWindowInFrontEnablesItsItems)
         platform::MenuItem* it = bar.find(QString::fromLatin1(name));
         return it && it->isEnabled();
     };
-    for (const char* name : {"FileMakeInvoice", "FileMakePaidInvoice", "FileClose", "FileSave",
-                             "SessionAddSession", "SessionsCheckAllSession", "SessionsUncheckAllSession",
-                             "SessionsCutSessions", "SessionsCopySession", "SessionsPasteSession"})
+    for (const char* name : {"FileClose", "FileSave", "SessionAddSession", "SessionsCheckAllSession",
+                             "SessionsUncheckAllSession", "SessionsCutSessions", "SessionsCopySession",
+                             "SessionsPasteSession"})
         EXPECT_TRUE(on(name)) << name;
+    // The invoice items wait for the invoice window.
+    EXPECT_FALSE(on("FileMakeInvoice"));
+    EXPECT_FALSE(on("FileMakePaidInvoice"));
+    app->setWindowOpener(QStringLiteral("InvoiceWindow2"), [] {});
+    EXPECT_TRUE(on("FileMakeInvoice"));
+    EXPECT_TRUE(on("FileMakePaidInvoice"));
 
     // Undo follows the window's own record.
     EXPECT_FALSE(on("EditUndo"));
@@ -555,4 +665,29 @@ TEST_F(ProjectCommands, ProjectWindowInFrontEnablesItsItems)
     for (int r = 0; r < w.listbox1->ListCount(); ++r)
         EXPECT_TRUE(w.listbox1->CellCheck(r, 0));
     w.close();
+}
+
+TEST_F(ProjectCommands, PageSetupKeepsTheChosenSetupAndACancelKeepsTheLastOne)
+{
+    logWindow& w = newWindow();
+    Globals::settings = QStringLiteral("pageSize=0;orientation=0;margins=10,10,10,10");
+    w.FilePageSetup_Action();
+    EXPECT_EQ(Globals::settings, "pageSize=0;orientation=0;margins=10,10,10,10");
+
+    const QString chosen = QStringLiteral("pageSize=2;orientation=1;margins=5,6,7,8");
+    fakeServices().pageSetups.enqueue(chosen);
+    w.FilePageSetup_Action();
+    EXPECT_EQ(Globals::settings, chosen);
+    EXPECT_EQ(fakeServices().pageSetupDialogs, 2);
+}
+
+TEST(DeleteWarningWindow, Screenshot)
+{
+    const QByteArray folder = qgetenv("HV_FORM_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save a picture of the dialog";
+    delWarningWindow d;
+    d.show();
+    QApplication::processEvents();
+    d.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/delete-warning.png"));
 }

@@ -200,6 +200,10 @@ TEST_F(ProjectWindowData, ASavedProjectReadsBackIntoANewWindowIntact)
     const QStringList saved = fileLines(path);
     EXPECT_EQ(saved.size(), 44 + 2 + 2 + 2 + 2);
 
+    // The first window goes (kept to compare with), so that the project is
+    // read into a window of its own.
+    w1->AutoButton3->hide();
+    w1->close();
     Globals::settings.clear();
     logWindow* w2 = app->displayProject(path);
     ASSERT_NE(w2, nullptr);
@@ -259,7 +263,7 @@ TEST_F(ProjectWindowData, ASavedProjectReadsBackIntoANewWindowIntact)
     EXPECT_EQ(w2->statusText->text(), "Paid");
     EXPECT_EQ(w2->statIconCan->backdrop().cacheKey(), platform::picture("dollarsign30").cacheKey());
     EXPECT_EQ(w2->statusDate, "2025-04-02");
-    EXPECT_EQ(Module1::gLogStatusDateString, "2025-04-02");
+    EXPECT_EQ(w2->logStatusDateString, "2025-04-02");
     EXPECT_EQ(w2->mySentDate.date(), QDate(2025, 3, 1));
     EXPECT_EQ(w2->myPaidDate.date(), QDate(2025, 4, 2));
     EXPECT_EQ(w2->myBegunDate.date(), QDate(2025, 1, 10));
@@ -295,7 +299,9 @@ TEST_F(ProjectWindowData, AForeignOrUnreadableFileOpensNoWindowAndIsNeverWritten
     const QString foreign = pathOf("Acme - Foreign");
     testsupport::writeFile(foreign, "x\nsome text\nexpenseData#@#a\n");
     EXPECT_EQ(app->displayProject(foreign), nullptr);
-    EXPECT_EQ(fakeServices().messages, QStringList{kOpenFailed});
+    // Named as a project: the damaged-file notice offers to move it away.
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{foreign});
     EXPECT_FALSE(Globals::gOpeningProject);
     EXPECT_EQ(liveWindows(), 0);
     EXPECT_EQ(testsupport::readFile(foreign), QByteArray("x\nsome text\nexpenseData#@#a\n"));
@@ -438,6 +444,7 @@ TEST_F(ProjectWindowData, SideFilesGoOnlyOnceASaveHoldsTheirContent)
     logWindow* w1 = newWindow("Acme - Site");
     addRow(w1->frbox, flatRateRow("2026-03-06", "Logo", "50.00", "0", false).cells, false);
     w1->saveTheData();
+    w1->close();
     const QByteArray original = testsupport::readFile(pathOf("Acme - Site"));
 
     // A read-only view takes the content in but never removes the files.

@@ -691,10 +691,10 @@ TEST(ProjectWindowForm, StatusDateTimerTakesTheStoredDate)
         {"Mar 5, 2024", QDate(2024, 3, 5), "2024-03-05"},
     };
     for (const Case& c : cases) {
-        Module1::gLogStatusDateString = QString::fromLatin1(c.stored);
+        w.logStatusDateString = QString::fromLatin1(c.stored);
         w.statusDateTimer_Action();
         EXPECT_EQ(w.logStatusDateControl->dateValue(), c.shown) << c.stored;
-        EXPECT_EQ(Module1::gLogStatusDateString, QString::fromLatin1(c.storedAfter)) << c.stored;
+        EXPECT_EQ(w.logStatusDateString, QString::fromLatin1(c.storedAfter)) << c.stored;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/DateTime.h"
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
+#include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/editTimeWindow.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -61,7 +62,6 @@ TEST(ProjectWindowLists, SessionRowThroughTheWindow)
         {"11:30 AM", "12:15 PM", "0", "60", false, 0, "45", "0:45", "45.00"},   // across noon
         {"11:00 PM", "1:15 AM", "0", "60", false, 0, "135", "2:15", "135.00"},  // across midnight
         {"12:00 AM", "12:30 AM", "0", "60", false, 0, "30", "0:30", "30.00"},
-        {"10:30 AM", "10:15 AM", "0", "60", false, 0, "1425", "23:45", "1425.00"}, // compared as times
         {"9:00 AM", "9:52 AM", "0", "60", true, 15, "60", "1:00", "60.00"},
         {"9:00 AM", "9:45 AM", "0", "60", true, 15, "45", "0:45", "45.00"},
         {"9:00 AM", "9:52 AM", "0", "60", true, 5, "55", "0:55", "55.00"},
@@ -143,7 +143,6 @@ TEST(ProjectWindowLists, ItemListsAmountsTaxesAndTotals)
         {"$12.00", "10", "$", "12.00", "1.20", "13.20"},
         {"kr12.5", "", "kr", "12.50", "0.00", "12.50"},
         {"kr12.5", "", "$", "12.50", "0.00", "12.50"},
-        {"abc", "10", "", "0.00", "0.00", "0.00"},
         {"100", "-5", "", "100.00", "0.00", "100.00"},
     };
     for (const auto& c : cases) {
@@ -168,6 +167,103 @@ TEST(ProjectWindowLists, ItemListsAmountsTaxesAndTotals)
         EXPECT_EQ(cell(w.paymentBox, 0, 2), s(c.newAmount)) << c.amount;
         EXPECT_EQ(w.totalPayments->text(), s(c.newAmount)) << c.amount;
     }
+}
+
+TEST(ProjectWindowLists, MoneyCellsRefuseTextThatIsNoAmount)
+{
+    for (const char* typed : {"abc", "1O.5", "4x5"}) {
+        for (int which = 0; which < 3; ++which) {
+            fakeServices().messages.clear();
+            logWindow w;
+            ListBox* list = which == 0 ? w.exBox : which == 1 ? w.frbox : w.paymentBox;
+            FormLabel* total = which == 0 ? w.totalExFld : which == 1 ? w.totalFrFld : w.totalPayments;
+            addItem(list, "25");
+            list->EditCell(0, 2);
+            list->EndEdit(true);
+            ASSERT_EQ(total->text(), s("25.00")) << which;
+            ASSERT_EQ(w.grandTotalFld->text(), s(which == 2 ? "-25.00" : "25.00")) << which;
+
+            // The user types letters into the amount and leaves the cell.
+            list->EditCell(0, 2);
+            list->ActiveCell()->setText(s(typed));
+            list->EndEdit(true);
+            EXPECT_EQ(cell(list, 0, 2), s("25.00")) << typed << " " << which;
+            EXPECT_EQ(total->text(), s("25.00")) << typed << " " << which;
+            EXPECT_EQ(w.grandTotalFld->text(), s(which == 2 ? "-25.00" : "25.00")) << typed;
+            EXPECT_EQ(fakeServices().messages, QStringList{s("Please enter numbers only.")}) << typed;
+        }
+
+        // A session's own rate, and the project's rate field.
+        fakeServices().messages.clear();
+        logWindow w;
+        w.Editfield1->setText(s("50"));
+        addSession(w, "9:00 AM", "10:00 AM", "0", "60");
+        addSession(w, "9:00 AM", "10:00 AM", "0", "");
+        w.listbox1_CellLostFocus(0, 2);
+        w.listbox1_CellLostFocus(1, 2);
+        ASSERT_EQ(w.StaticText10->text(), s("110.00"));
+        w.listbox1->EditCell(0, 5);
+        w.listbox1->ActiveCell()->setText(s(typed));
+        w.listbox1->EndEdit(true);
+        EXPECT_EQ(cell(w.listbox1, 0, 5), s("60")) << typed;
+        EXPECT_EQ(w.StaticText10->text(), s("110.00")) << typed;
+
+        w.Editfield1_GotFocus();
+        w.Editfield1->setText(s(typed));
+        w.Editfield1_LostFocus();
+        EXPECT_EQ(w.Editfield1->text(), s("50")) << typed;
+        EXPECT_TRUE(fakeServices().questions.isEmpty()) << typed; // never applied to the sessions
+        EXPECT_EQ(cell(w.listbox1, 1, 5), s("")) << typed;
+        EXPECT_EQ(w.StaticText10->text(), s("110.00")) << typed;
+        EXPECT_EQ(fakeServices().messages.size(), 2) << typed;
+    }
+}
+
+TEST(ProjectWindowLists, AnEndBeforeTheStartIsToldWhereTheUserEntersIt)
+{
+    logWindow w;
+    w.Editfield1->setText(s("60"));
+    addSession(w, "10:30 AM", "11:30 AM", "0", "");
+    w.listbox1_CellLostFocus(0, 2);
+    ASSERT_EQ(cell(w.listbox1, 0, 8), s("60"));
+
+    // Through the time editor: refused, the editor stays for another time.
+    editTimeWindow* e = editTimeWindow::open(&w, 0, 2, QTime(10, 15));
+    e->PushButton1_Action();
+    EXPECT_EQ(editTimeWindow::current(), e);
+    EXPECT_EQ(cell(w.listbox1, 0, 2), s("11:30 AM"));
+    EXPECT_EQ(cell(w.listbox1, 0, 8), s("60"));
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(), s("A session cannot end before it starts."));
+    e->TimeControl1->setTime(QTime(11, 45));
+    e->PushButton1_Action();
+    EXPECT_EQ(cell(w.listbox1, 0, 8), s("75"));
+    QApplication::processEvents();
+
+    // Typed in place: the cell opens again on the time it had, and nothing
+    // is priced.
+    w.listbox1->EditCell(0, 2);
+    w.listbox1->ActiveCell()->setText(s("10:15 AM"));
+    w.listbox1->EndEdit(true);
+    EXPECT_EQ(fakeServices().messages.size(), 2);
+    EXPECT_EQ(w.listbox1->EditRow(), 0);
+    EXPECT_EQ(w.listbox1->EditColumn(), 2);
+    EXPECT_EQ(cell(w.listbox1, 0, 2), s("11:45 AM"));
+    EXPECT_EQ(cell(w.listbox1, 0, 8), s("75"));
+    EXPECT_EQ(w.StaticText10->text(), s("75.00"));
+    w.listbox1->ActiveCell()->setText(s("1:15 AM")); // past midnight: an hour below the Start's
+    w.listbox1->EndEdit(true);
+    EXPECT_EQ(fakeServices().messages.size(), 2);
+    EXPECT_EQ(cell(w.listbox1, 0, 8), s("885"));
+
+    // A row stored that way stays as it is when the window recalculates
+    // its rows (each activation), and nobody is asked.
+    addSession(w, "10:30 AM", "10:15 AM", "0", "");
+    w.listbox1->Cell(1, 8, s("-15"));
+    w.updateRows();
+    EXPECT_EQ(cell(w.listbox1, 1, 8), s("-15"));
+    EXPECT_EQ(cell(w.listbox1, 1, 4), s("-0:15"));
+    EXPECT_EQ(fakeServices().messages.size(), 2);
 }
 
 TEST(ProjectWindowLists, ExpenseRecalculationKeepsToItsOwnRows)

@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -533,6 +535,45 @@ TEST(SessionWindowKeys, SpaceStartsStopsAndResumes)
     QApplication::sendEvent(&w, &space);
     EXPECT_EQ(cell(w, 0, col::End), QStringLiteral("9:30 AM"));
     EXPECT_TRUE(noSession(w));
+}
+
+TEST(SessionWindowKeys, SpaceReachesTheWindowWhicheverControlHasTheFocus)
+{
+    logWindow w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // The sessions list has the focus: space starts the session.
+    setClock(at(9, 0));
+    w.listbox1->setFocus();
+    QTest::keyClick(w.listbox1, Qt::Key_Space);
+    ASSERT_EQ(w.listbox1->ListCount(), 1);
+    EXPECT_EQ(w.eTimer->mode(), Timer::Multiple);
+
+    // The tax check box has it: space stops the session, the box stays.
+    setClock(at(9, 20));
+    w.TaxCheckBox->setFocus();
+    QTest::keyClick(w.TaxCheckBox, Qt::Key_Space);
+    EXPECT_TRUE(noSession(w));
+    EXPECT_FALSE(w.TaxCheckBox->isChecked());
+    EXPECT_EQ(cell(w, 0, col::End), QStringLiteral("9:20 AM"));
+
+    // In a field and in a cell being edited the space is typed.
+    w.notesFld->setFocus();
+    QTest::keyClick(w.notesFld, Qt::Key_Space);
+    EXPECT_EQ(w.notesFld->toPlainText(), QStringLiteral(" "));
+    w.listbox1->EditCell(0, col::Description);
+    QLineEdit* editor = w.listbox1->ActiveCell();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText(QStringLiteral("a"));
+    QTest::keyClick(editor, Qt::Key_Space);
+    EXPECT_EQ(editor->text(), QStringLiteral("a "));
+    EXPECT_TRUE(noSession(w));
+    EXPECT_EQ(w.listbox1->ListCount(), 1);
+    w.listbox1->EndEdit(false);
+    w.close();
 }
 
 TEST(SessionWindowKeys, HiddenButtonsDriveTheSession)

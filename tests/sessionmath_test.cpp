@@ -216,7 +216,10 @@ TEST(SessionRowTime, MinutesFromStartEndAndPause)
         {"12:00 AM", "12:30 AM", "0", "", kNoRounding, "30", "0:30"},
         {"12:00 PM", "1:00 PM", "", "", kNoRounding, "60", "1:00"},
         {"9:05 AM", "10:17 AM", "0", "71", kNoRounding, "72", "1:12"},
-        {"10:30 PM", "10:15 PM", "0", "", kNoRounding, "1425", "23:45"}, // wrap by minutes
+        // A day is added only when the End's hour is below the Start's.
+        {"10:30 AM", "10:15 AM", "0", "", kNoRounding, "-15", "-0:15"},
+        {"10:30 AM", "10:15 AM", "0", "-15", kRound15, "-15", "-0:15"}, // as stored
+        {"10:30 PM", "9:15 PM", "0", "", kNoRounding, "1365", "22:45"},
         {"9:00 AM", "9:52 AM", "0", "", kRound15, "60", "1:00"},
         {"9:00 AM", "9:45 AM", "0", "", kRound15, "45", "0:45"},
         {"9:00 AM", "9:10 AM", "20", "", kNoRounding, "-10", "-0:10"},
@@ -225,8 +228,12 @@ TEST(SessionRowTime, MinutesFromStartEndAndPause)
         {"9:00 AM", "10:00 AM", "0", "1500", kNoRounding, "1500", "25:00"},
         {"9:00 AM", "8:00 AM", "0", "2820", kNoRounding, "2820", "47:00"},
         {"9:00 AM", "10:30 AM", "30", "1500", kNoRounding, "1500", "25:00"},
-        // ...but a short session rounded up to a full day gains none.
+        {"9:00 AM", "10:00 AM", "0", "1499", kNoRounding, "1500", "25:00"}, // the clock drops seconds
+        // ...but a short session rounded up to a full day gains none, and
+        // neither does its End corrected afterwards.
         {"9:00 AM", "8:50 AM", "0", "1440", kRound15, "1440", "24:00"},
+        {"9:00 AM", "9:50 AM", "0", "1440", kRound15, "60", "1:00"},
+        {"9:00 AM", "9:50 AM", "0", "1430", kNoRounding, "50", "0:50"},
         {"9:00 AM", "10:00 AM", "0", "60", kNoRounding, "60", "1:00"},
     };
     for (const auto& c : cases) {

@@ -215,7 +215,7 @@ struct DateCase {
     const char* name;
     platform::ListBox* logWindow::*list;
     int keyColumn; // -1: the key column is not written
-    int billedColumn; // the billed word the window sets the check box from
+    int billedColumn;
 };
 
 TEST(EditDateWindow, WritesTheRowItWasOpenedForOnEachList)
@@ -233,8 +233,8 @@ TEST(EditDateWindow, WritesTheRowItWasOpenedForOnEachList)
         list->Cell(1, 7, QStringLiteral("old key"));
         list->Cell(1, 8, QStringLiteral("90"));
         list->Cell(1, 11, QStringLiteral("old key"));
-        // A billed row as the window holds it: its check box agrees with
-        // its billed word, which the window's opening timer reads.
+        // The billed word and its box agree, as in a loaded project: the
+        // window's deferred check-mark pass may run during the test.
         list->Cell(1, c.billedColumn, QStringLiteral("billed"));
         list->CellCheck(1, 0, true);
 
@@ -586,6 +586,28 @@ TEST(AddExpenseWindow, AddsToItsOpenerOrReportsItGone)
     delete w;
     EXPECT_FALSE(a->PushButton1_Action());
     EXPECT_EQ(fakeServices().messages.size(), 1);
+    settle();
+}
+
+TEST(AddExpenseWindow, AnAmountThatIsNoneIsRefusedAndTheWindowStays)
+{
+    useDataFolder();
+    logWindow w;
+    addexpensesWindow* a = addexpensesWindow::openFor(&w);
+    a->show();
+    a->EditField1->setText(QStringLiteral("Train"));
+    for (const char* typed : {"1O.5", "abc", "4x5"}) {
+        a->EditField2->setText(QString::fromLatin1(typed));
+        EXPECT_FALSE(a->PushButton1_Action()) << typed;
+        EXPECT_EQ(w.exBox->ListCount(), 0) << typed;
+        EXPECT_TRUE(a->isVisible()) << typed;
+        EXPECT_EQ(a->EditField2->text(), QString::fromLatin1(typed));
+    }
+    EXPECT_EQ(fakeServices().messages, QStringList(3, QStringLiteral("Please enter numbers only.")));
+    a->EditField2->setText(QStringLiteral("$10.50"));
+    EXPECT_TRUE(a->PushButton1_Action());
+    ASSERT_EQ(w.exBox->ListCount(), 1);
+    EXPECT_EQ(w.exBox->Cell(0, 5), QStringLiteral("10.50"));
     settle();
 }
 

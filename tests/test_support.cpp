@@ -2,12 +2,19 @@
 #include "TestSupport.h"
 
 #include "app/WindowPositions.h"
+#include "exchange/corruptWindow.h"
+#include "platform/Printing.h"
+#include "platform/Windows.h"
+#include "projectwindow/logWindow.h"
 
 #include "settings/Globals.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QPrinter>
 #include <QTimer>
 
 bool FakeServices::moveToTrash(const QString& path)
@@ -22,6 +29,25 @@ bool FakeServices::moveToTrash(const QString& path)
     if (!QDir().rename(path, target))
         return false;
     trashed << path;
+    return true;
+}
+
+bool FakeServices::printDialog(QPrinter& printer, QWidget*)
+{
+    ++printDialogs;
+    if (printFiles.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFiles.dequeue());
+    return true;
+}
+
+bool FakeServices::pageSetupDialog(QPrinter& printer, QWidget*)
+{
+    ++pageSetupDialogs;
+    if (pageSetups.isEmpty())
+        return false;
+    platform::applyPageSetupText(printer, pageSetups.dequeue());
     return true;
 }
 
@@ -41,6 +67,26 @@ void FakeServices::download(const QUrl& url, const QString& file, std::function<
 }
 
 namespace testsupport {
+
+void deleteProjectWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        if (auto* lw = qobject_cast<logWindow*>(w.data()))
+            delete lw;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList openDamagedFileNotices()
+{
+    QStringList files;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* notice = qobject_cast<corruptWindow*>(w); notice && platform::isOpen(notice))
+            files << notice->theFile;
+    return files;
+}
 
 void resetGlobals()
 {

@@ -67,23 +67,6 @@ SessionOptions rate(const char* projectRate, sessionMath::Rounding rounding = {}
 
 // ---- Reading money ------------------------------------------------------
 
-TEST(TotalsMoney, AmountValuesAcceptADecimalComma)
-{
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {
-        {"12,50", 12.5}, {"1,234.56", 1234.56}, {"1,2,3", 1.2}, {"", 0}, {"abc", 0},
-        {"$12.00", 12},  {"-0,75", -0.75},      {"10%", 10},
-        {"kr12.5", 12.5}, {"1.234,56", 1234.56}, {"1,234,567.89", 1234567.89},
-        {"1,234", 1.234}, {"-$5", -5},           {"$-5,5", -5.5},
-        {"EUR 5,00", 5},  {"12.", 12},           {".5", 0.5},
-        {"3.5e2", 350},   {"1,234,567", 1234567}, {"$", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(convertCommas(s(c.text)), c.value) << c.text;
-}
-
 TEST(TotalsMoney, CellAmountsDropTheCurrencyInFront)
 {
     const struct {

@@ -7,9 +7,13 @@
 #include "app/StartUp.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowPositions.h"
+#include "exchange/ImportWindows.h"
+#include "exchange/dataUpdateWindow.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
+#include "manager/statusEditWindow.h"
+#include "preferences/PrefsWindow2.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -31,6 +35,9 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include <utility>
+#include <vector>
+
 namespace AppTexts {
 
 const char* const kUsersGuideUrl = "https://www.brindlemar.com/docs/Hourvane4Guide.pdf";
@@ -51,6 +58,15 @@ QString dataFolderMissingMessage(const QString& missingFolder, const QString& fa
 namespace {
 
 App* gApp = nullptr;
+
+// Opens a page of the maker's web site in the browser; says so when no
+// browser takes it, with the address to copy.
+void openHelpPage(const QString& address, const QString& what)
+{
+    if (!platform::services().openUrl(QUrl(address)))
+        platform::services().message(nullptr, what + QStringLiteral(" could not be opened."),
+                                     QStringLiteral("No web browser answered. The address is %1").arg(address));
+}
 
 bool samePath(const QString& a, const QString& b)
 {
@@ -74,9 +90,49 @@ bool isSafeProjectName(const QString& name)
     return platform::isPlainFileName(name) && !name.contains(QLatin1String(".."));
 }
 
+// The menu items that show a window, with the window's class.
+const std::vector<std::pair<const char*, const char*>>& windowCommands()
+{
+    static const std::vector<std::pair<const char*, const char*>> table = {
+        {"FileNewProject", "newProject"},
+        {"EditPreferences", "PrefsWindow2"},
+        {"OptionsMakeReport", "reportsWindow"},
+        {"FileImportStoredProject", "importProjectWindow"},
+        {"FileQuickSession", "quickSessionWindow"},
+        {"EditFind", "searchWindow"},
+        {"OptionsMakeSimpleReport", "simpleReportwindow"},
+        {"FileExportProjectSummary", "ExportListboxWindow"},
+        {"OptionsMakeDailyReport", "dailyReportWindow"},
+        {"OptionsMakeDateRangeSessionsReport", "sessionsReportWindow2"},
+        {"FileMakeInvoice", "InvoiceWindow2"},
+        {"FileMakePaidInvoice", "InvoiceWindow2"},
+    };
+    return table;
+}
+
 } // namespace
 
 App* theApp() { return gApp; }
+
+bool windowAvailable(const QString& windowClass)
+{
+    const App* a = theApp();
+    return a && a->hasWindowOpener(windowClass);
+}
+
+QString App::commandWindow(const QString& itemName)
+{
+    for (const auto& [item, windowClass] : windowCommands())
+        if (platform::sameText(itemName, QString::fromLatin1(item)))
+            return QString::fromLatin1(windowClass);
+    return QString();
+}
+
+bool App::commandAvailable(const QString& itemName) const
+{
+    const QString windowClass = commandWindow(itemName);
+    return windowClass.isEmpty() || hasWindowOpener(windowClass);
+}
 
 App& app() { return *platform::require(gApp); }
 
@@ -137,6 +193,7 @@ void App::registerMenuHandlers()
 void App::Event_Open()
 {
     sidewindows::registerSideWindows(); // before any project window can open
+    importWindows::registerImportWindows();
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
     // 2. The default project, before the data folder is made sure of.
@@ -153,6 +210,8 @@ void App::Event_Open()
     getStatusStrings();
     newProjectWindow::registerOpener(); // File > New Project
     registerSearchWindow();             // Edit > Search...
+    registerStatusEditWindow();         // the status menu's Edit...
+    preferences::registerWindows();     // Edit > Preferences..., the backup notice
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
@@ -168,8 +227,18 @@ void App::Event_Open()
 
 void App::Event_OpenDocument(const QString& path)
 {
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        displayProject(path);
+    if (path.isEmpty())
+        return;
+    const QFileInfo file(path);
+    if (!file.isFile()) {
+        const QString shown = QDir::toNativeSeparators(path);
+        platform::services().message(
+            nullptr, QStringLiteral("This project could not be opened."),
+            file.exists() ? QStringLiteral("\"%1\" is not a Hourvane project file.").arg(shown)
+                          : QStringLiteral("The file \"%1\" was not found.").arg(shown));
+        return;
+    }
+    displayProject(path);
 }
 
 void App::Event_Reopen()
@@ -227,19 +296,9 @@ void App::Event_EnableMenuItems()
             it->setEnabled(true);
 
     // A command whose window is not part of the application yet stays off
-    // rather than doing nothing when chosen.
-    static const std::pair<const char*, const char*> kWindowCommands[] = {
-        {"EditPreferences", "PrefsWindow2"},
-        {"OptionsMakeReport", "reportsWindow"},
-        {"FileImportStoredProject", "importProjectWindow"},
-        {"FileQuickSession", "quickSessionWindow"},
-        {"EditFind", "searchWindow"},
-        {"OptionsMakeSimpleReport", "simpleReportwindow"},
-        {"FileExportProjectSummary", "ExportListboxWindow"},
-        {"OptionsMakeDailyReport", "dailyReportWindow"},
-        {"OptionsMakeDateRangeSessionsReport", "sessionsReportWindow2"},
-    };
-    for (const auto& [item, windowClass] : kWindowCommands)
+    // rather than doing nothing when chosen (a window's own enabling step
+    // asks commandAvailable() before it turns one on).
+    for (const auto& [item, windowClass] : windowCommands())
         if (!openers_.contains(QString::fromLatin1(windowClass)))
             if (platform::MenuItem* it = bar.find(QString::fromLatin1(item)))
                 it->setEnabled(false);
@@ -300,7 +359,7 @@ bool App::OptionsMakeReport_Action()
 
 bool App::HelpUsersGuide_Action()
 {
-    platform::services().openUrl(QUrl(QString::fromLatin1(AppTexts::kUsersGuideUrl)));
+    openHelpPage(QString::fromLatin1(AppTexts::kUsersGuideUrl), QStringLiteral("The User's Guide"));
     return false;
 }
 
@@ -382,13 +441,13 @@ bool App::OptionsMakeSimpleReport_Action()
 
 bool App::HelpSupportForum_Action()
 {
-    platform::services().openUrl(QUrl(QString::fromLatin1(AppTexts::kSupportUrl)));
+    openHelpPage(QString::fromLatin1(AppTexts::kSupportUrl), QStringLiteral("The support page"));
     return false;
 }
 
 bool App::HelpBrindlemarSoftware_Action()
 {
-    platform::services().openUrl(QUrl(QString::fromLatin1(AppTexts::kHomePageUrl)));
+    openHelpPage(QString::fromLatin1(AppTexts::kHomePageUrl), QStringLiteral("The web site"));
     return false;
 }
 
@@ -522,7 +581,7 @@ QString App::removeCurrency(const QString& text)
 void App::checkDataFormat()
 {
     if (getdataformat())
-        StartUp::runDataFormatUpdate();
+        dataUpdateWindow::run();
 }
 
 bool App::getdataformat()
@@ -562,6 +621,7 @@ void App::setWindowOpener(const QString& windowClass, std::function<void()> open
         openers_.insert(windowClass, std::move(open));
     else
         openers_.remove(windowClass);
+    emit windowOpenersChanged();
 }
 
 bool App::openWindow(const QString& windowClass)

@@ -21,6 +21,11 @@
 class logWindow;
 class QWidget;
 
+namespace projectfile {
+struct ReadOptions;
+struct WriteOptions;
+}
+
 class App : public QObject, public platform::MenuHandlerHost {
     Q_OBJECT
 public:
@@ -74,8 +79,19 @@ public:
     // Opens the project named by PrefsModule::defaultFile when it exists.
     void openDefaultFile();
     // The project reader: opens the project file in a new project window
-    // and gives that window; nullptr when the file could not be opened.
+    // and gives that window; nullptr when the file could not be opened. A
+    // project that is open already is brought to the front instead, and its
+    // window given: every road that opens a project comes through here.
     logWindow* displayProject(const QString& path);
+    // The open project window of the file at path, nullptr when none.
+    static logWindow* openProjectWindow(const QString& path);
+    // How the project reader reads a project file under the present
+    // settings (rounding, default rate and tax, currency, status names), for
+    // the readers that take a project in without a window.
+    static projectfile::ReadOptions projectReadOptions();
+    // How a project file's stored totals are computed under the present
+    // settings (rounding, the preferred currency): as the window's labels.
+    static projectfile::WriteOptions projectWriteOptions();
     // Fills "Open Recent" from the data folder's "RecentProjects".
     void buildRecentMenu();
     // The text without the characters that are not digits, '-', '.' or
@@ -97,14 +113,29 @@ public:
     // The set data folder that was missing at start-up; empty when none was.
     QString missingDataFolder() const { return missingDataFolder_; }
 
-    // Windows of later subsystems that the menu commands show, looked up
-    // by class name ("PrefsWindow2", "newProject", "searchWindow",
-    // "quickSessionWindow", "importProjectWindow", "ExportListboxWindow",
-    // "reportsWindow", "simpleReportwindow", "dailyReportWindow",
-    // "sessionsReportWindow2"). A command whose window has no opener yet
-    // does nothing.
+    // Windows that the commands show, looked up by class name
+    // ("PrefsWindow2", "newProject", "searchWindow", "quickSessionWindow",
+    // "importProjectWindow", "ExportListboxWindow", "reportsWindow",
+    // "simpleReportwindow", "dailyReportWindow", "sessionsReportWindow2",
+    // "InvoiceWindow2", "ProjectMergeWindow", "statusEditWindow" ...). A
+    // window registers its opener here; until it has, every command that
+    // shows it stays disabled (menu items by the table of commandWindow(),
+    // toolbar buttons and pop-up entries through hasWindowOpener() and the
+    // windowOpenersChanged signal), and openWindow() does nothing.
     void setWindowOpener(const QString& windowClass, std::function<void()> open);
     bool openWindow(const QString& windowClass);
+    bool hasWindowOpener(const QString& windowClass) const { return openers_.contains(windowClass); }
+    // The window class a menu item shows, "" for an item that shows none.
+    static QString commandWindow(const QString& itemName);
+    // Whether a menu item may be offered: it shows no window, or its
+    // window has registered.
+    bool commandAvailable(const QString& itemName) const;
+
+signals:
+    // An opener was registered or removed.
+    void windowOpenersChanged();
+
+public:
 
 private:
     void registerMenuHandlers();
@@ -117,6 +148,9 @@ private:
 // The one application object; nullptr before it is made and after it is gone.
 App* theApp();
 App& app();
+// Whether the application can show the window now: it is running and the
+// window's opener has registered.
+bool windowAvailable(const QString& windowClass);
 
 // The texts and addresses the application uses.
 namespace AppTexts {

@@ -10,7 +10,9 @@
 
 #include "app/App.h"
 
+#include "exchange/corruptWindow.h"
 #include "platform/Services.h"
+#include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -44,8 +46,43 @@ projectfile::ReadOptions readOptions()
 
 } // namespace
 
+logWindow* App::openProjectWindow(const QString& path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty())
+        return nullptr;
+    const QString wanted = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    for (const QPointer<logWindow>& w : Globals::logWins) {
+        if (!w || w->isClosed() || w->myProjectFile.isEmpty())
+            continue;
+        const QFileInfo own(w->myProjectFile);
+        const QString have = own.canonicalFilePath().isEmpty() ? own.absoluteFilePath() : own.canonicalFilePath();
+        if (have == wanted)
+            return w;
+    }
+    return nullptr;
+}
+
+projectfile::ReadOptions App::projectReadOptions() { return readOptions(); }
+
+projectfile::WriteOptions App::projectWriteOptions()
+{
+    projectfile::WriteOptions o;
+    o.roundOn = Globals::gRoundOn;
+    o.roundStep = Globals::gRoundAmount;
+    o.currencyChar = PrefsModule::gCurrencyChar;
+    return o;
+}
+
 logWindow* App::displayProject(const QString& path)
 {
+    // A project is open in one window at most: a second window would write
+    // its state over the first one's edits when it closed. (A read-only
+    // view of a stored project writes nothing and is a window of its own.)
+    if (logWindow* open = Globals::ProjectViewOnly ? nullptr : openProjectWindow(path)) {
+        platform::bringToFront(open);
+        return open;
+    }
     OpeningFlag opening;
     Globals::gProjectFile = path;
     const QString name = QFileInfo(path).fileName();
@@ -58,8 +95,13 @@ logWindow* App::displayProject(const QString& path)
         return nullptr;
     }
     if (!info.isProjectFile) {
-        platform::services().message(nullptr, kOpenFailed,
-                                     QStringLiteral("\"%1\" is not a Hourvane project file.").arg(name));
+        // A file named as a project that does not read as one is damaged:
+        // the notice offers to move it out of the way.
+        if (name.contains(QLatin1String(" - ")))
+            corruptWindow::showFor(path);
+        else
+            platform::services().message(nullptr, kOpenFailed,
+                                         QStringLiteral("\"%1\" is not a Hourvane project file.").arg(name));
         return nullptr;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Files of the data folder that the start-up reads or marks, and the
-// one-time update of the data folder to the present data format.
+// Files of the data folder that the start-up reads or marks (the one-time
+// update of the data folder to the present data format is dataUpdate's).
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +17,5 @@ inline const QString kStatusListFileName = QStringLiteral("StatusList");
 // The status names of a data folder without "StatusList", in file order:
 // Begun, In Progress, On Hold, Invoice Sent, Overdue, Paid, Completed.
 const QStringList& defaultStatusNames();
-
-// Brings every project file of the data folder to the present layout and
-// then writes the marker "dataFormatFile"; returns when it is done.
-void runDataFormatUpdate();
 
 } // namespace StartUp

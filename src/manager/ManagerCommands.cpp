@@ -30,6 +30,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFileInfo>
+#include <QSet>
 #include <QStackedWidget>
 
 namespace {
@@ -50,12 +51,20 @@ const QString kSetDefault = QStringLiteral("Set As Default Project");
 const QString kStore = QStringLiteral("Store Project File(s)...");
 const QString kMerge = QStringLiteral("Merge Selected Projects...");
 
+const QString kInvoiceWindow = QStringLiteral("InvoiceWindow2");
+const QString kMergeWindow = QStringLiteral("ProjectMergeWindow");
+
+// The project commands of the bar, on the projects page; the invoice
+// buttons only while the invoice window is part of the application.
 void setProjectItemsEnabled(Toolbar1* bar, bool on)
 {
-    for (QAction* item : {bar->OpenBtn, bar->InvoiceBtn, bar->PaidInvoiceBtn, bar->ModifyBtn,
-                          bar->AddBtn, bar->DeleteBtn})
+    for (QAction* item : {bar->OpenBtn, bar->ModifyBtn, bar->AddBtn, bar->DeleteBtn})
         if (item)
             item->setEnabled(on);
+    const bool invoice = on && windowAvailable(kInvoiceWindow);
+    for (QAction* item : {bar->InvoiceBtn, bar->PaidInvoiceBtn})
+        if (item)
+            item->setEnabled(invoice);
 }
 
 // The invoice window belongs to another part of the application; it is
@@ -97,6 +106,12 @@ void projclientmanager::setUpManagerCommands()
     setMenuHandler(QStringLiteral("FileExportProject"), [this] { return _FileExportProject_Action(); });
     setMenuHandler(QStringLiteral("FileImportClientData"),
                    [this] { return _FileImportClientData_Action(); });
+
+    // The bar's window commands follow the windows that register.
+    setProjectItemsEnabled(Toolbar11, PagePanel1->currentIndex() == 0);
+    if (App* a = theApp())
+        connect(a, &App::windowOpenersChanged, this,
+                [this] { setProjectItemsEnabled(Toolbar11, PagePanel1->currentIndex() == 0); });
 
     ShowInvoiceWindow = new platform::Timer(500, platform::Timer::Off, this);
     ShowInvoiceWindow->setAction([this] { ShowInvoiceWindow_Action(); });
@@ -151,7 +166,11 @@ void projclientmanager::Toolbar11_Action(const QString& itemName)
             platform::services().message(this, kNoProject);
             return;
         }
-        const int chosen = platform::services().popupMenu(this, entries, QCursor::pos());
+        // Merging is offered, greyed, until the merge window is there.
+        QSet<int> disabled;
+        if (!windowAvailable(kMergeWindow) && entries.contains(kMerge))
+            disabled << int(entries.indexOf(kMerge));
+        const int chosen = platform::services().popupMenu(this, entries, QCursor::pos(), disabled);
         if (chosen >= 0 && chosen < entries.size())
             modifyCommand(entries.at(chosen));
     } else if (is("AddBtn")) {
@@ -244,11 +263,12 @@ void projclientmanager::modifyCommand(const QString& caption)
     } else if (caption == kStore) {
         storeSelectedProjects();
     } else if (caption == kMerge) {
+        if (!windowAvailable(kMergeWindow))
+            return;
         for (int r = 0; r < ListBox1->ListCount(); ++r)
             if (ListBox1->Selected(r))
                 mergeRows << ListBox1->Cell(r, kName);
-        if (theApp())
-            theApp()->openWindow(QStringLiteral("ProjectMergeWindow"));
+        theApp()->openWindow(kMergeWindow);
     }
 }
 
@@ -295,6 +315,7 @@ void projclientmanager::deleteSelectedProjects()
         const QString path = ListBox1->Cell(row, kPath);
         const bool isDefault = projectStore::isDefaultProject(text, path);
         const QList<logWindow*> open = projectStore::projectWindows(path);
+        projectStore::saveBeforeMove(path, open);
         switch (projectStore::trashProjectFile(path)) {
         case projectStore::Transfer::Done:
             // Its window must not write the project back as it closes.
@@ -333,26 +354,7 @@ QString projclientmanager::renameProjectFile(const QString& file)
 
 bool projclientmanager::delMergedProject(const QString& name)
 {
-    QString n = name;
-    if (n.startsWith(projectList::kDefaultMark)) {
-        n = n.mid(1);
-        Globals::gDPName.clear();
-        PrefsModule::defaultFile.clear();
-    }
-    const QString folder = PrefsModule::gDataFolder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !platform::isPlainFileName(n))
-        return false;
-    const QString path = platform::child(folder, n);
-    if (projectStore::samePath(PrefsModule::defaultFile, path)) {
-        Globals::gDPName.clear();
-        PrefsModule::defaultFile.clear();
-    }
-    const QList<logWindow*> open = projectStore::projectWindows(path);
-    if (projectStore::trashProjectFile(path) != projectStore::Transfer::Done)
-        return false;
-    for (logWindow* w : open)
-        projectStore::closeWithoutSaving(w);
-    return true;
+    return projectStore::trashMergedProject(name) == projectStore::Transfer::Done;
 }
 
 // ---- storage -------------------------------------------------------------------------
@@ -396,6 +398,7 @@ bool projclientmanager::storeProject(const QString& file, const QString& destina
             ListBox1->Cell(row, kName).startsWith(projectList::kDefaultMark))
             marked = true;
     const QList<logWindow*> open = projectStore::projectWindows(file);
+    projectStore::saveBeforeMove(file, open);
     const projectStore::Transfer result = projectStore::storeProjectFile(file, destination);
     if (result != projectStore::Transfer::Done) {
         platform::services().message(
@@ -489,7 +492,7 @@ void projclientmanager::Canvas8_MouseUp()
 void projclientmanager::ShowInvoiceWindow_Action()
 {
     if (theApp())
-        theApp()->openWindow(QStringLiteral("InvoiceWindow2"));
+        theApp()->openWindow(kInvoiceWindow);
 }
 
 void projclientmanager::Timer2_Action() {}

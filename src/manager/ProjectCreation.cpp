@@ -1,5 +1,6 @@
 #include "manager/ProjectCreation.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -135,7 +136,7 @@ QString withDecimalPoints(const QString& rate)
     return out;
 }
 
-bool taxBoxChecked(const QString& defaultTaxRate) { return platform::val(defaultTaxRate) > 0; }
+bool taxBoxChecked(const QString& defaultTaxRate) { return platform::amountValue(defaultTaxRate) > 0; }
 
 // ---- a new project -----------------------------------------------------------
 

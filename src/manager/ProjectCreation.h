@@ -55,7 +55,8 @@ bool nameTaken(const QString& folder, const QString& name);
 QString withDecimalPoints(const QString& rate);
 
 // Whether a new project's tax box starts checked: the default tax rate's
-// leading number is greater than 0 ("7.5" yes; "0", "", "abc" no).
+// leading number, decimal comma accepted, is greater than 0 ("7.5" and
+// "0,5" yes; "0", "", "abc" no).
 bool taxBoxChecked(const QString& defaultTaxRate);
 
 // ---- the status list file ------------------------------------------------

@@ -129,7 +129,9 @@ ProjectSummaryLine readProjectSummaryLine(const QString& path)
 bool isOverdue(const QString& statusLine, const QString& statusDate, const StatusNames& names,
                const OverdueRule& rule)
 {
-    if (!rule.on || !rule.today.isValid())
+    // No interval (an emptied field) turns the rule off rather than making
+    // every sent invoice overdue at once.
+    if (!rule.on || rule.intervalDays <= 0 || !rule.today.isValid())
         return false;
     if (!platform::sameText(statusLine, names[InvoiceSent]) ||
         platform::sameText(statusLine, names[Overdue]))

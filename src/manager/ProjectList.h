@@ -97,9 +97,9 @@ struct ProjectSummaryLine {
 ProjectSummaryLine readProjectSummaryLine(const QString& path);
 ProjectSummaryLine readProjectSummaryLine(platform::TextReader& reader);
 
-// The overdue rule: on, and an Invoice Sent project whose status date (a
-// date; any other text never counts) lies more than intervalDays whole
-// days before today.
+// The overdue rule: on with an interval of at least one day, and an
+// Invoice Sent project whose status date (a date; any other text never
+// counts) lies more than intervalDays whole days before today.
 struct OverdueRule {
     bool on = false;
     qint64 intervalDays = 0;

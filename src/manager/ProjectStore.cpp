@@ -190,6 +190,34 @@ Transfer trashProjectFile(const QString& path)
     return platform::moveToTrash(path) ? Transfer::Done : Transfer::Failed;
 }
 
+Transfer trashMergedProject(const QString& rowText)
+{
+    QString name = rowText;
+    if (name.startsWith(projectList::kDefaultMark)) {
+        name = name.mid(1);
+        Globals::gDPName.clear();
+        PrefsModule::defaultFile.clear();
+    }
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return Transfer::NoFolder;
+    if (!platform::isPlainFileName(name))
+        return Transfer::Missing;
+    const QString path = platform::child(folder, name);
+    if (samePath(PrefsModule::defaultFile, path)) {
+        Globals::gDPName.clear();
+        PrefsModule::defaultFile.clear();
+    }
+    const QList<logWindow*> open = projectWindows(path);
+    saveBeforeMove(path, open);
+    const Transfer result = trashProjectFile(path);
+    if (result != Transfer::Done)
+        return result;
+    for (logWindow* w : open)
+        closeWithoutSaving(w);
+    return result;
+}
+
 Transfer storeProjectFile(const QString& path, const QString& folder)
 {
     return transfer(path, folder, false);
@@ -265,7 +293,10 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
         Globals::gDPName = out.newName;
         PrefsModule::defaultFile = out.newPath;
     }
-    Globals::gProjectFile = out.newPath;
+    // The current project file follows the rename only when it is this
+    // project's (the project in front); another project in front keeps its.
+    if (samePath(Globals::gProjectFile, projectFile))
+        Globals::gProjectFile = out.newPath;
     out.result = SwitchResult::Switched;
     return out;
 }
@@ -289,6 +320,20 @@ QList<logWindow*> projectWindows(const QString& path)
     for (QWidget* top : QApplication::topLevelWidgets())
         consider(qobject_cast<logWindow*>(top));
     return out;
+}
+
+void saveBeforeMove(const QString& path, const QList<logWindow*>& windows)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    for (logWindow* w : windows) {
+        if (!w || !w->maySave())
+            continue;
+        if (w->hasSession())
+            w->endSession(); // writes the finished session into the file
+        else
+            w->saveTheData();
+    }
 }
 
 void closeWithoutSaving(logWindow* window)

@@ -10,9 +10,10 @@
 // Open project windows. A project window keeps its project in memory and
 // saves it under its title whenever it is deactivated or closed. Before a
 // command changes the file of a project that is open, the window is told:
-// it is closed without saving when its file goes away (delete, store,
-// merge), and retitled when its file takes another name (switch client),
-// so that it never writes the old state back under the old name.
+// when its file goes away (delete, store, merge) it first ends its session
+// and saves, then is closed without saving again; when its file takes
+// another name (switch client) it is retitled, so that it never writes the
+// old state back under the old name.
 
 #include <QList>
 #include <QString>
@@ -75,6 +76,11 @@ QString transferProblems(const std::vector<TransferItem>& items, bool importing)
 // Moves a project file to the Trash (the Trash keeps both items when it
 // already holds one of that name).
 Transfer trashProjectFile(const QString& path);
+// Moves a merged project of the data folder (a manager row's text; a
+// leading default mark is dropped and clears the default project, as does
+// the default project's own file) to the Trash; its open windows then close
+// without saving.
+Transfer trashMergedProject(const QString& rowText);
 // Moves a project file into the storage folder under its own name.
 Transfer storeProjectFile(const QString& path, const QString& folder);
 
@@ -113,8 +119,8 @@ struct SwitchOutcome {
 // label: its file in its folder becomes label + " - " + the whole project
 // part of R. The project's resource-link list ("File Lists/<name>") and
 // older notes file ("Project Notes/<name> Notes") follow where they exist
-// and their new name is free. The default project and
-// Globals::gProjectFile follow the file. Windows are not touched.
+// and their new name is free. The default project follows the file, and
+// Globals::gProjectFile when it named it. Windows are not touched.
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
                            const QString& clientLabel);
 
@@ -124,6 +130,12 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
 // file at path (their file, or the file their title names in the data
 // folder).
 QList<logWindow*> projectWindows(const QString& path);
+// Before a command moves a project's file away (delete, store, remove
+// merged): each window ends its session, if one runs or is paused, and
+// writes the project, so that the file that moves holds the session and
+// every edit. A read-only view writes nothing, and nothing is written when
+// the file is gone already (an open window then holds the only copy).
+void saveBeforeMove(const QString& path, const QList<logWindow*>& windows);
 // Closes the window so that it writes nothing: its saving flag is lowered
 // first, so neither the close nor a later autosave writes the file.
 void closeWithoutSaving(logWindow* window);

@@ -363,7 +363,8 @@ logWindow* newProject::CreateNewProject()
         // The window did not write it (it tells the user why when the write
         // failed): the file is written from the inputs all the same.
         projectfile::saveProjectFile(PrefsModule::gDataFolder, fullName,
-                                     projectCreation::newProjectData(in, w->theStatus));
+                                     projectCreation::newProjectData(in, w->theStatus), nullptr, nullptr,
+                                     App::projectWriteOptions());
     }
     if (!path.isEmpty()) {
         w->myProjectFile = path;

@@ -1,5 +1,6 @@
 #include "manager/statusEditWindow.h"
 
+#include "app/App.h"
 #include "manager/ProjectCreation.h"
 #include "manager/projclientmanager.h"
 #include "platform/Fonts.h"
@@ -238,4 +239,10 @@ void statusEditWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void registerStatusEditWindow()
+{
+    app().setWindowOpener(QStringLiteral("statusEditWindow"),
+                          [] { platform::runModal(platform::single<statusEditWindow>()); });
 }

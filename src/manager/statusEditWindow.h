@@ -80,3 +80,7 @@ private:
     bool loading_ = false;
     bool accepted_ = false;
 };
+
+// Registers the editor with the application (App::setWindowOpener): the
+// status menu's "Edit..." shows it modally.
+void registerStatusEditWindow();

@@ -135,6 +135,11 @@ QStringList readLines(const QString& path)
 
 bool writeText(const QString& path, const QString& text, QString* error)
 {
+    return writeBytes(path, text.toUtf8(), error);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+{
     QSaveFile f(path);
     // Unbuffered: a failure to write (disk full, size limit) must surface
     // in write(), where it cancels the save; a buffered flush at commit time
@@ -144,7 +149,6 @@ bool writeText(const QString& path, const QString& text, QString* error)
             *error = f.errorString();
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
     if (f.write(bytes) != bytes.size()) {
         if (error)
             *error = f.errorString();

@@ -50,6 +50,8 @@ QStringList splitLines(const QString& text);
 // place or the old file is untouched. Each line is followed by LF.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
+// The same for bytes written as they are (PDF files).
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // Moves an item to the desktop Trash through the services (fake in tests).
 bool moveToTrash(const QString& path);

@@ -175,12 +175,16 @@ QString Services::clipboardText() const { return QApplication::clipboard()->text
 
 void Services::setClipboardImage(const QImage& image) { QApplication::clipboard()->setImage(image); }
 
-int Services::popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos)
+int Services::popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos,
+                        const QSet<int>& disabled)
 {
     QMenu menu(parent);
     QList<QAction*> actions;
-    for (const QString& text : items)
-        actions << (text == QLatin1String("-") ? menu.addSeparator() : menu.addAction(text));
+    for (const QString& text : items) {
+        QAction* a = text == QLatin1String("-") ? menu.addSeparator() : menu.addAction(text);
+        a->setEnabled(!disabled.contains(int(actions.size())));
+        actions << a;
+    }
     QAction* chosen = menu.exec(globalPos);
     return chosen && !chosen->isSeparator() ? int(actions.indexOf(chosen)) : -1;
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -80,8 +81,10 @@ public:
     virtual void setClipboardImage(const QImage& image);
 
     // A pop-up menu of the items at a place on screen ("-" is a
-    // separator). Gives the index of the item chosen, -1 when dismissed.
-    virtual int popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos);
+    // separator); the items at the disabled indexes show greyed and cannot
+    // be chosen. Gives the index of the item chosen, -1 when dismissed.
+    virtual int popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos,
+                          const QSet<int>& disabled = {});
 
     // Mouse position on screen (idle detection polls it).
     virtual QPoint mousePosition() const;

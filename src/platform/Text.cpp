@@ -11,7 +11,7 @@ namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-double leadingNumber(const QString& text, bool acceptComma)
+double leadingNumber(const QString& text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -25,7 +25,7 @@ double leadingNumber(const QString& text, bool acceptComma)
         num += text[i++];
         digits = true;
     }
-    if (i < n && (text[i] == u'.' || (acceptComma && text[i] == u','))) {
+    if (i < n && text[i] == u'.') {
         qsizetype j = i + 1;
         QString frac;
         while (j < n && isDigit(text[j]))
@@ -61,9 +61,7 @@ double leadingNumber(const QString& text, bool acceptComma)
 
 } // namespace
 
-double val(const QString& text) { return leadingNumber(text, false); }
-
-double valAmount(const QString& text) { return leadingNumber(text, true); }
+double val(const QString& text) { return leadingNumber(text); }
 
 std::optional<qint64> wholeInRange(double value, qint64 min, qint64 max)
 {

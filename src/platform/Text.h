@@ -15,10 +15,6 @@ namespace platform {
 // A malformed number is never an error.
 double val(const QString& text);
 
-// val() with a decimal comma accepted: "12,50" -> 12.5. Amounts typed by
-// the user and amounts stored under a decimal-comma locale go through this.
-double valAmount(const QString& text);
-
 // Formats a number with a pattern of the kinds the application uses:
 // "#####0.00", "-#####0.00", "######0.00", "\$###,##0.00", "00000", "0".
 // '#' is an optional digit, '0' a required one, ',' in the integer part

@@ -16,13 +16,13 @@
 // "###"; values are otherwise stored as FileValues.h describes. Billed
 // marks, minutes, categories, date keys and flat-rate tax are not carried.
 //
-// What the window does with a read (importMergeFiles and "Import Project
-// Data..."): append the rows (check boxes off) and run newerRecalcRow on
-// each new session row; when info.complete, set the notes to
-// appendImportedNotes(current, data.notes) and the invoice number
-// (myInvNumber and invNumFld) to data.invoiceNumber; when !complete the
-// file ended early: keep the rows read and tell the user the file is
-// incomplete. The import command then re-totals and saves.
+// What the window does with a read (importMergeFiles): append the rows
+// (check boxes off) and recalculate each new session row; when
+// info.complete, set the notes to appendImportedNotes(current, data.notes)
+// and the invoice number (myInvNumber and invNumFld) to data.invoiceNumber;
+// when !complete the file ended early: keep the rows read and tell the user
+// the file is incomplete. "Import Project Data..." (src/exchange) takes
+// only a complete file.
 
 #include "projectfile/ProjectData.h"
 

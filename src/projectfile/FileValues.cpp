@@ -112,42 +112,6 @@ QString fieldOf(const QString& line, int n, const QString& marker, const QString
     return decodeValue(platform::nthField(line, kFieldSeparator, n), marker, breakText);
 }
 
-double amountValue(const QString& text)
-{
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isDigit() && text[i].unicode() < 128) {
-            first = i;
-            break;
-        }
-    }
-    if (first < 0)
-        return 0.0;
-    // A point or comma right before the first digit belongs to it (".5").
-    qsizetype start = first;
-    if (start > 0 && (text[start - 1] == u'.' || text[start - 1] == u','))
-        --start;
-    const bool negative = text.left(start).contains(u'-');
-    qsizetype end = first;
-    while (end < text.size() &&
-           ((text[end].isDigit() && text[end].unicode() < 128) || text[end] == u'.' ||
-            text[end] == u','))
-        ++end;
-    QString number = text.mid(start, end - start);
-    const qsizetype lastPoint = number.lastIndexOf(u'.');
-    const qsizetype lastComma = number.lastIndexOf(u',');
-    if (lastPoint >= 0 && lastComma >= 0) {
-        // Both marks: the later one is the decimal mark, the other groups.
-        const QChar grouping = lastPoint > lastComma ? u',' : u'.';
-        number.remove(grouping);
-        number.replace(u',', u'.');
-    } else if (lastComma >= 0) {
-        number.replace(number.indexOf(u','), 1, u'.');
-    }
-    const double v = platform::val(number);
-    return negative ? -v : v;
-}
-
 QString dropSeconds(const QString& timeText)
 {
     if (timeText.count(u':') != 2)

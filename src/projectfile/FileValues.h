@@ -53,12 +53,6 @@ QString decodeValue(const QString& stored, const QString& marker = QString(),
 QString fieldOf(const QString& line, int n, const QString& marker = QString(),
                 const QString& breakText = QString());
 
-// The value of an amount text whatever currency stands before or after the
-// number: "$12.50", "12.50 EUR", "€-5", "-12", "12,5" (decimal comma),
-// "1,234.50" and "1.234,50" (grouping; the last mark is the decimal one).
-// The sign is kept. A text without digits is 0.
-double amountValue(const QString& text);
-
 // A time of day as stored, without its seconds: a text with exactly two
 // colons ("9:05:33 AM", "14:05:33") keeps what stands before its first
 // blank less its last three characters, one blank and its AM/PM marker

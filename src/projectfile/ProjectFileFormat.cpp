@@ -4,13 +4,13 @@
 
 #include "projectfile/FileValues.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <QDir>
 #include <cmath>
-#include <limits>
 
 namespace projectfile {
 
@@ -23,8 +23,6 @@ const QString kSessionNotesMarker = QStringLiteral("*#^");
 const QString kLineMarker = QStringLiteral("@#@");   // message, page setup
 const QString kNotesMarker = QStringLiteral("###");  // project notes
 const QString kLF = QStringLiteral("\n");
-const QString kRowPattern = QStringLiteral("#####0.00");
-const QString kSignedPattern = QStringLiteral("-#####0.00");
 // Screen positions and sizes are taken only within this many pixels either
 // way: far beyond any screen, and well within what a window can be given.
 constexpr qint64 kMaxPixels = 1'000'000;
@@ -289,7 +287,7 @@ Row parseExpenseLine(const QString& l)
     Row r = emptyRow(kExpenseColumns);
     r.cells[itemCol::Date] = fieldOf(l, 5);
     r.cells[itemCol::Description] = fieldOf(l, 2);
-    r.cells[itemCol::Amount] = totals::signedMoney(amountValue(fieldOf(l, 3)));
+    r.cells[itemCol::Amount] = totals::signedMoney(platform::amountValue(fieldOf(l, 3)));
     r.cells[itemCol::TaxPercent] = fieldOf(l, 4);
     totals::recalcExpenseRow(r, QString());
     r.cells[itemCol::Billed] = billedWord(fieldOf(l, 6));
@@ -302,7 +300,7 @@ Row parseFlatRateLine(const QString& l)
     Row r = emptyRow(kFlatRateColumns);
     r.cells[itemCol::Date] = fieldOf(l, 2);
     r.cells[itemCol::Description] = fieldOf(l, 3);
-    r.cells[itemCol::Amount] = totals::signedMoney(amountValue(fieldOf(l, 4)));
+    r.cells[itemCol::Amount] = totals::signedMoney(platform::amountValue(fieldOf(l, 4)));
     r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
     r.cells[itemCol::TaxPercent] = fieldOf(l, 6);
     totals::recalcFlatRateRow(r, QString());
@@ -315,7 +313,7 @@ Row parsePaymentLine(const QString& l)
     Row r = emptyRow(kPaymentColumns);
     r.cells[itemCol::Date] = fieldOf(l, 2);
     r.cells[itemCol::Description] = fieldOf(l, 3);
-    r.cells[itemCol::Amount] = platform::format(amountValue(fieldOf(l, 4)), kSignedPattern);
+    r.cells[itemCol::Amount] = totals::signedMoney(platform::amountValue(fieldOf(l, 4)));
     r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
     r.checked = isBilled(r.cells[itemCol::Billed]);
     return r;
@@ -331,55 +329,33 @@ std::pair<QString, QString> parseTotalLine(const QString& l)
 
 // ---- Totals -------------------------------------------------------------
 
-StoredTotals unbilledTotals(const ProjectData& d)
+StoredTotals unbilledTotals(const ProjectData& d, const WriteOptions& options)
 {
-    StoredTotals t;
-    double minutes = 0;
-    double charges = 0;
-    const double projectRate = platform::val(d.rate);
-    for (const Row& r : d.sessions) {
-        if (r.checked)
-            continue;
-        const double m = platform::val(cellOf(r, sessionCol::Minutes));
-        const QString rateText = cellOf(r, sessionCol::Rate);
-        const double rate = rateText.isEmpty() ? projectRate : platform::val(rateText);
-        minutes += m;
-        charges += m * (rate / 60.0);
-    }
-    if (d.showTaxes)
-        charges += charges * platform::val(d.taxRate) / 100.0;
-    t.totalTime = sessionMath::hmText(
-        platform::wholeInRange(minutes, std::numeric_limits<qint64>::min(),
-                               std::numeric_limits<qint64>::max())
-            .value_or(0));
-    t.timeCharges = platform::format(charges, kRowPattern);
-
-    auto sum = [](const QList<Row>& rows, int column) {
-        double s = 0;
-        for (const Row& r : rows)
-            if (!r.checked)
-                s += amountValue(cellOf(r, column));
-        return s;
-    };
-    const double expenses = sum(d.expenses, itemCol::Total) + platform::val(d.travelAmount);
-    const double flatRates = sum(d.flatRates, itemCol::Total);
-    const double payments = sum(d.payments, itemCol::Amount);
-    t.expenses = platform::format(expenses, kSignedPattern);
-    t.flatRates = platform::format(flatRates, kSignedPattern);
-    t.payments = platform::format(payments, kSignedPattern);
-    // Built from the totals as shown (rounded to cents), as the window does.
-    const double grand = amountValue(t.timeCharges) + amountValue(t.expenses) +
-                         amountValue(t.flatRates) - amountValue(t.payments) +
-                         platform::valAmount(d.balance) - platform::valAmount(d.discount);
-    t.grandTotal = platform::format(grand, kSignedPattern);
-    return t;
+    totals::ProjectOptions o;
+    o.sessions.rounding = {options.roundOn, options.roundStep};
+    o.sessions.projectRate = d.rate;
+    o.sessions.taxOn = d.showTaxes;
+    o.sessions.taxPercent = d.taxRate;
+    o.currency = totals::currencyText(d.currency, options.currencyChar);
+    o.travelAmount = d.travelAmount;
+    o.balance = d.balance;
+    o.discount = d.discount;
+    const totals::ProjectTotals t = totals::projectTotals(d.sessions, d.expenses, d.flatRates, d.payments, o);
+    StoredTotals out;
+    out.totalTime = t.sessions.timeText;
+    out.timeCharges = t.sessions.chargesText;
+    out.expenses = t.expenses.text;
+    out.flatRates = t.flatRates.text;
+    out.payments = t.payments.text;
+    out.grandTotal = t.grand.text;
+    return out;
 }
 
 // ---- Whole file ---------------------------------------------------------
 
-QStringList writeProjectLines(const ProjectData& d)
+QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
 {
-    const StoredTotals totals = unbilledTotals(d);
+    const StoredTotals totals = unbilledTotals(d, options);
     QStringList out;
     out.reserve(44 + d.sessions.size() + d.expenses.size() + d.flatRates.size() +
                 d.payments.size());
@@ -461,7 +437,7 @@ QString projectFilePath(const QString& dataFolder, const QString& title)
 }
 
 QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
-                        bool* written, QString* error)
+                        bool* written, QString* error, const WriteOptions& options)
 {
     if (written)
         *written = false;
@@ -469,7 +445,7 @@ QString saveProjectFile(const QString& dataFolder, const QString& title, const P
     if (path.isEmpty())
         return QString();
     QDir().mkpath(dataFolder);
-    const bool ok = platform::writeLines(path, writeProjectLines(data), error);
+    const bool ok = platform::writeLines(path, writeProjectLines(data, options), error);
     if (written)
         *written = ok;
     return path;

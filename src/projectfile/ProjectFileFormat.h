@@ -35,7 +35,7 @@
 // into StaticText19/StaticText10, the rows (check boxes from Row::checked;
 // session column 4 holds the minutes until convertToHM), the status with its
 // icon (status names compared without letter case), storedStatusDate into
-// Module1.gLogStatusDateString and statusDate into the window, the tax
+// the window's logStatusDateString and statusDate into the window, the tax
 // controls (TaxCheckBox when showTaxes), the invoice fields, pageSetup into
 // Globals.settings, PrefsModule.gShowSessionNotes = true, the notes (when
 // empty, takeOlderNotes() from SideFiles.h), dueDateLabel() into
@@ -69,6 +69,14 @@ struct ReadOptions {
     QString defaultTaxRate;          // PrefsModule.gDefaultTaxRate
     QString inProgressName = QStringLiteral("In Progress"); // Globals.gInProgressString
     QDate today;                     // invalid: platform::today()
+};
+
+// Settings the writer computes the stored totals with; the caller takes
+// them from the preferences, as the project window does for its labels.
+struct WriteOptions {
+    bool roundOn = false;   // Globals.gRoundOn
+    qint64 roundStep = 0;   // Globals.gRoundAmount
+    QString currencyChar;   // PrefsModule.gCurrencyChar
 };
 
 struct ReadInfo {
@@ -108,17 +116,16 @@ std::pair<QString, QString> parseTotalLine(const QString& line);
 
 // ---- Totals -------------------------------------------------------------
 
-// The totals the file stores, over the unbilled rows only (check box off):
-// total time of column 8, time charges from minutes × rate (the row's, else
-// the project's) with the tax when shown, expenses column 5 plus the travel
-// amount, flat rates column 5, payments column 2, and the grand total
-// (charges + expenses + flat rates - payments + balance - discount).
-StoredTotals unbilledTotals(const ProjectData& data);
+// The totals the file stores: those the project window's labels show for
+// the same rows and settings, computed by the same functions
+// (totals::projectTotals): time charges with the tax when it is shown, the
+// expenses with the travel amount, flat rates, payments and the grand total.
+StoredTotals unbilledTotals(const ProjectData& data, const WriteOptions& options = {});
 
 // ---- Whole file ---------------------------------------------------------
 
 // The whole file, line for line.
-QStringList writeProjectLines(const ProjectData& data);
+QStringList writeProjectLines(const ProjectData& data, const WriteOptions& options = {});
 
 ProjectData readProjectLines(platform::TextReader& reader, const ReadOptions& options,
                              ReadInfo* info = nullptr);
@@ -136,7 +143,8 @@ QString projectFilePath(const QString& dataFolder, const QString& title);
 // writes the file. Returns the file's path ("" when the title or folder
 // refuses it); *written tells whether the file was written.
 QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
-                        bool* written = nullptr, QString* error = nullptr);
+                        bool* written = nullptr, QString* error = nullptr,
+                        const WriteOptions& options = {});
 
 // ---- Helpers for the window ---------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "projectwindow/ProjectWindowControls.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/Fonts.h"
@@ -269,7 +270,7 @@ bool compareSessionCells(int column, const QString& a, const QString& b, int& re
     case sc::Amount:
     case sc::Minutes:
     case sc::DateKey:
-        result = order(platform::valAmount(a), platform::valAmount(b));
+        result = order(platform::amountValue(a), platform::amountValue(b));
         return true;
     default:
         return false;
@@ -280,7 +281,7 @@ bool compareItemCells(int column, const QString& a, const QString& b, int& resul
 {
     if (column < 2 || column > 5)
         return false;
-    result = order(platform::valAmount(a), platform::valAmount(b));
+    result = order(platform::amountValue(a), platform::amountValue(b));
     return true;
 }
 

@@ -15,6 +15,11 @@ namespace {
 
 qint64 clampWhole(qint64 v) { return std::clamp(v, -kMinutesLimit, kMinutesLimit); }
 
+// How far a timed session's clock minutes (with its pauses) may fall short
+// of the span of its Start and End: seconds dropped at both ends and each
+// pause rounded to whole minutes.
+constexpr qint64 kClockSlackMinutes = 5;
+
 qint64 whole(const QString& text) { return clampWhole(platform::intVal(text)); }
 
 qint64 floorMod(qint64 a, qint64 b)
@@ -191,23 +196,31 @@ bool recalcRowTime(ListRow& row, const Rounding& rounding)
     if (start.trimmed().isEmpty() || end.trimmed().isEmpty())
         return false;
 
-    // Start and End are times of day; an End before the Start is on the
-    // next day.
-    qint64 span = minuteOfDay(end) - minuteOfDay(start);
-    if (span < 0)
+    // Start and End are times of day. An End whose hour is below the
+    // Start's is on the next day (11:00 PM to 1:15 AM is 135 minutes); the
+    // hours alone decide, so 10:30 AM to 10:15 AM stays -15 minutes, as the
+    // file has always stored it.
+    const int startMinute = minuteOfDay(start);
+    const int endMinute = minuteOfDay(end);
+    qint64 span = endMinute - startMinute;
+    if (endMinute / 60 < startMinute / 60)
         span += kMinutesPerDay;
     const qint64 pause = whole(cell(row, sessionCol::Pause));
 
     // The times of day cannot tell a session of 25 hours from one of one
-    // hour. The stored length can: when it (with the pause) exceeds the span
-    // by whole days, those days stay. Rounding adds less than half a day, so
-    // the nearest whole number of days is the right one.
+    // hour; the clock can, and its minutes are what the row holds after a
+    // timed session. Those whole days stay only where the stored length
+    // (with the pause) exceeds the span by a whole day, less what the
+    // clock's dropped seconds and rounded pauses make. A length left from
+    // an earlier pair of times that ran past midnight is at most a day
+    // (plus the rounding step), so correcting the End to a session longer
+    // than the slack and the step adds no day.
     qint64 days = 0;
     const QString stored = cell(row, sessionCol::Minutes);
     if (!stored.trimmed().isEmpty()) {
-        const qint64 gross = whole(stored) + pause;
-        if (gross >= kMinutesPerDay && gross > span)
-            days = (gross - span + kMinutesPerDay / 2) / kMinutesPerDay;
+        const qint64 excess = whole(stored) + pause - span;
+        if (excess >= kMinutesPerDay - kClockSlackMinutes)
+            days = (excess + kClockSlackMinutes) / kMinutesPerDay;
     }
 
     qint64 minutes = span + days * kMinutesPerDay - pause;

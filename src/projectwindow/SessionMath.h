@@ -144,9 +144,11 @@ void stopSessionRow(ListRow& row, qint64 clockMinutes, const QDateTime& now,
                     const Rounding& rounding);
 
 // Recomputes a row's Minutes and Time from its Start, End and Pause. A row
-// whose Start or End is empty is left alone (returns false). End before
-// Start means the session ran past midnight. A row whose stored length
-// already spans whole days (a session of more than 24 hours) keeps them.
+// whose Start or End is empty is left alone (returns false). An End whose
+// hour is below the Start's means the session ran past midnight; an End
+// earlier in the same hour gives negative minutes. A row whose stored
+// length exceeds its times' span by whole days (a timed session of more
+// than 24 hours) keeps them.
 bool recalcRowTime(ListRow& row, const Rounding& rounding);
 
 // After the user typed a Time: moves End to Start + Time + Pause, or, with

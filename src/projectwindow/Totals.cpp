@@ -1,11 +1,13 @@
 #include "projectwindow/Totals.h"
 
+#include "platform/Amount.h"
 #include "platform/Text.h"
 
 #include <cmath>
 
 namespace totals {
 
+using platform::amountValue;
 using sessionMath::cell;
 using sessionMath::setCell;
 namespace sessionCol = sessionMath::sessionCol;
@@ -26,91 +28,37 @@ double sumColumn(const QList<ListRow>& rows, int column, const QString& currency
 
 } // namespace
 
-namespace {
-
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isSeparator(QChar c) { return c == u',' || c == u'.'; }
-
-// Digits from i on, stopping at the first character that is not one.
-int digitRun(const QString& t, int i)
-{
-    int n = 0;
-    while (i + n < t.size() && isDigit(t[i + n]))
-        ++n;
-    return n;
-}
-
-} // namespace
-
-double convertCommas(const QString& text)
-{
-    // Amounts come typed by hand, pasted, or stored under another locale:
-    // "$12.00", "kr 12,5", "1,234.56", "1.234,56", "12,50". A currency in
-    // front is skipped; a separator followed by exactly three digits and
-    // then another separator is a thousands separator (as is a further one
-    // of the kind already seen grouping); any other separator is the
-    // decimal mark and the number ends at the next one.
-    QString t = text.trimmed();
-    QString sign;
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        sign = t.left(1);
-        t = t.mid(1);
-    }
-    int start = 0;
-    while (start < t.size() && (t[start].isLetter() || t[start].category() == QChar::Symbol_Currency
-                                || t[start].isSpace()))
-        ++start;
-    if (start > 0 && start < t.size() && sign.isEmpty() && (t[start] == u'-' || t[start] == u'+'))
-        sign = t.mid(start++, 1);
-    if (start == t.size() || !(isDigit(t[start]) || (isSeparator(t[start]) && start + 1 < t.size()
-                                                     && isDigit(t[start + 1]))))
-        return platform::val(sign + t); // no number after the prefix: whatever val reads
-
-    QString number = sign;
-    int i = start;
-    QChar grouping;
-    bool decimal = false;
-    while (i < t.size()) {
-        const QChar c = t[i];
-        if (isDigit(c)) {
-            number += c;
-            ++i;
-            continue;
-        }
-        if (!isSeparator(c) || decimal)
-            break;
-        const int n = digitRun(t, i + 1);
-        const bool thenSeparator = i + 1 + n < t.size() && isSeparator(t[i + 1 + n]);
-        const bool thenEnd = i + 1 + n >= t.size() || !isSeparator(t[i + 1 + n]);
-        if (n == 3 && number.size() > sign.size()
-            && (thenSeparator || (grouping == c && thenEnd))) {
-            grouping = c; // a thousands separator: dropped
-            ++i;
-            continue;
-        }
-        if (c == grouping || n == 0)
-            break;
-        number += u'.';
-        decimal = true;
-        ++i;
-    }
-    // What follows the number (an exponent, "%") is read as val reads it.
-    return platform::val(number + t.mid(i));
-}
-
 QString currencyText(const QString& projectCurrency, const QString& prefCurrency)
 {
     return projectCurrency.isEmpty() ? prefCurrency : projectCurrency;
 }
 
-double cellAmount(const QString& text, const QString& currency)
+namespace {
+
+// A cell's text without the currency in front ("-$5" gives "-5"); the
+// text as it is when it does not begin with the currency.
+QString withoutCurrency(const QString& text, const QString& currency)
 {
     const QString t = text.trimmed();
-    if (!currency.isEmpty() && t.startsWith(currency, Qt::CaseInsensitive))
-        return convertCommas(t.mid(currency.size()));
-    if (!currency.isEmpty() && t.startsWith(u'-') && t.mid(1).startsWith(currency, Qt::CaseInsensitive))
-        return -convertCommas(t.mid(1 + currency.size()));
-    return convertCommas(t);
+    if (currency.isEmpty())
+        return t;
+    if (t.startsWith(currency, Qt::CaseInsensitive))
+        return t.mid(currency.size());
+    if (t.startsWith(u'-') && t.mid(1).startsWith(currency, Qt::CaseInsensitive))
+        return u'-' + t.mid(1 + currency.size()).trimmed();
+    return t;
+}
+
+} // namespace
+
+double cellAmount(const QString& text, const QString& currency)
+{
+    return amountValue(withoutCurrency(text, currency));
+}
+
+std::optional<double> readCellAmount(const QString& text, const QString& currency)
+{
+    return platform::readAmount(withoutCurrency(text, currency));
 }
 
 QString signedMoney(double value)
@@ -122,7 +70,7 @@ QString normalizeRate(const QString& text)
 {
     if (text.contains(u'.'))
         return text;
-    return platform::format(convertCommas(text), kRowPattern);
+    return platform::format(amountValue(text), kRowPattern);
 }
 
 // ---- Sessions -----------------------------------------------------------
@@ -130,7 +78,7 @@ QString normalizeRate(const QString& text)
 SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options)
 {
     SessionTotals t;
-    const double projectRate = convertCommas(options.projectRate);
+    const double projectRate = amountValue(options.projectRate);
     double charges = 0;
     for (ListRow& row : rows) {
         if (row.checked)
@@ -139,7 +87,7 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
             sessionMath::countedMinutes(cell(row, sessionCol::Minutes), options.rounding);
         t.minutes += minutes;
         const QString rateText = cell(row, sessionCol::Rate);
-        const double rate = rateText.trimmed().isEmpty() ? projectRate : convertCommas(rateText);
+        const double rate = rateText.trimmed().isEmpty() ? projectRate : amountValue(rateText);
         const double amount = double(minutes) * (rate / 60.0);
         setCell(row, sessionCol::Amount, signedMoney(amount));
         charges += amount;
@@ -147,7 +95,7 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
     t.timeText = sessionMath::hmText(t.minutes);
     t.beforeTax = charges;
     if (options.taxOn) {
-        t.tax = charges * convertCommas(options.taxPercent) / 100.0;
+        t.tax = charges * amountValue(options.taxPercent) / 100.0;
         charges += *t.tax;
     }
     t.charges = charges;
@@ -180,7 +128,7 @@ qint64 uncheckedSessions(const QList<ListRow>& rows)
     double sum = 0;
     for (const ListRow& row : rows) {
         if (!row.checked)
-            sum += convertCommas(cell(row, sessionCol::Amount));
+            sum += amountValue(cell(row, sessionCol::Amount));
     }
     if (!std::isfinite(sum) || std::fabs(sum) >= 9e18)
         return 0;
@@ -198,7 +146,7 @@ struct TaxedAmount {
 TaxedAmount taxed(const ListRow& row, const QString& currency)
 {
     const double amount = cellAmount(cell(row, itemCol::Amount), currency);
-    const double percent = convertCommas(cell(row, itemCol::TaxPercent));
+    const double percent = amountValue(cell(row, itemCol::TaxPercent));
     const double tax = percent > 0 ? amount * (percent / 100.0) : 0.0;
     return {amount, tax, amount + tax};
 }
@@ -250,7 +198,7 @@ ListTotal totalExpenses(const QList<ListRow>& rows, const QString& currency,
                         const QString& travelAmount)
 {
     ListTotal t;
-    t.sum = sumColumn(rows, itemCol::Total, currency) + convertCommas(travelAmount);
+    t.sum = sumColumn(rows, itemCol::Total, currency) + amountValue(travelAmount);
     t.text = signedTotal(t.sum);
     return t;
 }
@@ -276,41 +224,49 @@ ListTotal totalPayments(const QList<ListRow>& rows, const QString& currency)
 QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
                       const QString& taxPercent)
 {
-    double amount = convertCommas(rate) * convertCommas(distance);
+    double amount = amountValue(rate) * amountValue(distance);
     if (taxOn)
-        amount += amount * (convertCommas(taxPercent) / 100.0);
+        amount += amount * (amountValue(taxPercent) / 100.0);
     return signedTotal(amount);
 }
 
 GrandTotal doGrandTotal(const GrandTotalInputs& in)
 {
     GrandTotal g;
-    g.amount = convertCommas(in.charges) + convertCommas(in.expenses) + convertCommas(in.flatRate)
-        - convertCommas(in.payments) + convertCommas(in.balance) - convertCommas(in.discount);
+    g.amount = amountValue(in.charges) + amountValue(in.expenses) + amountValue(in.flatRate)
+        - amountValue(in.payments) + amountValue(in.balance) - amountValue(in.discount);
     g.text = signedTotal(g.amount);
     return g;
 }
 
 // ---- Everything at once -------------------------------------------------
 
-ProjectTotals recalcProject(QList<ListRow>& sessions, QList<ListRow>& expenses,
-                            QList<ListRow>& flatRates, QList<ListRow>& payments,
+ProjectTotals projectTotals(QList<ListRow> sessions, const QList<ListRow>& expenses,
+                            const QList<ListRow>& flatRates, const QList<ListRow>& payments,
                             const ProjectOptions& options)
 {
     ProjectTotals t;
-    t.sessions = updateRows(sessions, options.sessions);
-    for (ListRow& row : expenses)
-        recalcExpenseRow(row, options.currency);
-    for (ListRow& row : flatRates)
-        recalcFlatRateRow(row, options.currency);
-    for (ListRow& row : payments)
-        recalcPaymentRow(row, options.currency);
+    t.sessions = recalcTotalMins2(sessions, options.sessions);
     t.expenses = totalExpenses(expenses, options.currency, options.travelAmount);
     t.flatRates = totalFlatRates(flatRates, options.currency);
     t.payments = totalPayments(payments, options.currency);
     t.grand = doGrandTotal({t.sessions.chargesText, t.expenses.text, t.flatRates.text,
                             t.payments.text, options.balance, options.discount});
     return t;
+}
+
+ProjectTotals recalcProject(QList<ListRow>& sessions, QList<ListRow>& expenses,
+                            QList<ListRow>& flatRates, QList<ListRow>& payments,
+                            const ProjectOptions& options)
+{
+    updateRows(sessions, options.sessions);
+    for (ListRow& row : expenses)
+        recalcExpenseRow(row, options.currency);
+    for (ListRow& row : flatRates)
+        recalcFlatRateRow(row, options.currency);
+    for (ListRow& row : payments)
+        recalcPaymentRow(row, options.currency);
+    return projectTotals(sessions, expenses, flatRates, payments, options);
 }
 
 } // namespace totals

@@ -3,13 +3,16 @@
 // amounts of session rows and the sessions totals, the tax and total of
 // expense and flat-rate rows, the list totals, the travel expense and the
 // grand total. The window copies its cells into ListRows, calls these, and
-// writes the results back into its cells and labels.
+// writes the results back into its cells and labels; the project file's
+// writer computes the totals it stores with the same functions
+// (projectTotals), so that window, file and manager always agree.
 //
 // Money texts: rows use "#####0.00", totals "######0.00"; neither writes a
 // sign, so where a negative value must show, "-" is put in front here: every
 // amount, tax and total keeps its sign (an expense of -20 is a credit).
-// Amounts are read by one reader, convertCommas, which takes a decimal
-// comma, thousands separators and a currency in front.
+// Every amount, tax percent and travel figure is read by the one amount
+// reader, platform::amountValue (platform/Amount.h): a decimal comma,
+// thousands separators and a currency in front are taken.
 
 #include "projectwindow/SessionMath.h"
 
@@ -25,20 +28,15 @@ inline const QString kRowPattern = QStringLiteral("#####0.00");
 inline const QString kTotalPattern = QStringLiteral("######0.00");
 inline const QString kNegativeTotalPattern = QStringLiteral("-######0.00");
 
-// The amount value of a text: the number it begins with after a currency
-// sign or word in front ("$12.00" 12, "kr12.5" 12.5, "-$5" -5). A comma or
-// point followed by exactly three digits and then another separator is a
-// thousands separator ("1,234.56" 1234.56, "1.234,56" 1234.56,
-// "1,234,567.89"); any other is the decimal mark ("12,50" 12.5, "1,2,3"
-// 1.2, "1,234" 1.234). 0 when there is no number.
-double convertCommas(const QString& text);
-
 // The project's currency text: its own when set, else the preference.
 QString currencyText(const QString& projectCurrency, const QString& prefCurrency);
 
 // The amount value of a cell with the currency text (letter case ignored)
 // dropped from its front, also after a leading "-".
 double cellAmount(const QString& text, const QString& currency);
+// The same for a text the user typed: nothing when it does not read wholly
+// as an amount (platform::readAmount); a blank cell is 0.
+std::optional<double> readCellAmount(const QString& text, const QString& currency);
 
 // A money value in the row pattern with "-" in front when it is negative.
 QString signedMoney(double value);
@@ -158,6 +156,14 @@ struct ProjectTotals {
     ListTotal payments;
     GrandTotal grand;
 };
+
+// The totals of a project from its rows as they stand, as the window's
+// labels show them: the session amounts priced from minutes and rates
+// (recalcTotalMins2, on a copy), the item lists summed from their cells,
+// the grand total built from those texts. The rows are not changed.
+ProjectTotals projectTotals(QList<ListRow> sessions, const QList<ListRow>& expenses,
+                            const QList<ListRow>& flatRates, const QList<ListRow>& payments,
+                            const ProjectOptions& options);
 
 // Recalculates every row of the four lists and all totals, as after a
 // project has been loaded.

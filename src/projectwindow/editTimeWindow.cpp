@@ -73,7 +73,12 @@ void editTimeWindow::PushButton1_Action()
     if (window_ && row >= 0 && row < window_->listbox1->ListCount()
         && (theColumn == 1 || theColumn == 2)) {
         const QTime t = TimeControl1->time();
-        window_->listbox1->Cell(row, int(theColumn), platform::shortTime(QTime(t.hour(), t.minute())));
+        const QString text = platform::shortTime(QTime(t.hour(), t.minute()));
+        // A time that would make the session shorter than nothing is not
+        // priced: the editor stays open for another time.
+        if (!window_->acceptsSessionTime(row, int(theColumn), text))
+            return;
+        window_->listbox1->Cell(row, int(theColumn), text);
         window_->newerRecalcRow(row);
     }
     close();

@@ -2,8 +2,10 @@
 // The time editor of a session row's Start or End cell: a sheet over its
 // project window with a time field, OK and Cancel. OK writes the time into
 // the cell of the row it was opened for (that row is followed when rows
-// move) and recalculates the row; Cancel writes nothing. Escape does not
-// close it; Return presses OK. One instance at a time.
+// move) and recalculates the row; a time that would give the session fewer
+// than 0 minutes is refused with a message and the editor stays open.
+// Cancel writes nothing. Escape does not close it; Return presses OK. One
+// instance at a time.
 
 #include <QDialog>
 #include <QPersistentModelIndex>

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QLayout>
 
@@ -112,6 +113,9 @@ logWindow::logWindow(QWidget* parent) : WindowMenuWindow(parent)
 {
     Layout();
     CreateControls();
+    // The space key is the window's, whichever of its controls has the
+    // focus (see eventFilter).
+    qApp->installEventFilter(this);
     finishOpening();
 }
 
@@ -748,6 +752,15 @@ void logWindow::bindListEvents()
     l->CellBackgroundPaint = [this](QPainter& g, int r, int c) { return exBox_CellBackgroundPaint(g, r, c); };
     l->CompareRows = [this](int a, int b, int c, int& res) { return itemList_CompareRows(exBox, a, b, c, res); };
 
+    // Every list notes the text of the cell whose editing begins.
+    for (platform::ListBox* list : {listbox1, paymentBox, frbox, exBox}) {
+        list->CellGotFocus = [this, list, own = list->CellGotFocus](int r, int c) {
+            rememberEditedCell(list, r, c);
+            if (own)
+                own(r, c);
+        };
+    }
+
     // The running session's row index follows its row.
     QAbstractItemModel* m = listbox1->model();
     auto capture = [this] {
@@ -797,6 +810,13 @@ void logWindow::Open()
 bool logWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    // The space key starts and stops the session whichever control of the
+    // window has the focus (the list, a button, a check box), unless the
+    // space is typed as text.
+    if (t == QEvent::KeyPress && takesSpaceKey(watched, static_cast<QKeyEvent*>(event))) {
+        Event_KeyDown(QStringLiteral(" "));
+        return true;
+    }
     if (watched == listbox1 && t == QEvent::Resize)
         sizeColumns();
     else if (watched == sessionsFld && t == QEvent::FocusIn)

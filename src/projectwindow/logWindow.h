@@ -20,6 +20,7 @@
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
 #include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/SessionMath.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/controls/Toolbars.h"
 
@@ -47,6 +48,10 @@ public:
     // ---- properties -----------------------------------------------------
     QString theStatus;
     QString statusDate;          // "YYYY-MM-DD"
+    // The status date line of this window's file as it was read (trimmed),
+    // which statusDateTimer puts into the status date control. Each window
+    // keeps its own: projects opened together never take another's date.
+    QString logStatusDateString;
     QString myProjectFile;       // the data file (full path); empty: none yet
     QString myClientName;
     QString myProjectName;
@@ -541,7 +546,12 @@ public:
     bool writable() const;
     void Event_Activate();
     void Event_Deactivate();
-    // Toolbar work.
+    // Toolbar work. The toolbar's invoice, resources and regular-items
+    // buttons are enabled exactly while their windows are registered with
+    // the application (App::setWindowOpener); regularItemsWindow is the
+    // regular-items window of a page ("" for a page without one).
+    void updateWindowCommands();
+    static QString regularItemsWindow(int page);
     void deleteSelectedRows();
     void showRegularItems();
     void showResources();
@@ -560,6 +570,9 @@ public:
     bool SessionsUncheckAllSession_Action();
     bool FilePageSetup_Action();
     bool FileExporttoExcel_Action();
+    // The imports into this project: an exchange file, and delimited text.
+    bool FileImportProjectData_Action();
+    bool FileImportTaborCommaDelimitedData_Action();
     // The invoice window when one is open, else nullptr; never creates one.
     static QWidget* openInvoiceWindowWidget();
     // Lists and totals.
@@ -575,6 +588,10 @@ public:
     double paymentsTotal = 0;
     void recalcTotalMins2();
     void newerRecalcRow(qint64 row);
+    // Whether the session row may take the text as its Start (column 1) or
+    // End (column 2): false, after telling the user, when its Start and End
+    // would then give fewer than 0 minutes.
+    bool acceptsSessionTime(int row, int column, const QString& text);
     void updateRows();
     qint64 uncheckedSessions() const;
     void reCalcTotalSecs();
@@ -592,7 +609,9 @@ public:
     void recalcFixedItem(qint64 row);
     void addExpense(const QString& date, const QString& description, const QString& amount,
                     const QString& percent);
-    // The one reader of typed amounts (Totals::convertCommas).
+    // A list's rows as values: every cell and the billed box.
+    static QList<sessionMath::ListRow> listRows(const platform::ListBox* list);
+    // The amount value of a text (platform::amountValue, the one reader).
     static double convertCommas(const QString& text);
     static QString euroFormat(const QString& text) { return text; }
     // The time cell of a session row was typed: End (or Start) follows the
@@ -628,8 +647,11 @@ protected:
     void Open() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    // Session commands: the space key.
+    // Session commands: the space key. The window watches the key presses
+    // of the application (from its construction) and takes a space meant for
+    // one of its controls; takesSpaceKey says which.
     void keyPressEvent(QKeyEvent* event) override;
+    bool takesSpaceKey(QObject* receiver, const QKeyEvent* event) const;
     // Project commands: the window's activation, closing and menu enabling.
     bool event(QEvent* event) override;
     bool CancelClose() override;
@@ -665,6 +687,22 @@ private:
     // Lists and totals: the billed mark of the row in the undo record, and
     // the list helpers.
     bool undoChecked_ = false;
+    // Money typed into a cell or the rate field: the text the cell held when
+    // its editing began (and the rate field's when it got the focus), put
+    // back when the typed text does not read as an amount.
+    struct EditedCell {
+        platform::ListBox* list = nullptr;
+        int row = -1;
+        int column = -1;
+        QString text;
+    };
+    EditedCell editedCell_;
+    QString rateOnFocus_;
+    void rememberEditedCell(platform::ListBox* list, int row, int column);
+    // True (after telling the user and putting the earlier text back) when
+    // the cell's text is no amount.
+    bool refusedAmountCell(platform::ListBox* list, int row, int column);
+    void tellNotAnAmount(const QString& typed);
     bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
                         const QList<int>& tabOrder, int firstOfRow);
     bool cellShown(platform::ListBox* list, int column) const;

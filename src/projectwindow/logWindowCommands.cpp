@@ -21,7 +21,13 @@
 #include "projectwindow/idleWindow.h"
 #include "settings/Globals.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 using platform::Timer;
 using sessionMath::ListRow;
@@ -422,9 +428,49 @@ bool logWindow::Event_KeyDown(const QString& key)
     return false;
 }
 
+namespace {
+
+bool isSpaceKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier);
+}
+
+// A control into which the space is typed as text.
+bool typesText(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+        return !e->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable();
+    return false;
+}
+
+} // namespace
+
+bool logWindow::takesSpaceKey(QObject* receiver, const QKeyEvent* event) const
+{
+    if (!isSpaceKey(event) || event->isAutoRepeat())
+        return false;
+    auto* w = qobject_cast<QWidget*>(receiver);
+    if (!w || w->window() != this)
+        return false;
+    // Only where the key is first delivered (a key the control passes on
+    // reaches the window's own key handler), and never into text being
+    // typed: a cell being edited, a field, the notes.
+    if (w != QApplication::focusWidget())
+        return false;
+    return !typesText(w);
+}
+
 void logWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier))
+    if (isSpaceKey(event) && !event->isAutoRepeat())
         Event_KeyDown(QStringLiteral(" "));
     WindowMenuWindow::keyPressEvent(event);
 }

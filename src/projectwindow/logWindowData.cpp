@@ -5,6 +5,8 @@
 
 #include "projectwindow/logWindow.h"
 
+#include "app/App.h"
+
 #include "manager/StatusRewrite.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -190,7 +192,10 @@ void logWindow::saveTheData()
 
     bool written = false;
     QString error;
-    const QString path = projectfile::saveProjectFile(folder, title, projectData(), &written, &error);
+    // The stored totals are computed as the labels are, with the same
+    // settings.
+    const QString path = projectfile::saveProjectFile(folder, title, projectData(), &written, &error,
+                                                      App::projectWriteOptions());
     Globals::gProjectFile = path;
     myProjectFile = path;
     if (!written) {
@@ -318,7 +323,7 @@ void logWindow::loadProject(const ProjectData& d, const QString& path)
     const QString picture = statusPictureName(d.status);
     if (!picture.isEmpty())
         statIconCan->setBackdrop(platform::picture(picture));
-    Module1::gLogStatusDateString = d.storedStatusDate;
+    logStatusDateString = d.storedStatusDate;
     if (d.showTaxes) {
         wShowTaxes = true;
         TaxCheckBox->setChecked(true);
@@ -399,8 +404,12 @@ void logWindow::loadProject(const ProjectData& d, const QString& path)
     // Completion.
     recalcTotalMins2();
     checkForOldFlatRateItems();
-    // The billed marks as read, before anything saves the rows.
+    // The billed marks as read, before anything saves the rows; then every
+    // total once more, from the rows and fields as they now stand.
     setCheckMarks();
+    totalExpenses();
+    totalFlatRates();
+    doTotalPayments();
     statusDate = d.statusDate;
     if (!Globals::ProjectViewOnly)
         saveTheData();

@@ -5,6 +5,7 @@
 #include "projectwindow/logWindow.h"
 
 #include "manager/projclientmanager.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
@@ -76,7 +77,7 @@ void logWindow::checkTabBullets()
     eCh2->setText(mark(exBox->ListCount() > 0));
     fCh2->setText(mark(frbox->ListCount() > 0));
     pCh2->setText(mark(paymentBox->ListCount() > 0));
-    iCh2->setText(mark(platform::val(balanceFld->text()) != 0 || platform::val(discountFld->text()) != 0));
+    iCh2->setText(mark(platform::amountValue(balanceFld->text()) != 0 || platform::amountValue(discountFld->text()) != 0));
     nCh2->setText(mark(!notesFld->toPlainText().isEmpty()));
 }
 
@@ -131,6 +132,9 @@ bool logWindow::StaticText68_MouseDown(int, int)
 
 void logWindow::SetChecksTimer_Action()
 {
+    // A window closed before it first showed itself stays closed.
+    if (isClosed())
+        return;
     setCheckMarks();
     totalExpenses();
     totalFlatRates();
@@ -493,7 +497,10 @@ void logWindow::taxFld_TextChange()
 
 void logWindow::TaxCheckBox_Action()
 {
-    taxFld->setEnabled(TaxCheckBox->isChecked());
+    // The box is the project's setting: the file keeps it (and with it the
+    // tax rate in its footer).
+    wShowTaxes = TaxCheckBox->isChecked();
+    taxFld->setEnabled(wShowTaxes);
     if (!Globals::gOpeningProject)
         recalcTotalMins2();
     doTravel();
@@ -512,12 +519,18 @@ void logWindow::Editfield1_TextChange()
         Editfield1->setCursorPosition(caret);
         return;
     }
-    if (!Globals::gOpeningProject)
+    // A text that is no rate (yet) prices nothing; leaving the field puts
+    // the earlier rate back.
+    if (!Globals::gOpeningProject && platform::readAmount(text))
         recalcTotalMins2();
     ratechanged = true;
 }
 
-void logWindow::Editfield1_GotFocus() { ratechanged = false; }
+void logWindow::Editfield1_GotFocus()
+{
+    ratechanged = false;
+    rateOnFocus_ = Editfield1->text();
+}
 
 void logWindow::EditField2_TextChange()
 {
@@ -584,9 +597,9 @@ void logWindow::IdleTimer_Action()
 void logWindow::statusDateTimer_Action()
 {
     QString back;
-    const QDate d = projectform::statusDateFromStored(Module1::gLogStatusDateString, platform::today(), back);
+    const QDate d = projectform::statusDateFromStored(logStatusDateString, platform::today(), back);
     if (!back.isEmpty())
-        Module1::gLogStatusDateString = back;
+        logStatusDateString = back;
     logStatusDateControl->setDateValue(d);
 }
 

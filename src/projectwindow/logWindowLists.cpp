@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/MenuBar21.h"
 #include "manager/projclientmanager.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Menus.h"
@@ -39,6 +40,10 @@ const QString kRunningMessage = QStringLiteral("Elapsed time cannot be edited wh
 const QString kNoSession = QStringLiteral("No session selected.");
 const QString kEditCategories = QStringLiteral("Edit...");
 const QString kCategory = QStringLiteral("Category");
+const QString kNegativeSession = QStringLiteral("A session cannot end before it starts.");
+const QString kNegativeSessionDetail =
+    QStringLiteral("With this time the session's End comes before its Start. "
+                   "Please enter a time that gives the session 0 minutes or more.");
 
 ListRow rowOf(const ListBox* list, int row)
 {
@@ -89,9 +94,11 @@ QDate rowDate(const QString& text)
 
 } // namespace
 
+QList<ListRow> logWindow::listRows(const ListBox* list) { return list ? rowsOf(list) : QList<ListRow>(); }
+
 // ---- the one reader of typed amounts -----------------------------------------
 
-double logWindow::convertCommas(const QString& text) { return totals::convertCommas(text); }
+double logWindow::convertCommas(const QString& text) { return platform::amountValue(text); }
 
 // ---- sessions: rows and totals -------------------------------------------------
 
@@ -145,6 +152,21 @@ void logWindow::newerRecalcRow(qint64 row)
     sessionMath::convertToHM(rows, {Globals::gRoundOn, Globals::gRoundAmount});
     for (int i = 0; i < rows.size(); ++i)
         listbox1->Cell(i, sessionCol::Time, sessionMath::cell(rows[i], sessionCol::Time));
+}
+
+bool logWindow::acceptsSessionTime(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= listbox1->ListCount())
+        return true;
+    ListRow r = rowOf(listbox1, row);
+    sessionMath::setCell(r, column, text);
+    // The times alone: a pause longer than the session is the Pause cell's
+    // business. Unrounded: rounding could lift a negative length above 0.
+    sessionMath::setCell(r, sessionCol::Pause, QStringLiteral("0"));
+    if (!sessionMath::recalcRowTime(r, {}) || platform::intVal(sessionMath::cell(r, sessionCol::Minutes)) >= 0)
+        return true;
+    platform::services().message(this, kNegativeSession, kNegativeSessionDetail);
+    return false;
 }
 
 void logWindow::updateRows()
@@ -386,6 +408,35 @@ void logWindow::CategoryPop_Change()
     }
 }
 
+// ---- money typed into cells -----------------------------------------------------
+
+void logWindow::rememberEditedCell(ListBox* list, int row, int column)
+{
+    editedCell_ = {list, row, column, list->Cell(row, column)};
+}
+
+void logWindow::tellNotAnAmount(const QString& typed)
+{
+    platform::services().message(
+        this, QStringLiteral("Please enter numbers only."),
+        QStringLiteral("\"%1\" is not an amount. The previous value was kept.").arg(typed.trimmed()));
+}
+
+bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
+{
+    if (row < 0 || row >= list->ListCount())
+        return false;
+    const QString typed = list->Cell(row, column);
+    if (totals::readCellAmount(typed, windowCurrency(*this)))
+        return false;
+    // The text the cell held before this edit; a cell set from code and
+    // never edited has none to go back to.
+    const bool known = editedCell_.list == list && editedCell_.row == row && editedCell_.column == column;
+    list->Cell(row, column, known ? editedCell_.text : QString());
+    tellNotAnAmount(typed);
+    return true;
+}
+
 // ---- cell editor moves shared by the four lists ----------------------------------
 
 bool logWindow::cellShown(ListBox* list, int column) const
@@ -532,11 +583,23 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
 {
     switch (column) {
     case sessionCol::Rate:
+        if (refusedAmountCell(listbox1, row, column))
+            break;
         listbox1->Cell(row, column, totals::normalizeRate(listbox1->Cell(row, column)));
         newerRecalcRow(row);
         break;
     case sessionCol::Start:
     case sessionCol::End:
+        if (!acceptsSessionTime(row, column, listbox1->Cell(row, column))) {
+            // The time it had comes back, so that the row never holds times
+            // it was not priced with (and Escape can leave the cell).
+            if (editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == column)
+                listbox1->Cell(row, column, editedCell_.text);
+            listbox1->EditCell(row, column);
+            break;
+        }
+        newerRecalcRow(row);
+        break;
     case sessionCol::Pause:
         newerRecalcRow(row);
         break;
@@ -594,6 +657,8 @@ bool logWindow::paymentBox_CellKeyDown(int row, int column, const QString& key)
 
 void logWindow::exBox_CellLostFocus(int row, int column)
 {
+    if (column == itemCol::Amount && refusedAmountCell(exBox, row, column))
+        return; // the row keeps the amount it was priced with
     if (column == itemCol::Amount || column == itemCol::TaxPercent) {
         // The row just edited is the one to recalculate.
         selectedRow = row;
@@ -605,6 +670,8 @@ void logWindow::exBox_CellLostFocus(int row, int column)
 
 void logWindow::frbox_CellLostFocus(int row, int column)
 {
+    if (column == itemCol::Amount && refusedAmountCell(frbox, row, column))
+        return;
     if (column == itemCol::Amount || column == itemCol::TaxPercent)
         recalcTotalFr(row);
     else if (column == 0)
@@ -614,6 +681,8 @@ void logWindow::frbox_CellLostFocus(int row, int column)
 
 void logWindow::paymentBox_CellLostFocus(int row, int column)
 {
+    if (column == itemCol::Amount && refusedAmountCell(paymentBox, row, column))
+        return;
     if (column == itemCol::Amount || column == 3)
         recalcTotalPayments(row);
     else if (column == 0)
@@ -625,6 +694,15 @@ void logWindow::paymentBox_CellLostFocus(int row, int column)
 
 void logWindow::Editfield1_LostFocus()
 {
+    if (!platform::readAmount(Editfield1->text())) {
+        // Not a rate: the rate the field had stays, and no session is
+        // repriced (putting it back reprices those that follow the field).
+        const QString typed = Editfield1->text();
+        Editfield1->setText(rateOnFocus_);
+        ratechanged = false;
+        tellNotAnAmount(typed);
+        return;
+    }
     if (ratechanged && listbox1->ListCount() > 0) {
         const int answer = platform::services().ask(
             this, QStringLiteral("Do you want to apply the new rate to existing sessions?"),

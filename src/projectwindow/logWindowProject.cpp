@@ -8,22 +8,23 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "exchange/CustomImportWindow.h"
+#include "exchange/ProjectImport.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
+#include "platform/Printing.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/delWarningWindow.h"
 #include "settings/Globals.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPrinter>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -81,20 +82,6 @@ const StatusEntry* statusNamed(const QString& name)
     return nullptr;
 }
 
-// A page-setup settings string: page size, orientation and margins (mm).
-QString pageSetupText(const QPrinter& printer)
-{
-    const QPageLayout layout = printer.pageLayout();
-    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
-    return QStringLiteral("pageSize=%1;orientation=%2;margins=%3,%4,%5,%6")
-        .arg(int(layout.pageSize().id()))
-        .arg(layout.orientation() == QPageLayout::Landscape ? 1 : 0)
-        .arg(m.left())
-        .arg(m.top())
-        .arg(m.right())
-        .arg(m.bottom());
-}
-
 } // namespace
 
 // ---- opening --------------------------------------------------------------------
@@ -130,6 +117,13 @@ void logWindow::openProjectCommands()
     on("SessionsUncheckAllSession", &logWindow::SessionsUncheckAllSession_Action);
     on("FilePageSetup", &logWindow::FilePageSetup_Action);
     on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
+    on("FileImportProjectData", &logWindow::FileImportProjectData_Action);
+    on("FileImportTaborCommaDelimitedData", &logWindow::FileImportTaborCommaDelimitedData_Action);
+
+    // The toolbar's window commands follow the windows that register.
+    if (App* a = theApp())
+        connect(a, &App::windowOpenersChanged, this, [this] { updateWindowCommands(); });
+    updateWindowCommands();
 }
 
 // A window parked behind the floating controller is hidden but still holds
@@ -210,9 +204,32 @@ void logWindow::Close()
 
 // ---- pages ------------------------------------------------------------------------
 
+QString logWindow::regularItemsWindow(int page)
+{
+    switch (page) {
+    case projectform::SessionsPage:
+        return QStringLiteral("regularSessions");
+    case projectform::ExpensesPage:
+        return QStringLiteral("regExpensesWindow");
+    case projectform::FlatRatePage:
+        return QStringLiteral("regularFlatRateWindow");
+    default:
+        return QString();
+    }
+}
+
+void logWindow::updateWindowCommands()
+{
+    const bool invoice = windowAvailable(kInvoiceWindowClass);
+    Toolbar21->InvBtn->setEnabled(invoice);
+    Toolbar21->PaidBtn->setEnabled(invoice);
+    Toolbar21->ResBtn->setEnabled(windowAvailable(QStringLiteral("fileWindow")));
+    const QString regular = regularItemsWindow(PagePanel1->value());
+    Toolbar21->item(QStringLiteral("regularBtn"))->setEnabled(!regular.isEmpty() && windowAvailable(regular));
+}
+
 void logWindow::preparePage(int page)
 {
-    QAction* regular = Toolbar21->item(QStringLiteral("regularBtn"));
     auto keyDates = [](ListBox* list, int column, const std::function<void(int)>& then) {
         for (int row = 0; row < list->ListCount(); ++row) {
             const QDate d = platform::parseDate(list->Cell(row, 0));
@@ -234,14 +251,12 @@ void logWindow::preparePage(int page)
         listbox1->show();
         listbox1->setFocus();
         currencyFld->hide();
-        regular->setEnabled(true);
         break;
     case projectform::ExpensesPage:
         keyDates(exBox, 6, {});
         refreshSelection(exBox);
         exBox->setFocus();
         listbox1->hide();
-        regular->setEnabled(true);
         currencyFld->hide();
         break;
     case projectform::FlatRatePage:
@@ -251,13 +266,14 @@ void logWindow::preparePage(int page)
         refreshSelection(frbox);
         frbox->setFocus();
         listbox1->hide();
-        regular->setEnabled(true);
         currencyFld->hide();
         break;
     case projectform::InvoicePage:
         listbox1->hide();
-        regular->setEnabled(false);
         currencyFld->show();
+        // The page's own first field: the focus must not stay behind in a
+        // control of another page or fall through to the status date.
+        invNumFld->setFocus();
         break;
     case projectform::NotesPage: {
         QTextCursor c = notesFld->textCursor();
@@ -265,16 +281,16 @@ void logWindow::preparePage(int page)
         notesFld->setTextCursor(c);
         notesFld->setFocus();
         listbox1->hide();
-        regular->setEnabled(false);
         currencyFld->hide();
         break;
     }
     case projectform::PaymentsPage:
-        regular->setEnabled(false);
+        paymentBox->setFocus();
         break;
     default:
         break;
     }
+    updateWindowCommands();
 }
 
 // ---- toolbar -----------------------------------------------------------------------
@@ -320,22 +336,14 @@ void logWindow::showResources()
 
 void logWindow::showRegularItems()
 {
-    switch (PagePanel1->value()) {
-    case projectform::SessionsPage:
-        if (listbox1->ListIndex() < 0)
-            platform::services().message(this, QStringLiteral("Please select a session."));
-        else
-            openAppWindow(QStringLiteral("regularSessions"));
-        break;
-    case projectform::ExpensesPage:
-        openAppWindow(QStringLiteral("regExpensesWindow"));
-        break;
-    case projectform::FlatRatePage:
-        openAppWindow(QStringLiteral("regularFlatRateWindow"));
-        break;
-    default:
-        break;
+    const QString window = regularItemsWindow(PagePanel1->value());
+    if (window.isEmpty())
+        return;
+    if (PagePanel1->value() == projectform::SessionsPage && listbox1->ListIndex() < 0) {
+        platform::services().message(this, QStringLiteral("Please select a session."));
+        return;
     }
+    openAppWindow(window);
 }
 
 QList<QPersistentModelIndex> logWindow::selectedSessionRows() const
@@ -367,14 +375,9 @@ void logWindow::deleteSelectedRows()
             return;
         delSession = false;
         if (Globals::gShowDelWarning) {
-            // The question window answers through delSession of the front
-            // project window.
-            Module1::gFrontLogWindow = this;
-            if (!openAppWindow(QStringLiteral("delWarningWindow")))
-                delSession = platform::services().ask(this, QStringLiteral("Delete the selected session(s)?"),
-                                                      QStringLiteral("This action cannot be undone."),
-                                                      {QStringLiteral("OK"), QStringLiteral("Cancel")}, 0, 1)
-                             == 0;
+            // The question answers through delSession of the front project
+            // window: this one.
+            delWarningWindow::ask(this);
         } else {
             delSession = true;
         }
@@ -483,17 +486,13 @@ void logWindow::importbtn_Action()
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
         const QFileInfo stored(myProjectFile);
         if (!myProjectFile.isEmpty() && stored.isFile()) {
-            const QString target = QDir(folder).filePath(stored.fileName());
-            if (QFileInfo::exists(target)) {
-                // Never replace a project of the data folder.
-                platform::services().message(
-                    this, QStringLiteral("A project named \"%1\" is already in the data folder.").arg(stored.fileName()),
-                    QStringLiteral("The stored project was not imported."));
-            } else if (!QFile::rename(stored.filePath(), target)) {
-                // Another disk: copy, and remove the stored copy only once
-                // the copy is whole.
-                if (QFile::copy(stored.filePath(), target))
-                    QFile::remove(stored.filePath());
+            // Never over a project of the data folder; a move that did not
+            // happen is reported and the view stays open.
+            const projectStore::Transfer result = projectStore::importProjectFile(stored.filePath(), folder);
+            if (result != projectStore::Transfer::Done) {
+                platform::services().message(this, QStringLiteral("The stored project was not imported."),
+                                             projectStore::importMessage(stored.fileName(), result));
+                return;
             }
             if (Globals::storedWindowOpen)
                 openAppWindow(QStringLiteral("importProjectWindow"));
@@ -523,10 +522,17 @@ bool logWindow::statIconCan_MouseDown(int, int)
         items << *statusEntries()[i].name;
     items << QStringLiteral("-") << QStringLiteral("Edit...");
     const QDateTime now = platform::now();
-    const int chosen = platform::services().popupMenu(this, items, platform::services().mousePosition());
+    // The names editor is offered once it is part of the application.
+    QSet<int> disabled;
+    if (!windowAvailable(QStringLiteral("statusEditWindow")))
+        disabled << kStatusCount + 1;
+    const int chosen =
+        platform::services().popupMenu(this, items, platform::services().mousePosition(), disabled);
     if (chosen < 0 || chosen >= items.size() || chosen == kStatusCount)
         return true;
     if (chosen == kStatusCount + 1) {
+        // The editor relabels the front project window: this one.
+        Module1::gFrontLogWindow = this;
         openAppWindow(QStringLiteral("statusEditWindow"));
         return true;
     }
@@ -649,11 +655,12 @@ void logWindow::EnableMenuItems()
             it->setEnabled(true);
     };
     // Commands whose work another part of the application brings are on
-    // only once something answers them.
+    // only once something answers them and the window they show is there.
+    const App* a = theApp();
     for (const char* name : {"FileMakeInvoice", "FileExportProjectData", "FileClose", "FileSave",
                              "OptionsSendPaymentReceivedEmail", "FilePrintSessionsLog", "FileImportProjectData",
                              "FileMakePaidInvoice"})
-        if (answersMenu(QString::fromLatin1(name)))
+        if (answersMenu(QString::fromLatin1(name)) && a && a->commandAvailable(QString::fromLatin1(name)))
             enable(name);
     if (!sessionRunning())
         enable("SessionAddSession");
@@ -719,10 +726,21 @@ bool logWindow::SessionsUncheckAllSession_Action()
 
 bool logWindow::FilePageSetup_Action()
 {
-    QPrinter printer;
-    if (platform::services().pageSetupDialog(printer, this))
-        Globals::settings = pageSetupText(printer);
+    if (const auto setup = platform::askPageSetup(this))
+        Globals::settings = *setup;
     return true;
 }
 
 bool logWindow::FileExporttoExcel_Action() { return true; }
+
+bool logWindow::FileImportProjectData_Action()
+{
+    projectImport::importProjectData(this);
+    return false;
+}
+
+bool logWindow::FileImportTaborCommaDelimitedData_Action()
+{
+    CustomImportWindow::openFor(this);
+    return true;
+}

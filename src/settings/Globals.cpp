@@ -192,13 +192,31 @@ using ClientList = QList<ClientClass>;
     X(QString, gSkin) \
     X(bool, gAutoExOpen) \
     X(bool, deleteOn) \
-    X(QString, gLogStatusDateString) \
     X(QString, gTheSessions) \
     X(bool, gPaidInvoice) \
     X(bool, gStyleChange)
 
 #define HV_INVOICE_MODULE(X) \
-    X(bool, gCategoryTotals)
+    X(bool, gCategoryTotals) \
+    X(LogWindowPtr, gProjectWindow) \
+    X(bool, printingOn) \
+    X(QString, gType) \
+    X(QString, tsHeading) \
+    X(QDate, invoiceDate) \
+    X(bool, gWatermark) \
+    X(QString, gWatermarkText) \
+    X(qint64, gWatermarkSize) \
+    X(QColor, gWatermarkColor) \
+    X(QString, gCurrentInvNum) \
+    X(qint64, regItemsRowCount) \
+    X(qint64, OtherItemsRowCount) \
+    X(bool, gTto) \
+    X(bool, gSss) \
+    X(bool, gSumm) \
+    X(bool, gSssd) \
+    X(bool, Gsssn) \
+    X(bool, gExpn) \
+    X(bool, gFlrt)
 #define HV_DEFINE(Type, name) Type name{};
 #define HV_RESET(Type, name) name = Type{};
 

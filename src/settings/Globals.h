@@ -22,6 +22,8 @@
 // PrefsModule::clientClassData, which holds one empty record. One call,
 // SettingsStore::resetAllGlobals(), puts every value back to its start value.
 
+#include <QColor>
+#include <QDate>
 #include <QList>
 #include <QImage>
 #include <QPixmap>
@@ -287,7 +289,6 @@ extern QPointer<logWindow> gFrontLogWindow;
 extern QString gSkin;
 extern bool gAutoExOpen;
 extern bool deleteOn;            // a project deletion is under way in the manager
-extern QString gLogStatusDateString;
 extern QString gTheSessions;     // the session clipboard
 extern bool gPaidInvoice;
 extern bool gStyleChange;
@@ -295,9 +296,35 @@ extern bool gStyleChange;
 } // namespace Module1
 
 namespace invoiceModule {
-// Invoices carry the per-category totals block. The invoice renderer owns
-// the flag; it is kept here because the preferences file stores it.
+// The invoice-wide state of the invoice renderer (src/invoice) and the
+// invoice window; it lives here so that the one reset puts it back.
+// Invoices carry the per-category totals block (stored with the preferences).
 extern bool gCategoryTotals;
+// The project window whose invoice is drawn: the one the invoice window
+// was opened for, never simply the front window. None: nothing is drawn.
+extern QPointer<logWindow> gProjectWindow;
+extern bool printingOn;          // the invoice window is printing
+extern QString gType;            // "Invoice" or "Time Sheet"; every drawing starts it at "Invoice"
+extern QString tsHeading;        // the heading at the top of the page; empty on an invoice
+extern QDate invoiceDate;        // the date printed; invalid: today
+extern bool gWatermark;
+extern QString gWatermarkText;
+extern qint64 gWatermarkSize;
+extern QColor gWatermarkColor;   // invalid or black: the light grey
+extern QString gCurrentInvNum;   // the front project's invoice number, for the clipboard
+// Lines of the last sessions summary drawn: its group lines and its
+// other-session lines.
+extern qint64 regItemsRowCount;
+extern qint64 OtherItemsRowCount;
+// The invoice window's saved copies of the section switches, put back when
+// it closes after its custom settings were used.
+extern bool gTto;   // Globals::gTotalsOnly
+extern bool gSss;   // Globals::gSessionsOn
+extern bool gSumm;  // Globals::gSummaryOn
+extern bool gSssd;  // PrefsModule::gSessionDetailsOn
+extern bool Gsssn;  // PrefsModule::gSessionNotesOn
+extern bool gExpn;  // Globals::gExpensesOn
+extern bool gFlrt;  // Globals::gFlatRatesOn
 } // namespace invoiceModule
 
 namespace SettingsStore {

@@ -1,5 +1,6 @@
 #include "sidewindows/SideFiles.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -134,7 +135,7 @@ QStringList regularDescriptions(const QString& dataFolder)
 
 QString itemAmountText(const QString& text)
 {
-    return totals::signedMoney(totals::convertCommas(text));
+    return totals::signedMoney(platform::amountValue(text));
 }
 
 void applyExpenseTotals(QStringList& cells)

@@ -1,5 +1,6 @@
 #include "sidewindows/addexpensesWindow.h"
 
+#include "platform/Amount.h"
 #include "platform/DateControl.h"
 #include "platform/DateTime.h"
 #include "platform/Fonts.h"
@@ -96,6 +97,15 @@ bool addexpensesWindow::PushButton1_Action()
         platform::services().message(
             this, QStringLiteral("The expense could not be added: its project window is closed."));
         close();
+        return false;
+    }
+    if (!platform::readAmount(EditField2->text())) {
+        // Nothing is added: the window stays open with what was typed.
+        platform::services().message(
+            this, QStringLiteral("Please enter numbers only."),
+            QStringLiteral("\"%1\" is not an amount.").arg(EditField2->text().trimmed()));
+        EditField2->setFocus();
+        EditField2->selectAll();
         return false;
     }
     const sessionMath::ListRow row =

@@ -36,7 +36,7 @@ public:
     void StaticText1_Open();
     void DateControl1_Open();
     // Adds the expense; false (nothing added, the user told) when the
-    // project window has gone.
+    // project window has gone or the amount is not one.
     bool PushButton1_Action();
     void PushButton2_Action();
 };

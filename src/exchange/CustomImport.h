@@ -1,0 +1,79 @@
+#pragma once
+// The custom delimited import as plain functions: session rows made from
+// the lines of a comma- or tab-separated text by field numbers the user
+// gives, with the date read in one of three forms.
+//
+// A field n (from 1) is the text between the (n-1)-th and the n-th
+// delimiter, as it stands (no quoting; spaces kept); a number past the last
+// field, or below 1, gives the empty text. Blank lines are passed over. A
+// line whose date field does not read as a date in the chosen form gives no
+// row (it is counted, so the user can be told): a session row without a date
+// would be dropped by the next save of the project anyway. For the same
+// reason a mapping without a date field is refused before anything is read.
+
+#include "projectfile/ProjectData.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+namespace platform {
+class TextReader;
+}
+
+namespace customImport {
+
+enum class DateForm {
+    Computer,    // the user's locale's short form, "7/23/08" in the US
+    Spreadsheet, // "23-Jul-08"
+    Bank,        // "20090723"
+};
+
+// The session columns 0 to 7, in the order of the window's fields: Date,
+// Start Time, End Time, Pause, Time, Rate, Amount, Description.
+constexpr int kMappedColumns = 8;
+
+struct Mapping {
+    std::array<qint64, kMappedColumns> fields{1, 2, 3, 4, 5, 6, 7, 8}; // 0: none
+    QString delimiter = QStringLiteral(",");
+    DateForm dateForm = DateForm::Computer;
+};
+
+// A field number from its field's text: the number it begins with, its
+// fraction dropped ("2.9" is 2, "abc" and "" are 0).
+qint64 fieldNumber(const QString& text);
+
+// Field n of a line.
+QString delimitedField(const QString& line, const QString& delimiter, qint64 n);
+
+// Why the mapping cannot be imported, "" when it can.
+QString mappingProblem(const Mapping& mapping);
+
+// A date from its year, month and day as a date type brings them into the
+// calendar (month 13 is January of the next year, day 0 the last day of the
+// month before); invalid for a year below 1.
+QDate normalizedDate(qint64 year, qint64 month, qint64 day);
+
+// The spreadsheet form, day-month word-year ("23-Jul-08", "5-DEC-99"): a
+// two-digit year below 75 is in the 2000s, others in the 1900s; a month
+// word that is none of jan ... dec keeps today's month.
+QDate getSSDate(const QString& text, const QDate& today);
+// The bank form "YYYYMMDD": year from the first four characters, month
+// from the fifth and sixth, day from the last two.
+QDate bankDate(const QString& text);
+// The date of a date text in the form; invalid when the text holds no
+// digit or does not read as a date.
+QDate importDate(const QString& text, DateForm form, const QDate& today);
+
+struct ReadResult {
+    bool opened = true;
+    QList<projectfile::Row> rows; // session rows, 13 cells, unbilled
+    int undated = 0;              // lines passed over for their date
+};
+
+// The rows of the lines of a text or a file.
+ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, const QDate& today);
+ReadResult readDelimitedFile(const QString& path, const Mapping& mapping, const QDate& today);
+
+} // namespace customImport

@@ -1,0 +1,84 @@
+#pragma once
+// The project merge as plain functions: the rows and notes of several
+// projects of the data folder appended to one of them, the target.
+//
+// The merge works on the projects as their data files hold them (read
+// whole by the project reader), not on exchange lines: billed marks,
+// minutes, categories, flat-rate tax and totals and the payments travel
+// with the rows, and a session without a rate of its own keeps its
+// project's rate. The merged target is built whole in memory and written
+// once, atomically; then it is read back, and only when it holds every row
+// are the merged sources moved to the Trash. Any step that fails stops the
+// merge before anything is trashed, and a failure before the write leaves
+// every file as it was. Nothing is read from or left in a temporary folder,
+// so nothing of an earlier merge can find its way into this one.
+
+#include "projectfile/ProjectFileFormat.h"
+
+#include <functional>
+
+namespace projectMerge {
+
+// One row of the merge list other than the target.
+struct Source {
+    QString rowText;    // as the list shows it (the default mark included)
+    QString name;       // the project file's name
+    QString path;       // the file in the data folder
+    qint64 number = -1; // merge order from 0, in list order; -1: no file, not merged
+};
+
+struct Plan {
+    QString targetRow;
+    QString targetName;
+    QString targetPath;
+    QList<Source> sources; // in list order
+};
+
+// The plan for the merge list's rows with the target at index target. The
+// sources whose files exist are numbered 0, 1, 2 ... in list order; a source
+// whose file is missing (or whose name is no plain file name) gets no number.
+Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
+
+// The target with the sources appended in order: their session, expense,
+// flat-rate and payment rows as they are (billed marks kept), each
+// session without a rate given its project's rate; for each source two line
+// breaks and its notes after the target's notes; the invoice number of the
+// last source. The unbilled session amounts are then computed again.
+projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
+                                       const QList<projectfile::ProjectData>& sources,
+                                       const projectfile::ReadOptions& options);
+
+// The amounts of the unbilled session rows from their minutes and rates (the
+// project's rate for a row without one), as a project window computes them.
+void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options);
+
+// Rows of a project as its data file keeps them (a session without a date
+// is not written).
+struct RowCounts {
+    qsizetype sessions = 0, expenses = 0, flatRates = 0, payments = 0;
+    bool operator==(const RowCounts&) const = default;
+};
+RowCounts storedRowCounts(const projectfile::ProjectData& data);
+
+using SaveFunction = std::function<bool(const QString& dataFolder, const QString& name,
+                                        const projectfile::ProjectData& data, QString* error)>;
+
+struct Options {
+    bool removeSources = true;
+    projectfile::ReadOptions read;
+    // Told the row text of each source as it is read.
+    std::function<void(const QString& rowText)> progress;
+    // Writes the merged target; empty: projectfile::saveProjectFile.
+    SaveFunction save;
+};
+
+struct Outcome {
+    bool merged = false;    // the target holds the merged rows
+    QString problem;        // what stopped the merge, a whole sentence; "" when none
+    QStringList trashed;    // sources moved to the Trash
+    QStringList notTrashed; // merged sources that could not be moved there
+};
+
+Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& options);
+
+} // namespace projectMerge

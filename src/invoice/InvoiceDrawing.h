@@ -1,0 +1,35 @@
+#pragma once
+// The sections of an invoice, in the order they are drawn. Each draws on
+// the drawing's page model and hands the line counter, the top offset and
+// the Graphics' style on to the next.
+
+#include "invoice/InvoiceModule.h"
+#include "invoice/InvoicePage.h"
+
+namespace invoiceModule {
+
+struct InvoiceDrawing {
+    InvoicePage& page;
+    platform::Graphics& g;
+    const InvoiceProject& p;
+    Output output;
+    QString currency;     // the invoice currency
+    qint64 prefSize = 10; // the preference's text size (10 when unset)
+    qint64 fontSize = 10; // the invoice font size
+
+    bool printer() const { return output == Output::Printer; }
+};
+
+// The logo, heading, stamp, watermark, date, numbers, client and project.
+void drawHeading(InvoiceDrawing& d);
+void drawCategoryTotals(InvoiceDrawing& d);
+void drawSessionsSummary(InvoiceDrawing& d);
+// The session list and the time charges line after it.
+void drawSessions(InvoiceDrawing& d);
+void drawExpenses(InvoiceDrawing& d);
+void drawFlatRates(InvoiceDrawing& d);
+void drawPayments(InvoiceDrawing& d);
+void drawTotals(InvoiceDrawing& d);
+void drawClosing(InvoiceDrawing& d);
+
+} // namespace invoiceModule

@@ -1,0 +1,228 @@
+// The frame of an invoice drawing: the set-up (currency, font, line pitch,
+// page foot), the sections in their fixed order, the heading block, and the
+// entry points for the preview, the picture and the printer.
+
+#include "invoice/InvoiceModule.h"
+
+#include "invoice/InvoiceDrawing.h"
+#include "invoice/InvoiceText.h"
+#include "platform/DateTime.h"
+#include "platform/Graphics.h"
+#include "platform/Pictures.h"
+#include "platform/Printing.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace invoiceModule {
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kWatermarkGrey(230, 230, 230);
+
+// The logo's box at the top left of the page.
+constexpr double kLogoLeft = 50;
+constexpr double kLogoTop = 50;
+constexpr double kLogoWidth = 500;
+constexpr double kLogoHeight = 75;
+constexpr double kHeadingSize = 24;
+
+qint64 textSizeOrDefault(qint64 size) { return size > 0 ? size : 10; }
+
+} // namespace
+
+// ---- Heading block ----------------------------------------------------------
+
+void drawHeading(InvoiceDrawing& d)
+{
+    platform::Graphics& g = d.g;
+    InvoicePage& page = d.page;
+    const InvoiceProject& p = d.p;
+
+    // Logo and heading share the top band: a logo fits 500 by 75 (one scale
+    // for both sides, never enlarged). With a heading beside it, the heading
+    // ends at the rule's right end and the logo keeps clear of it.
+    const QImage logo = PrefsModule::invoiceGraphic.isEmpty() ? QImage() : QImage(PrefsModule::invoiceGraphic);
+    const QString heading = tsHeading;
+    double headingX = 40;
+    double logoWidth = kLogoWidth;
+    if (!logo.isNull() && !heading.isEmpty()) {
+        const double size = g.TextSize;
+        g.TextSize = kHeadingSize;
+        headingX = std::max(40.0, 540 - g.StringWidth(heading));
+        g.TextSize = size;
+        logoWidth = std::min(kLogoWidth, headingX - 15 - kLogoLeft);
+    }
+    if (!logo.isNull() && logo.width() > 0 && logo.height() > 0 && logoWidth >= 1) {
+        const double scale = std::min({1.0, logoWidth / logo.width(), kLogoHeight / logo.height()});
+        page.picture(logo, kLogoLeft, kLogoTop, logo.width() * scale, logo.height() * scale);
+    }
+
+    {
+        const double size = g.TextSize;
+        g.TextSize = kHeadingSize;
+        if (!heading.isEmpty())
+            page.place(heading, headingX, 75);
+        g.TextSize = size;
+    }
+
+    if (Module1::gPaidInvoice) {
+        const QImage stamp = platform::pictureImage(QStringLiteral("paidinvpic"));
+        if (!stamp.isNull())
+            page.picture(stamp, 200, 200, stamp.width(), stamp.height());
+    }
+
+    if (gWatermark) {
+        g.TextSize = double(gWatermarkSize);
+        g.ForeColor = (!gWatermarkColor.isValid() || gWatermarkColor == kBlack) ? kWatermarkGrey
+                                                                                : gWatermarkColor;
+        page.place(gWatermarkText, (600 - g.StringWidth(gWatermarkText)) / 2, 375);
+        g.ForeColor = kBlack;
+        g.TextSize = double(d.prefSize);
+    }
+
+    page.line += 1;
+    const QDate date = invoiceDate.isValid() ? invoiceDate : platform::today();
+    const QString dateText = platform::abbreviatedDate(date);
+    if (d.printer())
+        page.place(dateText, 440, double(page.lineY() + 6));
+    else
+        page.place(dateText, 440, 150);
+
+    if (d.printer() && !p.myOrderNumber.isEmpty()) {
+        page.line += 1;
+        page.place(QStringLiteral("ID # ") + p.myOrderNumber, 440, double(page.lineY() + 6));
+    }
+    if (!p.myInvNumber.isEmpty()) {
+        page.line += 1;
+        const QString number = PrefsModule::gInvoiceText + QStringLiteral(" # ") + p.myInvNumber;
+        page.place(number, 440, d.printer() ? double(page.lineY() + 6) : 165.0);
+    }
+
+    page.top = 150;
+    g.Bold = true;
+    g.Italic = true;
+    page.place(PrefsModule::gClientText + QStringLiteral(": ") + p.myClientName, 50,
+               double(page.lineY() + 1));
+    page.line += 1;
+    page.place(PrefsModule::gProjectText + QStringLiteral(": ") + p.myProjectName, 50,
+               double(page.lineY() + 1));
+    g.Italic = false;
+    page.line += 2;
+}
+
+// ---- The drawing ------------------------------------------------------------
+
+Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
+{
+    gType = QStringLiteral("Invoice");
+
+    // Settings left empty are read with their defaults; the preferences
+    // themselves are never written by a drawing.
+    const qint64 prefSize = textSizeOrDefault(PrefsModule::gInvoiceFontSize);
+    const qint64 fontSize = p.thisInvoiceFontSize > 0 ? p.thisInvoiceFontSize : prefSize;
+    QString font = p.thisInvoiceFont.isEmpty() ? PrefsModule::gInvoiceFont : p.thisInvoiceFont;
+    if (font.isEmpty())
+        font = QStringLiteral("Helvetica");
+
+    const bool printer = output == Output::Printer;
+    // A printed page ends at the printable area's foot when that comes first.
+    const qint64 limit = printer ? std::min<qint64>(kPageLimit, qint64(std::floor(g.Height())))
+                                 : kPageLimit;
+    InvoicePage page(g, fontSize + 3, limit, printer);
+
+    g.Bold = false;
+    g.Italic = false;
+    g.Underline = false;
+    g.ForeColor = kBlack;
+    g.TextFont = font;
+    g.TextSize = double(fontSize);
+
+    InvoiceDrawing d{page, g, p, output, invoiceCurrency(p, PrefsModule::gCurrencyChar), prefSize,
+                     fontSize};
+    drawHeading(d);
+    if (gCategoryTotals)
+        drawCategoryTotals(d);
+    if (Globals::gSummaryOn)
+        drawSessionsSummary(d);
+    drawSessions(d);
+    drawExpenses(d);
+    drawFlatRates(d);
+    drawPayments(d);
+    drawTotals(d);
+    drawClosing(d);
+
+    Drawn drawn;
+    drawn.drawn = true;
+    drawn.pages = page.pages();
+    drawn.bottom = page.bottom();
+    return drawn;
+}
+
+// ---- Entry points -----------------------------------------------------------
+
+Drawn makeInvoice3(platform::Graphics& g) { return makeInvoice3(g, gProjectWindow.data()); }
+
+Drawn makeInvoice3(platform::Graphics& g, const logWindow* project)
+{
+    if (!project)
+        return {};
+    return drawInvoice(g, invoiceProject(*project), Output::Preview);
+}
+
+Drawn PrintInvoice3(platform::Graphics& g) { return PrintInvoice3(g, gProjectWindow.data()); }
+
+Drawn PrintInvoice3(platform::Graphics& g, const logWindow* project)
+{
+    if (!project)
+        return {};
+    return drawInvoice(g, invoiceProject(*project), Output::Printer);
+}
+
+double sheetHeight(const Drawn& preview)
+{
+    return std::max(kSheetHeight, std::ceil(preview.bottom + 50));
+}
+
+double sheetHeight(const logWindow* project)
+{
+    if (!project)
+        return kSheetHeight;
+    // Measured with the fonts the sheet is painted with; the picture only
+    // serves for measuring.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    platform::ImageGraphics g(scratch);
+    return sheetHeight(makeInvoice3(g, project));
+}
+
+QImage invoicePicture(const logWindow* project)
+{
+    if (!project)
+        return QImage();
+    QImage picture(int(kSheetWidth), int(sheetHeight(project)), QImage::Format_RGB32);
+    platform::ImageGraphics g(picture); // filled white
+    makeInvoice3(g, project);
+    return picture;
+}
+
+bool printInvoice(const logWindow* project, QWidget* parent)
+{
+    if (!project)
+        return false;
+    // The dialog runs its own event loop: the window may close meanwhile.
+    const QPointer<const logWindow> window(project);
+    struct Printing {
+        Printing() { printingOn = true; }
+        ~Printing() { printingOn = false; }
+    } printing;
+    auto g = platform::openPrinterDialog(parent, Globals::settings);
+    if (!g || !window)
+        return false;
+    PrintInvoice3(*g, window.data());
+    return g->finish();
+}
+
+} // namespace invoiceModule

@@ -1,0 +1,92 @@
+#pragma once
+// The page model of an invoice: lines counted below a top offset, one
+// line pitch apart, and the page-break test. Every text of an invoice body
+// stands on a line of this model (line y = pitch × line + top, a text at
+// line y plus a small offset); the heading block's items stand at fixed
+// places.
+//
+// On paged output (the printer) nothing may pass the page's foot: every
+// line is tested once before the first thing drawn on it, and a wrapped
+// text is reserved and drawn line by line, each line with its own test, by
+// the same wrapping rule that draws it. So whatever a section's own
+// page-break tests leave out, no text is cut off or drawn over another.
+
+#include <QImage>
+#include <QString>
+
+#include <algorithm>
+
+namespace platform {
+class Graphics;
+}
+
+namespace invoiceModule {
+
+// The foot of a page: no line below it.
+constexpr qint64 kPageLimit = 700;
+// The top offset of every page after the first.
+constexpr qint64 kNextPageTop = 50;
+
+class InvoicePage {
+public:
+    // paging: the output has pages (the printer); elsewhere no test ever
+    // starts one. limit: the foot of the page.
+    InvoicePage(platform::Graphics& g, qint64 pitch, qint64 limit, bool paging);
+
+    platform::Graphics& g;
+    qint64 line = 0;     // lines below the top offset on this page
+    qint64 top = 0;      // the y of line 0
+    const qint64 pitch;  // the invoice font size + 3
+    const qint64 limit;
+    const bool paging;
+
+    qint64 lineY() const { return pitch * line + top; }
+
+    // The page-break test with k: when top + (line + k) × pitch + extra
+    // passes the limit, a new page starts with line 0 below top 50. Only
+    // on paged output; true when a page was started.
+    bool breakTest(qint64 k, qint64 extra = 0);
+
+    // Keeps the next lines on one page: when they would pass the foot, a
+    // new page starts first (paged output only). A row with a wrapped
+    // description keeps its lines together this way.
+    void keepTogether(int lines) { breakTest(std::max(lines, 1)); }
+
+    // Texts on the current line, at lineY() + dy: left at x, or ending at
+    // edge. Line breaks inside the text are drawn as spaces.
+    void text(const QString& s, double x, int dy);
+    void textRight(const QString& s, double edge, int dy);
+    // The rule under a heading, from x 50 to 540.
+    void rule(int dy);
+    // A text wrapped within the width: its lines (as the Graphics wraps
+    // them) on this line and the next ones, each line tested for the page
+    // foot before it is drawn. Leaves the line counter on the last line and
+    // gives the number of lines (an empty text takes one, drawing nothing).
+    int wrapped(const QString& s, double x, int dy, double wrapWidth);
+
+    // Items at fixed places (the heading block).
+    void place(const QString& s, double x, double y);
+    void picture(const QImage& picture, double x, double y, double width, double height);
+
+    int pages() const { return pages_; }
+    // The lowest y drawn on the current page (the foot of its lowest text
+    // or picture); 0 when nothing is drawn on it yet.
+    double bottom() const { return bottom_; }
+
+private:
+    void fitLine();
+    void newPage();
+    void drawLine(const QString& s, double x, double y);
+
+    qint64 fitLine_ = -1;
+    qint64 fitTop_ = -1;
+    int fitPage_ = 0;
+    int pages_ = 1;
+    double bottom_ = 0;
+};
+
+// The number of lines a text takes when drawn within the width on g (the
+// Graphics' own wrapping); an empty text takes none.
+int countLines(const QString& text, double width, const platform::Graphics& g);
+
+} // namespace invoiceModule

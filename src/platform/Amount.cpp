@@ -1,0 +1,102 @@
+#include "platform/Amount.h"
+
+#include "platform/Text.h"
+
+namespace platform {
+
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isSeparator(QChar c) { return c == u',' || c == u'.'; }
+bool isPrefix(QChar c) { return c.isLetter() || c.category() == QChar::Symbol_Currency || c.isSpace(); }
+
+// Digits from i on, stopping at the first character that is not one.
+qsizetype digitRun(const QString& t, qsizetype i)
+{
+    qsizetype n = 0;
+    while (i + n < t.size() && isDigit(t[i + n]))
+        ++n;
+    return n;
+}
+
+struct Parsed {
+    double value = 0;
+    bool whole = false; // nothing but the amount stood in the text
+};
+
+Parsed parse(const QString& text)
+{
+    // Amounts come typed by hand, pasted, or stored under another locale.
+    // A currency in front is skipped; a separator followed by exactly three
+    // digits and then another separator is a thousands separator (as is a
+    // further one of the kind already seen grouping); any other separator
+    // is the decimal mark and the number ends at the next one.
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return {0.0, true};
+    QString sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t = t.mid(1);
+    }
+    qsizetype start = 0;
+    while (start < t.size() && isPrefix(t[start]))
+        ++start;
+    if (start > 0 && start < t.size() && sign.isEmpty() && (t[start] == u'-' || t[start] == u'+'))
+        sign = t.mid(start++, 1);
+    if (start == t.size()
+        || !(isDigit(t[start])
+             || (isSeparator(t[start]) && start + 1 < t.size() && isDigit(t[start + 1]))))
+        return {val(sign + t), false}; // no number after the prefix
+
+    QString number = sign;
+    qsizetype i = start;
+    QChar grouping;
+    bool decimal = false;
+    while (i < t.size()) {
+        const QChar c = t[i];
+        if (isDigit(c)) {
+            number += c;
+            ++i;
+            continue;
+        }
+        if (!isSeparator(c) || decimal)
+            break;
+        const qsizetype n = digitRun(t, i + 1);
+        const bool thenSeparator = i + 1 + n < t.size() && isSeparator(t[i + 1 + n]);
+        const bool thenEnd = i + 1 + n >= t.size() || !isSeparator(t[i + 1 + n]);
+        if (n == 3 && number.size() > sign.size() && (thenSeparator || (grouping == c && thenEnd))) {
+            grouping = c; // a thousands separator: dropped
+            ++i;
+            continue;
+        }
+        if (c == grouping)
+            break;
+        if (n == 0) {
+            // "12." is twelve; a mark with no digits after it ends the number.
+            if (i + 1 == t.size() && number.size() > sign.size())
+                ++i;
+            break;
+        }
+        number += u'.';
+        decimal = true;
+        ++i;
+    }
+    const QString rest = t.mid(i);
+    // What follows the number (an exponent, "%") is read as val reads it.
+    return {val(number + rest), rest.isEmpty()};
+}
+
+} // namespace
+
+double amountValue(const QString& text) { return parse(text).value; }
+
+std::optional<double> readAmount(const QString& text)
+{
+    const Parsed p = parse(text);
+    if (!p.whole)
+        return std::nullopt;
+    return p.value;
+}
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#pragma once
+// Printing: the printer dialog that gives the Graphics of printer pages, the
+// page setup and its settings text, and the printable size of a page.
+// Every dialog goes through services(), so tests print into PDF files.
+
+#include "platform/Graphics.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+// The page setup as a settings text (what Globals::settings keeps and the
+// project file stores): page size, orientation and margins in mm, as
+// "pageSize=<id>;orientation=<0|1>;margins=<left>,<top>,<right>,<bottom>".
+QString pageSetupText(const QPrinter& printer);
+// Applies a settings text written by pageSetupText to a printer. A text that
+// is empty, damaged or of another program changes nothing and gives false.
+bool applyPageSetupText(QPrinter& printer, const QString& text);
+
+// The printable area of the printer's page, in points (72 per inch): the
+// page less its margins. Printed pages are paginated by its height.
+QSizeF printableSize(const QPrinter& printer);
+
+// The Graphics of printer pages. (0, 0) is the top left corner of the
+// printable area; Width() and Height() are its size in points; NextPage
+// starts a new sheet. The job ends with finish() or when the object is
+// released.
+class PrinterGraphics : public PainterGraphics {
+public:
+    // Prints on a printer that the caller keeps alive while this lives.
+    explicit PrinterGraphics(QPrinter& printer);
+    ~PrinterGraphics() override;
+
+    void NextPage() override;
+    // Ends the job; false when the printer reports a failure.
+    bool finish();
+
+private:
+    friend std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget*, const QString&);
+    PrinterGraphics(std::unique_ptr<QPrinter> printer);
+
+    QPrinter* printer_;
+    std::unique_ptr<QPrinter> owned_;
+};
+
+// The printer dialog, without a parent window unless one is given; a stored
+// page-setup text, when given, is applied to the printer first. Gives the
+// Graphics of the job's pages, or nullptr when the user cancels. A printer
+// that cannot be started tells the user so and gives nullptr too.
+std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget* parent = nullptr,
+                                                   const QString& pageSetup = QString());
+
+// The page-setup dialog on a printer with the platform's defaults: the
+// chosen setup as a settings text, or nothing when the user cancels.
+std::optional<QString> askPageSetup(QWidget* parent = nullptr);
+
+} // namespace platform

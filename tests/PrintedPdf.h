@@ -1,0 +1,32 @@
+#pragma once
+// Reading back the PDF files that print roads make in tests, with the
+// installed PDF tools (qpdf, poppler's pdftotext and pdfinfo), each run with
+// an argument list.
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// The standard output of a tool, or "" when it cannot be run or fails.
+QString runTool(const QString& program, const QStringList& arguments);
+
+int pdfPageCount(const QString& pdf);
+// The text of the PDF, or of one page (from 1).
+QString pdfText(const QString& pdf, int page = 0);
+// The words of the text, in reading order.
+QStringList pdfWords(const QString& pdf);
+// The size of page 1 in points.
+QSizeF pdfPageSize(const QString& pdf);
+
+struct PdfWord {
+    QString text;
+    QRectF box; // points, from the page's top left
+    int page = 1;
+};
+// Every word with its box.
+QList<PdfWord> pdfWordBoxes(const QString& pdf);
+
+} // namespace testsupport

@@ -1,0 +1,320 @@
+// The project-data import (an exchange file into a project window) and the
+// custom delimited import (session rows from comma- or tab-separated text).
+
+#include "ExchangeTestData.h"
+#include "FakeServices.h"
+
+#include "exchange/CustomImport.h"
+#include "exchange/CustomImportWindow.h"
+#include "exchange/ProjectImport.h"
+#include "platform/DateTime.h"
+#include "projectfile/ExchangeFormat.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace exchangetest;
+namespace sessionCol = sessionMath::sessionCol;
+
+namespace {
+
+QString writeText(const QString& name, const QByteArray& text)
+{
+    const QString path = testsupport::makeTempFolder(QStringLiteral("in")) + u'/' + name;
+    testsupport::writeFile(path, text);
+    return path;
+}
+
+const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@#9:99#@#60.00#@#1.00#@#Design#@#a@#@b\n"
+                              "2026-02-02#@##@##@#0#@#1:15#@#40.00#@#0.00#@#Call#@#\n"
+                              "expenseData\n"
+                              "2026-02-03#@#Taxi#@#12.50#@#0#@#0.00#@#12.50#@#\n"
+                              "flatrateData\n"
+                              "2026-02-04#@#Logo#@#100.00\n"
+                              "paymentsData\n"
+                              "2026-02-05#@#Deposit#@#30.00\n"
+                              "projectNotes\n"
+                              "first###second\n"
+                              "INV-9\n";
+
+class ProjectImportWindow : public Fixture {
+protected:
+    // A project window read from a file holding the project.
+    logWindow* open(const QString& name, const ProjectData& d)
+    {
+        writeProject(pathOf(name), d);
+        logWindow* w = app->displayProject(pathOf(name));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+};
+
+} // namespace
+
+// ---- reading the exchange file ------------------------------------------------------
+
+TEST(ProjectImport, OnlyAWholeExchangeFileIsTaken)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool taken;
+        int sessions, expenses;
+    } cases[] = {
+        {"a whole file", kWholeFile, true, 2, 1},
+        {"a project without sessions", "expenseData\n#@#x#@#1#@#0#@#0#@#1#@#\nflatrateData\npaymentsData\n"
+                                       "projectNotes\n\n\n",
+         true, 0, 1},
+        {"section words in capitals", "s#@#1\nEXPENSEDATA\nFLATRATEDATA\nPAYMENTSDATA\nPROJECTNOTES\nn\ni\n", true, 1, 0},
+        {"a file cut in its flat-rate section", kWholeFile.left(kWholeFile.indexOf("paymentsData")), false, 0, 0},
+        {"a project data file", "60.00\n1:30\n90.00\n2026-01-05#@#9:00 AM#@#10:30 AM#@#90#@#W\n"
+                                "expenseData#@#Taxi#@#5#@#0#@#2026-01-02#@#notbilled\n#@#\nBegun\n",
+         false, 0, 0},
+        {"an empty file", "", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        QString problem;
+        const auto x = projectImport::readImportFile(writeText(QStringLiteral("x"), c.text), &problem);
+        EXPECT_EQ(x.has_value(), c.taken) << c.what;
+        EXPECT_EQ(problem.isEmpty(), c.taken) << c.what;
+        if (x) {
+            EXPECT_EQ(x->sessions.size(), c.sessions) << c.what;
+            EXPECT_EQ(x->expenses.size(), c.expenses) << c.what;
+        }
+    }
+    QString problem;
+    EXPECT_FALSE(projectImport::readImportFile(testsupport::makeTempFolder() + "/missing", &problem));
+    EXPECT_TRUE(problem.contains("cannot be read"));
+}
+
+TEST(ProjectImport, SessionsWithoutStartOrEndKeepTheMinutesOfTheirTime)
+{
+    QList<Row> rows;
+    for (const QStringList& cells : {QStringList{"2026-02-01", "9:00 AM", "10:30 AM", "15", "9:99"},
+                                     QStringList{"2026-02-02", "", "", "0", "1:15"},
+                                     QStringList{"2026-02-03", "9:00 AM", "", "0", ""}}) {
+        Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+        for (int c = 0; c < cells.size(); ++c)
+            r.cells[c] = cells[c];
+        rows << r;
+    }
+    projectImport::prepareSessions(rows, {false, 0});
+    EXPECT_EQ(rows[0].cells[sessionCol::Minutes], "75"); // 90 minutes less a pause of 15
+    EXPECT_EQ(rows[0].cells[sessionCol::Time], "1:15");
+    EXPECT_EQ(rows[1].cells[sessionCol::Minutes], "75");
+    EXPECT_EQ(rows[1].cells[sessionCol::Time], "1:15");
+    EXPECT_EQ(rows[2].cells[sessionCol::Minutes], "");
+    EXPECT_EQ(rows[0].cells[sessionCol::DateKey],
+              QString::number(platform::totalSeconds(QDate(2026, 2, 1))));
+}
+
+// ---- into a project window ------------------------------------------------------------
+
+TEST_F(ProjectImportWindow, AnExportedProjectImportsIntoAnEmptyProjectWithTheSameTotals)
+{
+    ProjectData source = project(QStringLiteral("50.00"));
+    source.sessions = {session("2026-03-02", "9:00 AM", "10:30 AM", 90, "60.00"),
+                       session("2026-03-03", "", "", 45, "80.00")};
+    source.expenses = {expense("2026-03-04", "Taxi", "12.50")};
+    source.flatRates = {flatRate("2026-03-05", "Logo", "200.00")};
+    source.payments = {payment("2026-03-06", "Deposit", "100.00")};
+    source.notes = QStringLiteral("Source notes");
+    source.invoiceNumber = QStringLiteral("00017");
+    logWindow* from = open(QStringLiteral("Acme - Source"), source);
+    const QString exportFile = testsupport::makeTempFolder(QStringLiteral("export")) + "/Hourvane Data Export";
+    fakeServices().fileAnswers.enqueue(exportFile);
+    from->doHVExport();
+    ASSERT_TRUE(QFileInfo(exportFile).isFile());
+
+    logWindow* to = open(QStringLiteral("Beta - Empty"), project(QStringLiteral("50.00")));
+    fakeServices().fileAnswers.enqueue(exportFile);
+    to->FileImportProjectData_Action();
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+
+    for (auto label : {&logWindow::StaticText10, &logWindow::StaticText19, &logWindow::totalExFld,
+                       &logWindow::totalFrFld, &logWindow::totalPayments, &logWindow::grandTotalFld})
+        EXPECT_EQ((to->*label)->text(), (from->*label)->text());
+    EXPECT_EQ(to->listbox1->ListCount(), 2);
+    EXPECT_EQ(to->listbox1->Cell(1, sessionCol::Time), "0:45");
+    EXPECT_EQ(to->invNumFld->text(), "00017");
+    EXPECT_EQ(to->notesFld->toPlainText(), "\n\nSource notes");
+
+    // The project was saved with the imported rows and the same totals.
+    const Money saved = unbilled(readProject(pathOf("Beta - Empty")));
+    const Money original = unbilled(readProject(pathOf("Acme - Source")));
+    EXPECT_DOUBLE_EQ(saved.charges, original.charges);
+    EXPECT_DOUBLE_EQ(saved.expenses, original.expenses);
+    EXPECT_DOUBLE_EQ(saved.flatRates, original.flatRates);
+    EXPECT_DOUBLE_EQ(saved.payments, original.payments);
+}
+
+TEST_F(ProjectImportWindow, RowsFollowTheProjectsOwnUnbilledAndTotalsIncludeThem)
+{
+    ProjectData own = project();
+    own.sessions = {session("2026-01-10", "9:00 AM", "10:00 AM", 60, "60.00", true)};
+    own.payments = {payment("2026-01-11", "Earlier", "10.00")};
+    own.notes = QStringLiteral("Own");
+    own.invoiceNumber = QStringLiteral("OLD");
+    logWindow* w = open(QStringLiteral("Acme - Own"), own);
+
+    fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("Hourvane Data Export"), kWholeFile));
+    w->FileImportProjectData_Action();
+
+    ASSERT_EQ(w->listbox1->ListCount(), 3);
+    EXPECT_TRUE(w->listbox1->CellCheck(0, 0)); // the own billed row stays billed
+    for (int r = 1; r < 3; ++r)
+        EXPECT_FALSE(w->listbox1->CellCheck(r, 0));
+    // Times and amounts from start, end and pause; the row with no times
+    // keeps the 75 minutes of its Time cell.
+    EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Time), "1:30");
+    EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Amount), "90.00");
+    EXPECT_EQ(w->listbox1->Cell(2, sessionCol::Minutes), "75");
+    EXPECT_EQ(w->listbox1->Cell(2, sessionCol::Amount), "50.00");
+    EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Notes), "a\rb");
+    EXPECT_EQ(w->StaticText10->text(), "140.00");
+    EXPECT_EQ(w->totalExFld->text(), "12.50");
+    EXPECT_EQ(w->totalFrFld->text(), "100.00"); // the imported flat rate counts at once
+    EXPECT_EQ(w->totalPayments->text(), "40.00"); // and so does the imported payment
+    EXPECT_EQ(w->grandTotalFld->text(), "212.50");
+    EXPECT_EQ(w->notesFld->toPlainText(), "Own\n\nfirst\nsecond");
+    EXPECT_EQ(w->invNumFld->text(), "INV-9");
+    EXPECT_EQ(w->myInvNumber, "INV-9");
+    EXPECT_EQ(readProject(pathOf("Acme - Own")).sessions.size(), 3);
+}
+
+TEST_F(ProjectImportWindow, AnIncompleteFileIsRefusedAndNothingIsAddedOrSaved)
+{
+    ProjectData own = project();
+    own.sessions = {session("2026-01-10", "9:00 AM", "10:00 AM", 60, "60.00")};
+    logWindow* w = open(QStringLiteral("Acme - Own"), own);
+    const QByteArray before = testsupport::readFile(pathOf("Acme - Own"));
+
+    fakeServices().fileAnswers.enqueue(
+        writeText(QStringLiteral("cut"), kWholeFile.left(kWholeFile.indexOf("projectNotes"))));
+    w->FileImportProjectData_Action();
+    EXPECT_EQ(fakeServices().messages, QStringList{projectImport::kRefusedText});
+    EXPECT_EQ(w->listbox1->ListCount(), 1);
+    EXPECT_EQ(w->exBox->ListCount(), 0);
+    EXPECT_EQ(testsupport::readFile(pathOf("Acme - Own")), before);
+
+    // A cancelled dialog does nothing at all.
+    fakeServices().messages.clear();
+    w->FileImportProjectData_Action();
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    EXPECT_EQ(w->listbox1->ListCount(), 1);
+}
+
+// ---- the custom delimited import --------------------------------------------------------
+
+TEST(CustomImport, DateForms)
+{
+    const QDate today(2026, 12, 13);
+    using customImport::DateForm;
+    const struct {
+        const char* text;
+        DateForm form;
+        QDate date;
+    } cases[] = {
+        {"20090723", DateForm::Bank, QDate(2009, 7, 23)},
+        {"20091350", DateForm::Bank, QDate(2010, 2, 19)}, // brought into the calendar
+        {"23-Jul-08", DateForm::Spreadsheet, QDate(2008, 7, 23)},
+        {"5-DEC-99", DateForm::Spreadsheet, QDate(1999, 12, 5)},
+        {"1-Jan-74", DateForm::Spreadsheet, QDate(2074, 1, 1)},
+        {"1-jan-75", DateForm::Spreadsheet, QDate(1975, 1, 1)},
+        {"23-July-08", DateForm::Spreadsheet, QDate(2008, 12, 23)}, // no month word: today's month
+        {"7/23/08", DateForm::Computer, QDate(2008, 7, 23)},        // en_US
+        {"Date", DateForm::Computer, QDate()},
+        {"Date", DateForm::Bank, QDate()},
+        {"", DateForm::Spreadsheet, QDate()},
+        {"31/31/31", DateForm::Computer, QDate()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(customImport::importDate(QString::fromLatin1(c.text), c.form, today), c.date) << c.text;
+}
+
+TEST(CustomImport, FieldsAreTakenByNumberAsTheyStand)
+{
+    EXPECT_EQ(customImport::fieldNumber("2.9"), 2);
+    EXPECT_EQ(customImport::fieldNumber("abc"), 0);
+    EXPECT_EQ(customImport::fieldNumber(""), 0);
+
+    customImport::Mapping m;
+    m.fields = {1, 2, 3, 0, 0, 2, 9, 4};
+    m.dateForm = customImport::DateForm::Bank;
+    auto reader = platform::TextReader::fromText("Date,Start,End,Note\n"
+                                                 "20260105,9:00 AM,10:00 AM,\"Design, review\"\n"
+                                                 "\n"
+                                                 "   \n"
+                                                 "20260106,1:00 PM\n");
+    const customImport::ReadResult r = customImport::readDelimited(reader, m, QDate(2026, 12, 13));
+    EXPECT_EQ(r.undated, 1); // the heading line
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows[0].cells.mid(0, 8),
+              QStringList({"2026-01-05", "9:00 AM", "10:00 AM", "", "", "9:00 AM", "", "\"Design"}));
+    EXPECT_EQ(r.rows[1].cells.mid(0, 8), QStringList({"2026-01-06", "1:00 PM", "", "", "", "1:00 PM", "", ""}));
+    EXPECT_FALSE(r.rows[0].checked);
+
+    // Tab-separated: commas stay inside the fields.
+    m.delimiter = QStringLiteral("\t");
+    m.fields = {1, 0, 0, 0, 0, 0, 0, 2};
+    auto tabs = platform::TextReader::fromText("20260107\tA, B\n");
+    EXPECT_EQ(customImport::readDelimited(tabs, m, QDate()).rows.value(0).cells.value(7), "A, B");
+
+    m.fields[0] = 0;
+    EXPECT_FALSE(customImport::mappingProblem(m).isEmpty());
+}
+
+TEST_F(ProjectImportWindow, CustomRowsGoToTheWindowThatOpenedTheImport)
+{
+    logWindow* a = open(QStringLiteral("Acme - A"), project());
+    logWindow* b = open(QStringLiteral("Acme - B"), project());
+    CustomImportWindow* ci = CustomImportWindow::openFor(a);
+    Module1::gFrontLogWindow = b;
+    ci->RadioButton3->setChecked(true);
+    ci->EditField4->setText("0");
+    ci->EditField5->setText("0");
+    ci->EditField6->setText("0");
+    ci->EditField7->setText("0");
+    ci->EditField8->setText("4");
+
+    // A cancelled file dialog leaves the window open with its settings.
+    EXPECT_FALSE(ci->PushButton1_Action());
+    EXPECT_TRUE(ci->isVisible());
+    EXPECT_EQ(ci->mapping().fields[7], 4);
+
+    fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("rows.csv"), "23-Jul-08,9:00 AM,10:30 AM,Design\n"
+                                                                              "heading,x,y,z\n"));
+    QPointer<CustomImportWindow> guard = ci;
+    EXPECT_TRUE(ci->PushButton1_Action());
+    settle();
+    EXPECT_FALSE(guard && guard->isVisible());
+    ASSERT_EQ(a->listbox1->ListCount(), 1);
+    EXPECT_EQ(b->listbox1->ListCount(), 0);
+    EXPECT_EQ(a->listbox1->Cell(0, sessionCol::Date), "2008-07-23");
+    EXPECT_EQ(a->listbox1->Cell(0, sessionCol::Time), "1:30");
+    EXPECT_EQ(a->listbox1->Cell(0, sessionCol::Description), "Design");
+    EXPECT_EQ(a->StaticText10->text(), "90.00");
+    EXPECT_EQ(fakeServices().messages.size(), 1); // the heading line was not imported
+
+    // Opened again: the defaults; and once its window has gone, nothing is
+    // imported anywhere.
+    ci = CustomImportWindow::openFor(a);
+    EXPECT_EQ(ci->EditField8->text(), "8");
+    EXPECT_TRUE(ci->RadioButton5->isChecked());
+    EXPECT_TRUE(ci->RadioButton1->isChecked());
+    delete a;
+    fakeServices().messages.clear();
+    fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("rows.csv"), "7/23/08\n"));
+    EXPECT_FALSE(ci->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(b->listbox1->ListCount(), 0);
+
+    // A mapping without a date is refused before any file is asked for.
+    ci->myWindow = b;
+    ci->EditField1->setText("0");
+    fakeServices().messages.clear();
+    EXPECT_FALSE(ci->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().fileAnswers.size(), 1); // the file was not asked for
+}

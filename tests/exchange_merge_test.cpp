@@ -1,0 +1,335 @@
+// The project merge and the one-time data format update.
+
+#include "ExchangeTestData.h"
+#include "FakeServices.h"
+
+#include "app/StartUp.h"
+#include "exchange/DataUpdate.h"
+#include "exchange/ProjectMerge.h"
+#include "exchange/ProjectMergeWindow.h"
+#include "manager/ProjectList.h"
+#include "manager/projclientmanager.h"
+#include "platform/Timer.h"
+#include "preferences/PrefsRules.h"
+#include "preferences/PrefsWindow2.h"
+#include "platform/Windows.h"
+#include "projectfile/ExchangeFormat.h"
+#include "projectwindow/controls/FileLister.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace exchangetest;
+namespace sessionCol = sessionMath::sessionCol;
+
+namespace {
+
+QString trashFolder() { return testsupport::homeFolder() + QStringLiteral("/FakeTrash"); }
+
+int billedSessions(const ProjectData& d)
+{
+    int n = 0;
+    for (const Row& r : d.sessions)
+        n += r.checked ? 1 : 0;
+    return n;
+}
+
+class Merge : public Fixture {
+protected:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        QDir(trashFolder()).removeRecursively();
+        ProjectData t = project(QStringLiteral("60.00"));
+        t.sessions = {session("2026-01-05", "9:00 AM", "10:00 AM", 60, "60.00", true),
+                      session("2026-01-06", "9:00 AM", "9:45 AM", 45, "60.00")};
+        t.expenses = {expense("2026-01-07", "Taxi", "12.50")};
+        t.flatRates = {flatRate("2026-01-08", "Logo", "100.00", true)};
+        t.payments = {payment("2026-01-09", "Deposit", "50.00")};
+        t.notes = QStringLiteral("Target notes");
+        t.invoiceNumber = QStringLiteral("T-1");
+        writeProject(pathOf("Acme - Target"), t);
+
+        ProjectData a = project(QStringLiteral("80.00"));
+        a.sessions = {session("2026-02-01", "1:00 PM", "2:30 PM", 90, "", false),
+                      session("2026-02-02", "1:00 PM", "2:00 PM", 60, "90.00", true)};
+        a.expenses = {expense("2026-02-03", "Hotel", "150.00", true), expense("2026-02-04", "Lunch", "20.00")};
+        a.flatRates = {flatRate("2026-02-05", "Site", "500.00")};
+        a.notes = QStringLiteral("A notes");
+        a.invoiceNumber = QStringLiteral("A-1");
+        writeProject(pathOf("Acme - A"), a);
+
+        ProjectData b = project(QStringLiteral("70.00"));
+        b.sessions = {session("2026-03-01", "8:00 AM", "8:30 AM", 30, "70.00")};
+        b.payments = {payment("2026-03-02", "Second", "25.00"), payment("2026-03-03", "Old", "5.00", true)};
+        b.invoiceNumber = QString();
+        writeProject(pathOf("Beta - B"), b);
+    }
+
+    projectMerge::Plan plan(const QStringList& rows, int target) const
+    {
+        return projectMerge::planMerge(rows, target, data);
+    }
+    projectMerge::Options options() const
+    {
+        projectMerge::Options o;
+        o.read = App::projectReadOptions();
+        return o;
+    }
+};
+
+} // namespace
+
+TEST_F(Merge, SourcesAreNumberedInListOrderAndAMissingOneTakesNoNumber)
+{
+    QStringList rows;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("Acme - P%1").arg(i);
+        rows << name;
+        if (i != 7) // the eighth row's file is missing
+            writeProject(pathOf(name), project());
+    }
+    rows[3] = projectList::kDefaultMark + rows[3];
+    const projectMerge::Plan p = plan(rows, 5);
+    EXPECT_EQ(p.targetName, "Acme - P5");
+    EXPECT_EQ(p.targetPath, pathOf("Acme - P5"));
+    ASSERT_EQ(p.sources.size(), 11);
+    const qint64 expected[] = {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, 9};
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(p.sources[i].number, expected[i]) << p.sources[i].name.toStdString();
+    EXPECT_EQ(p.sources[3].name, "Acme - P3");
+    EXPECT_EQ(p.sources[3].rowText, projectList::kDefaultMark + QStringLiteral("Acme - P3"));
+}
+
+TEST_F(Merge, ThreeProjectsMakeOneWithTheSumsOfTheirUnbilledTotals)
+{
+    const ProjectData target = readProject(pathOf("Acme - Target"));
+    const ProjectData a = readProject(pathOf("Acme - A"));
+    const ProjectData b = readProject(pathOf("Beta - B"));
+    // A merge file left by an earlier run is no part of this one.
+    ProjectData stray = project();
+    stray.sessions = {session("2020-01-01", "1:00 AM", "2:00 AM", 60, "10.00")};
+    ASSERT_TRUE(projectfile::writeMergeFile(7, projectfile::exchangeFromProject(stray)));
+
+    QStringList progress;
+    projectMerge::Options o = options();
+    o.progress = [&](const QString& row) { progress << row; };
+    const projectMerge::Outcome out =
+        projectMerge::runMerge(plan({"Acme - A", "Acme - Target", "Beta - B"}, 1), data, o);
+    ASSERT_TRUE(out.merged) << out.problem.toStdString();
+    EXPECT_EQ(progress, QStringList({"Acme - A", "Beta - B"}));
+    EXPECT_EQ(out.trashed, QStringList({"Acme - A", "Beta - B"}));
+
+    const ProjectData merged = readProject(pathOf("Acme - Target"));
+    const Money sum[] = {unbilled(target), unbilled(a), unbilled(b)};
+    const Money m = unbilled(merged);
+    EXPECT_DOUBLE_EQ(m.charges, sum[0].charges + sum[1].charges + sum[2].charges);
+    EXPECT_DOUBLE_EQ(m.expenses, sum[0].expenses + sum[1].expenses + sum[2].expenses);
+    EXPECT_DOUBLE_EQ(m.flatRates, sum[0].flatRates + sum[1].flatRates + sum[2].flatRates);
+    EXPECT_DOUBLE_EQ(m.payments, sum[0].payments + sum[1].payments + sum[2].payments);
+    EXPECT_DOUBLE_EQ(m.charges, 45.0 + 120.0 + 35.0); // A's rateless session at A's 80.00
+
+    // Rows in order, billed marks, minutes and flat-rate billing kept.
+    ASSERT_EQ(merged.sessions.size(), 5);
+    EXPECT_EQ(billedSessions(merged), 2);
+    EXPECT_TRUE(merged.sessions[0].checked);
+    EXPECT_TRUE(merged.sessions[3].checked);
+    EXPECT_EQ(merged.sessions[2].cells[sessionCol::Minutes], "90");
+    EXPECT_EQ(merged.sessions[2].cells[sessionCol::Rate], "80.00");
+    EXPECT_EQ(merged.expenses.size(), 3);
+    EXPECT_TRUE(merged.expenses[1].checked);
+    EXPECT_EQ(merged.flatRates.size(), 2);
+    EXPECT_TRUE(merged.flatRates[0].checked);
+    EXPECT_EQ(merged.payments.size(), 3);
+    EXPECT_TRUE(merged.payments[2].checked);
+    EXPECT_EQ(merged.notes, "Target notes\n\nA notes\n\n");
+    EXPECT_EQ(merged.invoiceNumber, ""); // the last project merged had none
+    EXPECT_EQ(merged.rate, "60.00");     // everything else stays the target's
+
+    // The sources are in the Trash.
+    EXPECT_FALSE(QFileInfo::exists(pathOf("Acme - A")));
+    EXPECT_FALSE(QFileInfo::exists(pathOf("Beta - B")));
+    EXPECT_TRUE(QFileInfo(trashFolder() + "/Acme - A").isFile());
+    EXPECT_TRUE(QFileInfo(trashFolder() + "/Beta - B").isFile());
+}
+
+TEST_F(Merge, NothingIsTrashedWhenAStepFails)
+{
+    const QByteArray before = testsupport::readFile(pathOf("Acme - Target"));
+    auto sourcesStay = [&] {
+        EXPECT_TRUE(QFileInfo(pathOf("Acme - A")).isFile());
+        EXPECT_TRUE(QFileInfo(pathOf("Beta - B")).isFile());
+        EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    };
+
+    // The target cannot be saved.
+    projectMerge::Options o = options();
+    o.save = [](const QString&, const QString&, const ProjectData&, QString* error) {
+        *error = QStringLiteral("disk full");
+        return false;
+    };
+    projectMerge::Outcome out = projectMerge::runMerge(plan({"Acme - Target", "Acme - A", "Beta - B"}, 0), data, o);
+    EXPECT_FALSE(out.merged);
+    EXPECT_TRUE(out.problem.contains("could not be saved"));
+    EXPECT_TRUE(out.problem.contains("disk full"));
+    EXPECT_EQ(testsupport::readFile(pathOf("Acme - Target")), before);
+    sourcesStay();
+
+    // A save that loses rows on its way to the disk.
+    o.save = [this](const QString&, const QString&, const ProjectData& d, QString*) {
+        ProjectData shortened = d;
+        shortened.sessions.removeLast();
+        return platform::writeLines(pathOf("Acme - Target"), projectfile::writeProjectLines(shortened));
+    };
+    out = projectMerge::runMerge(plan({"Acme - Target", "Acme - A", "Beta - B"}, 0), data, o);
+    EXPECT_FALSE(out.merged);
+    sourcesStay();
+
+    // A source that does not read as a project: nothing is written at all.
+    testsupport::writeFile(pathOf("Acme - Target"), before);
+    testsupport::writeFile(pathOf("Beta - B"), "not a project\n");
+    out = projectMerge::runMerge(plan({"Acme - Target", "Acme - A", "Beta - B"}, 0), data, options());
+    EXPECT_FALSE(out.merged);
+    EXPECT_TRUE(out.problem.contains("Beta - B"));
+    EXPECT_EQ(testsupport::readFile(pathOf("Acme - Target")), before);
+    sourcesStay();
+}
+
+TEST_F(Merge, TheWindowMergesTheManagersRowsAndOpensTheTarget)
+{
+    // The default project among the sources, and one open with an edit.
+    PrefsModule::defaultFile = pathOf("Acme - A");
+    Globals::gDPName = QStringLiteral("Acme - A");
+    logWindow* open = app->displayProject(pathOf("Beta - B"));
+    ASSERT_NE(open, nullptr);
+    open->show();
+    open->listbox1->AddRow(session("2026-03-09", "8:00 AM", "9:00 AM", 60, "70.00").cells);
+
+    auto* manager = platform::single<projclientmanager>();
+    manager->mergeRows = {projectList::kDefaultMark + QStringLiteral("Acme - A"), QStringLiteral("Acme - Target"),
+                          QStringLiteral("Beta - B")};
+    ASSERT_TRUE(app->openWindow(QStringLiteral("ProjectMergeWindow")));
+    EXPECT_TRUE(manager->mergeRows.isEmpty());
+    ProjectMergeWindow* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<ProjectMergeWindow*>(top); m && m->isVisible())
+            w = m;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    ASSERT_EQ(w->Listbox1->ListCount(), 3);
+    EXPECT_EQ(w->Listbox1->Cell(0, 0), projectList::kDefaultMark + QStringLiteral("Acme - A"));
+    EXPECT_FALSE(w->PushButton3->isEnabled());
+    EXPECT_TRUE(w->CheckBox1->isChecked());
+    w->Listbox1->ListIndex(1);
+    w->Listbox1_Change();
+    EXPECT_TRUE(w->PushButton3->isEnabled());
+
+    // Backup without a backup folder: the preferences open on their
+    // Backup page when the user asks for them.
+    w->PushButton1_Action();
+    EXPECT_EQ(fakeServices().questions, QStringList{ProjectMergeWindow::kNoBackupFolderText});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(platform::exists<PrefsWindow2>());
+    fakeServices().answers.enqueue(0);
+    w->PushButton1_Action();
+    EXPECT_EQ(w->AddtoRecentTimer->mode(), platform::Timer::Single);
+    w->AddtoRecentTimer->setMode(platform::Timer::Off);
+    w->AddtoRecentTimer_Action();
+    ASSERT_TRUE(platform::exists<PrefsWindow2>());
+    EXPECT_EQ(platform::existing<PrefsWindow2>()->currentPage(), prefsRules::BackupPage);
+    platform::existing<PrefsWindow2>()->close();
+    settle();
+
+    QPointer<ProjectMergeWindow> guard = w;
+    ASSERT_TRUE(w->PushButton3_Action());
+    settle();
+    EXPECT_FALSE(guard && guard->isVisible());
+    EXPECT_TRUE(open->isClosed());
+    EXPECT_EQ(readProject(pathOf("Acme - Target")).sessions.size(), 2 + 2 + 2); // with the edit
+    EXPECT_FALSE(QFileInfo::exists(pathOf("Acme - A")));
+    EXPECT_TRUE(PrefsModule::defaultFile.isEmpty());
+    EXPECT_TRUE(Globals::gDPName.isEmpty());
+    ASSERT_TRUE(Module1::gFrontLogWindow);
+    EXPECT_EQ(Module1::gFrontLogWindow->windowTitle(), "Acme - Target");
+}
+
+TEST_F(Merge, WithTheOptionOffEverySourceStays)
+{
+    auto* manager = platform::single<projclientmanager>();
+    manager->mergeRows = {QStringLiteral("Acme - Target"), QStringLiteral("Acme - A")};
+    ProjectMergeWindow* w = ProjectMergeWindow::openWith(manager->mergeRows);
+    w->CheckBox1->setChecked(false);
+    w->Listbox1->ListIndex(0);
+    ASSERT_TRUE(w->PushButton3_Action());
+    EXPECT_TRUE(QFileInfo(pathOf("Acme - A")).isFile());
+    EXPECT_EQ(readProject(pathOf("Acme - Target")).sessions.size(), 4);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+}
+
+// ---- the data format update ---------------------------------------------------------------
+
+TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
+{
+    // Five further items beside the three projects of the fixture: an older,
+    // short project file, a damaged one, two side files and a folder.
+    const QByteArray older = "50.00\n1:30\n90.00\n"
+                             "2026-01-05#@#9:00 AM#@#10:30 AM#@#90#@#Work#@##@#0#@#notbilled#@#60.00\n"
+                             "#@#\nOn Hold\n";
+    testsupport::writeFile(pathOf("Gamma - Old"), older);
+    testsupport::writeFile(pathOf("Gamma - Broken"), "not a project\n");
+    testsupport::writeFile(pathOf("StatusList"), "A\nB\nC\nD\nE\nF\nG\n");
+    testsupport::writeFile(pathOf("RecentProjects"), "Acme - A\n");
+    QDir().mkpath(pathOf("Project Notes"));
+    testsupport::writeFile(pathOf("Project Notes") + "/Acme - A Notes", "n\n");
+    const QByteArray target = testsupport::readFile(pathOf("Acme - Target"));
+
+    QList<std::pair<int, int>> steps;
+    const dataUpdate::Result r = dataUpdate::updateFolder(data, [&](int i, int n) { steps << std::pair{i, n}; });
+    EXPECT_EQ(r.items, 8);
+    ASSERT_EQ(steps.size(), 8);
+    EXPECT_EQ(steps.last(), std::pair(8, 8));
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_EQ(r.updated.size(), 4);
+    EXPECT_TRUE(r.markerWritten);
+    EXPECT_EQ(platform::readLines(pathOf(StartUp::kDataFormatFileName)), QStringList{"4.5 Format"});
+
+    // The older file now has the whole present layout; a copy of it as it
+    // was lies beside the data folder.
+    projectfile::ReadInfo info;
+    projectfile::readProjectFile(pathOf("Gamma - Old"), App::projectReadOptions(), &info);
+    EXPECT_TRUE(info.complete);
+    EXPECT_EQ(r.backupFolder, data + " (before format update)");
+    EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Gamma - Old"), older);
+    EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Acme - Target"), target);
+    EXPECT_FALSE(QFileInfo::exists(r.backupFolder + "/Gamma - Broken"));
+
+    // Nothing else was touched.
+    EXPECT_EQ(testsupport::readFile(pathOf("Gamma - Broken")), "not a project\n");
+    EXPECT_EQ(testsupport::readFile(pathOf("StatusList")), "A\nB\nC\nD\nE\nF\nG\n");
+    EXPECT_EQ(testsupport::readFile(pathOf("RecentProjects")), "Acme - A\n");
+    EXPECT_EQ(testsupport::readFile(pathOf("Project Notes") + "/Acme - A Notes"), "n\n");
+
+    // The start-up runs it only while the marker is missing.
+    testsupport::writeFile(pathOf("Gamma - Old"), older);
+    app->checkDataFormat();
+    EXPECT_EQ(testsupport::readFile(pathOf("Gamma - Old")), older);
+    QFile::remove(pathOf(StartUp::kDataFormatFileName));
+    app->checkDataFormat();
+    EXPECT_NE(testsupport::readFile(pathOf("Gamma - Old")), older);
+    EXPECT_TRUE(QFileInfo(data + " (before format update) 2").isDir());
+    EXPECT_FALSE(app->getdataformat());
+}
+
+TEST_F(Merge, AnEmptyDataFolderIsOnlyMarked)
+{
+    const QString empty = testsupport::makeTempFolder(QStringLiteral("empty"));
+    const dataUpdate::Result r = dataUpdate::updateFolder(empty);
+    EXPECT_EQ(r.items, 0);
+    EXPECT_TRUE(r.markerWritten);
+    EXPECT_TRUE(r.backupFolder.isEmpty());
+    EXPECT_EQ(QDir(empty).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"dataFormatFile"});
+    EXPECT_FALSE(QFileInfo::exists(empty + " (before format update)"));
+}

@@ -1,0 +1,904 @@
+// The invoice drawing over values, on the recording Graphics: the page
+// model and its page breaks, the heading and time-charges positions of the
+// preview and the printer, the category totals, the sessions summary, the
+// session list, the signs of every total and the credit form, the closing
+// block, and a long printed invoice that loses and overprints nothing.
+
+#include "TestSupport.h"
+
+#include "invoice/InvoiceModule.h"
+#include "invoice/InvoicePage.h"
+#include "invoice/InvoiceText.h"
+#include "platform/RecordingGraphics.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+#include "sidewindows/SideFiles.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using invoiceModule::InvoiceProject;
+using invoiceModule::ListRow;
+using invoiceModule::Output;
+using platform::DrawOp;
+using platform::RecordingGraphics;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+ListRow session(const char* date, const char* time, const char* rate, const char* amount,
+                const char* description, const char* minutes, bool billed = false,
+                const char* notes = "", const char* category = "")
+{
+    ListRow r;
+    r.cells = QStringList{s(date), s("9:00 AM"), s("10:00 AM"), s("0"), s(time), s(rate), s(amount),
+                          s(description), s(minutes), billed ? s("billed") : s("notbilled"), s(notes),
+                          QString(), s(category)};
+    r.checked = billed;
+    return r;
+}
+
+ListRow item(const char* description, const char* amount, const char* tax = "0.00",
+             const char* total = nullptr, bool billed = false)
+{
+    ListRow r;
+    r.cells = QStringList{s("2026-12-01"), s(description), s(amount), s("0"), s(tax),
+                          s(total ? total : amount), billed ? s("billed") : s("notbilled"), QString()};
+    r.checked = billed;
+    return r;
+}
+
+// Drawn on a US Letter page, or on a page of the given height.
+std::unique_ptr<RecordingGraphics> draw(const InvoiceProject& p, Output output,
+                                        invoiceModule::Drawn* drawn = nullptr, double height = 792)
+{
+    auto g = std::make_unique<RecordingGraphics>(612, height);
+    const invoiceModule::Drawn d = invoiceModule::drawInvoice(*g, p, output);
+    if (drawn)
+        *drawn = d;
+    return g;
+}
+
+const DrawOp& textOp(const RecordingGraphics& g, const QString& text)
+{
+    const DrawOp* op = g.findText(text);
+    if (!op) {
+        ADD_FAILURE() << "not drawn: " << text.toStdString() << "\ndrawn: "
+                      << g.texts().join(u'|').toStdString();
+        static const DrawOp none;
+        return none;
+    }
+    return *op;
+}
+
+int countText(const RecordingGraphics& g, const QString& text)
+{
+    return int(g.texts().count(text));
+}
+
+bool anyTextContains(const RecordingGraphics& g, const QString& part)
+{
+    for (const QString& t : g.texts())
+        if (t.contains(part))
+            return true;
+    return false;
+}
+
+// Every invoice test starts from the settings of a first start: the English
+// labels, the sections on, size 10 (line pitch 13), "$".
+class InvoiceRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrefsModule::applyMissingFileDefaults();
+        PrefsModule::gInvoiceFontSize = 10;
+        PrefsModule::gCurrencyChar = s("$");
+        invoiceModule::invoiceDate = QDate(2026, 12, 13);
+    }
+};
+
+} // namespace
+
+// ---- Page model -------------------------------------------------------------------
+
+TEST(InvoicePage, BreakTestAtThePageLimitAndTheFirstLineOfTheNextPage)
+{
+    for (const qint64 line : {37, 38}) {
+        RecordingGraphics g;
+        invoiceModule::InvoicePage page(g, 13, 700, true);
+        page.top = 150;
+        page.line = line;
+        // 150 + 42 × 13 = 696 stays; 150 + 43 × 13 = 709 breaks.
+        EXPECT_EQ(page.breakTest(5), line == 38) << line;
+        page.text(s("next"), 50, 1);
+        const DrawOp& op = textOp(g, s("next"));
+        if (line == 38) {
+            EXPECT_EQ(op.page, 2);
+            EXPECT_EQ(op.y, 51);
+        } else {
+            EXPECT_EQ(op.page, 1);
+            EXPECT_EQ(op.y, 150 + 37 * 13 + 1);
+        }
+    }
+    // A further allowance is added to the y as it is; output without pages
+    // never breaks.
+    RecordingGraphics g;
+    invoiceModule::InvoicePage page(g, 13, 700, true);
+    page.top = 150;
+    page.line = 37;
+    EXPECT_TRUE(page.breakTest(5, 20));
+    invoiceModule::InvoicePage sheet(g, 13, 700, false);
+    sheet.line = 500;
+    EXPECT_FALSE(sheet.breakTest(5));
+    EXPECT_EQ(g.pageCount(), 2);
+}
+
+TEST(InvoicePage, AWrappedTextIsReservedLineByLineAndBreaksBeforeTheLineThatWouldPassTheFoot)
+{
+    RecordingGraphics g;
+    g.TextSize = 10;
+    invoiceModule::InvoicePage page(g, 13, 700, true);
+    page.top = 150;
+    page.line = 41; // 150 + 42 × 13 = 696: this line fits, the next does not
+    // 5 units a character: 40 characters a line at width 200.
+    const QString text = QString(s("word ")).repeated(24).trimmed();
+    const QStringList lines = g.wrapLines(text, 200);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(invoiceModule::countLines(text, 200, g), 3);
+    EXPECT_EQ(page.wrapped(text, 120, 6, 200), 3);
+    ASSERT_EQ(g.ops.size(), 4); // a line, the new page, two lines
+    EXPECT_EQ(g.ops[0].y, 150 + 41 * 13 + 6);
+    EXPECT_EQ(g.ops[1].kind, DrawOp::NewPage);
+    EXPECT_EQ(g.ops[2].page, 2);
+    EXPECT_EQ(g.ops[2].y, 56);
+    EXPECT_EQ(g.ops[3].y, 56 + 13);
+    EXPECT_EQ(page.line, 1); // on the last line
+
+    // A row reserves its description's lines first: the whole row moves.
+    RecordingGraphics h;
+    h.TextSize = 10;
+    invoiceModule::InvoicePage row(h, 13, 700, true);
+    row.top = 150;
+    row.line = 41;
+    row.keepTogether(invoiceModule::countLines(text, 200, h));
+    row.text(s("2026-12-01"), 50, 6);
+    row.wrapped(text, 120, 6, 200);
+    ASSERT_EQ(h.ops.size(), 5);
+    EXPECT_EQ(h.ops[0].kind, DrawOp::NewPage);
+    EXPECT_EQ(h.ops[1].y, 56);
+    EXPECT_EQ(h.ops[2].y, 56);
+    EXPECT_EQ(h.ops[4].page, 2);
+}
+
+// ---- Money --------------------------------------------------------------------------
+
+TEST(InvoiceMoney, AmountsKeepTheirSignAndReadDecimalCommas)
+{
+    const struct {
+        const char* text;
+        double value;
+        const char* written;
+    } cases[] = {
+        {"12.50", 12.5, "$12.50"},     {"-12.50", -12.5, "-$12.50"}, {"12,50", 12.5, "$12.50"},
+        {"$-3", -3, "-$3.00"},         {"-$3", -3, "-$3.00"},        {"", 0, "$0.00"},
+        {"abc", 0, "$0.00"},           {"-0.001", -0.001, "$0.00"},  {"1,234.56", 1234.56, "$1234.56"},
+    };
+    for (const auto& c : cases) {
+        const double v = invoiceModule::amountOf(s(c.text), s("$"));
+        EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        EXPECT_EQ(invoiceModule::moneyText(s("$"), v), s(c.written)) << c.text;
+    }
+    EXPECT_EQ(invoiceModule::moneyText(s("$"), -1234.5, invoiceModule::kGroupedMoneyPattern), s("-$1,234.50"));
+    EXPECT_EQ(invoiceModule::withCurrency(s("€"), s("-20")), s("-€20"));
+    EXPECT_EQ(invoiceModule::withCurrency(s("€"), s("20,5")), s("€20,5"));
+}
+
+TEST_F(InvoiceRender, EveryTotalKeepsItsSignAndANegativeAmountDueIsACredit)
+{
+    InvoiceProject p;
+    p.sessions = {session("2026-12-01", "0:10", "60.00", "-12.50", "Correction", "-10")};
+    p.timeCharges = s("-12.50");
+    p.expenses = {item("Refund", "-12.50")};
+    p.totalExpenses = s("-12.50");
+    p.flatRates = {item("Returned fee", "-12.50")};
+    p.totalFlatRates = s("-12.50");
+    p.payments = {item("Returned payment", "-12.50")};
+    p.totalPayments = s("-12.50");
+    const auto g = draw(p, Output::Preview);
+    for (const char* line : {"Time Charges = -$12.50", "Total Expenses = -$12.50", "Total Flat Rate = -$12.50",
+                             "Total Payments = -$12.50"})
+        EXPECT_EQ(countText(*g, s(line)), 1) << line;
+
+    const struct {
+        const char *grand, *label, *line;
+    } dues[] = {
+        {"-12.50", "$", "Amount Due = - $12.50 (CREDIT)"},
+        {"-1.00", "$", "Amount Due = - $1.00 (CREDIT)"},
+        {"-0.40", "$", "Amount Due = - $0.40 (CREDIT)"},
+        {"-0.001", "$", "Amount Due = $0.00"},
+        {"0.00", "$", "Amount Due = $0.00"},
+        {"250", "$", "Amount Due = $250.00"},
+        {"1234,5", "$", "Amount Due = $1234.50"},
+        {"-12.50", "€", "Amount Due = - $12.50 (CREDIT)"}, // the window's own text under "€"
+        {"12,50", "€", "Amount Due = $12,50"},
+    };
+    for (const auto& c : dues) {
+        InvoiceProject q;
+        q.grandTotal = s(c.grand);
+        q.currencyLabel = s(c.label);
+        const auto h = draw(q, Output::Printer);
+        const DrawOp& op = textOp(*h, s(c.line));
+        EXPECT_EQ(op.color, QColor(255, 0, 0)) << c.grand;
+        EXPECT_TRUE(op.bold) << c.grand;
+        EXPECT_EQ(op.size, 12) << c.grand;
+    }
+}
+
+// ---- Heading block ---------------------------------------------------------------
+
+TEST_F(InvoiceRender, HeadingPlacesOnThePreviewAndOnPaper)
+{
+    Globals::gSessionsOn = false;
+    const struct {
+        Output output;
+        const char *order, *number;
+        double date, id, invoice, client, project;
+    } cases[] = {
+        {Output::Preview, "", "", 150, -1, -1, 164, 177},
+        {Output::Preview, "77", "1001", 150, -1, 165, 177, 190}, // no ID line on the preview
+        {Output::Printer, "", "", 19, -1, -1, 164, 177},
+        {Output::Printer, "77", "", 19, 32, -1, 177, 190},
+        {Output::Printer, "", "1001", 19, -1, 32, 177, 190},
+        {Output::Printer, "77", "1001", 19, 32, 45, 190, 203},
+    };
+    for (const auto& c : cases) {
+        InvoiceProject p;
+        p.myClientName = s("Acme");
+        p.myProjectName = s("Website");
+        p.myOrderNumber = s(c.order);
+        p.myInvNumber = s(c.number);
+        const auto g = draw(p, c.output);
+        const DrawOp& date = textOp(*g, s("Dec 13, 2026"));
+        EXPECT_EQ(date.x, 440);
+        EXPECT_EQ(date.y, c.date);
+        EXPECT_FALSE(date.bold);
+        if (c.id >= 0)
+            EXPECT_EQ(textOp(*g, s("ID # 77")).y, c.id);
+        else
+            EXPECT_EQ(g->findText(s("ID # 77")), nullptr);
+        if (c.invoice >= 0)
+            EXPECT_EQ(textOp(*g, s("Invoice # 1001")).y, c.invoice);
+        const DrawOp& client = textOp(*g, s("Client: Acme"));
+        EXPECT_EQ(client.x, 50);
+        EXPECT_EQ(client.y, c.client);
+        EXPECT_TRUE(client.bold && client.italic);
+        const DrawOp& project = textOp(*g, s("Project: Website"));
+        EXPECT_EQ(project.y, c.project);
+        EXPECT_TRUE(project.bold && project.italic);
+    }
+}
+
+TEST_F(InvoiceRender, HeadingOnlyInvoiceDrawsTheTotalsAndClosingBlocks)
+{
+    Globals::gSessionsOn = false;
+    Globals::gAuthorName = s("Jo Maker");
+    InvoiceProject p;
+    p.grandTotal = s("250");
+    for (const Output out : {Output::Preview, Output::Printer}) {
+        const auto g = draw(p, out);
+        // Line 4 after the heading, +1 on entry, +2 (+2 more on paper).
+        const qint64 line = out == Output::Preview ? 7 : 9;
+        const DrawOp& due = textOp(*g, s("Amount Due = $250.00"));
+        EXPECT_EQ(due.y, 150 + line * 13 + 6);
+        EXPECT_EQ(textOp(*g, s("Jo Maker")).y, 150 + (line + 2) * 13 + 6);
+        EXPECT_EQ(g->pageCount(), 1);
+    }
+}
+
+TEST_F(InvoiceRender, TimeSheetHeadingWatermarkAndPaidStamp)
+{
+    invoiceModule::tsHeading = s("Time Sheet");
+    invoiceModule::gWatermark = true;
+    invoiceModule::gWatermarkText = QString(40, u'W'); // 200 wide at size 10
+    invoiceModule::gWatermarkSize = 10;
+    Module1::gPaidInvoice = true;
+    InvoiceProject p;
+    p.thisInvoiceFontSize = 12; // the pitch stays 15; the body takes the preference's size
+    const auto g = draw(p, Output::Preview);
+    EXPECT_EQ(invoiceModule::gType, s("Invoice"));
+    const DrawOp& heading = textOp(*g, s("Time Sheet"));
+    EXPECT_EQ(heading.x, 40);
+    EXPECT_EQ(heading.y, 75);
+    EXPECT_EQ(heading.size, 24);
+    const DrawOp& mark = textOp(*g, invoiceModule::gWatermarkText);
+    EXPECT_EQ(mark.x, 200);
+    EXPECT_EQ(mark.y, 375);
+    EXPECT_EQ(mark.color, QColor(230, 230, 230));
+    const DrawOp& client = textOp(*g, s("Client: "));
+    EXPECT_EQ(client.size, 10);
+    EXPECT_EQ(client.y, 15 + 151);
+    bool stamp = false;
+    for (const DrawOp& op : g->ops)
+        stamp |= op.kind == DrawOp::Picture && op.x == 200 && op.y == 200 && op.x2 > 0;
+    EXPECT_TRUE(stamp);
+}
+
+TEST_F(InvoiceRender, LogoFitsItsBoxOrIsSkippedWhenUnreadable)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const struct {
+        int w, h;
+        double dw, dh;
+    } cases[] = {{1000, 150, 500, 75}, {400, 60, 400, 60}, {800, 40, 500, 25}, {400, 300, 100, 75}};
+    for (const auto& c : cases) {
+        const QString path = folder + QStringLiteral("/logo%1x%2.png").arg(c.w).arg(c.h);
+        QImage logo(c.w, c.h, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        ASSERT_TRUE(logo.save(path));
+        PrefsModule::invoiceGraphic = path;
+        const auto g = draw(InvoiceProject(), Output::Preview);
+        ASSERT_EQ(g->ops.first().kind, DrawOp::Picture);
+        EXPECT_EQ(g->ops.first().x, 50);
+        EXPECT_EQ(g->ops.first().y, 50);
+        EXPECT_DOUBLE_EQ(g->ops.first().x2, c.dw) << c.w << "x" << c.h;
+        EXPECT_DOUBLE_EQ(g->ops.first().y2, c.dh) << c.w << "x" << c.h;
+    }
+
+    // Beside a heading the logo keeps clear of it.
+    invoiceModule::tsHeading = s("Time Sheet");
+    const auto g = draw(InvoiceProject(), Output::Preview);
+    const DrawOp& heading = textOp(*g, s("Time Sheet"));
+    EXPECT_LE(g->ops.first().x + g->ops.first().x2, heading.x);
+    invoiceModule::tsHeading.clear();
+
+    const QString damaged = folder + QStringLiteral("/damaged.png");
+    testsupport::writeFile(damaged, "not a picture");
+    for (const QString& path : {damaged, folder + QStringLiteral("/missing.png")}) {
+        PrefsModule::invoiceGraphic = path;
+        InvoiceProject p;
+        p.myClientName = s("Acme");
+        const auto h = draw(p, Output::Preview);
+        for (const DrawOp& op : h->ops)
+            EXPECT_NE(op.kind, DrawOp::Picture);
+        EXPECT_NE(h->findText(s("Client: Acme")), nullptr);
+        EXPECT_NE(h->findText(s("Amount Due = $0.00")), nullptr);
+    }
+}
+
+// ---- Time charges line ------------------------------------------------------------
+
+TEST_F(InvoiceRender, TimeChargesLineOnThePreviewAndOnPaper)
+{
+    // Totals only: the line follows the heading block (line 4) directly; an
+    // expense in totals-only form shows where the next section starts.
+    Globals::gTotalsOnly = true;
+    const struct {
+        Output output;
+        bool tax;
+        double charges, total, expenses;
+    } cases[] = {
+        {Output::Preview, false, 150 + 5 * 13 + 1, -1, 150 + 9 * 13 + 6},
+        {Output::Preview, true, 150 + 5 * 13 + 1, -1, 150 + 8 * 13 + 6},
+        {Output::Printer, false, 150 + 4 * 13 + 1, -1, 150 + 6 * 13 + 6},
+        {Output::Printer, true, 150 + 4 * 13 + 1, 150 + 5 * 13 + 1, 150 + 7 * 13 + 6},
+    };
+    for (const auto& c : cases) {
+        InvoiceProject p;
+        p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60")};
+        p.timeCharges = s("1250");
+        p.taxOn = c.tax;
+        p.expenses = {item("Train", "30.00")};
+        p.totalExpenses = s("30.00");
+        const auto g = draw(p, c.output);
+        const DrawOp& line = textOp(*g, s("Time Charges = $1250.00"));
+        EXPECT_EQ(line.x, 50);
+        EXPECT_EQ(line.y, c.charges);
+        EXPECT_TRUE(line.bold);
+        const DrawOp* total = g->findText(s("Total Time Charges = $1250.00"));
+        if (c.total < 0) {
+            EXPECT_EQ(total, nullptr);
+        } else {
+            ASSERT_NE(total, nullptr);
+            EXPECT_EQ(total->y, c.total); // its own line, under the time charges
+        }
+        EXPECT_EQ(textOp(*g, s("Total Expenses = $30.00")).y, c.expenses);
+        EXPECT_EQ(g->findText(s("Design")), nullptr);
+    }
+}
+
+TEST_F(InvoiceRender, PrintedTimeChargesLineBreaksThePageOnlyPastTheLimit)
+{
+    // Eleven empty category groups take lines 4 to 36 (3 each); a session
+    // in a group adds one. The test before the time charges line keeps line
+    // 37 and moves line 38 to a new page, at y 51.
+    Globals::gTotalsOnly = true;
+    invoiceModule::gCategoryTotals = true;
+    for (const bool grouped : {false, true}) {
+        InvoiceProject p;
+        for (int i = 0; i < 11; ++i)
+            p.categories << QStringLiteral("Cat%1").arg(i);
+        p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60", false, "",
+                              grouped ? "Cat3" : "None")};
+        p.timeCharges = s("60.00");
+        const auto g = draw(p, Output::Printer);
+        const DrawOp& line = textOp(*g, s("Time Charges = $60.00"));
+        if (grouped) {
+            EXPECT_EQ(line.page, 2);
+            EXPECT_EQ(line.y, 51);
+        } else {
+            EXPECT_EQ(line.page, 1);
+            EXPECT_EQ(line.y, 150 + 37 * 13 + 1);
+        }
+    }
+}
+
+// ---- Category totals --------------------------------------------------------------
+
+TEST_F(InvoiceRender, CategoryTotalsGroupUnbilledSessionsOnceWithTheInvoiceCurrency)
+{
+    invoiceModule::gCategoryTotals = true;
+    Globals::gSessionsOn = false;
+    InvoiceProject p;
+    p.myCurrency = s("€");
+    p.categories = {s("Design"), s("Support"), s("design")}; // listed twice: one group
+    p.sessions = {
+        session("2026-12-01", "1:30", "50.00", "75.00", "Layout", "90", false, "", "Design"),
+        session("2026-12-02", "2:00", "50.00", "1100.00", "Billed work", "120", true, "", "Design"),
+        session("2026-12-03", "23:00", "50.00", "1159.50", "Build", "1380", false, "", "design"),
+        session("2026-12-04", "0:30", "50.00", "25.00", "Elsewhere", "30", false, "", "Other"),
+    };
+    EXPECT_EQ(invoiceModule::doCategories(p), (QStringList{s("Design"), s("Support")}));
+    EXPECT_EQ(invoiceModule::copyCategorySessions(p, s("DESIGN")).size(), 2);
+    const auto g = draw(p, Output::Preview);
+    EXPECT_EQ(countText(*g, s("Design")), 1);
+    const double first = 150 + 4 * 13 + 1;
+    EXPECT_EQ(textOp(*g, s("Design")).y, first);
+    EXPECT_TRUE(textOp(*g, s("Design")).bold);
+    EXPECT_EQ(textOp(*g, s("1:30 @ 50.00")).y, first + 13);
+    EXPECT_EQ(textOp(*g, s("1:30 @ 50.00")).x, 180);
+    EXPECT_EQ(textOp(*g, s("Layout")).x, 300);
+    EXPECT_EQ(textOp(*g, s("23:00 @ 50.00")).y, first + 26);
+    const DrawOp& total = textOp(*g, s("Total: €1,234.50"));
+    EXPECT_EQ(total.y, first + 39);
+    EXPECT_TRUE(total.bold);
+    EXPECT_EQ(textOp(*g, s("Support")).y, first + 65);
+    EXPECT_EQ(textOp(*g, s("Total: €0.00")).y, first + 78);
+    EXPECT_FALSE(anyTextContains(*g, s("Billed work")));
+    EXPECT_FALSE(anyTextContains(*g, s("Elsewhere")));
+}
+
+// ---- Sessions summary -------------------------------------------------------------
+
+class InvoiceSummary : public InvoiceRender {
+protected:
+    void SetUp() override
+    {
+        InvoiceRender::SetUp();
+        PrefsModule::gDataFolder = testsupport::makeTempFolder();
+        Globals::gSummaryOn = true;
+    }
+    void descriptions(const char* text)
+    {
+        testsupport::writeFile(QDir(PrefsModule::gDataFolder).filePath(sideFiles::kRegularDescriptionsFile),
+                               text);
+    }
+};
+
+TEST_F(InvoiceSummary, WorkedExampleWithABilledSessionLeftOut)
+{
+    Globals::gSessionsOn = false;
+    descriptions("Design@#@60.00\nMeetings@#@50.00\nDESIGN@#@60.00\n");
+    InvoiceProject p;
+    p.sessions = {
+        session("2026-12-01", "1:30", "60.00", "90.00", "Design", "90"),
+        session("2026-12-02", "0:20", "45.00", "15.00", "Support", "20"),
+        session("2026-12-03", "0:35", "60.00", "35.00", "design", "35"),
+        session("2026-12-04", "5:00", "60.00", "300.00", "Design", "300", true),
+    };
+    const auto g = draw(p, Output::Preview);
+    EXPECT_EQ(Globals::gTheRows, s("0,2,"));
+    EXPECT_EQ(invoiceModule::regItemsRowCount, 1);
+    EXPECT_EQ(invoiceModule::OtherItemsRowCount, 1);
+    const double l = 150 + 4 * 13 + 1;
+    const struct {
+        const char* text;
+        double y;
+        bool bold;
+    } lines[] = {
+        {"Sessions Summary:", l, true},
+        {"Design: 2:05 at $60.00/hr = $125.00", l + 13, false},
+        {"Other Sessions: ", l + 26, true},
+        {"Support: 0:20 at $45.00/hr = $15.00", l + 39, false},
+    };
+    for (const auto& line : lines) {
+        const DrawOp& op = textOp(*g, s(line.text));
+        EXPECT_EQ(op.x, 50) << line.text;
+        EXPECT_EQ(op.y, line.y) << line.text;
+        EXPECT_EQ(op.bold, line.bold) << line.text;
+        EXPECT_EQ(countText(*g, s(line.text)), 1) << line.text;
+    }
+    // The next section starts on line L + 4.
+    EXPECT_EQ(textOp(*g, s("Amount Due = $0.00")).y, 150 + (8 + 3) * 13 + 6);
+}
+
+TEST_F(InvoiceSummary, HoursAndMinutesOfTheLines)
+{
+    const struct {
+        const char* minutes;
+        const char* line;
+    } cases[] = {{"59", "0:59"}, {"60", "1:00"}, {"65", "1:05"}, {"600", "10:00"}, {"5", "0:05"}};
+    for (const auto& c : cases) {
+        InvoiceProject p;
+        p.sessions = {session("2026-12-01", "", "45.00", "10.00", "Task", c.minutes)};
+        const auto sum = invoiceModule::doSummaryString(p, {}, s("$"));
+        ASSERT_EQ(sum.otherLines.size(), 1);
+        EXPECT_EQ(sum.otherLines[0], s("Task: ") + s(c.line) + s(" at $45.00/hr = $10.00"));
+    }
+    // Each addition is counted in whole minutes; half a minute alone is none.
+    InvoiceProject p;
+    p.sessions = {session("2026-12-01", "", "45.00", "1.00", "Task", "10.5"),
+                  session("2026-12-01", "", "50.00", "1.00", "task", "10.5"),
+                  session("2026-12-01", "", "50.00", "1.00", "Short", "0.5")};
+    const auto sum = invoiceModule::doSummaryString(p, {s("Task")}, s("$"));
+    EXPECT_EQ(sum.groupLines, QStringList{s("Task: 0:20 at $50.00/hr = $2.00")});
+    EXPECT_TRUE(sum.otherLines.isEmpty());
+    EXPECT_TRUE(sum.othersHeading);
+}
+
+TEST_F(InvoiceSummary, CompactListLeavesOutTheSummarisedRowsByWholeNumbers)
+{
+    EXPECT_EQ(invoiceModule::summaryRows(s("11,")), (QSet<int>{11}));
+    EXPECT_EQ(invoiceModule::summaryRows(s("0,2,11,")), (QSet<int>{0, 2, 11}));
+    PrefsModule::gSessionDetailsOn = false;
+    descriptions("Design@#@60.00\n");
+    InvoiceProject p;
+    for (int i = 0; i < 12; ++i) {
+        const QByteArray name = i == 11 ? QByteArray("Design") : QByteArray("Task ") + QByteArray::number(i);
+        p.sessions << session("2026-12-01", "1:00", "60.00", "60.00", name.constData(), "60");
+    }
+    const auto g = draw(p, Output::Preview);
+    EXPECT_EQ(Globals::gTheRows, s("11,"));
+    EXPECT_EQ(countText(*g, s("Task 1")), 1);
+    EXPECT_EQ(countText(*g, s("Design")), 0);   // row 11: only in the summary
+    EXPECT_EQ(countText(*g, s("Task 10")), 1);
+    EXPECT_NE(g->findText(s("Task 1: 1:00 at $60.00/hr = $60.00")), nullptr);
+}
+
+// ---- Session list -----------------------------------------------------------------
+
+TEST_F(InvoiceRender, SessionListLayoutsNotesAndBilledRows)
+{
+    PrefsModule::gSessionNotesOn = true;
+    InvoiceProject p;
+    p.sessions = {
+        session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60", false, "First line*#^Second line"),
+        session("2026-12-02", "2:00", "60.00", "120.00", "Billed design", "120", true, "Billed note"),
+        session("2026-12-03", "0:30", "60.00", "30.00", "Review", "30"),
+    };
+    for (const bool detailed : {true, false}) {
+        PrefsModule::gSessionDetailsOn = detailed;
+        const auto g = draw(p, Output::Preview);
+        const double headings = 150 + 4 * 13 + 1;
+        EXPECT_EQ(textOp(*g, s("Date")).y, headings);
+        EXPECT_EQ(g->findText(s("Start")) != nullptr, detailed);
+        const double row = 13 * 5 + 155 + 1;
+        const DrawOp& design = textOp(*g, s("Design"));
+        EXPECT_EQ(design.y, row);
+        EXPECT_EQ(design.x, detailed ? 395 : 240);
+        EXPECT_FALSE(design.bold);
+        if (!detailed)
+            EXPECT_EQ(textOp(*g, s("60.00")).x, 220 - 5 * 5); // right-aligned at 220
+        // Notes as lines, never with the stored marks.
+        EXPECT_EQ(textOp(*g, s("First line")).y, row + 13);
+        EXPECT_EQ(textOp(*g, s("Second line")).y, row + 26);
+        EXPECT_FALSE(anyTextContains(*g, s("*#^")));
+        EXPECT_EQ(textOp(*g, s("Review")).y, row + 52);
+        EXPECT_FALSE(anyTextContains(*g, s("Billed")));
+    }
+}
+
+// ---- Sections and their switches --------------------------------------------------
+
+TEST_F(InvoiceRender, EachSwitchRemovesItsSection)
+{
+    InvoiceProject p;
+    p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design work", "60")};
+    p.timeCharges = s("60.00");
+    p.expenses = {item("Train ticket", "30.00")};
+    p.totalExpenses = s("30.00");
+    p.flatRates = {item("Setup fee", "100.00")};
+    p.totalFlatRates = s("100.00");
+    p.payments = {item("Deposit", "50.00")};
+    p.totalPayments = s("50.00");
+    p.grandTotal = s("140.00");
+
+    const struct {
+        const char* name;
+        bool* flag;
+        bool value;
+        QStringList gone;
+        QStringList kept;
+    } cases[] = {
+        {"sessions", &Globals::gSessionsOn, false, {s("Design work"), s("Time Charges = $60.00")}, {s("Train ticket")}},
+        {"expenses", &Globals::gExpensesOn, false, {s("Train ticket"), s("Total Expenses = $30.00")}, {s("Setup fee")}},
+        {"flat rates", &Globals::gFlatRatesOn, false, {s("Setup fee"), s("Total Flat Rate = $100.00")}, {s("Deposit")}},
+        {"totals only", &Globals::gTotalsOnly, true,
+         {s("Design work"), s("Train ticket"), s("Setup fee"), s("Deposit"), s("Total Payments = $50.00")},
+         {s("Time Charges = $60.00"), s("Total Expenses = $30.00"), s("Total Flat Rate = $100.00")}},
+        {"details", &PrefsModule::gSessionDetailsOn, false, {s("Start"), s("Pause")}, {s("Design work")}},
+    };
+    for (const auto& c : cases) {
+        const auto all = draw(p, Output::Printer);
+        for (const QString& t : c.gone + c.kept)
+            EXPECT_EQ(countText(*all, t), 1) << c.name << ": " << t.toStdString();
+        *c.flag = c.value;
+        const auto g = draw(p, Output::Printer);
+        for (const QString& t : c.gone)
+            EXPECT_EQ(countText(*g, t), 0) << c.name << ": " << t.toStdString();
+        for (const QString& t : c.kept)
+            EXPECT_EQ(countText(*g, t), 1) << c.name << ": " << t.toStdString();
+        EXPECT_EQ(countText(*g, s("Amount Due = $140.00")), 1) << c.name;
+        *c.flag = !c.value;
+    }
+    // The summary and the category totals are off until switched on.
+    p.categories = {s("Dev")};
+    const auto off = draw(p, Output::Preview);
+    EXPECT_EQ(countText(*off, s("Sessions Summary:")), 0);
+    EXPECT_EQ(countText(*off, s("Dev")), 0);
+    Globals::gSummaryOn = true;
+    invoiceModule::gCategoryTotals = true;
+    const auto on = draw(p, Output::Preview);
+    EXPECT_EQ(countText(*on, s("Sessions Summary:")), 1);
+    EXPECT_EQ(countText(*on, s("Dev")), 1);
+    EXPECT_EQ(countText(*on, s("Total: $0.00")), 1);
+}
+
+TEST_F(InvoiceRender, BilledItemsAppearInNoSection)
+{
+    Globals::gSummaryOn = true;
+    invoiceModule::gCategoryTotals = true;
+    InvoiceProject p;
+    p.categories = {s("Work")};
+    p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Open session", "60", false, "", "Work"),
+                  session("2026-12-02", "1:00", "60.00", "60.00", "Billed session", "60", true, "", "Work")};
+    p.expenses = {item("Open expense", "1.00"), item("Billed expense", "2.00", "0.00", "2.00", true)};
+    p.flatRates = {item("Open fee", "1.00"), item("Billed fee", "2.00", "0.00", "2.00", true)};
+    p.payments = {item("Open payment", "1.00"), item("Billed payment", "2.00", "0.00", "2.00", true)};
+    for (const Output out : {Output::Preview, Output::Printer}) {
+        const auto g = draw(p, out);
+        EXPECT_FALSE(anyTextContains(*g, s("Billed"))) << g->texts().join(u'|').toStdString();
+        for (const char* open : {"Open expense", "Open fee", "Open payment"})
+            EXPECT_EQ(countText(*g, s(open)), 1) << open;
+        // The session: in its category group and in the list; the summary
+        // line carries its label.
+        EXPECT_EQ(countText(*g, s("Open session")), 2);
+        EXPECT_EQ(countText(*g, s("Open session: 1:00 at $60.00/hr = $60.00")), 1);
+        EXPECT_EQ(countText(*g, s("Total: $60.00")), 1);
+    }
+}
+
+TEST_F(InvoiceRender, ExpenseFlatRateAndPaymentRows)
+{
+    InvoiceProject p;
+    p.expenses = {item("Hotel", "100.00", "8.00", "108.00")};
+    p.travelDistance = s("12");
+    p.travelAmount = s("6.00");
+    p.totalExpenses = s("114.00");
+    p.flatRates = {item("Setup", "200.00", "16.00", "216.00")};
+    p.totalFlatRates = s("216.00");
+    p.payments = {item("Deposit", "50.00")};
+    p.totalPayments = s("50.00");
+    Globals::gSessionsOn = false;
+    const auto g = draw(p, Output::Printer);
+    // Expenses: heading on line 6, the row on 7, travel on 8, total on 9.
+    const DrawOp& heading = textOp(*g, s("Expense"));
+    EXPECT_EQ(heading.y, 150 + 6 * 13 + 1);
+    EXPECT_TRUE(heading.bold);
+    EXPECT_EQ(textOp(*g, s("Hotel")).y, 150 + 7 * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("108.00")).x, 500 - 6 * 5);
+    EXPECT_EQ(textOp(*g, s("Travel Expenses = $6.00")).y, 150 + 8 * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("Total Expenses = $114.00")).y, 150 + 9 * 13 + 6);
+    // Flat rate: heading on 12, row on 13, total on 15.
+    EXPECT_EQ(textOp(*g, s("Flat Rate Item")).y, 150 + 12 * 13 + 1);
+    EXPECT_EQ(textOp(*g, s("Setup")).y, 150 + 13 * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("Total Flat Rate = $216.00")).y, 150 + 15 * 13 + 6);
+    // Payments: heading on 18, row on 19, total three lines below it.
+    EXPECT_EQ(textOp(*g, s("Payment")).y, 150 + 18 * 13 + 1);
+    EXPECT_EQ(textOp(*g, s("Deposit")).y, 150 + 19 * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("50.00")).x, 380 - 5 * 5);
+    EXPECT_EQ(textOp(*g, s("Total Payments = $50.00")).y, 150 + 22 * 13 + 6);
+}
+
+// ---- Totals and closing blocks ----------------------------------------------------
+
+TEST_F(InvoiceRender, BalanceDiscountAndClosingLines)
+{
+    Globals::gSessionsOn = false;
+    Globals::gUserMessage = s("Thank you!\nPayable within 30 days.");
+    Globals::gAuthorName = s("Jo Maker");
+    Globals::gUserStreet = s("1 Main St");
+    Globals::gUserState = s("OR");
+    Globals::gUserEmail = s("jo@example.com");
+    InvoiceProject p;
+    p.myBalance = s("150");
+    p.myDiscount = s("20");
+    p.myMessage = s("Project message");
+    p.grandTotal = s("130");
+    const auto g = draw(p, Output::Preview);
+    const qint64 l = 5; // after the entry step
+    EXPECT_EQ(textOp(*g, s("Balance Owing: $150")).y, 150 + (l + 1) * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("Discount = $20")).y, 150 + (l + 2) * 13 + 6);
+    const qint64 due = l + 4;
+    EXPECT_EQ(textOp(*g, s("Amount Due = $130.00")).y, 150 + due * 13 + 6);
+    const DrawOp& message = textOp(*g, s("Project message"));
+    EXPECT_EQ(message.y, 150 + (due + 2) * 13 + 6);
+    EXPECT_EQ(message.color, QColor(0, 0, 0));
+    const DrawOp& thanks = textOp(*g, s("Thank you!"));
+    EXPECT_EQ(thanks.y, 150 + (due + 5) * 13 + 6);
+    EXPECT_EQ(thanks.color, QColor(0, 0, 255));
+    EXPECT_EQ(textOp(*g, s("Payable within 30 days.")).y, 150 + (due + 6) * 13 + 6);
+    // Two empty lines after the message, an empty line above the address,
+    // then one item a line; a state without a city takes its own line.
+    const qint64 a = due + 10;
+    EXPECT_EQ(textOp(*g, s("Jo Maker")).y, 150 + a * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("1 Main St")).y, 150 + (a + 1) * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("OR")).y, 150 + (a + 2) * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("OR")).x, 50);
+    EXPECT_EQ(textOp(*g, s("jo@example.com")).y, 150 + (a + 3) * 13 + 6);
+
+    // With a city the state stands beside it.
+    Globals::gUserCity = s("Springfield");
+    const auto h = draw(p, Output::Preview);
+    EXPECT_EQ(textOp(*h, s("OR")).y, textOp(*h, s("Springfield")).y);
+    EXPECT_EQ(textOp(*h, s("OR")).x, 50 + 88);
+}
+
+// ---- A long printed invoice ------------------------------------------------------
+
+namespace {
+
+// The box a text takes on the recording: half the size a character, the
+// line from 0.8 × size above the baseline to 0.4 × size below.
+QRectF box(const DrawOp& op)
+{
+    return QRectF(op.x, op.y - op.size * 0.8, op.text.size() * op.size / 2, op.size * 1.2);
+}
+
+// Sixty sessions (every seventh billed, every fifth with a description
+// that wraps, every ninth with notes), 25 expenses and 25 payments with
+// long descriptions, a long message and an address.
+InvoiceProject sixtySessions(QStringList* unbilledNames = nullptr)
+{
+    InvoiceProject p;
+    QStringList unbilled;
+    for (int i = 1; i <= 60; ++i) {
+        const QString name = QStringLiteral("Task%1").arg(i, 2, 10, QLatin1Char('0'));
+        const bool billed = i % 7 == 0;
+        QString description = name;
+        if (i % 5 == 0) // long enough to wrap at 150
+            description += s(" with a long description that runs over several lines of the list of this invoice");
+        ListRow r = session("2026-12-01", "1:00", "60.00", "60.00", "", "60", billed,
+                            i % 9 == 0 ? "Note one*#^Note two" : "");
+        r.cells[7] = description;
+        p.sessions << r;
+        if (!billed)
+            unbilled << name;
+    }
+    for (int i = 1; i <= 25; ++i) {
+        p.expenses << item(QStringLiteral("Expense%1").arg(i).toUtf8().constData(), "10.00");
+        p.payments << item(QStringLiteral("Payment%1 received with thanks and noted on the account")
+                               .arg(i)
+                               .toUtf8()
+                               .constData(),
+                           "5.00");
+    }
+    p.totalPayments = s("125.00");
+    if (unbilledNames)
+        *unbilledNames = unbilled;
+    Globals::gUserMessage = QString(s("A long standing message. ")).repeated(40);
+    Globals::gAuthorName = s("Jo Maker");
+    Globals::gUserCity = s("Springfield");
+    Globals::gUserState = s("OR");
+    return p;
+}
+
+// Nothing past the foot of a page or the right end of the widest column
+// (550), and no two texts over each other.
+void expectNothingLostOrOverprinted(const RecordingGraphics& g, double foot)
+{
+    QList<DrawOp> textOps;
+    for (const DrawOp& op : g.ops)
+        if (op.kind == DrawOp::Text)
+            textOps << op;
+    for (const DrawOp& op : textOps) {
+        EXPECT_LE(box(op).bottom(), foot + 1) << op.text.toStdString() << " on page " << op.page;
+        EXPECT_LE(box(op).right(), 550) << op.text.toStdString() << " on page " << op.page;
+    }
+    for (int i = 0; i < textOps.size(); ++i)
+        for (int j = i + 1; j < textOps.size(); ++j)
+            if (textOps[i].page == textOps[j].page)
+                EXPECT_FALSE(box(textOps[i]).intersects(box(textOps[j])))
+                    << textOps[i].text.toStdString() << " / " << textOps[j].text.toStdString() << " on page "
+                    << textOps[i].page << " at " << textOps[i].y << " / " << textOps[j].y;
+}
+
+} // namespace
+
+TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
+{
+    PrefsModule::gSessionNotesOn = true;
+    QStringList unbilled;
+    const InvoiceProject p = sixtySessions(&unbilled);
+
+    invoiceModule::Drawn drawn;
+    const auto g = draw(p, Output::Printer, &drawn);
+    EXPECT_GT(g->pageCount(), 3);
+    EXPECT_EQ(drawn.pages, g->pageCount());
+
+    // Every unbilled row exactly once, across the pages; no billed one.
+    const QStringList texts = g->texts();
+    for (int i = 1; i <= 60; ++i) {
+        const QString name = QStringLiteral("Task%1").arg(i, 2, 10, QLatin1Char('0'));
+        int found = 0;
+        for (const QString& t : texts)
+            found += t.startsWith(name);
+        EXPECT_EQ(found, unbilled.contains(name) ? 1 : 0) << name.toStdString();
+    }
+    for (int i = 1; i <= 25; ++i) {
+        EXPECT_EQ(countText(*g, QStringLiteral("Expense%1").arg(i)), 1);
+        int found = 0;
+        for (const QString& t : texts)
+            found += t.startsWith(QStringLiteral("Payment%1 ").arg(i));
+        EXPECT_EQ(found, 1) << i;
+    }
+
+    expectNothingLostOrOverprinted(*g, 700);
+    // A printable area lower than the usual foot ends the pages earlier.
+    const auto landscape = draw(p, Output::Printer, nullptr, 480);
+    EXPECT_GT(landscape->pageCount(), g->pageCount());
+    expectNothingLostOrOverprinted(*landscape, 480);
+
+    // The preview runs on down one sheet, which grows to hold it, also
+    // while the invoice window prints.
+    invoiceModule::printingOn = true;
+    invoiceModule::Drawn preview;
+    const auto sheet = draw(p, Output::Preview, &preview);
+    EXPECT_EQ(sheet->pageCount(), 1);
+    EXPECT_GT(preview.bottom, 1500);
+    EXPECT_EQ(invoiceModule::sheetHeight(preview), std::ceil(preview.bottom + 50));
+    EXPECT_EQ(invoiceModule::sheetHeight(invoiceModule::Drawn{true, 1, 600}), 1500);
+}
+
+TEST_F(InvoiceRender, CompactListSummaryAndCategoriesOverprintNothing)
+{
+    PrefsModule::gSessionDetailsOn = false;
+    PrefsModule::gSessionNotesOn = true;
+    Globals::gSummaryOn = true;
+    invoiceModule::gCategoryTotals = true;
+    InvoiceProject p = sixtySessions();
+    p.categories = {s("Dev"), s("Design")};
+    for (int i = 0; i < p.sessions.size(); ++i)
+        p.sessions[i].cells[12] = i % 2 ? s("Dev") : s("Design");
+    for (const Output out : {Output::Printer, Output::Preview}) {
+        const auto g = draw(p, out);
+        expectNothingLostOrOverprinted(*g, out == Output::Printer ? 700 : 1e9);
+    }
+}
+
+// ---- Settings the drawing reads ----------------------------------------------------
+
+TEST_F(InvoiceRender, EmptyPreferencesAreReadWithDefaultsAndNotRewritten)
+{
+    PrefsModule::gCurrencyChar.clear();
+    PrefsModule::gInvoiceFontSize = 0;
+    InvoiceProject p;
+    p.grandTotal = s("5");
+    const auto g = draw(p, Output::Preview);
+    EXPECT_NE(g->findText(s("Amount Due = $5.00")), nullptr);
+    EXPECT_EQ(textOp(*g, s("Client: ")).y, 13 + 151); // size 10, pitch 13
+    EXPECT_TRUE(PrefsModule::gCurrencyChar.isEmpty());
+    EXPECT_EQ(PrefsModule::gInvoiceFontSize, 0);
+}
