@@ -4,6 +4,8 @@
 // bytes of those files. The list load should stay within 5 times the plain
 // read; "vs_bytes" reports the ratio.
 
+#include "BenchFolders.h"
+
 #include "manager/ProjectList.h"
 
 #include "projectfile/ProjectFileFormat.h"
@@ -57,18 +59,6 @@ const QString& dataFolder()
     return path;
 }
 
-qint64 readAllBytes(const QString& folder)
-{
-    qint64 total = 0;
-    const QStringList names = QDir(folder).entryList(QDir::Files);
-    for (const QString& n : names) {
-        QFile f(folder + u'/' + n);
-        if (f.open(QIODevice::ReadOnly))
-            total += f.readAll().size();
-    }
-    return total;
-}
-
 projectList::ListOptions options()
 {
     projectList::ListOptions o;
@@ -82,7 +72,7 @@ void BM_ReadFileBytes(benchmark::State& state)
     const QString folder = dataFolder();
     qint64 bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bytes = readAllBytes(folder));
+        benchmark::DoNotOptimize(bytes = benchfolders::readAllBytes(folder));
     state.SetBytesProcessed(state.iterations() * bytes);
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
@@ -92,13 +82,7 @@ void BM_LoadListReading(benchmark::State& state)
 {
     const projectList::ListOptions o = options();
     // The plain read of the same bytes, measured here too for the ratio.
-    readAllBytes(o.dataFolder);
-    QElapsedTimer t;
-    t.start();
-    constexpr int kBaseRuns = 5;
-    for (int i = 0; i < kBaseRuns; ++i)
-        benchmark::DoNotOptimize(readAllBytes(o.dataFolder));
-    const double baseNs = double(t.nsecsElapsed()) / kBaseRuns;
+    const double baseNs = benchfolders::plainReadNs(o.dataFolder);
 
     double totalNs = 0;
     std::size_t rows = 0;

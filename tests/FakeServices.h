@@ -4,6 +4,7 @@
 // that moves items into a folder of the test, downloads answered from a
 // table, and a printer dialog that prints into PDF files.
 
+#include "platform/Files.h"
 #include "platform/Services.h"
 
 #include <QHash>
@@ -18,6 +19,7 @@ public:
     QQueue<int> answers;             // ask() answers; empty: the default button
     QQueue<QString> textAnswers;     // askText(); empty: cancelled
     QQueue<QString> fileAnswers;     // openFile/saveFile/selectFolder; empty: cancelled
+    QStringList saveSuggestions;     // the name each save dialog suggested, in order
     QList<QUrl> openedUrls;
     QList<platform::MailMessage> mails;
     bool mailFails = false;          // composeMail() reports failure
@@ -62,9 +64,18 @@ public:
     {
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
-    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override
+    QString saveFile(QWidget*, const QString&, const QString& suggested, const QString&) override
     {
+        saveSuggestions << suggested;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    // Answers as the real dialog does: the name given, its extension settled.
+    QString saveFileWithExtension(QWidget*, const QString&, const QString& suggested,
+                                  const QString& extension) override
+    {
+        saveSuggestions << suggested;
+        return fileAnswers.isEmpty() ? QString()
+                                     : platform::withExtension(fileAnswers.dequeue(), extension);
     }
     QString selectFolder(QWidget*, const QString&, const QString&) override
     {

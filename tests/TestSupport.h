@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace testsupport {
 
@@ -28,5 +29,19 @@ QStringList openDamagedFileNotices();
 // Resets every global module to its start values; the harness calls it
 // before each test.
 void resetGlobals();
+
+// While it lives, no file of the process may grow past `bytes` (the soft
+// file-size limit), so that a save larger than that fails part-way as on a
+// full disk; this holds for root too, where read-only folders do not.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    qint64 savedCurrent_ = -1;
+};
 
 } // namespace testsupport

@@ -478,8 +478,11 @@ TEST_F(AppMenus, ProjectReportClosesTheProjectWindowsOnly)
 {
     projclientmanager* manager = platform::single<projclientmanager>();
     platform::bringToFront(manager);
+    PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("report"));
     QPointer<logWindow> a = new logWindow();
     QPointer<logWindow> b = new logWindow();
+    a->setWindowTitle(QStringLiteral("Acme - A")); // the windows save as they close
+    b->setWindowTitle(QStringLiteral("Acme - B"));
     platform::bringToFront(a);
     platform::bringToFront(b);
     bool reportShown = false;

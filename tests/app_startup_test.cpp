@@ -18,6 +18,7 @@
 #include "settings/PrefsFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStackedWidget>
@@ -171,6 +172,37 @@ TEST_F(AppStartup, FolderChosenDuringTheRunReplacesTheMissingOne)
     SettingsStore::resetAllGlobals();
     PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
     EXPECT_EQ(PrefsModule::gDataFolder, chosen);
+}
+
+TEST_F(AppStartup, AQuitThatCannotSaveTellsWhatAndTheUserMayStay)
+{
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    PrefsModule::gDataFolder = data;
+    ClientClass c;
+    c.ClientName = QStringLiteral("Bea");
+    PrefsModule::addClient(c);
+    QDir().mkpath(platform::child(data, PrefsModule::kClientFileName)); // a folder in the way
+
+    fakeServices().answers.enqueue(1); // Don't Quit
+    EXPECT_TRUE(app->FileQuit_Action());
+    ASSERT_EQ(fakeServices().questions, QStringList{"Hourvane could not save everything. Quit anyway?"});
+    // A quit that happens all the same (logout) tells what was lost.
+    app->Event_Close();
+    EXPECT_EQ(fakeServices().messages, QStringList{"Hourvane could not save everything as it quit."});
+
+    fakeServices().answers.enqueue(0); // Quit Anyway
+    EXPECT_TRUE(app->FileQuit_Action());
+    EXPECT_EQ(fakeServices().questions.size(), 2);
+    app->Event_Close(); // told once already
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+
+    // What failed is said: the clients here, the preferences when their
+    // file could not be read at the start.
+    QDir(platform::child(data, PrefsModule::kClientFileName)).removeRecursively();
+    EXPECT_EQ(app->saveSettingsForQuit(), QString());
+    QFile::remove(platform::child(data, PrefsModule::kClientFileName));
+    QDir().mkpath(platform::child(data, PrefsModule::kClientFileName));
+    EXPECT_TRUE(app->saveSettingsForQuit().startsWith("The clients could not be saved."));
 }
 
 TEST_F(AppStartup, QuitWritesClientsAndPreferences)

@@ -65,6 +65,12 @@ TEST(ClientRules, LabelsThatCannotBeginAFileNameAreRefused)
         {"Acme: West", LabelProblem::Colon},
         {"A/B", LabelProblem::Slash},
         {"Acme - West", LabelProblem::Separator},
+        {"Acme -", LabelProblem::Separator}, // "Acme - - Shop" would be taken for "Acme"
+        {"Acme -Co", LabelProblem::None},
+        {"Acme\tCo", LabelProblem::Unstorable},
+        {"Acme\nCo", LabelProblem::Unstorable},
+        {"Acme\r", LabelProblem::Unstorable},
+        {"Acme #^# Co", LabelProblem::Unstorable},
         {".", LabelProblem::LeadingDot},
         {"..", LabelProblem::LeadingDot},
         {".acme", LabelProblem::LeadingDot},
@@ -172,6 +178,11 @@ TEST(ClientRules, LinksOpenOnlySafeAddresses)
     EXPECT_EQ(mail.scheme(), "mailto");
     EXPECT_TRUE(mail.toString().contains("ann"));
     EXPECT_FALSE(mailLink("a@b.com?bcc=x@y.com").hasQuery()); // no header can be added
+    // The web field takes a mail address only through the mail builder.
+    const QUrl viaWeb = webLink("mailto:a@b.com?bcc=x@y.com&body=hi");
+    EXPECT_EQ(viaWeb.scheme(), "mailto");
+    EXPECT_FALSE(viaWeb.hasQuery());
+    EXPECT_FALSE(webLink("javascript://www.acme.com/%0Aalert(1)").isValid());
 }
 
 // ---- the windows --------------------------------------------------------------------
@@ -298,7 +309,10 @@ TEST_F(ClientsPage, NewClientLabelChecks)
         {"ACME", "Zed", "That company name already exists. Please enter a unique company name."},
         {"", "acme", "That client name already exists. Please enter a unique client name."},
         {"Birch-Co", "Zed", "Company names cannot contain a dash."},
-        {"", "Zed - West", "Client names cannot contain a dash between spaces (\" - \")."},
+        {"", "Zed - West",
+         "Client names cannot contain a dash between spaces (\" - \") or end with a space and a dash."},
+        {"", "Zed -", "Client names cannot contain a dash between spaces (\" - \") or end with a space and a dash."},
+        {"", "Zed\tWest", "Client names cannot hold tabs, line breaks or \"#^#\"."},
         {"", ".Zed", "Client names cannot begin with a period."},
         {"", "Zed:", "Colons are not allowed in client names."},
         {"", "Ann", ""}, // a contact behind a company is no label
@@ -347,6 +361,63 @@ TEST_F(ClientsPage, NewClientStoresLineBreaksAndRefusesTypedColons)
     EXPECT_EQ(PrefsModule::clientClassData[0].ClientIndex, "0");
     ASSERT_EQ(fileLines().size(), 1);
     EXPECT_TRUE(fileLines()[0].startsWith("Ann\t"));
+}
+
+TEST_F(ClientsPage, NotesThatWouldComeBackChangedAreRefused)
+{
+    // The file keeps a line break as "###": "###" typed, or a "#" at the
+    // end of a line, would come back as other text.
+    setClients({});
+    manager();
+    newClientWindow* w = platform::single<newClientWindow>();
+    w->show();
+    w->EditField1->setText("Ann");
+    for (const char* notes : {"call ###3", "ask for #\nnext line", "a##\r\nb"}) {
+        w->EditField5->setPlainText(QString::fromUtf8(notes));
+        fakeServices().messages.clear();
+        EXPECT_FALSE(w->PushButton1_Action()) << notes;
+        EXPECT_EQ(fakeServices().messages,
+                  QStringList{"The notes cannot hold \"###\" or a \"#\" at the end of a line."});
+        EXPECT_EQ(PrefsModule::clientCount, 0);
+    }
+    // Anything else comes back from the file as it was typed.
+    w->EditField4->setPlainText("#1 Main St\n\n#2 Back St #");
+    w->EditField5->setPlainText("## hashes ## and\n#^# and @#@");
+    ASSERT_TRUE(w->PushButton1_Action());
+    PrefsModule::clientCount = 0;
+    PrefsModule::getClients();
+    ASSERT_EQ(PrefsModule::clientCount, 1);
+    EXPECT_EQ(clientRules::shownLines(PrefsModule::clientClassData[0].ClientAddress), "#1 Main St\n\n#2 Back St #");
+    EXPECT_EQ(clientRules::shownLines(PrefsModule::clientClassData[0].ClientNotes), "## hashes ## and\n#^# and @#@");
+}
+
+TEST_F(ClientsPage, AClientThatCannotBeSavedIsNotAddedAndTheWindowStays)
+{
+    setClients({client("Acme", "Ann")});
+    manager();
+    QDir().mkpath(PrefsModule::clientFilePath()); // a folder in the way of the file
+    newClientWindow* w = platform::single<newClientWindow>();
+    w->show();
+    w->EditField1->setText("Bob");
+    EXPECT_FALSE(w->PushButton1_Action());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages[0], "The new client could not be saved.");
+    EXPECT_EQ(labels(), QStringList{"Acme"});
+    EXPECT_TRUE(platform::isOpen(w));
+    EXPECT_EQ(w->EditField1->text(), "Bob");
+
+    // Edited: neither the record nor the project files change.
+    testsupport::writeFile(platform::child(folder, "Acme - Site"), "x\n");
+    projclientmanager* m = manager();
+    selectIndex(m, 0);
+    editClientWindow* e = platform::single<editClientWindow>();
+    e->show();
+    e->EditField6->setText("Birch");
+    EXPECT_FALSE(e->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.last(), "The changes to this client could not be saved.");
+    EXPECT_EQ(labels(), QStringList{"Acme"});
+    EXPECT_TRUE(QFileInfo::exists(platform::child(folder, "Acme - Site")));
+    EXPECT_TRUE(platform::isOpen(e));
 }
 
 TEST_F(ClientsPage, EditRenamesTheClientsFilesWindowsAndDefaultProject)
@@ -486,6 +557,26 @@ TEST_F(ClientsPage, ImportAsksRefusesForeignFilesAndSaves)
     EXPECT_EQ(fileLines().size(), 3); // saved at once
     EXPECT_EQ(m->cList->ListCount(), 3);
     EXPECT_EQ(m->ListBox2->Cell(0, 0), "Acme");
+}
+
+TEST_F(ClientsPage, ImportedLabelsFollowTheRuleOfTypedOnes)
+{
+    setClients({client("Old", "o")});
+    projclientmanager* m = manager();
+    const QString file = platform::child(folder, "in.txt");
+    testsupport::writeFile(file, "Ann\t\t\t\t\tAcme - Corp\t\nBob -\t1\nCy\t\t\t\t\tBirch\t\nDi\t\t\t\t\tbirch\t\n");
+    fakeServices().fileAnswers.enqueue(file);
+    EXPECT_FALSE(clientsModule::importClientData(m));
+    EXPECT_TRUE(fakeServices().questions.isEmpty()); // refused before asking
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages[0], "These clients cannot be imported, so nothing was changed.");
+    EXPECT_EQ(labels(), QStringList{"Old"});
+    const QStringList problems = clientRules::importProblems(
+        clientRules::readClientData(QString::fromUtf8(testsupport::readFile(file))).clients).split('\n');
+    ASSERT_EQ(problems.size(), 3);
+    EXPECT_TRUE(problems[0].startsWith("Client 1, \"Acme - Corp\"")) << problems[0].toStdString();
+    EXPECT_TRUE(problems[1].startsWith("Client 2, \"Bob -\"")) << problems[1].toStdString();
+    EXPECT_TRUE(problems[2].startsWith("Client 4, \"birch\"")) << problems[2].toStdString();
 }
 
 TEST_F(ClientsPage, LinkFieldsOpenOnlySafeAddresses)

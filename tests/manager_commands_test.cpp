@@ -133,6 +133,9 @@ TEST_F(ManagerCommands, ImportOfOneFileMovesOnlyProjectFilesAndNeverOverwrites)
         {"Acme - Logo", Transfer::Done},
         {"notes.txt", Transfer::NotAProject},
         {"zeta - site", Transfer::NameTaken},
+        // Names that typing would refuse are refused when imported too.
+        {"Acme - Two\nLines", Transfer::NotAProject},
+        {"Acme - Tab\tbed", Transfer::NotAProject},
     };
     for (const Case& c : cases) {
         const QString source = writeProject(desk, QString::fromLatin1(c.name), QStringLiteral("new"));

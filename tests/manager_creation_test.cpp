@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -142,6 +143,13 @@ TEST(CreationRules, ProjectNamesThatCannotBeFileNamesAreRefused)
     EXPECT_EQ(trimmedName(QStringLiteral("  Web \t")), "Web");
     EXPECT_EQ(projectNameProblem(QStringLiteral("a/b")), "Slashes (/) are not allowed in project names.");
     EXPECT_EQ(projectNameProblem(QStringLiteral("a:b")), "Colons are not allowed in project names.");
+    // Pasted tabs and line breaks would no longer match the file after a
+    // restart; "#^#" would not survive the preferences (default project).
+    for (const QString& bad : {QStringLiteral("Web\tShop"), QStringLiteral("Web\nShop"), QStringLiteral("Web\rShop"),
+                               QStringLiteral("Web\u2028Shop"), QStringLiteral("Web #^# Shop")})
+        EXPECT_EQ(projectNameProblem(bad), "A project name cannot hold tabs, line breaks or \"#^#\".");
+    EXPECT_FALSE(clientLabelProblem(QStringLiteral("Acme -")).isEmpty());
+    EXPECT_FALSE(clientLabelProblem(QStringLiteral("Acme - Corp")).isEmpty());
     EXPECT_FALSE(clientLabelProblem(QStringLiteral("A/S Nord")).isEmpty());
     EXPECT_FALSE(clientLabelProblem(QString()).isEmpty());
     EXPECT_TRUE(clientLabelProblem(QStringLiteral("Acme")).isEmpty());
@@ -547,7 +555,14 @@ TEST_F(RenameTest, DialogRenamesTheDefaultProjectAndTheOpenWindowFollows)
     d->EditField1->clear();
     EXPECT_FALSE(d->PushButton1->isEnabled());
     d->EditField1->setText(QStringLiteral("Launch"));
+    // The preferences, which name the default project, cannot be written:
+    // the rename stands, and the user is told.
+    QFile::remove(PrefsModule::prefsFilePath());
+    QDir().mkpath(PrefsModule::prefsFilePath());
     EXPECT_TRUE(d->PushButton1_Action());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].startsWith("The project was renamed, but the preferences could not be saved"));
+    QDir(PrefsModule::prefsFilePath()).removeRecursively();
 
     const QString renamed = platform::child(folder, "Acme - Launch");
     EXPECT_TRUE(QFileInfo(renamed).isFile());

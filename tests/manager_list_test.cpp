@@ -4,6 +4,7 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
@@ -341,6 +342,33 @@ TEST_F(ManagerTest, RewriteChangesOnlyTheStatusLineAndReportsTheFile)
     EXPECT_EQ(reported.size(), 1);
 }
 
+TEST_F(ManagerTest, AHeaderValueLikeTheEndOfRowsIsNoFooter)
+{
+    // A rate typed as "#@#" stands on the first line; the rows end at the
+    // first lone "#@#" after the header, where the project reader ends them.
+    Fixture f;
+    f.invoice = QStringLiteral("INV-7");
+    QStringList lines = projectLines(f);
+    lines[0] = QStringLiteral("#@#");
+    const QString path = platform::child(folder, "Acme - Rate");
+    ASSERT_TRUE(platform::writeLines(path, lines));
+
+    const ProjectSummaryLine line = readProjectSummaryLine(path);
+    EXPECT_EQ(line.status, "In Progress");
+    EXPECT_EQ(line.invoiceNumber, "INV-7");
+    EXPECT_EQ(projectSummary::readProjectSummary(path).balance, "120.00");
+
+    ASSERT_EQ(statusRewrite::rewriteStatus(path, "Paid"), statusRewrite::Result::Rewritten);
+    const QStringList after = platform::readLines(path);
+    ASSERT_EQ(after.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (i != projectfile::endOfRowsIndex(lines) + 1)
+            EXPECT_EQ(after[i], lines[i]) << i;
+    EXPECT_EQ(readProjectSummaryLine(path).status, "Paid");
+    EXPECT_EQ(projectfile::readProjectLines(after, {}).status, "Paid");
+    EXPECT_EQ(projectfile::readProjectLines(after, {}).rate, "#@#");
+}
+
 TEST_F(ManagerTest, RenamingCarriesNewNamesAndLeavesUnchangedFilesAlone)
 {
     projectList::StatusNames previous = StatusNames::defaults();
@@ -405,6 +433,41 @@ TEST_F(ManagerTest, ModifyStatusWritesEverySelectedRowAndNothingWithoutSelection
     EXPECT_EQ(statusLineOf(a), "Paid");
     EXPECT_EQ(statusLineOf(b), "In Progress");
     EXPECT_EQ(statusLineOf(c), "Paid");
+}
+
+TEST_F(ManagerTest, AStatusChangeThatCannotBeWrittenIsTold)
+{
+    Fixture big;
+    big.sessions = 40; // larger than the limit below
+    const QString a = writeProject(folder, "A - 1", big);
+    const QString b = writeProject(folder, "B - 2");
+    const QByteArray before = testsupport::readFile(a);
+    projclientmanager* m = openManager();
+    m->ListBox1->Selected(0, true);
+    m->ListBox1->Selected(1, true);
+    {
+        testsupport::FileSizeLimit limit(before.size() - 10);
+        m->modifyStatus("Paid");
+    }
+    EXPECT_EQ(testsupport::readFile(a), before);
+    EXPECT_EQ(statusLineOf(b), "Paid");
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages[0],
+              "The status of these projects could not be changed; their files are as they were.");
+
+    // The renaming of the status names, and the status from the contextual
+    // menu, tell the same way.
+    projectList::StatusNames previous = StatusNames::defaults();
+    projectCreation::setPreviousStatusNames(previous);
+    previous.names[InProgress] = QStringLiteral("Working");
+    projectCreation::setCurrentStatusNames(previous);
+    {
+        testsupport::FileSizeLimit limit(before.size() - 10);
+        m->modifyAllStatuses();
+        m->applyContextStatus(0, "Completed");
+    }
+    EXPECT_EQ(testsupport::readFile(a), before);
+    EXPECT_EQ(fakeServices().messages.size(), 3);
 }
 
 TEST_F(ManagerTest, ContextStatusActsOnTheClickedRow)

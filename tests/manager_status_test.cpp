@@ -12,6 +12,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include "platform/Files.h"
@@ -109,6 +110,12 @@ TEST_F(StatusTest, StatusListIsWrittenWholeAndAFailureIsTold)
     // A data folder that cannot be made (a file stands in its place).
     testsupport::writeFile(platform::child(folder, "plain"), "x");
     EXPECT_FALSE(writeStatusList(platform::child(folder, "plain/sub"), StatusNames::defaults()));
+    // A missing data folder is not made: the editor asks the user first.
+    const QString gone = platform::child(folder, "gone");
+    QString error;
+    EXPECT_FALSE(writeStatusList(gone, StatusNames::defaults(), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(gone));
 }
 
 TEST(StatusRules, NamesMustBeDistinctAndNotEmpty)
@@ -239,6 +246,18 @@ TEST_F(StatusTest, AFailedWriteIsToldAndNothingIsRenamed)
     EXPECT_EQ(statusLineOf(p), "Begun");
     e->close();
     EXPECT_EQ(Globals::gBegunString, "Begun");
+
+    // The data folder gone and the question cancelled: nothing is made.
+    QDir(folder).removeRecursively();
+    e = platform::single<statusEditWindow>();
+    e->show();
+    e->EditField7->setText(QStringLiteral("Started"));
+    fakeServices().answers.enqueue(2);
+    e->PushButton1_Action();
+    EXPECT_EQ(fakeServices().questions.last(), PrefsModule::dataFolderGoneMessage(folder));
+    EXPECT_EQ(fakeServices().messages.last(), "The status names could not be saved.");
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    e->close();
 }
 
 TEST_F(StatusTest, OkRelabelsTheFrontProjectAndItsStatusValue)

@@ -257,6 +257,13 @@ TEST_F(Calendars, DamagedCalendarFileIsLeftUntouched)
                    "this line is junk\r\nEND:VCALENDAR\r\n"),
         QByteArray("BEGIN:VCALENDAR\r\nDTSTART:garbage\r\nEND:VCALENDAR\r\n"
                    "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"),
+        // Understood only in part, though libical reports no error.
+        QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nEND:VCALENDAR\r\nX-AFTER:kept\r\n"),
+        QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VEVENT\r\nX-STRAY:kept\r\nEND:VCALENDAR\r\n"),
+        QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1\r\nEND:VTODO\r\n"
+                   "SUMMARY:s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
+        QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n"
+                   "BEGIN:VCALENDAR\r\nX-TWO:1\r\nEND:VCALENDAR\r\n"),
     };
     for (const QByteArray& bytes : damaged) {
         testsupport::writeFile(path, bytes);
@@ -266,6 +273,16 @@ TEST_F(Calendars, DamagedCalendarFileIsLeftUntouched)
         EXPECT_FALSE(r.ok) << bytes.constData();
         EXPECT_EQ(testsupport::readFile(path), bytes);
     }
+    // A file of another program, folded lines and all, is understood whole
+    // and takes the event.
+    const QByteArray foreign("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Other//EN\nX-WR-CALNAME:Old\n"
+                             "BEGIN:VEVENT\nUID:a@b\nDTSTAMP:20260101T000000Z\nDTSTART:20260105T090000\n"
+                             "SUMMARY:a long\n  folded title\nEND:VEVENT\nEND:VCALENDAR\n\n");
+    testsupport::writeFile(path, foreign);
+    EXPECT_TRUE(createNewEvent2(eventArgs(QStringLiteral("Old"), QStringLiteral("t"), QDate(2026, 12, 20),
+                                          QStringLiteral("9:30:00AM")))
+                    .ok);
+    EXPECT_TRUE(testsupport::readFile(path).contains("folded title"));
 }
 
 TEST_F(Calendars, WithoutADataFolderCalendarBridgesFail)

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace platform;
 
@@ -60,6 +59,34 @@ TEST(Files, ReaderKeepsForeignBytes)
     EXPECT_EQ(readLines(path), QStringList{QStringLiteral("utf8 \u00e9")});
 }
 
+TEST(Files, OnlyBytesThatAreNoUtf8FallBackToLatin1)
+{
+    // One stray byte must not turn every other character of the file into
+    // two: the valid sequences keep their characters.
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"Caf\xC3\xA9 \xE9t\xE9", QStringLiteral("Caf\u00e9 \u00e9t\u00e9")},
+        {"\xE2\x82\xAC 5 \xA4", QStringLiteral("\u20ac 5 \u00a4")},
+        {"\xF0\x9F\x98\x80\xFF", QStringLiteral("\U0001F600\u00ff")},
+        // An overlong "/", a surrogate and a sequence cut short: each byte alone.
+        {"\xC0\xAF", QStringLiteral("\u00c0\u00af")},
+        {"\xED\xA0\x80", QStringLiteral("\u00ed\u00a0\u0080")},
+        {"ok \xC3", QStringLiteral("ok \u00c3")},
+        {"\xC3\xA9\xC3", QStringLiteral("\u00e9\u00c3")},
+    };
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/mixed");
+    for (const auto& c : cases) {
+        testsupport::writeFile(path, c.bytes);
+        EXPECT_EQ(TextReader(path).readAll(), c.text) << c.bytes.toHex().toStdString();
+    }
+    // A save of what was read writes the valid characters as they were.
+    testsupport::writeFile(path, QByteArray("Caf\xC3\xA9\x85"));
+    ASSERT_TRUE(writeText(path, TextReader(path).readAll()));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("Caf\xC3\xA9\xC2\x85"));
+}
+
 TEST(Files, WriterWritesUtf8WithLineFeeds)
 {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/out");
@@ -67,30 +94,37 @@ TEST(Files, WriterWritesUtf8WithLineFeeds)
     EXPECT_EQ(testsupport::readFile(path), QByteArray("\xC3\xA9t\xC3\xA9\n\nx\n"));
 }
 
-TEST(Files, AFailedWriteLeavesTheOldFileWhole)
+TEST(Files, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
 {
+    // The application's set-up ignores the size-limit signal, so that a
+    // write past the limit fails instead of ending the process.
+    struct sigaction current {};
+    sigaction(SIGXFSZ, nullptr, &current);
+    ASSERT_EQ(current.sa_handler, SIG_IGN);
+
     const QString dir = testsupport::makeTempFolder(QStringLiteral("atomic"));
     const QString path = dir + QStringLiteral("/data");
     ASSERT_TRUE(writeLines(path, {QStringLiteral("old")}));
 
     // Let the process write no more than 1 KiB per file, so that a larger
-    // write fails part-way, as on a full disk; this holds for root too.
-    struct rlimit saved {};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
+    // write is cut short part-way.
     QString error;
-    const bool wrote = writeText(path, QString(10000, u'x'), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    bool wrote = true;
+    {
+        testsupport::FileSizeLimit limit(1024);
+        wrote = writeText(path, QString(10000, u'x'), &error);
+    }
 
     EXPECT_FALSE(wrote);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("too large"))) << error.toStdString();
     EXPECT_EQ(readLines(path), QStringList{QStringLiteral("old")});
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("data")});
     EXPECT_FALSE(writeLines(dir + QStringLiteral("/missing/sub/file"), {QStringLiteral("x")}));
+
+    // A folder where the file should be is named as the reason.
+    QDir().mkpath(dir + QStringLiteral("/folder"));
+    EXPECT_FALSE(writeText(dir + QStringLiteral("/folder"), QStringLiteral("x"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
 }
 
 TEST(Files, SpecialFoldersLieInTheTestHome)

@@ -1,5 +1,6 @@
 #include "platform/Text.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,6 +101,33 @@ TEST(Text, FormatPatterns)
     for (const auto& c : cases)
         EXPECT_EQ(format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))
             << c.value << " " << c.pattern;
+}
+
+TEST(Text, FormattedAmountsReadBackUnchangedAtAnySize)
+{
+    // What format writes and val reads back formats to the same text: no
+    // cent is gained or lost on an open and save, however large the amount.
+    for (const char* text : {"2800000000000.01", "2800000000000.00", "4503599627370.49",
+                             "9999999999999.99", "12345678901234.56", "70368744177663.99",
+                             "123456789012345.67", "0.01", "1.00", "2.68"}) {
+        const QString once = format(val(QString::fromUtf8(text)), QStringLiteral("-#####0.00"));
+        EXPECT_EQ(once, QString::fromUtf8(text));
+        EXPECT_EQ(format(val(once), QStringLiteral("-#####0.00")), once) << text;
+    }
+    // Values whose cents a double cannot hold settle after one round.
+    for (double v : {3.3e15, 1.0e17, 9.007199254740993e15}) {
+        const QString once = format(v, QStringLiteral("-#####0.00"));
+        EXPECT_EQ(format(val(once), QStringLiteral("-#####0.00")), once) << v;
+    }
+    // Huge values print digits, never "inf" split around a point.
+    for (double v : {1e300, -1e300, std::numeric_limits<double>::max()}) {
+        const QString text = format(v, QStringLiteral("-#####0.00"));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?[0-9]+\\.[0-9][0-9]$")).match(text).hasMatch())
+            << text.left(20).toStdString();
+        EXPECT_EQ(val(text), v);
+    }
+    EXPECT_EQ(format(0.125, QStringLiteral("#####0.00")), QStringLiteral("0.13"));
+    EXPECT_EQ(format(99.995, QStringLiteral("#####0.00")), QStringLiteral("100.00"));
 }
 
 TEST(Text, FieldsCountFromOneAndMatchSeparatorsWithoutCase)

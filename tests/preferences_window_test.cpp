@@ -349,6 +349,37 @@ TEST_F(PrefsWindowTest, PersonalPageShowsAndStoresTheSenderDetails)
     EXPECT_EQ(Globals::gAuthorName, QStringLiteral("EditField12 x"));
 }
 
+TEST_F(PrefsWindowTest, TextsThePreferencesFileCannotKeepAreRefused)
+{
+    // "#^#" is how the file keeps a line break: typed, it would come back
+    // as one. The field refuses it and keeps its last text and setting.
+    PrefsWindow2* w = open();
+    QTest::keyClicks(w->EditField13, QStringLiteral("Main #^"));
+    EXPECT_EQ(Globals::gUserStreet, QStringLiteral("Main #^"));
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    QTest::keyClicks(w->EditField13, QStringLiteral("#"));
+    EXPECT_EQ(w->EditField13->text(), QStringLiteral("Main #^"));
+    EXPECT_EQ(Globals::gUserStreet, QStringLiteral("Main #^"));
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages[0], PrefsModule::textProblem(QStringLiteral("#^#")));
+
+    w->EditField11->setPlainText(QStringLiteral("Thanks!"));
+    w->EditField11->setPlainText(QStringLiteral("Pay #^#\nsoon"));
+    EXPECT_EQ(w->EditField11->toPlainText(), QStringLiteral("Thanks!"));
+    EXPECT_EQ(Globals::gUserMessage, QStringLiteral("Thanks!"));
+    w->wordField(15)->setText(QStringLiteral("Re#^#bate"));
+    EXPECT_EQ(fakeServices().messages.size(), 3);
+    EXPECT_NE(PrefsModule::gDiscountText, QStringLiteral("Re#^#bate"));
+    closeWindow(w);
+
+    // What was kept comes back from the file as typed.
+    const QString street = Globals::gUserStreet;
+    testsupport::resetGlobals();
+    PrefsModule::getPrefs();
+    EXPECT_EQ(Globals::gUserStreet, street);
+    EXPECT_EQ(Globals::gUserMessage, QStringLiteral("Thanks!"));
+}
+
 // ---- Invoice page ---------------------------------------------------------------------------------
 
 TEST_F(PrefsWindowTest, InvoicePageShowsTheSettings)
@@ -858,7 +889,7 @@ TEST_F(PrefsWindowTest, ClosingRelabelsTheProjectWindowsAndReloadsTheManagerWhen
     logWindow* b = projectWindow("Acme - B");
     const QString folder = PrefsModule::gDataFolder;
     testsupport::writeFile(folder + "/Acme - Site",
-                           "Acme - Site\n#@#\nInvoice Sent\n2026-11-01\n"); // 42 days before the clock
+                           "50.00\n0:00\n0.00\n#@#\nInvoice Sent\n2026-11-01\n"); // 42 days before the clock
     PrefsModule::gSetOverdue = true;
     PrefsModule::gOverdueInterval = 60;
     projclientmanager* manager = platform::single<projclientmanager>();

@@ -236,7 +236,8 @@ TEST(ProjectFileReader, TimeRuleDropsSeconds)
     } cases[] = {
         {"9:05:33 AM", "9:05 AM"},  {"9:05 AM", "9:05 AM"}, {"14:05:33", "14:05 "},
         {"12:00:00 PM", "12:00 PM"}, {"", ""},               {"1:2:3:4 PM", "1:2:3:4 PM"},
-        {"::", " "},
+        {"::", "::"},                {"10:15:tbd", "10:15:tbd"}, {"10:15:tbd PM", "10:15:tbd PM"},
+        {"10:15:5 PM", "10:15:5 PM"}, {"1:00:٣٣", "1:00:٣٣"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dropSeconds(c.stored), c.read) << c.stored.toStdString();
@@ -577,23 +578,35 @@ TEST(ProjectFileTotals, StoredTotalsAreTheWindowsFigures)
     EXPECT_EQ(lines[footer + 34], "*GrandTotal\t72.00");
 }
 
-TEST(ProjectFileWriter, BilledWordsAndSkippedRows)
+TEST(ProjectFileWriter, BilledWordsAndRowsWithoutADate)
 {
     ProjectData d = emptyProject();
     Row s = sessionRow("2026-01-01", "", "", "", "", "", "", false, "", "", "");
     s.cells[sessionCol::Billed] = "billed"; // stale word: the box decides
     Row undated = s;
     undated.cells[sessionCol::Date].clear();
+    undated.cells[sessionCol::Minutes] = "90";
+    undated.cells[sessionCol::Description] = "no date yet";
     d.sessions << s << undated;
     Row f = itemRow(kFlatRateColumns, "", "", "", "", false);
     f.cells[itemCol::Billed] = "BILLED"; // flat-rate rows: the word decides
     d.flatRates << f;
     d.expenses << emptyRow(kExpenseColumns);
     const QStringList lines = writeProjectLines(d);
-    EXPECT_EQ(lines.size(), 47);
+    EXPECT_EQ(lines.size(), 48);
+    EXPECT_EQ(lines[1], "1:30"); // the total counts the undated row ...
     EXPECT_EQ(lines[3], "2026-01-01#@##@##@##@##@##@##@#notbilled#@##@##@#");
-    EXPECT_EQ(lines[4], "expenseData#@##@##@##@##@#notbilled");
-    EXPECT_EQ(lines[5], "fixedRateData#@##@##@##@#billed#@#");
+    // ... and the row is kept, so that the next open still shows it.
+    EXPECT_EQ(lines[4], "#@##@##@#90#@#no date yet#@##@##@#notbilled#@##@##@#");
+    EXPECT_EQ(lines[5], "expenseData#@##@##@##@##@#notbilled");
+    EXPECT_EQ(lines[6], "fixedRateData#@##@##@##@#billed#@#");
+
+    const ProjectData back = readProjectLines(lines, testOptions());
+    ASSERT_EQ(back.sessions.size(), 2);
+    EXPECT_EQ(back.sessions[1].cells[sessionCol::Date], "");
+    EXPECT_EQ(back.sessions[1].cells[sessionCol::Description], "no date yet");
+    const QStringList again = writeProjectLines(back);
+    EXPECT_EQ(again.mid(1, 4), lines.mid(1, 4));
 }
 
 TEST(ProjectFileValues, SeparatorsAndLineBreaksNeverShiftALine)
@@ -691,7 +704,14 @@ TEST(ProjectFilePaths, NamesThatMayNotBecomeFiles)
         EXPECT_FALSE(written);
     }
     EXPECT_FALSE(QFileInfo::exists(folder)); // nothing was created
-    bool written = false;
+    // A missing data folder is not made here (the window asks the user).
+    bool written = true;
+    QString error;
+    EXPECT_EQ(saveProjectFile(folder, "Acme - Site", emptyProject(), &written, &error), folder + "/Acme - Site");
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains("missing")) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    QDir().mkpath(folder);
     const QString path = saveProjectFile(folder, "Acme - Site", emptyProject(), &written);
     EXPECT_TRUE(written);
     EXPECT_EQ(path, folder + "/Acme - Site");

@@ -18,6 +18,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include <QCheckBox>
@@ -429,6 +430,58 @@ TEST_F(ProjectWindowData, ASaveThatCannotBeMadeTellsTheUserOnce)
     newWindow("Acme - Blocked")->saveTheData();
     EXPECT_EQ(fakeServices().messages, QStringList{kSaveFailed});
     EXPECT_TRUE(QFileInfo(pathOf("Acme - Blocked")).isDir());
+}
+
+TEST_F(ProjectWindowData, AWindowWhoseSaveFailsClosesOnlyWhenTheUserSays)
+{
+    logWindow* w = filledWindow("Acme - Site");
+    w->show();
+    ASSERT_TRUE(w->saveTheData());
+    const QByteArray before = testsupport::readFile(pathOf("Acme - Site"));
+    addRow(w->listbox1, {"2026-03-09", "9:00 AM", "9:30 AM", "0", "0:30", "60.00", "30.00", "Late"}, false);
+    {
+        testsupport::FileSizeLimit limit(before.size() - 10);
+        fakeServices().answers.enqueue(1); // Keep Open
+        EXPECT_FALSE(w->close());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(fakeServices().questions, QStringList{"This project could not be saved. Close it anyway?"});
+        ASSERT_EQ(fakeServices().messages, QStringList{kSaveFailed});
+        EXPECT_EQ(testsupport::readFile(pathOf("Acme - Site")), before);
+    }
+    // With room again the close saves and goes.
+    EXPECT_TRUE(w->close());
+    EXPECT_NE(testsupport::readFile(pathOf("Acme - Site")), before);
+
+    logWindow* other = filledWindow("Acme - Other");
+    other->show();
+    QDir().mkpath(pathOf("Acme - Other")); // cannot be written
+    fakeServices().answers.enqueue(0); // Close Anyway
+    EXPECT_TRUE(other->close());
+    EXPECT_TRUE(QFileInfo(pathOf("Acme - Other")).isDir());
+}
+
+TEST_F(ProjectWindowData, AGoneDataFolderIsAskedAboutNotMadeAgain)
+{
+    logWindow* w = filledWindow("Acme - Site");
+    QDir(data).removeRecursively();
+
+    // Cancelled: told once, nothing made.
+    fakeServices().answers.enqueue(2);
+    EXPECT_FALSE(w->saveTheData());
+    EXPECT_EQ(fakeServices().questions, QStringList{PrefsModule::dataFolderGoneMessage(data)});
+    EXPECT_EQ(fakeServices().messages, QStringList{kSaveFailed});
+    EXPECT_FALSE(QFileInfo::exists(data));
+
+    // A folder chosen: the project is saved there, and so is what follows.
+    const QString moved = testsupport::makeTempFolder(QStringLiteral("moved"));
+    fakeServices().answers.enqueue(0);
+    fakeServices().fileAnswers.enqueue(moved);
+    ASSERT_TRUE(w->saveTheData());
+    EXPECT_EQ(PrefsModule::gDataFolder, moved);
+    EXPECT_EQ(w->myProjectFile, platform::child(moved, "Acme - Site"));
+    EXPECT_TRUE(QFileInfo(platform::child(moved, "Acme - Site")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(data));
+    EXPECT_EQ(fakeServices().questions.size(), 2);
 }
 
 // ---- older side files --------------------------------------------------------------------

@@ -31,6 +31,8 @@ const QString kCloseQuestion =
 
 class ProjectLifecycle : public ::testing::Test {
 protected:
+    // The windows save as they close: they need a data folder.
+    void SetUp() override { PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("lifecycle")); }
     void TearDown() override
     {
         for (QPointer<logWindow>& w : made)

@@ -606,10 +606,10 @@ TEST(ProjectWindowLists, BilledMarksStatusAndSkin)
     EXPECT_EQ(cell(w.paymentBox, 0, 6), s("billed"));
 
     const QString file = QDir(dir).filePath(QStringLiteral("p"));
-    testsupport::writeFile(file, "line\n#@#\nOn Hold\n");
+    testsupport::writeFile(file, "#@#\n0:00\n0.00\n#@#\nOn Hold\n"); // a rate typed as "#@#"
     w.myProjectFile = file;
     EXPECT_EQ(w.getProjectStatus(), s("On Hold"));
-    testsupport::writeFile(file, "line\n#@#\n\n");
+    testsupport::writeFile(file, "50.00\n0:00\n0.00\n#@#\n\n");
     EXPECT_EQ(w.getProjectStatus(), s("Begun"));
     w.myProjectFile = file + QStringLiteral("x");
     EXPECT_EQ(w.getProjectStatus(), QString());

@@ -1,8 +1,11 @@
 // The client store and its file "Hourvane Client Data".
 
+#include "FakeServices.h"
 #include "TestSupport.h"
 
 #include "settings/ClientStore.h"
+#include "settings/DataFolder.h"
+#include "settings/PrefsFile.h"
 #include "settings/Globals.h"
 
 #include "platform/Exceptions.h"
@@ -11,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+FakeServices& fakeServices();
 
 namespace {
 
@@ -177,12 +182,42 @@ TEST_F(SettingsClients, WritingWithoutDataFolder)
 {
     PrefsModule::addClient(client(QStringLiteral("Ann")));
     PrefsModule::gDataFolder.clear();
-    EXPECT_FALSE(PrefsModule::saveClients());
+    QString error;
+    EXPECT_FALSE(PrefsModule::saveClients(&error));
+    EXPECT_TRUE(error.contains(QStringLiteral("No data folder"))) << error.toStdString();
+}
 
-    // A removed data folder is created again.
+TEST_F(SettingsClients, AGoneDataFolderIsNeverMadeAgainUnasked)
+{
+    PrefsModule::addClient(client(QStringLiteral("Ann")));
     QDir(data).removeRecursively();
     PrefsModule::gDataFolder = data;
-    ASSERT_TRUE(PrefsModule::saveClients());
+    FakeServices& fake = fakeServices();
+
+    // Cancelled: nothing is written and nothing is made.
+    fake.answers.enqueue(2);
+    QString error;
+    EXPECT_FALSE(PrefsModule::saveClients(&error));
+    EXPECT_EQ(fake.questions, QStringList{PrefsModule::dataFolderGoneMessage(data)});
+    EXPECT_TRUE(error.contains(QStringLiteral("has gone"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data));
+
+    // "Choose Folder...": the clients go into the chosen folder, which is
+    // the data folder from now on (and in the preferences).
+    const QString moved = testsupport::makeTempFolder(QStringLiteral("moved"));
+    fake.answers.enqueue(0);
+    fake.fileAnswers.enqueue(moved);
+    ASSERT_TRUE(PrefsModule::saveClients(&error)) << error.toStdString();
+    EXPECT_EQ(PrefsModule::gDataFolder, moved);
+    EXPECT_EQ(testsupport::readFile(platform::child(moved, PrefsModule::kClientFileName)),
+              QByteArray("Ann\t\t\t\t\t\t\n"));
+    EXPECT_FALSE(QFileInfo::exists(data));
+    EXPECT_EQ(platform::readLines(PrefsModule::prefsFilePath()).value(117), moved);
+
+    // "Make It Again": the folder is made where it was.
+    PrefsModule::gDataFolder = data;
+    fake.answers.enqueue(1);
+    ASSERT_TRUE(PrefsModule::saveClients(&error)) << error.toStdString();
     EXPECT_EQ(testsupport::readFile(file), QByteArray("Ann\t\t\t\t\t\t\n"));
 }
 

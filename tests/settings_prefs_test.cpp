@@ -392,6 +392,18 @@ TEST_F(SettingsPrefs, MultiLineMessagesStayOnTheirLine)
     EXPECT_EQ(PrefsModule::gDateText, "Date");
 }
 
+TEST_F(SettingsPrefs, TextsTheFileCannotCarryAreKnownBeforeTheyAreStored)
+{
+    // "#^#" stands for a line break in the file: a text holding it, or "#^"
+    // right before a line break, would come back changed.
+    for (const char* fine : {"Thank you\nfor your business", "# hash ^ caret", "a#\n^#b", "#^", "^#", ""})
+        EXPECT_TRUE(PrefsModule::carriesText(QString::fromUtf8(fine))) << fine;
+    for (const char* bad : {"see #^# below", "a#^\n#b", "#^#"}) {
+        EXPECT_FALSE(PrefsModule::carriesText(QString::fromUtf8(bad))) << bad;
+        EXPECT_FALSE(PrefsModule::textProblem(QString::fromUtf8(bad)).isEmpty()) << bad;
+    }
+}
+
 TEST_F(SettingsPrefs, FlagsReadTrueOnlyForTrue)
 {
     writePrefs(defaultLines({{15, "TRUE"}, {16, "yes"}, {17, "1"}, {19, "False"}, {20, "True"},
@@ -589,7 +601,9 @@ TEST_F(SettingsPrefs, UnreadableFileIsNotOverwrittenAtShutDown)
 
     QDir(path).removeRecursively();
     testsupport::writeFile(path, "the user's settings\n");
-    EXPECT_FALSE(PrefsModule::savePrefsOnQuit());
+    QString error;
+    EXPECT_FALSE(PrefsModule::savePrefsOnQuit(&error));
+    EXPECT_TRUE(error.contains("could not be read")) << error.toStdString(); // said, not silent
     EXPECT_EQ(testsupport::readFile(path), QByteArray("the user's settings\n"));
 
     // Closing the preferences window writes what the user has set.
@@ -611,6 +625,17 @@ TEST_F(SettingsPrefs, SavingWritesTheClientsOnlyWhenThereAreSome)
     ClientClass c;
     c.ClientName = QStringLiteral("Ann");
     PrefsModule::addClient(c);
-    PrefsModule::savePrefs();
+    EXPECT_TRUE(PrefsModule::savePrefs());
     EXPECT_EQ(testsupport::readFile(clients), QByteArray("Ann\t\t\t\t\t\t\n"));
+
+    // Either write failing gives false and says which.
+    QFile::remove(clients);
+    QDir().mkpath(clients);
+    QString error;
+    EXPECT_FALSE(PrefsModule::savePrefs(&error));
+    EXPECT_TRUE(error.startsWith("The clients could not be saved.")) << error.toStdString();
+    QFile::remove(path);
+    QDir().mkpath(path);
+    EXPECT_FALSE(PrefsModule::savePrefs(&error));
+    EXPECT_TRUE(error.startsWith("The preferences could not be saved.")) << error.toStdString();
 }

@@ -54,9 +54,14 @@ TEST(RegularItemsFile, ReadsShortLongAndEmptyLines)
     EXPECT_TRUE(readRegularItems(QString(), kRegularFlatRateFile, 2).isEmpty());
 }
 
-TEST(RegularItemsFile, EmptyListWritesEmptyFileAndMissingFolderIsMade)
+TEST(RegularItemsFile, EmptyListWritesEmptyFileAndAMissingFolderIsNotMade)
 {
     const QString folder = testsupport::makeTempFolder(QStringLiteral("regular")) + QStringLiteral("/new data");
+    QString error;
+    EXPECT_FALSE(writeRegularItems(folder, kRegularDescriptionsFile, {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("missing"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    QDir().mkpath(folder);
     ASSERT_TRUE(writeRegularItems(folder, kRegularDescriptionsFile, {}));
     EXPECT_EQ(QFileInfo(platform::child(folder, kRegularDescriptionsFile)).size(), 0);
     EXPECT_TRUE(readRegularItems(folder, kRegularDescriptionsFile, 2).isEmpty());
@@ -172,22 +177,50 @@ TEST(LinkListFile, KindsPicturesAndAddresses)
         const char* value;
         LinkKind kind;
         const char* picture;
-        const char* address;
+        const char* address; // "" when nothing may be opened
     } cases[] = {
         {"www.example.com", LinkKind::Web, "safaripicsm", "http://www.example.com"},
-        {"WWW.EXAMPLE.COM", LinkKind::Web, "safaripicsm", "http://WWW.EXAMPLE.COM"},
+        {"WWW.EXAMPLE.COM", LinkKind::Web, "safaripicsm", "http://www.example.com"},
         {"http://example.com", LinkKind::Web, "safaripicsm", "http://example.com"},
+        {"https://www.example.com/a?b=c", LinkKind::Web, "safaripicsm", "https://www.example.com/a?b=c"},
         {"ann@example.com", LinkKind::Mail, "mailPicSm", "mailto:ann@example.com"},
-        {"MAILTO:ann@example.com", LinkKind::Mail, "mailPicSm", "MAILTO:ann@example.com"},
-        {"www.example.com/ann@x", LinkKind::Mail, "mailPicSm", "mailto:www.example.com/ann@x"},
+        {"MAILTO:ann@example.com", LinkKind::Mail, "mailPicSm", "mailto:ann@example.com"},
+        // Mail goes through the mail builder: nothing after "?" becomes a header.
+        {"mailto:ann@example.com?bcc=eve@example.com", LinkKind::Mail, "mailPicSm",
+         "mailto:ann@example.com%3Fbcc%3Deve@example.com"},
+        {"www.example.com/ann@x", LinkKind::Mail, "mailPicSm", "mailto:www.example.com%2Fann@x"},
+        // Only web addresses open as web addresses, whatever "www" they hold.
+        {"javascript://www.example.com/%0Aalert(1)", LinkKind::Web, "safaripicsm", ""},
+        {"smb://www.example.com/share", LinkKind::Web, "safaripicsm", ""},
+        {"file:///etc/www", LinkKind::Web, "safaripicsm", ""},
         {"plain words", LinkKind::None, "", ""},
     };
     for (const auto& c : cases) {
         const QString v = QString::fromUtf8(c.value);
         EXPECT_EQ(linkKind(v), c.kind) << c.value;
         EXPECT_EQ(linkPictureName(v), QString::fromUtf8(c.picture)) << c.value;
-        EXPECT_EQ(linkAddress(v), QString::fromUtf8(c.address)) << c.value;
+        EXPECT_EQ(linkUrl(v).toString(QUrl::FullyEncoded), QString::fromUtf8(c.address)) << c.value;
     }
+}
+
+TEST(LinkListFile, WhatTheFileCannotCarryIsRefused)
+{
+    // The file splits at the first "@@@" and the first "###": a name ending
+    // in "@" or a value ending in "#" would shift a character into the next
+    // field, so they are refused; everything else reads back as written.
+    const QList<Link> fine = {{"#1 draft#", "@handle"},
+                              {"@home", "http://example.com/page#top"},
+                              {"last", "www.example.com/#x"}};
+    EXPECT_EQ(parseLinkList(linkListText(fine) + u'\n'), fine);
+    for (const Link& l : fine) {
+        EXPECT_EQ(linkNameProblem(l.name), QString()) << l.name.toStdString();
+        EXPECT_EQ(linkValueProblem(l.value), QString()) << l.value.toStdString();
+    }
+    for (const char* name : {"mail me@", "a###b", "a@@@b", "two\nlines"})
+        EXPECT_FALSE(linkNameProblem(QString::fromUtf8(name)).isEmpty()) << name;
+    for (const char* value : {"www.example.com/#", "a###b", "x@@@y", "www.a.com\rb"})
+        EXPECT_FALSE(linkValueProblem(QString::fromUtf8(value)).isEmpty()) << value;
+    EXPECT_EQ(storableLinkName(QStringLiteral("report@@")), QStringLiteral("report"));
 }
 
 TEST(QuickSessionRules, ClockAndPauseRounding)

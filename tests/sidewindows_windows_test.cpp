@@ -658,4 +658,37 @@ TEST(ResourceLinksWindow, KeepsTheLinksOfItsOwnProject)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+TEST(ResourceLinksWindow, RefusesWhatTheListCannotKeepAndOpensOnlyWebAndMail)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    w.myProjectFile = platform::child(folder, QStringLiteral("Acme - Web"));
+    fileWindow* f = fileWindow::openFor(&w);
+    f->ListBox1_DropObject({}, QStringLiteral("www.example.com/page#"));
+    EXPECT_EQ(f->ListBox1->ListCount(), 0);
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].contains(QStringLiteral("\"#\"")));
+
+    f->ListBox1_DropObject({}, QStringLiteral("javascript://www.example.com/%0Aalert(1)"));
+    f->ListBox1_DropObject({}, QStringLiteral("mailto:ann@example.com?bcc=eve@example.com"));
+    ASSERT_EQ(f->ListBox1->ListCount(), 2);
+    // A typed name that would run into the next field is refused.
+    f->ListBox1->Cell(0, 0, QStringLiteral("mail me@"));
+    f->ListBox1_CellLostFocus(0, 0);
+    EXPECT_EQ(f->ListBox1->Cell(0, 0), QStringLiteral("mail me"));
+    EXPECT_EQ(fakeServices().messages.size(), 2);
+
+    f->ListBox1->ListIndex(0);
+    f->ListBox1_DoubleClick(); // not a web address: told, nothing opened
+    EXPECT_TRUE(fakeServices().openedUrls.isEmpty());
+    EXPECT_EQ(fakeServices().messages.size(), 3);
+    f->ListBox1->ListIndex(1);
+    f->ListBox1_DoubleClick();
+    ASSERT_EQ(fakeServices().openedUrls.size(), 1);
+    EXPECT_EQ(fakeServices().openedUrls[0].scheme(), QStringLiteral("mailto"));
+    EXPECT_FALSE(fakeServices().openedUrls[0].hasQuery());
+    f->close();
+    settle();
+}
+
 } // namespace

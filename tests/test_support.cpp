@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 bool FakeServices::moveToTrash(const QString& path)
 {
     if (trashFails || !QFileInfo::exists(path))
@@ -94,6 +96,27 @@ void resetGlobals()
     // Stored window positions live for the whole run like the other
     // globals: a window closed by one test must not place the next's.
     smartWindowsGlobals::windowSpecs.clear();
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    savedCurrent_ = qint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(savedCurrent_);
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 } // namespace testsupport

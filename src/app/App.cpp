@@ -7,6 +7,7 @@
 #include "app/StartUp.h"
 #include "app/WindowMenuManager.h"
 #include "app/WindowPositions.h"
+#include "exchange/ExportCommands.h"
 #include "exchange/ImportWindows.h"
 #include "exchange/dataUpdateWindow.h"
 #include "manager/newProject.h"
@@ -212,6 +213,7 @@ void App::Event_Open()
     registerSearchWindow();             // Edit > Search...
     registerStatusEditWindow();         // the status menu's Edit...
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
+    exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
@@ -249,11 +251,23 @@ void App::Event_Reopen()
 
 void App::Event_Close()
 {
+    // A quit from the Quit command has saved and told the user already.
+    if (std::exchange(settingsSavedForQuit_, false))
+        return;
+    const QString failed = saveSettingsForQuit();
+    if (!failed.isEmpty())
+        platform::services().message(nullptr, QStringLiteral("Hourvane could not save everything as it quit."),
+                                     failed);
+}
+
+QString App::saveSettingsForQuit()
+{
+    QStringList failed;
     // The preferences first: values changed outside the preferences window
     // (the last invoice number given out, the last backup) must survive.
     // A data folder that was missing at start-up stays the stored one
     // unless the user chose another meanwhile.
-    platform::Application::guarded([this] {
+    platform::Application::guarded([this, &failed] {
         const QString inUse = PrefsModule::gDataFolder;
         const bool keepMissing =
             !missingDataFolder_.isEmpty() && samePath(inUse, fallbackDataFolder_);
@@ -268,9 +282,16 @@ void App::Event_Close()
                     PrefsModule::gDataFolder = value;
             }
         } restore{inUse, keepMissing};
-        PrefsModule::savePrefsOnQuit();
+        QString error;
+        if (!PrefsModule::savePrefsOnQuit(&error))
+            failed << error;
     });
-    platform::Application::guarded([] { PrefsModule::saveClients(); });
+    platform::Application::guarded([&failed] {
+        QString error;
+        if (!PrefsModule::saveClients(&error))
+            failed << QStringLiteral("The clients could not be saved. %1").arg(error).trimmed();
+    });
+    return failed.join(QStringLiteral("\n\n"));
 }
 
 bool App::Event_UnhandledException(const std::exception& e)
@@ -502,8 +523,21 @@ bool App::FileQuit_Action()
     // data, a window may refuse); the application quits only when none is
     // left open.
     CloseAllWindows_Action();
-    if (platform::windowCount() == 0)
-        QCoreApplication::quit();
+    if (platform::windowCount() != 0)
+        return true;
+    // What cannot be saved is said before the application goes, and the
+    // user may stay to put it right (free some space, reconnect a disk).
+    const QString failed = saveSettingsForQuit();
+    if (!failed.isEmpty()) {
+        const int answer = platform::services().ask(
+            nullptr, QStringLiteral("Hourvane could not save everything. Quit anyway?"),
+            failed + QStringLiteral("\n\nIf you quit now, these changes are lost."),
+            {QStringLiteral("Quit Anyway"), QStringLiteral("Don't Quit")}, 1, 1);
+        if (answer != 0)
+            return true;
+    }
+    settingsSavedForQuit_ = true;
+    QCoreApplication::quit();
     return true;
 }
 

@@ -72,8 +72,13 @@ public:
     bool OptionsMakeDateRangeSessionsReport_Action();
     bool CloseAllWindows_Action();
     bool WindowBringAllToFront();
-    // Closes every window (each may refuse) and quits when all closed.
+    // Closes every window (each may refuse) and quits when all closed; when
+    // the preferences or the clients cannot be saved, the user is told and
+    // may stay.
     bool FileQuit_Action();
+    // Writes the preferences and the client file for the quit; gives what
+    // could not be saved, in words ("" when everything was).
+    QString saveSettingsForQuit();
 
     // --- Methods ---
     // Opens the project named by PrefsModule::defaultFile when it exists.
@@ -143,6 +148,7 @@ private:
     QHash<QString, std::function<void()>> openers_;
     QString missingDataFolder_;
     QString fallbackDataFolder_;
+    bool settingsSavedForQuit_ = false; // the Quit command saved (or the user chose to quit anyway)
 };
 
 // The one application object; nullptr before it is made and after it is gone.

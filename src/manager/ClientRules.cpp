@@ -21,6 +21,15 @@ QString folded(const QString& s) { return s.toCaseFolded(); }
 
 } // namespace
 
+bool holdsUnstorableText(const QString& name)
+{
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    return name.contains(QStringLiteral("#^#"));
+}
+
 LabelProblem labelProblem(const QString& label)
 {
     if (label.isEmpty())
@@ -29,7 +38,9 @@ LabelProblem labelProblem(const QString& label)
         return LabelProblem::Colon;
     if (label.contains(u'/') || label.contains(QChar(0)))
         return LabelProblem::Slash;
-    if (label.contains(kSeparator))
+    if (holdsUnstorableText(label))
+        return LabelProblem::Unstorable;
+    if (label.contains(kSeparator) || label.endsWith(QStringLiteral(" -")))
         return LabelProblem::Separator;
     if (label.startsWith(u'.'))
         return LabelProblem::LeadingDot;
@@ -49,9 +60,12 @@ QString problemMessage(LabelProblem problem, bool company)
         return QStringLiteral("Slashes are not allowed in client names.");
     case LabelProblem::Separator:
         return company ? kDashMessage
-                       : QStringLiteral("Client names cannot contain a dash between spaces (\" - \").");
+                       : QStringLiteral("Client names cannot contain a dash between spaces (\" - \") "
+                                        "or end with a space and a dash.");
     case LabelProblem::LeadingDot:
         return QStringLiteral("Client names cannot begin with a period.");
+    case LabelProblem::Unstorable:
+        return QStringLiteral("Client names cannot hold %1.").arg(kUnstorableNote);
     }
     return QString();
 }
@@ -81,6 +95,15 @@ QString shownLines(const QString& stored)
     QString t = stored;
     t.replace(PrefsModule::kClientLineBreak, QStringLiteral("\n"));
     return t;
+}
+
+QString linesProblem(const QString& shown, const QString& what)
+{
+    // What the file gives back must be what was typed, line breaks as LF.
+    const QString typed = platform::encodeLineBreaks(shown, QStringLiteral("\n"));
+    if (shownLines(storedLines(typed)) == typed)
+        return QString();
+    return QStringLiteral("%1 cannot hold \"###\" or a \"#\" at the end of a line.").arg(what);
 }
 
 // ---- renaming ------------------------------------------------------------
@@ -221,45 +244,46 @@ ClientImport readClientData(const QString& text)
     return result;
 }
 
+QString importProblems(const QList<ClientClass>& clients)
+{
+    QStringList lines;
+    int refused = 0;
+    for (qsizetype i = 0; i < clients.size(); ++i) {
+        const QString label = PrefsModule::clientLabel(clients.at(i));
+        const LabelProblem problem = labelProblem(label);
+        QString why;
+        if (problem != LabelProblem::None)
+            why = problemMessage(problem, !clients.at(i).ClientCompany.isEmpty());
+        else if (findLabel(clients, i, label) >= 0)
+            why = QStringLiteral("Another client of the file has that name.");
+        if (why.isEmpty())
+            continue;
+        if (++refused <= 5) {
+            QString shown = label;
+            shown.replace(u'\t', u' ');
+            lines << QStringLiteral("Client %1, \"%2\": %3").arg(i + 1).arg(shown.simplified(), why);
+        }
+    }
+    if (refused > 5)
+        lines << QStringLiteral("... and %1 more.").arg(refused - 5);
+    return lines.join(u'\n');
+}
+
 } // namespace clientRules
 
 #include "platform/Services.h"
-
-#include <QRegularExpression>
 
 namespace clientRules {
 
 QUrl webLink(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QUrl();
-    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
-    const QRegularExpressionMatch m = scheme.match(t);
-    QUrl url;
-    if (m.hasMatch() && !t.mid(m.capturedEnd()).isEmpty() && !t.mid(m.capturedEnd()).at(0).isDigit()) {
-        const QString s = m.captured(1).toLower();
-        if (s == QLatin1String("mailto"))
-            return t.contains(u'@') ? QUrl(t) : QUrl();
-        if (s != QLatin1String("http") && s != QLatin1String("https"))
-            return QUrl();
-        url = QUrl(t, QUrl::TolerantMode);
-    } else {
-        // "www.acme.com" or "acme.com:8080/x": a host without a scheme.
-        url = QUrl(QStringLiteral("http://") + t, QUrl::TolerantMode);
-    }
-    if (!url.isValid() || url.host().isEmpty())
-        return QUrl();
-    return url;
+    // A mail address typed into the web field goes through the mail
+    // builder, never through as it stands ("mailto:a@b?bcc=c@d").
+    if (text.trimmed().startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        return platform::mailAddressUrl(text);
+    return platform::webUrl(text);
 }
 
-QUrl mailLink(const QString& text)
-{
-    if (!text.contains(u'@'))
-        return QUrl();
-    platform::MailMessage mail;
-    mail.to = text.trimmed();
-    return platform::mailtoUrl(mail);
-}
+QUrl mailLink(const QString& text) { return platform::mailAddressUrl(text); }
 
 } // namespace clientRules

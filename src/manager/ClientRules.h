@@ -18,16 +18,28 @@
 
 namespace clientRules {
 
-// What is wrong with a label, None when nothing is.
+// The one rule for client labels, wherever they come in (typed, pasted or
+// imported): what is wrong with a label, None when nothing is.
 enum class LabelProblem {
     None,
     Empty,      // neither a company nor a contact name
     Colon,      // ":"
     Slash,      // "/" (or a NUL): cannot stand in a file name
-    Separator,  // " - ": would split the project file name in the wrong place
+    Separator,  // " - ", or " -" at the end ("Acme -" + " - Shop" would be
+                // "Acme - - Shop", taken for client "Acme"): would split
+                // the project file name in the wrong place
     LeadingDot, // ".", "..", ".x": a hidden or special file name
+    Unstorable, // see holdsUnstorableText
 };
 LabelProblem labelProblem(const QString& label);
+
+// What no client label and no project name may hold: a tab, a line break
+// or another control character (a name is one line of the files that list
+// projects, and would no longer match its file after a restart), or
+// "#^#" (the preferences file, which keeps the default project's name,
+// reads it as a line break).
+bool holdsUnstorableText(const QString& name);
+inline const QString kUnstorableNote = QStringLiteral("tabs, line breaks or \"#^#\"");
 
 // The message shown for a problem. company: the label came from the
 // company field (else from the contact name).
@@ -108,6 +120,16 @@ struct ClientImport {
     QList<ClientClass> clients; // ClientIndex "0", "1", ...
 };
 ClientImport readClientData(const QString& text);
+// What keeps imported clients out of the client list, "" when nothing: a
+// label the label rule refuses, or a label that two clients share (letter
+// case ignored). One line per client refused, at most a few.
+QString importProblems(const QList<ClientClass>& clients);
+
+// The address and the notes keep a line break as "###" (and read every
+// "###" back as one), so they cannot hold "###" themselves, nor "#" at the
+// end of a line. Why a shown text cannot be stored, "" when it can; what
+// names the field ("The notes").
+QString linesProblem(const QString& shown, const QString& what);
 
 } // namespace clientRules
 
@@ -115,9 +137,10 @@ ClientImport readClientData(const QString& text);
 
 namespace clientRules {
 
-// The address a click on a client's web field opens: http, https and mailto
-// only (a text without a scheme is taken as a web host); an invalid QUrl
-// for anything else (file:, javascript:, an empty text, ...).
+// The address a click on a client's web field opens: http and https only
+// (a text without a scheme is taken as a web host); a "mailto:" text goes
+// through the mail builder as mailLink does; an invalid QUrl for anything
+// else (file:, javascript:, an empty text, ...).
 QUrl webLink(const QString& text);
 // The address a click on a client's e-mail field opens: a mailto: address
 // for a text holding "@", the address percent-encoded so that it can add

@@ -11,6 +11,7 @@
 
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/ClientStore.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include "platform/Files.h"
@@ -289,7 +290,11 @@ void projclientmanager::UtilityButton2_Action()
     if (clientClassData.isEmpty())
         clientClassData.append(ClientClass{}); // the store always holds a spare record
     renumberClients();
-    saveClients();
+    QString error;
+    if (!saveClients(&error) && !askingForDataFolder())
+        platform::services().message(
+            this, QStringLiteral("The client list could not be saved, so the client will be back at the next start."),
+            error);
     loadClist();
     deleteFlag = false;
 }
@@ -305,8 +310,9 @@ void projclientmanager::exportClientData()
                                                        QStringLiteral("Hourvane4 Client Data"));
     if (file.isEmpty())
         return;
-    if (!platform::writeText(file, listing))
-        platform::services().message(this, QStringLiteral("The client data could not be saved."));
+    QString error;
+    if (!platform::writeText(file, listing, &error))
+        platform::services().message(this, QStringLiteral("The client data could not be saved."), error);
 }
 
 bool projclientmanager::_FileImportClientData_Action()
@@ -335,6 +341,12 @@ bool importClientData(QWidget* parent)
                   QStringLiteral("Choose a file that holds one client per line, its details separated by tabs."));
         return false;
     }
+    // Imported labels follow the same rule as typed ones.
+    if (const QString problems = clientRules::importProblems(imported.clients); !problems.isEmpty()) {
+        s.message(parent, QStringLiteral("These clients cannot be imported, so nothing was changed."),
+                  problems);
+        return false;
+    }
     const qint64 before = std::min<qint64>(clientCount, clientClassData.size());
     const QString detail =
         QStringLiteral("The %1 clients now listed are replaced by the %2 clients of \"%3\". This cannot be undone.")
@@ -349,7 +361,11 @@ bool importClientData(QWidget* parent)
     clientClassData = QList<ClientClass>{ClientClass{}};
     for (const ClientClass& c : imported.clients)
         addClient(c);
-    saveClients();
+    QString error;
+    if (!saveClients(&error) && !askingForDataFolder())
+        s.message(parent,
+                  QStringLiteral("The imported clients could not be saved; they are kept until Hourvane quits."),
+                  error);
     if (projclientmanager* m = platform::existing<projclientmanager>()) {
         m->loadClients();
         m->loadClist();

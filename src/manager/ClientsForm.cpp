@@ -1,6 +1,9 @@
 #include "manager/ClientsForm.h"
 
+#include "manager/ClientRules.h"
+
 #include "platform/Fonts.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,5 +63,31 @@ QPushButton* button(QWidget* parent, const QString& text, const QRect& r)
 }
 
 QString areaText(const QPlainTextEdit* area) { return area->toPlainText(); }
+
+void fillRecord(ClientClass& c, const QLineEdit* name, const QLineEdit* phone, const QLineEdit* email,
+                const QPlainTextEdit* address, const QPlainTextEdit* notes, const QLineEdit* company,
+                const QLineEdit* web)
+{
+    c.ClientName = name->text();
+    c.ClientPhone = phone->text();
+    c.ClientEmail = email->text();
+    c.ClientAddress = clientRules::storedLines(areaText(address));
+    c.ClientNotes = clientRules::storedLines(areaText(notes));
+    c.ClientCompany = company->text();
+    c.ClientWeb = web->text();
+}
+
+bool areasStorable(QWidget* window, QPlainTextEdit* address, QPlainTextEdit* notes)
+{
+    for (const auto& [area, what] : {std::pair{address, QStringLiteral("The address")},
+                                     std::pair{notes, QStringLiteral("The notes")}}) {
+        if (const QString problem = clientRules::linesProblem(areaText(area), what); !problem.isEmpty()) {
+            platform::services().message(window, problem);
+            area->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace clientsForm

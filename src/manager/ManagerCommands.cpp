@@ -17,6 +17,7 @@
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include "platform/Files.h"
@@ -424,11 +425,24 @@ bool projclientmanager::_fileClose_Action()
     return true;
 }
 
+bool projclientmanager::importTargetReady()
+{
+    // Imported projects go into the data folder; one that has gone is not
+    // made again unasked.
+    QString error;
+    if (PrefsModule::dataFolderReady(this, &error))
+        return true;
+    platform::services().message(this, QStringLiteral("Nothing was imported."), error);
+    return false;
+}
+
 bool projclientmanager::_FileImportProjectFiletoManager_Action()
 {
     const QString file = platform::services().openFile(
         this, QStringLiteral("Select a Hourvane project file"), platform::homeFolder());
     if (!file.isEmpty()) {
+        if (!importTargetReady())
+            return true;
         const projectStore::Transfer result =
             projectStore::importProjectFile(file, PrefsModule::gDataFolder);
         const QString message = projectStore::importMessage(QFileInfo(file).fileName(), result);
@@ -445,6 +459,8 @@ bool projclientmanager::_FileImportaFolderofProjectFiles_Action()
 {
     const QString folder = platform::services().selectFolder(
         this, QStringLiteral("Select a folder of Hourvane projects"), platform::homeFolder());
+    if (!folder.isEmpty() && !importTargetReady())
+        return true;
     QString problems;
     if (!folder.isEmpty())
         problems = projectStore::transferProblems(

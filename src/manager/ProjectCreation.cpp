@@ -1,5 +1,6 @@
 #include "manager/ProjectCreation.h"
 
+#include "manager/ClientRules.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -49,6 +50,8 @@ QString fileNamePartProblem(const QString& name, const QString& what)
         return QStringLiteral("The %1 name holds a character that is not allowed.").arg(what);
     if (name.contains(QLatin1Char(':')))
         return QStringLiteral("Colons are not allowed in %1 names.").arg(what);
+    if (clientRules::holdsUnstorableText(name))
+        return QStringLiteral("A %1 name cannot hold %2.").arg(what, clientRules::kUnstorableNote);
     if (name.startsWith(QLatin1Char('.')))
         return QStringLiteral("A %1 name may not begin with a period.").arg(what);
     return QString();
@@ -111,7 +114,10 @@ QString clientLabelProblem(const QString& label)
 {
     if (label.isEmpty())
         return QStringLiteral("The client has neither a company nor a name.");
-    return fileNamePartProblem(label, QStringLiteral("client"));
+    const QString problem = fileNamePartProblem(label, QStringLiteral("client"));
+    if (!problem.isEmpty())
+        return problem;
+    return clientRules::problemMessage(clientRules::labelProblem(label), false);
 }
 
 QString fullProjectName(const QString& clientLabel, const QString& projectName)
@@ -192,17 +198,18 @@ std::optional<projectList::StatusNames> readStatusList(const QString& folder)
     return names;
 }
 
-bool writeStatusList(const QString& folder, const projectList::StatusNames& names)
+bool writeStatusList(const QString& folder, const projectList::StatusNames& names, QString* error)
 {
     const QString path = statusListPath(folder);
-    if (path.isEmpty())
+    if (path.isEmpty() || !QFileInfo(folder).isDir()) {
+        if (error)
+            *error = QStringLiteral("The data folder is missing.");
         return false;
-    if (!QDir().mkpath(folder))
-        return false;
+    }
     QStringList lines;
     for (const QString& name : names.names)
         lines << name;
-    return platform::writeLines(path, lines);
+    return platform::writeLines(path, lines, error);
 }
 
 void setCurrentStatusNames(const projectList::StatusNames& names)

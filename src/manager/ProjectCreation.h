@@ -67,9 +67,11 @@ QString statusListPath(const QString& folder);
 // missing lines empty, later lines ignored. Nothing when the folder is not
 // set or the file is missing or unreadable.
 std::optional<projectList::StatusNames> readStatusList(const QString& folder);
-// Writes the seven names, one a line, atomically. False when the folder is
-// not set or the write failed (the old file is then kept).
-bool writeStatusList(const QString& folder, const projectList::StatusNames& names);
+// Writes the seven names, one a line, atomically, into an existing folder.
+// False, with the reason in *error, when the folder is not set or missing
+// or the write failed (the old file is then kept).
+bool writeStatusList(const QString& folder, const projectList::StatusNames& names,
+                     QString* error = nullptr);
 // Sets the seven current-name globals (Globals::gBegunString ...).
 void setCurrentStatusNames(const projectList::StatusNames& names);
 // Sets the seven old-name globals (Globals::gOldBegunString ...).

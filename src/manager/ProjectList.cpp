@@ -1,6 +1,7 @@
 #include "manager/ProjectList.h"
 
 #include "projectfile/FileValues.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/Globals.h"
 
@@ -91,14 +92,7 @@ QString sqlFormOrAsIs(const QString& text)
 bool readFooter(platform::TextReader& in, int count, QStringList& footer)
 {
     footer.clear();
-    bool found = false;
-    while (!in.atEnd()) {
-        if (in.readLine() == projectfile::kFieldSeparator) {
-            found = true;
-            break;
-        }
-    }
-    if (!found)
+    if (!projectfile::skipToEndOfRows(in))
         return false;
     // Past the end every line is the empty text.
     for (int n = 1; n <= count; ++n)

@@ -1,5 +1,7 @@
 #include "manager/ProjectStore.h"
 
+#include "manager/ClientRules.h"
+
 #include "manager/ProjectList.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
@@ -22,7 +24,12 @@ namespace {
 
 const QString kSeparator = QStringLiteral(" - ");
 
-bool isProjectName(const QString& name) { return name.contains(kSeparator); }
+// A name the manager lists and the name rule lets in: an imported file
+// follows the rule of typed names (no tab, line break or "#^#").
+bool isProjectName(const QString& name)
+{
+    return name.contains(kSeparator) && !clientRules::holdsUnstorableText(name);
+}
 
 // Moves (or copies) one file to folder/name, never over an existing item.
 Transfer transfer(const QString& file, const QString& folder, bool copy)
@@ -62,7 +69,7 @@ QString reason(Transfer result, bool importing)
     case Transfer::Done:
         return QString();
     case Transfer::NotAProject:
-        return QStringLiteral("not a project file");
+        return QStringLiteral("not a project file name");
     case Transfer::NameTaken:
         return importing ? QStringLiteral("a project of that name is already in the data folder")
                          : QStringLiteral("a file of that name is already in the folder");
@@ -154,8 +161,8 @@ QString importMessage(const QString& name, Transfer result)
         return QString();
     case Transfer::NotAProject:
         return QStringLiteral("\"%1\" was not imported: a project file's name holds \" - \" "
-                              "between the client and the project.")
-            .arg(name);
+                              "between the client and the project, and no %2.")
+            .arg(name, clientRules::kUnstorableNote);
     case Transfer::NameTaken:
         return QStringLiteral("\"%1\" was not imported: a project of that name is already in "
                               "the data folder.")
@@ -242,14 +249,14 @@ bool isDefaultProject(const QString& rowText, const QString& path)
 
 QString clientLabelProblem(const QString& label)
 {
-    const bool bad = label.isEmpty() || label.startsWith(u'.') || label.contains(u':') ||
-                     label.contains(kSeparator) || !platform::isPlainFileName(label);
+    const bool bad = clientRules::labelProblem(label) != clientRules::LabelProblem::None ||
+                     !platform::isPlainFileName(label);
     if (!bad)
         return QString();
     return QStringLiteral("The client name \"%1\" cannot be part of a project file name. Client "
-                          "names may not be empty, begin with a period, or hold a colon, a "
-                          "slash or \" - \".")
-        .arg(label);
+                          "names may not be empty, begin with a period, hold a colon, a "
+                          "slash, \" - \", %2, or end with \" -\".")
+        .arg(label, clientRules::kUnstorableNote);
 }
 
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,

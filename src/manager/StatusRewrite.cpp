@@ -1,6 +1,7 @@
 #include "manager/StatusRewrite.h"
 
 #include "projectfile/FileValues.h"
+#include "projectfile/ProjectFileFormat.h"
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -16,7 +17,7 @@ namespace {
 
 qsizetype footerStart(const QStringList& lines)
 {
-    const qsizetype marker = lines.indexOf(projectfile::kFieldSeparator);
+    const qsizetype marker = projectfile::endOfRowsIndex(lines);
     return marker < 0 ? -1 : marker + 1;
 }
 
@@ -35,11 +36,11 @@ std::optional<QStringList> readFile(const QString& path)
     return lines;
 }
 
-Result write(const QString& path, const QStringList& lines, const StatusChange& change)
+Result write(const QString& path, const QStringList& lines, const StatusChange& change, QString* error)
 {
     if (beforeProjectRewrite)
         beforeProjectRewrite(change);
-    return platform::writeLines(path, lines) ? Result::Rewritten : Result::WriteFailed;
+    return platform::writeLines(path, lines, error) ? Result::Rewritten : Result::WriteFailed;
 }
 
 } // namespace
@@ -65,7 +66,8 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
     return out;
 }
 
-Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate)
+Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate,
+                     QString* error)
 {
     const std::optional<QStringList> lines = readFile(path);
     if (!lines)
@@ -73,7 +75,7 @@ Result rewriteStatus(const QString& path, const QString& status, const QString& 
     const std::optional<QStringList> out = withStatus(*lines, status, statusDate);
     if (!out)
         return Result::NoFooter;
-    return write(path, *out, {path, status, statusDate});
+    return write(path, *out, {path, status, statusDate}, error);
 }
 
 std::optional<QString> renamedStatus(const QString& statusLine,
@@ -93,7 +95,7 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 }
 
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
-                    const projectList::StatusNames& current, const QDate& today)
+                    const projectList::StatusNames& current, const QDate& today, QString* error)
 {
     const std::optional<QStringList> lines = readFile(path);
     if (!lines)
@@ -107,7 +109,7 @@ Result renameStatus(const QString& path, const projectList::StatusNames& previou
         return Result::Unchanged;
     const QString date = platform::sqlDate(today);
     const std::optional<QStringList> out = withStatus(*lines, *renamed, date);
-    return write(path, *out, {path, *renamed, date});
+    return write(path, *out, {path, *renamed, date}, error);
 }
 
 } // namespace statusRewrite

@@ -58,9 +58,10 @@ enum class Result {
 std::optional<QStringList> withStatus(const QStringList& lines, const QString& status,
                                       const QString& statusDate = QString());
 
-// Gives the file the status (and the status date, unless empty).
+// Gives the file the status (and the status date, unless empty). On
+// WriteFailed, *error says why.
 Result rewriteStatus(const QString& path, const QString& status,
-                     const QString& statusDate = QString());
+                     const QString& statusDate = QString(), QString* error = nullptr);
 
 // The renaming of the status names carried into a status line: the current
 // name of the first status whose previous name the line equals (letter case
@@ -74,6 +75,7 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 // the new name and today's date as its status date; every other file is
 // left untouched (Unchanged).
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
-                    const projectList::StatusNames& current, const QDate& today);
+                    const projectList::StatusNames& current, const QDate& today,
+                    QString* error = nullptr);
 
 } // namespace statusRewrite

@@ -7,6 +7,7 @@
 #include "app/MenuBar21.h"
 #include "projectwindow/logWindow.h"
 #include "settings/ClientStore.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include "platform/Files.h"
@@ -210,6 +211,22 @@ bool editClientWindow::PushButton1_Action()
             return refuse(clientRules::problemMessage(problem, fromCompany));
     if (clientRules::findLabel(clientClassData, count, newLabel, clientIndex_) >= 0)
         return refuse(fromCompany ? clientRules::kCompanyTakenMessage : clientRules::kNameTakenMessage);
+    if (!areasStorable(this, EditField4, EditField5))
+        return false;
+
+    // The record is saved first: when the client file cannot be written,
+    // nothing changes, neither the record nor the project files' names,
+    // and the window stays open with what was typed.
+    ClientClass& c = clientClassData[clientIndex_];
+    const ClientClass before = c;
+    fillRecord(c, *this);
+    QString error;
+    if (!saveClients(&error)) {
+        clientClassData[clientIndex_] = before;
+        if (!askingForDataFolder())
+            s.message(this, QStringLiteral("The changes to this client could not be saved."), error);
+        return false;
+    }
 
     // The project files follow the label, whichever field gave it.
     const QString folder = gDataFolder;
@@ -221,16 +238,6 @@ bool editClientWindow::PushButton1_Action()
         Globals::gProjectFile = clientRules::afterRename(Globals::gProjectFile, folder, renamed.done);
         retitleProjectWindows(folder, renamed.done, oldLabel_, newLabel);
     }
-
-    ClientClass& c = clientClassData[clientIndex_];
-    c.ClientCompany = company;
-    c.ClientName = name;
-    c.ClientPhone = EditField2->text();
-    c.ClientEmail = EditField3->text();
-    c.ClientWeb = EditField7->text();
-    c.ClientAddress = clientRules::storedLines(areaText(EditField4));
-    c.ClientNotes = clientRules::storedLines(areaText(EditField5));
-    saveClients();
 
     if (m) {
         m->loadClist();

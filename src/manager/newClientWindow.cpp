@@ -6,6 +6,7 @@
 
 #include "app/MenuBar21.h"
 #include "settings/ClientStore.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include "platform/Services.h"
@@ -153,17 +154,25 @@ bool newClientWindow::PushButton1_Action()
         return refuse(fromCompany ? clientRules::kCompanyTakenMessage : clientRules::kNameTakenMessage,
                       labelField);
 
+    if (!areasStorable(this, EditField4, EditField5))
+        return false;
+
     ClientClass c;
-    c.ClientCompany = company;
-    c.ClientName = name;
-    c.ClientPhone = EditField2->text();
-    c.ClientEmail = EditField3->text();
-    c.ClientWeb = EditField7->text();
-    c.ClientAddress = clientRules::storedLines(areaText(EditField4));
-    c.ClientNotes = clientRules::storedLines(areaText(EditField5));
+    fillRecord(c, *this);
     clientCount = std::clamp<qint64>(clientCount, 0, clientClassData.size());
-    addClient(c);
-    saveClients();
+    const qint64 at = addClient(c);
+    QString error;
+    if (!saveClients(&error)) {
+        // Not kept: the window stays open with what was typed, and the
+        // list is as it was.
+        clientClassData.removeAt(at);
+        clientCount = at;
+        if (clientClassData.isEmpty())
+            clientClassData.append(ClientClass{});
+        if (!askingForDataFolder())
+            s.message(this, QStringLiteral("The new client could not be saved."), error);
+        return false;
+    }
     if (projclientmanager* m = platform::existing<projclientmanager>())
         m->loadClist();
     close();

@@ -214,6 +214,17 @@ void newProject::CheckBox1_Action() { CalendarControl1->setEnabled(CheckBox1->is
 
 // ---- closing -----------------------------------------------------------------
 
+void newProject::saveInvoiceCounter()
+{
+    QString error;
+    if (!PrefsModule::savePrefsOnQuit(&error))
+        platform::services().message(
+            this,
+            QStringLiteral("The invoice number counter could not be saved: after a crash, the next project "
+                           "could be given the same number."),
+            error);
+}
+
 void newProject::giveInvoiceNumberBack()
 {
     if (!numberTaken_)
@@ -223,7 +234,7 @@ void newProject::giveInvoiceNumberBack()
     // handed out since, the counter stays where it is.
     if (Globals::gInvoiceNumber == taken_) {
         Globals::gInvoiceNumber = projectCreation::previousInvoiceNumber(taken_);
-        PrefsModule::savePrefsOnQuit();
+        saveInvoiceCounter();
     }
     taken_.clear();
 }
@@ -326,7 +337,7 @@ logWindow* newProject::CreateNewProject()
     if (numberTaken_) {
         numberTaken_ = false;
         taken_.clear();
-        PrefsModule::savePrefsOnQuit();
+        saveInvoiceCounter();
     }
     QPointer<newProject> self(this);
     // A sheet would go with its parent; from here on the dialog stands alone.

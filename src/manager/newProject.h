@@ -84,6 +84,9 @@ protected:
 
 private:
     void giveInvoiceNumberBack();
+    // Writes the preferences for the invoice number counter; tells the user
+    // when that fails.
+    void saveInvoiceCounter();
     projectCreation::NewProjectInputs inputs() const;
 
     QString taken_;

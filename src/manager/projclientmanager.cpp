@@ -438,16 +438,21 @@ void projclientmanager::loadList()
         const std::vector<projectList::ProjectRow> rows = projectList::buildProjectList(options);
         ListBox1->DeleteAllRows();
         int lastOverdue = -1;
+        QStringList failed;
         for (const projectList::ProjectRow& r : rows) {
             ListBox1->AddRow(QStringList{r.name, r.path, r.rank, r.invoice, r.dueDate, r.statusDate, QString()});
             if (!r.picture.isEmpty())
                 ListBox1->RowPicture(ListBox1->LastIndex(), platform::picture(r.picture));
             if (r.overdue) {
                 // This project alone is marked: its file gets the Overdue name.
-                statusRewrite::rewriteStatus(r.path, options.names[projectList::Overdue]);
+                QString error;
+                if (statusRewrite::rewriteStatus(r.path, options.names[projectList::Overdue], QString(), &error) ==
+                    statusRewrite::Result::WriteFailed)
+                    failed << rewriteFailure(r.path, error);
                 lastOverdue = ListBox1->LastIndex();
             }
         }
+        reportRewriteFailures(failed);
         if (lastOverdue >= 0)
             ListBox1->ListIndex(lastOverdue);
         ConvToSqlDate(ListBox1);
@@ -489,13 +494,34 @@ QString projclientmanager::getProjectStatus(const QString& file)
     return projectList::readProjectSummaryLine(file).status;
 }
 
+QString projclientmanager::rewriteFailure(const QString& path, const QString& error)
+{
+    return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error);
+}
+
+void projclientmanager::reportRewriteFailures(const QStringList& failed)
+{
+    if (failed.isEmpty())
+        return;
+    platform::services().message(
+        this, QStringLiteral("The status of these projects could not be changed; their files are as they were."),
+        failed.join(u'\n'));
+}
+
 void projclientmanager::modifyStatus(const QString& newStatus)
 {
     if (ListBox1->ListIndex() < 0)
         return;
-    for (int row = 0; row < ListBox1->ListCount(); ++row)
-        if (ListBox1->Selected(row))
-            statusRewrite::rewriteStatus(ListBox1->Cell(row, ColPath), newStatus);
+    QStringList failed;
+    for (int row = 0; row < ListBox1->ListCount(); ++row) {
+        if (!ListBox1->Selected(row))
+            continue;
+        const QString path = ListBox1->Cell(row, ColPath);
+        QString error;
+        if (statusRewrite::rewriteStatus(path, newStatus, QString(), &error) == statusRewrite::Result::WriteFailed)
+            failed << rewriteFailure(path, error);
+    }
+    reportRewriteFailures(failed);
 }
 
 void projclientmanager::modifyAllStatuses()
@@ -503,8 +529,15 @@ void projclientmanager::modifyAllStatuses()
     const projectList::StatusNames previous = projectList::StatusNames::previous();
     const projectList::StatusNames current = projectList::StatusNames::current();
     const QDate today = platform::today();
-    for (int row = 0; row < ListBox1->ListCount(); ++row)
-        statusRewrite::renameStatus(ListBox1->Cell(row, ColPath), previous, current, today);
+    QStringList failed;
+    for (int row = 0; row < ListBox1->ListCount(); ++row) {
+        const QString path = ListBox1->Cell(row, ColPath);
+        QString error;
+        if (statusRewrite::renameStatus(path, previous, current, today, &error) ==
+            statusRewrite::Result::WriteFailed)
+            failed << rewriteFailure(path, error);
+    }
+    reportRewriteFailures(failed);
 }
 
 void projclientmanager::clearProjInfo()
@@ -704,8 +737,12 @@ bool projclientmanager::ListBox1_ConstructContextualMenu(const QPoint& pos)
 
 void projclientmanager::applyContextStatus(int row, const QString& status)
 {
-    if (row >= 0 && row < ListBox1->ListCount())
-        statusRewrite::rewriteStatus(ListBox1->Cell(row, ColPath), status);
+    if (row >= 0 && row < ListBox1->ListCount()) {
+        const QString path = ListBox1->Cell(row, ColPath);
+        QString error;
+        if (statusRewrite::rewriteStatus(path, status, QString(), &error) == statusRewrite::Result::WriteFailed)
+            reportRewriteFailures({rewriteFailure(path, error)});
+    }
     loadList();
 }
 

@@ -146,6 +146,13 @@ public:
     bool ListBox1_ConstructContextualMenu(const QPoint& pos);
     // What choosing a status in the contextual menu of a row does.
     void applyContextStatus(int row, const QString& status);
+    // A status rewrite that failed, as one line for the user, and the
+    // message that lists such lines (nothing when there are none).
+    static QString rewriteFailure(const QString& path, const QString& error);
+    void reportRewriteFailures(const QStringList& failed);
+    // The data folder for an import, asked about when it has gone; tells
+    // the user when there is none.
+    bool importTargetReady();
 
     void cList_Open();
     void cList_Change();

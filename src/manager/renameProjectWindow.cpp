@@ -118,8 +118,12 @@ bool renameProjectWindow::PushButton1_Action()
         break;
     }
     theProj = out.newPath;
-    if (isDefault)
-        PrefsModule::savePrefsOnQuit(); // the default must not point at the old name
+    // The default must not point at the old name.
+    if (QString error; isDefault && !PrefsModule::savePrefsOnQuit(&error))
+        platform::services().message(
+            this, QStringLiteral("The project was renamed, but the preferences could not be saved: at the next "
+                                 "start the default project may not be found."),
+            error);
 
     // The open window takes the new name: its next save writes the new file.
     if (QWidget* w = openWindowOf(oldPath, oldTitle)) {

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include <QCloseEvent>
@@ -142,10 +143,12 @@ void statusEditWindow::getStatusList()
 
 bool statusEditWindow::SaveStatusList()
 {
-    if (projectCreation::writeStatusList(PrefsModule::gDataFolder, fieldNames()))
+    QString error;
+    if (PrefsModule::dataFolderReady(this, &error) &&
+        projectCreation::writeStatusList(PrefsModule::gDataFolder, fieldNames(), &error))
         return true;
     platform::services().message(this, QStringLiteral("The status names could not be saved."),
-                                 QStringLiteral("Nothing was changed. Check that the data folder can be written to."));
+                                 QStringLiteral("Nothing was changed. %1").arg(error).trimmed());
     return false;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDebug>
 
+#include <csignal>
+
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
 namespace platform {
@@ -32,6 +34,10 @@ void initialize()
     if (done)
         return;
     done = true;
+    // A write past the file-size limit must fail like any other write, so
+    // that the atomic writer keeps the old file and the user is told; by
+    // default the signal would end the process in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     initResources();
     QCoreApplication::setApplicationName(QStringLiteral("Hourvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HOURVANE_VERSION));

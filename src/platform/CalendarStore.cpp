@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QUuid>
 
 #include <libical/ical.h>
@@ -87,6 +88,74 @@ bool writeCalendar(const QString& path, icalcomponent* calendar, QString* error)
         return false;
     }
     return true;
+}
+
+// The content lines of an iCalendar text, unfolded (a line that begins
+// with a blank or a tab goes on the line before); empty lines dropped.
+QList<QByteArray> contentLines(const QByteArray& content)
+{
+    QList<QByteArray> lines;
+    for (QByteArray line : content.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!lines.isEmpty() && (line.startsWith(' ') || line.startsWith('\t')))
+            lines.last() += line.mid(1);
+        else if (!line.isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+int countProperties(icalcomponent* c, int* components)
+{
+    ++*components;
+    int n = 0;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY))
+        ++n;
+    for (icalcomponent* k = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); k;
+         k = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        n += countProperties(k, components);
+    return n;
+}
+
+// True when the parsed calendar holds everything the file holds: the file
+// is one calendar whose BEGIN and END lines pair up, with nothing after
+// its end, and every line of it became a component or a property. libical
+// skips what it does not understand (text after END:VCALENDAR, a property
+// after a stray END line) without an error, and a rewrite of such a file
+// would lose those parts.
+bool understoodWhole(const QByteArray& content, icalcomponent* parsed)
+{
+    const QList<QByteArray> lines = contentLines(content);
+    QList<QByteArray> open;
+    int properties = 0;
+    int components = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const QByteArray upper = line.toUpper();
+        if (i > 0 && open.isEmpty())
+            return false; // something after the calendar's end
+        if (upper.startsWith("BEGIN:")) {
+            if (i == 0 && upper.trimmed() != "BEGIN:VCALENDAR")
+                return false;
+            open << upper.mid(6).trimmed();
+            ++components;
+        } else if (upper.startsWith("END:")) {
+            if (open.isEmpty() || open.last() != upper.mid(4).trimmed())
+                return false; // a stray or crossed END
+            open.removeLast();
+        } else {
+            if (i == 0)
+                return false;
+            ++properties;
+        }
+    }
+    if (!open.isEmpty())
+        return false;
+    int parsedComponents = 0;
+    const int parsedProperties = countProperties(parsed, &parsedComponents);
+    return parsedProperties == properties && parsedComponents == components;
 }
 
 void setFail(QString* error, const QString& text)
@@ -216,7 +285,7 @@ bool CalendarStore::addEvent(const QString& calendarName, const NewCalendarEvent
     Component calendar(content.isEmpty() ? nullptr
                                          : icalparser_parse_string(content.constData()));
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT ||
-        icalcomponent_count_errors(calendar.get()) > 0) {
+        icalcomponent_count_errors(calendar.get()) > 0 || !understoodWhole(content, calendar.get())) {
         setFail(error,
                 QStringLiteral("The calendar file \u201c%1\u201d is damaged; no event was added.")
                     .arg(QDir::toNativeSeparators(path)));

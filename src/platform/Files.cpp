@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 
+#include <cerrno>
+
 namespace platform {
 
 QString applicationSupportFolder()
@@ -55,18 +57,83 @@ bool isPlainFileName(const QString& name)
            !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+QString withExtension(const QString& path, const QString& extension)
+{
+    if (path.isEmpty() || extension.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    return path + extension;
+}
+
 namespace {
+
+// The length of the well-formed UTF-8 sequence at bytes[i], or 0 when the
+// byte there does not start one (a stray continuation byte, an overlong
+// form, a surrogate, a value past U+10FFFF or a sequence cut short).
+int utf8SequenceAt(const unsigned char* b, qsizetype n, qsizetype i)
+{
+    const unsigned char c = b[i];
+    int len = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0)
+            lo = 0xA0; // no overlong forms
+        else if (c == 0xED)
+            hi = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0)
+            lo = 0x90;
+        else if (c == 0xF4)
+            hi = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + len > n)
+        return 0;
+    if (b[i + 1] < lo || b[i + 1] > hi)
+        return 0;
+    for (int k = 2; k < len; ++k)
+        if (b[i + k] < 0x80 || b[i + k] > 0xBF)
+            return 0;
+    return len;
+}
 
 QString decode(const QByteArray& bytes)
 {
-    QByteArray data = bytes;
+    QByteArrayView data(bytes);
     if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
+        data = data.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(data);
-    if (utf8.hasError()) {
-        // Older or foreign files in a single-byte encoding: keep every byte.
-        text = QString::fromLatin1(data);
+    if (!utf8.hasError())
+        return text;
+    // Older or foreign files may hold bytes of a single-byte encoding. Each
+    // byte that is not part of a well-formed UTF-8 sequence stands for the
+    // Latin-1 character of its value; every well-formed sequence keeps its
+    // character, so one stray byte never turns the rest of the file into
+    // other characters.
+    text.clear();
+    text.reserve(data.size());
+    const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype run = i;
+        int len = 0;
+        while (run < n && (len = utf8SequenceAt(b, n, run)) > 0)
+            run += len;
+        if (run > i)
+            text += QString::fromUtf8(data.sliced(i, run - i));
+        if (run < n) {
+            text += QChar(char16_t(b[run]));
+            ++run;
+        }
+        i = run;
     }
     return text;
 }
@@ -133,6 +200,34 @@ QStringList readLines(const QString& path)
     return lines;
 }
 
+namespace {
+
+// Why a write failed, in words the user can act on. err is the errno the
+// failing call left; the file's own error text is the fallback.
+QString writeFailure(const QFileDevice& f, int err)
+{
+    switch (err) {
+    case EFBIG:
+        return QStringLiteral("The file is too large: it would pass the file size limit of this system.");
+    case ENOSPC:
+        return QStringLiteral("The disk is full.");
+    case EDQUOT:
+        return QStringLiteral("The disk quota is used up.");
+    case EROFS:
+        return QStringLiteral("The disk is read-only.");
+    case EIO:
+        return QStringLiteral("The disk reported an input/output error.");
+    default:
+        break;
+    }
+    const QString text = f.errorString();
+    if (text.isEmpty() || text == QLatin1String("Unknown error"))
+        return QStringLiteral("The file could not be written completely.");
+    return text;
+}
+
+} // namespace
+
 bool writeText(const QString& path, const QString& text, QString* error)
 {
     return writeBytes(path, text.toUtf8(), error);
@@ -140,6 +235,12 @@ bool writeText(const QString& path, const QString& text, QString* error)
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        if (error)
+            *error = QStringLiteral("A folder of that name is in the way.");
+        return false;
+    }
     QSaveFile f(path);
     // Unbuffered: a failure to write (disk full, size limit) must surface
     // in write(), where it cancels the save; a buffered flush at commit time
@@ -149,15 +250,26 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
             *error = f.errorString();
         return false;
     }
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
+    qint64 done = 0;
+    // A write can be cut short (the size limit or the disk reached part way);
+    // writing the rest then fails with the reason.
+    while (done < bytes.size()) {
+        errno = 0;
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            const int err = errno;
+            if (error)
+                *error = writeFailure(f, err);
+            f.cancelWriting();
+            return false;
+        }
+        done += n;
     }
+    errno = 0;
     if (!f.commit()) {
+        const int err = errno;
         if (error)
-            *error = f.errorString();
+            *error = writeFailure(f, err);
         return false;
     }
     return true;

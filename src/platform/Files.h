@@ -23,6 +23,12 @@ QString child(const QString& folder, const QString& name);
 // no "/", not "." or "..", no NUL.
 bool isPlainFileName(const QString& name);
 
+// The path with the extension (".csv", letter case ignored) at its end:
+// "Report" and "Report.text" get it appended ("Report.csv",
+// "Report.text.csv"), "Report.CSV" stays as it is. An empty path stays
+// empty.
+QString withExtension(const QString& path, const QString& extension);
+
 // Reads a text file line by line. Lines end at CR, LF or CR LF; the last
 // line need not end. Reading past the end gives the empty text. A file
 // that cannot be opened reads as empty (ok() tells).

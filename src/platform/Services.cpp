@@ -1,11 +1,14 @@
 #include "platform/Services.h"
 
+#include "platform/Files.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -15,6 +18,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrlQuery>
@@ -73,6 +77,50 @@ QString Services::saveFile(QWidget* parent, const QString& caption, const QStrin
                            const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
+namespace {
+
+// Qt's own save dialog (the same on every desktop), which settles the
+// extension of the typed name as it is accepted: the replace question that
+// follows then concerns the name that will be written.
+class ExtensionSaveDialog : public QFileDialog {
+public:
+    ExtensionSaveDialog(QWidget* parent, const QString& caption, const QString& suggested,
+                        const QString& extension)
+        : QFileDialog(parent, caption), extension_(extension)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        selectFile(suggested);
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !files.first().isEmpty() && !QFileInfo(files.first()).isDir()) {
+            const QString settled = withExtension(files.first(), extension_);
+            if (settled != files.first())
+                selectFile(settled);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension_;
+};
+
+} // namespace
+
+QString Services::saveFileWithExtension(QWidget* parent, const QString& caption,
+                                        const QString& suggested, const QString& extension)
+{
+    ExtensionSaveDialog dialog(parent, caption, suggested, extension);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : withExtension(files.first(), extension);
 }
 
 QString Services::selectFolder(QWidget* parent, const QString& caption, const QString& folder)
@@ -140,6 +188,42 @@ QUrl mailtoUrl(const MailMessage& mail)
     url.setPath(QString::fromLatin1(encodedRecipient(mail.to)), QUrl::TolerantMode);
     if (!query.isEmpty())
         url.setQuery(query);
+    return url;
+}
+
+QUrl mailAddressUrl(const QString& text)
+{
+    QString to = text.trimmed();
+    if (to.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
+        to.remove(0, 7);
+    if (!to.contains(u'@'))
+        return QUrl();
+    MailMessage mail;
+    mail.to = to;
+    return mailtoUrl(mail);
+}
+
+QUrl webUrl(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QUrl();
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
+    const QRegularExpressionMatch m = scheme.match(t);
+    QUrl url;
+    // "acme.com:8080" is a host and a port, not a scheme.
+    const QString rest = m.hasMatch() ? t.mid(m.capturedEnd()) : QString();
+    if (m.hasMatch() && !rest.isEmpty() && !rest.at(0).isDigit()) {
+        const QString s = m.captured(1).toLower();
+        if (s != QLatin1String("http") && s != QLatin1String("https"))
+            return QUrl();
+        url = QUrl(t, QUrl::TolerantMode);
+    } else {
+        url = QUrl(QStringLiteral("http://") + t, QUrl::TolerantMode);
+    }
+    if (!url.isValid() || url.host().isEmpty() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QUrl();
     return url;
 }
 

@@ -35,6 +35,16 @@ QStringList mailArguments(const MailMessage& mail);
 // The same message as a "mailto:" address (no attachments): the recipient
 // as above, subject and body percent-encoded, line breaks as CR LF.
 QUrl mailtoUrl(const MailMessage& mail);
+// The mail address a text stands for: a "mailto:" before it is dropped, and
+// the rest goes through mailtoUrl as the recipient, so that "?bcc=..." or
+// "&body=..." stay part of the address and add nothing to the message.
+// An invalid QUrl for a text without "@".
+QUrl mailAddressUrl(const QString& text);
+// The web address a text stands for: http and https only, a text without
+// a scheme ("www.acme.com", "acme.com:8080/x") taken as http. An invalid
+// QUrl for any other scheme (javascript:, file:, smb:, mailto: ...) and
+// for a text that names no host.
+QUrl webUrl(const QString& text);
 
 class Services {
 public:
@@ -58,6 +68,12 @@ public:
                              const QString& filter = {});
     virtual QString saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                              const QString& filter = {});
+    // A save dialog whose answer always ends in the extension (".csv",
+    // letter case ignored; see withExtension in Files.h). The extension is
+    // added inside the dialog, before it asks whether to replace an existing
+    // file, so that question names the file that will really be written.
+    virtual QString saveFileWithExtension(QWidget* parent, const QString& caption,
+                                          const QString& suggested, const QString& extension);
     virtual QString selectFolder(QWidget* parent, const QString& caption, const QString& folder);
 
     // Opens an address (http, https, mailto, file) with its default

@@ -1,7 +1,7 @@
 #include "platform/Text.h"
 
+#include <QLocale>
 #include <QRegularExpression>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -57,6 +57,41 @@ double leadingNumber(const QString& text)
     if (!ok || !std::isfinite(v))
         return 0.0;
     return v;
+}
+
+// The digits of a (not negative, finite) rounded half away from zero to
+// decimals places, with no point: the last `decimals` digits are the
+// decimals. The rounding works on the shortest decimal text that reads back
+// as the same double ("2.675" for the double nearest 2.675), not on the
+// binary value: a number rounds as it was written, a value that already has
+// no more decimals than asked comes back as it is (so a formatted amount
+// read and formatted again never changes), and any size of number gives
+// digits, never an exponent or letters.
+QString roundedDigits(double a, int decimals)
+{
+    const QString shortest = QString::number(a, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = shortest.indexOf(u'.');
+    const QString whole = point < 0 ? shortest : shortest.left(point);
+    QString fraction = point < 0 ? QString() : shortest.mid(point + 1);
+    const bool up = fraction.size() > decimals && fraction.at(decimals) >= u'5';
+    fraction.truncate(decimals);
+    while (fraction.size() < decimals)
+        fraction += u'0';
+    QString digits = whole + fraction;
+    if (up) {
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0; --i) {
+            if (digits.at(i) == u'9') {
+                digits[i] = u'0';
+                continue;
+            }
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            break;
+        }
+        if (i < 0)
+            digits.prepend(u'1');
+    }
+    return digits;
 }
 
 } // namespace
@@ -137,13 +172,7 @@ QString format(double value, const QString& pattern)
     }
 
     const bool negative = value < 0;
-    double a = std::fabs(value);
-    const double scale = std::pow(10.0, decMax);
-    // Round half away from zero; nudge by a few units in the last place so
-    // that 2.675 (stored as 2.67499999...) rounds as written.
-    const double raw = a * scale;
-    double scaled = std::floor(raw + 0.5 + raw * 8 * DBL_EPSILON);
-    QString digits = QString::number(scaled, 'f', 0);
+    QString digits = roundedDigits(std::fabs(value), decMax);
     while (digits.size() <= decMax)
         digits.prepend(u'0');
     QString intPart = digits.left(digits.size() - decMax);
@@ -171,7 +200,9 @@ QString format(double value, const QString& pattern)
     QString number = intPart;
     if (!decPart.isEmpty())
         number += u'.' + decPart;
-    const bool showsZero = scaled == 0.0;
+    bool showsZero = true;
+    for (const QChar c : digits)
+        showsZero = showsZero && c == u'0';
 
     QString out;
     for (int i = 0; i < pattern.size(); ++i) {

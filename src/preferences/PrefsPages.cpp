@@ -8,6 +8,7 @@
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/NumbersOnlyField.h"
 #include "settings/Globals.h"
+#include "settings/PrefsFile.h"
 
 #include "platform/Pictures.h"
 #include "platform/Services.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 using namespace prefsForm;
 
@@ -426,7 +428,12 @@ void PrefsWindow2::connectHandlers()
         });
     };
     auto onText = [this](QLineEdit* f, void (PrefsWindow2::*handler)()) {
-        connect(f, &QLineEdit::textChanged, this, [this, handler] { unlessFilling([&] { (this->*handler)(); }); });
+        connect(f, &QLineEdit::textChanged, this, [this, f, handler] {
+            unlessFilling([&] {
+                if (!refusedText(f))
+                    (this->*handler)();
+            });
+        });
     };
     auto onClick = [this](QPushButton* b, void (PrefsWindow2::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
@@ -463,8 +470,14 @@ void PrefsWindow2::connectHandlers()
     // Personal
     for (QLineEdit* f : {EditField4, EditField5, EditField6, EditField7, EditField8, EditField9, EditField10,
                          EditField12, EditField13})
-        connect(f, &QLineEdit::textChanged, this, [this, f] { personalField_TextChange(f); });
-    connect(EditField11, &QPlainTextEdit::textChanged, this, [this] { personalField_TextChange(EditField11); });
+        connect(f, &QLineEdit::textChanged, this, [this, f] {
+            if (!refusedText(f))
+                personalField_TextChange(f);
+        });
+    connect(EditField11, &QPlainTextEdit::textChanged, this, [this] {
+        if (!refusedText(EditField11))
+            personalField_TextChange(EditField11);
+    });
 
     // Invoice
     onRow(PopupMenu2, &PrefsWindow2::PopupMenu2_Change);
@@ -486,8 +499,12 @@ void PrefsWindow2::connectHandlers()
 
     // Text
     for (int number = 15; number <= 41; ++number)
-        connect(wordField(number), &QLineEdit::textChanged, this,
-                [this, number] { unlessFilling([&] { wordField_TextChange(number); }); });
+        connect(wordField(number), &QLineEdit::textChanged, this, [this, number] {
+            unlessFilling([&] {
+                if (!refusedText(wordField(number)))
+                    wordField_TextChange(number);
+            });
+        });
     onClick(PushButton3, &PrefsWindow2::PushButton3_Action);
 
     // Backup
@@ -510,6 +527,45 @@ void PrefsWindow2::connectHandlers()
 
     // The mail program
     onChosen(RadioButton10, &PrefsWindow2::RadioButton10_Action);
+}
+
+namespace {
+QString fieldText(const QWidget* field)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(field))
+        return line->text();
+    if (const auto* area = qobject_cast<const QPlainTextEdit*>(field))
+        return area->toPlainText();
+    return QString();
+}
+} // namespace
+
+void PrefsWindow2::rememberTexts()
+{
+    acceptedText_.clear();
+    for (QLineEdit* f : findChildren<QLineEdit*>())
+        acceptedText_.insert(f, f->text());
+    for (QPlainTextEdit* f : findChildren<QPlainTextEdit*>())
+        acceptedText_.insert(f, f->toPlainText());
+}
+
+bool PrefsWindow2::refusedText(QWidget* field)
+{
+    if (filling_ || Globals::gOpeningPrefs)
+        return false;
+    const QString text = fieldText(field);
+    if (PrefsModule::carriesText(text)) {
+        acceptedText_.insert(field, text);
+        return false;
+    }
+    const QSignalBlocker quiet(field);
+    const QString before = acceptedText_.value(field);
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->setText(before);
+    else if (auto* area = qobject_cast<QPlainTextEdit*>(field))
+        area->setPlainText(before);
+    platform::services().message(this, PrefsModule::textProblem(text));
+    return true;
 }
 
 bool PrefsWindow2::eventFilter(QObject* watched, QEvent* event)

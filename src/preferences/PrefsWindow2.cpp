@@ -24,25 +24,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include <type_traits>
 
 namespace {
 
 const QString kSaveFailedText = QStringLiteral(
     "The preferences could not be saved. Your changes stay in effect until you quit, when saving is "
     "tried again.");
-
-// Writes the preferences file. Works with a writer that reports nothing
-// and with one that reports success as its result.
-template <typename Save> bool savedBy(Save&& save)
-{
-    if constexpr (std::is_void_v<std::invoke_result_t<Save>>) {
-        save();
-        return true;
-    } else {
-        return static_cast<bool>(save());
-    }
-}
 
 } // namespace
 
@@ -169,12 +156,13 @@ void PrefsWindow2::Event_Open()
     fillBackupPage();
     fillDropboxPage();
     fillSkinsPage();
+    rememberTexts();
 }
 
 void PrefsWindow2::Event_Close()
 {
-    if (!savedBy([] { return PrefsModule::savePrefs(); }))
-        platform::services().message(this, kSaveFailedText);
+    if (QString error; !PrefsModule::savePrefs(&error))
+        platform::services().message(this, kSaveFailedText, error);
 
     const QString balance = PrefsModule::gBalanceOwingText + QStringLiteral(":");
     const QString discount = PrefsModule::gDiscountText + QStringLiteral(":");

@@ -26,6 +26,7 @@
 
 #include "platform/Menus.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 
@@ -354,6 +355,15 @@ private:
         if (!filling_)
             fn();
     }
+
+    // The preferences file keeps a line break as "#^#" and cannot keep
+    // that text itself: a change that would not come back from the file as
+    // typed is refused with a message, and the field goes back to its last
+    // text (whose value the setting still holds). True when refused.
+    bool refusedText(QWidget* field);
+    // The texts of the fields as filled, the starting point of refusedText.
+    void rememberTexts();
+    QHash<QObject*, QString> acceptedText_;
 
     std::array<QLineEdit*, 27> wordFields_{};
     QButtonGroup* billedGroup_ = nullptr;

@@ -117,8 +117,16 @@ QString dropSeconds(const QString& timeText)
     if (timeText.count(u':') != 2)
         return timeText;
     const QString before = platform::nthField(timeText, QStringLiteral(" "), 1);
+    // Only real seconds go: a colon and two digits at the end of the time.
+    // Anything else ("10:15:tbd") is no time with seconds and is kept, or it
+    // would lose three characters on every open.
+    const qsizetype n = before.size();
+    if (n < 3 || before.at(n - 3) != u':' || !before.at(n - 2).isDigit() ||
+        !before.at(n - 1).isDigit() || before.at(n - 2).unicode() > 127 ||
+        before.at(n - 1).unicode() > 127)
+        return timeText;
     const QString marker = platform::nthField(timeText, QStringLiteral(" "), 2);
-    return before.left(qMax<qsizetype>(0, before.size() - 3)) + u' ' + marker;
+    return before.left(n - 3) + u' ' + marker;
 }
 
 QString sessionMinutes(const QString& stored)

@@ -54,9 +54,10 @@ QString fieldOf(const QString& line, int n, const QString& marker = QString(),
                 const QString& breakText = QString());
 
 // A time of day as stored, without its seconds: a text with exactly two
-// colons ("9:05:33 AM", "14:05:33") keeps what stands before its first
-// blank less its last three characters, one blank and its AM/PM marker
-// ("9:05 AM", "14:05 "). Any other text is kept as it is.
+// colons whose part before the first blank ends in a colon and two digits
+// ("9:05:33 AM", "14:05:33") keeps that part less its last three
+// characters, one blank and its AM/PM marker ("9:05 AM", "14:05 "). Any
+// other text ("10:15:tbd") is kept as it is.
 QString dropSeconds(const QString& timeText);
 
 // The minutes or the pause of a session as stored: "0" for a number no

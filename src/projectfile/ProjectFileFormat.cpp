@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 
 namespace projectfile {
@@ -89,7 +90,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     ProjectData d;
     const QDate today = options.today.isValid() ? options.today : platform::today();
 
-    // Header
+    // Header (kHeaderLineCount lines)
     d.rate = decodeValue(in.next());
     d.storedTotals.totalTime = decodeValue(in.next());
     d.storedTotals.timeCharges = decodeValue(in.next());
@@ -353,6 +354,24 @@ StoredTotals unbilledTotals(const ProjectData& d, const WriteOptions& options)
 
 // ---- Whole file ---------------------------------------------------------
 
+qsizetype endOfRowsIndex(const QStringList& lines)
+{
+    for (qsizetype i = kHeaderLineCount; i < lines.size(); ++i)
+        if (lines.at(i) == kFieldSeparator)
+            return i;
+    return -1;
+}
+
+bool skipToEndOfRows(platform::TextReader& in)
+{
+    for (int i = 0; i < kHeaderLineCount && !in.atEnd(); ++i)
+        in.readLine();
+    while (!in.atEnd())
+        if (in.readLine() == kFieldSeparator)
+            return true;
+    return false;
+}
+
 QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
 {
     const StoredTotals totals = unbilledTotals(d, options);
@@ -361,9 +380,10 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
                 d.payments.size());
 
     out << line(d.rate) << totals.totalTime << totals.timeCharges;
+    // Every session row is written, one without a date too: the totals
+    // above count it, and the list shows it.
     for (const Row& r : d.sessions)
-        if (!cellOf(r, sessionCol::Date).isEmpty())
-            out << formatSessionLine(r);
+        out << formatSessionLine(r);
     for (const Row& r : d.expenses)
         out << formatExpenseLine(r);
     for (const Row& r : d.flatRates)
@@ -444,7 +464,13 @@ QString saveProjectFile(const QString& dataFolder, const QString& title, const P
     const QString path = projectFilePath(dataFolder, title);
     if (path.isEmpty())
         return QString();
-    QDir().mkpath(dataFolder);
+    // A missing data folder is not made here: a folder that has gone is the
+    // user's to decide about (PrefsModule::dataFolderReady).
+    if (!QFileInfo(dataFolder).isDir()) {
+        if (error)
+            *error = QStringLiteral("The data folder \"%1\" is missing.").arg(QDir::toNativeSeparators(dataFolder));
+        return path;
+    }
     const bool ok = platform::writeLines(path, writeProjectLines(data, options), error);
     if (written)
         *written = ok;

@@ -124,6 +124,15 @@ StoredTotals unbilledTotals(const ProjectData& data, const WriteOptions& options
 
 // ---- Whole file ---------------------------------------------------------
 
+// The header lines before the rows (rate, total time, time charges).
+inline constexpr int kHeaderLineCount = 3;
+// Where the rows end, found as the reader finds it: the first lone "#@#"
+// line after the header lines, so that a header value "#@#" (a rate typed
+// so) is never taken for it. The line's index, -1 when there is none.
+qsizetype endOfRowsIndex(const QStringList& lines);
+// Reads up to and including that line; false (at the end) when there is none.
+bool skipToEndOfRows(platform::TextReader& in);
+
 // The whole file, line for line.
 QStringList writeProjectLines(const ProjectData& data, const WriteOptions& options = {});
 
@@ -139,9 +148,10 @@ ProjectData readProjectFile(const QString& path, const ReadOptions& options,
 // that is no plain file name ("/", NUL, ".", "..").
 QString projectFilePath(const QString& dataFolder, const QString& title);
 
-// Saves a project (atomically): creates the data folder when missing and
-// writes the file. Returns the file's path ("" when the title or folder
-// refuses it); *written tells whether the file was written.
+// Saves a project (atomically) into an existing data folder (a missing one
+// is not made: the write fails with the reason). Returns the file's path
+// ("" when the title or folder refuses it); *written tells whether the
+// file was written.
 QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
                         bool* written = nullptr, QString* error = nullptr,
                         const WriteOptions& options = {});

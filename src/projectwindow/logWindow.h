@@ -443,8 +443,11 @@ public:
     // read-only view (AutoButton3 hidden) and the titles "Sessions Log" and
     // " - " write nothing; a save that cannot be made (no data folder, a
     // title that is no file name, a failed write) tells the user once,
-    // until a save succeeds again. The file is replaced atomically.
-    void saveTheData();
+    // until a save succeeds again. The file is replaced atomically. A data
+    // folder gone since the start is asked about (PrefsModule::dataFolderReady),
+    // never made again behind the user's back. True when the file was
+    // written or nothing was to be written.
+    bool saveTheData();
     // The window's title and the six page headings name the project.
     void setProjectName(const QString& name);
     void addToRecentProjects();
@@ -575,6 +578,27 @@ public:
     bool FileImportTaborCommaDelimitedData_Action();
     // The invoice window when one is open, else nullptr; never creates one.
     static QWidget* openInvoiceWindowWidget();
+    // Exports (src/exchange/ExportCommands.cpp).
+    // The delimited export with the export options (Export Data window).
+    void doExport();
+    // The text report: to the clipboard (with the notice) when copyProject
+    // is set, which it clears; else to a file the user names.
+    void doTextExport();
+    // One delimited line of the project's totals to a file the user names;
+    // no command calls it.
+    void DoSimpleExport();
+    // The sessions log, through the printer dialog.
+    void printSessions();
+    // The payment-received message to the project's client.
+    void sendPaymentEmail();
+    // Registers the handlers of the export, print and mail commands; run by
+    // openProjectCommands().
+    void registerExportCommands();
+    bool FilePrintSessionsLog_Action();
+    bool FileExportProjectData_Action();
+    bool FileExportProjectasText_Action();
+    bool EditCopyProject_Action();
+    bool OptionsSendPaymentReceivedEmail_Action();
     // Lists and totals.
     // Money and time of the four lists: the window copies a list's rows into
     // sessionMath::ListRow values, the plain functions of Totals compute, the
@@ -656,6 +680,10 @@ protected:
     bool event(QEvent* event) override;
     bool CancelClose() override;
     void Close() override;
+    // Saves for a close: true when saved (or nothing to save), or when the
+    // user lets the window close without its unsaved changes.
+    bool savedOrLetGo();
+    bool closingUnsaved_ = false;
     void EnableMenuItems() override;
 
 private:

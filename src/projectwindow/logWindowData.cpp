@@ -19,6 +19,7 @@
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
@@ -168,45 +169,50 @@ bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
     return true;
 }
 
-void logWindow::saveTheData()
+bool logWindow::saveTheData()
 {
     const QString title = windowTitle();
     // Reserved names are never written; a read-only view never writes.
     if (platform::sameText(title, QStringLiteral("Sessions Log")) || title == QLatin1String(" - "))
-        return;
+        return true;
     if (!maySave())
-        return;
+        return true;
     connectStatusRewrite();
 
-    const QString folder = PrefsModule::gDataFolder;
-    if (folder.isEmpty()) {
-        reportSaveFailure(QStringLiteral("This project could not be saved."),
-                          QStringLiteral("No data folder is set. Choose one in the Preferences."));
-        return;
+    const QString notSaved = QStringLiteral("This project could not be saved.");
+    if (PrefsModule::gDataFolder.isEmpty()) {
+        reportSaveFailure(notSaved, QStringLiteral("No data folder is set. Choose one in the Preferences."));
+        return false;
     }
-    if (projectfile::projectFilePath(folder, title).isEmpty()) {
-        reportSaveFailure(QStringLiteral("This project could not be saved."),
-                          QStringLiteral("\"%1\" cannot be the name of a project file.").arg(title));
-        return;
+    if (projectfile::projectFilePath(PrefsModule::gDataFolder, title).isEmpty()) {
+        reportSaveFailure(notSaved, QStringLiteral("\"%1\" cannot be the name of a project file.").arg(title));
+        return false;
+    }
+    QString error;
+    if (!PrefsModule::dataFolderReady(this, &error)) {
+        // While the user is being asked, a save from a timer or from this
+        // window losing the focus to the question stays quiet.
+        if (!PrefsModule::askingForDataFolder())
+            reportSaveFailure(notSaved, error);
+        return false;
     }
 
     bool written = false;
-    QString error;
     // The stored totals are computed as the labels are, with the same
     // settings.
-    const QString path = projectfile::saveProjectFile(folder, title, projectData(), &written, &error,
-                                                      App::projectWriteOptions());
+    const QString path = projectfile::saveProjectFile(PrefsModule::gDataFolder, title, projectData(), &written,
+                                                      &error, App::projectWriteOptions());
     Globals::gProjectFile = path;
     myProjectFile = path;
     if (!written) {
-        reportSaveFailure(QStringLiteral("This project could not be saved."),
-                          error.isEmpty() ? path : error);
-        return;
+        reportSaveFailure(notSaved, error.isEmpty() ? path : error);
+        return false;
     }
     saveFailureShown_ = false;
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
         QFile::remove(side);
+    return true;
 }
 
 // ---- recent projects ------------------------------------------------------------

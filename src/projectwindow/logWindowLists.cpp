@@ -16,6 +16,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/editTimeWindow.h"
@@ -754,13 +755,10 @@ QString logWindow::getProjectStatus() const
     platform::TextReader in(myProjectFile);
     if (!in.ok())
         return QString();
-    while (!in.atEnd()) {
-        if (in.readLine() == QLatin1String("#@#")) {
-            const QString status = in.readLine();
-            return status.isEmpty() ? QStringLiteral("Begun") : status;
-        }
-    }
-    return QString(); // no status block
+    if (!projectfile::skipToEndOfRows(in))
+        return QString(); // no status block
+    const QString status = in.readLine();
+    return status.isEmpty() ? QStringLiteral("Begun") : status;
 }
 
 // ---- undo record -----------------------------------------------------------------

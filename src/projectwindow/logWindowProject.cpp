@@ -117,6 +117,7 @@ void logWindow::openProjectCommands()
     on("SessionsUncheckAllSession", &logWindow::SessionsUncheckAllSession_Action);
     on("FilePageSetup", &logWindow::FilePageSetup_Action);
     on("FileExporttoExcel", &logWindow::FileExporttoExcel_Action);
+    registerExportCommands();
     on("FileImportProjectData", &logWindow::FileImportProjectData_Action);
     on("FileImportTaborCommaDelimitedData", &logWindow::FileImportTaborCommaDelimitedData_Action);
 
@@ -163,7 +164,7 @@ void logWindow::Event_Deactivate()
 bool logWindow::CancelClose()
 {
     if (eTimer->mode() == platform::Timer::Off && !pauseOn)
-        return false;
+        return !savedOrLetGo();
     const int answer = platform::services().ask(
         this, QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?"),
         QStringLiteral("Keeping the session will save the elapsed session time with the project. Discarding "
@@ -183,12 +184,29 @@ bool logWindow::CancelClose()
         recalcTotalMins2();
         checkTabBullets();
     }
-    return false;
+    return !savedOrLetGo();
+}
+
+bool logWindow::savedOrLetGo()
+{
+    if (!writable() || saveTheData())
+        return true;
+    // The window holds the only copy of what could not be saved: it closes
+    // only when the user says so.
+    const int answer = platform::services().ask(
+        this, QStringLiteral("This project could not be saved. Close it anyway?"),
+        QStringLiteral("If it closes now, the changes since it was last saved are lost. Keep it open to "
+                       "try again (for instance after freeing disk space)."),
+        {QStringLiteral("Close Anyway"), QStringLiteral("Keep Open")}, 1, 1);
+    if (answer != 0)
+        return false;
+    closingUnsaved_ = true;
+    return true;
 }
 
 void logWindow::Close()
 {
-    if (writable())
+    if (writable() && !closingUnsaved_)
         saveTheData();
     if (Module1::gFrontLogWindow == this) {
         if (QWidget* invoice = openInvoiceWindowWidget();

@@ -1,10 +1,11 @@
 #include "settings/ClientStore.h"
 
+#include "settings/DataFolder.h"
+
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,10 +105,15 @@ void getClients()
     }
 }
 
-bool saveClients()
+bool saveClients(QString* error)
 {
-    if (gDataFolder.isEmpty())
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
         return false;
+    };
+    if (gDataFolder.isEmpty())
+        return fail(QStringLiteral("No data folder is set. Choose one in the Preferences."));
     const qint64 count = clientCount;
     if (count < 0 || count > clientClassData.size())
         throw platform::OutOfBoundsException("clientCount exceeds the client list");
@@ -116,22 +122,27 @@ bool saveClients()
     for (qint64 i = 0; i < count; ++i)
         lines << clientDataLine(clientClassData.at(i));
 
-    if (!QFileInfo(gDataFolder).isDir())
-        QDir().mkpath(gDataFolder);
+    // A data folder gone since the start is not made again behind the
+    // user's back: they choose where the clients go.
+    if (!dataFolderReady(nullptr, error))
+        return false;
     const QString path = clientFilePath();
     if (gReadFailed && QFileInfo::exists(path)) {
         // The file on disk holds clients that could not be read: never
         // replace them by an empty list, and keep them aside otherwise.
         if (count == 0)
-            return false;
+            return fail(QStringLiteral("The client file could not be read when Hourvane started, so it "
+                                       "was left as it is."));
         QString aside = path + QStringLiteral(" (unreadable)");
         for (int i = 2; QFileInfo::exists(aside); ++i)
             aside = path + QStringLiteral(" (unreadable %1)").arg(i);
         if (!QFile::rename(path, aside))
-            return false;
+            return fail(QStringLiteral("The client file could not be read when Hourvane started, and it "
+                                       "could not be set aside to make room for the new one."));
     }
-    if (!platform::writeLines(path, lines))
-        return false;
+    QString why;
+    if (!platform::writeLines(path, lines, &why))
+        return fail(why);
     gReadFailed = false;
     return true;
 }

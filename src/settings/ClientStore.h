@@ -39,12 +39,14 @@ QString clientFilePath();
 void getClients();
 
 // Writes the records 0 .. clientCount - 1 to the client data file,
-// replacing it; creates a missing data folder first. Writes nothing when
-// no data folder is set. A file that exists but could not be read at
-// start-up is never replaced by an empty list; when clients have been
-// added since, the unreadable file is first kept aside as
-// "Hourvane Client Data (unreadable)" (numbered when taken). Gives true when the file was written.
-bool saveClients();
+// replacing it. Writes nothing when no data folder is set; a data folder
+// gone since the start is handled by dataFolderReady (the user chooses). A
+// file that exists but could not be read at start-up is never replaced by
+// an empty list; when clients have been added since, the unreadable file
+// is first kept aside as "Hourvane Client Data (unreadable)" (numbered
+// when taken). Gives true when the file was written, else false with the
+// reason in *error; every caller tells the user.
+bool saveClients(QString* error = nullptr);
 
 // True when getClients found a client data file that it could not read.
 bool clientsReadFailed();

@@ -161,7 +161,7 @@ const std::vector<PrefLine>& table()
     return t;
 }
 
-bool writePrefsFile();
+bool writePrefsFile(QString* error = nullptr);
 
 template <typename T> T& ref(const PrefLine& e) { return *std::get<T*>(e.target); }
 
@@ -200,6 +200,21 @@ double decodeReal(const QString& line) { return platform::val(line); }
 QString encodeText(const QString& value) { return platform::encodeLineBreaks(value, kPrefsLineBreak); }
 
 QString decodeText(const QString& line) { return platform::decodeLineBreaks(line, kPrefsLineBreak); }
+
+bool carriesText(const QString& value)
+{
+    const QString typed = platform::encodeLineBreaks(value, QStringLiteral("\n"));
+    return decodeText(encodeText(typed)) == typed;
+}
+
+QString textProblem(const QString& value)
+{
+    if (carriesText(value))
+        return QString();
+    return QStringLiteral("This text cannot hold \"%1\" (the preferences keep line breaks so), nor "
+                          "\"#^\" at the end of a line.")
+        .arg(kPrefsLineBreak);
+}
 
 QString encodePrefLine(const PrefLine& e)
 {
@@ -423,22 +438,45 @@ void getPrefs()
 }
 
 namespace {
-bool writePrefsFile() { return platform::writeLines(prefsFilePath(), prefsLines()); }
+bool writePrefsFile(QString* error)
+{
+    QString why;
+    if (platform::writeLines(prefsFilePath(), prefsLines(), &why))
+        return true;
+    if (error)
+        *error = QStringLiteral("The preferences could not be saved. %1").arg(why).trimmed();
+    return false;
+}
 } // namespace
 
-void savePrefs()
+bool savePrefs(QString* error)
 {
-    if (writePrefsFile())
+    QString why;
+    bool ok = writePrefsFile(&why);
+    if (ok)
         gReadFailed = false;
-    if (clientCount > 0)
-        saveClients();
+    if (clientCount > 0) {
+        QString clients;
+        if (!saveClients(&clients)) {
+            ok = false;
+            why += (why.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   QStringLiteral("The clients could not be saved. %1").arg(clients).trimmed();
+        }
+    }
+    if (!ok && error)
+        *error = why;
+    return ok;
 }
 
-bool savePrefsOnQuit()
+bool savePrefsOnQuit(QString* error)
 {
-    if (gReadFailed)
+    if (gReadFailed) {
+        if (error)
+            *error = QStringLiteral("The preferences file could not be read when Hourvane started, so it "
+                                    "was left as it is and changed settings were not saved.");
         return false;
-    return writePrefsFile();
+    }
+    return writePrefsFile(error);
 }
 
 bool prefsReadFailed() { return gReadFailed; }

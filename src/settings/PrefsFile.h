@@ -61,6 +61,12 @@ QString encodeReal(double value);
 double decodeReal(const QString& line);
 QString encodeText(const QString& value);  // every line break becomes "#^#"
 QString decodeText(const QString& line);   // every "#^#" becomes "\n"
+// True when a text value reads back from the file as it is (line breaks as
+// LF). The file has no escapes, so a value that holds "#^#" itself, or "#^"
+// right before a line break, cannot be kept; where such a value is typed,
+// it is refused (textProblem gives the message, "" when it can be kept).
+bool carriesText(const QString& value);
+QString textProblem(const QString& value);
 
 // The whole file as lines, from the globals, and the reverse: the globals
 // from a file's lines (missing lines read as empty). applyPrefsLines does
@@ -85,8 +91,9 @@ void getPrefs();
 
 // Writes the preferences file from the globals and then, when there is at
 // least one client, the client data file. The preferences window calls it
-// when it closes.
-void savePrefs();
+// when it closes. Gives false, with what failed in *error, when either
+// could not be written.
+bool savePrefs(QString* error = nullptr);
 
 // Writes the preferences file at shut-down, so that values changed outside
 // the preferences window (the last invoice number, the last backup, the
@@ -94,8 +101,10 @@ void savePrefs();
 // that exists but could not be read at start-up, so that a damaged read
 // never overwrites the user's settings with start values. The client data
 // file is not written here: the close event saves it with saveClients.
-// Gives true when the file was written.
-bool savePrefsOnQuit();
+// Gives true when the file was written, else false with the reason in
+// *error (a write that failed, or a file left alone because it could not
+// be read).
+bool savePrefsOnQuit(QString* error = nullptr);
 
 // True when getPrefs found a preferences file that it could not read.
 bool prefsReadFailed();

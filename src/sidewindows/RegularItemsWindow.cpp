@@ -8,6 +8,7 @@
 #include "projectwindow/Totals.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 #include "sidewindows/SideFiles.h"
 
@@ -29,15 +30,6 @@ template <typename T> T* openSingle(logWindow* window)
         w->Event_Open();
     platform::bringToFront(w);
     return w;
-}
-
-ListRow rowOf(platform::ListBox* list, int row, int columns)
-{
-    ListRow r;
-    for (int c = 0; c < columns; ++c)
-        r.cells << list->Cell(row, c);
-    r.checked = list->CellCheck(row, 0);
-    return r;
 }
 
 } // namespace
@@ -135,7 +127,8 @@ void RegularItemsWindow::getItems()
 bool RegularItemsWindow::saveItems()
 {
     QString error;
-    if (sideFiles::writeRegularItems(PrefsModule::gDataFolder, spec_.fileName, items(), &error))
+    if (PrefsModule::dataFolderReady(this, &error) &&
+        sideFiles::writeRegularItems(PrefsModule::gDataFolder, spec_.fileName, items(), &error))
         return true;
     sidewindows::reportFailure(
         this, QStringLiteral("The list could not be saved in \"%1\".").arg(spec_.fileName), error);

@@ -3,6 +3,7 @@
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "projectwindow/Totals.h"
 
@@ -113,9 +114,9 @@ bool writeRegularItems(const QString& dataFolder, const QString& fileName,
             *error = QStringLiteral("No data folder is set.");
         return false;
     }
-    if (!QDir().mkpath(dataFolder)) {
+    if (!QFileInfo(dataFolder).isDir()) {
         if (error)
-            *error = QStringLiteral("The data folder \"%1\" could not be created.").arg(dataFolder);
+            *error = QStringLiteral("The data folder \"%1\" is missing.").arg(dataFolder);
         return false;
     }
     QStringList lines;
@@ -208,14 +209,49 @@ QList<Link> parseLinkList(const QString& text)
     return links;
 }
 
+namespace {
+
+bool holdsLineBreak(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029))
+            return true;
+    return false;
+}
+
+bool holdsLinkSeparator(const QString& text)
+{
+    return text.contains(kLinkSeparator) || text.contains(kLinkFieldSeparator) || holdsLineBreak(text);
+}
+
+} // namespace
+
+QString linkNameProblem(const QString& name)
+{
+    if (holdsLinkSeparator(name))
+        return QStringLiteral("A link name cannot hold \"###\", \"@@@\" or a line break.");
+    if (name.endsWith(u'@'))
+        return QStringLiteral("A link name cannot end with \"@\".");
+    return {};
+}
+
+QString linkValueProblem(const QString& value)
+{
+    if (holdsLinkSeparator(value))
+        return QStringLiteral("A link cannot hold \"###\", \"@@@\" or a line break.");
+    if (value.endsWith(u'#'))
+        return QStringLiteral("A link cannot end with \"#\".");
+    return {};
+}
+
 QString storableLinkName(const QString& name)
 {
-    QString n = name;
+    QString n = platform::encodeLineBreaks(name, QStringLiteral(" "));
+    n.replace(QChar(0x85), u' ');
     n.replace(kLinkSeparator, QStringLiteral(" "));
     n.replace(kLinkFieldSeparator, QStringLiteral(" "));
-    n.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    n.replace(u'\n', u' ');
-    n.replace(u'\r', u' ');
+    while (n.endsWith(u'@'))
+        n.chop(1);
     return n;
 }
 
@@ -261,18 +297,13 @@ QString linkPictureName(const QString& value)
     return {};
 }
 
-QString linkAddress(const QString& value)
+QUrl linkUrl(const QString& value)
 {
     switch (linkKind(value)) {
     case LinkKind::Mail:
-        if (value.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive))
-            return value;
-        return QStringLiteral("mailto:") + value;
+        return platform::mailAddressUrl(value);
     case LinkKind::Web:
-        // A bare "www." address gets a scheme, or no browser would take it.
-        if (value.contains(QStringLiteral("://")))
-            return value;
-        return QStringLiteral("http://") + value;
+        return platform::webUrl(value);
     default:
         return {};
     }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
+#include <QUrl>
 
 namespace sideFiles {
 
@@ -42,8 +43,8 @@ QStringList parseRegularItemLine(const QString& line, int fieldCount);
 // or the file is missing.
 QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fileName,
                                     int fieldCount);
-// Replaces the file with the rows (the data folder is created when
-// missing). False, with the reason in *error, when it could not be written.
+// Replaces the file with the rows. False, with the reason in *error, when
+// the data folder is missing or the file could not be written.
 bool writeRegularItems(const QString& dataFolder, const QString& fileName,
                        const QList<QStringList>& rows, QString* error = nullptr);
 
@@ -92,8 +93,16 @@ QString linkListFile(const QString& dataFolder, const QString& projectFile);
 // The file's one line, and the links read back from its text.
 QString linkListText(const QList<Link>& links);
 QList<Link> parseLinkList(const QString& text);
-// A display name as stored: "###" and "@@@" would split it when read back,
-// and a line break would end the list, so they become blanks.
+// The file has no escapes: a row is split at the first "@@@" and the rows
+// at the first "###". So a name may not hold "###", "@@@" or a line break
+// nor end in "@" (it would run into the "@@@" after it), and a value may
+// not hold them nor end in "#" (it would run into the "###" after it).
+// Why a name or a value cannot be stored, "" when it can.
+QString linkNameProblem(const QString& name);
+QString linkValueProblem(const QString& value);
+// A name the application makes up (a file's name, dropped text) as it can
+// be stored: "###", "@@@" and line breaks become blanks and an "@" at the
+// end goes. A name the user types is refused instead (linkNameProblem).
 QString storableLinkName(const QString& name);
 
 // The saved path of a file: a file: address with every character that
@@ -110,8 +119,11 @@ LinkKind linkKind(const QString& value);
 // The picture a link row shows for a value that is not a file: "mailPicSm",
 // "safaripicsm" or "".
 QString linkPictureName(const QString& value);
-// The address a double-click opens for a mail or web value.
-QString linkAddress(const QString& value);
+// The address a double-click opens for a mail or web value: a mail value
+// through the mail builder (platform::mailAddressUrl), a web value only as
+// an http or https address (platform::webUrl). An invalid QUrl for
+// anything else ("javascript://www...", "smb://www.../share").
+QUrl linkUrl(const QString& value);
 
 // ---- Quick session ------------------------------------------------------
 

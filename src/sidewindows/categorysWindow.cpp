@@ -5,6 +5,7 @@
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 #include "sidewindows/SideFiles.h"
 
@@ -89,7 +90,8 @@ bool categorysWindow::PushButton3_Action()
     if (categoryBox->EditRow() >= 0)
         categoryBox->EndEdit(true);
     QString error;
-    if (!sideFiles::writeCategories(PrefsModule::gDataFolder, names(), &error)) {
+    if (!PrefsModule::dataFolderReady(this, &error) ||
+        !sideFiles::writeCategories(PrefsModule::gDataFolder, names(), &error)) {
         sidewindows::reportFailure(
             this, QStringLiteral("The session categories could not be saved."), error);
         return false;

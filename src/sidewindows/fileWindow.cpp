@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include <QCloseEvent>
@@ -153,12 +154,19 @@ bool fileWindow::saveFileList()
         ListBox1->EndEdit(true);
     if (ListBox1->ListCount() == 0 || listFile.isEmpty())
         return true;
+    // The "File Lists" folder is made when missing, the data folder is not:
+    // when it has gone, the user chooses, and the list goes where they chose.
     QString error;
-    const QString folder = QFileInfo(listFile).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
-    } else if (platform::writeText(listFile, sideFiles::linkListText(links()) + u'\n', &error)) {
-        return true;
+    if (!PrefsModule::dataFolderReady(this, &error)) {
+        if (PrefsModule::askingForDataFolder())
+            return false;
+    } else {
+        listFile = sideFiles::linkListFile(PrefsModule::gDataFolder, listFile);
+        const QString folder = QFileInfo(listFile).absolutePath();
+        if (!QDir().mkpath(folder))
+            error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+        else if (platform::writeText(listFile, sideFiles::linkListText(links()) + u'\n', &error))
+            return true;
     }
     sidewindows::reportFailure(this, QStringLiteral("The resource links could not be saved."),
                                error);
@@ -178,8 +186,10 @@ void fileWindow::ListBox1_Change()
 
 bool fileWindow::ListBox1_CellClick(int row, int column)
 {
-    if (commandKeyDown() && column == 0)
+    if (commandKeyDown() && column == 0) {
+        nameBeforeEdit_ = ListBox1->Cell(row, 0);
         ListBox1->EditCell(row, 0);
+    }
     return false;
 }
 
@@ -196,9 +206,14 @@ void fileWindow::ListBox1_CellLostFocus(int row, int column)
     if (row < 0 || row >= ListBox1->ListCount())
         return;
     ListBox1->CellType(row, column, platform::ListBox::TypeNormal);
-    const QString clean = sideFiles::storableLinkName(ListBox1->Cell(row, 0));
-    if (clean != ListBox1->Cell(row, 0))
-        ListBox1->Cell(row, 0, clean);
+    // The file cannot carry every name: such a name is refused and the row
+    // keeps the name it had.
+    const QString problem = sideFiles::linkNameProblem(ListBox1->Cell(row, 0));
+    if (problem.isEmpty())
+        return;
+    const bool keepOld = !nameBeforeEdit_.isEmpty() && sideFiles::linkNameProblem(nameBeforeEdit_).isEmpty();
+    ListBox1->Cell(row, 0, keepOld ? nameBeforeEdit_ : sideFiles::storableLinkName(ListBox1->Cell(row, 0)));
+    platform::services().message(this, problem);
 }
 
 void fileWindow::ListBox1_DoubleClick()
@@ -214,8 +229,17 @@ void fileWindow::ListBox1_DoubleClick()
                 this, QStringLiteral("\"%1\" could not be opened.").arg(QFileInfo(file).fileName()));
         return;
     }
-    const QString address = sideFiles::linkAddress(value);
-    if (!address.isEmpty() && !platform::services().openUrl(QUrl(address)))
+    if (sideFiles::linkKind(value) == sideFiles::LinkKind::None)
+        return;
+    // Only web addresses (http, https) and mail addresses built by the mail
+    // builder are handed to the desktop.
+    const QUrl address = sideFiles::linkUrl(value);
+    if (!address.isValid()) {
+        platform::services().message(
+            this, QStringLiteral("\"%1\" is not a web or mail address, so it is not opened.").arg(value));
+        return;
+    }
+    if (!platform::services().openUrl(address))
         platform::services().message(this, QStringLiteral("\"%1\" could not be opened.").arg(value));
 }
 
@@ -228,8 +252,12 @@ void fileWindow::ListBox1_DropObject(const QStringList& files, const QString& te
     }
     if (!text.isEmpty()) {
         const QString t = text.trimmed();
-        if (!sideFiles::linkPictureName(t).isEmpty())
-            addLink(t, t);
+        if (!sideFiles::linkPictureName(t).isEmpty()) {
+            if (const QString problem = sideFiles::linkValueProblem(t); !problem.isEmpty())
+                platform::services().message(this, problem);
+            else
+                addLink(t, t);
+        }
         saveFileList();
         getFileList();
         return;

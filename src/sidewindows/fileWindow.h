@@ -62,4 +62,5 @@ protected:
 
 private:
     void setRowPicture(int row, const QString& value);
+    QString nameBeforeEdit_; // the name of the row being renamed
 };

@@ -1,0 +1,217 @@
+#include "exchange/ExportRules.h"
+
+#include "platform/Amount.h"
+#include "platform/DateTime.h"
+#include "platform/Text.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
+#include "settings/Globals.h"
+
+namespace exportRules {
+
+namespace sessionCol = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+const QChar kLF = QLatin1Char('\n');
+
+QString cellOf(const QStringList& row, int column) { return row.value(column); }
+
+// Line breaks of any kind as LF: the report's line end on this platform.
+QString withLF(const QString& text) { return platform::encodeLineBreaks(text, QStringLiteral("\n")); }
+
+bool hasLineBreak(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('\r') || c == kLF || c == QChar(0x2028) || c == QChar(0x2029))
+            return true;
+    return false;
+}
+
+} // namespace
+
+double readAmount(const QString& text) { return platform::amountValue(text); }
+
+// ---- Delimited export ------------------------------------------------------
+
+QChar delimiterOf(const QString& setting)
+{
+    return platform::sameText(setting, QStringLiteral("tab")) ? kTab : QLatin1Char(',');
+}
+
+QString delimitedCell(const QString& text, QChar delimiter)
+{
+    if (delimiter == QLatin1Char(',')) {
+        if (!text.contains(delimiter) && !text.contains(QLatin1Char('"')) && !hasLineBreak(text))
+            return text;
+        QString quoted = text;
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : flat)
+        if (c == kTab || c == delimiter || c == QLatin1Char('\r') || c == kLF || c == QChar(0x2028)
+            || c == QChar(0x2029))
+            c = QLatin1Char(' ');
+    return flat;
+}
+
+DelimitedOptions DelimitedOptions::current()
+{
+    DelimitedOptions o;
+    o.delimiter = delimiterOf(Globals::gExDelimiter);
+    o.client = Globals::gExClient;
+    o.project = Globals::gExProject;
+    o.invoiceNumber = Globals::gInvNum;
+    o.headings = Globals::gExHeadings;
+    o.totals = Globals::gExTotals;
+    o.date = Globals::gExDate;
+    o.start = Globals::gExStart;
+    o.end = Globals::gExEnd;
+    o.time = Globals::gExTime;
+    o.rate = Globals::gExRate;
+    o.amount = Globals::gExAmount;
+    o.description = Globals::gExDescription;
+    o.expenses = Globals::gExExpenses;
+    o.flatRates = Globals::gExFlatRates;
+    o.payments = Globals::gExPayments;
+    return o;
+}
+
+QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
+{
+    const QChar d = o.delimiter;
+    auto cell = [d](const QString& text) { return delimitedCell(text, d); };
+    auto joined = [&](const QStringList& cells) {
+        QStringList out;
+        for (const QString& c : cells)
+            out << cell(c);
+        return out.join(d);
+    };
+
+    QStringList lines;
+    if (o.client)
+        lines << cell(QStringLiteral("Client: ") + p.clientName);
+    if (o.project)
+        lines << cell(QStringLiteral("Project: ") + p.projectName);
+    if (o.invoiceNumber)
+        lines << cell(QStringLiteral("Invoice #: ") + p.invoiceNumber);
+
+    // The session cells in their fixed order; the description ends a line,
+    // every other cell is followed by the delimiter.
+    struct Field {
+        bool chosen;
+        int column;
+        const char* heading;
+    };
+    const Field fields[] = {
+        {o.date, sessionCol::Date, "Date"},       {o.start, sessionCol::Start, "Start"},
+        {o.end, sessionCol::End, "End"},          {o.time, sessionCol::Time, "Time"},
+        {o.rate, sessionCol::Rate, "Rate"},       {o.amount, sessionCol::Amount, "Total"},
+        {o.description, sessionCol::Description, "Description"},
+    };
+    if (o.headings) {
+        QStringList names;
+        for (const Field& f : fields)
+            if (f.chosen)
+                names << QString::fromLatin1(f.heading);
+        lines << names.join(d);
+    }
+    for (const QStringList& row : p.sessions) {
+        QString line;
+        for (const Field& f : fields) {
+            if (!f.chosen)
+                continue;
+            line += cell(cellOf(row, f.column));
+            if (f.column != sessionCol::Description)
+                line += d;
+        }
+        lines << line;
+    }
+    if (o.totals)
+        lines << joined({QStringLiteral("TOTALS:"), p.totalTime, p.timeCharges});
+
+    auto section = [&](bool chosen, const char* heading, const QList<QStringList>& rows, const QString& total) {
+        if (!chosen)
+            return;
+        lines << QString();
+        if (o.headings)
+            lines << joined({QString::fromLatin1(heading), QStringLiteral("Amount")});
+        for (const QStringList& row : rows)
+            lines << joined({cellOf(row, itemCol::Description), cellOf(row, itemCol::Amount)});
+        if (o.totals)
+            lines << joined({QStringLiteral("TOTAL:"), total});
+    };
+    section(o.expenses, "Expenses", p.expenses, p.expensesTotal);
+    section(o.flatRates, "Flat Rate", p.flatRates, p.flatRatesTotal);
+    section(o.payments, "Payments", p.payments, p.paymentsTotal);
+    return lines;
+}
+
+// ---- Text report -----------------------------------------------------------
+
+QString textReport(const ExportedProject& p, const QDate& today)
+{
+    QString out;
+    auto line = [&out](const QString& text = QString()) { out += withLF(text) + kLF; };
+    const QString tab(kTab);
+
+    line(QStringLiteral("Date: ") + platform::abbreviatedDate(today));
+    line(QStringLiteral("Client: ") + p.clientName);
+    line(QStringLiteral("Project: ") + p.projectName);
+    line(QStringLiteral("Invoice #: ") + p.invoiceNumber);
+    line();
+    line(QStringLiteral("Sessions"));
+    line(QStringLiteral("Date\t\tTime\t\tRate\t\tAmount\tDescription"));
+    for (const QStringList& row : p.sessions) {
+        line(cellOf(row, sessionCol::Date) + tab + cellOf(row, sessionCol::Time) + tab + tab
+             + cellOf(row, sessionCol::Rate) + tab + tab + cellOf(row, sessionCol::Amount) + tab + tab
+             + cellOf(row, sessionCol::Description));
+        // The notes as the session notes field shows them.
+        const QString notes = platform::decodeLineBreaks(cellOf(row, sessionCol::Notes), QStringLiteral("*#^"));
+        if (!notes.isEmpty())
+            line(notes);
+        line();
+    }
+    line(QStringLiteral("TOTAL:") + tab + p.timeCharges);
+
+    auto items = [&](const char* heading, const QList<QStringList>& rows, const QString& total) {
+        line();
+        line(QString::fromLatin1(heading));
+        for (const QStringList& row : rows)
+            line(cellOf(row, itemCol::Description) + tab + cellOf(row, itemCol::Amount) + tab);
+        line(QStringLiteral("TOTAL:") + tab + total);
+    };
+    items("Expenses", p.expenses, p.expensesTotal);
+    items("Flat Rate Items", p.flatRates, p.flatRatesTotal);
+    items("Payments", p.payments, p.paymentsTotal);
+    line();
+
+    if (!p.balance.isEmpty())
+        line(QStringLiteral("Balance Forward:") + tab + p.balance);
+    if (!p.credit.isEmpty())
+        line(QStringLiteral("Credit:") + tab + p.credit);
+    if (!p.discount.isEmpty())
+        line(QStringLiteral("Discount:") + tab + p.discount);
+    line();
+    line(QStringLiteral("GRAND TOTAL:") + tab + platform::format(readAmount(p.grandTotal), totals::kNegativeTotalPattern));
+    return out;
+}
+
+// ---- Totals line -----------------------------------------------------------
+
+QString totalsLine(const ExportedProject& p, QChar delimiter)
+{
+    const QStringList cells = {p.statusDate,    p.invoiceNumber,  p.clientName,   p.projectName,
+                               p.timeCharges,   p.expensesTotal,  p.flatRatesTotal, p.travelAmount,
+                               p.balanceField,  QString(),        p.discountField, p.paymentsTotal};
+    QStringList out;
+    for (const QString& c : cells)
+        out << delimitedCell(c, delimiter);
+    return out.join(delimiter);
+}
+
+} // namespace exportRules

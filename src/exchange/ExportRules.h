@@ -1,0 +1,115 @@
+#pragma once
+// The exports of one project as plain functions over what its window shows:
+// the delimited export (comma or tab), the text report (to a file or the
+// clipboard) and the one-line totals export. The window copies its cells,
+// labels and properties into an ExportedProject (exchange/ExportCommands.cpp)
+// and writes what these give; nothing here touches a window or a file.
+//
+// Cells and labels go out as the window shows them, with two exceptions
+// that keep files readable: a delimited cell can never split (see
+// delimitedCell), and the text report ends every line with LF, line breaks
+// inside notes and cells included.
+
+#include <QChar>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace exportRules {
+
+// The amounts that labels, cells and file lines show, read by the
+// application's one amount reader (platform::amountValue: decimal comma,
+// currency in front, sign kept). Every amount an export reads goes through
+// it.
+double readAmount(const QString& text);
+
+// What the exports take from a project window, as it shows it.
+struct ExportedProject {
+    QString title;          // the window's title: client part, " - ", project
+    QString clientName;     // myClientName
+    QString projectName;    // myProjectName
+    QString invoiceNumber;  // invNumFld
+    QString statusDate;     // the status date control, "YYYY-MM-DD"
+    // Rows in list order, every cell (hidden ones included).
+    QList<QStringList> sessions;  // listbox1
+    QList<QStringList> expenses;  // exBox
+    QList<QStringList> flatRates; // frbox
+    QList<QStringList> payments;  // paymentBox
+    // Labels and fields.
+    QString totalTime;      // StaticText19
+    QString timeCharges;    // StaticText10
+    QString expensesTotal;  // totalExFld
+    QString flatRatesTotal; // totalFrFld
+    QString paymentsTotal;  // totalPayments
+    QString grandTotal;     // grandTotalFld
+    QString travelAmount;   // EditField4
+    QString balanceField;   // balanceFld
+    QString discountField;  // discountFld
+    // Properties.
+    QString balance;        // myBalance
+    QString credit;         // myCredit
+    QString discount;       // myDiscount
+};
+
+// ---- Delimited export ------------------------------------------------------
+
+// The delimiter a setting names: Tab for "tab" (letter case ignored), else
+// the comma.
+QChar delimiterOf(const QString& setting);
+
+// A cell that can never split its line: with the comma, a cell holding a
+// comma, a double quote or a line break is put in double quotes with its
+// quotes doubled (RFC 4180); with any other delimiter, tabs, the delimiter
+// and line breaks become blanks. Other cells are written as they are.
+QString delimitedCell(const QString& text, QChar delimiter);
+
+// Which lines and session cells the delimited export writes.
+struct DelimitedOptions {
+    QChar delimiter = QLatin1Char(',');
+    bool client = false;        // "Client: " line
+    bool project = false;       // "Project: " line
+    bool invoiceNumber = false; // "Invoice #: " line
+    bool headings = false;      // heading lines
+    bool totals = false;        // "TOTALS:" and "TOTAL:" lines
+    bool date = false, start = false, end = false, time = false, rate = false,
+         amount = false, description = false; // the session cells
+    bool expenses = false, flatRates = false, payments = false; // the item sections
+
+    // The export options as the Export Data window left them (Globals).
+    static DelimitedOptions current();
+};
+
+// The lines of the delimited file, each to be ended by the line end:
+//   the header lines ("Client: ", "Project: ", "Invoice #: "), each under
+//   its option;
+//   with headings, the names of the chosen session cells in their order
+//   ("Date", "Start", "End", "Time", "Rate", "Total", "Description");
+//   one line per session: its chosen cells, each followed by the delimiter
+//   but the description, which ends the line;
+//   with totals, "TOTALS:", the total time and the time charges;
+//   per chosen item section: an empty line, the heading ("Expenses",
+//   "Flat Rate", "Payments", then "Amount"), description and amount of every
+//   row, and with totals "TOTAL:" and the list's total.
+// Every row is written, billed or not.
+QStringList delimitedLines(const ExportedProject& project, const DelimitedOptions& options);
+
+// ---- Text report -----------------------------------------------------------
+
+// The project as a plain-text report, every line ended by LF: the date of
+// today, client, project, invoice number; every session (date, time, rate,
+// amount and description, then its notes) with the sessions' total; every
+// expense, flat-rate item and payment (description and amount) with each
+// list's total; the balance forward, credit and discount when set; the
+// grand total, read with readAmount and written "-######0.00".
+QString textReport(const ExportedProject& project, const QDate& today);
+
+// ---- Totals line -----------------------------------------------------------
+
+// One line of the project's totals, twelve cells joined by the delimiter:
+// status date, invoice number, client, project, time charges, expenses,
+// flat rates, travel, balance field, an empty cell, discount
+// field, payments.
+QString totalsLine(const ExportedProject& project, QChar delimiter);
+
+} // namespace exportRules

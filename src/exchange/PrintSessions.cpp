@@ -1,0 +1,89 @@
+#include "exchange/PrintSessions.h"
+
+#include "platform/Graphics.h"
+#include "projectwindow/SessionMath.h"
+
+#include <algorithm>
+
+namespace sessionsLog {
+
+namespace sessionCol = sessionMath::sessionCol;
+
+namespace {
+
+// The x of the first line's cells; the pause value stands right of its
+// heading, the others under theirs.
+struct Place {
+    int column;
+    double valueX;
+    double headingX;
+    const char* heading;
+};
+const Place kPlaces[] = {
+    {sessionCol::Date, 50, 50, "Date"},   {sessionCol::Start, 130, 130, "Start"},
+    {sessionCol::End, 210, 210, "End"},   {sessionCol::Pause, 305, 290, "Pause"},
+    {sessionCol::Time, 350, 350, "Time"}, {sessionCol::Rate, 420, 420, "Rate"},
+};
+
+// The least width descriptions wrap within, on a page too narrow for the
+// usual right margin.
+constexpr double kMinWrapWidth = 100;
+
+} // namespace
+
+void draw(platform::Graphics& g, const QString& projectTitle, const QList<QStringList>& sessions)
+{
+    g.TextFont = kFont;
+    g.TextSize = kFontSize;
+    g.Bold = false;
+    g.Underline = false;
+    const double lineHeight = g.TextHeight();
+    const double descent = lineHeight - g.TextAscent();
+    // Descriptions keep the same margin on the right as on the left.
+    const double wrapWidth = std::max(kMinWrapWidth, g.Width() - 2 * kLeft);
+
+    g.Bold = true;
+    g.DrawString(QStringLiteral("Sessions Log: ") + projectTitle, kLeft, kTitleY);
+    g.Bold = false;
+    g.Underline = true;
+    for (const Place& p : kPlaces)
+        g.DrawString(QString::fromLatin1(p.heading), p.headingX, kHeadingY);
+    g.Underline = false;
+
+    double y = kFirstLineY;
+    bool pageEmpty = true; // no session line on this page yet
+    auto fits = [&](double baseline, int lines) {
+        return baseline + (lines - 1) * lineHeight + descent <= g.Height();
+    };
+    auto newPage = [&] {
+        g.NextPage();
+        y = kFirstLineY;
+        pageEmpty = true;
+    };
+
+    for (const QStringList& row : sessions) {
+        const QStringList description = g.wrapLines(
+            QStringLiteral("Description: ") + row.value(sessionCol::Description), wrapWidth);
+        const int lines = 2 + int(description.size());
+        if (!pageEmpty && !fits(y, lines))
+            newPage();
+
+        for (const Place& p : kPlaces)
+            g.DrawString(row.value(p.column), p.valueX, y);
+        pageEmpty = false;
+        y += lineHeight;
+
+        QStringList rest{QStringLiteral("Amount: ") + row.value(sessionCol::Amount)};
+        rest += description;
+        for (const QString& line : rest) {
+            // Only a session taller than a whole page breaks inside.
+            if (!fits(y, 1))
+                newPage();
+            g.DrawString(line, kLeft, y);
+            pageEmpty = false;
+            y += lineHeight;
+        }
+    }
+}
+
+} // namespace sessionsLog

@@ -1,0 +1,252 @@
+// Every export of a full project, through the menu commands of its window:
+// sessions (one billed), expenses with tax, flat rates, payments, balance,
+// credit and discount. What each export writes must read back into the
+// cells and figures the project window shows.
+
+#include "ExportTestSupport.h"
+#include "FakeServices.h"
+#include "PrintedPdf.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/MenuBar21.h"
+#include "exchange/ExportCommands.h"
+#include "exchange/ExportListboxWindow.h"
+#include "exchange/ExportWindow2.h"
+#include "exchange/SummaryExport.h"
+#include "exchange/copiedWindow.h"
+#include "platform/ListBox.h"
+#include "platform/Windows.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::ListBox;
+namespace col = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
+namespace sumCol = summaryExport::column;
+
+namespace {
+
+QString fixture(const QString& name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/projectfile/") + name);
+}
+
+class ExportEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<App>();
+        exchange::registerExportWindows();
+        data = testsupport::makeTempFolder(QStringLiteral("data"));
+        out = testsupport::makeTempFolder(QStringLiteral("out"));
+        PrefsModule::gDataFolder = data;
+        Globals::gInProgressString = QStringLiteral("In Progress");
+        Globals::gInvoiceSentString = QStringLiteral("Invoice Sent");
+        const QString path = data + "/Acme - Website";
+        testsupport::writeFile(path, testsupport::readFile(fixture("full_project")));
+        w = app->displayProject(path);
+        ASSERT_TRUE(w);
+        w->SetChecksTimer_Action();
+        platform::bringToFront(w);
+    }
+    void TearDown() override
+    {
+        for (QWidget* other : {static_cast<QWidget*>(platform::existing<ExportWindow2>()),
+                               static_cast<QWidget*>(platform::existing<ExportListboxWindow>()),
+                               static_cast<QWidget*>(platform::existing<copiedWindow>())})
+            delete other;
+        if (w) {
+            w->AutoButton3->hide();
+            delete w.data();
+        }
+        app.reset();
+    }
+
+    static bool choose(const char* name)
+    {
+        platform::MenuBar& bar = MenuBar21();
+        bar.updateEnabling();
+        platform::MenuItem* item = bar.find(QString::fromLatin1(name));
+        EXPECT_TRUE(item && item->isEnabled()) << name;
+        return item && item->isEnabled() && bar.choose(item);
+    }
+
+    static QStringList cells(const ListBox* list, int row, std::initializer_list<int> columns)
+    {
+        QStringList out;
+        for (int c : columns)
+            out << list->Cell(row, c);
+        return out;
+    }
+
+    QString read(const QString& name) const { return QString::fromUtf8(testsupport::readFile(out + "/" + name)); }
+
+    std::unique_ptr<App> app;
+    QPointer<logWindow> w;
+    QString data;
+    QString out;
+};
+
+} // namespace
+
+TEST_F(ExportEndToEnd, TheProjectIsWhatTheTestsExpect)
+{
+    EXPECT_EQ(w->listbox1->ListCount(), 3);
+    EXPECT_TRUE(w->listbox1->CellCheck(1, 0)); // one billed session
+    EXPECT_EQ(w->exBox->ListCount(), 2);
+    EXPECT_NE(w->exBox->Cell(0, itemCol::Tax), "0.00");
+    EXPECT_EQ(w->frbox->ListCount(), 2);
+    EXPECT_EQ(w->paymentBox->ListCount(), 2);
+    EXPECT_FALSE(w->myBalance.isEmpty());
+    EXPECT_FALSE(w->myDiscount.isEmpty());
+}
+
+TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
+{
+    ASSERT_TRUE(choose("FileExportProjectData"));
+    ExportWindow2* dialog = platform::existing<ExportWindow2>();
+    ASSERT_TRUE(dialog);
+    dialog->CheckBox21->setChecked(true);
+    dialog->CheckBox22->setChecked(true);
+    fakeServices().fileAnswers.enqueue(out + "/data");
+    dialog->PushButton1->click();
+
+    const QList<QStringList> records = testsupport::readDelimited(read("data.csv"), QLatin1Char(','));
+    int at = 0;
+    EXPECT_EQ(records.value(at++), QStringList{"Client: " + w->myClientName});
+    EXPECT_EQ(records.value(at++), QStringList{"Project: " + w->myProjectName});
+    EXPECT_EQ(records.value(at++), QStringList{"Invoice #: " + w->invNumFld->text()});
+    EXPECT_EQ(records.value(at++), (QStringList{"Date", "Start", "End", "Time", "Rate", "Total", "Description"}));
+    for (int row = 0; row < w->listbox1->ListCount(); ++row)
+        EXPECT_EQ(records.value(at++), cells(w->listbox1, row,
+                                             {col::Date, col::Start, col::End, col::Time, col::Rate, col::Amount,
+                                              col::Description}))
+            << row;
+    EXPECT_EQ(records.value(at++), (QStringList{"TOTALS:", w->StaticText19->text(), w->StaticText10->text()}));
+    const struct {
+        ListBox* list;
+        const char* heading;
+        QString total;
+    } sections[] = {{w->exBox, "Expenses", w->totalExFld->text()},
+                    {w->frbox, "Flat Rate", w->totalFrFld->text()},
+                    {w->paymentBox, "Payments", w->totalPayments->text()}};
+    for (const auto& s : sections) {
+        EXPECT_EQ(records.value(at++), QStringList{""});
+        EXPECT_EQ(records.value(at++), (QStringList{s.heading, "Amount"}));
+        for (int row = 0; row < s.list->ListCount(); ++row)
+            EXPECT_EQ(records.value(at++), cells(s.list, row, {itemCol::Description, itemCol::Amount})) << s.heading;
+        EXPECT_EQ(records.value(at++), (QStringList{"TOTAL:", s.total}));
+    }
+    EXPECT_EQ(at, records.size());
+}
+
+TEST_F(ExportEndToEnd, TextReportAndCopyProjectHoldTheWindowsFigures)
+{
+    fakeServices().fileAnswers.enqueue(out + "/report");
+    ASSERT_TRUE(choose("FileExportProjectasText"));
+    const QString report = read("report.txt");
+    const QStringList lines = report.split(QLatin1Char('\n'));
+
+    // Each session line: date, time, rate, amount and description as shown.
+    for (int row = 0; row < w->listbox1->ListCount(); ++row) {
+        const QStringList fields = cells(w->listbox1, row, {col::Date, col::Time, col::Rate, col::Amount, col::Description});
+        const QString line = fields[0] + "\t" + fields[1] + "\t\t" + fields[2] + "\t\t" + fields[3] + "\t\t" + fields[4];
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    }
+    // The notes of the first session, as the notes field shows them.
+    EXPECT_TRUE(report.contains("\nCall client\nSend notes\n\n"));
+    for (const QString& total : {w->StaticText10->text(), w->totalExFld->text(), w->totalFrFld->text(),
+                                 w->totalPayments->text()})
+        EXPECT_TRUE(lines.contains("TOTAL:\t" + total)) << total.toStdString();
+    for (int row = 0; row < w->exBox->ListCount(); ++row)
+        EXPECT_TRUE(lines.contains(w->exBox->Cell(row, itemCol::Description) + "\t" + w->exBox->Cell(row, itemCol::Amount) + "\t"));
+    EXPECT_TRUE(lines.contains("Balance Forward:\t" + w->myBalance));
+    EXPECT_TRUE(lines.contains("Discount:\t" + w->myDiscount));
+    EXPECT_EQ(lines.value(lines.size() - 2), "GRAND TOTAL:\t" + w->grandTotalFld->text());
+    EXPECT_FALSE(report.contains(QLatin1Char('\r')));
+
+    ASSERT_TRUE(choose("EditCopyProject"));
+    EXPECT_EQ(fakeServices().clipboard, report);
+    EXPECT_TRUE(platform::isOpen(platform::existing<copiedWindow>()));
+    EXPECT_FALSE(w->copyProject);
+}
+
+TEST_F(ExportEndToEnd, SummaryOfAllProjectsHoldsTheProjectsFigures)
+{
+    // Beside the project: the folder's side files.
+    testsupport::writeFile(data + "/StatusList", "Begun\n");
+    testsupport::writeFile(data + "/RecentProjects", "Acme - Website\n");
+    QDir(data).mkdir("File Lists");
+    w->saveTheData();
+
+    ASSERT_FALSE(choose("FileExportProjectSummary")); // an application command: passed on
+    ExportListboxWindow* summary = platform::existing<ExportListboxWindow>();
+    ASSERT_TRUE(summary);
+    ASSERT_EQ(summary->ListBox1->ListCount(), 1);
+    auto cell = [&](int c) { return summary->ListBox1->Cell(0, c); };
+    EXPECT_EQ(cell(sumCol::Date), w->statusDate);
+    EXPECT_EQ(cell(sumCol::Invoice), w->invNumFld->text());
+    EXPECT_EQ(cell(sumCol::Client), w->myClientName);
+    EXPECT_EQ(cell(sumCol::Project), w->myProjectName);
+    EXPECT_EQ(cell(sumCol::Sessions), w->StaticText10->text());
+    EXPECT_EQ(cell(sumCol::Travel), w->EditField4->text());
+    EXPECT_EQ(cell(sumCol::Balance), w->myBalance);
+    EXPECT_EQ(cell(sumCol::Credit), w->myCredit);
+    EXPECT_EQ(cell(sumCol::Discount), w->myDiscount);
+    EXPECT_EQ(cell(sumCol::Payments), w->totalPayments->text());
+    // Every item's amount before tax, billed or not, as the lists show them.
+    for (const auto& [list, column] : {std::make_pair(w->exBox, sumCol::Expenses), std::make_pair(w->frbox, sumCol::FlatRates)}) {
+        double sum = 0;
+        for (int row = 0; row < list->ListCount(); ++row)
+            sum += exportRules::readAmount(list->Cell(row, itemCol::Amount));
+        EXPECT_DOUBLE_EQ(exportRules::readAmount(cell(column)), sum);
+    }
+
+    fakeServices().fileAnswers.enqueue(out + "/summary");
+    summary->BevelButton1->click();
+    const QStringList fileLines = read("summary.txt").split('\n');
+    ASSERT_EQ(fileLines.size(), 2);
+    QStringList shown;
+    for (int c = 0; c < sumCol::Count; ++c)
+        shown << cell(c);
+    EXPECT_EQ(fileLines[0], shown.join('\t') + "\t");
+}
+
+TEST_F(ExportEndToEnd, PrintedLogAndPaymentMessage)
+{
+    const QString pdf = out + "/log.pdf";
+    fakeServices().printFiles.enqueue(pdf);
+    ASSERT_TRUE(choose("FilePrintSessionsLog"));
+    const QString text = testsupport::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Sessions Log: Acme - Website"));
+    for (int row = 0; row < w->listbox1->ListCount(); ++row) {
+        EXPECT_TRUE(text.contains("Amount: " + w->listbox1->Cell(row, col::Amount))) << row;
+        if (!w->listbox1->Cell(row, col::Description).isEmpty())
+            EXPECT_TRUE(text.contains(w->listbox1->Cell(row, col::Description))) << row;
+    }
+
+    ClientClass acme;
+    acme.ClientName = QStringLiteral("Ann");
+    acme.ClientCompany = QStringLiteral("Acme");
+    acme.ClientEmail = QStringLiteral("ann@acme.example");
+    PrefsModule::clientClassData = {acme};
+    PrefsModule::clientCount = 1;
+    ASSERT_TRUE(choose("OptionsSendPaymentReceivedEmail"));
+    ASSERT_EQ(fakeServices().mails.size(), 1);
+    EXPECT_EQ(fakeServices().mails[0].to, "ann@acme.example");
+    EXPECT_TRUE(fakeServices().mails[0].body.startsWith("Payment has been received in the amount of " + w->myCurrency
+                                                        + w->totalPayments->text() + "."))
+        << fakeServices().mails[0].body.toStdString();
+}
