@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -21,7 +20,6 @@ namespace {
 
 QString gScratch;
 QString gFolder;
-bool gStrict = false;
 
 class QuietServices : public platform::Services {
 public:
@@ -39,6 +37,10 @@ public:
     }
     QString openFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileWithExtension(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString selectFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool openUrl(const QUrl&) override { return false; }
     bool composeMail(const platform::MailMessage&) override { return false; }
@@ -48,7 +50,7 @@ public:
     void setClipboardText(const QString&) override {}
     QString clipboardText() const override { return {}; }
     void setClipboardImage(const QImage&) override {}
-    int popupMenu(QWidget*, const QStringList&, const QPoint&) override { return -1; }
+    int popupMenu(QWidget*, const QStringList&, const QPoint&, const QSet<int>&) override { return -1; }
     QPoint mousePosition() const override { return {}; }
     void beep() override {}
     void download(const QUrl&, const QString&, std::function<void(bool)>) override {}
@@ -86,7 +88,6 @@ void initialize()
     qputenv("TZ", "UTC");
 
     platform::setServices(std::make_unique<QuietServices>());
-    gStrict = qEnvironmentVariableIntValue("HOURVANE_FUZZ_STRICT") != 0;
 }
 
 } // namespace
@@ -106,27 +107,6 @@ void writeBytes(const QString& path, const uint8_t* data, size_t size)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::abort(); // the scratch folder itself is broken: nothing to test
     f.write(reinterpret_cast<const char*>(data), qint64(size));
-}
-
-bool knownIssue(const char* issue, bool applies)
-{
-    if (!applies || gStrict)
-        return false;
-    static QSet<QByteArray> reported;
-    if (!reported.contains(issue)) {
-        reported.insert(issue);
-        std::fprintf(stderr, "fuzz: skipping the known issue \"%s\" (HOURVANE_FUZZ_STRICT=1 checks it)\n",
-                     issue);
-    }
-    return true;
-}
-
-bool byteOrderMarkIssue(const QString& writtenPath)
-{
-    QFile f(writtenPath);
-    const bool mark = f.open(QIODevice::ReadOnly) && f.read(3) == QByteArray("\xEF\xBB\xBF");
-    return knownIssue("a value at the start of a file that begins with U+FEFF is dropped as a byte order mark",
-                      mark);
 }
 
 void expectSame(const char* what, const QStringList& first, const QStringList& second)

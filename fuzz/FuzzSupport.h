@@ -7,12 +7,6 @@
 // application's writer and reads that again: the second read must give
 // the same values (a round trip never changes data). A difference, like a
 // crash or a sanitizer report, stops the run, and libFuzzer keeps the input.
-//
-// Known issues: a round-trip difference that belongs to a fault already
-// reported (and mended elsewhere) is skipped by name, so that a target
-// keeps looking for new faults meanwhile. Every skip is named in the
-// target; HOURVANE_FUZZ_STRICT=1 turns the skips off, to check that those
-// faults are gone. Each skipped name is printed once per run.
 
 #include "projectwindow/SessionMath.h"
 
@@ -36,15 +30,6 @@ QString freshFolder();
 
 // The input bytes as a file (its folder is created).
 void writeBytes(const QString& path, const uint8_t* data, size_t size);
-
-// True when the check of a known issue is to be skipped: the issue applies
-// to this input and strict mode is off.
-bool knownIssue(const char* issue, bool applies);
-
-// The known issue of a file the application wrote whose first value begins
-// with U+FEFF: the reader drops it as a byte order mark. True when it
-// applies (and strict mode is off).
-bool byteOrderMarkIssue(const QString& writtenPath);
 
 // Stop the run, with both sides printed, when they differ.
 void expectSame(const char* what, const QStringList& first, const QStringList& second);

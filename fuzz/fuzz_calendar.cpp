@@ -86,18 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const QByteArray after = fileBytes(path);
-    const bool validUtf8 = QString::fromUtf8(before).toUtf8() == before;
-    // What libical writes of a calendar it read does not always read back
-    // the same (an X property of blanks is written as one without value,
-    // which libical then refuses).
-    const QStringList parsed = parsedLines(before);
-    const bool libicalStable = parsedLines(parsed.join(QStringLiteral("\r\n")).toUtf8()) == parsed;
-    if (fuzz::knownIssue("a calendar file that is not valid UTF-8 is rewritten with its invalid bytes replaced",
-                         !validUtf8) ||
-        fuzz::knownIssue("a calendar that libical does not write back as it read it is rewritten "
-                         "(and refused from then on)",
-                         !libicalStable))
-        return 0;
-    fuzz::expectSame("what libical read of the calendar", parsed, withoutLastEvent(after));
+    fuzz::expectSame("what libical read of the calendar", parsedLines(before), withoutLastEvent(after));
     return 0;
 }

@@ -45,19 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::expectTrue("the client file could not be written", PrefsModule::saveClients());
     readAtStartUp(folder);
     const QString path = PrefsModule::clientFilePath();
-    if (fuzz::byteOrderMarkIssue(path))
-        return 0;
     fuzz::expectSame("the clients", first, records());
 
     // The client import reads the file the application wrote as the
     // start-up reader does.
     const clientRules::ClientImport imported =
         clientRules::readClientData(platform::TextReader(path).readAll());
-    bool nul = false;
-    for (const QString& r : first)
-        nul = nul || r.contains(QChar(0));
-    if (PrefsModule::clientCount > 0 &&
-        !fuzz::knownIssue("a NUL in a client field makes the client import refuse the file", nul)) {
+    if (PrefsModule::clientCount > 0) {
         fuzz::expectTrue("the client import refuses a client file the application wrote",
                          imported.ok);
         PrefsModule::clientClassData = imported.clients;

@@ -59,8 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ExchangeReadInfo againInfo;
     const ExchangeData second = readExchangeFile(copy, &againInfo);
     fuzz::expectTrue("a written exchange file does not read back whole", againInfo.complete);
-    if (fuzz::byteOrderMarkIssue(copy))
-        return 0;
     // A file that ends early gives no notes and no invoice number: those
     // are written empty and read back empty, so the values compare as well.
     fuzz::expectSame("the exchanged values", dump(first), dump(second));

@@ -42,15 +42,6 @@ void readAtStartUp()
     PrefsModule::getPrefs();
 }
 
-bool holdsOtherLineBreaks(const QStringList& texts)
-{
-    for (const QString& t : texts)
-        for (const QChar c : t)
-            if (c == QChar(0x2028) || c == QChar(0x2029) || c == QChar(0x85))
-                return true;
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -66,11 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QStringList written = platform::readLines(path);
     readAtStartUp();
     const QStringList second = values();
-    if (fuzz::byteOrderMarkIssue(path))
-        return 0;
-    if (fuzz::knownIssue("line breaks and \"#^#\" in preference texts do not read back as typed",
-                         holdsOtherLineBreaks(first)))
-        return 0;
     fuzz::expectSame("the preferences", first, second);
     fuzz::expectTrue("the preferences file is written line for line",
                      PrefsModule::savePrefsOnQuit() && platform::readLines(path) == written);

@@ -77,36 +77,9 @@ void computeAsTheWindowDoes(const ProjectData& d, const ReadOptions& o)
     dueDateLabel(d.dueDate);
 }
 
-// Faults already reported and mended elsewhere (see FuzzSupport.h).
-bool knownRoundTripIssue(const ProjectData& d)
-{
-    bool emptyDate = false, twoColons = false;
-    for (const Row& r : d.sessions) {
-        emptyDate = emptyDate || sessionMath::cell(r, sessionCol::Date).isEmpty();
-        for (int c : {int(sessionCol::Start), int(sessionCol::End)}) {
-            const QString t = sessionMath::cell(r, c);
-            twoColons = twoColons || dropSeconds(t) != t;
-        }
-    }
-    // An amount that formatting does not give back as it was (very large
-    // amounts gain a cent, or print letters).
-    bool drifting = false;
-    for (const QList<Row>* rows : {&d.expenses, &d.flatRates, &d.payments})
-        for (const Row& r : *rows) {
-            const QString a = sessionMath::cell(r, itemCol::Amount);
-            drifting = drifting || totals::signedMoney(platform::amountValue(a)) != a;
-        }
-    return fuzz::knownIssue("a session row with an empty date is dropped by the save", emptyDate) ||
-           fuzz::knownIssue("a time with two colons that is no time loses characters", twoColons) ||
-           fuzz::knownIssue("formatting changes very large amounts", drifting);
-}
-
 // The manager reads the file the writer wrote: the same values.
 void checkManagerReaders(const QStringList& written, const ProjectData& d)
 {
-    if (fuzz::knownIssue("a header value equal to the end-of-rows marker misleads the manager",
-                         written.mid(0, 3).contains(kFieldSeparator)))
-        return;
     const QString text = written.join(u'\n') + u'\n';
     platform::TextReader lineReader = platform::TextReader::fromText(text);
     const projectList::ProjectSummaryLine s = projectList::readProjectSummaryLine(lineReader);
@@ -147,8 +120,6 @@ void roundTrip(const ProjectData& first, const ReadOptions& o)
     ReadInfo info;
     const ProjectData second = readProjectLines(written, o, &info);
     fuzz::expectTrue("a written file does not read back whole", info.isProjectFile && info.complete);
-    if (knownRoundTripIssue(first))
-        return;
     fuzz::expectSame("the project's values", dump(first), dump(second));
     // From the second read on the file stays the same, byte for byte.
     fuzz::expectSame("the written file", written, writeProjectLines(second, w));
@@ -164,10 +135,7 @@ void checkStatusRewrite(const QString& path, const ProjectData& before, const Re
     QFile::copy(path, copy);
     const auto result = statusRewrite::rewriteStatus(copy, QStringLiteral("Paid"),
                                                      QStringLiteral("2027-01-02"));
-    const QStringList header = platform::readLines(path).mid(0, 3);
-    if (result != statusRewrite::Result::Rewritten ||
-        fuzz::knownIssue("a header value equal to the end-of-rows marker misleads the manager",
-                         header.contains(kFieldSeparator)))
+    if (result != statusRewrite::Result::Rewritten)
         return;
     ProjectData expected = before;
     expected.status = QStringLiteral("Paid");

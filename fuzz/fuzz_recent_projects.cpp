@@ -16,8 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QStringList first = readRecentProjects(folder);
     fuzz::expectTrue("the recent projects could not be written", platform::writeLines(path, first));
-    if (fuzz::byteOrderMarkIssue(path))
-        return 0;
     fuzz::expectSame("the recent projects", first, readRecentProjects(folder));
 
     // Opening a project puts it in front unless it is listed, and keeps ten

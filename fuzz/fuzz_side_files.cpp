@@ -82,26 +82,10 @@ void regularItems(const QString& folder, const uint8_t* data, size_t size)
         }
         fuzz::expectTrue("stored items could not be written",
                          sideFiles::writeRegularItems(folder, f.file, first));
-        if (fuzz::byteOrderMarkIssue(platform::child(folder, f.file)))
-            continue;
         fuzz::expectSame("stored items", joined(first),
                          joined(sideFiles::readRegularItems(folder, f.file, f.fields)));
     }
     sideFiles::regularDescriptions(folder);
-}
-
-bool linksKnownIssue(const QList<sideFiles::Link>& links, const QString& path)
-{
-    bool ends = false, breaks = false;
-    for (const sideFiles::Link& l : links) {
-        ends = ends || l.name.endsWith(u'@') || l.value.endsWith(u'#');
-        for (const QString& t : {l.name, l.value})
-            breaks = breaks || t.contains(u'\n') || t.contains(u'\r');
-    }
-    return fuzz::knownIssue("a link name ending in \"@\" or a value ending in \"#\" shifts a character",
-                            ends) ||
-           fuzz::knownIssue("a line break in a link read from a file does not read back", breaks) ||
-           fuzz::byteOrderMarkIssue(path);
 }
 
 void resourceLinks(const QString& folder, const uint8_t* data, size_t size)
@@ -112,14 +96,13 @@ void resourceLinks(const QString& folder, const uint8_t* data, size_t size)
     for (const sideFiles::Link& l : first) {
         sideFiles::linkKind(l.value);
         sideFiles::linkPictureName(l.value);
-        sideFiles::linkAddress(l.value);
+        sideFiles::linkUrl(l.value);
     }
     fuzz::expectTrue("the links could not be written",
                      platform::writeText(path, sideFiles::linkListText(first)));
     const QList<sideFiles::Link> second =
         sideFiles::parseLinkList(platform::TextReader(path).readAll());
-    if (!linksKnownIssue(first, path))
-        fuzz::expectSame("the resource links", linkLines(first), linkLines(second));
+    fuzz::expectSame("the resource links", linkLines(first), linkLines(second));
 }
 
 void statusNames(const QString& folder, const uint8_t* data, size_t size)
@@ -132,8 +115,6 @@ void statusNames(const QString& folder, const uint8_t* data, size_t size)
     projectCreation::statusNamesProblem(*first);
     fuzz::expectTrue("the status names could not be written", projectCreation::writeStatusList(folder, *first));
     const auto second = projectCreation::readStatusList(folder);
-    if (fuzz::byteOrderMarkIssue(platform::child(folder, QStringLiteral("StatusList"))))
-        return;
     fuzz::expectTrue("written status names cannot be read", second.has_value());
     fuzz::expectSame("the status names", QStringList(first->names.begin(), first->names.end()),
                      QStringList(second->names.begin(), second->names.end()));
@@ -146,8 +127,6 @@ void windowPositions(const QString& folder, const uint8_t* data, size_t size)
     const QList<windowSpecsClass> first = smartWindowsGlobals::parseWindowSpecLines(platform::readLines(path));
     fuzz::expectTrue("the window positions could not be written",
                      platform::writeLines(path, smartWindowsGlobals::windowSpecLines(first)));
-    if (fuzz::byteOrderMarkIssue(path))
-        return;
     fuzz::expectSame("the window positions", specLines(first),
                      specLines(smartWindowsGlobals::parseWindowSpecLines(platform::readLines(path))));
 }

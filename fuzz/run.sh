@@ -7,7 +7,6 @@
 # A crash, a sanitizer report or a round trip that changes a value stops
 # the target; the input is kept in <build>/fuzz-findings/<target>/ and the
 # run fails. HOURVANE_FUZZ_JOBS targets run at once (default 1, at most 2).
-# HOURVANE_FUZZ_STRICT=1 also checks the known issues the targets skip.
 set -euo pipefail
 
 build=$1
