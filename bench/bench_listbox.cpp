@@ -1,6 +1,10 @@
 // Filling and sorting a list box of ten thousand rows of thirteen columns,
-// the size of a long-running project's sessions list.
+// the size of a long-running project's sessions list. BM_FillGrowth reports
+// as "growth" how many times longer 10,000 rows take to fill than 1,000:
+// linear is 10, and it must stay within "goal".
 
+#include "BenchClock.h"
+#include "platform/Application.h"
 #include "platform/ListBox.h"
 
 #include <QApplication>
@@ -49,6 +53,27 @@ void BM_FillRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_FillRows)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The time to fill a new list with rows and let the view catch up, in ns.
+double timedFill(int rows)
+{
+    platform::ListBox* list = makeList();
+    QCoreApplication::processEvents();
+    const double start = benchclock::cpuNow();
+    fill(*list, rows);
+    QCoreApplication::processEvents();
+    const double ns = benchclock::cpuNow() - start;
+    delete list;
+    return ns;
+}
+
+void BM_FillGrowth(benchmark::State& state)
+{
+    benchclock::sideBySide(state, "growth", 12, "rows1000", [] { return timedFill(1000); }, "rows10000",
+                           [] { return timedFill(10000); });
+    state.SetItemsProcessed(state.iterations() * 11000);
+}
+BENCHMARK(BM_FillGrowth)->Unit(benchmark::kMillisecond);
 
 void BM_SortRows(benchmark::State& state)
 {
@@ -109,7 +134,7 @@ BENCHMARK(BM_DeleteAllRows)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

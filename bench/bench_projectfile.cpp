@@ -1,8 +1,11 @@
 // Writing and reading the project data file and the exchange file through
 // their functions, for 100 and 10,000 sessions (and 1,000 rows in each other
 // list with the large project), next to merely reading the file's lines.
-// Costs should grow linearly with the rows.
+// Costs should grow linearly with the rows. BM_ReadAgainstLines reports as
+// "vs_lines" how many times longer readProjectFile takes on the large
+// project than merely reading its lines; it must stay within "goal".
 
+#include "BenchClock.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
 
@@ -62,6 +65,19 @@ void BM_ReadLinesOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (state.range(0) + 3 * state.range(1)));
 }
 BENCHMARK(BM_ReadLinesOnly)->Apply(args);
+
+void BM_ReadAgainstLines(benchmark::State& state)
+{
+    const QString path = tempFile("against");
+    platform::writeLines(path, writeProjectLines(makeProject(10000, 1000)));
+    ReadOptions o;
+    o.today = QDate(2026, 12, 13);
+    benchclock::sideBySide(
+        state, "vs_lines", 8, "lines",
+        benchclock::timed([&] { benchmark::DoNotOptimize(platform::readLines(path)); }), "read",
+        benchclock::timed([&] { benchmark::DoNotOptimize(readProjectFile(path, o)); }));
+}
+BENCHMARK(BM_ReadAgainstLines)->Unit(benchmark::kMillisecond);
 
 void BM_ExchangeRoundTrip(benchmark::State& state)
 {

@@ -2,8 +2,11 @@
 // writes the project back) and saving it from the window (saveTheData), for
 // 100 sessions and for 10,000 sessions with 1,000 rows in each other list,
 // next to merely reading the file's lines. Costs should grow linearly with
-// the rows: compare the per-row times of the two sizes.
+// the rows: compare the per-row times of the two sizes. BM_DisplayAgainstLines
+// reports as "vs_lines" how many times longer opening the large project
+// takes than merely reading its lines; it must stay within "goal".
 
+#include "BenchClock.h"
 #include "BenchProjects.h"
 
 #include "app/App.h"
@@ -83,6 +86,23 @@ void BM_SaveTheData(benchmark::State& state)
     setItems(state);
 }
 BENCHMARK(BM_SaveTheData)->Apply(args);
+
+void BM_DisplayAgainstLines(benchmark::State& state)
+{
+    const QString path = projectPath(10000, 1000);
+    const auto display = [&] {
+        const double start = benchclock::cpuNow();
+        logWindow* w = app().displayProject(path);
+        const double ns = benchclock::cpuNow() - start;
+        closeWithoutSaving(w);
+        Globals::logWins.clear();
+        return ns;
+    };
+    benchclock::sideBySide(state, "vs_lines", 20, "lines",
+                           benchclock::timed([&] { benchmark::DoNotOptimize(platform::readLines(path)); }),
+                           "display", display);
+}
+BENCHMARK(BM_DisplayAgainstLines)->Unit(benchmark::kMillisecond);
 
 // The floor: reading the same file's lines and nothing else.
 void BM_ReadFileLines(benchmark::State& state)

@@ -49,7 +49,8 @@ const QStringList kApplicationItems = {
     "FileNewProject", "CloseAllWindows", "FileQuickSession", "FileExportProjectSummary",
     "FileManageProjects", "FileImportStoredProject", "FileQuit", "EditPreferences", "EditFind",
     "OptionsMakeReport", "OptionsMakeSimpleReport", "OptionsMakeDailyReport",
-    "OptionsMakeDateRangeSessionsReport", "OptionsAboutHourvane4", "WindowBringAllToFront",
+    "OptionsMakeDateRangeSessionsReport", "OptionsNewReport", "OptionsAboutHourvane4",
+    "WindowBringAllToFront",
     "WindowDefaultPositions", "HelpUsersGuide", "HelpSupportForum", "HelpBrindlemarSoftware"};
 
 // A stand-in for a project window: a window-menu window with the project
@@ -92,7 +93,7 @@ protected:
         for (const char* w : {"PrefsWindow2", "reportsWindow", "importProjectWindow",
                               "quickSessionWindow", "searchWindow", "simpleReportwindow",
                               "ExportListboxWindow", "dailyReportWindow", "sessionsReportWindow2",
-                              "newProject", "InvoiceWindow2"})
+                              "ColumnReportWindow", "newProject", "InvoiceWindow2"})
             app->setWindowOpener(QString::fromLatin1(w), [] {});
     }
     void TearDown() override { app.reset(); }
@@ -180,6 +181,7 @@ TEST(AppMenuBar, HoldsEveryMenuAndItemInOrder)
           {"OptionsMakeSimpleReport", "Make Annual Report...", ""},
           {"OptionsMakeDailyReport", "Make Daily Sessions Report...", ""},
           {"OptionsMakeDateRangeSessionsReport", "Make Date Range Sessions Report", ""},
+          {"OptionsNewReport", "Projects Overview...", ""},
           {"UntitledSeparator0", "-", ""},
           {"OptionsAboutHourvane4", "About Hourvane...", ""},
           {"OptionsSendPaymentReceivedEmail", "Send Payment Received Email", ""}}},
@@ -368,15 +370,16 @@ TEST_F(AppMenus, CommandsWithoutTheirWindowYetDoNothing)
     int shown = 0;
     for (const char* w : {"quickSessionWindow", "ExportListboxWindow", "importProjectWindow",
                           "searchWindow", "simpleReportwindow", "sessionsReportWindow2",
-                          "dailyReportWindow"})
+                          "dailyReportWindow", "ColumnReportWindow"})
         app->setWindowOpener(w, [&] { ++shown; });
     for (const char* name : {"FileQuickSession", "FileExportProjectSummary", "FileImportStoredProject",
                              "EditFind", "OptionsMakeSimpleReport"})
         EXPECT_FALSE(MenuBar21().choose(item(name))) << name;
-    // The two session reports consume the choice.
+    // The two session reports and the projects overview consume the choice.
     EXPECT_TRUE(MenuBar21().choose(item("OptionsMakeDateRangeSessionsReport")));
     EXPECT_TRUE(MenuBar21().choose(item("OptionsMakeDailyReport")));
-    EXPECT_EQ(shown, 7);
+    EXPECT_TRUE(MenuBar21().choose(item("OptionsNewReport")));
+    EXPECT_EQ(shown, 8);
 }
 
 TEST_F(AppMenus, CloseAllWindowsClosesFromTheBackmost)

@@ -8,8 +8,10 @@
 #include "exchange/PrintSessions.h"
 #include "platform/RecordingGraphics.h"
 #include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
 
 #include <QFileInfo>
+#include <QPageSize>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -194,4 +196,23 @@ TEST(SessionsLogPrinting, PrintsThroughTheDialogAndACancelPrintsNothing)
     for (const testsupport::PdfWord& word : testsupport::pdfWordBoxes(pdf))
         EXPECT_LE(word.box.bottom(), pageHeight) << word.text.toStdString();
     EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST(SessionsLogPrinting, ThePageSetupChosenLastShapesThePages)
+{
+    auto w = std::make_unique<logWindow>();
+    w->setWindowTitle(QStringLiteral("Acme - Website"));
+    QStringList cells = sessionRow(1);
+    while (cells.size() < 13)
+        cells << QString();
+    w->listbox1->AddRow(cells);
+    const QString before = Globals::settings;
+    Globals::settings = QStringLiteral("pageSize=%1;orientation=1;margins=10,10,10,10").arg(int(QPageSize::Letter));
+    const QString pdf = testsupport::makeTempFolder(QStringLiteral("wide")) + "/log.pdf";
+    fakeServices().printFiles.enqueue(pdf);
+    w->printSessions();
+    Globals::settings = before;
+    const QSizeF page = testsupport::pdfPageSize(pdf);
+    EXPECT_NEAR(page.width(), 792, 0.5);
+    EXPECT_NEAR(page.height(), 612, 0.5);
 }

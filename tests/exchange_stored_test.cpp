@@ -4,6 +4,7 @@
 #include "ExchangeTestData.h"
 #include "FakeServices.h"
 
+#include "app/MenuBar21.h"
 #include "exchange/CustomImportWindow.h"
 #include "exchange/ProjectMergeWindow.h"
 #include "exchange/corruptWindow.h"
@@ -169,6 +170,33 @@ TEST_F(StoredProjects, AViewNeverWritesItsFileAndLocksOnlyItsOwnWindow)
     b->PushButton2_Action();
     EXPECT_EQ(fakeServices().messages, QStringList{"Please select only one project to view at a time."});
     EXPECT_EQ(Module1::gFrontLogWindow, front);
+}
+
+TEST_F(StoredProjects, AViewOffersNoCommandThatAddsRowsItWouldNeverSave)
+{
+    store(QStringLiteral("Acme - Site"));
+    writeProject(pathOf("Beta - Other"), project());
+    const QStringList changing{"FileImportProjectData", "FileImportTaborCommaDelimitedData", "SessionAddSession",
+                               "SessionsCheckAllSession"};
+    auto enabled = [](const QString& name) {
+        platform::MenuItem* it = MenuBar21().find(name);
+        return it && it->isEnabled();
+    };
+
+    logWindow* editable = app->displayProject(pathOf("Beta - Other"));
+    ASSERT_NE(editable, nullptr);
+    platform::bringToFront(editable);
+    MenuBar21().updateEnabling();
+    for (const QString& name : changing)
+        EXPECT_TRUE(enabled(name)) << name.toStdString();
+
+    logWindow* view = storedProjects::viewStoredProject(storedPath("Acme - Site"));
+    ASSERT_NE(view, nullptr);
+    platform::bringToFront(view);
+    MenuBar21().updateEnabling();
+    for (const QString& name : changing)
+        EXPECT_FALSE(enabled(name)) << name.toStdString();
+    EXPECT_TRUE(enabled(QStringLiteral("FileClose")));
 }
 
 TEST_F(StoredProjects, ImportNeverReplacesAProjectAndKeepsTheRowsThatStayed)

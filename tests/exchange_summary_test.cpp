@@ -91,6 +91,15 @@ TEST(SummaryExport, RowOfOneFile)
     EXPECT_EQ(row.cells[column::Expenses], "0.00");
     EXPECT_EQ(row.cells[column::Payments], "");
 
+    // A rate typed "#@#" is a header value, not the end of the rows.
+    testsupport::writeFile(folder + "/C - D",
+                           "#@#\n0:00\n0.00\n#@#\nBegun\n2026-12-01\n" + QByteArray("x\n").repeated(8) +
+                               "12.00\n");
+    row = summaryExport::readSummaryRow(folder + "/C - D", "C - D");
+    EXPECT_TRUE(row.isProject);
+    EXPECT_EQ(row.cells[column::Date], "2026-12-01");
+    EXPECT_EQ(row.cells[column::Sessions], "0.00");
+
     row = summaryExport::readSummaryRow(folder + "/missing", "Acme - Web - Phase 2");
     EXPECT_EQ(row.cells, (QStringList{"", "", "Acme", "Web", "", "", "", "", "", "", "", ""}));
 

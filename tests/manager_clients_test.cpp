@@ -146,7 +146,7 @@ TEST(ClientRules, ListingOfZeroAndTwoClients)
                            "Phone: ", "Email: ", "Website: ", "Address: ", "Notes: line one", "line two", ""}));
 }
 
-TEST(ClientRules, ImportTakesClientDataAndRefusesOtherFiles)
+TEST(ClientRules, ImportReadsEveryLineAsTheClientStoreDoes)
 {
     const ClientImport blank = readClientData("Ann\t1\t\t\t\tAcme\t\n\n\nBob\t555-1234\r\n\r\nCy\t\t\t\t\t\t\n");
     ASSERT_TRUE(blank.ok);
@@ -160,10 +160,28 @@ TEST(ClientRules, ImportTakesClientDataAndRefusesOtherFiles)
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.clients.isEmpty());
 
-    for (const QString& foreign : {QStringLiteral("\rCompany: Acme\rContact: Ann\r"), // an exported listing
-                                   QStringLiteral("a\tb\tc\td\te\tf\tg\th\n"),         // too many fields
-                                   QStringLiteral("Ann\t1") + QChar(0)})             // binary
-        EXPECT_FALSE(readClientData(foreign).ok) << foreign.toStdString();
+    // A line without a tab is a client named by the whole line; the rest of
+    // the file is read on.
+    const ClientImport listing = readClientData("\rCompany: Acme\rContact: Ann\r\rBob\t555\r");
+    ASSERT_TRUE(listing.ok);
+    ASSERT_EQ(listing.clients.size(), 3);
+    EXPECT_EQ(listing.clients[0].ClientName, "Company: Acme");
+    EXPECT_EQ(listing.clients[0].ClientCompany, "");
+    EXPECT_EQ(listing.clients[1].ClientName, "Contact: Ann");
+    EXPECT_EQ(listing.clients[2].ClientName, "Bob");
+    EXPECT_EQ(listing.clients[2].ClientPhone, "555");
+
+    // Fields after the seventh are ignored, and the line still counts.
+    const ClientImport wide = readClientData("Ann\tp\te\ta\tn\tAcme\tweb\textra\tmore\nCy\n");
+    ASSERT_TRUE(wide.ok);
+    ASSERT_EQ(wide.clients.size(), 2);
+    EXPECT_EQ(wide.clients[0].ClientCompany, "Acme");
+    EXPECT_EQ(wide.clients[0].ClientWeb, "web");
+    EXPECT_EQ(wide.clients[1].ClientName, "Cy");
+    EXPECT_EQ(wide.clients[1].ClientIndex, "1");
+
+    // What is no text at all is refused whole.
+    EXPECT_FALSE(readClientData(QStringLiteral("Ann\t1") + QChar(0)).ok);
 }
 
 TEST(ClientRules, LinksOpenOnlySafeAddresses)
@@ -316,7 +334,9 @@ TEST_F(ClientsPage, NewClientLabelChecks)
         {"", ".Zed", "Client names cannot begin with a period."},
         {"", "Zed:", "Colons are not allowed in client names."},
         {"", "Ann", ""}, // a contact behind a company is no label
-        {"Acme ", "Zed", ""},
+        {"Acme ", "Zed", "That company name already exists. Please enter a unique company name."},
+        {"   ", "  Cy ", ""}, // blanks around an entry are no part of it
+        {" Birch ", "Zed", ""},
     };
     for (const auto& c : cases) {
         newClientWindow* w = platform::single<newClientWindow>();
@@ -334,10 +354,20 @@ TEST_F(ClientsPage, NewClientLabelChecks)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_EQ(labels(), (QStringList{"Acme", "Ann", "Acme "}));
-    EXPECT_EQ(fileLines().size(), 3);
-    EXPECT_EQ(PrefsModule::clientClassData[2].ClientIndex, "2");
-    EXPECT_EQ(m->ListBox2->ListCount(), 3);
+    EXPECT_EQ(labels(), (QStringList{"Acme", "Ann", "Cy", "Birch"}));
+    EXPECT_EQ(PrefsModule::clientClassData[2].ClientCompany, "");
+    EXPECT_EQ(PrefsModule::clientClassData[2].ClientName, "Cy");
+    EXPECT_EQ(fileLines().size(), 4);
+    EXPECT_EQ(PrefsModule::clientClassData[3].ClientIndex, "3");
+    EXPECT_EQ(m->ListBox2->ListCount(), 4);
+
+    // A contact name of blanks is no name: Add stays off.
+    newClientWindow* w = platform::single<newClientWindow>();
+    w->EditField6->setText(QStringLiteral("Delta"));
+    w->EditField1->setText(QStringLiteral("   "));
+    EXPECT_FALSE(w->PushButton1->isEnabled());
+    EXPECT_FALSE(w->PushButton1_Action());
+    EXPECT_EQ(labels().size(), 4);
 }
 
 TEST_F(ClientsPage, NewClientStoresLineBreaksAndRefusesTypedColons)
@@ -530,19 +560,20 @@ TEST_F(ClientsPage, ExportOfZeroAndTwoClients)
     EXPECT_FALSE(bytes.contains('\n'));
 }
 
-TEST_F(ClientsPage, ImportAsksRefusesForeignFilesAndSaves)
+TEST_F(ClientsPage, ImportAsksReadsAnyTextAndSaves)
 {
     setClients({client("Old", "o")});
     projclientmanager* m = manager();
     const QString good = platform::child(folder, "in.txt");
     testsupport::writeFile(good, "Ann\t\t\t\t\tAcme\t\n\n\nBob\t555-1234\n\nCy\t\t\t\t\t\t\n");
-    const QString listing = platform::child(folder, "listing.txt");
-    testsupport::writeFile(listing, "\rCompany: Acme\rContact: Ann\r");
+    const QString binary = platform::child(folder, "binary.bin");
+    testsupport::writeFile(binary, QByteArray("Ann\t1\0\x01", 7));
 
-    fakeServices().fileAnswers.enqueue(listing);
+    fakeServices().fileAnswers.enqueue(binary);
     EXPECT_FALSE(clientsModule::importClientData(m));
     EXPECT_EQ(fakeServices().messages.last(), "This file is not a Hourvane client data file.");
     EXPECT_EQ(labels(), QStringList{"Old"});
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
 
     fakeServices().fileAnswers.enqueue(good);
     fakeServices().answers.enqueue(1); // Cancel
@@ -557,6 +588,14 @@ TEST_F(ClientsPage, ImportAsksRefusesForeignFilesAndSaves)
     EXPECT_EQ(fileLines().size(), 3); // saved at once
     EXPECT_EQ(m->cList->ListCount(), 3);
     EXPECT_EQ(m->ListBox2->Cell(0, 0), "Acme");
+
+    // A file of lines without tabs (here a plain list of names) gives one
+    // client per non-empty line, named by the whole line.
+    const QString listing = platform::child(folder, "listing.txt");
+    testsupport::writeFile(listing, "\rAcme Corp\rAnn Lee\r");
+    fakeServices().fileAnswers.enqueue(listing);
+    EXPECT_TRUE(clientsModule::importClientData(m));
+    EXPECT_EQ(labels(), (QStringList{"Acme Corp", "Ann Lee"}));
 }
 
 TEST_F(ClientsPage, ImportedLabelsFollowTheRuleOfTypedOnes)

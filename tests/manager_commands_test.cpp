@@ -461,6 +461,50 @@ TEST_F(ManagerCommands, AProjectWhoseSessionRunsKeepsItWhenItsFileMoves)
     }
 }
 
+TEST_F(ManagerCommands, AProjectWhoseWindowCannotSaveStaysWhereItIs)
+{
+    enum Road { Store, Delete, RemoveMerged };
+    for (Road road : {Store, Delete, RemoveMerged}) {
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+        const QString name = QStringLiteral("Unsaved - Road %1").arg(int(road));
+        const QString acme = writeProject(folder, name);
+        const QByteArray before = testsupport::readFile(acme);
+        QPointer<logWindow> a = openProjectWindow(acme);
+        a->startSession();
+        fakeServices().clock = fakeServices().clock.addSecs(40 * 60);
+        projclientmanager* m = openManager();
+        m->loadList();
+        selectRows(m, {name});
+        fakeServices().messages.clear();
+        fakeServices().trashed.clear();
+        {
+            // The ended session makes the file longer than the disk allows.
+            testsupport::FileSizeLimit limit(before.size());
+            if (road == Store) {
+                fakeServices().fileAnswers.enqueue(testsupport::makeTempFolder(QStringLiteral("Store")));
+                m->storeSelectedProjects();
+            } else if (road == Delete) {
+                fakeServices().answers.enqueue(0);
+                m->deleteSelectedProjects();
+            } else {
+                EXPECT_FALSE(m->delMergedProject(name));
+            }
+        }
+        // The file stays as it was, the window keeps the session's row, and
+        // the user heard of it.
+        EXPECT_EQ(testsupport::readFile(acme), before) << road;
+        EXPECT_TRUE(fakeServices().trashed.isEmpty()) << road;
+        ASSERT_TRUE(a) << road;
+        EXPECT_FALSE(a->isClosed()) << road;
+        EXPECT_TRUE(a->maySave()) << road;
+        EXPECT_EQ(a->listbox1->ListCount(), 1) << road;
+        EXPECT_FALSE(fakeServices().messages.isEmpty()) << road;
+        EXPECT_TRUE(a->saveTheData()) << road;
+        a->close();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(ManagerCommands, MergeAndTheInvoiceButtonsWaitForTheirWindows)
 {
     auto app = std::make_unique<App>();

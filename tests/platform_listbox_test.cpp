@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -164,6 +165,51 @@ TEST(ListBoxRows, AddInsertRemoveAndReadCells)
     list.DeleteAllRows();
     EXPECT_EQ(list.ListCount(), 0);
     EXPECT_EQ(list.LastIndex(), -1);
+}
+
+// Filling tells the view nothing cell by cell (it paints new rows whole);
+// once it has painted the rows, or an editor opens, every change reaches it.
+TEST(ListBoxRows, ChangesReachTheViewOnceItHasPaintedTheRows)
+{
+    ShownList s(3);
+    ListBox& list = s.list;
+    list.ColumnType(1, ListBox::TypeEditable);
+    QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+    for (int r = 0; r < 100; ++r) {
+        list.AddRow(QStringLiteral("row %1").arg(r));
+        list.Cell(r, 1, QStringLiteral("x"));
+        list.CellCheck(r, 2, true);
+        list.RowTag(r, r);
+        list.CellTag(r, 1, r * 2);
+    }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(list.Cell(99, 1), QStringLiteral("x"));
+    EXPECT_EQ(list.RowTag(42).toInt(), 42);
+    EXPECT_EQ(list.CellTag(42, 1).toInt(), 84);
+
+    list.viewport()->repaint();
+    list.Cell(0, 1, QStringLiteral("y"));
+    EXPECT_EQ(changed.count(), 1);
+    list.CellCheck(1, 2, false);
+    EXPECT_EQ(changed.count(), 2);
+
+    // A row added later and edited at once: the open editor hears changes.
+    list.AddRow(QStringLiteral("new"));
+    const int row = list.LastIndex();
+    list.Cell(row, 1, QStringLiteral("a"));
+    EXPECT_EQ(changed.count(), 2);
+    list.EditCell(row, 1);
+    ASSERT_NE(list.ActiveCell(), nullptr);
+    list.Cell(row, 1, QStringLiteral("b"));
+    EXPECT_EQ(changed.count(), 3);
+
+    // Rows that move are told about again from then on.
+    list.EndEdit(false);
+    list.AddRow(QStringLiteral("last"));
+    list.InsertRow(0, QStringLiteral("first"));
+    const int before = int(changed.count());
+    list.Cell(list.ListCount() - 1, 1, QStringLiteral("z"));
+    EXPECT_EQ(changed.count(), before + 1);
 }
 
 TEST(ListBoxRows, IndexesOutOfRangeThrow)

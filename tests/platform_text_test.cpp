@@ -97,6 +97,16 @@ TEST(Text, FormatPatterns)
         {7, "0", "7"},
         {1e12, "#####0.00", "1000000000000.00"},
         {std::numeric_limits<double>::quiet_NaN(), "#####0.00", "0.00"},
+        // Next to whole cents: the digits after the cents decide alone.
+        {0.29, "-#####0.00", "0.29"},
+        {-0.0, "-#####0.00", "0.00"},
+        {9.999999999, "-#####0.00", "10.00"},
+        {9.99499999, "-#####0.00", "9.99"},
+        {1e-7, "-#####0.00", "0.00"},
+        {4.9999999, "0", "5"},
+        {0.3, "0", "0"},
+        {1.0000004, "#.##", "1"},
+        {9999999.995, "-#####0.00", "10000000.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(format(c.value, QString::fromUtf8(c.pattern)), QString::fromUtf8(c.expected))

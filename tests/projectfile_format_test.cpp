@@ -670,6 +670,27 @@ TEST(ProjectFileValues, SeparatorsAndLineBreaksNeverShiftALine)
     EXPECT_EQ(back.controllerLeft, d.controllerLeft);
 }
 
+// The reader splits each line once: its fields must be exactly those that
+// searching the line for each field gives, line after line (fields that
+// repeat the line above share its text).
+TEST(ProjectFileValues, SplitLineGivesTheFieldsOfTheSearch)
+{
+    const QStringList lines{
+        "a#@#b##@#c",       "#@#@#@#",          "x#@",          "",
+        "#@#",              "a#@#b#@#",         "##@##@#@#",    "one",
+        "a#@#b#@#c#@#d#@#e#@#f#@#g#@#h#@#i#@#j#@#k#@#l#@#m#@#n#@#o#@#p#@#q#@#r",
+        "a#@#B#@#c",        "a#@#b#@#c",        "a#@#b#@#c",    "z#@##@#c\u2028",
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& line : lines) {
+            const LineFields split(line);
+            for (int n = 0; n <= 20; ++n)
+                EXPECT_EQ(fieldOf(split, n), fieldOf(line, n)) << line.toStdString() << " field " << n;
+            EXPECT_EQ(fieldOf(split, 2, "###", "\n"), fieldOf(line, 2, "###", "\n"));
+        }
+    }
+}
+
 TEST(ProjectFileValues, SessionNotesKeepTheListsLineBreakMark)
 {
     Row r = sessionRow("2026-01-01", "", "", "", "", "one\rtwo\nthree*#^four", "", false, "", "",

@@ -94,7 +94,6 @@ TEST(ProjectWindowForm, BuildsEveryNamedControlAtItsPlace)
         {"exCan", {162, 44, 774, 475}}, {"exBox", {182, 59, 734, 406}},
         {"addexBtn", {189, 488, 56, 21}}, {"btmCan1", {182, 464, 732, 23}},
         {"Rectangle12", {-2, 0, 938, 60}}, {"StaticText94", {16, 6, 783, 44}},
-        {"AutoButton16", {871, 11, 34, 29}}, {"StaticText109", {844, 41, 88, 13}},
         {"addPayBtn", {189, 488, 56, 21}}, {"sCh1", {134, 81, 23, 20}}, {"eCh1", {134, 110, 23, 20}},
         {"Rectangle8", {-2, 0, 938, 60}}, {"StaticText90", {16, 6, 900, 44}},
         {"Rectangle7", {-2, 0, 938, 60}}, {"StaticText88", {16, 6, 858, 44}},
@@ -130,7 +129,8 @@ TEST(ProjectWindowForm, BuildsEveryNamedControlAtItsPlace)
         {"stopBtn", {675, -120, 32, 32}}, {"Rectangle9", {0, 0, 938, 60}},
         {"Canvas1", {770, 12, 151, 46}}, {"etTimeText", {776, 19, 135, 25}},
         {"importbtn", {209, 19, 80, 20}}, {"StaticText86", {267, 19, 277, 21}},
-        {"StaticText92", {20, 8, 650, 42}},
+        {"StaticText92", {20, 8, 650, 42}}, {"AutoButton16", {724, 11, 34, 29}},
+        {"StaticText109", {712, 41, 58, 13}},
     };
     for (const Placed& p : table) {
         auto* c = w.findChild<QWidget*>(QString::fromLatin1(p.name));
@@ -250,7 +250,7 @@ TEST(ProjectWindowForm, AnchorsOnResize)
         {"notesFld", {199, 80, 899, 524}},
         {"spMessFld", {452, 161, 637, 117}},
         {"invNumFld", {306, 163, 111, 22}},
-        {"AutoButton16", {1071, 11, 34, 29}},
+        {"AutoButton16", {924, 11, 34, 29}},
         {"addPayBtn", {189, 588, 56, 21}},
         {"exBox", {182, 59, 934, 506}},
         {"totalExFld", {1028, 634, 76, 20}},
@@ -626,6 +626,42 @@ TEST(ProjectWindowForm, AddButtonsAndDateStamp)
     w.notesFld->setTextCursor(c);
     w.AutoButton16_Action();
     EXPECT_EQ(w.notesFld->toPlainText(), today + QStringLiteral("Hello ") + today);
+}
+
+// The header bar lies over every page's own band: it must show the front
+// page's heading, and the notes' date-stamp button must be the control the
+// user reaches there.
+TEST(ProjectWindowForm, HeaderShowsTheFrontPageAndTheDateStamp)
+{
+    logWindow w;
+    w.setProjectName(QStringLiteral("Acme - Site"));
+    showAndSettle(w);
+    const QString expected[] = {"Sessions: Acme - Site", "Expenses: Acme - Site", "Flat Rates: Acme - Site",
+                                "Invoice: Acme - Site", "Notes: Acme - Site", "Payments: Acme - Site"};
+    QWidget* form = formOf(w);
+    for (int page = 0; page < 6; ++page) {
+        w.PagePanel1->setValue(page);
+        QApplication::processEvents();
+        EXPECT_EQ(w.StaticText92->text(), expected[page]) << page;
+        EXPECT_EQ(w.pageHeading(page), expected[page]);
+        const bool notes = page == 4;
+        EXPECT_EQ(w.AutoButton16->isVisible(), notes) << page;
+        EXPECT_EQ(w.StaticText109->isVisible(), notes) << page;
+        if (notes) {
+            // Nothing lies in front of the button or its caption.
+            const QPoint button = w.AutoButton16->mapTo(form, w.AutoButton16->rect().center());
+            QWidget* hit = form->childAt(button);
+            EXPECT_TRUE(hit == w.AutoButton16 || w.AutoButton16->isAncestorOf(hit));
+            const QPoint caption = w.StaticText109->mapTo(form, w.StaticText109->rect().center());
+            EXPECT_EQ(form->childAt(caption), w.StaticText109);
+        }
+    }
+    // A rename while another page is in front retitles that page's heading.
+    w.PagePanel1->setValue(1);
+    w.setProjectName(QStringLiteral("Zeta - Logo"));
+    EXPECT_EQ(w.StaticText92->text(), QStringLiteral("Expenses: Zeta - Logo"));
+    w.PagePanel1->setValue(0);
+    EXPECT_EQ(w.StaticText92->text(), QStringLiteral("Sessions: Zeta - Logo"));
 }
 
 TEST(ProjectWindowForm, TimersAndOpening)

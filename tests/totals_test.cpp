@@ -155,6 +155,42 @@ TEST(TotalsSessions, BilledRowsAreLeftOutAndKeepTheirAmounts)
     EXPECT_EQ(mixed[1].cells[sessionCol::Amount], s("40.00"));
 }
 
+// Callers may hand the totals rows that hold only the cells the totals read
+// (opening a large project does): every result must be the same.
+TEST(TotalsSessions, RowsWithOnlyTheReadCellsGiveTheSameTotals)
+{
+    QList<ListRow> full{session("9:00 AM", "10:30 AM", "5", "60", false, "85"),
+                        session("1:00 PM", "2:00 PM", "0", "", false, "60"),
+                        session("3:00 PM", "5:00 PM", "0", "45,5", true, "120"),
+                        session("", "", "0", "abc", false, "30"), minutesRow("", "70")};
+    full[2].cells[sessionCol::Amount] = s("12.00");
+    QList<ListRow> reduced;
+    for (const ListRow& r : full) {
+        ListRow only;
+        only.cells.resize(sessionCol::Count);
+        for (const int c : kSessionTotalsColumns)
+            only.cells[c] = r.cells[c];
+        only.checked = r.checked;
+        reduced.append(only);
+    }
+    for (const bool taxOn : {false, true}) {
+        SessionOptions o = rate("50", {true, 15});
+        o.taxOn = taxOn;
+        o.taxPercent = s("7,5");
+        QList<ListRow> a = full;
+        QList<ListRow> b = reduced;
+        const SessionTotals ta = recalcTotalMins2(a, o);
+        const SessionTotals tb = recalcTotalMins2(b, o);
+        EXPECT_EQ(ta.minutes, tb.minutes);
+        EXPECT_EQ(ta.timeText, tb.timeText);
+        EXPECT_EQ(ta.chargesText, tb.chargesText);
+        EXPECT_EQ(ta.tax, tb.tax);
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!a[i].checked)
+                EXPECT_EQ(a[i].cells[sessionCol::Amount], b[i].cells[sessionCol::Amount]) << i;
+    }
+}
+
 TEST(TotalsSessions, TimeTotalsAndRoundedMinutes)
 {
     const struct {

@@ -40,9 +40,7 @@ aboutWindow::aboutWindow(QWidget* parent) : QMainWindow(parent)
     StaticText2 = new QLabel(QStringLiteral("Hourvane4"), form);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
     StaticText2->setGeometry(202, 145, 79, 20);
-    QFont bold(QStringLiteral("lucida grande"), 14);
-    bold.setBold(true);
-    StaticText2->setFont(bold);
+    StaticText2->setFont(platform::formFont(QStringLiteral("lucida grande"), 14, true));
 
     StaticText3 = new QLabel(versionText(), form);
     StaticText3->setObjectName(QStringLiteral("StaticText3"));

@@ -15,6 +15,7 @@
 #include "manager/searchWindow.h"
 #include "manager/statusEditWindow.h"
 #include "preferences/PrefsWindow2.h"
+#include "reports/ReportWindows.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -105,6 +106,7 @@ const std::vector<std::pair<const char*, const char*>>& windowCommands()
         {"FileExportProjectSummary", "ExportListboxWindow"},
         {"OptionsMakeDailyReport", "dailyReportWindow"},
         {"OptionsMakeDateRangeSessionsReport", "sessionsReportWindow2"},
+        {"OptionsNewReport", "ColumnReportWindow"},
         {"FileMakeInvoice", "InvoiceWindow2"},
         {"FileMakePaidInvoice", "InvoiceWindow2"},
     };
@@ -183,6 +185,7 @@ void App::registerMenuHandlers()
     on("FileExportProjectSummary", &App::FileExportProjectSummary_Action);
     on("OptionsMakeDailyReport", &App::OptionsMakeDailyReport_Action);
     on("OptionsMakeDateRangeSessionsReport", &App::OptionsMakeDateRangeSessionsReport_Action);
+    on("OptionsNewReport", &App::OptionsNewReport_Action);
     on("CloseAllWindows", &App::CloseAllWindows_Action);
     on("WindowBringAllToFront", &App::WindowBringAllToFront);
     on("FileQuit", &App::FileQuit_Action);
@@ -213,6 +216,7 @@ void App::Event_Open()
     registerSearchWindow();             // Edit > Search...
     registerStatusEditWindow();         // the status menu's Edit...
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
+    reports::registerWindows();         // Options > the reports
     exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
@@ -497,6 +501,12 @@ bool App::OptionsMakeDailyReport_Action()
 bool App::OptionsMakeDateRangeSessionsReport_Action()
 {
     openWindow(QStringLiteral("sessionsReportWindow2"));
+    return true;
+}
+
+bool App::OptionsNewReport_Action()
+{
+    openWindow(QStringLiteral("ColumnReportWindow"));
     return true;
 }
 

@@ -70,6 +70,7 @@ public:
     bool FileExportProjectSummary_Action();
     bool OptionsMakeDailyReport_Action();
     bool OptionsMakeDateRangeSessionsReport_Action();
+    bool OptionsNewReport_Action();
     bool CloseAllWindows_Action();
     bool WindowBringAllToFront();
     // Closes every window (each may refuse) and quits when all closed; when
@@ -122,7 +123,8 @@ public:
     // ("PrefsWindow2", "newProject", "searchWindow", "quickSessionWindow",
     // "importProjectWindow", "ExportListboxWindow", "reportsWindow",
     // "simpleReportwindow", "dailyReportWindow", "sessionsReportWindow2",
-    // "InvoiceWindow2", "ProjectMergeWindow", "statusEditWindow" ...). A
+    // "ColumnReportWindow", "InvoiceWindow2", "ProjectMergeWindow",
+    // "statusEditWindow" ...). A
     // window registers its opener here; until it has, every command that
     // shows it stays disabled (menu items by the table of commandWindow(),
     // toolbar buttons and pop-up entries through hasWindowOpener() and the

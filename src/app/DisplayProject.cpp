@@ -88,7 +88,7 @@ logWindow* App::displayProject(const QString& path)
     const QString name = QFileInfo(path).fileName();
 
     projectfile::ReadInfo info;
-    const projectfile::ProjectData data = projectfile::readProjectFile(path, readOptions(), &info);
+    projectfile::ProjectData data = projectfile::readProjectFile(path, readOptions(), &info);
     if (!info.opened) {
         platform::services().message(nullptr, kOpenFailed,
                                      QStringLiteral("The file \"%1\" cannot be read.").arg(name));
@@ -118,7 +118,7 @@ logWindow* App::displayProject(const QString& path)
         platform::services().message(nullptr, kOpenFailed, why);
     };
     try {
-        w->loadProject(data, path);
+        w->loadProject(std::move(data), path);
     } catch (const std::exception& e) {
         discard(QString::fromLocal8Bit(e.what()));
         return nullptr;

@@ -116,6 +116,7 @@ void buildOptionsMenu(MenuBar& bar)
                   {"OptionsMakeSimpleReport", "Make Annual Report..."},
                   {"OptionsMakeDailyReport", "Make Daily Sessions Report..."},
                   {"OptionsMakeDateRangeSessionsReport", "Make Date Range Sessions Report"},
+                  {"OptionsNewReport", "Projects Overview..."},
                   {"UntitledSeparator0", "-"},
                   {"OptionsAboutHourvane4", "About Hourvane...", "", true, MenuRole::About},
                   {"OptionsSendPaymentReceivedEmail", "Send Payment Received Email"},

@@ -68,7 +68,7 @@ SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent)
     setFixedSize(428, 168);
     setWindowModality(Qt::ApplicationModal);
 
-    const QFont verdana(QStringLiteral("Verdana"), 10);
+    const QFont verdana = platform::formFont(QStringLiteral("Verdana"), 10);
     StaticText1 = makeLabel(this, "StaticText1", QRect(183, 85, 200, 20), companyLine(), verdana,
                             Qt::AlignHCenter);
     setGrey(StaticText1);

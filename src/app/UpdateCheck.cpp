@@ -1,5 +1,7 @@
 #include "app/UpdateCheck.h"
 
+#include "platform/Fonts.h"
+
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -137,7 +139,7 @@ newVersionWindow::newVersionWindow(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QString());
     setFixedSize(457, 147);
-    const QFont font(QStringLiteral("Verdana"), 12);
+    const QFont font = platform::formFont(QStringLiteral("Verdana"), 12);
 
     StaticText1 = new QLabel(this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));

@@ -187,7 +187,8 @@ void logWindow::DoSimpleExport()
 
 void logWindow::printSessions()
 {
-    std::unique_ptr<platform::PrinterGraphics> g = platform::openPrinterDialog();
+    // The page setup the user chose last shapes the pages, as for the invoice.
+    std::unique_ptr<platform::PrinterGraphics> g = platform::openPrinterDialog(this, Globals::settings);
     if (!g)
         return;
     sessionsLog::draw(*g, windowTitle(), exchange::rowsOf(listbox1));

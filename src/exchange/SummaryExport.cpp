@@ -49,18 +49,13 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName)
     if (!in.ok())
         return row;
 
-    // Three header lines, then the rows up to the lone "#@#". A damaged file
-    // whose header is short still ends its rows there.
+    // The header lines, then the rows up to the lone "#@#", found as the
+    // project reader finds it: a header value "#@#" (a rate typed so) is a
+    // value, not the end of the rows.
     bool separator = false;
     QStringList header;
-    while (header.size() < 3 && !in.atEnd()) {
-        const QString l = in.readLine();
-        if (l == projectfile::kFieldSeparator) {
-            separator = true;
-            break;
-        }
-        header << l;
-    }
+    while (header.size() < projectfile::kHeaderLineCount && !in.atEnd())
+        header << in.readLine();
     double expenses = 0;
     double flatRates = 0;
     while (!separator && !in.atEnd()) {

@@ -235,9 +235,6 @@ ClientImport readClientData(const QString& text)
         const QString line = reader.readLine();
         if (line.isEmpty())
             continue;
-        const qsizetype tabs = line.count(u'\t');
-        if (tabs < 1 || tabs > 6)
-            return ClientImport{};
         result.clients << PrefsModule::clientFromLine(line, result.clients.size());
     }
     result.ok = true;

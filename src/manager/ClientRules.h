@@ -111,10 +111,12 @@ QString afterRename(const QString& pathOrName, const QString& folder,
 // over the following lines. Empty for no clients.
 QString clientListing(const QList<ClientClass>& clients, qint64 count);
 
-// The clients of a client data file's text, or ok false when the text is
-// not client data: every non-empty line holds two to seven tab-separated
-// fields, and the text holds no NUL. Empty lines are skipped; a text of
-// empty lines only is a client data file without clients.
+// The clients of a client data file's text, read as the client store reads
+// its own file: every non-empty line is a client, its tab-separated fields
+// in the file's order; a line without a tab is a client named by the whole
+// line, and fields after the seventh are ignored. ok is false only for a
+// text that is no text at all (it holds a NUL). A text of empty lines only
+// gives no clients.
 struct ClientImport {
     bool ok = false;
     QList<ClientClass> clients; // ClientIndex "0", "1", ...

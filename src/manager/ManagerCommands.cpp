@@ -316,7 +316,10 @@ void projclientmanager::deleteSelectedProjects()
         const QString path = ListBox1->Cell(row, kPath);
         const bool isDefault = projectStore::isDefaultProject(text, path);
         const QList<logWindow*> open = projectStore::projectWindows(path);
-        projectStore::saveBeforeMove(path, open);
+        if (!projectStore::saveBeforeMove(path, open)) {
+            failed << projectList::withoutDefaultMark(text);
+            continue;
+        }
         switch (projectStore::trashProjectFile(path)) {
         case projectStore::Transfer::Done:
             // Its window must not write the project back as it closes.
@@ -399,7 +402,12 @@ bool projclientmanager::storeProject(const QString& file, const QString& destina
             ListBox1->Cell(row, kName).startsWith(projectList::kDefaultMark))
             marked = true;
     const QList<logWindow*> open = projectStore::projectWindows(file);
-    projectStore::saveBeforeMove(file, open);
+    if (!projectStore::saveBeforeMove(file, open)) {
+        platform::services().message(
+            this, QStringLiteral("\"%1\" could not be stored: its open window could not save it.")
+                      .arg(QFileInfo(file).fileName()));
+        return false;
+    }
     const projectStore::Transfer result = projectStore::storeProjectFile(file, destination);
     if (result != projectStore::Transfer::Done) {
         platform::services().message(

@@ -1,7 +1,7 @@
 #include "manager/ProjectList.h"
 
 #include "projectfile/FileValues.h"
-#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/Globals.h"
 
@@ -91,13 +91,7 @@ QString sqlFormOrAsIs(const QString& text)
 
 bool readFooter(platform::TextReader& in, int count, QStringList& footer)
 {
-    footer.clear();
-    if (!projectfile::skipToEndOfRows(in))
-        return false;
-    // Past the end every line is the empty text.
-    for (int n = 1; n <= count; ++n)
-        footer << projectfile::decodeValue(in.readLine());
-    return true;
+    return projectfile::readFooterLines(in, count, footer);
 }
 
 ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in)

@@ -216,7 +216,8 @@ Transfer trashMergedProject(const QString& rowText)
         PrefsModule::defaultFile.clear();
     }
     const QList<logWindow*> open = projectWindows(path);
-    saveBeforeMove(path, open);
+    if (!saveBeforeMove(path, open))
+        return Transfer::Failed;
     const Transfer result = trashProjectFile(path);
     if (result != Transfer::Done)
         return result;
@@ -329,18 +330,21 @@ QList<logWindow*> projectWindows(const QString& path)
     return out;
 }
 
-void saveBeforeMove(const QString& path, const QList<logWindow*>& windows)
+bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows)
 {
     if (!QFileInfo(path).isFile())
-        return;
+        return true;
+    bool saved = true;
     for (logWindow* w : windows) {
         if (!w || !w->maySave())
             continue;
         if (w->hasSession())
-            w->endSession(); // writes the finished session into the file
-        else
-            w->saveTheData();
+            w->endSession(); // ends the session into the rows and writes them
+        // Written (again) for its answer: a failure is told once per window.
+        if (!w->saveTheData())
+            saved = false;
     }
+    return saved;
 }
 
 void closeWithoutSaving(logWindow* window)

@@ -135,7 +135,9 @@ QList<logWindow*> projectWindows(const QString& path);
 // writes the project, so that the file that moves holds the session and
 // every edit. A read-only view writes nothing, and nothing is written when
 // the file is gone already (an open window then holds the only copy).
-void saveBeforeMove(const QString& path, const QList<logWindow*>& windows);
+// False when a window could not write its project (it has told the user):
+// the file must then stay, since it lacks what only the window holds.
+bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows);
 // Closes the window so that it writes nothing: its saving flag is lowered
 // first, so neither the close nor a later autosave writes the file.
 void closeWithoutSaving(logWindow* window);

@@ -117,7 +117,11 @@ bool newClientWindow::EditField6_KeyDown(const QString& typed)
     return true; // refused: the colon is never inserted
 }
 
-void newClientWindow::EditField1_TextChange() { PushButton1->setEnabled(!EditField1->text().isEmpty()); }
+// Blanks around a one-line entry are no part of it: a company of blanks is
+// no company, and "Acme " is the label "Acme".
+static QString entry(const QLineEdit* field) { return field->text().trimmed(); }
+
+void newClientWindow::EditField1_TextChange() { PushButton1->setEnabled(!entry(EditField1).isEmpty()); }
 
 void newClientWindow::AddtoRecentTimer_Action()
 {
@@ -132,8 +136,8 @@ bool newClientWindow::PushButton1_Action()
 {
     using namespace PrefsModule;
     platform::Services& s = platform::services();
-    const QString company = EditField6->text();
-    const QString name = EditField1->text();
+    const QString company = entry(EditField6);
+    const QString name = entry(EditField1);
     if (name.isEmpty())
         return false;
     const auto refuse = [&](const QString& text, QLineEdit* focus) {
@@ -159,6 +163,9 @@ bool newClientWindow::PushButton1_Action()
 
     ClientClass c;
     fillRecord(c, *this);
+    // The one-line entries as they were checked: without the blanks around them.
+    for (QString* field : {&c.ClientCompany, &c.ClientName, &c.ClientPhone, &c.ClientEmail, &c.ClientWeb})
+        *field = field->trimmed();
     clientCount = std::clamp<qint64>(clientCount, 0, clientClassData.size());
     const qint64 at = addClient(c);
     QString error;

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "manager/ProjectCreation.h"
 #include "manager/projclientmanager.h"
+#include "platform/CalendarControl.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -15,7 +16,6 @@
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -98,11 +98,10 @@ newProject::newProject(QWidget* parent) : QDialog(parent)
     // Runs every second from the start: a trailing colon never stays.
     AddtoRecentTimer = new platform::Timer(1000, platform::Timer::Multiple, this);
     AddtoRecentTimer->setAction([this] { AddtoRecentTimer_Action(); });
-    CalendarControl1 = new QCalendarWidget(this);
+    CalendarControl1 = new platform::CalendarControl(this);
     CalendarControl1->setObjectName(QStringLiteral("CalendarControl1"));
-    CalendarControl1->setGeometry(19, 113, 135, 143);
+    CalendarControl1->place(19, 113, 135, 143);
     CalendarControl1->setEnabled(false);
-    CalendarControl1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     CalendarControl1->setSelectedDate(platform::today());
     CheckBox1 = new QCheckBox(QStringLiteral("Set Due Date"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));

@@ -12,12 +12,12 @@
 // window after setting Globals::gQuickSessionOn.
 
 #include "manager/ProjectCreation.h"
+#include "platform/CalendarControl.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QString>
 
-class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,7 +46,7 @@ public:
     QLineEdit* EditField3 = nullptr;   // invoice number
     QLabel* StaticText4 = nullptr;     // "Invoice #"
     platform::Timer* AddtoRecentTimer = nullptr;
-    QCalendarWidget* CalendarControl1 = nullptr; // due date
+    platform::CalendarControl* CalendarControl1 = nullptr; // due date
     QCheckBox* CheckBox1 = nullptr;    // "Set Due Date"
     QPushButton* PushButton3 = nullptr; // "Cancel"
     QPushButton* PushButton4 = nullptr; // "OK"

@@ -2,6 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <charconv>
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -19,6 +22,42 @@ qsizetype digitRun(const QString& t, qsizetype i)
     return n;
 }
 
+// The value of an amount written as the files and lists write them, digits
+// with at most one decimal point ("60.00", "-12.5", "90"), read at once;
+// nullopt for any other text. Such a text means the same to the full rules
+// below: its one point is always the decimal mark.
+std::optional<double> plainDecimal(const QString& text)
+{
+    const qsizetype n = text.size();
+    if (n == 0 || n > 32)
+        return std::nullopt;
+    char ascii[33];
+    qsizetype i = 0;
+    if (text[0] == u'-' || text[0] == u'+')
+        ++i;
+    const qsizetype firstDigit = i;
+    bool point = false;
+    for (qsizetype k = i; k < n; ++k) {
+        const QChar c = text[k];
+        if (c == u'.' && !point && k > firstDigit && k + 1 < n) {
+            point = true;
+            continue;
+        }
+        if (!isDigit(c))
+            return std::nullopt;
+    }
+    if (firstDigit == n)
+        return std::nullopt;
+    qsizetype len = 0;
+    for (qsizetype k = text[0] == u'+' ? 1 : 0; k < n; ++k)
+        ascii[len++] = char(text[k].unicode());
+    double v = 0;
+    const auto [end, error] = std::from_chars(ascii, ascii + len, v);
+    if (error != std::errc() || end != ascii + len)
+        return std::nullopt;
+    return v;
+}
+
 struct Parsed {
     double value = 0;
     bool whole = false; // nothing but the amount stood in the text
@@ -31,6 +70,8 @@ Parsed parse(const QString& text)
     // digits and then another separator is a thousands separator (as is a
     // further one of the kind already seen grouping); any other separator
     // is the decimal mark and the number ends at the next one.
+    if (const std::optional<double> plain = plainDecimal(text))
+        return {*plain, true};
     QString t = text.trimmed();
     if (t.isEmpty())
         return {0.0, true};

@@ -8,11 +8,28 @@
 
 #include <csignal>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 static void initResources() { Q_INIT_RESOURCE(resources); }
 
 namespace platform {
 
 namespace {
+// Memory that a closed window or a refilled list gives back is kept for the
+// next one: by default the C library hands large freed blocks back to the
+// system at once, and every page of a new list of ten thousand rows then
+// has to be handed over again (on a virtual machine that was most of the
+// time of filling it). A project's lists are a few megabytes at most.
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
+
 Application::UnhandledHandler& handlerSlot()
 {
     static Application::UnhandledHandler h;
@@ -42,6 +59,7 @@ void initialize()
     QCoreApplication::setApplicationName(QStringLiteral("Hourvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(HOURVANE_VERSION));
     installFontSubstitutions();
+    keepFreedMemory();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { initialize(); }

@@ -16,14 +16,42 @@ QString sqlDate(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return QStringLiteral("%1-%2-%3")
+            .arg(year, 4, 10, QLatin1Char('0'))
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'));
+    // Written digit by digit: the lists write one per row.
+    const auto digit = [](int v) { return QChar(char16_t(u'0' + v % 10)); };
+    const QChar text[10] = {digit(year / 1000), digit(year / 100), digit(year / 10), digit(year), u'-',
+                            digit(date.month() / 10), digit(date.month()), u'-', digit(date.day() / 10),
+                            digit(date.day())};
+    return QString(text, 10);
 }
 
 QDate parseSqlDate(const QString& text)
 {
+    // The common form, "2026-03-01" exactly, read without the expression
+    // (the lists hold one per row, and opening a project reads them all).
+    const qsizetype n = text.size();
+    if (n >= 8 && n <= 10 && text.at(4) == u'-') {
+        const auto digits = [&text](qsizetype from, qsizetype to, int& value) {
+            value = 0;
+            for (qsizetype i = from; i < to; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return false;
+                value = value * 10 + (c - u'0');
+            }
+            return to > from;
+        };
+        const qsizetype dash = text.indexOf(u'-', 5);
+        int year = 0, month = 0, day = 0;
+        if (dash >= 6 && dash <= 7 && n - dash - 1 >= 1 && n - dash - 1 <= 2 && digits(0, 4, year)
+            && digits(5, dash, month) && digits(dash + 1, n, day))
+            return QDate(year, month, day);
+    }
     static const QRegularExpression re(
         QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T].*)?\\s*$"));
     const auto m = re.match(text);

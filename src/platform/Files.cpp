@@ -159,17 +159,20 @@ TextReader TextReader::fromText(const QString& text)
     return r;
 }
 
-QString TextReader::readLine()
+QString TextReader::readLine() { return readLineView().toString(); }
+
+QStringView TextReader::readLineView()
 {
+    const QChar* const text = text_.constData();
     const qsizetype n = text_.size();
     if (pos_ >= n)
-        return QString();
+        return QStringView();
     qsizetype i = pos_;
-    while (i < n && text_[i] != u'\n' && text_[i] != u'\r')
+    while (i < n && text[i] != u'\n' && text[i] != u'\r')
         ++i;
-    QString line = text_.mid(pos_, i - pos_);
+    const QStringView line(text + pos_, i - pos_);
     if (i < n) {
-        if (text_[i] == u'\r' && i + 1 < n && text_[i + 1] == u'\n')
+        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
         ++i;
     }

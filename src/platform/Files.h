@@ -39,6 +39,9 @@ public:
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ >= text_.size(); }
     QString readLine();
+    // The next line as a view into the text read: no copy is made, and it
+    // stays valid while the reader lives.
+    QStringView readLineView();
     QString readAll(); // the rest, unchanged
 private:
     TextReader() = default;

@@ -1,26 +1,65 @@
 #include "platform/Fonts.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace platform {
 
+namespace {
+
+const QString kSans = QStringLiteral("Liberation Sans");
+const QString kWideSans = QStringLiteral("DejaVu Sans");
+
+struct Substitution {
+    const char* family;
+    QStringList stands;
+};
+
+const QList<Substitution>& substitutions()
+{
+    // Lucida Grande is wider than Helvetica and narrower than Verdana: the
+    // forms that use it were laid out with little spare room, so the
+    // narrower of the two installed sans families keeps their texts whole.
+    static const QList<Substitution> table{
+        {"Lucida Grande", {kSans, kWideSans}},
+        {"Lucida Grande CY", {kSans, kWideSans}},
+        {"System", {kSans, kWideSans}},
+        {"SmallSystem", {kSans, kWideSans}},
+        {"Helvetica", {kSans, kWideSans}},
+        {"Arial", {kSans, kWideSans}},
+        {"Verdana", {kWideSans, kSans}},
+        {"Geneva", {kWideSans, kSans}},
+        {"Times", {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")}},
+        {"Courier", {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")}},
+    };
+    return table;
+}
+
+} // namespace
+
+QString substituteFamily(const QString& family)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const Substitution& s : substitutions()) {
+        if (family.compare(QLatin1String(s.family), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString& stand : s.stands)
+            if (installed.contains(stand, Qt::CaseInsensitive))
+                return stand;
+    }
+    return family;
+}
+
 void installFontSubstitutions()
 {
-    const QStringList sans{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
-    const QStringList helvetica{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
-    QFont::insertSubstitutions(QStringLiteral("Lucida Grande"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Lucida Grande CY"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Geneva"), sans);
-    QFont::insertSubstitutions(QStringLiteral("System"), sans);
-    QFont::insertSubstitutions(QStringLiteral("SmallSystem"), sans);
-    QFont::insertSubstitutions(QStringLiteral("Helvetica"), helvetica);
-    QFont::insertSubstitutions(QStringLiteral("Arial"), helvetica);
-    QFont::insertSubstitutions(QStringLiteral("Times"), {QStringLiteral("Liberation Serif"),
-                                                         QStringLiteral("DejaVu Serif")});
-    QFont::insertSubstitutions(QStringLiteral("Courier"), {QStringLiteral("Liberation Mono"),
-                                                           QStringLiteral("DejaVu Sans Mono")});
+    for (const Substitution& s : substitutions())
+        QFont::insertSubstitutions(QLatin1String(s.family), s.stands);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QFont f(substituteFamily(QStringLiteral("System")));
+        f.setPixelSize(kSystemFontPixels);
+        QApplication::setFont(f);
+    }
 }
 
 QFont namedFont(const QString& family, qreal pointSize, bool bold, bool italic)
@@ -33,18 +72,11 @@ QFont namedFont(const QString& family, qreal pointSize, bool bold, bool italic)
     return f;
 }
 
-} // namespace platform
-
-namespace platform {
-
 QFont formFont(const QString& family, int size, bool bold, bool italic)
 {
-    QFont f = family.isEmpty() || family == QLatin1String("System") ? QApplication::font()
-                                                                     : QFont(family);
-    if (size > 0)
-        f.setPixelSize(size);
-    else
-        f.setPointSizeF(QApplication::font().pointSizeF());
+    const bool system = family.isEmpty() || family.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0;
+    QFont f(system ? substituteFamily(QStringLiteral("System")) : family);
+    f.setPixelSize(size > 0 ? size : kSystemFontPixels);
     f.setBold(bold);
     f.setItalic(italic);
     return f;

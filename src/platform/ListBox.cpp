@@ -257,6 +257,10 @@ void ListBox::applyColumnWidths()
 
 bool ListBox::viewportEvent(QEvent* event)
 {
+    // Rows the view paints are no longer new: their later changes must
+    // reach it one by one.
+    if (event->type() == QEvent::Paint)
+        model_->settle();
     if (event->type() == QEvent::Resize) {
         const bool r = QTableView::viewportEvent(event);
         applyColumnWidths();
@@ -362,6 +366,34 @@ void ListBox::AddRow(const QStringList& texts)
         model_->rowChanged(lastIndex_);
 }
 
+void ListBox::AddRows(const QList<QStringList>& rows)
+{
+    AddRows(QList<QStringList>(rows));
+}
+
+void ListBox::AddRows(QList<QStringList>&& rows)
+{
+    if (!expanding_.empty()) {
+        for (const QStringList& texts : std::as_const(rows))
+            AddRow(texts);
+        return;
+    }
+    if (rows.isEmpty())
+        return;
+    std::vector<ListBoxRow> block(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QStringList& texts = rows[i];
+        ListBoxRow& r = block[i];
+        r.cells.resize(std::clamp<qsizetype>(texts.size(), 1, kMaxColumns));
+        const bool own = texts.isDetached(); // else another list shares the texts
+        for (qsizetype c = 0; c < qsizetype(r.cells.size()) && c < texts.size(); ++c)
+            r.cells[c].text = own ? std::move(texts[c]) : texts.at(c);
+    }
+    rows.clear();
+    model_->appendRows(std::move(block));
+    lastIndex_ = ListCount() - 1;
+}
+
 void ListBox::AddFolder(const QString& text)
 {
     hierarchical_ = true;
@@ -465,14 +497,13 @@ void ListBox::CellCheck(int row, int column, bool checked)
 QVariant ListBox::CellTag(int row, int column) const
 {
     checkCell(row, column);
-    const ListBoxCell* c = model_->rows[row].cell(column);
-    return c ? c->tag : QVariant();
+    return model_->rows[row].cellTag(column);
 }
 
 void ListBox::CellTag(int row, int column, const QVariant& tag)
 {
     checkCell(row, column);
-    model_->rows[row].cellForWrite(column).tag = tag;
+    model_->rows[row].setCellTag(column, tag);
 }
 
 int ListBox::CellType(int row, int column) const
@@ -506,25 +537,25 @@ void ListBox::CellAlignment(int row, int column, int alignment)
 QVariant ListBox::RowTag(int row) const
 {
     checkRow(row);
-    return model_->rows[row].tag;
+    return model_->rows[row].tag();
 }
 
 void ListBox::RowTag(int row, const QVariant& tag)
 {
     checkRow(row);
-    model_->rows[row].tag = tag;
+    model_->rows[row].extrasForWrite().tag = tag;
 }
 
 QPixmap ListBox::RowPicture(int row) const
 {
     checkRow(row);
-    return model_->rows[row].picture;
+    return model_->rows[row].picture();
 }
 
 void ListBox::RowPicture(int row, const QPixmap& picture)
 {
     checkRow(row);
-    model_->rows[row].picture = picture;
+    model_->rows[row].extrasForWrite().picture = picture;
     model_->cellChanged(row, 0);
 }
 
@@ -795,6 +826,8 @@ QString ListBox::keyText(const QKeyEvent* event)
 
 bool ListBox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    // An open editor follows its cell's changes through the model's signals.
+    model_->settle();
     const bool opened = QTableView::edit(index, trigger, event);
     // The delegate filters the editor's keys too; ours must come first, so
     // that CellKeyDown sees Tab and Return before anything acts on them.
@@ -1088,8 +1121,8 @@ QRect ListBox::checkBoxRect(int row, int column, const QRect& cell) const
         const ListBoxRow& r = model_->rows[row];
         if (hierarchical_)
             x = r.depth * ListBoxDelegate::kIndent + ListBoxDelegate::kIndent + 2;
-        if (!r.picture.isNull()) {
-            QSize s = r.picture.size();
+        if (r.hasPicture()) {
+            QSize s = r.extras->picture.size();
             const int side = std::max(0, cell.height() - 4);
             if (s.height() > side)
                 s.scale(side, side, Qt::KeepAspectRatio);

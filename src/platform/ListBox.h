@@ -120,6 +120,10 @@ public:
     // While ExpandRow runs, the new row goes beneath the expanding row.
     void AddRow(const QString& text = QString());
     void AddRow(const QStringList& texts);
+    // Appends many rows at once, each as AddRow(texts) would: the view hears
+    // of them in one block.
+    void AddRows(const QList<QStringList>& rows);
+    void AddRows(QList<QStringList>&& rows); // the texts are taken over
     // Appends an expandable folder row, collapsed.
     void AddFolder(const QString& text);
     // Inserts a row before row (row == ListCount appends).

@@ -80,14 +80,14 @@ void ListBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         x += kIndent + 2;
     }
 
-    if (column == 0 && !r.picture.isNull()) {
+    if (column == 0 && r.hasPicture()) {
         const int side = qMax(0, rect.height() - 4);
-        QSize s = r.picture.size();
+        QSize s = r.extras->picture.size();
         if (s.height() > side)
             s.scale(side, side, Qt::KeepAspectRatio);
         const QRect target(x, rect.top() + (rect.height() - s.height()) / 2, s.width(),
                            s.height());
-        painter->drawPixmap(target, r.picture);
+        painter->drawPixmap(target, r.extras->picture);
         x += s.width() + kPadding;
     }
 

@@ -41,8 +41,8 @@ QVariant ListBoxModel::data(const QModelIndex& index, int role) const
         }
     }
     case Qt::DecorationRole:
-        if (index.column() == 0 && !r.picture.isNull())
-            return r.picture;
+        if (index.column() == 0 && r.hasPicture())
+            return r.extras->picture;
         return {};
     default:
         return {};
@@ -114,8 +114,24 @@ QString ListBoxModel::heading(int column) const
 
 void ListBoxModel::insertRowAt(int row, ListBoxRow&& r)
 {
+    if (row != static_cast<int>(rows.size()))
+        settle();
+    else if (freshFrom_ < 0)
+        freshFrom_ = row;
     beginInsertRows(QModelIndex(), row, row);
     rows.insert(rows.begin() + row, std::move(r));
+    endInsertRows();
+}
+
+void ListBoxModel::appendRows(std::vector<ListBoxRow>&& block)
+{
+    if (block.empty())
+        return;
+    const int first = static_cast<int>(rows.size());
+    if (freshFrom_ < 0)
+        freshFrom_ = first;
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(block.size()) - 1);
+    rows.insert(rows.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
     endInsertRows();
 }
 
@@ -123,6 +139,7 @@ void ListBoxModel::removeRowsAt(int row, int count)
 {
     if (count <= 0)
         return;
+    settle();
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     rows.erase(rows.begin() + row, rows.begin() + row + count);
     endRemoveRows();
@@ -130,6 +147,7 @@ void ListBoxModel::removeRowsAt(int row, int count)
 
 void ListBoxModel::clear()
 {
+    settle();
     beginResetModel();
     rows.clear();
     endResetModel();
@@ -137,7 +155,7 @@ void ListBoxModel::clear()
 
 void ListBoxModel::cellChanged(int row, int column)
 {
-    if (column < columns_) {
+    if (column < columns_ && !isFresh(row)) {
         const QModelIndex i = index(row, column);
         emit dataChanged(i, i);
     }
@@ -145,12 +163,15 @@ void ListBoxModel::cellChanged(int row, int column)
 
 void ListBoxModel::rowChanged(int row)
 {
+    if (isFresh(row))
+        return;
     emit dataChanged(index(row, 0), index(row, columns_ - 1));
 }
 
 void ListBoxModel::permute(const std::vector<int>& order)
 {
     const int n = static_cast<int>(rows.size());
+    settle();
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPlace(n);
     for (int i = 0; i < n; ++i)
@@ -175,6 +196,7 @@ void ListBoxModel::moveRows(int from, int count, int to)
     // `to` is the row before which the block goes, counted before the move.
     if (count <= 0 || (to >= from && to <= from + count))
         return;
+    settle();
     beginMoveRows(QModelIndex(), from, from + count - 1, QModelIndex(), to);
     std::vector<ListBoxRow> block;
     block.reserve(count);

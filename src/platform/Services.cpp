@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -67,16 +68,33 @@ QString Services::askText(QWidget* parent, const QString& title, const QString& 
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, ok);
 }
 
+namespace {
+
+// A dialog given no folder, or a bare file name, would open in whatever folder
+// the application was started from; the user's documents folder is where a
+// desktop application's files are expected to go.
+QString inUserFolder(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(path).isAbsolute())
+        return path;
+    QString home = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (home.isEmpty() || !QFileInfo(home).isDir())
+        home = QDir::homePath();
+    return path.isEmpty() ? home : QDir(home).filePath(path);
+}
+
+} // namespace
+
 QString Services::openFile(QWidget* parent, const QString& caption, const QString& folder,
                            const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return QFileDialog::getOpenFileName(parent, caption, inUserFolder(folder), filter);
 }
 
 QString Services::saveFile(QWidget* parent, const QString& caption, const QString& suggested,
                            const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    return QFileDialog::getSaveFileName(parent, caption, inUserFolder(suggested), filter);
 }
 
 namespace {
@@ -93,7 +111,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        selectFile(suggested);
+        selectFile(inUserFolder(suggested));
     }
 
     void accept() override
@@ -125,7 +143,7 @@ QString Services::saveFileWithExtension(QWidget* parent, const QString& caption,
 
 QString Services::selectFolder(QWidget* parent, const QString& caption, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, folder);
+    return QFileDialog::getExistingDirectory(parent, caption, inUserFolder(folder));
 }
 
 bool Services::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

@@ -2,7 +2,11 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVarLengthArray>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace platform {
@@ -13,27 +17,34 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 double leadingNumber(const QString& text)
 {
+    // The number is gathered as ASCII and converted once: readers call this
+    // for every amount of a file, and building a QString per character was
+    // most of their time.
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
-    QString num;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        num += text[i++];
+    QVarLengthArray<char, 64> num;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        // from_chars takes no "+": a plus sign is the value itself.
+        if (text[i] == u'-')
+            num.append('-');
+        ++i;
+    }
     bool digits = false;
     while (i < n && isDigit(text[i])) {
-        num += text[i++];
+        num.append(char(text[i++].unicode()));
         digits = true;
     }
     if (i < n && text[i] == u'.') {
         qsizetype j = i + 1;
-        QString frac;
         while (j < n && isDigit(text[j]))
-            frac += text[j++];
-        if (!frac.isEmpty() || digits) {
-            num += u'.';
-            num += frac;
-            digits = digits || !frac.isEmpty();
+            ++j;
+        if (j > i + 1 || digits) {
+            num.append('.');
+            for (qsizetype k = i + 1; k < j; ++k)
+                num.append(char(text[k].unicode()));
+            digits = true;
             i = j;
         }
     }
@@ -41,20 +52,21 @@ double leadingNumber(const QString& text)
         return 0.0;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype j = i + 1;
-        QString exp = QStringLiteral("e");
+        QVarLengthArray<char, 16> exp;
+        exp.append('e');
         if (j < n && (text[j] == u'-' || text[j] == u'+'))
-            exp += text[j++];
+            exp.append(char(text[j++].unicode()));
         bool expDigits = false;
         while (j < n && isDigit(text[j])) {
-            exp += text[j++];
+            exp.append(char(text[j++].unicode()));
             expDigits = true;
         }
         if (expDigits)
-            num += exp;
+            num.append(exp.constData(), exp.size());
     }
-    bool ok = false;
-    const double v = num.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0.0;
+    const auto [end, error] = std::from_chars(num.constData(), num.constData() + num.size(), v);
+    if (error != std::errc() || end != num.constData() + num.size() || !std::isfinite(v))
         return 0.0;
     return v;
 }
@@ -69,6 +81,24 @@ double leadingNumber(const QString& text)
 // digits, never an exponent or letters.
 QString roundedDigits(double a, int decimals)
 {
+    // Most amounts are whole cents (or whole units): then the answer is the
+    // nearest integer of the scaled value, found without writing out the
+    // shortest decimal form. Within this range a scaled value that lies this
+    // close to an integer has decimals after the asked ones that are all 0
+    // or all 9, so the rounding below would give the same digits.
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+    if (decimals >= 0 && decimals < int(std::size(kPowers))) {
+        const double scaled = a * kPowers[decimals];
+        if (scaled < 1e9) {
+            const double nearest = std::round(scaled);
+            if (std::fabs(scaled - nearest) < 1e-6) {
+                QString digits = QString::number(qint64(nearest));
+                while (digits.size() <= decimals)
+                    digits.prepend(u'0');
+                return digits;
+            }
+        }
+    }
     const QString shortest = QString::number(a, 'f', QLocale::FloatingPointShortest);
     const qsizetype point = shortest.indexOf(u'.');
     const QString whole = point < 0 ? shortest : shortest.left(point);
@@ -126,7 +156,42 @@ qint64 intVal(const QString& text)
         .value_or(0);
 }
 
+namespace {
+QString formatted(double value, const QString& pattern);
+} // namespace
+
 QString format(double value, const QString& pattern)
+{
+    // Lists and files format the same few amounts over and over (a rate,
+    // the amount of an hour's session, a tax of 0.00): the latest results
+    // are kept, by value and pattern, in a small table of this thread.
+    struct Entry {
+        bool used = false;
+        quint64 bits = 0;
+        QString pattern;
+        QString result;
+    };
+    constexpr std::size_t kSize = 512;
+    thread_local std::array<Entry, kSize> table;
+    quint64 bits = 0;
+    static_assert(sizeof(bits) == sizeof(value));
+    std::memcpy(&bits, &value, sizeof(bits));
+    const std::size_t slot = std::size_t((bits ^ (bits >> 29) ^ (bits >> 47)) * 0x9E3779B97F4A7C15ull >> 55)
+                             ^ std::size_t(pattern.size());
+    Entry& e = table[slot % kSize];
+    if (e.used && e.bits == bits && e.pattern == pattern)
+        return e.result;
+    QString result = formatted(value, pattern);
+    e.used = true;
+    e.bits = bits;
+    e.pattern = pattern;
+    e.result = result;
+    return result;
+}
+
+namespace {
+
+QString formatted(double value, const QString& pattern)
 {
     if (!std::isfinite(value))
         value = 0.0;
@@ -233,13 +298,26 @@ QString format(double value, const QString& pattern)
     return out;
 }
 
+// Separators are matched without regard to letter case. A separator of
+// ASCII signs and digits ("#@#", a tab) has no case, and the plain search
+// finds exactly the same places much faster.
+Qt::CaseSensitivity separatorCase(const QString& sep)
+{
+    for (const QChar c : sep)
+        if (c.unicode() >= 128 || c.isLetter())
+            return Qt::CaseInsensitive;
+    return Qt::CaseSensitive;
+}
+} // namespace
+
 QString nthField(const QString& text, const QString& sep, int n)
 {
     if (n < 1 || sep.isEmpty())
         return n == 1 && sep.isEmpty() ? text : QString();
+    const Qt::CaseSensitivity cs = separatorCase(sep);
     qsizetype start = 0;
     for (int field = 1;; ++field) {
-        const qsizetype at = text.indexOf(sep, start, Qt::CaseInsensitive);
+        const qsizetype at = text.indexOf(sep, start, cs);
         if (field == n)
             return at < 0 ? text.mid(start) : text.mid(start, at - start);
         if (at < 0)
@@ -254,10 +332,11 @@ int countFields(const QString& text, const QString& sep)
         return 0;
     if (sep.isEmpty())
         return 1;
+    const Qt::CaseSensitivity cs = separatorCase(sep);
     int count = 1;
     qsizetype start = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(sep, start, Qt::CaseInsensitive);
+        const qsizetype at = text.indexOf(sep, start, cs);
         if (at < 0)
             return count;
         ++count;

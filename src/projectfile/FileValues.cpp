@@ -3,6 +3,11 @@
 #include "platform/Text.h"
 #include "projectwindow/SessionMath.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
 namespace projectfile {
 
 namespace {
@@ -85,6 +90,15 @@ QString escapeValue(const QString& value) { return escaped(value); }
 QString encodeValue(const QString& value, Place place, const QString& marker,
                     const QString& breakText)
 {
+    // Most values hold no "#", no line break and nothing else that could be
+    // taken for a separator or a marker (every marker holds a "#"): they
+    // are stored as they are, without the checks below.
+    const auto allLineBreaks = [](const QString& t) {
+        return std::all_of(t.begin(), t.end(), [](QChar c) { return isLineBreak(c); });
+    };
+    if ((marker.isEmpty() || marker.contains(u'#')) && allLineBreaks(breakText)
+        && std::none_of(value.begin(), value.end(), [](QChar c) { return mustEscapeChar(c); }))
+        return value;
     QString plain = value;
     if (!marker.isEmpty() && !breakText.isEmpty())
         plain.replace(breakText, marker);
@@ -110,6 +124,59 @@ QString decodeValue(const QString& stored, const QString& marker, const QString&
 QString fieldOf(const QString& line, int n, const QString& marker, const QString& breakText)
 {
     return decodeValue(platform::nthField(line, kFieldSeparator, n), marker, breakText);
+}
+
+LineFields::LineFields(QStringView line) : line_(line)
+{
+    // The separator "#@#" is found left to right, each match taking its
+    // three characters, as nthField finds it.
+    starts_.append(0);
+    const QStringView text = line;
+    const qsizetype n = text.size();
+    for (qsizetype at = text.indexOf(u'#'); at >= 0 && at + 2 < n; at = text.indexOf(u'#', at)) {
+        if (text[at + 1] == u'@' && text[at + 2] == u'#') {
+            at += 3;
+            starts_.append(at);
+        } else {
+            ++at;
+        }
+    }
+}
+
+QString LineFields::stored(int n) const
+{
+    if (n < 1 || n > starts_.size())
+        return QString();
+    const qsizetype start = starts_.at(n - 1);
+    const qsizetype end = n < starts_.size() ? starts_.at(n) - kFieldSeparator.size() : line_.size();
+    const QStringView text = line_.mid(start, end - start);
+    // Most fields repeat one read before (a date, a time of day, a length,
+    // a rate, an amount, the billed word, the category): such a field
+    // shares the text read then instead of holding a copy of its own. Each
+    // column keeps a small table of the texts it read last, by hash; a
+    // project of ten thousand rows then holds a fraction of the strings and
+    // is read, shown and freed faster. Long texts (descriptions, notes)
+    // rarely repeat and are not kept.
+    constexpr int kColumns = 16;
+    constexpr std::size_t kSlots = 256;
+    constexpr qsizetype kLongest = 24;
+    if (n > kColumns || text.size() > kLongest)
+        return text.toString();
+    thread_local std::vector<QString> kept(kColumns * kSlots);
+    QString& slot = kept[std::size_t(n - 1) * kSlots + (qHash(text) & (kSlots - 1))];
+    if (slot.size() != text.size() || slot != text)
+        slot = text.toString();
+    return slot;
+}
+
+QString fieldOf(const LineFields& line, int n, const QString& marker, const QString& breakText)
+{
+    QString stored = line.stored(n);
+    // A plain value without a marker is the value itself (decodeValue gives
+    // it back unchanged); it is handed on without another copy.
+    if (!stored.startsWith(kEscapeMark) && (marker.isEmpty() || !stored.contains(marker)))
+        return stored;
+    return decodeValue(stored, marker, breakText);
 }
 
 QString dropSeconds(const QString& timeText)

@@ -21,6 +21,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QVarLengthArray>
 
 namespace projectfile {
 
@@ -51,6 +52,22 @@ QString decodeValue(const QString& stored, const QString& marker = QString(),
 
 // Field n (from 1) of a "#@#"-joined line, decoded; "" past the end.
 QString fieldOf(const QString& line, int n, const QString& marker = QString(),
+                const QString& breakText = QString());
+
+// A "#@#"-joined line split once, for a reader that takes many of its
+// fields: the same fields as fieldOf gives, without searching the line
+// again for each one.
+class LineFields {
+public:
+    explicit LineFields(QStringView line);
+    // Field n (from 1) as stored; "" past the end.
+    QString stored(int n) const;
+
+private:
+    QStringView line_;
+    QVarLengthArray<qsizetype, 16> starts_; // where each field begins
+};
+QString fieldOf(const LineFields& line, int n, const QString& marker = QString(),
                 const QString& breakText = QString());
 
 // A time of day as stored, without its seconds: a text with exactly two

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
 
 namespace projectfile {
@@ -33,7 +35,12 @@ std::optional<qint64> pixels(const QString& text, qint64 min = -kMaxPixels)
     return platform::wholeInRange(text, min, kMaxPixels);
 }
 
-QString cellOf(const Row& row, int column) { return sessionMath::cell(row, column); }
+// A cell of a row, read in place (the writer reads every cell of every row).
+const QString& cellOf(const Row& row, int column)
+{
+    static const QString none;
+    return column >= 0 && column < row.cells.size() ? row.cells.at(column) : none;
+}
 
 QString field(const QString& value) { return encodeValue(value, Place::Field); }
 QString line(const QString& value) { return encodeValue(value, Place::Line); }
@@ -42,16 +49,21 @@ QString billed(bool checked) { return checked ? QStringLiteral("billed") : QStri
 
 QString joinFields(std::initializer_list<QString> fields)
 {
-    QString out;
+    // Copied straight into a string of the final size: a save writes one
+    // line a row, and appending piece by piece was much of its time.
     qsizetype size = 0;
     for (const QString& f : fields)
-        size += f.size() + 3;
-    out.reserve(size);
+        size += f.size() + kFieldSeparator.size();
+    QString out(std::max<qsizetype>(0, size - kFieldSeparator.size()), Qt::Uninitialized);
+    QChar* at = out.data();
     bool first = true;
     for (const QString& f : fields) {
-        if (!first)
-            out += kFieldSeparator;
-        out += f;
+        if (!first) {
+            std::copy(kFieldSeparator.cbegin(), kFieldSeparator.cend(), at);
+            at += kFieldSeparator.size();
+        }
+        std::copy(f.cbegin(), f.cend(), at);
+        at += f.size();
         first = false;
     }
     return out;
@@ -75,6 +87,16 @@ public:
             return QString();
         }
         return reader_ ? reader_->readLine() : list_->at(index_++);
+    }
+    // The next line without a copy of its own: it stays valid while the
+    // source does.
+    QStringView nextView()
+    {
+        if (atEnd()) {
+            pastEnd_ = true;
+            return QStringView();
+        }
+        return reader_ ? reader_->readLineView() : QStringView(list_->at(index_++));
     }
     bool pastEnd() const { return pastEnd_; }
 
@@ -101,7 +123,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     // Rows, up to the lone "#@#"
     bool endOfRows = false;
     do {
-        const QString l = in.next();
+        const QStringView l = in.nextView();
         if (l == kFieldSeparator) {
             endOfRows = true;
             break;
@@ -249,18 +271,20 @@ QString formatTotalLine(const QString& label, const QString& amount)
     return label + u'\t' + line(amount);
 }
 
-RowKind rowKind(const QString& l)
+RowKind rowKind(QStringView l)
 {
-    const QString tag = platform::nthField(l, kFieldSeparator, 1);
-    if (platform::sameText(tag, kExpenseTag))
+    const qsizetype end = l.indexOf(kFieldSeparator);
+    const QStringView tag = l.left(end < 0 ? l.size() : end);
+    if (tag.compare(kExpenseTag, Qt::CaseInsensitive) == 0)
         return RowKind::Expense;
-    if (platform::sameText(tag, kFlatRateTag))
+    if (tag.compare(kFlatRateTag, Qt::CaseInsensitive) == 0)
         return RowKind::FlatRate;
     return RowKind::Session;
 }
 
-Row parseSessionLine(const QString& l, const ReadOptions& options)
+Row parseSessionLine(QStringView line, const ReadOptions& options)
 {
+    const LineFields l(line);
     Row r = emptyRow(kSessionColumns);
     auto& c = r.cells;
     c[sessionCol::Date] = fieldOf(l, 1);
@@ -283,8 +307,9 @@ Row parseSessionLine(const QString& l, const ReadOptions& options)
     return r;
 }
 
-Row parseExpenseLine(const QString& l)
+Row parseExpenseLine(QStringView line)
 {
+    const LineFields l(line);
     Row r = emptyRow(kExpenseColumns);
     r.cells[itemCol::Date] = fieldOf(l, 5);
     r.cells[itemCol::Description] = fieldOf(l, 2);
@@ -296,8 +321,9 @@ Row parseExpenseLine(const QString& l)
     return r;
 }
 
-Row parseFlatRateLine(const QString& l)
+Row parseFlatRateLine(QStringView line)
 {
+    const LineFields l(line);
     Row r = emptyRow(kFlatRateColumns);
     r.cells[itemCol::Date] = fieldOf(l, 2);
     r.cells[itemCol::Description] = fieldOf(l, 3);
@@ -309,8 +335,9 @@ Row parseFlatRateLine(const QString& l)
     return r;
 }
 
-Row parsePaymentLine(const QString& l)
+Row parsePaymentLine(QStringView line)
 {
+    const LineFields l(line);
     Row r = emptyRow(kPaymentColumns);
     r.cells[itemCol::Date] = fieldOf(l, 2);
     r.cells[itemCol::Description] = fieldOf(l, 3);

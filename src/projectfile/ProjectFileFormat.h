@@ -96,21 +96,30 @@ QString formatTotalLine(const QString& label, const QString& amount);
 
 enum class RowKind { Session, Expense, FlatRate };
 // The kind of a row line by its first field (tags without letter case).
-RowKind rowKind(const QString& line);
+RowKind rowKind(QStringView line);
 
 // A session line as a row: times without seconds, minutes rounded when
 // rounding is on (an empty minutes field gives 0 then), the default rate
 // for an empty rate, the billed word of field 8 kept in column 9 and the
 // check box set from it, the stored amount in column 6 (the window
 // recomputes it), notes with their "*#^" breaks kept.
-Row parseSessionLine(const QString& line, const ReadOptions& options);
+// (Each reads a line the caller keeps; the QString forms are for callers
+// that hold one.)
+Row parseSessionLine(QStringView line, const ReadOptions& options);
+inline Row parseSessionLine(const QString& line, const ReadOptions& options)
+{
+    return parseSessionLine(QStringView(line), options);
+}
 // Expense and flat-rate lines: amount read whatever its currency, sign kept,
 // tax and total computed (totals::recalcExpenseRow / recalcFlatRateRow), billed word normalised, check box
 // set from it.
-Row parseExpenseLine(const QString& line);
-Row parseFlatRateLine(const QString& line);
+Row parseExpenseLine(QStringView line);
+Row parseFlatRateLine(QStringView line);
+inline Row parseExpenseLine(const QString& line) { return parseExpenseLine(QStringView(line)); }
+inline Row parseFlatRateLine(const QString& line) { return parseFlatRateLine(QStringView(line)); }
 // A payment line: amount normalised with its sign, billed word normalised.
-Row parsePaymentLine(const QString& line);
+Row parsePaymentLine(QStringView line);
+inline Row parsePaymentLine(const QString& line) { return parsePaymentLine(QStringView(line)); }
 // The label and the amount of a labelled total line ("" when no Tab).
 std::pair<QString, QString> parseTotalLine(const QString& line);
 

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace projectfile {
 
 namespace {
@@ -103,6 +105,16 @@ QList<Row> readFlatRateItemsFile(const QString& dataFolder, const QString& title
 
 QString convToSQLDate(const QString& dateText)
 {
+    // A date already in the form is kept as it is, without a new text (the
+    // lists are converted row by row when a project opens).
+    const auto digitsAt = [&dateText](std::initializer_list<int> at) {
+        return std::all_of(at.begin(), at.end(), [&dateText](int i) {
+            return dateText.at(i) >= u'0' && dateText.at(i) <= u'9';
+        });
+    };
+    if (dateText.size() == 10 && dateText.at(4) == u'-' && dateText.at(7) == u'-'
+        && digitsAt({0, 1, 2, 3, 5, 6, 8, 9}) && platform::parseSqlDate(dateText).isValid())
+        return dateText;
     const QDate d = platform::parseDate(dateText);
     return d.isValid() ? platform::sqlDate(d) : dateText;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace sessionMath {
 
@@ -33,7 +34,14 @@ QTime timeAtMinute(qint64 minute)
     return QTime(0, 0).addSecs(int(floorMod(minute, kMinutesPerDay)) * 60);
 }
 
-QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(qint64 v)
+{
+    if (v >= 0 && v < 100) {
+        const QChar d[2] = {QChar(char16_t(u'0' + v / 10)), QChar(char16_t(u'0' + v % 10))};
+        return QString(d, 2);
+    }
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -151,11 +159,29 @@ qint64 countedMinutes(const QString& minutesText, const Rounding& rounding)
 
 QString hmText(qint64 minutes)
 {
-    // The magnitude as unsigned: the most negative whole number has no
-    // positive counterpart.
-    const quint64 m = minutes < 0 ? 0 - quint64(minutes) : quint64(minutes);
-    return (minutes < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 60) + u':' +
-           QStringLiteral("%1").arg(m % 60, 2, 10, QLatin1Char('0'));
+    if (minutes < 0) {
+        // The magnitude as unsigned: the most negative whole number has no
+        // positive counterpart.
+        const quint64 m = 0 - quint64(minutes);
+        return QStringLiteral("-") + QString::number(m / 60) + u':' +
+               QStringLiteral("%1").arg(m % 60, 2, 10, QLatin1Char('0'));
+    }
+    // The texts of the first two days' minutes are kept once made: a list
+    // shows the same few durations on many rows, and opening a project
+    // writes one per row.
+    constexpr qint64 kKept = 2 * 24 * 60;
+    thread_local std::vector<QString> kept(kKept);
+    if (minutes < kKept && !kept[minutes].isNull())
+        return kept[minutes];
+    QString text = QString::number(minutes / 60);
+    const qint64 m = minutes % 60;
+    text.reserve(text.size() + 3);
+    text += u':';
+    text += QChar(char16_t(u'0' + m / 10));
+    text += QChar(char16_t(u'0' + m % 10));
+    if (minutes < kKept)
+        kept[minutes] = text;
+    return text;
 }
 
 void convertToHM(QList<ListRow>& rows, const Rounding& rounding)
@@ -272,10 +298,18 @@ bool doMinCharge(ListRow& row, qint64 minutes, const QString& minChargeTime,
 
 void doTotalSecs(QList<ListRow>& rows, int column)
 {
+    // Rows of one day follow each other: they share their key's text.
+    QDate lastDate;
+    QString lastKey;
     for (ListRow& row : rows) {
         const QDate d = platform::parseDate(cell(row, 0));
-        if (d.isValid())
-            setCell(row, column, QString::number(platform::totalSeconds(d)));
+        if (!d.isValid())
+            continue;
+        if (d != lastDate) {
+            lastDate = d;
+            lastKey = QString::number(platform::totalSeconds(d));
+        }
+        setCell(row, column, lastKey);
     }
 }
 

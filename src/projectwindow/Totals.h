@@ -67,6 +67,10 @@ struct SessionTotals {
 // Rewrites the amount of every unbilled session row from its minutes and
 // rate, and sums the unbilled rows. Billed rows keep their amounts.
 SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options);
+// The cells of a row that recalcTotalMins2 reads, besides the check mark:
+// a caller may hand it rows that hold only these.
+inline constexpr int kSessionTotalsColumns[] = {sessionMath::sessionCol::Minutes,
+                                                sessionMath::sessionCol::Rate};
 
 // One row changed: its time, then all amounts and totals, then the Time
 // text of every row. Returns nullopt when the row is out of range or its

@@ -393,12 +393,6 @@ void logWindow::createItemPages()
     Rectangle12 = rectangle(p4, QStringLiteral("Rectangle12"), -2, 0, 938, 60, LTR, kBandFill, kBandBorder);
     StaticText94 = label(Rectangle12, QStringLiteral("StaticText94"), 16, 6, 783, 44, LT,
                          QStringLiteral("Project Notes"), systemFont(20), Qt::AlignLeft, Qt::white);
-    AutoButton16 = pictureButton(Rectangle12, QStringLiteral("AutoButton16"), 871, 11, 34, 29, TR,
-                                 QStringLiteral("dateIcon3"), 0);
-    AutoButton16->Open();
-    AutoButton16->Action = [this] { AutoButton16_Action(); };
-    StaticText109 = label(Rectangle12, QStringLiteral("StaticText109"), 844, 41, 88, 13, TR, QStringLiteral("Date"),
-                          lucida(11), Qt::AlignHCenter, Qt::white);
 
     addPayBtn = pictureButton(p5, QStringLiteral("addPayBtn"), 189, 488, 56, 21, LB, QString(), 1);
     addPayBtn->Open();
@@ -688,6 +682,18 @@ void logWindow::createHeaderAndStateButtons()
     StaticText86->hide();
     StaticText92 = label(Rectangle9, QStringLiteral("StaticText92"), 20, 8, 650, 42, LTR, QStringLiteral("Sessions"),
                          systemFont(20), Qt::AlignLeft, Qt::white);
+    // The notes' date-stamp button: the header bar covers the notes page's
+    // own band, so it stands here, left of the clock, while that page is
+    // in front.
+    AutoButton16 = pictureButton(Rectangle9, QStringLiteral("AutoButton16"), 724, 11, 34, 29, TR,
+                                 QStringLiteral("dateIcon3"), 0);
+    AutoButton16->Open();
+    AutoButton16->Action = [this] { AutoButton16_Action(); };
+    AutoButton16->setToolTip(QStringLiteral("Insert today's date"));
+    AutoButton16->hide();
+    StaticText109 = label(Rectangle9, QStringLiteral("StaticText109"), 712, 41, 58, 13, TR, QStringLiteral("Date"),
+                          lucida(11), Qt::AlignHCenter, Qt::white);
+    StaticText109->hide();
 
     pauseTimer = new platform::Timer(1000, platform::Timer::Off, this);
     pauseTimer->setObjectName(QStringLiteral("pauseTimer"));

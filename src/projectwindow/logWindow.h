@@ -450,6 +450,9 @@ public:
     bool saveTheData();
     // The window's title and the six page headings name the project.
     void setProjectName(const QString& name);
+    // The heading of a page (PagePanel1's numbering), as the header bar
+    // shows it while that page is in front.
+    QString pageHeading(int page) const;
     void addToRecentProjects();
     // recentItems lists the window's title (letter case ignored).
     bool InRecent() const;
@@ -459,7 +462,7 @@ public:
     // path (App::displayProject), writes it back unless a read-only view is
     // being opened (Globals::ProjectViewOnly), clears Globals::gOpeningProject
     // and arms the status-date timer.
-    void loadProject(const projectfile::ProjectData& data, const QString& path);
+    void loadProject(projectfile::ProjectData data, const QString& path);
     // Older side files: the notes file fills an empty notes field, the
     // flat-rate items file is appended to frbox. A file is removed only after
     // a save has written its content (never by a read-only view).
@@ -699,6 +702,10 @@ private:
     bool paintItemRow(platform::ListBox* list, QPainter& g, int row, int column);
     void addDatedRow(platform::ListBox* list);
     void refuseCommaIn(QLineEdit* field);
+    // The header bar lies over every page's own heading band: it shows the
+    // front page's heading, and the notes' date-stamp button on that page.
+    void showPageHeading();
+    QString sessionsHeading_ = QStringLiteral("Sessions");
 
     QWidget* form_ = nullptr;
     bool quietChecks_ = false;

@@ -59,8 +59,22 @@ QList<Row> rowsOf(const ListBox* list, int columns)
 // the billed words in one quiet pass afterwards).
 void appendRows(ListBox* list, const QList<Row>& rows)
 {
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
     for (const Row& r : rows)
-        list->AddRow(r.cells);
+        texts.append(r.cells);
+    list->AddRows(texts);
+}
+
+// The same, handing the texts over instead of copying them.
+void appendRows(ListBox* list, QList<Row>&& rows)
+{
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (Row& r : rows)
+        texts.append(std::move(r.cells));
+    rows.clear();
+    list->AddRows(std::move(texts));
 }
 
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
@@ -285,7 +299,7 @@ void logWindow::ConvToSQLDate(ListBox* lb)
 
 // ---- reading a project into the window ----------------------------------------
 
-void logWindow::loadProject(const ProjectData& d, const QString& path)
+void logWindow::loadProject(ProjectData d, const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
 
@@ -311,11 +325,11 @@ void logWindow::loadProject(const ProjectData& d, const QString& path)
 
     // Rows. The session rows get their Time text and date key here, from
     // their minutes and dates; amounts and totals are computed once below.
-    QList<Row> sessions = d.sessions;
+    QList<Row> sessions = std::move(d.sessions);
     sessionMath::convertToHM(sessions, rounding());
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
-    appendRows(listbox1, sessions);
+    appendRows(listbox1, std::move(sessions));
     appendRows(exBox, d.expenses);
     if (!d.expenses.isEmpty())
         selectedRow = exBox->ListCount() - 1;
@@ -516,10 +530,11 @@ void logWindow::connectStatusRewrite()
 void logWindow::setProjectName(const QString& name)
 {
     setWindowTitle(name);
-    StaticText92->setText(QStringLiteral("Sessions: ") + name);
+    sessionsHeading_ = QStringLiteral("Sessions: ") + name;
     StaticText90->setText(QStringLiteral("Expenses: ") + name);
     StaticText88->setText(QStringLiteral("Flat Rates: ") + name);
     StaticText95->setText(QStringLiteral("Invoice: ") + name);
     StaticText94->setText(QStringLiteral("Notes: ") + name);
     StaticText87->setText(QStringLiteral("Payments: ") + name);
+    showPageHeading();
 }

@@ -156,7 +156,35 @@ void logWindow::PagePanel1_Change()
     else if (page <= projectform::NotesPage)
         listbox1->hide();
     Globals::logPanelNum = page;
+    showPageHeading();
     preparePage(page);
+}
+
+QString logWindow::pageHeading(int page) const
+{
+    switch (page) {
+    case projectform::ExpensesPage:
+        return StaticText90->text();
+    case projectform::FlatRatePage:
+        return StaticText88->text();
+    case projectform::InvoicePage:
+        return StaticText95->text();
+    case projectform::NotesPage:
+        return StaticText94->text();
+    case projectform::PaymentsPage:
+        return StaticText87->text();
+    default:
+        return sessionsHeading_;
+    }
+}
+
+void logWindow::showPageHeading()
+{
+    const int page = PagePanel1->value();
+    StaticText92->setText(pageHeading(page));
+    const bool notes = page == projectform::NotesPage;
+    AutoButton16->setVisible(notes);
+    StaticText109->setVisible(notes);
 }
 
 void logWindow::AutoButton17_Action()

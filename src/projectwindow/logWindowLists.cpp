@@ -27,6 +27,9 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <iterator>
+
 using platform::ListBox;
 using sessionMath::ListRow;
 namespace sessionCol = sessionMath::sessionCol;
@@ -63,6 +66,26 @@ QList<ListRow> rowsOf(const ListBox* list)
     rows.reserve(list->ListCount());
     for (int row = 0; row < list->ListCount(); ++row)
         rows.append(rowOf(list, row));
+    return rows;
+}
+
+// The session rows as the totals read them: only the cells they use, the
+// others left empty. Copying all thirteen cells of ten thousand rows, twice
+// while a project opens, was a large part of opening it.
+QList<ListRow> totalsRowsOf(const ListBox* list)
+{
+    QList<ListRow> rows;
+    const int n = list->ListCount();
+    rows.reserve(n);
+    for (int row = 0; row < n; ++row) {
+        ListRow r;
+        r.cells.resize(*std::max_element(std::begin(totals::kSessionTotalsColumns),
+                                         std::end(totals::kSessionTotalsColumns)) + 1);
+        for (const int c : totals::kSessionTotalsColumns)
+            r.cells[c] = list->Cell(row, c);
+        r.checked = list->CellCheck(row, 0);
+        rows.append(std::move(r));
+    }
     return rows;
 }
 
@@ -121,7 +144,7 @@ void logWindow::recalcTotalMins2()
 {
     if (!listbox1 || !StaticText19 || !StaticText10 || !TaxCheckBox || !taxFld || !Editfield1)
         return; // the form is still being built
-    QList<ListRow> rows = rowsOf(listbox1);
+    QList<ListRow> rows = totalsRowsOf(listbox1);
     const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this));
     for (int row = 0; row < rows.size(); ++row) {
         if (!rows[row].checked)

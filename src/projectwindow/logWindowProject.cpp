@@ -99,7 +99,8 @@ void logWindow::openProjectCommands()
     else
         getFileList();
     currencyFld->hide();
-    StaticText92->setText(QStringLiteral("Sessions: ") + windowTitle());
+    sessionsHeading_ = QStringLiteral("Sessions: ") + windowTitle();
+    showPageHeading();
 
     auto on = [this](const char* name, bool (logWindow::*handler)()) {
         setMenuHandler(QString::fromLatin1(name), std::function<bool()>([this, handler] { return (this->*handler)(); }));
@@ -702,6 +703,15 @@ void logWindow::EnableMenuItems()
     }
     if (!Module1::gTheSessions.isEmpty())
         enable("SessionsPasteSession");
+    // A window that never saves (a stored project's view) offers nothing that
+    // changes its rows: an import or a pasted session there would be lost
+    // without a word when it closes.
+    if (!maySave())
+        for (const char* name : {"FileImportProjectData", "FileImportTaborCommaDelimitedData", "SessionAddSession",
+                                 "SessionsCutSessions", "SessionsPasteSession", "SessionsCheckAllSession",
+                                 "SessionsUncheckAllSession", "EditUndo", "fileSave", "FileSave"})
+            if (platform::MenuItem* it = bar.find(QString::fromLatin1(name)))
+                it->setEnabled(false);
 }
 
 bool logWindow::FileClose_Action()

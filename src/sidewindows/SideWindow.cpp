@@ -35,6 +35,16 @@ void SideWindow::setupFrame(const QString& title, int width, int height, bool re
     }
 }
 
+void SideWindow::growToHold(const QWidget* control, int margin)
+{
+    const QRect r = control->geometry();
+    const QSize needed(r.right() + 1 + margin, r.bottom() + 1 + margin);
+    if (form_->width() >= needed.width() && form_->height() >= needed.height())
+        return;
+    form_->setFixedSize(form_->size().expandedTo(needed));
+    adjustSize();
+}
+
 QLabel* SideWindow::addLabel(const QString& name, const QString& text, int x, int y, int w, int h)
 {
     auto* l = new QLabel(text, form_);

@@ -30,6 +30,10 @@ protected:
     void setupFrame(const QString& title, int width, int height, bool resizable,
                     bool maximizeBox = false);
     // Small form helpers.
+    // Widens or lengthens a fixed form so that the control keeps the
+    // margin to its right and bottom edges (a control that grew to fit its
+    // font).
+    void growToHold(const QWidget* control, int margin);
     QLabel* addLabel(const QString& name, const QString& text, int x, int y, int w, int h);
     QPushButton* addButton(const QString& name, const QString& text, int x, int y, int w, int h);
 

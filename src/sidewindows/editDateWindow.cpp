@@ -59,11 +59,9 @@ void editDateWindow::CreateControls()
     DateControl1->setDateValue(QDate(2013, 12, 24));
     DateControl1->ValueChanged = [this] { DateControl1_ValueChanged(); };
 
-    CalendarControl1 = new QCalendarWidget(form_);
+    CalendarControl1 = new platform::CalendarControl(form_);
     CalendarControl1->setObjectName(QStringLiteral("CalendarControl1"));
-    CalendarControl1->setGeometry(30, 76, 135, 143);
-    CalendarControl1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    CalendarControl1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    CalendarControl1->place(30, 76, 135, 143);
     CalendarControl1->setSelectedDate(QDate(2013, 12, 24));
     connect(CalendarControl1, &QCalendarWidget::clicked, this,
             [this](const QDate&) { CalendarControl1_DayClicked(); });

@@ -14,7 +14,7 @@
 #include "platform/ListBox.h"
 #include "sidewindows/SideWindow.h"
 
-#include <QCalendarWidget>
+#include "platform/CalendarControl.h"
 #include <QDate>
 #include <QLabel>
 #include <QPersistentModelIndex>
@@ -56,7 +56,7 @@ public:
     // Controls.
     QLabel* StaticText1 = nullptr;
     platform::DateControl* DateControl1 = nullptr;
-    QCalendarWidget* CalendarControl1 = nullptr;
+    platform::CalendarControl* CalendarControl1 = nullptr;
     QPushButton* PushButton1 = nullptr; // OK
     QPushButton* PushButton2 = nullptr; // Cancel
     platform::Timer* Timer1 = nullptr;

@@ -2,6 +2,7 @@
 
 #include "manager/projclientmanager.h"
 #include "platform/Bridges.h"
+#include "platform/CalendarControl.h"
 #include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -11,7 +12,6 @@
 #include "settings/Globals.h"
 #include "sidewindows/SideFiles.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -71,11 +71,10 @@ iCalWindow::iCalWindow(QWidget* parent) : SideWindow(parent)
     EditField1->setObjectName(QStringLiteral("EditField1"));
     inBox(EditField1, 80, 62, 210, 22);
 
-    CalendarControl1 = new QCalendarWidget(form_);
+    CalendarControl1 = new platform::CalendarControl(form_);
     CalendarControl1->setObjectName(QStringLiteral("CalendarControl1"));
-    CalendarControl1->setGeometry(328, 48, 136, 143);
-    CalendarControl1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    CalendarControl1->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    CalendarControl1->place(328, 48, 136, 143);
+    growToHold(CalendarControl1, 20);
     CalendarControl1->setSelectedDate(platform::today());
     CheckBox2 = new QCheckBox(QStringLiteral("No due date"), form_);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));

@@ -7,12 +7,12 @@
 // newCalendarWindow. A bridge that fails is reported and the window stays
 // open.
 
+#include "platform/CalendarControl.h"
 #include "sidewindows/SideWindow.h"
 
 #include <QDate>
 #include <QStringList>
 
-class QCalendarWidget;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -42,7 +42,7 @@ public:
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText2 = nullptr;
     QLineEdit* EditField1 = nullptr; // event title
-    QCalendarWidget* CalendarControl1 = nullptr;
+    platform::CalendarControl* CalendarControl1 = nullptr;
     QCheckBox* CheckBox2 = nullptr; // No due date
     QLabel* StaticText4 = nullptr;
     QCheckBox* CheckBox3 = nullptr; // Create Calendar event

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -119,14 +120,44 @@ QPixmap AutoButton::builtInPicture(qint64 buttonType)
     }
 }
 
+namespace {
+
+// Every project window makes the same pressed and disabled pictures: each
+// is made once, by picture, size and kind.
+QPixmap derivedIcon(const QPixmap& picture, const QSize& size, char kind,
+                    QImage (*make)(const QImage&, const QSize&))
+{
+    struct Key {
+        qint64 picture;
+        int width, height;
+        char kind;
+        bool operator==(const Key&) const = default;
+    };
+    struct Made {
+        Key key;
+        QPixmap icon;
+    };
+    static std::vector<Made> made;
+    const Key key{picture.cacheKey(), size.width(), size.height(), kind};
+    for (const Made& m : made)
+        if (m.key == key)
+            return m.icon;
+    if (made.size() >= 256)
+        made.clear();
+    made.push_back({key, QPixmap::fromImage(make(picture.toImage(), size))});
+    return made.back().icon;
+}
+
+} // namespace
+
 QPixmap AutoButton::makeDisabledIcon(const QPixmap& picture) const
 {
-    return QPixmap::fromImage(disabledImage(picture.toImage(), size()));
+    return derivedIcon(picture, size(), 'd', &AutoButton::disabledImage);
 }
 
 QPixmap AutoButton::makePressedIcon(const QPixmap& picture) const
 {
-    return QPixmap::fromImage(pressedImage(picture.toImage(), size()));
+    return derivedIcon(picture, size(), 'p', &AutoButton::pressedImage);
 }
 
 bool AutoButton::isInside(const QPointF& p, const QSize& size)

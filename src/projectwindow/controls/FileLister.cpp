@@ -24,13 +24,22 @@ QFileInfoList FileLister::folderItems(const QString& folder)
     QFileInfoList items = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                 | QDir::NoDotAndDotDot,
                                             QDir::NoSort);
-    std::stable_sort(items.begin(), items.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const int c = platform::compareText(a.fileName(), b.fileName());
+    // Each name is taken once: a data folder may hold thousands of items.
+    std::vector<std::pair<QString, qsizetype>> names;
+    names.reserve(std::size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        names.emplace_back(items.at(i).fileName(), i);
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        const int c = platform::compareText(a.first, b.first);
         if (c != 0)
             return c < 0;
-        return a.fileName() < b.fileName();
+        return a.first < b.first;
     });
-    return items;
+    QFileInfoList sorted;
+    sorted.reserve(items.size());
+    for (const auto& n : names)
+        sorted.append(items.at(n.second));
+    return sorted;
 }
 
 bool FileLister::isListed(const QFileInfo& item)

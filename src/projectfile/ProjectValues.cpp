@@ -1,0 +1,172 @@
+#include "projectfile/ProjectValues.h"
+
+#include "projectfile/FileValues.h"
+
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace projectfile {
+
+namespace {
+
+const QLatin1String kExpenseTag("expenseData");
+const QLatin1String kFlatRateTag("fixedRateData");
+
+// Two ASCII digits at i, or -1.
+int twoDigits(QStringView t, qsizetype i)
+{
+    const char16_t a = t[i].unicode();
+    const char16_t b = t[i + 1].unicode();
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return -1;
+    return (a - u'0') * 10 + (b - u'0');
+}
+
+// "YYYY-MM-DD" without building any text; invalid for anything else.
+QDate sqlDay(QStringView t)
+{
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-')
+        return QDate();
+    const int hi = twoDigits(t, 0);
+    const int lo = twoDigits(t, 2);
+    const int month = twoDigits(t, 5);
+    const int day = twoDigits(t, 8);
+    if (hi < 0 || lo < 0 || month < 0 || day < 0)
+        return QDate();
+    return QDate(hi * 100 + lo, month, day);
+}
+
+QDate dayOf(QStringView field)
+{
+    const QDate d = sqlDay(field);
+    if (d.isValid())
+        return d;
+    if (field.isEmpty())
+        return QDate();
+    const QString text = field.toString();
+    return platform::parseDate(text.startsWith(kEscapeMark) ? decodeValue(text) : text);
+}
+
+QString decodedField(const QList<QStringView>& fields, int n)
+{
+    return n <= fields.size() ? decodeValue(fields.at(n - 1).toString()) : QString();
+}
+
+void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v)
+{
+    const bool wantRows = request.sessions != SessionPick::None || request.items;
+    while (!in.atEnd()) {
+        const QStringView line = in.readLineView();
+        if (line == kFieldSeparator) {
+            v.hasFooter = true;
+            return;
+        }
+        if (!wantRows || line.isEmpty())
+            continue;
+        const qsizetype sep = line.indexOf(kFieldSeparator);
+        const QStringView first = sep < 0 ? line : line.left(sep);
+        const bool expense = first.compare(kExpenseTag, Qt::CaseInsensitive) == 0;
+        const bool flatRate = !expense && first.compare(kFlatRateTag, Qt::CaseInsensitive) == 0;
+        if (expense || flatRate) {
+            if (!request.items)
+                continue;
+            const QList<QStringView> f = line.split(kFieldSeparator);
+            if (expense)
+                v.expenses.append({decodedField(f, 3), decodedField(f, 4), decodedField(f, 6)});
+            else
+                v.flatRates.append({decodedField(f, 4), decodedField(f, 6), decodedField(f, 5)});
+            continue;
+        }
+        if (request.sessions == SessionPick::None)
+            continue;
+        const QDate day = dayOf(first);
+        if (request.sessions == SessionPick::Range &&
+            (!day.isValid() || day < request.from || day > request.to))
+            continue;
+        const QList<QStringView> f = line.split(kFieldSeparator);
+        v.sessions.append(
+            {day, decodedField(f, 4), decodedField(f, 5), decodedField(f, 8), decodedField(f, 10)});
+    }
+}
+
+void readFooter(platform::TextReader& in, int count, ProjectValues& v)
+{
+    v.footer.reserve(count);
+    // Past the end every line is the empty text.
+    for (int n = 1; n <= count; ++n)
+        v.footer << (v.hasFooter ? decodeValue(in.readLineView().toString()) : QString());
+}
+
+} // namespace
+
+QString ProjectValues::footerLine(int n) const { return footer.value(n - 1); }
+
+QDate sessionDay(const QString& dateField) { return dayOf(dateField); }
+
+ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& request)
+{
+    ProjectValues v;
+    v.opened = in.ok();
+    if (!v.opened)
+        return v;
+    // The header lines are values, whatever they hold: a rate typed "#@#"
+    // never ends the rows.
+    QString* header[] = {&v.rate, &v.totalTime, &v.timeCharges};
+    for (QString* value : header)
+        *value = decodeValue(in.readLineView().toString());
+    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
+        readRows(in, request, v);
+    readFooter(in, request.footerLines, v);
+    return v;
+}
+
+ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request)
+{
+    ProjectValues v;
+    try {
+        platform::TextReader reader(file.path);
+        v = readProjectValues(reader, request);
+    } catch (...) {
+        // One file that fails never ends the reading of the others.
+        v = ProjectValues();
+    }
+    v.file = file;
+    return v;
+}
+
+bool readFooterLines(platform::TextReader& in, int count, QStringList& lines)
+{
+    ValueRequest request;
+    request.footerLines = count;
+    ProjectValues v = readProjectValues(in, request);
+    lines = std::move(v.footer);
+    return v.hasFooter;
+}
+
+QFuture<ProjectValues> readProjectValuesInParallel(const QList<FileRef>& files,
+                                                   const ValueRequest& request)
+{
+    return QtConcurrent::mapped(files, [request](const FileRef& file) {
+        return readProjectValues(file, request);
+    });
+}
+
+std::vector<ProjectValues> takeResults(QFuture<ProjectValues>& future)
+{
+    QList<ProjectValues> results = future.results();
+    future = QFuture<ProjectValues>();
+    return std::vector<ProjectValues>(std::make_move_iterator(results.begin()),
+                                      std::make_move_iterator(results.end()));
+}
+
+std::vector<ProjectValues> readAllProjectValues(const QList<FileRef>& files,
+                                                const ValueRequest& request)
+{
+    QFuture<ProjectValues> future = readProjectValuesInParallel(files, request);
+    future.waitForFinished();
+    return takeResults(future);
+}
+
+} // namespace projectfile

@@ -1,0 +1,141 @@
+#pragma once
+// The one reader of project files for everything that looks at many
+// projects at once (the manager's list, the reports): it reads a file once,
+// from its first line, and yields what was asked of it: the three header
+// values, the session lines (all of them, those of a range of days, or
+// none), the expense and flat-rate lines, and the first footer lines after
+// the lone "#@#" line. What it yields are the values as stored (decoded,
+// never converted); the arithmetic over them belongs to the callers.
+//
+// Reading many files runs on the global thread pool, one file per task, so
+// a data folder of thousands of projects is read in about the time its
+// bytes take. The worker reads the file and nothing else: no global, no
+// window, no service.
+
+#include <QDate>
+#include <QFuture>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace platform {
+class TextReader;
+}
+
+namespace projectfile {
+
+// The sessions a reading keeps.
+enum class SessionPick {
+    None,  // passed over without being split
+    All,   // every session line, dated or not
+    Range, // those dated within [from, to], both days included
+};
+
+struct ValueRequest {
+    SessionPick sessions = SessionPick::None;
+    QDate from; // Range only
+    QDate to;
+    bool items = false;  // the expense and flat-rate lines
+    int footerLines = 0; // how many footer lines to read (36: up to the totals)
+};
+
+// A session line: its date (field 1, as a day; invalid when the field is
+// no date) and the fields the reports show.
+struct SessionValues {
+    QDate date;
+    QString minutes;     // field 4, as stored
+    QString description; // field 5
+    QString billedWord;  // field 8
+    QString amount;      // field 10, as stored
+};
+
+// An expense or flat-rate line: its amount before tax and its tax percent.
+struct ItemValues {
+    QString amount;     // expense field 3, flat-rate field 4
+    QString taxPercent; // expense field 4, flat-rate field 6
+    QString billedWord; // expense field 6, flat-rate field 5
+};
+
+// A project file to read: its name in the folder and its path.
+struct FileRef {
+    QString name;
+    QString path;
+};
+
+struct ProjectValues {
+    FileRef file;
+    bool opened = false;    // the file could be read
+    bool hasFooter = false; // a lone "#@#" line ended its rows
+
+    // Header lines 1 to 3: the hourly rate, the total time of the unbilled
+    // sessions (H:MM) and their time charges (with the tax when it is on).
+    QString rate;
+    QString totalTime;
+    QString timeCharges;
+
+    QList<SessionValues> sessions; // as the request picked them, in file order
+    QList<ItemValues> expenses;
+    QList<ItemValues> flatRates;
+
+    // Footer lines from 1, decoded; as many as asked for, past the end of
+    // the file (or without a footer) empty.
+    QStringList footer;
+    // Footer line n (from 1); "" past those read.
+    QString footerLine(int n) const;
+};
+
+// Footer lines that the callers name.
+namespace footer {
+enum : int {
+    Status = 1,
+    StatusDate = 2,
+    TaxPercent = 3, // the tax on the time charges, "0" while the tax is off
+    InvoiceNumber = 12,
+    Balance = 14,
+    Credit = 16,
+    Discount = 17,
+    PaidDate = 20,  // an SQL date or "nilpaiddate"
+    BegunDate = 22, // an SQL date or "Date Not Set"
+    DueDate = 30,
+    TaxRate = 31,   // the project's tax percent, whether on or off
+    SessionsTotal = 32, // "*SessionsTotal", a Tab, the amount
+    ExpensesTotal = 33,
+    FlatRateTotal = 34,
+    GrandTotal = 35,
+    PaymentTotal = 36,
+};
+}
+
+// The day a session's date field stands for: "YYYY-MM-DD", or an older
+// form that the lenient date parser reads; invalid for anything else.
+QDate sessionDay(const QString& dateField);
+
+// Reads one file as asked. A reader that could not open its file gives
+// opened false and nothing else. The first three lines are the header,
+// whatever they hold; the rows end at the first lone "#@#" line after them.
+// Reading stops after the last footer line asked for (after the header when
+// nothing else is asked for); a file without a "#@#" line is read to its
+// end.
+ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& request);
+ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request);
+
+// From the start of a file: skips the header and the rows and gives the
+// next `count` footer lines, decoded (lines past the end are empty). False
+// when the file has no "#@#" line after its header.
+bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
+
+// Reads the files in parallel; the future's results come in the order of
+// the files, and its progress counts the files read. A file that fails to
+// read in any way gives opened false; nothing is thrown.
+QFuture<ProjectValues> readProjectValuesInParallel(const QList<FileRef>& files,
+                                                   const ValueRequest& request);
+// The results of a finished reading, moved out of the future (which is
+// reset).
+std::vector<ProjectValues> takeResults(QFuture<ProjectValues>& future);
+// The same, waiting for the end.
+std::vector<ProjectValues> readAllProjectValues(const QList<FileRef>& files,
+                                                const ValueRequest& request);
+
+} // namespace projectfile

@@ -1,0 +1,199 @@
+#include "reports/ClientReport.h"
+
+#include "reports/ReportPrinting.h"
+#include "reports/ReportValues.h"
+
+#include "platform/DateTime.h"
+#include "platform/Graphics.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace clientReport {
+
+projectfile::ValueRequest valueRequest()
+{
+    projectfile::ValueRequest r;
+    r.items = true;
+    r.footerLines = projectfile::footer::BegunDate;
+    return r;
+}
+
+Figures projectFigures(const projectfile::ProjectValues& v)
+{
+    Figures f;
+    f.client = reports::clientOf(v.file.name);
+    f.project = reports::projectOf(v.file.name);
+    f.status = v.footerLine(projectfile::footer::Status);
+    f.begun = v.footerLine(projectfile::footer::BegunDate);
+    f.totalTime = v.totalTime;
+    f.timeCharges = reports::amountOf(v.timeCharges);
+    for (const projectfile::ItemValues& e : v.expenses) {
+        const double amount = reports::amountOf(e.amount);
+        const double tax = reports::amountOf(e.taxPercent);
+        f.expenses += tax == 0 ? amount : amount + amount * tax / 100.0;
+    }
+    for (const projectfile::ItemValues& r : v.flatRates)
+        f.flatRate += reports::amountOf(r.amount);
+    f.total = f.timeCharges + f.expenses + f.flatRate;
+    return f;
+}
+
+bool checkBegunDate(const QString& begun, const BegunRange& range)
+{
+    if (!range.on)
+        return true;
+    const QDate day = projectfile::sessionDay(begun);
+    return day.isValid() && range.from <= day && day <= range.to;
+}
+
+bool checkStatus(const QString& status, const StatusChoice& choice)
+{
+    if (!choice.on)
+        return true;
+    if (choice.unpaid)
+        return !platform::sameText(status, choice.paidName) &&
+               !platform::sameText(status, choice.completedName);
+    return platform::sameText(status, choice.chosen);
+}
+
+Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Filter& filter,
+                  const QString& heading)
+{
+    Report report;
+    report.heading = heading;
+    for (const projectfile::ProjectValues& v : files) {
+        if (!v.opened)
+            continue;
+        if (!filter.client.isEmpty() && !reports::isClientsFile(v.file.name, filter.client))
+            continue;
+        if (!checkBegunDate(v.footerLine(projectfile::footer::BegunDate), filter.begun))
+            continue;
+        if (!checkStatus(v.footerLine(projectfile::footer::Status), filter.status))
+            continue;
+        report.blocks.push_back(projectFigures(v));
+        report.grandTotal += report.blocks.back().total;
+    }
+    return report;
+}
+
+int grandTotalLine(const Report& report) { return 2 + kBlockLines * int(report.blocks.size()); }
+
+double screenHeight(const Report& report) { return kLinePitch * grandTotalLine(report) + 100; }
+
+namespace {
+
+// Where each line goes: on screen one long page, on paper pages of a
+// number of lines, a block or the grand total never split.
+class LinePlacer {
+public:
+    LinePlacer(platform::Graphics& g, int lastLine) : g_(g), lastLine_(lastLine) {}
+
+    // The line at which `count` lines starting now fit, after a new page
+    // when they do not fit on this one.
+    int reserve(int count)
+    {
+        if (lastLine_ >= 0 && line_ + count - 1 > lastLine_ && line_ > 0) {
+            g_.NextPage();
+            line_ = 0;
+        }
+        const int at = line_;
+        line_ += count;
+        return at;
+    }
+    void skip(int count) { line_ += count; }
+
+private:
+    platform::Graphics& g_;
+    int lastLine_; // -1: no pages
+    int line_ = 0;
+};
+
+bool within(int line, double top, double bottom)
+{
+    const double y = baselineOf(line);
+    return y >= top && y <= bottom;
+}
+
+void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString& currency,
+               double top, double bottom)
+{
+    auto text = [&](int offset, const QString& s, double x) {
+        if (within(line + offset, top, bottom))
+            g.DrawString(s, x, baselineOf(line + offset));
+    };
+    // Names and words are cut to their column so that a long client or
+    // project name never runs into the next one; amounts are never cut.
+    const double leftWidth = kRightColumn - kLeftColumn - kColumnGap;
+    const double rightWidth = kRuleEnd - kRightColumn;
+    auto name = [&](const QString& s, double width) {
+        // The "..." of a cut text stays within the column too.
+        return g.StringWidth(s) < width
+                   ? s
+                   : reportPrinting::fitted(g, s, width - g.StringWidth(QStringLiteral("...")));
+    };
+    text(0, name(QStringLiteral("Client: ") + f.client, leftWidth), kLeftColumn);
+    text(0, name(QStringLiteral("Project: ") + f.project, rightWidth), kRightColumn);
+    text(1, name(QStringLiteral("Status: ") + f.status, leftWidth), kLeftColumn);
+    text(1, name(QStringLiteral("Begun: ") + f.begun, rightWidth), kRightColumn);
+    text(2, QStringLiteral("Expenses: ") + reports::moneyText(f.expenses, currency), kLeftColumn);
+    text(2, QStringLiteral("Flat Rate: ") + reports::moneyText(f.flatRate, currency), kRightColumn);
+    text(3, name(QStringLiteral("Total Time: ") + f.totalTime, leftWidth), kLeftColumn);
+    const QString charges =
+        QStringLiteral("Time Charges: ") + reports::moneyText(f.timeCharges, currency);
+    text(3, charges, kRightColumn);
+    // Large time charges push the total to the right rather than under it.
+    text(3, QStringLiteral("Total: ") + reports::moneyText(f.total, currency),
+         std::max(kTotalColumn, kRightColumn + g.StringWidth(charges) + kColumnGap));
+    if (within(line + 4, top, bottom))
+        g.DrawLine(kLeftColumn, baselineOf(line + 4), kRuleEnd, baselineOf(line + 4));
+}
+
+void draw(platform::Graphics& g, const Report& report, const QString& currency, int lastLine,
+          double top, double bottom)
+{
+    // A family narrow enough for the fixed columns, whatever the system's.
+    g.TextFont = QStringLiteral("Helvetica");
+    g.TextSize = 12;
+    LinePlacer lines(g, lastLine);
+    const int heading = lines.reserve(1);
+    if (within(heading, top, bottom)) {
+        g.Bold = true;
+        g.DrawString(QStringLiteral("Client: ") + report.heading, kLeftColumn, baselineOf(heading));
+        g.Bold = false;
+    }
+    lines.skip(1);
+    for (const Figures& f : report.blocks) {
+        const int at = lines.reserve(kBlockLines);
+        // Blocks wholly outside the area are not drawn at all.
+        if (baselineOf(at) <= bottom && baselineOf(at + kBlockLines - 1) >= top)
+            drawBlock(g, f, at, currency, top, bottom);
+    }
+    const int total = lines.reserve(1);
+    if (within(total, top, bottom))
+        g.DrawString(QStringLiteral("Grand Total: ") + reports::moneyText(report.grandTotal, currency),
+                     kGrandTotalColumn, baselineOf(total));
+}
+
+} // namespace
+
+void drawReport(platform::Graphics& g, const Report& report, const QString& currency, double top,
+                double bottom)
+{
+    draw(g, report, currency, -1, top, bottom);
+}
+
+void printReport(platform::Graphics& g, const Report& report, const QString& currency)
+{
+    g.TextFont = QStringLiteral("Helvetica");
+    g.TextSize = 12;
+    // The last line whose text, descenders included, stays on the page.
+    const double descent = g.TextHeight() - g.TextAscent();
+    const int lastLine =
+        std::max(kBlockLines - 1,
+                 int(std::floor((g.Height() - kFirstBaseline - descent) / kLinePitch)));
+    draw(g, report, currency, lastLine, -1e300, 1e300);
+}
+
+} // namespace clientReport

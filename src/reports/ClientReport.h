@@ -1,0 +1,121 @@
+#pragma once
+// The client project report as plain functions: the figures of one project
+// from the values of its file, the begun-date and status filters, the
+// report over a data folder's values, and its drawing on one Graphics, as
+// one long page on screen or paginated on printer pages.
+//
+// Figures of a project:
+//   time charges  header line 3, as the project window's totals show them
+//                 (the file stores them with the tax already added when the
+//                 project's tax is on, so no tax is added here)
+//   expenses      every expense line's amount, plus its tax when its tax
+//                 percent is not 0, billed or not
+//   flat rate     every flat-rate line's amount (its own tax not counted)
+//   total         time charges + expenses + flat rate
+// Every amount goes through reports::amountOf.
+
+#include "projectfile/ProjectValues.h"
+
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+namespace platform {
+class Graphics;
+}
+
+namespace clientReport {
+
+struct Figures {
+    QString client;
+    QString project;
+    QString status;
+    QString begun;
+    QString totalTime;
+    double expenses = 0;
+    double flatRate = 0;
+    double timeCharges = 0;
+    double total = 0;
+};
+
+// What the report reads of each file.
+projectfile::ValueRequest valueRequest();
+
+Figures projectFigures(const projectfile::ProjectValues& values);
+
+// The begun-date filter: off lets every project pass; on, a project passes
+// when its begun date (an SQL date, or a date the lenient parser reads)
+// falls on a day from `from` to `to`, both included. "Date Not Set" and
+// the empty text are no dates.
+struct BegunRange {
+    bool on = false;
+    QDate from;
+    QDate to;
+};
+bool checkBegunDate(const QString& begun, const BegunRange& range);
+
+// The status filter, as the status popup leaves it. With the box off every
+// project passes. With it on, the "Unpaid" row lets pass what is neither
+// the Paid nor the Completed status (the popup's sixth and seventh rows),
+// any other row what equals it; letter case is ignored throughout.
+struct StatusChoice {
+    bool on = false;
+    bool unpaid = false;
+    QString chosen;
+    QString paidName;
+    QString completedName;
+};
+bool checkStatus(const QString& status, const StatusChoice& choice);
+
+struct Filter {
+    QString client; // empty: every client
+    BegunRange begun;
+    StatusChoice status;
+};
+
+struct Report {
+    QString heading; // the client popup's text
+    std::vector<Figures> blocks;
+    double grandTotal = 0;
+};
+
+// The blocks of the files that pass the client, begun-date and status
+// tests, in the files' order; a file that could not be read gets none.
+Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Filter& filter,
+                  const QString& heading);
+
+// ---- layout ---------------------------------------------------------------
+// Line L has its baseline at 15 × L + 51. The heading stands on line 0,
+// the blocks (four lines of text and a rule) from line 2, the grand total
+// on the line after the last block.
+constexpr double kLinePitch = 15;
+constexpr double kFirstBaseline = 51;
+constexpr int kBlockLines = 5;
+constexpr double kLeftColumn = 50;
+constexpr double kRightColumn = 280;
+constexpr double kTotalColumn = 426;
+constexpr double kGrandTotalColumn = 390;
+constexpr double kRuleEnd = 530;
+// The least room between a text and the next column.
+constexpr double kColumnGap = 10;
+constexpr double kPageWidth = 576;
+
+inline double baselineOf(int line) { return kLinePitch * line + kFirstBaseline; }
+
+// The line of the grand total on screen, and the height the report takes
+// there (the grand total's line and a margin below it).
+int grandTotalLine(const Report& report);
+double screenHeight(const Report& report);
+
+// Draws the report as one long page (the screen). Only the lines whose
+// baselines lie within [top, bottom] are drawn.
+void drawReport(platform::Graphics& g, const Report& report, const QString& currency,
+                double top = -1e300, double bottom = 1e300);
+
+// Prints the report on pages of g's printable height: a block that does not
+// fit on the page goes whole to the next one (its first line at the top),
+// and so does the grand total.
+void printReport(platform::Graphics& g, const Report& report, const QString& currency);
+
+} // namespace clientReport

@@ -1,0 +1,74 @@
+#include "reports/ProjectsOverview.h"
+
+#include "reports/ReportValues.h"
+
+#include "projectfile/ProjectFileFormat.h"
+
+namespace projectsOverview {
+
+QStringList headings()
+{
+    return {QStringLiteral("Inv #"),    QStringLiteral("Client"),   QStringLiteral("Project"),
+            QStringLiteral("Begun"),    QStringLiteral("Due"),      QStringLiteral("Current"),
+            QStringLiteral("Status"),   QStringLiteral("Sessions"), QStringLiteral("Expenses"),
+            QStringLiteral("Flat Rates"), QStringLiteral("Payments"), QStringLiteral("Total")};
+}
+
+projectfile::ValueRequest valueRequest()
+{
+    projectfile::ValueRequest r;
+    r.footerLines = projectfile::footer::PaymentTotal;
+    return r;
+}
+
+QStringList rowOf(const projectfile::ProjectValues& v)
+{
+    namespace f = projectfile::footer;
+    auto amount = [&v](int line) { return projectfile::parseTotalLine(v.footerLine(line)).second; };
+    return {v.footerLine(f::InvoiceNumber),
+            reports::clientOf(v.file.name),
+            reports::projectOf(v.file.name),
+            v.footerLine(f::BegunDate),
+            v.footerLine(f::DueDate),
+            v.footerLine(f::StatusDate),
+            v.footerLine(f::Status),
+            amount(f::SessionsTotal),
+            amount(f::ExpensesTotal),
+            amount(f::FlatRateTotal),
+            amount(f::PaymentTotal),
+            amount(f::GrandTotal)};
+}
+
+std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files)
+{
+    std::vector<QStringList> rows;
+    rows.reserve(files.size());
+    for (const projectfile::ProjectValues& v : files)
+        if (v.opened)
+            rows.push_back(rowOf(v));
+    return rows;
+}
+
+std::array<int, kColumns> columnWidths(int listWidth, const std::array<bool, kColumns>& shown)
+{
+    std::array<int, kColumns> widths{};
+    int count = 0;
+    for (bool s : shown)
+        count += s ? 1 : 0;
+    if (count == 0)
+        return widths;
+    const int each = listWidth / count;
+    for (int i = 0; i < kColumns; ++i)
+        widths[std::size_t(i)] = shown[std::size_t(i)] ? each : 0;
+    return widths;
+}
+
+QString widthsText(const std::array<int, kColumns>& widths)
+{
+    QStringList parts;
+    for (int w : widths)
+        parts << QString::number(w);
+    return parts.join(u',');
+}
+
+} // namespace projectsOverview

@@ -1,0 +1,40 @@
+#pragma once
+// The projects overview as plain functions: one row of twelve cells per
+// project file, copied as the file holds them, and the widths of the
+// columns the user chose to show.
+
+#include "projectfile/ProjectValues.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace projectsOverview {
+
+constexpr int kColumns = 12;
+
+// Column order: Inv #, Client, Project, Begun, Due, Current, Status,
+// Sessions, Expenses, Flat Rates, Payments, Total.
+QStringList headings();
+
+projectfile::ValueRequest valueRequest();
+
+// The row of one file: the client and project parts of its name, the
+// invoice number, the begun, due and status dates, the status, and the
+// amounts of the labelled total lines (Payments from the "*PaymentTotal"
+// line, Total from "*GrandTotal"). A file without a footer shows its name's
+// parts and empty cells.
+QStringList rowOf(const projectfile::ProjectValues& values);
+
+// The rows of the files that could be read, in their order.
+std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files);
+
+// The shown columns share the list's width equally (fraction dropped); a
+// hidden column is 0 wide, and with none shown all are 0.
+std::array<int, kColumns> columnWidths(int listWidth, const std::array<bool, kColumns>& shown);
+// The widths as the list takes them: "66,66,...".
+QString widthsText(const std::array<int, kColumns>& widths);
+
+} // namespace projectsOverview

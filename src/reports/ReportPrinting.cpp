@@ -1,0 +1,76 @@
+#include "reports/ReportPrinting.h"
+
+#include "platform/Graphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace reportPrinting {
+
+QString fitted(const platform::Graphics& g, const QString& text, double width)
+{
+    if (g.StringWidth(text) < width)
+        return text;
+    // The widest start that is narrower than the width, found by halving.
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (g.StringWidth(text.left(mid)) < width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return text.left(low) + QStringLiteral("...");
+}
+
+int lastRowPosition(const platform::Graphics& g)
+{
+    const double line = g.TextHeight();
+    const double descent = line - g.TextAscent();
+    return std::max(0, int(std::floor((g.Height() - kFirstRowY - descent) / line)));
+}
+
+void printTable(platform::Graphics& g, const Table& table)
+{
+    g.TextFont = QStringLiteral("Geneva");
+    g.TextSize = 10;
+    const double line = g.TextHeight();
+    const int last = lastRowPosition(g);
+
+    g.Bold = true;
+    g.DrawString(table.title, kLeft, kTitleY);
+    g.Bold = false;
+    g.Underline = true;
+    for (const Column& c : table.columns)
+        g.DrawString(c.heading, c.x, kHeadingY);
+    g.Underline = false;
+
+    int n = 0;
+    for (const QStringList& row : table.rows) {
+        if (n > last) {
+            g.NextPage();
+            n = 0;
+        }
+        const double y = kFirstRowY + line * n;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            const Column& c = table.columns[i];
+            const QString cell = row.value(i);
+            g.DrawString((c.fit ? fitted(g, cell) : cell) + c.suffix, c.x, y);
+        }
+        ++n;
+    }
+
+    // One empty line, then the closing lines together on one page.
+    n += 1;
+    if (n + table.closing.size() - 1 > last && !table.closing.isEmpty()) {
+        g.NextPage();
+        n = 1;
+    }
+    for (const QList<Piece>& closingLine : table.closing) {
+        for (const Piece& p : closingLine)
+            g.DrawString(p.text, p.x, kFirstRowY + line * n);
+        ++n;
+    }
+}
+
+} // namespace reportPrinting

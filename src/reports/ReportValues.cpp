@@ -1,0 +1,81 @@
+#include "reports/ReportValues.h"
+
+#include "manager/ProjectList.h"
+#include "settings/Globals.h"
+
+#include "platform/Amount.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace reports {
+
+namespace {
+const QString kNameSeparator = QStringLiteral(" - ");
+const QString kMoneyPattern = QStringLiteral("######0.00");
+} // namespace
+
+QList<projectfile::FileRef> projectFiles(const QString& folder)
+{
+    QList<projectfile::FileRef> files;
+    for (const projectList::ListedFile& f : projectList::listProjectFiles(folder))
+        files.append({f.name, f.path});
+    return files;
+}
+
+double amountOf(const QString& text) { return platform::amountValue(text); }
+
+QString currency()
+{
+    return PrefsModule::gCurrencyChar.isEmpty() ? QStringLiteral("$") : PrefsModule::gCurrencyChar;
+}
+
+QString plainMoney(double value)
+{
+    const QString digits = platform::format(std::fabs(value), kMoneyPattern);
+    // A value that rounds to nothing shows no sign.
+    const bool negative = value < 0 && digits != QLatin1String("0.00");
+    return negative ? u'-' + digits : digits;
+}
+
+QString moneyText(double value, const QString& currency)
+{
+    const QString text = plainMoney(value);
+    return text.startsWith(u'-') ? u'-' + currency + text.mid(1) : currency + text;
+}
+
+double taxOf(double percent, double total) { return percent == 0 ? 0.0 : percent * total / 100.0; }
+
+QString clientOf(const QString& fileName) { return platform::nthField(fileName, kNameSeparator, 1); }
+
+QString projectOf(const QString& fileName) { return platform::nthField(fileName, kNameSeparator, 2); }
+
+bool isClientsFile(const QString& fileName, const QString& client)
+{
+    return platform::sameText(clientOf(fileName), client);
+}
+
+QStringList statusRows(const QString& dataFolder)
+{
+    const projectList::StatusNames names = projectList::StatusNames::current();
+    const QString path = dataFolder.isEmpty() ? QString() : platform::child(dataFolder, QStringLiteral("StatusList"));
+    QStringList lines;
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        lines = platform::readLines(path);
+    QStringList rows;
+    for (int i = 0; i < 7; ++i) {
+        const QString line = lines.value(i);
+        rows << (line.isEmpty() ? names[i] : line);
+    }
+    return rows;
+}
+
+qint64 addMinutes(qint64 total, const QString& minutesCell)
+{
+    return qint64(std::trunc(double(total) + platform::val(minutesCell)));
+}
+
+} // namespace reports

@@ -1,0 +1,61 @@
+#pragma once
+// What every report shares: which files of the data folder it reads, how it
+// reads an amount and writes one, the parts of a project file's name, and
+// the tax figure. The reports are plain functions over the values that
+// projectfile::readProjectValues yields; their windows only read the
+// controls, start the reading and copy the result into their lists.
+
+#include "projectfile/ProjectValues.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace reports {
+
+// The project files of a folder: visible files whose names hold " - ", in
+// name order (letter case ignored), as the project manager lists them.
+// Dot files, side files ("StatusList", the client data ...) and folders
+// are never read. Nothing for an unset or missing folder.
+QList<projectfile::FileRef> projectFiles(const QString& folder);
+
+// The reports' amounts, read by the application's one amount reader
+// (platform::amountValue), so that a figure in a report and the label of
+// the project window read the same text the same way (currency in front, a
+// decimal comma, the sign).
+double amountOf(const QString& text);
+
+// The currency text put before amounts: the preference, "$" while it is
+// empty. The preference itself is never changed.
+QString currency();
+
+// An amount as the reports write it: the currency and the amount with two
+// decimals, at least one digit before the point and no grouping; a
+// negative amount keeps its sign in front ("-$5.00").
+QString moneyText(double value, const QString& currency);
+// The same without the currency (the tax figures).
+QString plainMoney(double value);
+
+// The tax at a percentage of a total; a percentage of 0 gives 0.
+double taxOf(double percent, double total);
+
+// The client part of a project file's name (before the first " - ", the
+// whole name without one) and its project part (between the first and the
+// second " - ").
+QString clientOf(const QString& fileName);
+QString projectOf(const QString& fileName);
+
+// True when the file's client part is the client, letter case ignored
+// ("acme - Site" is Acme's, "Acme Corp - Site" is not).
+bool isClientsFile(const QString& fileName, const QString& client);
+
+// The seven status rows of a status choice: the lines of the data folder's
+// "StatusList" as the user saved them; a line the file lacks, or an empty
+// one, takes the current name of its status, so no row is ever empty.
+QStringList statusRows(const QString& dataFolder);
+
+// Minutes added as whole numbers: the sum so far plus the cell's number,
+// its fraction dropped at every step (10.5 and 20.7 give 10, then 30).
+qint64 addMinutes(qint64 total, const QString& minutesCell);
+
+} // namespace reports

@@ -1,0 +1,175 @@
+#include "reports/simpleReportwindow.h"
+
+#include "reports/ReportPrinting.h"
+#include "reports/ReportRun.h"
+#include "reports/ReportValues.h"
+#include "reports/ReportWidgets.h"
+
+#include "manager/ProjectList.h"
+#include "projectwindow/controls/AutoButton.h"
+
+#include "platform/DateTime.h"
+#include "platform/Fonts.h"
+#include "platform/ListBox.h"
+#include "platform/Text.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+using platform::Lock;
+
+simpleReportwindow::simpleReportwindow(QWidget* parent) : WindowMenuWindow(parent)
+{
+    setMenuHandler(QStringLiteral("FileClose"),
+                   std::function<bool()>([this] { return _FileClose_Action(); }));
+    const reports::ReportForm layout(this, QStringLiteral("Annual Report"), QSize(900, 540),
+                                     QSize(672, 436), QSize(950, 32000));
+    QWidget* form = layout.widget();
+    auto put = [&layout](QWidget* w, int x, int y, int width, int height, platform::Locks locks) {
+        layout.put(w, x, y, width, height, locks);
+    };
+    const QFont lucida = platform::formFont(QStringLiteral("Lucida Grande"), 12);
+    const Qt::Alignment right = Qt::AlignRight;
+
+    ListBox1 = new platform::ListBox(form);
+    ListBox1->setFont(lucida);
+    ListBox1->ColumnCount(6);
+    ListBox1->HasHeading(true);
+    ListBox1->Headings({QStringLiteral("Project"), QStringLiteral("Sessions"), QStringLiteral("Expenses"),
+                        QStringLiteral("Flat Rate"), QStringLiteral("Total"), QStringLiteral("Date")});
+    ListBox1->ColumnWidths(QStringLiteral("30%,14%,14%,14%,14%,14%"));
+    ListBox1->ColumnsResizable(false);
+    for (int c = 1; c <= 4; ++c)
+        ListBox1->ColumnAlignment(c, platform::ListBox::AlignRight);
+    put(ListBox1, 20, 14, 860, 434, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
+    PushButton1 = new QPushButton(QStringLiteral("Make Report"), form);
+    put(PushButton1, 20, 467, 110, 24, Lock::Left | Lock::Bottom);
+    EditField1 = new QLineEdit(form);
+    EditField1->setFont(lucida);
+    EditField1->setReadOnly(true);
+    EditField1->setAlignment(Qt::AlignCenter);
+    EditField1->setText(QString::number(platform::today().year()));
+    put(EditField1, 142, 469, 60, 22, Lock::Left | Lock::Bottom);
+    UpDownArrows1 = new reports::UpDownArrows(form);
+    put(UpDownArrows1, 207, 468, 14, 24, Lock::Left | Lock::Bottom);
+    progressBar = reports::makeProgressBar(form);
+    put(progressBar, 234, 472, 180, 16, Lock::Left | Lock::Bottom);
+    StaticText4 = reports::formLabel(form, QStringLiteral("00000.00"), false, right, true);
+    put(StaticText4, 422, 469, 88, 20, Lock::Right | Lock::Bottom);
+    StaticText5 = reports::formLabel(form, QStringLiteral("00000.00"), false, right, true);
+    put(StaticText5, 520, 469, 93, 20, Lock::Right | Lock::Bottom);
+    StaticText6 = reports::formLabel(form, QStringLiteral("00000.00"), false, right, true);
+    put(StaticText6, 619, 469, 88, 20, Lock::Right | Lock::Bottom);
+    StaticText3 = reports::formLabel(form, QStringLiteral("Grand Total"), true, right, true);
+    put(StaticText3, 718, 469, 94, 20, Lock::Right | Lock::Bottom);
+    StaticText81 = reports::formLabel(form, QStringLiteral("Tax:"), true, right, true);
+    put(StaticText81, 440, 493, 38, 20, Lock::Right | Lock::Bottom);
+    taxPC = new QLineEdit(QStringLiteral("0.0"), form);
+    taxPC->setAlignment(Qt::AlignRight);
+    put(taxPC, 484, 491, 45, 22, Lock::Right | Lock::Bottom);
+    taxText1 = reports::formLabel(form, QStringLiteral("%"), false, Qt::AlignLeft, true);
+    put(taxText1, 532, 493, 17, 20, Lock::Right | Lock::Bottom);
+    StaticText8 = reports::formLabel(form, QStringLiteral("Total Tax:"), true, right, true);
+    put(StaticText8, 546, 493, 74, 20, Lock::Right | Lock::Bottom);
+    taxText = reports::formLabel(form, QStringLiteral("000.00"), false, Qt::AlignLeft, true);
+    put(taxText, 623, 493, 84, 20, Lock::Right | Lock::Bottom);
+    StaticText2 = reports::formLabel(form, QStringLiteral("00000.00"), false, right, true);
+    put(StaticText2, 718, 493, 94, 20, Lock::Right | Lock::Bottom);
+    Canvas1 = reports::makePrintButton(form, QStringLiteral("Print Annual Report"));
+    put(Canvas1, 824, 469, 43, 39, Lock::Right | Lock::Bottom);
+
+    UpDownArrows1->Up = [this] { UpDownArrows1_Up(); };
+    UpDownArrows1->Down = [this] { UpDownArrows1_Down(); };
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    Canvas1->Action = [this] { Canvas1_Action(); };
+    run_ = new reports::ReportRun(this, progressBar);
+    layout.finish(true);
+    finishOpening();
+}
+
+simpleReportwindow::~simpleReportwindow() = default;
+
+void simpleReportwindow::stepYear(int by)
+{
+    theYear = platform::intVal(EditField1->text()) + by;
+    EditField1->setText(QString::number(theYear));
+}
+
+void simpleReportwindow::UpDownArrows1_Up() { stepYear(1); }
+
+void simpleReportwindow::UpDownArrows1_Down() { stepYear(-1); }
+
+void simpleReportwindow::PushButton1_Action() { GetData(); }
+
+void simpleReportwindow::GetData()
+{
+    if (!reports::taxPercentAccepted(taxPC))
+        return;
+    run_->request([this] {
+        const QString paidName = projectList::StatusNames::current()[projectList::Paid];
+        const QString year = EditField1->text();
+        return reports::ReportRun::dataFolderJob(
+            annualReport::valueRequest(),
+            [this, paidName, year](std::vector<projectfile::ProjectValues>&& values) {
+                showRows(annualReport::makeRows(values, paidName, year));
+            });
+    });
+}
+
+void simpleReportwindow::showRows(const std::vector<annualReport::Row>& rows)
+{
+    std::vector<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const annualReport::Row& r : rows)
+        cells.push_back({r.project, formatAmount(r.sessions), formatAmount(r.expenses),
+                         formatAmount(r.flatRate), formatAmount(r.total), r.date});
+    reports::fillList(ListBox1, cells);
+    totals_ = annualReport::totalsOf(rows);
+    StaticText2->setText(formatAmount(totals_.grand));
+    StaticText4->setText(formatAmount(totals_.sessions));
+    StaticText5->setText(formatAmount(totals_.expenses));
+    StaticText6->setText(formatAmount(totals_.flatRates));
+    // A percentage of 0 clears the tax.
+    tax_ = reports::taxOf(reports::amountOf(taxPC->text()), totals_.grand);
+    taxText->setText(reports::plainMoney(tax_));
+}
+
+QString simpleReportwindow::formatAmount(double value)
+{
+    return reports::moneyText(value, reports::currency());
+}
+
+void simpleReportwindow::Canvas1_Action()
+{
+    reports::printThroughDialog([this](platform::Graphics& g) { printReport(g); });
+}
+
+void simpleReportwindow::printReport(platform::Graphics& g)
+{
+    reportPrinting::Table t;
+    t.title = QStringLiteral("Annual Report for ") + EditField1->text();
+    t.columns = {{QStringLiteral("Project"), 50, true, {}},
+                 {QStringLiteral("Sessions"), 220, false, {}},
+                 {QStringLiteral("Expenses"), 300, false, {}},
+                 {QStringLiteral("Flat Rate"), 380, false, {}},
+                 {QStringLiteral("Total"), 460, false, {}}};
+    t.rows = reports::listRows(ListBox1, 5);
+    t.closing = {{{QStringLiteral("Sessions: ") + formatAmount(totals_.sessions), 50},
+                  {QStringLiteral("Expenses: ") + formatAmount(totals_.expenses), 165},
+                  {QStringLiteral("Flat Rates: ") + formatAmount(totals_.flatRates), 280},
+                  {QStringLiteral("Total: ") + formatAmount(totals_.grand), 395}},
+                 {{QStringLiteral("Total Tax: ") + formatAmount(tax_), 395}}};
+    reportPrinting::printTable(g, t);
+}
+
+bool simpleReportwindow::_FileClose_Action()
+{
+    close();
+    return true;
+}
+
+bool simpleReportwindow::isMakingReport() const { return run_->busy(); }
+
+void simpleReportwindow::waitForReport() { run_->wait(); }

@@ -1,0 +1,74 @@
+#pragma once
+// The annual report ("Annual Report", Options > Make Annual Report...): the
+// projects paid in the chosen year, with the amounts of their sessions,
+// expenses and flat-rate items, the grand totals and the tax at a typed
+// percentage; printed from its print button.
+
+#include "app/WindowMenuWindow.h"
+#include "reports/AnnualReport.h"
+
+class AutoButton;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace platform {
+class Graphics;
+class ListBox;
+}
+
+namespace reports {
+class ReportRun;
+class UpDownArrows;
+}
+
+class simpleReportwindow : public WindowMenuWindow {
+    Q_OBJECT
+public:
+    explicit simpleReportwindow(QWidget* parent = nullptr);
+    ~simpleReportwindow() override;
+
+    platform::ListBox* ListBox1 = nullptr; // Project, Sessions, Expenses, Flat Rate, Total, Date
+    QLineEdit* EditField1 = nullptr;       // the year
+    reports::UpDownArrows* UpDownArrows1 = nullptr;
+    QLabel* StaticText2 = nullptr;         // grand total
+    QLabel* StaticText3 = nullptr;         // "Grand Total"
+    AutoButton* Canvas1 = nullptr;         // print
+    QLabel* StaticText4 = nullptr;         // sessions total
+    QLabel* StaticText5 = nullptr;         // expenses total
+    QLabel* StaticText6 = nullptr;         // flat-rate total
+    QLabel* taxText = nullptr;             // the tax
+    QLabel* StaticText8 = nullptr;         // "Total Tax:"
+    QLineEdit* taxPC = nullptr;            // tax percentage
+    QLabel* StaticText81 = nullptr;        // "Tax:"
+    QLabel* taxText1 = nullptr;            // "%"
+    QPushButton* PushButton1 = nullptr;    // Make Report
+    QProgressBar* progressBar = nullptr;
+
+    qint64 theYear = 0;
+
+    void UpDownArrows1_Up();
+    void UpDownArrows1_Down();
+    void PushButton1_Action();
+    void Canvas1_Action();
+    bool _FileClose_Action();
+
+    // Makes the report for the year as it stands.
+    void GetData();
+    static QString formatAmount(double value);
+    void printReport(platform::Graphics& g);
+
+    bool isMakingReport() const;
+    void waitForReport();
+    const annualReport::Totals& totals() const { return totals_; }
+    double tax() const { return tax_; }
+
+private:
+    void stepYear(int by);
+    void showRows(const std::vector<annualReport::Row>& rows);
+
+    reports::ReportRun* run_ = nullptr;
+    annualReport::Totals totals_;
+    double tax_ = 0;
+};

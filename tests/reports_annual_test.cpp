@@ -1,0 +1,241 @@
+// The annual report of paid projects and the projects overview: their rules
+// as plain functions, and their windows from the menu items.
+
+#include "FakeServices.h"
+#include "PrintedPdf.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/MenuBar21.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "reports/AnnualReport.h"
+#include "reports/ColumnReportWindow.h"
+#include "reports/ProjectsOverview.h"
+#include "reports/ReportValues.h"
+#include "reports/ReportWindows.h"
+#include "reports/simpleReportwindow.h"
+#include "projectwindow/controls/AutoButton.h"
+#include "settings/Globals.h"
+
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Windows.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using projectfile::ProjectData;
+using projectfile::Row;
+
+namespace {
+
+Row session(const QString& date, const QString& minutes, const QString& amount, bool billed)
+{
+    Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+    r.cells = {date, "9:00 AM", "10:00 AM", "0", minutes, "60.00", amount, "Work", minutes,
+               billed ? "billed" : "notbilled", "", "", ""};
+    r.checked = billed;
+    return r;
+}
+
+// A paid project whose sessions are all billed: its stored time charges
+// are 0.00, its sessions 90.00.
+ProjectData paidProject(const QString& status, const QDate& paid)
+{
+    ProjectData d;
+    d.rate = "60.00";
+    d.status = status;
+    d.statusDate = "2024-03-20";
+    d.taxRate = "10";
+    d.showTaxes = true;
+    d.invoiceNumber = "00042";
+    d.paidDate = paid;
+    d.begunDate = QDate(2024, 1, 5);
+    d.dueDate = "2024-04-01";
+    d.sessions << session("2024-03-01", "60", "60.00", true) << session("2024-03-02", "30", "30.00", true);
+    d.expenses << Row{{"2024-03-02", "Taxi", "20.50", "10", "", "", "billed"}, true};
+    d.flatRates << Row{{"2024-03-03", "Logo", "30.00", "0", "", "", "billed", ""}, true};
+    d.payments << Row{{"2024-03-20", "Paid", "100.00", "", "", "", "notbilled", ""}, false};
+    return d;
+}
+
+void write(const QString& folder, const QString& name, const QStringList& lines)
+{
+    ASSERT_TRUE(platform::writeLines(platform::child(folder, name), lines));
+}
+
+} // namespace
+
+// ---- annual report ---------------------------------------------------------------
+
+TEST(AnnualReport, PaidDatesAgainstTheYear)
+{
+    struct Case {
+        const char* paidDate;
+        const char* year;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"2023-12-31", "2023", true},   {"2023-12-31", "2024", false},
+        {"12/31/07", "2007", true},     {"12/31/07", "2107", true},
+        {"12/31/07", "2008", false},    {"12/31/2007", "2007", false},
+        {"2007/12/31", "2007", false},  {"nilpaiddate", "2023", false},
+        {"", "2023", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(annualReport::paidInYear(c.paidDate, c.year), c.passes) << c.paidDate << " " << c.year;
+    EXPECT_EQ(annualReport::dateCell("12/31/07"), "2007-12-31");
+    EXPECT_EQ(annualReport::dateCell("2023-12-31"), "2023-12-31");
+    EXPECT_EQ(annualReport::dateCell("garbage"), "garbage");
+}
+
+TEST(AnnualReport, APaidProjectCountsAllItsSessionsAndItemsBeforeTax)
+{
+    const QString folder = testsupport::makeTempFolder("annual");
+    write(folder, "Acme - Site", projectfile::writeProjectLines(paidProject("Paid", QDate(2024, 3, 20))));
+    write(folder, "Acme - Renamed", projectfile::writeProjectLines(paidProject("Settled", QDate(2024, 5, 1))));
+    write(folder, "Acme - Open", projectfile::writeProjectLines(paidProject("In Progress", QDate(2024, 5, 1))));
+    write(folder, "Acme - Older", projectfile::writeProjectLines(paidProject("paid", QDate(2023, 5, 1))));
+    const auto values =
+        projectfile::readAllProjectValues(reports::projectFiles(folder), annualReport::valueRequest());
+
+    auto rows = annualReport::makeRows(values, "Paid", "2024");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].project, "Acme - Site");
+    EXPECT_DOUBLE_EQ(rows[0].sessions, 90); // billed sessions count; the stored charges are 0.00
+    EXPECT_DOUBLE_EQ(rows[0].expenses, 20.5);
+    EXPECT_DOUBLE_EQ(rows[0].flatRate, 30);
+    EXPECT_DOUBLE_EQ(rows[0].total, 140.5);
+    EXPECT_EQ(rows[0].date, "2024-03-20");
+
+    // The current name of the Paid status, in any letter case.
+    rows = annualReport::makeRows(values, "SETTLED", "2024");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].project, "Acme - Renamed");
+    EXPECT_EQ(annualReport::makeRows(values, "Paid", "2023").size(), 1u);
+
+    const annualReport::Totals t = annualReport::totalsOf(annualReport::makeRows(values, "Paid", "2024"));
+    EXPECT_DOUBLE_EQ(t.grand, 140.5);
+    EXPECT_DOUBLE_EQ(t.sessions, 90);
+}
+
+TEST(AnnualReport, WindowFromItsMenuItemListsPrintsAndTaxes)
+{
+    App app;
+    const QString data = testsupport::makeTempFolder("data");
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gCurrencyChar = "€";
+    Globals::gPaidString = "Settled";
+    write(data, "Acme - Site", projectfile::writeProjectLines(paidProject("settled", QDate(2024, 3, 20))));
+    write(data, "Bob - Shed", projectfile::writeProjectLines(paidProject("Paid", QDate(2024, 3, 20))));
+    write(data, "StatusList", {"Begun", "In Progress", "On Hold", "Invoice Sent", "Overdue", "Settled", "Completed"});
+    reports::registerWindows();
+
+    EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport")));
+    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->EditField1->text(), "2026");
+    w->UpDownArrows1_Down();
+    w->UpDownArrows1_Down();
+    EXPECT_EQ(w->EditField1->text(), "2024");
+    EXPECT_EQ(w->ListBox1->ListCount(), 0);
+
+    w->taxPC->setText("8");
+    w->PushButton1->click();
+    w->waitForReport();
+    ASSERT_EQ(w->ListBox1->ListCount(), 1);
+    EXPECT_EQ(w->ListBox1->Cell(0, 0), "Acme - Site");
+    EXPECT_EQ(w->ListBox1->Cell(0, 1), "€90.00");
+    EXPECT_EQ(w->ListBox1->Cell(0, 4), "€140.50");
+    EXPECT_EQ(w->ListBox1->Cell(0, 5), "2024-03-20");
+    EXPECT_EQ(w->StaticText2->text(), "€140.50");
+    EXPECT_EQ(w->taxText->text(), "11.24");
+
+    w->taxPC->setText("0");
+    w->PushButton1->click();
+    w->waitForReport();
+    EXPECT_EQ(w->taxText->text(), "0.00");
+
+    // A percentage that is no number is refused; the report stays.
+    fakeServices().messages.clear();
+    w->taxPC->setText("eight");
+    w->PushButton1->click();
+    EXPECT_FALSE(w->isMakingReport());
+    EXPECT_EQ(fakeServices().messages, QStringList{"Please enter numbers only."});
+    EXPECT_EQ(w->ListBox1->ListCount(), 1);
+
+    const QString pdf = testsupport::makeTempFolder() + "/annual.pdf";
+    fakeServices().printFiles.enqueue(pdf);
+    w->Canvas1->Action();
+    const QString text = testsupport::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Annual Report for 2024")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Acme - Site")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Total Tax:")) << text.toStdString();
+    EXPECT_FALSE(text.contains("2024-03-20")); // the Date column is not printed
+}
+
+// ---- projects overview -----------------------------------------------------------
+
+TEST(ProjectsOverview, ColumnWidthsShareTheListsWidth)
+{
+    std::array<bool, 12> shown;
+    shown.fill(true);
+    auto widths = projectsOverview::columnWidths(797, shown);
+    EXPECT_EQ(projectsOverview::widthsText(widths), "66,66,66,66,66,66,66,66,66,66,66,66");
+    shown[1] = false;
+    widths = projectsOverview::columnWidths(797, shown);
+    EXPECT_EQ(projectsOverview::widthsText(widths), "72,0,72,72,72,72,72,72,72,72,72,72");
+    shown.fill(false);
+    widths = projectsOverview::columnWidths(797, shown);
+    EXPECT_EQ(projectsOverview::widthsText(widths), "0,0,0,0,0,0,0,0,0,0,0,0");
+    shown[4] = true;
+    widths = projectsOverview::columnWidths(797, shown);
+    EXPECT_EQ(widths[4], 797);
+}
+
+TEST(ProjectsOverview, WindowFromItsNewMenuItemListsEveryProjectFile)
+{
+    App app;
+    const QString data = testsupport::makeTempFolder("data");
+    PrefsModule::gDataFolder = data;
+    ProjectData d = paidProject("Paid", QDate(2024, 3, 20));
+    write(data, "Acme - Site - Phase 2", projectfile::writeProjectLines(d));
+    d.begunDate = QDate();
+    d.status = "Begun";
+    write(data, "Bob - Shed", projectfile::writeProjectLines(d));
+    write(data, "Carol - Damaged", {"60.00", "1:00"});
+    write(data, "StatusList", {"Begun"});
+    ASSERT_TRUE(QFile::link(platform::child(data, "nowhere"), platform::child(data, "Dan - Gone")));
+    reports::registerWindows();
+
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsNewReport")));
+    ColumnReportWindow* w = platform::existing<ColumnReportWindow>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Projects Overview");
+    w->waitForReport();
+    // The file it cannot read is left out; the others are listed.
+    ASSERT_EQ(w->Listbox1->ListCount(), 3);
+    QStringList first;
+    for (int c = 0; c < 12; ++c)
+        first << w->Listbox1->Cell(0, c);
+    EXPECT_EQ(first, (QStringList{"00042", "Acme", "Site", "2024-01-05", "2024-04-01", "2024-03-20", "Paid",
+                                  "0.00", "0.00", "0.00", "100.00", "-100.00"}));
+    EXPECT_EQ(w->Listbox1->Cell(1, 3), "Date Not Set");
+    EXPECT_EQ(w->Listbox1->Cell(1, 6), "Begun");
+    EXPECT_EQ(w->Listbox1->Cell(2, 1), "Carol");
+    EXPECT_EQ(w->Listbox1->Cell(2, 6), "");
+
+    const int width = w->Listbox1->width();
+    EXPECT_EQ(w->widths[0], width / 12);
+    w->CheckBox2->click();
+    EXPECT_EQ(w->colCount, 11);
+    EXPECT_EQ(w->widths[1], 0);
+    EXPECT_EQ(w->widths[0], width / 11);
+    EXPECT_EQ(w->Listbox1->ColumnWidth(1), 0);
+    w->CheckBox2->click();
+    EXPECT_EQ(w->widths[1], width / 12);
+}
