@@ -2,7 +2,8 @@
 // Fake desktop services for tests: a settable clock, recorded messages and
 // scripted answers, recorded URLs and mails, in-memory clipboard, a trash
 // that moves items into a folder of the test, downloads answered from a
-// table, and a printer dialog that prints into PDF files.
+// table, a printer dialog that prints into PDF files, a scripted colour
+// picker and a fixed list of installed fonts.
 
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -28,6 +29,10 @@ public:
     bool trashFails = false;
     QString clipboard;
     QImage clipboardImage;
+    QStringList colorPrompts;        // every chooseColor() prompt, in order
+    QList<QColor> colorStarts;       // and the colour it started from
+    QQueue<QColor> colorAnswers;     // chooseColor() answers; empty: cancelled
+    QStringList fonts{QStringLiteral("Courier"), QStringLiteral("Helvetica"), QStringLiteral("Times")};
     QList<QStringList> popupMenus;   // every popupMenu() item list, in order
     QQueue<int> menuChoices;         // popupMenu() answers; empty: dismissed (-1)
     QList<QSet<int>> popupDisabled;  // the greyed indexes of each popupMenu()
@@ -99,6 +104,13 @@ public:
     void setClipboardText(const QString& t) override { clipboard = t; }
     QString clipboardText() const override { return clipboard; }
     void setClipboardImage(const QImage& i) override { clipboardImage = i; }
+    QColor chooseColor(QWidget*, const QString& prompt, const QColor& start) override
+    {
+        colorPrompts << prompt;
+        colorStarts << start;
+        return colorAnswers.isEmpty() ? QColor() : colorAnswers.dequeue();
+    }
+    QStringList fontFamilies() const override { return fonts; }
     int popupMenu(QWidget*, const QStringList& items, const QPoint&, const QSet<int>& disabled = {}) override
     {
         popupMenus << items;

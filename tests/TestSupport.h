@@ -19,6 +19,12 @@ QString makeTempFolder(const QString& hint = QString());
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// Every item below a folder, sorted, as its path relative to the folder:
+// a folder ends in "/", a file is followed by "=" and its content, a
+// symbolic link (never followed) by " -> " and its text, anything else
+// (a pipe, a device) by " (special)".
+QStringList tree(const QString& folder);
+
 // Deletes every project window without closing it (a close would save
 // its project), then runs the pending deletions.
 void deleteProjectWindows();

@@ -47,7 +47,7 @@ const QStringList kManagerOnlyItems = {"FileImportProjectFiletoManager",
 
 const QStringList kApplicationItems = {
     "FileNewProject", "CloseAllWindows", "FileQuickSession", "FileExportProjectSummary",
-    "FileManageProjects", "FileImportStoredProject", "FileQuit", "EditPreferences", "EditFind",
+    "FileManageProjects", "FileImportStoredProject", "FileProjectFolderSynchronization", "FileQuit", "EditPreferences", "EditFind",
     "OptionsMakeReport", "OptionsMakeSimpleReport", "OptionsMakeDailyReport",
     "OptionsMakeDateRangeSessionsReport", "OptionsNewReport", "OptionsAboutHourvane4",
     "WindowBringAllToFront",
@@ -93,7 +93,7 @@ protected:
         for (const char* w : {"PrefsWindow2", "reportsWindow", "importProjectWindow",
                               "quickSessionWindow", "searchWindow", "simpleReportwindow",
                               "ExportListboxWindow", "dailyReportWindow", "sessionsReportWindow2",
-                              "ColumnReportWindow", "newProject", "InvoiceWindow2"})
+                              "ColumnReportWindow", "newProject", "InvoiceWindow2", "syncWindow"})
             app->setWindowOpener(QString::fromLatin1(w), [] {});
     }
     void TearDown() override { app.reset(); }
@@ -156,6 +156,7 @@ TEST(AppMenuBar, HoldsEveryMenuAndItemInOrder)
           {"UntitledSeparator4", "-", ""},
           {"FileManageProjects", "Manage Projects and Clients", "Ctrl+Alt+P"},
           {"FileImportStoredProject", "Manage Stored Projects...", ""},
+          {"FileProjectFolderSynchronization", "Project Folder Synchronization...", ""},
           {"File1", "-", ""},
           {"FileMakeInvoice", "Make Invoice...", "Ctrl+Alt+I"},
           {"FileMakePaidInvoice", "Make Paid Invoice...", ""},
@@ -363,23 +364,24 @@ TEST_F(AppMenus, CommandsWithoutTheirWindowYetDoNothing)
     // Each shows its window through its opener; none is there, and nothing
     // breaks.
     for (const char* name : {"FileQuickSession", "FileExportProjectSummary", "FileImportStoredProject",
-                             "EditFind", "OptionsMakeSimpleReport", "OptionsMakeDateRangeSessionsReport"})
+                             "FileProjectFolderSynchronization", "EditFind", "OptionsMakeSimpleReport",
+                             "OptionsMakeDateRangeSessionsReport"})
         MenuBar21().choose(item(name));
     EXPECT_EQ(platform::windowCount(), 0);
 
     int shown = 0;
     for (const char* w : {"quickSessionWindow", "ExportListboxWindow", "importProjectWindow",
-                          "searchWindow", "simpleReportwindow", "sessionsReportWindow2",
+                          "syncWindow", "searchWindow", "simpleReportwindow", "sessionsReportWindow2",
                           "dailyReportWindow", "ColumnReportWindow"})
         app->setWindowOpener(w, [&] { ++shown; });
     for (const char* name : {"FileQuickSession", "FileExportProjectSummary", "FileImportStoredProject",
-                             "EditFind", "OptionsMakeSimpleReport"})
+                             "FileProjectFolderSynchronization", "EditFind", "OptionsMakeSimpleReport"})
         EXPECT_FALSE(MenuBar21().choose(item(name))) << name;
     // The two session reports and the projects overview consume the choice.
     EXPECT_TRUE(MenuBar21().choose(item("OptionsMakeDateRangeSessionsReport")));
     EXPECT_TRUE(MenuBar21().choose(item("OptionsMakeDailyReport")));
     EXPECT_TRUE(MenuBar21().choose(item("OptionsNewReport")));
-    EXPECT_EQ(shown, 8);
+    EXPECT_EQ(shown, 9);
 }
 
 TEST_F(AppMenus, CloseAllWindowsClosesFromTheBackmost)

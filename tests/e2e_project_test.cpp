@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using platform::ListBox;
@@ -242,8 +244,11 @@ TEST_F(ProjectEndToEnd, ASessionAndItemsSurviveCloseReopenAndBilling)
 
     // ---- close, reopen: everything as it was ----
     const Shown before = shown(*w);
+    const QPointer<logWindow> closed(w); // w is deleted by the close
     closeWindow(w);
-    EXPECT_FALSE(Globals::logWins.contains(QPointer<logWindow>(w)));
+    EXPECT_TRUE(closed.isNull());
+    EXPECT_FALSE(std::any_of(Globals::logWins.cbegin(), Globals::logWins.cend(),
+                             [&](const QPointer<logWindow>& open) { return open.data() == w; }));
     const QByteArray closedFile = testsupport::readFile(path);
 
     logWindow* w2 = open(path);

@@ -237,10 +237,13 @@ TEST_F(StoredProjects, ImportWithoutADataFolderClosesAndMovesNothing)
     QPointer<importProjectWindow> guard = b;
     select(b, {"Acme - One"});
     PrefsModule::gDataFolder = data + QStringLiteral("-gone");
-    b->PushButton3_Action();
+    b->PushButton3_Action(); // asked about the folder; no answer is a cancel
     settle();
     EXPECT_FALSE(guard && guard->isVisible());
     EXPECT_TRUE(QFileInfo(storedPath("Acme - One")).isFile());
+    EXPECT_EQ(fakeServices().questions.size(), 1);
+    EXPECT_EQ(fakeServices().messages, QStringList{"No project was imported."});
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("-gone")));
 }
 
 TEST_F(StoredProjects, DeleteAsksAndMovesToTheTrash)

@@ -277,6 +277,25 @@ TEST_F(PrefsWindowTest, MinuteFieldsTakeDigitsOnlyTypedOrPasted)
     EXPECT_EQ(PrefsModule::gIdlePauseInterval, QStringLiteral("51"));
 }
 
+TEST_F(PrefsWindowTest, OpenProjectWindowsFollowTheAutosaveSettingAtOnce)
+{
+    Globals::gAutoSave = true;
+    Globals::gAutoSaveInterval = 5;
+    logWindow* a = projectWindow("Acme - A");
+    ASSERT_TRUE(Globals::logWins.contains(a));
+    ASSERT_EQ(a->AutoSaveTimer->mode(), platform::Timer::Multiple);
+    EXPECT_EQ(a->AutoSaveTimer->period(), 5 * 60 * 1000);
+
+    PrefsWindow2* w = open();
+    w->EditField3->setText(QStringLiteral("2"));
+    EXPECT_EQ(a->AutoSaveTimer->period(), 2 * 60 * 1000);
+    w->CheckBox3->setChecked(false);
+    EXPECT_EQ(a->AutoSaveTimer->mode(), platform::Timer::Off);
+    w->CheckBox3->setChecked(true);
+    EXPECT_EQ(a->AutoSaveTimer->mode(), platform::Timer::Multiple);
+    closeWindow(w);
+}
+
 TEST_F(PrefsWindowTest, SessionDetailsReLayEveryProjectWindowAndDefaultPositionsMoveEveryWindow)
 {
     PrefsModule::gDetails = true;
@@ -717,9 +736,9 @@ TEST_F(PrefsWindowTest, BackupPageShowsTheLocationScheduleAndLastBackup)
     w->CheckBox12->setChecked(false);
     EXPECT_FALSE(PrefsModule::gBackUpBySchedule);
     EXPECT_FALSE(w->EditField42->isEnabled());
-    // The actions of the page are not part of the window yet.
+    // With a location, every command of the page is on.
     for (QPushButton* b : {w->PushButton4, w->PushButton5, w->PushButton6})
-        EXPECT_FALSE(b->isEnabled()) << qPrintable(b->objectName());
+        EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
 }
 
 TEST_F(PrefsWindowTest, SyncPageShowsWhereTheDataFolderIsAndMovesNothing)

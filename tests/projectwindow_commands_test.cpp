@@ -495,8 +495,13 @@ TEST_F(ProjectCommands, InvoiceItemsPointTheInvoiceWindowAtTheProject)
     auto invoice = std::make_unique<QWidget>();
     invoice->setObjectName(QStringLiteral("InvoiceWindow2"));
     int opened = 0;
+    bool kept = false; // the user keeps the other project's invoice open
     app->setWindowOpener(QStringLiteral("InvoiceWindow2"), [&] {
         ++opened;
+        // Another project's invoice closes first: the window the opener
+        // shows is not bound yet.
+        if (!kept)
+            invoice->setProperty("myParent", QVariant::fromValue<QObject*>(nullptr));
         invoice->show();
     });
     logWindow& w = newWindow(QStringLiteral("Acme - Logo"));
@@ -512,6 +517,12 @@ TEST_F(ProjectCommands, InvoiceItemsPointTheInvoiceWindowAtTheProject)
     EXPECT_EQ(invoice->windowTitle(), "Acme - Logo");
     EXPECT_EQ(invoice->property("myParent").value<QObject*>(), &w);
     EXPECT_EQ(logWindow::openInvoiceWindowWidget(), invoice.get());
+
+    // A window the user kept for another project is never retargeted.
+    kept = true;
+    other.FileMakeInvoice_Action();
+    EXPECT_EQ(invoice->windowTitle(), "Acme - Logo");
+    EXPECT_EQ(invoice->property("myParent").value<QObject*>(), &w);
 }
 
 // ---- status menu and status date ----------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTimeEdit>
+#include <QFocusEvent>
 #include <gtest/gtest.h>
 
 FakeServices& fakeServices();
@@ -216,6 +217,47 @@ TEST(ProjectWindowLists, MoneyCellsRefuseTextThatIsNoAmount)
         EXPECT_EQ(cell(w.listbox1, 1, 5), s("")) << typed;
         EXPECT_EQ(w.StaticText10->text(), s("110.00")) << typed;
         EXPECT_EQ(fakeServices().messages.size(), 2) << typed;
+    }
+}
+
+TEST(ProjectWindowLists, OtherFiguresRefuseTextThatIsNoAmount)
+{
+    logWindow w;
+    w.TaxCheckBox->setChecked(true);
+    w.TaxCheckBox_Action();
+    for (QLineEdit* field : {w.balanceFld, w.discountFld, w.taxFld, w.EditField2, w.EditField3}) {
+        fakeServices().messages.clear();
+        field->setText(s("10"));
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(field, &in);
+        field->setText(s("1O"));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(field, &out);
+        EXPECT_EQ(field->text(), s("10")) << field->objectName().toStdString();
+        EXPECT_EQ(fakeServices().messages, QStringList{s("Please enter numbers only.")})
+            << field->objectName().toStdString();
+
+        // An amount, and an empty field, are taken as typed.
+        fakeServices().messages.clear();
+        for (const char* typed : {"12.5", ""}) {
+            QApplication::sendEvent(field, &in);
+            field->setText(s(typed));
+            QApplication::sendEvent(field, &out);
+            EXPECT_EQ(field->text(), s(typed));
+        }
+        EXPECT_TRUE(fakeServices().messages.isEmpty());
+    }
+
+    // The tax percent cells of expense and flat-rate rows.
+    for (ListBox* list : {w.exBox, w.frbox}) {
+        fakeServices().messages.clear();
+        addItem(list, "25");
+        list->Cell(0, 3, s("5"));
+        list->EditCell(0, 3);
+        list->ActiveCell()->setText(s("5O"));
+        list->EndEdit(true);
+        EXPECT_EQ(cell(list, 0, 3), s("5"));
+        EXPECT_EQ(fakeServices().messages, QStringList{s("Please enter numbers only.")});
     }
 }
 

@@ -20,25 +20,7 @@ using Globals::BackupResult;
 
 namespace {
 
-// Every item below a folder as "relative path" (folders end in "/") with
-// the content of each file.
-QStringList tree(const QString& folder)
-{
-    QStringList items;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString rel = QDir(folder).relativeFilePath(info.filePath());
-        if (info.isDir())
-            items << rel + u'/';
-        else
-            items << rel + u'=' + QString::fromUtf8(testsupport::readFile(info.filePath()));
-    }
-    items.sort();
-    return items;
-}
+using testsupport::tree;
 
 class SettingsBackup : public ::testing::Test {
 protected:
@@ -239,12 +221,19 @@ TEST_F(SettingsBackup, ScheduleRunsWhenDueAndRecordsTheTime)
     EXPECT_EQ(PrefsModule::gLastBackUp, nowSeconds);
 }
 
-TEST_F(SettingsBackup, ScheduleRecordsTheTimeWhenNothingCouldBeDone)
+TEST_F(SettingsBackup, ScheduleRecordsTheTimeWithoutAFolderButRetriesAMissingOne)
 {
     fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     PrefsModule::gBackupFolder.clear();
     Globals::checkForScheduledBackup();
     EXPECT_EQ(PrefsModule::gLastBackUp, double(platform::totalSeconds(fakeServices().clock)));
+
+    // A backup folder that is not there (a disk not mounted) is told, and
+    // the next start tries again.
+    PrefsModule::gLastBackUp = 0;
+    PrefsModule::gBackupFolder = testsupport::homeFolder() + QStringLiteral("/unmounted disk/Backup");
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
 }
 
 TEST_F(SettingsBackup, CopyOfAFileCopiesOnlyThatFile)

@@ -3,6 +3,7 @@
 
 #include "app/WindowPositions.h"
 #include "exchange/corruptWindow.h"
+#include "platform/Files.h"
 #include "platform/Printing.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -69,6 +71,28 @@ void FakeServices::download(const QUrl& url, const QString& file, std::function<
 }
 
 namespace testsupport {
+
+QStringList tree(const QString& folder)
+{
+    QStringList items;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString rel = QDir(folder).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            items << rel + QStringLiteral(" -> ") + platform::linkText(info.filePath());
+        else if (info.isDir())
+            items << rel + u'/';
+        else if (!info.isFile()) // a pipe or a device: reading could block
+            items << rel + QStringLiteral(" (special)");
+        else
+            items << rel + u'=' + QString::fromUtf8(readFile(info.filePath()));
+    }
+    items.sort();
+    return items;
+}
 
 void deleteProjectWindows()
 {

@@ -17,6 +17,8 @@
 #include "exchange/corruptWindow.h"
 #include "exchange/dataUpdateWindow.h"
 #include "exchange/importProjectWindow.h"
+#include "invoice/InvoiceSheets.h"
+#include "invoice/InvoiceWindow2.h"
 #include "manager/editClientWindow.h"
 #include "manager/newClientWindow.h"
 #include "manager/newProject.h"
@@ -301,6 +303,9 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
     project->listbox1->AddRow(QStringList{"2026-12-24", "9:00 AM", "10:30 AM", "0", "1:30", "50.00", "75.00",
                                           "Design review", "90", "notbilled"});
 
+    // The invoice window the date and type sheets belong to.
+    auto invoiceWindow = std::make_unique<InvoiceWindow2>();
+
     struct Named {
         QString name;
         std::function<QWidget*()> make;
@@ -343,6 +348,9 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
         {"ProjectMergeWindow", [] { return new ProjectMergeWindow; }},
         {"corruptWindow", [] { return new corruptWindow; }},
         {"dataUpdateWindow", [] { return new dataUpdateWindow; }},
+        {"InvoiceWindow2", [] { return new InvoiceWindow2; }},
+        {"editInvoiceDateWindow", [&] { return new editInvoiceDateWindow(invoiceWindow.get()); }},
+        {"InvSettings", [&] { return new InvSettings(invoiceWindow.get()); }},
     };
     QStringList faults;
     for (const Named& n : windows) {

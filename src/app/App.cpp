@@ -10,6 +10,7 @@
 #include "exchange/ExportCommands.h"
 #include "exchange/ImportWindows.h"
 #include "exchange/dataUpdateWindow.h"
+#include "invoice/InvoiceWindow2.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
@@ -100,6 +101,7 @@ const std::vector<std::pair<const char*, const char*>>& windowCommands()
         {"EditPreferences", "PrefsWindow2"},
         {"OptionsMakeReport", "reportsWindow"},
         {"FileImportStoredProject", "importProjectWindow"},
+        {"FileProjectFolderSynchronization", "syncWindow"},
         {"FileQuickSession", "quickSessionWindow"},
         {"EditFind", "searchWindow"},
         {"OptionsMakeSimpleReport", "simpleReportwindow"},
@@ -172,6 +174,7 @@ void App::registerMenuHandlers()
     on("HelpUsersGuide", &App::HelpUsersGuide_Action);
     on("FileManageProjects", &App::FileManageProjects_Action);
     on("FileImportStoredProject", &App::FileImportStoredProject_Action);
+    on("FileProjectFolderSynchronization", &App::FileProjectFolderSynchronization_Action);
     on("WindowMinimize", &App::WindowMinimize_Action);
     on("WindowZoom", &App::WindowZoom_Action);
     on("FileQuickSession", &App::FileQuickSession_Action);
@@ -198,6 +201,7 @@ void App::Event_Open()
 {
     sidewindows::registerSideWindows(); // before any project window can open
     importWindows::registerImportWindows();
+    InvoiceWindow2::registerWindow();
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
     // 2. The default project, before the data folder is made sure of.
@@ -397,6 +401,12 @@ bool App::FileManageProjects_Action()
 bool App::FileImportStoredProject_Action()
 {
     openWindow(QStringLiteral("importProjectWindow"));
+    return false;
+}
+
+bool App::FileProjectFolderSynchronization_Action()
+{
+    openWindow(QStringLiteral("syncWindow"));
     return false;
 }
 

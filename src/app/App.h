@@ -58,6 +58,7 @@ public:
     bool HelpUsersGuide_Action();
     bool FileManageProjects_Action();
     bool FileImportStoredProject_Action();
+    bool FileProjectFolderSynchronization_Action();
     bool WindowMinimize_Action();
     bool WindowZoom_Action();
     bool FileQuickSession_Action();
@@ -118,6 +119,9 @@ public:
     void makeSureOfDataFolder();
     // The set data folder that was missing at start-up; empty when none was.
     QString missingDataFolder() const { return missingDataFolder_; }
+    // The user has put the data folder somewhere on purpose: the folder
+    // missing at start-up is no longer the one to keep in the preferences.
+    void dataFolderChosen() { missingDataFolder_.clear(); }
 
     // Windows that the commands show, looked up by class name
     // ("PrefsWindow2", "newProject", "searchWindow", "quickSessionWindow",

@@ -73,6 +73,7 @@ void buildFileMenu(MenuBar& bar)
                   {"UntitledSeparator4", "-"},
                   {"FileManageProjects", "Manage Projects and Clients", "Ctrl+Alt+P"},
                   {"FileImportStoredProject", "Manage Stored Projects..."},
+                  {"FileProjectFolderSynchronization", "Project Folder Synchronization..."},
                   {"File1", "-"},
                   {"FileMakeInvoice", "Make Invoice...", "Ctrl+Alt+I"},
                   {"FileMakePaidInvoice", "Make Paid Invoice..."},

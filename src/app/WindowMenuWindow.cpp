@@ -85,7 +85,7 @@ void WindowMenuWindow::Event_Open()
 {
     WindowMenuManager::Add(this);
     // The export sheet takes the place its owner gives it.
-    if (!windowTitle().isEmpty() && windowTitle() != QLatin1String("Export Data"))
+    if (!ownPosition_ && !windowTitle().isEmpty() && windowTitle() != QLatin1String("Export Data"))
         getMySpecs();
     Open();
 }
@@ -95,7 +95,7 @@ void WindowMenuWindow::Event_Close()
     if (closed_)
         return;
     closed_ = true;
-    if (!windowTitle().isEmpty())
+    if (!ownPosition_ && !windowTitle().isEmpty())
         saveMySpecs();
     Close();
 }

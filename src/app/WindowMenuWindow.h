@@ -54,6 +54,10 @@ protected:
 
     // Call at the end of the subclass's constructor.
     void finishOpening();
+    // For a window that keeps its place itself: it is then never placed
+    // from, nor stored into, the positions kept by title (call before
+    // finishOpening).
+    void keepOwnPosition() { ownPosition_ = true; }
 
     void closeEvent(QCloseEvent* event) override;
     void enableMenuItems() override { Event_EnableMenuItems(); }
@@ -61,4 +65,5 @@ protected:
 private:
     bool opened_ = false;
     bool closed_ = false;
+    bool ownPosition_ = false;
 };

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "exchange/ImportForms.h"
 #include "exchange/ProjectMerge.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "preferences/PrefsRules.h"
 #include "preferences/PrefsWindow2.h"
@@ -22,31 +23,6 @@
 
 const QString ProjectMergeWindow::kNoBackupFolderText = QStringLiteral(
     "No backup folder has been selected. Select a backup location in the Backup pane of the Preferences.");
-
-namespace {
-
-// Closes every project window, each saving its project as it closes, so
-// that the files hold what the user last saw. False when one stayed open
-// (its running session was kept by the user's Cancel).
-bool closeProjectWindows()
-{
-    const QList<QWidget*> list = platform::windows();
-    bool allClosed = true;
-    for (qsizetype i = list.size() - 1; i >= 0; --i) {
-        QPointer<QWidget> w = list.at(i);
-        if (!w || !qobject_cast<logWindow*>(w.data()))
-            continue;
-        if (!w->close() && w && platform::isOpen(w))
-            allClosed = false;
-    }
-    // Windows still being opened (not shown yet) hold a project too.
-    for (const QPointer<logWindow>& w : QList<QPointer<logWindow>>(Globals::logWins))
-        if (w && !w->isVisible() && !w->parked)
-            w->close();
-    return allClosed;
-}
-
-} // namespace
 
 using importForms::button;
 using importForms::label;
@@ -146,9 +122,9 @@ bool ProjectMergeWindow::PushButton3_Action()
     const int target = Listbox1->ListIndex();
     if (target < 0)
         return false;
-    if (!closeProjectWindows()) {
+    if (!projectStore::closeAllProjectWindows()) {
         platform::services().message(this, QStringLiteral("The projects were not merged."),
-                                     QStringLiteral("A project window with a running session stayed open."));
+                                     projectStore::kProjectWindowStayedOpenText);
         return false;
     }
     QStringList rows;

@@ -11,6 +11,7 @@
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
+#include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
 #include <QCloseEvent>
@@ -277,11 +278,16 @@ void importProjectWindow::PushButton2_Action()
 
 void importProjectWindow::PushButton3_Action()
 {
-    const QString data = PrefsModule::gDataFolder;
-    if (data.isEmpty() || !QFileInfo(data).isDir()) {
+    // A data folder that has gone is asked about, as a save asks; without
+    // one nothing moves, and the user hears why.
+    QString error;
+    if (!PrefsModule::dataFolderReady(this, &error)) {
+        if (!PrefsModule::askingForDataFolder())
+            platform::services().message(this, QStringLiteral("No project was imported."), error);
         close();
         return;
     }
+    const QString data = PrefsModule::gDataFolder;
     QList<int> rows;
     const QStringList paths = selectedPaths(&rows);
     QStringList problems;

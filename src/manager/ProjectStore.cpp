@@ -9,6 +9,7 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/Windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -328,6 +329,32 @@ QList<logWindow*> projectWindows(const QString& path)
     for (QWidget* top : QApplication::topLevelWidgets())
         consider(qobject_cast<logWindow*>(top));
     return out;
+}
+
+bool closeAllProjectWindows()
+{
+    // Back to front, as the user would close them, then any not shown.
+    QList<QPointer<logWindow>> windows;
+    const QList<QWidget*> order = platform::windows();
+    for (qsizetype i = order.size() - 1; i >= 0; --i)
+        if (auto* w = qobject_cast<logWindow*>(order.at(i)))
+            windows << w;
+    for (const QPointer<logWindow>& w : std::as_const(Globals::logWins))
+        if (!windows.contains(w))
+            windows << w;
+    for (const QPointer<logWindow>& w : std::as_const(windows)) {
+        if (!w || w->isClosed())
+            continue;
+        // A parked window comes back from behind its controller first.
+        if (w->parked)
+            w->closeController();
+        if (w)
+            w->close();
+    }
+    for (const QPointer<logWindow>& w : std::as_const(Globals::logWins))
+        if (w && !w->isClosed())
+            return false;
+    return true;
 }
 
 bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows)

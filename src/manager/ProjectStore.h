@@ -130,6 +130,15 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
 // file at path (their file, or the file their title names in the data
 // folder).
 QList<logWindow*> projectWindows(const QString& path);
+// Closes every project window (shown, parked behind its session
+// controller, or still being opened), each saving its project as it
+// closes, so that the files hold what the user last saw. Used before a
+// command rewrites or moves the data folder. False when one stayed open
+// (its running session was kept by the user's Cancel, or its project
+// could not be saved); kProjectWindowStayedOpenText tells the user why.
+bool closeAllProjectWindows();
+inline const QString kProjectWindowStayedOpenText = QStringLiteral(
+    "A project window stayed open: its session is still running, or its project could not be saved.");
 // Before a command moves a project's file away (delete, store, remove
 // merged): each window ends its session, if one runs or is paused, and
 // writes the project, so that the file that moves holds the session and

@@ -8,8 +8,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QUuid>
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -300,5 +305,189 @@ bool writeLines(const QString& path, const QStringList& lines, QString* error)
 }
 
 bool moveToTrash(const QString& path) { return services().moveToTrash(path); }
+
+// ---- Items of a folder ------------------------------------------------------------
+
+namespace {
+
+QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// A name of our own for a copy in the making; hidden, and never one that
+// the project list would take for a project (no " - ").
+QString temporaryName(const QString& folder)
+{
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return child(folder, QStringLiteral(".hourvane-copy-") + tag);
+}
+
+// The raw bytes of a link's text; false when path is no readable link.
+bool readLinkBytes(const QString& path, QByteArray& bytes)
+{
+    QByteArray buffer(4096, '\0');
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer.data(), size_t(buffer.size()));
+    if (n < 0 || n >= buffer.size())
+        return false;
+    buffer.truncate(n);
+    bytes = buffer;
+    return true;
+}
+
+bool copyLink(const QString& source, const QString& target, QString* error)
+{
+    QByteArray text;
+    if (!readLinkBytes(source, text)) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    if (::symlink(text.constData(), QFile::encodeName(target).constData()) != 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    return true;
+}
+
+bool copyBytes(const QString& source, const QString& target, QString* error, bool toDisk)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        setError(error, in.errorString());
+        return false;
+    }
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        setError(error, out.errorString());
+        return false;
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    for (;;) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty()) {
+            if (in.error() != QFileDevice::NoError || !in.atEnd()) {
+                setError(error, in.errorString());
+                return false;
+            }
+            break;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            setError(error, out.errorString());
+            return false;
+        }
+    }
+    // On the disk before the copy can take the original's place.
+    if (toDisk && ::fsync(out.handle()) != 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    out.close();
+    out.setPermissions(in.permissions());
+    return true;
+}
+
+} // namespace
+
+ItemInfo itemInfo(const QString& path)
+{
+    ItemInfo info;
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return info;
+    if (S_ISLNK(st.st_mode))
+        info.kind = ItemKind::Link;
+    else if (S_ISDIR(st.st_mode))
+        info.kind = ItemKind::Folder;
+    else if (S_ISREG(st.st_mode))
+        info.kind = ItemKind::File;
+    else
+        info.kind = ItemKind::Other;
+    info.size = qint64(st.st_size);
+    info.modified = qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec) / 1000000;
+    return info;
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                  QDir::Name);
+}
+
+QString linkText(const QString& path)
+{
+    QByteArray text;
+    return readLinkBytes(path, text) ? QFile::decodeName(text) : QString();
+}
+
+bool setModified(const QString& path, qint64 msecs)
+{
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // the access time stays
+    times[1].tv_sec = time_t(msecs / 1000);
+    times[1].tv_nsec = long(msecs % 1000) * 1000000;
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_sec -= 1;
+        times[1].tv_nsec += 1000000000;
+    }
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool sameItem(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (a.isEmpty() || b.isEmpty() || ::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk)
+{
+    const ItemInfo info = itemInfo(source);
+    if (info.kind != ItemKind::File && info.kind != ItemKind::Link) {
+        // A folder is copied item by item; a pipe or a device could block for ever.
+        setError(error, info.kind == ItemKind::Missing ? QStringLiteral("not found")
+                                                       : QStringLiteral("not a file"));
+        return QString();
+    }
+    const QString copy = temporaryName(folder);
+    const bool ok = info.kind == ItemKind::Link ? copyLink(source, copy, error) : copyBytes(source, copy, error, toDisk);
+    if (!ok) {
+        QFile::remove(copy);
+        return QString();
+    }
+    setModified(copy, info.modified);
+    return copy;
+}
+
+bool replaceWith(const QString& copy, const QString& target, QString* error)
+{
+    if (itemInfo(target).kind == ItemKind::Folder) {
+        setError(error, QStringLiteral("a folder of that name is in the way"));
+        return false;
+    }
+    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    return true;
+}
+
+bool copyItemReplacing(const QString& source, const QString& target, QString* error)
+{
+    const bool replacing = itemInfo(target).kind != ItemKind::Missing;
+    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing);
+    if (copy.isEmpty())
+        return false;
+    if (!replaceWith(copy, target, error)) {
+        QFile::remove(copy);
+        return false;
+    }
+    return true;
+}
 
 } // namespace platform

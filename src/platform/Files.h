@@ -65,4 +65,43 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = n
 // Moves an item to the desktop Trash through the services (fake in tests).
 bool moveToTrash(const QString& path);
 
+// ---- Items of a folder, looked at without following symbolic links ----
+
+enum class ItemKind { Missing, File, Folder, Link, Other };
+struct ItemInfo {
+    ItemKind kind = ItemKind::Missing;
+    qint64 size = 0;     // bytes; for a link, the length of its target
+    qint64 modified = 0; // modification time, milliseconds since 1970 (UTC)
+};
+// What path names; a symbolic link is a Link whatever it points to.
+ItemInfo itemInfo(const QString& path);
+// The names inside a folder, hidden ones included, sorted by name; empty
+// when the folder cannot be listed.
+QStringList folderEntries(const QString& folder);
+// The text a symbolic link holds, as it stands (relative or absolute);
+// "" for anything that is not a link.
+QString linkText(const QString& path);
+// Sets the modification time of an item (of a link itself, never of what
+// it points to).
+bool setModified(const QString& path, qint64 msecs);
+// True when both paths reach the same item on disk (same device and
+// inode, links followed), whatever names lead to it.
+bool sameItem(const QString& a, const QString& b);
+
+// Copies a file or a link into a new hidden item in folder and gives that
+// item's path ("" on failure; error says why). The copy is complete when
+// this returns: a short copy is removed. It keeps the source's permission
+// bits and modification time; a link is copied as a link, never followed.
+// toDisk: its bytes are on the disk, not only in the system's cache, before
+// it returns (wanted when the copy is to replace an item, so that a crash
+// cannot leave an empty file where a good one was).
+QString copyBeside(const QString& source, const QString& folder, QString* error = nullptr, bool toDisk = true);
+// Renames a complete copy over target in one step: target is then either
+// what it was or the copy, never a mixture. Replaces a file or a link, never
+// a folder.
+bool replaceWith(const QString& copy, const QString& target, QString* error = nullptr);
+// copyBeside into target's folder, then replaceWith target (on the disk
+// first only when an item is replaced).
+bool copyItemReplacing(const QString& source, const QString& target, QString* error = nullptr);
+
 } // namespace platform

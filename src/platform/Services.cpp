@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QCursor>
 #include <QDir>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
@@ -276,6 +278,13 @@ void Services::setClipboardText(const QString& text) { QApplication::clipboard()
 QString Services::clipboardText() const { return QApplication::clipboard()->text(); }
 
 void Services::setClipboardImage(const QImage& image) { QApplication::clipboard()->setImage(image); }
+
+QColor Services::chooseColor(QWidget* parent, const QString& prompt, const QColor& start)
+{
+    return QColorDialog::getColor(start, parent, prompt);
+}
+
+QStringList Services::fontFamilies() const { return QFontDatabase::families(); }
 
 int Services::popupMenu(QWidget* parent, const QStringList& items, const QPoint& globalPos,
                         const QSet<int>& disabled)

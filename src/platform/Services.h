@@ -1,9 +1,10 @@
 #pragma once
 // Services of the desktop that the application asks for: the clock,
 // message boxes, file dialogs, URLs, mail, trash, printer,
-// clipboard, mouse position, beep and HTTP download. The application
+// clipboard, colour picker, installed fonts, mouse position, beep and HTTP download. The application
 // reaches them through services(); the tests install fakes.
 
+#include <QColor>
 #include <QDateTime>
 #include <QImage>
 #include <QPoint>
@@ -95,6 +96,12 @@ public:
     virtual void setClipboardText(const QString& text);
     virtual QString clipboardText() const;
     virtual void setClipboardImage(const QImage& image);
+
+    // The colour picker with a prompt, starting from a colour. Gives the
+    // colour chosen, or an invalid colour when the user cancels.
+    virtual QColor chooseColor(QWidget* parent, const QString& prompt, const QColor& start);
+    // The font families installed, in the platform's order.
+    virtual QStringList fontFamilies() const;
 
     // A pop-up menu of the items at a place on screen ("-" is a
     // separator); the items at the disabled indexes show greyed and cannot

@@ -207,6 +207,7 @@ void PrefsWindow2::fillBackupPage()
     const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
     EditField43->setText(exists ? QDir::toNativeSeparators(folder) : kNoBackupLocation);
     EditField43->setCursorPosition(0);
+    PushButton4->setEnabled(exists);
     CheckBox12->setEnabled(exists);
     CheckBox12->setChecked(PrefsModule::gBackUpBySchedule);
     EditField42->setEnabled(PrefsModule::gBackUpBySchedule);
@@ -215,10 +216,15 @@ void PrefsWindow2::fillBackupPage()
     StaticText25->setText(prefsRules::lastBackupText(PrefsModule::gLastBackUp));
 }
 
-void PrefsWindow2::fillDropboxPage()
+void PrefsWindow2::fillDropboxPage() { showDataPlace(); }
+
+void PrefsWindow2::showDataPlace()
 {
+    const bool wasFilling = filling_;
+    filling_ = true;
     chooseInGroup(dataPlaceGroup_,
                   prefsRules::isDefaultDataFolder(PrefsModule::gDataFolder) ? RadioButton12 : RadioButton13);
+    filling_ = wasFilling;
 }
 
 void PrefsWindow2::fillSkinsPage()

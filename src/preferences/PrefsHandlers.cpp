@@ -63,11 +63,29 @@ void PrefsWindow2::PopupMenu1_Change()
         Globals::gRoundAmount = platform::intVal(PopupMenu1->currentText());
 }
 
-void PrefsWindow2::CheckBox3_Action() { Globals::gAutoSave = CheckBox3->isChecked(); }
+namespace {
+
+// Open project windows save on the new schedule at once, not only the ones
+// opened later.
+void retimeAutoSave()
+{
+    for (const QPointer<logWindow>& w : Globals::logWins)
+        if (w)
+            w->applyAutoSaveSetting();
+}
+
+} // namespace
+
+void PrefsWindow2::CheckBox3_Action()
+{
+    Globals::gAutoSave = CheckBox3->isChecked();
+    retimeAutoSave();
+}
 
 void PrefsWindow2::EditField3_TextChange()
 {
     Globals::gAutoSaveInterval = prefsRules::autoSaveMinutes(EditField3->text());
+    retimeAutoSave();
 }
 
 bool PrefsWindow2::EditField3_KeyDown(const QString& key)
@@ -290,17 +308,7 @@ void PrefsWindow2::CheckBox12_Action()
 
 void PrefsWindow2::EditField42_TextChange() { PrefsModule::gBackUpInterval = EditField42->text(); }
 
-void PrefsWindow2::PushButton5_Action() {}
-
-void PrefsWindow2::PushButton4_Action() {}
-
-void PrefsWindow2::PushButton6_Action() {}
-
-// ---- Sync --------------------------------------------------------------------------------------------
-
-void PrefsWindow2::RadioButton12_Action() {}
-
-void PrefsWindow2::RadioButton13_Action() {}
+// The backup actions and the Sync page's handlers are in PrefsDataFolder.cpp.
 
 // ---- Skins ----------------------------------------------------------------------------------------------
 

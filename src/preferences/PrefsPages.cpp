@@ -320,11 +320,6 @@ void PrefsWindow2::buildBackupPage(QWidget* p)
     RadioButton7 = radio(p, "RadioButton7", QStringLiteral("Individual Project"), 293, 319, 140, 20, lg);
     restoreGroup_ = radioGroup(this, {RadioButton6, RadioButton7});
     PushButton6 = button(p, "PushButton6", QStringLiteral("Restore"), 448, 319, 69, 20, lg);
-
-    // Choosing the location, backing up and restoring are not part of the
-    // window yet.
-    PushButton5->setEnabled(false);
-    PushButton6->setEnabled(false);
 }
 
 // ---- Sync -------------------------------------------------------------------------------------------------
@@ -350,10 +345,6 @@ void PrefsWindow2::buildDropboxPage(QWidget* p)
                        "installed.\n\nNOTE: \"Dropbox Folder\" should be selected in the Hourvane4 preferences on "
                        "all computers where Hourvane4 and Dropbox are installed in order for syncing to occur.\n\n"),
         62, 236, 483, 145, sys, kWrap));
-    // Moving the data folder is not part of the window yet: the buttons
-    // show where it is.
-    RadioButton12->setEnabled(false);
-    RadioButton13->setEnabled(false);
 }
 
 // ---- Skins ------------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "preferences/PrefsForm.h"
 #include "preferences/PrefsRules.h"
 #include "preferences/backupBox.h"
+#include "preferences/syncWindow.h"
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Backup.h"
@@ -194,6 +195,11 @@ bool PrefsWindow2::_fileclose_Action()
 
 void PrefsWindow2::closeEvent(QCloseEvent* event)
 {
+    if (busy_) {
+        // The job in hand ends first; its progress window has Cancel.
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         Event_Close();
@@ -225,6 +231,7 @@ namespace preferences {
 void registerWindows()
 {
     app().setWindowOpener(QStringLiteral("PrefsWindow2"), [] { PrefsWindow2::showPreferences(); });
+    app().setWindowOpener(QStringLiteral("syncWindow"), [] { syncWindow::showWindow(); });
     // A notice that is already installed stays.
     if (!Globals::backupNotice)
         Globals::backupNotice = [](const QString& text) { backupBox::showNotice(text); };

@@ -18,11 +18,13 @@
 // explicitly. Opening and closing the window without touching anything
 // therefore leaves every setting, and the preferences file, as it was.
 //
-// The Backup page's Select, Now and Restore buttons and the Sync page's
-// two data-location buttons are shown but stay off: their actions
-// (choosing the backup folder, backing up, restoring, moving the data
-// folder) are separate functions of this class, empty until those actions
-// are part of the application.
+// The Backup page chooses the backup location, backs up now and restores
+// from the backup; the Sync page moves the data folder into the Dropbox
+// folder and back (PrefsDataFolder.cpp, over dataFolderCare). Restoring and
+// moving first save and close every project window, and afterwards read
+// the clients, the status names and the manager's lists again. While such a
+// job runs, its progress window is the only one that takes input and this
+// window cannot close.
 
 #include "platform/Menus.h"
 
@@ -297,12 +299,12 @@ public:
     // ---- Backup page handlers ---------------------------------------------------------------
     void CheckBox12_Action();
     void EditField42_TextChange();
-    // The backup actions; not part of the window yet (their buttons are off).
     void PushButton5_Action(); // choose the backup location
     void PushButton4_Action(); // back up now
     void PushButton6_Action(); // restore
 
-    // ---- Sync page handlers: moving the data folder; not part of the window yet.
+    // ---- Sync page handlers: moving the data folder back to Application
+    // Support (12) and into the Dropbox folder (13).
     void RadioButton12_Action();
     void RadioButton13_Action();
 
@@ -349,6 +351,18 @@ private:
     void showGraphic(const QString& fileName, const QImage& preview);
     void clearGraphic();
 
+    // Data folder care (PrefsDataFolder.cpp).
+    void restoreAllProjects(const QString& backupCopy, const QString& dataFolder);
+    void restoreOneProject(const QString& backupCopy, const QString& dataFolder);
+    // The user's Dropbox folder: "Dropbox" in the home folder, else the one
+    // the user picks; "" when there is none.
+    QString findDropboxFolder();
+    void moveDataFolder(const QString& previous, const QString& target, const QString& doneText);
+    void useDataFolder(const QString& previous, const QString& current);
+    // The data-location buttons show where the data folder is (a move that
+    // did not happen leaves no button claiming otherwise).
+    void showDataPlace();
+
     // Runs a change handler unless the window is filling its controls.
     template <typename Fn> void unlessFilling(Fn&& fn)
     {
@@ -375,11 +389,13 @@ private:
     QButtonGroup* mailGroup_ = nullptr;
     bool filling_ = false;
     bool closed_ = false;
+    bool busy_ = false; // a restore or a move is under way
 };
 
 namespace preferences {
 // Registers the preferences window with the application (Edit >
-// Preferences) and, unless another notice is installed, the backup notice
+// Preferences), the project folder synchronisation window (File > Project
+// Folder Synchronization...) and, unless another notice is installed, the backup notice
 // window with the backup. Called once at start-up.
 void registerWindows();
 } // namespace preferences

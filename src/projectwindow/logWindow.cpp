@@ -798,15 +798,25 @@ void logWindow::followRunningRow()
 
 // ---- window events -----------------------------------------------------------
 
+void logWindow::applyAutoSaveSetting()
+{
+    if (!Globals::gAutoSave || !maySave()) {
+        AutoSaveTimer->setMode(platform::Timer::Off);
+        return;
+    }
+    const auto period = sessionMath::autoSavePeriodMs(Globals::gAutoSaveInterval);
+    if (AutoSaveTimer->mode() == platform::Timer::Multiple && AutoSaveTimer->period() == period)
+        return;
+    AutoSaveTimer->setPeriod(period);
+    AutoSaveTimer->setMode(platform::Timer::Multiple);
+}
+
 void logWindow::Open()
 {
     Globals::logWins.append(this);
     myArrayIndex = Globals::logWins.size() - 1;
     sizeColumns();
-    if (Globals::gAutoSave) {
-        AutoSaveTimer->setPeriod(sessionMath::autoSavePeriodMs(Globals::gAutoSaveInterval));
-        AutoSaveTimer->setMode(platform::Timer::Multiple);
-    }
+    applyAutoSaveSetting();
     SetChecksTimer->setMode(platform::Timer::Single);
     registerSessionCommands();
     takeQuickSession(); // before openProjectCommands() clears the new-project flag
@@ -837,5 +847,14 @@ bool logWindow::eventFilter(QObject* watched, QEvent* event)
         Editfield1_GotFocus();
     else if (watched == Editfield1 && t == QEvent::FocusOut)
         Editfield1_LostFocus();
+    else if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && watched->isWidgetType()) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field && figureFields().contains(field)) {
+            if (t == QEvent::FocusIn)
+                figureOnFocus_ = field->text();
+            else
+                figureFieldLeft(field);
+        }
+    }
     return WindowMenuWindow::eventFilter(watched, event);
 }

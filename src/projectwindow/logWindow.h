@@ -427,6 +427,10 @@ public:
 
     // ---- timers -------------------------------------------------------------
     void AutoSaveTimer_Action();
+    // Starts, retimes or stops the autosave timer as the settings say; a
+    // window that never saves keeps it off. Open windows follow a change
+    // made in the preferences at once.
+    void applyAutoSaveSetting();
     void eTimer_Action();
     void AddtoRecentTimer_Action();
     void IdleTimer_Action();
@@ -541,8 +545,8 @@ public:
     // showing one; state is read from the name, never from the pixels.
     static QString buttonPicture(const QWidget* button, const QString& atRest);
     static void showButtonPicture(QWidget* button, const QString& name);
-    // Points the invoice window at this project and shows it; hideFirst
-    // makes a showing invoice window disappear first.
+    // Points the invoice window at this project and brings it to the front
+    // (an invoice window of another project closes first).
     void openInvoiceWindow(bool hideFirst = true);
     // Project commands.
     // The project commands' part of the window's opening: the tax box,
@@ -733,6 +737,12 @@ private:
     };
     EditedCell editedCell_;
     QString rateOnFocus_;
+    // The other figures typed into fields (balance, discount, tax percent,
+    // travel distance and rate): the text a field had when it got the
+    // focus comes back when it is left holding no amount.
+    QList<QLineEdit*> figureFields() const;
+    QString figureOnFocus_;
+    void figureFieldLeft(QLineEdit* field);
     void rememberEditedCell(platform::ListBox* list, int row, int column);
     // True (after telling the user and putting the earlier text back) when
     // the cell's text is no amount.

@@ -681,7 +681,7 @@ bool logWindow::paymentBox_CellKeyDown(int row, int column, const QString& key)
 
 void logWindow::exBox_CellLostFocus(int row, int column)
 {
-    if (column == itemCol::Amount && refusedAmountCell(exBox, row, column))
+    if ((column == itemCol::Amount || column == itemCol::TaxPercent) && refusedAmountCell(exBox, row, column))
         return; // the row keeps the amount it was priced with
     if (column == itemCol::Amount || column == itemCol::TaxPercent) {
         // The row just edited is the one to recalculate.
@@ -694,7 +694,7 @@ void logWindow::exBox_CellLostFocus(int row, int column)
 
 void logWindow::frbox_CellLostFocus(int row, int column)
 {
-    if (column == itemCol::Amount && refusedAmountCell(frbox, row, column))
+    if ((column == itemCol::Amount || column == itemCol::TaxPercent) && refusedAmountCell(frbox, row, column))
         return;
     if (column == itemCol::Amount || column == itemCol::TaxPercent)
         recalcTotalFr(row);
@@ -741,6 +741,21 @@ void logWindow::Editfield1_LostFocus()
         }
     }
     ratechanged = false;
+}
+
+QList<QLineEdit*> logWindow::figureFields() const
+{
+    return {balanceFld, discountFld, taxFld, EditField2, EditField3};
+}
+
+void logWindow::figureFieldLeft(QLineEdit* field)
+{
+    const QString typed = field->text();
+    if (field->isReadOnly() || totals::readCellAmount(typed, windowCurrency(*this)))
+        return;
+    // Setting the text runs the field's change handler: the totals follow.
+    field->setText(figureOnFocus_);
+    tellNotAnAmount(typed);
 }
 
 // ---- billed marks and status ---------------------------------------------------

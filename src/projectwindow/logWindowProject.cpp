@@ -164,6 +164,12 @@ void logWindow::Event_Deactivate()
 
 bool logWindow::CancelClose()
 {
+    // This project's invoice window closes first, so that the billed marks
+    // its close may set are saved with the project; when the user keeps
+    // it open, the project stays open too.
+    if (QWidget* invoice = openInvoiceWindowWidget();
+        invoice && invoice->property("myParent").value<QObject*>() == this && !invoice->close())
+        return true;
     if (eTimer->mode() == platform::Timer::Off && !pauseOn)
         return !savedOrLetGo();
     const int answer = platform::services().ask(
@@ -468,18 +474,20 @@ QWidget* logWindow::openInvoiceWindowWidget()
     return nullptr;
 }
 
-void logWindow::openInvoiceWindow(bool hideFirst)
+void logWindow::openInvoiceWindow(bool)
 {
-    if (hideFirst)
-        if (QWidget* shown = openInvoiceWindowWidget())
-            shown->hide();
     // The invoice window's opener points the window at the front project
     // window; make sure that is this one.
     Module1::gFrontLogWindow = this;
     openAppWindow(kInvoiceWindowClass);
+    // Unless the user kept another project's invoice open, it is this
+    // project's now.
     if (QWidget* invoice = openInvoiceWindowWidget()) {
-        invoice->setProperty("myParent", QVariant::fromValue<QObject*>(this));
-        invoice->setWindowTitle(windowTitle());
+        const QObject* bound = invoice->property("myParent").value<QObject*>();
+        if (!bound || bound == this) {
+            invoice->setProperty("myParent", QVariant::fromValue<QObject*>(this));
+            invoice->setWindowTitle(windowTitle());
+        }
     }
 }
 

@@ -74,8 +74,11 @@ void checkForScheduledBackup()
     const double now = static_cast<double>(platform::totalSeconds(platform::now()));
     if (!backupIsDue(now, PrefsModule::gLastBackUp, PrefsModule::gBackUpInterval))
         return;
+    // A backup that was due but not made (its disk not mounted, a refused
+    // or failed copy) is tried again at the next start.
     const BackupResult result = doBackup();
-    if (result != BackupResult::Failed && result != BackupResult::Refused)
+    if (result != BackupResult::Failed && result != BackupResult::Refused &&
+        result != BackupResult::BackupFolderMissing)
         PrefsModule::gLastBackUp = now;
 }
 

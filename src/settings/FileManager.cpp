@@ -59,6 +59,9 @@ bool copyContents(const QString& from, const QString& to)
         return false;
     }
     out.setPermissions(in.permissions());
+    // A copy keeps the time of its original, so that the newer of two
+    // versions can still be told after a backup, a restore or a move.
+    platform::setModified(to, platform::itemInfo(from).modified);
     return true;
 }
 
@@ -97,7 +100,140 @@ int copyItem(const QFileInfo& item, const QString& destination, Existing existin
     return failures;
 }
 
+QString failure(const QString& path, const QString& reason) { return path + QStringLiteral(": ") + reason; }
+
+void mergeInto(const QString& source, const QString& target, const Step& step, TreeCopy& report)
+{
+    for (const QString& name : platform::folderEntries(source)) {
+        if (report.cancelled)
+            return;
+        const QString from = platform::child(source, name);
+        const QString to = platform::child(target, name);
+        const platform::ItemKind kind = platform::itemInfo(from).kind;
+        const platform::ItemKind there = platform::itemInfo(to).kind;
+        if (kind == platform::ItemKind::Folder) {
+            if (there == platform::ItemKind::Missing) {
+                if (!QDir().mkdir(to))
+                    report.failed << failure(from, QStringLiteral("the folder could not be made"));
+            } else if (there != platform::ItemKind::Folder) {
+                report.failed << failure(from, QStringLiteral("a file of that name is in the way"));
+            }
+            if (step && !step())
+                report.cancelled = true;
+            if (platform::itemInfo(to).kind == platform::ItemKind::Folder) {
+                mergeInto(from, to, step, report);
+                platform::setModified(to, platform::itemInfo(from).modified);
+            }
+            continue;
+        }
+        QString error;
+        if (kind != platform::ItemKind::File && kind != platform::ItemKind::Link)
+            report.failed << failure(from, QStringLiteral("not a file"));
+        else if (there == platform::ItemKind::Folder)
+            report.failed << failure(from, QStringLiteral("a folder of that name is in the way"));
+        else if (!platform::copyItemReplacing(from, to, &error))
+            report.failed << failure(from, error);
+        else
+            ++report.copied;
+        if (step && !step())
+            report.cancelled = true;
+    }
+}
+
+void collectReplaced(const QString& source, const QString& target, const QString& prefix, QStringList& out)
+{
+    for (const QString& name : platform::folderEntries(source)) {
+        const QString from = platform::child(source, name);
+        const QString to = platform::child(target, name);
+        const platform::ItemKind kind = platform::itemInfo(from).kind;
+        const platform::ItemKind there = platform::itemInfo(to).kind;
+        if (kind == platform::ItemKind::Folder && there == platform::ItemKind::Folder)
+            collectReplaced(from, to, prefix + name + u'/', out);
+        else if ((kind == platform::ItemKind::File || kind == platform::ItemKind::Link) &&
+                 (there == platform::ItemKind::File || there == platform::ItemKind::Link))
+            out << prefix + name;
+    }
+}
+
+bool sameFileBytes(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    constexpr qint64 kChunk = 1 << 20;
+    while (!fa.atEnd()) {
+        const QByteArray ca = fa.read(kChunk);
+        if (ca.isEmpty() || ca != fb.read(kChunk))
+            return false;
+    }
+    return fa.error() == QFileDevice::NoError && fb.error() == QFileDevice::NoError;
+}
+
 } // namespace
+
+qint64 countItems(const QString& folder)
+{
+    qint64 n = 0;
+    for (const QString& name : platform::folderEntries(folder)) {
+        ++n;
+        const QString path = platform::child(folder, name);
+        if (platform::itemInfo(path).kind == platform::ItemKind::Folder)
+            n += countItems(path);
+    }
+    return n;
+}
+
+TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step)
+{
+    TreeCopy report;
+    if (platform::itemInfo(source).kind != platform::ItemKind::Folder ||
+        platform::itemInfo(target).kind != platform::ItemKind::Folder) {
+        report.failed << failure(source, QStringLiteral("folder not found"));
+        return report;
+    }
+    if (isSameOrInside(target, source) || isSameOrInside(source, target)) {
+        report.failed << failure(source, QStringLiteral("the folders lie inside each other"));
+        return report;
+    }
+    mergeInto(source, target, step, report);
+    return report;
+}
+
+QStringList replacedBy(const QString& source, const QString& target)
+{
+    QStringList out;
+    collectReplaced(source, target, QString(), out);
+    return out;
+}
+
+bool sameTree(const QString& a, const QString& b, QString* difference)
+{
+    const QStringList names = platform::folderEntries(a);
+    if (names != platform::folderEntries(b)) {
+        if (difference)
+            *difference = a;
+        return false;
+    }
+    for (const QString& name : names) {
+        const QString pa = platform::child(a, name);
+        const QString pb = platform::child(b, name);
+        const platform::ItemInfo ia = platform::itemInfo(pa);
+        const platform::ItemInfo ib = platform::itemInfo(pb);
+        bool same = ia.kind == ib.kind;
+        if (same && ia.kind == platform::ItemKind::Folder)
+            same = sameTree(pa, pb, difference);
+        else if (same && ia.kind == platform::ItemKind::Link)
+            same = platform::linkText(pa) == platform::linkText(pb);
+        else if (same && ia.kind == platform::ItemKind::File)
+            same = sameFileBytes(pa, pb);
+        if (!same) {
+            if (difference && difference->isEmpty())
+                *difference = pa;
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isSameOrInside(const QString& path, const QString& folder)
 {

@@ -3,6 +3,9 @@
 // data folder and by the restore from a backup.
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace fileManagerModule {
 
@@ -22,6 +25,39 @@ enum class Existing {
 // that were not (a refused copy counts one).
 bool copyAnyItem(const QString& source, const QString& destination,
                  Existing existing = Existing::Keep, int* failures = nullptr);
+
+// One step of a long copy, called once for every item of the tree that is
+// copied; false cancels the copy after that item.
+using Step = std::function<bool()>;
+
+// The items (files, links, folders and others) at every depth below a
+// folder, links not followed.
+qint64 countItems(const QString& folder);
+
+struct TreeCopy {
+    qint64 copied = 0;  // files and links copied
+    QStringList failed; // "path: reason" of each item that was not copied
+    bool cancelled = false;
+    bool ok() const { return failed.isEmpty() && !cancelled; }
+};
+// Copies every item inside the folder source into the folder target,
+// which must exist: a folder goes into the folder of its name (made when
+// missing, merged when there), a file or a link replaces one of its name
+// with a complete copy (platform::copyItemReplacing), keeping its time.
+// Nothing is deleted; an item whose name the other side holds as the other
+// kind (a file against a folder) is not copied and counts as failed, like
+// anything that is neither a file, a link nor a folder. Links are copied as
+// links and never followed.
+TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step = {});
+
+// The files and links of target that mergeFolder(source, target) would
+// replace, as paths relative to target.
+QStringList replacedBy(const QString& source, const QString& target);
+
+// True when the two folders hold the same tree: the same names at every
+// depth, of the same kinds, files with the same bytes and links with the
+// same targets. difference names the first item that differs.
+bool sameTree(const QString& a, const QString& b, QString* difference = nullptr);
 
 // True when path is folder itself or lies inside it (after resolving links
 // and "..", for the parts that exist).

@@ -1,0 +1,261 @@
+// The invoice window's toolbar commands: the date and type sheets, copy,
+// print, mail with the status change, the PDF file and the help text.
+// Every command acts on the project the window is bound to.
+
+#include "invoice/InvoiceWindow2.h"
+
+#include "invoice/InvoiceModule.h"
+#include "invoice/InvoiceSheets.h"
+#include "invoice/InvoiceWindowRules.h"
+#include "exchange/PaymentMail.h"
+#include "pdf/PDFDocument.h"
+#include "pdf/PDFImage.h"
+#include "pdf/PDFPage.h"
+#include "platform/DateControl.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Pictures.h"
+#include "platform/Services.h"
+#include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/controls/Toolbars.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace rules = invoiceWindowRules;
+
+namespace {
+
+constexpr int kJpegQuality = 80;
+
+// The picture as a JPEG file of its own folder under the mail folder (two
+// mails in a row never share a file). Empty when it could not be written.
+QString writeMailPicture(const QImage& picture)
+{
+    const QString folder = InvoiceWindow2::mailFolder();
+    if (picture.isNull() || !QDir().mkpath(folder))
+        return QString();
+    QTemporaryDir dir(platform::child(folder, QStringLiteral("XXXXXX")));
+    if (!dir.isValid())
+        return QString();
+    dir.setAutoRemove(false);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(kJpegQuality);
+    const QString path = platform::child(dir.path(), QStringLiteral("Invoice.jpg"));
+    if (!writer.write(picture) || !platform::writeBytes(path, bytes)) {
+        QDir(dir.path()).removeRecursively();
+        return QString();
+    }
+    // The composer may read the file long after it was started: the
+    // pictures go when the application quits.
+    return path;
+}
+
+// The date of the project's present status, filed under that status.
+void setStatusDate(logWindow& project, const QDate& date)
+{
+    const QDate before = project.logStatusDateControl->dateValue();
+    project.logStatusDateControl->setDateValue(date);
+    if (project.logStatusDateControl->dateValue() == before)
+        project.logStatusDateControl_ValueChanged();
+}
+
+// The status a mailed invoice gives its project; the project is saved
+// with it (and its date) at once.
+void applyMailStatus(logWindow& project, bool paid)
+{
+    const rules::StatusNames names{Globals::gBegunString, Globals::gInProgressString,
+                                   Globals::gOverdueString, Globals::gInvoiceSentString,
+                                   Globals::gPaidString};
+    const rules::MailStatus change = rules::mailStatus(project.theStatus, paid, Globals::gSetSent, names);
+    if (!change.change)
+        return;
+    project.theStatus = change.status;
+    project.statusText->setText(change.status);
+    project.statIconCan->setBackdrop(
+        platform::picture(paid ? QStringLiteral("dollarsign30") : QStringLiteral("emailRound30")));
+    project.logStatusDateControl->setEnabled(true);
+    if (change.dateToday)
+        setStatusDate(project, platform::today());
+    project.statusUpdate();
+}
+
+} // namespace
+
+// ---- the toolbar ------------------------------------------------------------------
+
+void InvoiceWindow2::Toolbar31_Action(const QString& itemName)
+{
+    auto is = [&](const char* name) { return ToolbarBase::isItem(itemName, QString::fromLatin1(name)); };
+    if (is("dateEdit")) {
+        showDateWindow();
+    } else if (is("copyInv")) {
+        copyInvoice();
+    } else if (is("saveInv")) {
+        if (myParent_)
+            platform::services().setClipboardText(myParent_->invNumFld->text());
+    } else if (is("printInv")) {
+        printInvoice2();
+    } else if (is("mailInv")) {
+        doLegacyPDF_JPEG();
+    } else if (is("settings")) {
+        showTypeSheet();
+        editSetOn = true;
+    } else if (is("helpBtn")) {
+        showHelp();
+    }
+}
+
+void InvoiceWindow2::showDateWindow()
+{
+    if (!dateWindow_)
+        dateWindow_ = new editInvoiceDateWindow(this);
+    platform::showSheet(dateWindow_);
+    dateWindow_->raise();
+}
+
+void InvoiceWindow2::showTypeSheet()
+{
+    if (!typeSheet_)
+        typeSheet_ = new InvSettings(this);
+    platform::showSheet(typeSheet_);
+    typeSheet_->raise();
+}
+
+void InvoiceWindow2::showHelp()
+{
+    platform::services().message(
+        this, QStringLiteral("To save the invoice as a PDF document click the 'Print/Save PDF' button "
+                             "then use the PDF menu at the bottom, left of the dialog that comes up."));
+}
+
+// ---- copy and print -------------------------------------------------------------------
+
+void InvoiceWindow2::copyInvoice()
+{
+    const QImage picture = invoiceModule::invoicePicture(myParent_.data());
+    if (picture.isNull())
+        return;
+    platform::services().setClipboardImage(picture);
+    platform::services().message(this, QStringLiteral("Invoice copied and ready to paste."));
+}
+
+void InvoiceWindow2::printInvoice2()
+{
+    // The renderer sets printingOn for the print and clears it however the
+    // print ends.
+    invoiceModule::printInvoice(myParent_.data(), this);
+}
+
+// ---- mail -------------------------------------------------------------------------------
+
+QString InvoiceWindow2::mailFolder()
+{
+    return platform::child(platform::temporaryFolder(), QStringLiteral("Invoice Mail"));
+}
+
+void InvoiceWindow2::removeMailedPictures() { QDir(mailFolder()).removeRecursively(); }
+
+void InvoiceWindow2::doLegacyPDF_JPEG()
+{
+    const QPointer<logWindow> project = myParent_;
+    if (!project)
+        return;
+    const bool paid = Module1::gPaidInvoice;
+
+    // The recipient is the project's own client (the rule of the payment
+    // message); without one the user says where the invoice goes.
+    const paymentMail::ClientMatch client =
+        paymentMail::findClient(project->windowTitle(), PrefsModule::clientClassData, PrefsModule::clientCount);
+    const QString clientPart = projectfile::splitTitle(project->windowTitle()).client;
+    QString recipient;
+    if (client.index >= 0) {
+        recipient = client.address;
+    } else {
+        bool ok = false;
+        recipient = platform::services()
+                        .askText(this, QStringLiteral("Email Invoice"),
+                                 QStringLiteral("No client named \"%1\" was found. Enter the e-mail "
+                                                "address to send the invoice to:")
+                                     .arg(clientPart),
+                                 QString(), &ok)
+                        .trimmed();
+        if (!ok || !project)
+            return;
+    }
+
+    const QString file = writeMailPicture(invoiceModule::invoicePicture(project.data()));
+    if (file.isEmpty()) {
+        platform::services().message(this, QStringLiteral("The invoice picture could not be saved."),
+                                     mailFolder());
+        return;
+    }
+    if (client.index >= 0)
+        project->myClientName = client.matched;
+    const QString subject = rules::mailSubject(paid, project->invNumFld->text(), project->windowTitle());
+    if (!shareSendMail(file, recipient, subject, QString())) {
+        platform::services().message(
+            this, QStringLiteral("The invoice could not be handed to a mail program."),
+            QStringLiteral("Set up a mail program as the desktop's e-mail application (xdg-email) "
+                           "and try again. The project's status was not changed."));
+        return;
+    }
+    if (project)
+        applyMailStatus(*project, paid);
+}
+
+bool InvoiceWindow2::shareSendMail(const QString& attachment, const QString& recipient,
+                                   const QString& subject, const QString& body)
+{
+    platform::MailMessage mail;
+    mail.to = recipient;
+    mail.subject = subject;
+    mail.body = body;
+    if (!attachment.isEmpty() && QFileInfo(attachment).isFile())
+        mail.attachments << attachment;
+    return platform::services().composeMail(mail);
+}
+
+// ---- PDF ---------------------------------------------------------------------------------
+
+void InvoiceWindow2::savePDF()
+{
+    const QImage picture = invoiceModule::invoicePicture(myParent_.data());
+    if (picture.isNull())
+        return;
+    PDFDocument doc{QString(), QString()};
+    auto page = std::make_shared<PDFPage>(612, 792);
+    doc.Append(page);
+    page->Height = picture.height();
+    page->Append(std::make_shared<PDFImage>(picture, 0, 0));
+    const QString number = myParent_ ? myParent_->invNumFld->text() : QString();
+    const QString path = platform::services().saveFile(this, QStringLiteral("Save Invoice as PDF"),
+                                                       rules::pdfFileName(number),
+                                                       QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!doc.Save(path))
+        platform::services().message(this, QStringLiteral("There was a problem creating the PDF document."));
+}
+
+void InvoiceWindow2::doLegacySave()
+{
+    const int answer = platform::services().ask(
+        this,
+        QStringLiteral("In the dialog that will appear after you click the OK button, click the PDF button "
+                       "and choose ''Save As PDF'' from the button menu."),
+        QString(), {QStringLiteral("Cancel"), QStringLiteral("OK")}, 1, 0);
+    if (answer == 1)
+        printInvoice2();
+}

@@ -1,0 +1,210 @@
+#include "preferences/DataFolderCare.h"
+
+#include "app/App.h"
+#include "manager/projclientmanager.h"
+#include "settings/Backup.h"
+#include "settings/ClientStore.h"
+#include "settings/Globals.h"
+
+#include "platform/Files.h"
+#include "platform/Services.h"
+#include "platform/Windows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace dataFolderCare {
+
+namespace {
+
+const QString kPositionsFileName = QStringLiteral("Hourvane_WindowData");
+
+} // namespace
+
+std::function<bool(const QString&, const QString&)> renameFolder = [](const QString& from, const QString& to) {
+    return QDir().rename(from, to);
+};
+
+Place makeBackupFolder(const QString& chosen, const QString& dataFolder)
+{
+    Place place;
+    if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
+        place.error = kCannotCreateBackupText;
+        return place;
+    }
+    const QString folder = platform::child(chosen, kBackupFolderName);
+    if (!dataFolder.isEmpty() && (fileManagerModule::isSameOrInside(folder, dataFolder) ||
+                                  fileManagerModule::isSameOrInside(dataFolder, folder))) {
+        place.error = Globals::kBackupInsideDataText;
+        return place;
+    }
+    const QFileInfo info(folder);
+    if (!info.isDir() && (info.exists() || info.isSymLink() || !QDir().mkdir(folder))) {
+        place.error = kCannotCreateBackupText;
+        return place;
+    }
+    place.folder = folder;
+    return place;
+}
+
+QString backupCopyOf(const QString& backupFolder)
+{
+    return backupFolder.isEmpty() ? QString() : platform::child(backupFolder, QStringLiteral("Hourvane Projects"));
+}
+
+fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
+                                       const fileManagerModule::Step& step)
+{
+    return fileManagerModule::mergeFolder(backupCopy, dataFolder, step);
+}
+
+QString restoreOne(const QString& file, const QString& dataFolder)
+{
+    const QString name = QFileInfo(file).fileName();
+    const QString target = platform::child(dataFolder, name);
+    if (!QFileInfo(dataFolder).isDir())
+        return QStringLiteral("The data folder was not found.");
+    if (platform::sameItem(file, target))
+        return QStringLiteral("The file chosen is the project in the data folder itself, not a backup copy of "
+                              "it. Please choose its copy in the backup folder.");
+    const platform::ItemKind there = platform::itemInfo(target).kind;
+    if (there == platform::ItemKind::Folder)
+        return QStringLiteral("A folder named \"%1\" is in the data folder.").arg(name);
+    QString error;
+    const QString copy = platform::copyBeside(file, dataFolder, &error);
+    if (copy.isEmpty())
+        return QStringLiteral("The backup file could not be copied: %1").arg(error);
+    if (there != platform::ItemKind::Missing &&
+        (!platform::moveToTrash(target) || platform::itemInfo(target).kind != platform::ItemKind::Missing)) {
+        QFile::remove(copy);
+        return QStringLiteral("The project file in the data folder could not be moved to the Trash, so it was "
+                              "not replaced.");
+    }
+    if (!platform::replaceWith(copy, target, &error)) {
+        QFile::remove(copy);
+        return QStringLiteral("The backup file could not be put in the data folder: %1").arg(error);
+    }
+    return QString();
+}
+
+Move moveFolder(const QString& folder, const QString& target,
+                const std::function<bool(qint64 done, qint64 total)>& progress)
+{
+    Move move;
+    const QString parent = QFileInfo(target).path();
+    if (platform::itemInfo(folder).kind != platform::ItemKind::Folder) {
+        move.error = QStringLiteral("The folder %1 was not found.").arg(folder);
+        return move;
+    }
+    if (platform::itemInfo(target).kind != platform::ItemKind::Missing) {
+        move.error = QStringLiteral("%1 already exists.").arg(target);
+        return move;
+    }
+    if (fileManagerModule::isSameOrInside(target, folder)) {
+        move.error = QStringLiteral("The new place lies inside the folder itself.");
+        return move;
+    }
+    if (!QFileInfo(parent).isDir()) {
+        move.error = QStringLiteral("The folder %1 was not found.").arg(parent);
+        return move;
+    }
+    if (renameFolder(folder, target)) {
+        move.moved = true;
+        return move;
+    }
+
+    // Another file system: a copy, made whole and checked before it takes
+    // the new place; the original goes only after that.
+    const QString making =
+        platform::child(parent, QStringLiteral(".hourvane-move-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
+    if (!QDir().mkdir(making)) {
+        move.error = QStringLiteral("No folder could be made in %1.").arg(parent);
+        return move;
+    }
+    const qint64 total = fileManagerModule::countItems(folder);
+    qint64 done = 0;
+    const fileManagerModule::TreeCopy copy = fileManagerModule::mergeFolder(
+        folder, making, [&] { return !progress || progress(++done, total); });
+    QString difference;
+    if (!copy.ok() || !fileManagerModule::sameTree(folder, making, &difference)) {
+        QDir(making).removeRecursively();
+        move.cancelled = copy.cancelled;
+        if (!copy.cancelled)
+            move.error = copy.failed.isEmpty()
+                             ? QStringLiteral("The copy does not match the original at %1.").arg(difference)
+                             : QStringLiteral("These items could not be copied:\n%1").arg(someOf(copy.failed));
+        return move;
+    }
+    QFile::setPermissions(making, QFileInfo(folder).permissions());
+    platform::setModified(making, platform::itemInfo(folder).modified);
+    if (!QDir().rename(making, target)) {
+        QDir(making).removeRecursively();
+        move.error = QStringLiteral("The copy could not be put at %1.").arg(target);
+        return move;
+    }
+    move.moved = true;
+    move.copied = true;
+    if (!QDir(folder).removeRecursively())
+        move.warning = QStringLiteral("The data folder was copied to its new place, but the old folder could not "
+                                      "be removed completely: %1")
+                           .arg(folder);
+    return move;
+}
+
+bool isPositionsPlace(const QString& folder)
+{
+    const QStringList names = platform::folderEntries(folder);
+    return names.isEmpty() || names == QStringList{kPositionsFileName};
+}
+
+void followDataFolder(const QString& previous, const QString& current)
+{
+    QString& graphic = PrefsModule::invoiceGraphic;
+    if (!graphic.isEmpty() && !previous.isEmpty()) {
+        const QString relative = QDir(previous).relativeFilePath(graphic);
+        const QString moved = QDir(current).filePath(relative);
+        if (!relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative) &&
+            QFileInfo(moved).isFile())
+            graphic = moved;
+    }
+    if (!Globals::gDPName.isEmpty() && platform::isPlainFileName(Globals::gDPName))
+        PrefsModule::defaultFile = platform::child(current, Globals::gDPName);
+}
+
+void reloadDataFolder()
+{
+    PrefsModule::resetClientStoreState();
+    PrefsModule::clientClassData = QList<ClientClass>{ClientClass{}};
+    PrefsModule::clientCount = 0;
+    PrefsModule::getClients();
+    if (App* a = theApp())
+        a->getStatusStrings();
+    if (Globals::gManagerOpen)
+        if (projclientmanager* manager = platform::existing<projclientmanager>()) {
+            manager->loadList();
+            manager->loadClist();
+        }
+}
+
+QString someOf(const QStringList& items)
+{
+    constexpr int kShown = 8;
+    QStringList lines = items.mid(0, kShown);
+    if (items.size() > kShown)
+        lines << QStringLiteral("... and %1 more").arg(items.size() - kShown);
+    return lines.join(u'\n');
+}
+
+void tellOutcome(QWidget* parent, bool cancelled, const QStringList& failures, const Outcome& texts)
+{
+    if (cancelled)
+        platform::services().message(parent, texts.stopped, texts.stoppedDetail);
+    else if (!failures.isEmpty())
+        platform::services().message(parent, texts.failed, someOf(failures));
+    else
+        platform::services().message(parent, texts.done);
+}
+
+} // namespace dataFolderCare

@@ -1,0 +1,113 @@
+#pragma once
+// Care of the data folder behind the preferences window's Backup and Sync
+// pages, as plain functions: the backup location, the restore of all
+// projects or of one project file from the backup copy, moving the data
+// folder (into Dropbox and back), and bringing the application up to date
+// after the data folder changed under it.
+
+#include "settings/FileManager.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace dataFolderCare {
+
+inline const QString kBackupFolderName = QStringLiteral("Hourvane4 Backup");
+inline const QString kCannotCreateBackupText = QStringLiteral("Could not create backup folder.");
+inline const QString kBackupNotFoundText = QStringLiteral("Backup folder not found.");
+inline const QString kRestoredAllText = QStringLiteral("Projects restored from backup folder.");
+inline const QString kRestoredOneText = QStringLiteral("Project restored from backup file.");
+inline const QString kSelectDropboxText =
+    QStringLiteral("Please select your Dropbox folder in the dialog that appears after you click OK.");
+inline const QString kNotMovedToDropboxText = QStringLiteral(
+    "The 'Hourvane Projects' folder was not found and could not be moved to the Dropbox folder.");
+inline const QString kNotMovedBackText = QStringLiteral(
+    "The 'Hourvane Projects' folder was not found and could not be moved to the Application Support folder.");
+inline const QString kInDropboxText =
+    QStringLiteral("The data folder ('Hourvane Projects') is now located in your Dropbox folder.");
+inline const QString kInApplicationSupportText =
+    QStringLiteral("The data folder ('Hourvane Projects') is now located in your Application Support folder.");
+
+// ---- Backup location ---------------------------------------------------------------
+
+struct Place {
+    QString folder; // the folder to use; empty on failure
+    QString error;  // why not
+};
+// The "Hourvane4 Backup" folder inside the chosen location, made when
+// missing and reused when there. Refused when it would lie inside the data
+// folder, or hold it.
+Place makeBackupFolder(const QString& chosen, const QString& dataFolder);
+
+// ---- Restore ------------------------------------------------------------------------
+
+// The backup copy inside a backup folder ("Hourvane Projects").
+QString backupCopyOf(const QString& backupFolder);
+// Copies every item of the backup copy into the data folder: files replace
+// their namesakes with complete copies, subfolders are merged, items that
+// only the data folder holds stay. Refused (one failure) when the two
+// folders are the same or lie inside each other.
+fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
+                                       const fileManagerModule::Step& step = {});
+// Puts a copy of one file into the data folder under its own name. A file
+// of that name there goes to the Trash, and only once the complete copy
+// stands ready beside it. Gives "" when done, else what went wrong (the
+// data folder is then as it was).
+QString restoreOne(const QString& file, const QString& dataFolder);
+
+// ---- Moving the data folder --------------------------------------------------------
+
+// How a folder is renamed; tests replace it to play a move between two
+// file systems (where a rename cannot work).
+extern std::function<bool(const QString& from, const QString& to)> renameFolder;
+
+struct Move {
+    bool moved = false;     // the folder now stands at its new place
+    bool copied = false;    // by copying (the rename could not be done)
+    bool cancelled = false; // the user stopped the copy; nothing changed
+    QString error;          // why it was not moved
+    QString warning;        // moved, but the original could not be removed completely
+};
+// Moves folder to target (its full new path, which must not exist): a
+// rename where the two places share a file system; else the folder is
+// copied beside target under a hidden name, the copy is compared with the
+// original item by item, put in place, and only then is the original
+// removed. Until the copy is in place the original is untouched; a copy
+// that fails or is cancelled is removed again.
+// progress(done, total) is told of each item copied; false cancels.
+Move moveFolder(const QString& folder, const QString& target,
+                const std::function<bool(qint64 done, qint64 total)>& progress = {});
+
+// True when a folder holds nothing but the stored window positions (the
+// place that keeps them in Application Support while the data folder
+// lives elsewhere), or nothing at all.
+bool isPositionsPlace(const QString& folder);
+
+// The settings that name files inside the data folder (the invoice
+// graphic, the default project) follow it from previous to current, where
+// the same file stands there.
+void followDataFolder(const QString& previous, const QString& current);
+
+// After the data folder's contents changed or it moved: the clients and
+// the status names are read again from the data folder, and the project
+// manager, when open, lists its projects and clients anew. Nothing held in
+// memory from the old contents is written back over the new ones.
+void reloadDataFolder();
+
+// ---- Telling the end of a long job ---------------------------------------------------
+
+// The first few items of a list, one a line, with how many more there are.
+QString someOf(const QStringList& items);
+struct Outcome {
+    QString stopped;       // the user stopped the job
+    QString stoppedDetail;
+    QString failed;        // some items failed (they are listed under it)
+    QString done;          // everything went
+};
+void tellOutcome(QWidget* parent, bool cancelled, const QStringList& failures, const Outcome& texts);
+
+} // namespace dataFolderCare

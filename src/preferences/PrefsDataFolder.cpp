@@ -1,0 +1,366 @@
+// The preferences window's care of the data folder: the Backup page's
+// location, backup and restore, and the Sync page's move of the data folder
+// into the Dropbox folder and back.
+
+#include "preferences/PrefsWindow2.h"
+
+#include "app/App.h"
+#include "app/WindowPositions.h"
+#include "manager/ProjectStore.h"
+#include "preferences/DataFolderCare.h"
+#include "preferences/PrefsRules.h"
+#include "settings/Backup.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include "platform/CalendarStore.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Progress.h"
+#include "platform/Services.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace {
+
+void tellWindowStayedOpen(QWidget* parent)
+{
+    platform::services().message(parent, QStringLiteral("Nothing was changed."),
+                                 projectStore::kProjectWindowStayedOpenText);
+}
+
+// The stored window positions stay in Application Support whichever way
+// the data folder goes: their folder is made again when the data folder
+// left it, and the positions of this run are written into it.
+void keepWindowPositions()
+{
+    QDir().mkpath(PrefsModule::defaultDataFolder());
+    smartWindowsGlobals::saveWindowSpecs();
+}
+
+} // namespace
+
+// ---- Backup -------------------------------------------------------------------------------------------
+
+void PrefsWindow2::PushButton5_Action()
+{
+    if (busy_)
+        return;
+    const QString chosen = platform::services().selectFolder(this, QStringLiteral("Select a backup location"),
+                                                             platform::homeFolder());
+    if (chosen.isEmpty())
+        return;
+    const dataFolderCare::Place place = dataFolderCare::makeBackupFolder(chosen, PrefsModule::gDataFolder);
+    if (place.folder.isEmpty()) {
+        platform::services().message(this, place.error);
+        return;
+    }
+    EditField43->setText(QDir::toNativeSeparators(place.folder));
+    EditField43->setCursorPosition(0);
+    PushButton4->setEnabled(true);
+    PrefsModule::gBackupFolder = place.folder;
+    CheckBox12->setEnabled(true);
+}
+
+void PrefsWindow2::PushButton4_Action()
+{
+    if (busy_)
+        return;
+    const double now = double(platform::totalSeconds(platform::now()));
+    // Only a backup that was made counts as the last one: a failed one
+    // neither shows today nor puts the next scheduled backup off.
+    const Globals::BackupResult result = Globals::doBackup();
+    // The backup tells its own failures; these two it leaves unsaid.
+    if (result == Globals::BackupResult::NoDataFolder)
+        platform::services().message(this, QStringLiteral("No backup was made: the data folder was not found."));
+    else if (result == Globals::BackupResult::NoBackupFolder)
+        platform::services().message(this, QStringLiteral("No backup location has been selected."),
+                                     QStringLiteral("Select one with the Select button above."));
+    if (result != Globals::BackupResult::Done)
+        return;
+    PrefsModule::gLastBackUp = now;
+    StaticText25->setText(prefsRules::lastBackupText(now));
+}
+
+void PrefsWindow2::PushButton6_Action()
+{
+    if (busy_)
+        return;
+    const QString backup = PrefsModule::gBackupFolder;
+    if (backup.isEmpty()) {
+        platform::services().message(this, QStringLiteral("No backup location has been selected."),
+                                     QStringLiteral("Select one with the Select button above."));
+        return;
+    }
+    if (!QFileInfo(backup).isDir()) {
+        platform::services().message(
+            this, QStringLiteral("The backup folder was not found. If the backup location is on a remote disk "
+                                 "please make sure it is mounted."));
+        return;
+    }
+    const QString copy = dataFolderCare::backupCopyOf(backup);
+    if (!QFileInfo(copy).isDir()) {
+        platform::services().message(this, dataFolderCare::kBackupNotFoundText);
+        return;
+    }
+    const QString data = PrefsModule::gDataFolder;
+    if (data.isEmpty() || !QFileInfo(data).isDir()) {
+        platform::services().message(this, QStringLiteral("The data folder was not found."));
+        return;
+    }
+    if (RadioButton6->isChecked())
+        restoreAllProjects(copy, data);
+    else
+        restoreOneProject(copy, data);
+}
+
+void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& dataFolder)
+{
+    if (fileManagerModule::isSameOrInside(backupCopy, dataFolder) ||
+        fileManagerModule::isSameOrInside(dataFolder, backupCopy)) {
+        platform::services().message(this, QStringLiteral("Nothing was restored: the backup copy and the data "
+                                                          "folder are the same folder, or lie inside each other."));
+        return;
+    }
+    const QStringList replaced = fileManagerModule::replacedBy(backupCopy, dataFolder);
+    const QString detail =
+        replaced.isEmpty()
+            ? QStringLiteral("Every item of the backup is copied into the data folder. No file of the data folder "
+                             "is replaced.")
+            : QStringLiteral("%1 file(s) of the data folder will be replaced by their backup copies, and changes "
+                             "made to them since the backup will be lost:\n%2")
+                  .arg(replaced.size())
+                  .arg(dataFolderCare::someOf(replaced));
+    if (platform::services().ask(this, QStringLiteral("Restore all projects from the backup?"), detail,
+                                 {QStringLiteral("Restore"), QStringLiteral("Cancel")}, 1, 1) != 0)
+        return;
+    if (!projectStore::closeAllProjectWindows()) {
+        tellWindowStayedOpen(this);
+        return;
+    }
+
+    busy_ = true;
+    fileManagerModule::TreeCopy result;
+    {
+        platform::ProgressWindow progress(this, QStringLiteral("Restoring the projects from the backup..."));
+        const qint64 total = fileManagerModule::countItems(backupCopy);
+        qint64 done = 0;
+        result = dataFolderCare::restoreAll(backupCopy, dataFolder, [&] { return progress.step(++done, total); });
+    }
+    busy_ = false;
+    dataFolderCare::reloadDataFolder();
+
+    dataFolderCare::tellOutcome(
+        this, result.cancelled, result.failed,
+        {QStringLiteral("The restore was stopped."),
+         QStringLiteral("The files restored up to then are complete; the others are as they were."),
+         QStringLiteral("Some items could not be restored."), dataFolderCare::kRestoredAllText});
+}
+
+void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& dataFolder)
+{
+    const QString file = platform::services().openFile(this, QStringLiteral("Select a file"), backupCopy);
+    if (file.isEmpty())
+        return;
+    const QString name = QFileInfo(file).fileName();
+    const QString target = platform::child(dataFolder, name);
+    if (platform::sameItem(file, target)) {
+        platform::services().message(this, QStringLiteral("Nothing was restored."),
+                                     dataFolderCare::restoreOne(file, dataFolder));
+        return;
+    }
+    if (platform::itemInfo(target).kind != platform::ItemKind::Missing &&
+        platform::services().ask(
+            this, QStringLiteral("Replace \"%1\" with its backup copy?").arg(name),
+            QStringLiteral("The file now in the data folder goes to the Trash. Changes made since the backup will "
+                           "be lost."),
+            {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1) != 0)
+        return;
+    if (!projectStore::closeAllProjectWindows()) {
+        tellWindowStayedOpen(this);
+        return;
+    }
+    const QString error = dataFolderCare::restoreOne(file, dataFolder);
+    dataFolderCare::reloadDataFolder();
+    if (error.isEmpty())
+        platform::services().message(this, dataFolderCare::kRestoredOneText);
+    else
+        platform::services().message(this, QStringLiteral("The project was not restored."), error);
+}
+
+// ---- Sync: the data folder's place -----------------------------------------------------------------
+
+QString PrefsWindow2::findDropboxFolder()
+{
+    const QString home = platform::homeFolder();
+    const QString inHome = platform::child(home, QStringLiteral("Dropbox"));
+    PrefsModule::dropboxFolder = inHome;
+    if (QFileInfo(inHome).isDir())
+        return inHome;
+    platform::services().message(this, dataFolderCare::kSelectDropboxText);
+    const QString chosen = platform::services().selectFolder(this, QStringLiteral("Select your Dropbox folder"), home);
+    if (chosen.isEmpty() || !QFileInfo(chosen).isDir())
+        return QString();
+    PrefsModule::dropboxFolder = chosen;
+    return chosen;
+}
+
+void PrefsWindow2::RadioButton13_Action()
+{
+    if (Globals::gOpeningPrefs || busy_ || !RadioButton13->isChecked())
+        return;
+    const QString previous = PrefsModule::gDataFolder;
+    const QString dropbox = findDropboxFolder();
+    if (dropbox.isEmpty())
+        return showDataPlace();
+    if (previous.isEmpty() || !QFileInfo(previous).isDir()) {
+        platform::services().message(this, dataFolderCare::kNotMovedToDropboxText);
+        return showDataPlace();
+    }
+    moveDataFolder(previous, platform::child(dropbox, PrefsModule::kDataFolderName), dataFolderCare::kInDropboxText);
+}
+
+void PrefsWindow2::RadioButton12_Action()
+{
+    if (Globals::gOpeningPrefs || busy_ || !RadioButton12->isChecked())
+        return;
+    // The folder in use comes back, wherever it is.
+    const QString previous = PrefsModule::gDataFolder;
+    if (previous.isEmpty() || !QFileInfo(previous).isDir()) {
+        platform::services().message(this, dataFolderCare::kNotMovedBackText);
+        return showDataPlace();
+    }
+    moveDataFolder(previous, PrefsModule::defaultDataFolder(), dataFolderCare::kInApplicationSupportText);
+}
+
+void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target, const QString& doneText)
+{
+    const QString place = QDir::toNativeSeparators(QFileInfo(target).path());
+    if (platform::sameItem(previous, target)) {
+        platform::services().message(this, doneText);
+        return showDataPlace();
+    }
+    if (fileManagerModule::isSameOrInside(target, previous)) {
+        platform::services().message(this, QStringLiteral("The data folder was not moved."),
+                                     QStringLiteral("%1 lies inside the data folder itself.").arg(place));
+        return showDataPlace();
+    }
+
+    // A folder of that name already there is never moved over unasked.
+    bool adopt = false;
+    bool replace = false;
+    bool positionsOnly = false;
+    const platform::ItemKind there = platform::itemInfo(target).kind;
+    if (there != platform::ItemKind::Missing) {
+        if (!QFileInfo(target).isDir()) {
+            platform::services().message(
+                this, QStringLiteral("The data folder was not moved."),
+                QStringLiteral("An item named 'Hourvane Projects' that is not a folder is in %1.").arg(place));
+            return showDataPlace();
+        }
+        positionsOnly = there == platform::ItemKind::Folder && dataFolderCare::isPositionsPlace(target);
+        if (!positionsOnly) {
+            const int answer = platform::services().ask(
+                this, QStringLiteral("There is already a 'Hourvane Projects' folder in %1.").arg(place),
+                QStringLiteral("Use Existing Folder: Hourvane works with that folder from now on, with the "
+                               "projects and clients it holds; the present data folder stays where it is, "
+                               "unchanged.\n\nReplace It: that folder goes to the Trash and the present data "
+                               "folder is moved in its place."),
+                {QStringLiteral("Use Existing Folder"), QStringLiteral("Replace It"), QStringLiteral("Cancel")}, 0,
+                2);
+            if (answer != 0 && answer != 1)
+                return showDataPlace();
+            adopt = answer == 0;
+            replace = answer == 1;
+        }
+    }
+
+    if (!projectStore::closeAllProjectWindows()) {
+        tellWindowStayedOpen(this);
+        return showDataPlace();
+    }
+    if (adopt) {
+        useDataFolder(previous, target);
+        platform::services().message(this, doneText);
+        return;
+    }
+    if (positionsOnly) {
+        // Only the stored positions are there; they are rewritten from memory.
+        for (const QString& name : platform::folderEntries(target))
+            QFile::remove(platform::child(target, name));
+        if (!QDir().rmdir(target)) {
+            keepWindowPositions();
+            platform::services().message(this, QStringLiteral("The data folder was not moved."),
+                                         QStringLiteral("%1 could not be cleared.").arg(target));
+            return showDataPlace();
+        }
+    }
+    if (replace && (!platform::moveToTrash(target) || platform::itemInfo(target).kind != platform::ItemKind::Missing)) {
+        platform::services().message(this, QStringLiteral("The data folder was not moved."),
+                                     QStringLiteral("The folder in %1 could not be moved to the Trash.").arg(place));
+        return showDataPlace();
+    }
+
+    busy_ = true;
+    dataFolderCare::Move move;
+    {
+        // A rename needs no progress; a copy to another disk does.
+        std::unique_ptr<platform::ProgressWindow> progress;
+        move = dataFolderCare::moveFolder(previous, target, [&](qint64 done, qint64 total) {
+            if (!progress)
+                progress = std::make_unique<platform::ProgressWindow>(this, QStringLiteral("Moving the data folder..."));
+            return progress->step(done, total);
+        });
+    }
+    busy_ = false;
+    if (!move.moved) {
+        keepWindowPositions();
+        if (move.cancelled)
+            platform::services().message(this, QStringLiteral("Moving the data folder was stopped. Nothing was changed."));
+        else
+            platform::services().message(this, QStringLiteral("The data folder could not be moved. Nothing was changed."),
+                                         move.error);
+        return showDataPlace();
+    }
+    useDataFolder(previous, target);
+
+    // The calendars beside the data folder go with it, unless the new place
+    // has calendars of its own.
+    const QString calendars = platform::calendarsFolderFor(previous);
+    const QString newCalendars = platform::calendarsFolderFor(target);
+    if (platform::itemInfo(calendars).kind == platform::ItemKind::Folder &&
+        platform::itemInfo(newCalendars).kind == platform::ItemKind::Missing) {
+        const dataFolderCare::Move moved = dataFolderCare::moveFolder(calendars, newCalendars);
+        if (!moved.moved)
+            platform::services().message(
+                this, QStringLiteral("The calendars of your due dates stay in %1.").arg(calendars), moved.error);
+    }
+    if (!move.warning.isEmpty())
+        platform::services().message(this, move.warning);
+    platform::services().message(this, doneText);
+}
+
+void PrefsWindow2::useDataFolder(const QString& previous, const QString& current)
+{
+    PrefsModule::gDataFolder = current;
+    dataFolderCare::followDataFolder(previous, current);
+    if (App* a = theApp())
+        a->dataFolderChosen();
+    keepWindowPositions();
+    // The new place is written at once: an application that ends without
+    // this window being closed must not start again on the old place (a
+    // folder that may still exist, holding only the window positions). A
+    // failure is told when the window closes and writes the file again.
+    PrefsModule::savePrefsOnQuit();
+    dataFolderCare::reloadDataFolder();
+    showDataPlace();
+}

@@ -1,0 +1,749 @@
+// Care of the data folder: the synchronisation of two project folders, the
+// backup location, backing up now, restoring, and moving the data folder
+// into Dropbox and back, through their plain functions and through the
+// preferences and synchronisation windows.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/WindowPositions.h"
+#include "platform/CalendarStore.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Windows.h"
+#include "preferences/DataFolderCare.h"
+#include "preferences/FolderSync.h"
+#include "preferences/PrefsWindow2.h"
+#include "preferences/syncWindow.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Backup.h"
+#include "settings/ClientStore.h"
+#include "settings/FileManager.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::tree;
+
+const QDateTime kOld(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+const QDateTime kNew(QDate(2026, 3, 7), QTime(17, 30), Qt::UTC);
+
+// A file with its content and its modification time.
+void put(const QString& path, const QByteArray& bytes, const QDateTime& time = kOld)
+{
+    testsupport::writeFile(path, bytes);
+    ASSERT_TRUE(platform::setModified(path, time.toMSecsSinceEpoch())) << qPrintable(path);
+}
+
+void folderAt(const QString& path, const QDateTime& time)
+{
+    QDir().mkpath(path);
+    platform::setModified(path, time.toMSecsSinceEpoch());
+}
+
+qint64 timeOf(const QString& path) { return platform::itemInfo(path).modified; }
+
+// Whether any copy in the making was left behind below a folder.
+bool holdsLeftovers(const QString& folder)
+{
+    for (const QString& item : tree(folder))
+        if (item.contains(QStringLiteral(".hourvane-")))
+            return true;
+    return false;
+}
+
+QStringList trashNames()
+{
+    return QDir(testsupport::homeFolder() + "/FakeTrash").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+void closeAndDelete(QWidget* w)
+{
+    if (w)
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- the synchronisation -------------------------------------------------------------------------
+
+class FolderSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = testsupport::makeTempFolder(QStringLiteral("sync"));
+        one = root + "/mac/Hourvane Projects";
+        two = root + "/laptop/Hourvane Projects";
+        QDir().mkpath(one);
+        QDir().mkpath(two);
+    }
+    QString root, one, two;
+};
+
+TEST_F(FolderSyncTest, EachFolderEndsWithTheNewerVersionOfEveryItemAtEveryDepth)
+{
+    const struct {
+        const char* what;
+        const char* path;
+        const char* inOne; // nullptr: missing
+        QDateTime timeOne;
+        const char* inTwo;
+        QDateTime timeTwo;
+        const char* expected;
+    } files[] = {
+        {"only in folder 1", "Acme - Site", "site v1", kOld, nullptr, kOld, "site v1"},
+        {"only in folder 2", "Bob - Roof", nullptr, kOld, "roof v1", kOld, "roof v1"},
+        {"newer in folder 1", "Cat - Shed", "shed new", kNew, "shed old", kOld, "shed new"},
+        {"newer in folder 2", "Dan - Deck", "deck old", kOld, "deck new", kNew, "deck new"},
+        {"equal and unchanged", "Eve - Gate", "gate", kOld, "gate", kOld, "gate"},
+        {"equal times, other size: folder 2", "Fay - Wall", "wall!", kOld, "wall", kOld, "wall"},
+        {"hidden file", ".settings", "hidden", kOld, nullptr, kOld, "hidden"},
+        // A newer file inside folders that are older on the other side, and
+        // newer files on both sides in one folder.
+        {"deep, newer in 1", "Project Notes/2026/Acme - Site Notes", "notes new", kNew, "notes old", kOld,
+         "notes new"},
+        {"deep, newer in 2", "Project Notes/2026/Bob - Roof Notes", "roof old", kOld, "roof new", kNew,
+         "roof new"},
+        {"deep, only in 2", "Project Notes/2026/Cat - Shed Notes", nullptr, kOld, "shed notes", kNew,
+         "shed notes"},
+        {"folder only in 1", "File Lists/Acme - Site", "links", kOld, nullptr, kOld, "links"},
+    };
+    for (const auto& f : files) {
+        if (f.inOne)
+            put(one + "/" + f.path, f.inOne, f.timeOne);
+        if (f.inTwo)
+            put(two + "/" + f.path, f.inTwo, f.timeTwo);
+    }
+    // The folders themselves: folder 2's is newer, folder 1 holds the newer file.
+    folderAt(one + "/Project Notes/2026", kOld);
+    folderAt(two + "/Project Notes/2026", kNew);
+    QDir().mkpath(two + "/Empty");
+
+    std::vector<int> passes;
+    const folderSync::Report report =
+        folderSync::synchronize(one, two, [&](int pass, qint64 done, qint64 total) {
+            EXPECT_LE(done, total);
+            if (passes.empty() || passes.back() != pass)
+                passes.push_back(pass);
+            return true;
+        });
+    EXPECT_FALSE(report.cancelled);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    EXPECT_EQ(passes, (std::vector<int>{1, 2}));
+
+    for (const auto& f : files)
+        for (const QString& folder : {one, two}) {
+            const QString path = folder + "/" + f.path;
+            EXPECT_EQ(testsupport::readFile(path), QByteArray(f.expected)) << f.what << " in " << qPrintable(folder);
+        }
+    // Copies keep their time, so both sides agree and a second run has
+    // nothing to do.
+    EXPECT_EQ(timeOf(one + "/Cat - Shed"), kNew.toMSecsSinceEpoch());
+    EXPECT_EQ(timeOf(one + "/Dan - Deck"), kNew.toMSecsSinceEpoch());
+    EXPECT_TRUE(QFileInfo(one + "/Empty").isDir());
+    EXPECT_EQ(tree(one), tree(two));
+    EXPECT_FALSE(holdsLeftovers(root));
+    const folderSync::Report again = folderSync::synchronize(one, two);
+    EXPECT_EQ(again.copied, 0);
+}
+
+TEST_F(FolderSyncTest, AFileAgainstAFolderOfItsNameGoesToTheNewer)
+{
+    // Folder 1's folder is newer than folder 2's file: the file is replaced.
+    put(one + "/Notes/a", "a");
+    folderAt(one + "/Notes", kNew);
+    put(two + "/Notes", "old file", kOld);
+    // Folder 2's file is newer than folder 1's folder: the folder, with what
+    // it holds, goes to the Trash (never deleted), the file takes its place.
+    put(one + "/Lists/b", "b");
+    folderAt(one + "/Lists", kOld);
+    put(two + "/Lists", "new file", kNew);
+
+    const folderSync::Report report = folderSync::synchronize(one, two);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    EXPECT_EQ(report.trashed, 1);
+    for (const QString& folder : {one, two}) {
+        EXPECT_EQ(testsupport::readFile(folder + "/Notes/a"), "a") << qPrintable(folder);
+        EXPECT_EQ(testsupport::readFile(folder + "/Lists"), "new file") << qPrintable(folder);
+    }
+    EXPECT_EQ(trashNames(), QStringList{"Lists"});
+    EXPECT_EQ(testsupport::readFile(testsupport::homeFolder() + "/FakeTrash/Lists/b"), "b");
+}
+
+TEST_F(FolderSyncTest, LinksAreCopiedAsLinksAndNeverFollowed)
+{
+    const QString outside = root + "/outside";
+    put(outside + "/secret", "outside the folders");
+    QFile::link(outside, one + "/to outside");
+    QFile::link(outside + "/secret", one + "/secret link");
+
+    const folderSync::Report report = folderSync::synchronize(one, two);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    EXPECT_EQ(platform::itemInfo(two + "/to outside").kind, platform::ItemKind::Link);
+    EXPECT_EQ(platform::linkText(two + "/to outside"), outside);
+    EXPECT_EQ(platform::itemInfo(two + "/secret link").kind, platform::ItemKind::Link);
+    EXPECT_EQ(tree(outside), QStringList{"secret=outside the folders"});
+}
+
+TEST_F(FolderSyncTest, TheChecksRefuseTheSameFolderANestedOneAndWrongNames)
+{
+    put(one + "/Acme - Site", "1");
+    put(two + "/Bob - Roof", "2");
+    QDir().mkpath(root + "/link");
+    QFile::link(one, root + "/link/Hourvane Projects");
+    QDir().mkpath(one + "/Backups/Hourvane Projects");
+    QDir().mkpath(root + "/Other");
+    QDir().mkpath(root + "/case/hourvane projects");
+    const QStringList before1 = tree(one);
+    const QStringList before2 = tree(two);
+
+    const struct {
+        QString a, b, error;
+    } cases[] = {
+        {one, root + "/missing/Hourvane Projects", folderSync::kFolder2MissingText},
+        {QString(), two, folderSync::kFolder1MissingText},
+        {one, one + "/", folderSync::kSameFolderText},
+        {one, root + "/link/Hourvane Projects", folderSync::kSameFolderText},
+        {root + "/Other", two, folderSync::kFolder1NameText},
+        {one, root + "/Other", folderSync::kFolder2NameText},
+        {one, one + "/Backups/Hourvane Projects", folderSync::kNestedText},
+        {one + "/Backups/Hourvane Projects", one, folderSync::kNestedText},
+        {root + "/case/hourvane projects", two, QString()}, // letter case does not matter
+        {one, two, QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(folderSync::checkFolders(c.a, c.b).error, c.error) << qPrintable(c.a + " | " + c.b);
+    EXPECT_EQ(tree(one), before1);
+    EXPECT_EQ(tree(two), before2);
+}
+
+TEST_F(FolderSyncTest, StoppingLeavesOnlyCompleteFiles)
+{
+    for (int i = 0; i < 20; ++i) {
+        put(one + QStringLiteral("/Client - P%1").arg(i), QByteArray(5000 + i, 'a' + char(i % 26)), kNew);
+        put(two + QStringLiteral("/Client - P%1").arg(i), "old", kOld);
+    }
+    qint64 steps = 0;
+    const folderSync::Report report = folderSync::synchronize(one, two, [&](int, qint64, qint64) { return ++steps < 7; });
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(steps, 7);
+    EXPECT_EQ(report.copied, 7);
+    // Each file of folder 2 is either the old one or the whole new one.
+    int replaced = 0;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray now = testsupport::readFile(two + QStringLiteral("/Client - P%1").arg(i));
+        EXPECT_TRUE(now == "old" || now == QByteArray(5000 + i, 'a' + char(i % 26))) << i;
+        replaced += now != "old";
+    }
+    EXPECT_EQ(replaced, 7);
+    EXPECT_FALSE(holdsLeftovers(root));
+}
+
+TEST_F(FolderSyncTest, AnItemThatCannotBeCopiedIsReportedAndTheRestGoesOn)
+{
+    put(one + "/Acme - Site", "site");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(one + "/pipe").constData(), 0600), 0);
+    const folderSync::Report report = folderSync::synchronize(one, two);
+    ASSERT_EQ(report.failed.size(), 1);
+    EXPECT_TRUE(report.failed.first().startsWith(one + "/pipe")) << qPrintable(report.failed.first());
+    EXPECT_EQ(testsupport::readFile(two + "/Acme - Site"), "site");
+}
+
+// ---- the synchronisation window ------------------------------------------------------------------
+
+class SyncWindowTest : public FolderSyncTest {
+protected:
+    void SetUp() override
+    {
+        FolderSyncTest::SetUp();
+        PrefsModule::gDataFolder = one;
+    }
+    void TearDown() override { closeAndDelete(platform::existing<syncWindow>()); }
+};
+
+TEST_F(SyncWindowTest, OffersTheDataFolderAndKeepsTheChosenFolders)
+{
+    syncWindow* w = syncWindow::showWindow();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Project Folder Synchronization"));
+    EXPECT_EQ(w->EditField1->text(), QDir::toNativeSeparators(one));
+    EXPECT_TRUE(Globals::gPFolder1Path.isEmpty());
+    EXPECT_FALSE(w->PushButton3->isEnabled());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
+
+    // A folder of another name is refused; a cancelled dialog changes nothing.
+    fakeServices().fileAnswers << root + "/Other";
+    w->PushButton2->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{folderSync::kNotProjectsFolderText});
+    w->PushButton2->click();
+    EXPECT_TRUE(w->EditField2->text().isEmpty());
+    EXPECT_FALSE(w->PushButton3->isEnabled());
+
+    fakeServices().fileAnswers << two;
+    w->PushButton2->click();
+    EXPECT_EQ(w->EditField2->text(), two);
+    EXPECT_EQ(Globals::gPFolder2Path, two);
+    EXPECT_TRUE(w->PushButton3->isEnabled());
+    closeAndDelete(w);
+
+    Globals::gPFolder1Path = root + "/elsewhere/Hourvane Projects";
+    w = syncWindow::showWindow();
+    EXPECT_EQ(w->EditField1->text(), Globals::gPFolder1Path);
+    EXPECT_EQ(w->EditField2->text(), two);
+    EXPECT_TRUE(w->PushButton3->isEnabled());
+}
+
+TEST_F(SyncWindowTest, SynchronizingTheDataFolderClosesProjectWindowsAndReadsTheClientsAgain)
+{
+    put(one + "/Acme - Site", "mine");
+    put(two + "/Hourvane Client Data", "Zed\t\t\t\t\t\t\n", kNew);
+    put(two + "/Zed - Barn", "theirs");
+    PrefsModule::addClient(ClientClass{QStringLiteral("Ann")});
+    auto* project = new logWindow();
+    project->setWindowTitle(QStringLiteral("Acme - Open"));
+    project->show();
+    Globals::gPFolder2Path = two;
+
+    syncWindow* w = syncWindow::showWindow();
+    QPointer<syncWindow> guard(w);
+    w->PushButton3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fakeServices().messages, QStringList{folderSync::kDoneText});
+    EXPECT_TRUE(guard.isNull()); // the window closed
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+    // The open project was saved before the run, so it went over too.
+    EXPECT_TRUE(QFileInfo(two + "/Acme - Open").isFile());
+    EXPECT_EQ(testsupport::readFile(one + "/Zed - Barn"), "theirs");
+    ASSERT_EQ(PrefsModule::clientCount, 1);
+    EXPECT_EQ(PrefsModule::clientClassData.at(0).ClientName, QStringLiteral("Zed"));
+}
+
+TEST_F(SyncWindowTest, ARefusedRunTouchesNothingAndKeepsTheWindow)
+{
+    put(one + "/Acme - Site", "1");
+    QDir().mkpath(root + "/link");
+    QFile::link(one, root + "/link/Hourvane Projects");
+    Globals::gPFolder2Path = root + "/link/Hourvane Projects";
+    syncWindow* w = syncWindow::showWindow();
+    w->PushButton3->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{folderSync::kSameFolderText});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(tree(one), QStringList{"Acme - Site=1"});
+}
+
+TEST_F(SyncWindowTest, ClosingTheWindowMidRunStopsItAfterTheItemInHand)
+{
+    for (int i = 0; i < 10; ++i)
+        put(one + QStringLiteral("/Client - P%1").arg(i), "p");
+    Globals::gPFolder2Path = two;
+    syncWindow* w = syncWindow::showWindow();
+    QPointer<syncWindow> guard(w);
+    // The close arrives while the run yields to the event loop.
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    w->PushButton3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(), QStringLiteral("The synchronization was stopped."));
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(QDir(two).entryList(QDir::Files).size(), 1);
+    EXPECT_FALSE(holdsLeftovers(root));
+}
+
+TEST_F(SyncWindowTest, Screenshot)
+{
+    const QByteArray folder = qgetenv("HV_FORM_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the window";
+    Globals::gPFolder2Path = two;
+    syncWindow* w = syncWindow::showWindow();
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/sync.png"));
+    // Halfway through a run.
+    w->ProgressBar1->show();
+    w->ProgressBar1->setRange(0, 10);
+    w->ProgressBar1->setValue(4);
+    w->StaticText4->setText(folderSync::kPass1Text);
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/sync-running.png"));
+}
+
+// ---- backup and restore --------------------------------------------------------------------------
+
+class BackupPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrefsModule::applyMissingFileDefaults();
+        root = testsupport::makeTempFolder(QStringLiteral("backup"));
+        data = root + "/Hourvane Projects";
+        PrefsModule::gDataFolder = data;
+        put(data + "/Acme - Site", "site");
+        put(data + "/Bob - Roof", "roof");
+        put(data + "/Project Notes/Acme - Site Notes", "notes");
+        put(data + "/Hourvane Client Data", "Ann\t\t\t\t\t\t\n");
+    }
+    void TearDown() override { closeAndDelete(platform::existing<PrefsWindow2>()); }
+
+    PrefsWindow2* open() { return PrefsWindow2::showPreferences(4); }
+    // A backup folder chosen through the page.
+    QString chooseLocation(PrefsWindow2* w)
+    {
+        QDir().mkpath(root + "/disk");
+        fakeServices().fileAnswers << root + "/disk";
+        w->PushButton5->click();
+        return root + "/disk/Hourvane4 Backup";
+    }
+
+    QString root, data;
+};
+
+TEST_F(BackupPageTest, ChoosingALocationMakesOrReusesTheBackupFolder)
+{
+    PrefsWindow2* w = open();
+    EXPECT_FALSE(w->PushButton4->isEnabled());
+    const QString folder = chooseLocation(w);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(PrefsModule::gBackupFolder, folder);
+    EXPECT_EQ(w->EditField43->text(), folder);
+    EXPECT_TRUE(w->PushButton4->isEnabled());
+    EXPECT_TRUE(w->CheckBox12->isEnabled());
+    put(folder + "/kept", "x");
+    chooseLocation(w);
+    EXPECT_EQ(testsupport::readFile(folder + "/kept"), "x");
+
+    // Refused: inside the data folder, or where a file of that name stands.
+    fakeServices().fileAnswers << data;
+    w->PushButton5->click();
+    put(root + "/full/Hourvane4 Backup", "a file");
+    fakeServices().fileAnswers << root + "/full";
+    w->PushButton5->click();
+    EXPECT_EQ(fakeServices().messages,
+              (QStringList{Globals::kBackupInsideDataText, dataFolderCare::kCannotCreateBackupText}));
+    EXPECT_EQ(PrefsModule::gBackupFolder, folder);
+    EXPECT_FALSE(QFileInfo::exists(data + "/Hourvane4 Backup"));
+}
+
+TEST_F(BackupPageTest, OnlyABackupThatWasMadeCountsAsTheLastOne)
+{
+    PrefsWindow2* w = open();
+    const QString folder = chooseLocation(w);
+    w->PushButton4->click();
+    const double now = double(platform::totalSeconds(fakeServices().clock));
+    EXPECT_EQ(PrefsModule::gLastBackUp, now);
+    EXPECT_EQ(w->StaticText25->text(), QStringLiteral("2026-12-13"));
+    EXPECT_EQ(tree(folder + "/Hourvane Projects"), tree(data));
+
+    // The disk is gone: the notice says so, and the last backup stays.
+    fakeServices().clock = fakeServices().clock.addDays(3);
+    QDir(root + "/disk").removeRecursively();
+    w->PushButton4->click();
+    EXPECT_EQ(PrefsModule::gLastBackUp, now);
+    EXPECT_EQ(w->StaticText25->text(), QStringLiteral("2026-12-13"));
+
+    // The data folder is gone: the user is told, rather than nothing at all.
+    chooseLocation(w);
+    fakeServices().messages.clear();
+    PrefsModule::gDataFolder = root + "/gone/Hourvane Projects";
+    w->PushButton4->click();
+    EXPECT_EQ(fakeServices().messages,
+              QStringList{QStringLiteral("No backup was made: the data folder was not found.")});
+    EXPECT_EQ(PrefsModule::gLastBackUp, now);
+}
+
+TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
+{
+    PrefsWindow2* w = open();
+    const QString folder = chooseLocation(w);
+    w->PushButton4->click();
+    fakeServices().messages.clear();
+    // Since the backup: a project deleted, one changed, one added, notes gone.
+    QFile::remove(data + "/Bob - Roof");
+    put(data + "/Acme - Site", "site, changed", kNew);
+    put(data + "/Cat - New", "new");
+    QDir(data + "/Project Notes").removeRecursively();
+
+    // Cancelled: nothing changes.
+    fakeServices().answers << 1;
+    w->PushButton6->click();
+    EXPECT_FALSE(QFileInfo::exists(data + "/Bob - Roof"));
+
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
+    EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), "roof");
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
+    EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
+    EXPECT_EQ(testsupport::readFile(data + "/Cat - New"), "new");
+    EXPECT_EQ(timeOf(data + "/Bob - Roof"), kOld.toMSecsSinceEpoch());
+    // The question named the file it would replace.
+    ASSERT_EQ(fakeServices().questions.size(), 2);
+    EXPECT_FALSE(holdsLeftovers(root));
+    EXPECT_EQ(tree(folder + "/Hourvane Projects").size(), 5);
+}
+
+TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
+{
+    PrefsWindow2* w = open();
+    const QString folder = chooseLocation(w);
+    w->PushButton4->click();
+    fakeServices().messages.clear();
+    put(data + "/Acme - Site", "changed since");
+    w->RadioButton7->click();
+
+    // The data folder's own file: refused, and left as it is.
+    fakeServices().fileAnswers << data + "/Acme - Site";
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("Nothing was restored.")});
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "changed since");
+
+    // The Trash refuses: the file is not replaced.
+    fakeServices().messages.clear();
+    fakeServices().trashFails = true;
+    fakeServices().fileAnswers << folder + "/Hourvane Projects/Acme - Site";
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("The project was not restored.")});
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "changed since");
+
+    fakeServices().messages.clear();
+    fakeServices().trashFails = false;
+    fakeServices().fileAnswers << folder + "/Hourvane Projects/Acme - Site";
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredOneText});
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
+    EXPECT_EQ(testsupport::readFile(testsupport::homeFolder() + "/FakeTrash/Acme - Site"), "changed since");
+    EXPECT_FALSE(holdsLeftovers(root));
+}
+
+TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)
+{
+    PrefsWindow2* w = open();
+    w->PushButton6->click();
+    PrefsModule::gBackupFolder = root + "/gone/Hourvane4 Backup";
+    w->PushButton6->click();
+    QDir().mkpath(root + "/empty/Hourvane4 Backup");
+    PrefsModule::gBackupFolder = root + "/empty/Hourvane4 Backup";
+    w->PushButton6->click();
+    ASSERT_EQ(fakeServices().messages.size(), 3);
+    EXPECT_EQ(fakeServices().messages.at(0), QStringLiteral("No backup location has been selected."));
+    EXPECT_TRUE(fakeServices().messages.at(1).startsWith(QStringLiteral("The backup folder was not found.")));
+    EXPECT_EQ(fakeServices().messages.at(2), dataFolderCare::kBackupNotFoundText);
+}
+
+// ---- moving the data folder ----------------------------------------------------------------------
+
+TEST(DataFolderMove, ACopyAcrossFileSystemsIsCheckedBeforeTheOriginalGoes)
+{
+    const QString root = testsupport::makeTempFolder(QStringLiteral("move"));
+    const QString from = root + "/a/Hourvane Projects";
+    const QString to = root + "/b/Hourvane Projects";
+    put(from + "/Acme - Site", "site", kOld);
+    put(from + "/Project Notes/deep/n", "n", kNew);
+    QFile::link("Acme - Site", from + "/link");
+    QDir().mkpath(root + "/b");
+    const QStringList before = tree(from);
+
+    auto rename = dataFolderCare::renameFolder;
+    dataFolderCare::renameFolder = [](const QString&, const QString&) { return false; };
+    qint64 steps = 0;
+    const dataFolderCare::Move move = dataFolderCare::moveFolder(from, to, [&](qint64, qint64) { return ++steps > 0; });
+    EXPECT_TRUE(move.moved);
+    EXPECT_TRUE(move.copied);
+    EXPECT_TRUE(move.error.isEmpty()) << qPrintable(move.error);
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(tree(to), before);
+    EXPECT_EQ(timeOf(to + "/Project Notes/deep/n"), kNew.toMSecsSinceEpoch());
+    EXPECT_FALSE(QFileInfo::exists(from));
+    EXPECT_FALSE(holdsLeftovers(root));
+
+    // A copy that cannot be made whole, or is stopped, leaves the original.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(to + "/pipe").constData(), 0600), 0);
+    const QString back = root + "/a/Hourvane Projects";
+    dataFolderCare::Move failed = dataFolderCare::moveFolder(to, back);
+    EXPECT_FALSE(failed.moved);
+    EXPECT_FALSE(failed.error.isEmpty());
+    QFile::remove(to + "/pipe");
+    failed = dataFolderCare::moveFolder(to, back, [](qint64 done, qint64) { return done < 2; });
+    EXPECT_FALSE(failed.moved);
+    EXPECT_TRUE(failed.cancelled);
+    EXPECT_EQ(tree(to), before);
+    EXPECT_FALSE(QFileInfo::exists(back));
+    EXPECT_FALSE(holdsLeftovers(root));
+    dataFolderCare::renameFolder = rename;
+}
+
+class DropboxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrefsModule::applyMissingFileDefaults();
+        local = PrefsModule::defaultDataFolder();
+        dropbox = testsupport::homeFolder() + "/Dropbox";
+        QDir(local).removeRecursively();
+        QDir(dropbox).removeRecursively();
+        PrefsModule::gDataFolder = local;
+        put(local + "/Acme - Site", "site");
+        put(local + "/Project Notes/Acme - Site Notes", "notes");
+        put(local + "/Hourvane Client Data", "Ann\t\t\t\t\t\t\n");
+        QImage graphic(4, 4, QImage::Format_RGB32);
+        graphic.fill(Qt::red);
+        QDir().mkpath(local);
+        ASSERT_TRUE(graphic.save(local + "/graphic.png", "PNG"));
+        PrefsModule::invoiceGraphic = local + "/graphic.png";
+        PrefsModule::getClients();
+        smartWindowsGlobals::windowSpecs = {windowSpecsClass{QStringLiteral("Manager"), 10, 20, 300, 200, 0}};
+        smartWindowsGlobals::saveWindowSpecs();
+        calendars = platform::calendarsFolderFor(local);
+        QDir(calendars).removeRecursively();
+        put(calendars + "/Due Dates.ics", "BEGIN:VCALENDAR");
+    }
+    void TearDown() override
+    {
+        closeAndDelete(platform::existing<PrefsWindow2>());
+        QDir(dropbox).removeRecursively();
+    }
+    PrefsWindow2* open() { return PrefsWindow2::showPreferences(5); }
+
+    QString local, dropbox, calendars;
+};
+
+TEST_F(DropboxTest, MovingIntoDropboxAndBackLosesNothing)
+{
+    QDir().mkpath(dropbox);
+    const QStringList before = tree(local);
+    PrefsWindow2* w = open();
+    w->RadioButton13->click();
+    const QString moved = dropbox + "/Hourvane Projects";
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kInDropboxText});
+    EXPECT_EQ(PrefsModule::gDataFolder, moved);
+    EXPECT_EQ(tree(moved), before);
+    EXPECT_EQ(PrefsModule::invoiceGraphic, moved + "/graphic.png");
+    EXPECT_TRUE(QFileInfo(platform::calendarsFolderFor(moved) + "/Due Dates.ics").isFile());
+    // The window positions keep their place in Application Support.
+    EXPECT_EQ(tree(local), QStringList{"Hourvane_WindowData=Manager;10;20;300;200;0\n"});
+    EXPECT_TRUE(w->RadioButton13->isChecked());
+    EXPECT_EQ(PrefsModule::clientCount, 1);
+    // The preferences file knows the new place before the window closes.
+    PrefsModule::gDataFolder.clear();
+    PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
+    EXPECT_EQ(PrefsModule::gDataFolder, moved);
+
+    // The application keeps working in the new place.
+    PrefsModule::addClient(ClientClass{QStringLiteral("Bea")});
+    EXPECT_TRUE(PrefsModule::saveClients());
+    EXPECT_TRUE(testsupport::readFile(moved + "/Hourvane Client Data").startsWith("Ann\t"));
+
+    const QStringList beforeBack = tree(moved);
+    fakeServices().messages.clear();
+    w->RadioButton12->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kInApplicationSupportText});
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    EXPECT_FALSE(QFileInfo::exists(moved));
+    EXPECT_EQ(tree(local), beforeBack);
+    EXPECT_EQ(PrefsModule::clientCount, 2);
+    EXPECT_TRUE(QFileInfo(calendars + "/Due Dates.ics").isFile());
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+}
+
+TEST_F(DropboxTest, AnExistingDropboxFolderIsAdoptedWithItsOwnClients)
+{
+    const QString theirs = dropbox + "/Hourvane Projects";
+    put(theirs + "/Zed - Barn", "barn");
+    put(theirs + "/Hourvane Client Data", "Zed\t\t\t\t\t\t\n");
+    const QStringList localBefore = tree(local);
+    PrefsWindow2* w = open();
+
+    // Asked first; Cancel leaves everything, and the buttons show where the
+    // data folder is.
+    fakeServices().answers << 2;
+    w->RadioButton13->click();
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+
+    fakeServices().answers << 0;
+    w->RadioButton13->click();
+    EXPECT_EQ(PrefsModule::gDataFolder, theirs);
+    EXPECT_EQ(tree(local), localBefore);
+    ASSERT_EQ(PrefsModule::clientCount, 1);
+    EXPECT_EQ(PrefsModule::clientClassData.at(0).ClientName, QStringLiteral("Zed"));
+    closeAndDelete(w);
+    // Closing the preferences writes the adopted folder's own clients back.
+    EXPECT_EQ(testsupport::readFile(theirs + "/Hourvane Client Data"), "Zed\t\t\t\t\t\t\n");
+}
+
+TEST_F(DropboxTest, AFailedMoveLeavesTheSettingAndTheFolder)
+{
+    QDir().mkpath(dropbox);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(local + "/pipe").constData(), 0600), 0);
+    const QStringList before = tree(local);
+    auto rename = dataFolderCare::renameFolder;
+    dataFolderCare::renameFolder = [](const QString&, const QString&) { return false; };
+    PrefsWindow2* w = open();
+    w->RadioButton13->click();
+    dataFolderCare::renameFolder = rename;
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(),
+              QStringLiteral("The data folder could not be moved. Nothing was changed."));
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    EXPECT_EQ(tree(local), before);
+    EXPECT_EQ(QDir(dropbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+}
+
+TEST_F(DropboxTest, AProjectWindowKeptOpenStopsTheMove)
+{
+    QDir().mkpath(dropbox);
+    const QStringList before = tree(local);
+    auto* project = new logWindow();
+    project->setWindowTitle(QStringLiteral("Acme - Site"));
+    project->myProjectFile = local + "/Acme - Site";
+    project->show();
+    project->startSession();
+    ASSERT_TRUE(project->sessionRunning());
+
+    PrefsWindow2* w = open();
+    fakeServices().answers << 2; // the running session: Cancel
+    w->RadioButton13->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("Nothing was changed.")});
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    EXPECT_EQ(tree(local), before);
+    EXPECT_FALSE(QFileInfo::exists(dropbox + "/Hourvane Projects"));
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+    EXPECT_FALSE(project->isClosed());
+    testsupport::deleteProjectWindows();
+}
+
+TEST_F(DropboxTest, WithoutADropboxFolderTheUserPicksOneOrNothingHappens)
+{
+    PrefsWindow2* w = open();
+    w->RadioButton13->click(); // the dialog is cancelled
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kSelectDropboxText});
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+
+    const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("My Dropbox"));
+    fakeServices().fileAnswers << elsewhere;
+    w->RadioButton13->click();
+    EXPECT_EQ(PrefsModule::gDataFolder, elsewhere + "/Hourvane Projects");
+    EXPECT_EQ(PrefsModule::dropboxFolder, elsewhere);
+    EXPECT_TRUE(QFileInfo(elsewhere + "/Hourvane Projects/Acme - Site").isFile());
+}
+
+} // namespace
