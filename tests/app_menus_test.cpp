@@ -416,9 +416,9 @@ TEST_F(AppMenus, QuitClosesEveryWindowUnlessOneRefuses)
 TEST_F(AppMenus, FrontWindowAnswersBeforeTheApplication)
 {
     QStringList log;
-    auto* w = new FakeProjectWindow(QStringLiteral("P"), &log);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    platform::bringToFront(w);
+    // Declared after the log it writes to, so it is gone before the log is.
+    auto w = std::make_unique<FakeProjectWindow>(QStringLiteral("P"), &log);
+    platform::bringToFront(w.get());
     EXPECT_TRUE(MenuBar21().choose(item("FileSave")));
     EXPECT_EQ(log, QStringList{"P FileSave"});
     // An item of the application's works whatever window is in front.

@@ -264,13 +264,20 @@ TEST_F(Calendars, DamagedCalendarFileIsLeftUntouched)
                    "SUMMARY:s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
         QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n"
                    "BEGIN:VCALENDAR\r\nX-TWO:1\r\nEND:VCALENDAR\r\n"),
+        // Read whole, but libical writes them back otherwise: an escaped
+        // blank as no value (which it then refuses) and an escaped comma
+        // as a plain one (which then splits the value in two).
+        QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-A:\\ \r\nEND:VCALENDAR\r\n"),
+        QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-A;VALUE=TEXT:a\\,b\r\nEND:VCALENDAR\r\n"),
+    };
+    const auto addEventTo = [&](const QByteArray& bytes) {
+        testsupport::writeFile(path, bytes);
+        return createNewEvent2(eventArgs(QStringLiteral("Old"), QStringLiteral("t"), QDate(2026, 12, 20),
+                                         QStringLiteral("9:30:00AM")))
+            .ok;
     };
     for (const QByteArray& bytes : damaged) {
-        testsupport::writeFile(path, bytes);
-        const BridgeResult r = createNewEvent2(eventArgs(QStringLiteral("Old"), QStringLiteral("t"),
-                                                         QDate(2026, 12, 20),
-                                                         QStringLiteral("9:30:00AM")));
-        EXPECT_FALSE(r.ok) << bytes.constData();
+        EXPECT_FALSE(addEventTo(bytes)) << bytes.constData();
         EXPECT_EQ(testsupport::readFile(path), bytes);
     }
     // A file of another program, folded lines and all, is understood whole
@@ -278,11 +285,14 @@ TEST_F(Calendars, DamagedCalendarFileIsLeftUntouched)
     const QByteArray foreign("BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//Other//EN\nX-WR-CALNAME:Old\n"
                              "BEGIN:VEVENT\nUID:a@b\nDTSTAMP:20260101T000000Z\nDTSTART:20260105T090000\n"
                              "SUMMARY:a long\n  folded title\nEND:VEVENT\nEND:VCALENDAR\n\n");
-    testsupport::writeFile(path, foreign);
-    EXPECT_TRUE(createNewEvent2(eventArgs(QStringLiteral("Old"), QStringLiteral("t"), QDate(2026, 12, 20),
-                                          QStringLiteral("9:30:00AM")))
-                    .ok);
+    EXPECT_TRUE(addEventTo(foreign));
     EXPECT_TRUE(testsupport::readFile(path).contains("folded title"));
+
+    // Bytes of another encoding stay the bytes they were.
+    const QByteArray latin1("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:c@d\r\n"
+                            "SUMMARY:caf\xE9 \xC3\xA9t\xC3\xA9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    EXPECT_TRUE(addEventTo(latin1));
+    EXPECT_TRUE(testsupport::readFile(path).contains("SUMMARY:caf\xE9 \xC3\xA9t\xC3\xA9\r\n"));
 }
 
 TEST_F(Calendars, WithoutADataFolderCalendarBridgesFail)

@@ -94,6 +94,23 @@ TEST(Files, WriterWritesUtf8WithLineFeeds)
     EXPECT_EQ(testsupport::readFile(path), QByteArray("\xC3\xA9t\xC3\xA9\n\nx\n"));
 }
 
+TEST(Files, TextBeginningWithAByteOrderMarkReadsBackWhole)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/mark");
+    for (const QString& text : {QStringLiteral("\ufeffname\n"), QStringLiteral("\ufeff\ufeff\n"),
+                                QStringLiteral("plain \ufeff inside\n"),
+                                QStringLiteral("\ufeffcaf\u00e9 \u0085\n")}) {
+        ASSERT_TRUE(writeText(path, text));
+        EXPECT_EQ(TextReader(path).readAll(), text);
+    }
+    // A text without one is written without a mark.
+    ASSERT_TRUE(writeText(path, QStringLiteral("plain")));
+    EXPECT_FALSE(testsupport::readFile(path).startsWith("\xEF\xBB\xBF"));
+    // Only the first mark is dropped, bytes of another encoding or not.
+    testsupport::writeFile(path, QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\xE9"));
+    EXPECT_EQ(TextReader(path).readAll(), QStringLiteral("\ufeffx\u00e9"));
+}
+
 TEST(Files, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
 {
     // The application's set-up ignores the size-limit signal, so that a

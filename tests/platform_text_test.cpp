@@ -3,6 +3,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 using namespace platform;
 
 struct ValCase {
@@ -26,6 +30,46 @@ TEST(Text, IntValDropsTheFraction)
 {
     EXPECT_EQ(intVal(QStringLiteral("-7.9")), -7);
     EXPECT_EQ(intVal(QStringLiteral("7.9x")), 7);
+}
+
+TEST(Text, WholeInRangeRefusesWhatDoesNotFit)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        const char* text;
+        qint64 min, max;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {"90", 0, 100, 90},
+        {"90.9", 0, 100, 90},
+        {"-7.9x", -10, 10, -7},
+        {"", 0, 100, 0},
+        {"abc", 0, 100, 0},
+        {"101", 0, 100, std::nullopt},
+        {"-1", 0, 100, std::nullopt},
+        {"1e300", kMin, kMax, std::nullopt},
+        {"-1e300", kMin, kMax, std::nullopt},
+        {"99999999999999999999", kMin, kMax, std::nullopt},
+        {"9223372036854775808", kMin, kMax, std::nullopt},
+        {"-9223372036854775808", kMin, kMax, kMin},
+        {"9223372036854774784", kMin, kMax, 9223372036854774784LL},
+        {"1e999", kMin, kMax, 0}, // no number val() takes: 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wholeInRange(QString::fromUtf8(c.text), c.min, c.max), c.expected) << c.text;
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(wholeInRange(nan, kMin, kMax), std::nullopt);
+    EXPECT_EQ(wholeInRange(inf, kMin, kMax), std::nullopt);
+    EXPECT_EQ(wholeInRange(-inf, kMin, kMax), std::nullopt);
+    EXPECT_EQ(wholeInRange(-0.5, 0, 1), 0);
+
+    // intVal: the same reading, 0 for anything beyond the 64-bit range.
+    EXPECT_EQ(intVal(QStringLiteral("1e300")), 0);
+    EXPECT_EQ(intVal(QStringLiteral("-99999999999999999999")), 0);
+    EXPECT_EQ(intVal(QStringLiteral("-12.5")), -12);
 }
 
 struct FormatCase {

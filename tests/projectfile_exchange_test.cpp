@@ -130,6 +130,18 @@ TEST(ExchangeFormat, ReaderSectionsAndMarkers)
     EXPECT_EQ(appendImportedNotes("old", "new"), "old\n\nnew");
 }
 
+TEST(ExchangeFormat, APauseNoSessionCanHaveReadsAsZero)
+{
+    const ExchangeData x = readText("d#@#9:00 AM#@#10:00 AM#@#1e300#@#1:00#@#60.00#@#60.00#@#A#@#\n"
+                                    "d#@#9:00 AM#@#10:00 AM#@#-99999999999999999999#@#1:00#@#60.00#@#60.00#@#B#@#\n"
+                                    "d#@#9:00 AM#@#10:00 AM#@#15#@#1:00#@#60.00#@#60.00#@#C#@#\n"
+                                    "expenseData\nflatrateData\npaymentsData\nprojectNotes\n\n\n");
+    ASSERT_EQ(x.sessions.size(), 3);
+    EXPECT_EQ(x.sessions[0].cells[sessionCol::Pause], "0");
+    EXPECT_EQ(x.sessions[1].cells[sessionCol::Pause], "0");
+    EXPECT_EQ(x.sessions[2].cells[sessionCol::Pause], "15");
+}
+
 TEST(ExchangeFormat, ReaderStopsAtTheEndOfTheFile)
 {
     const struct {

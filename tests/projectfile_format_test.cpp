@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace projectfile;
 
 namespace {
@@ -407,6 +409,9 @@ TEST(ProjectFileReader, ClosingLinesAndFooterNumbers)
         {"0", "0", "3.7", 0, 346, 3},        {"-5", "99.9", "", 0, 346, 0},
         {"300.9", "word", "-2", 300, 346, -2}, {"12", "", "1", 12, 346, 1},
         {"1", "500", "0", 1, 500, 0},          {"1", "150.9", "0", 1, 150, 0},
+        // Beyond any screen, or beyond the whole-number range: not set.
+        {"5000000000", "1e300", "1e300", 0, 346, 0},
+        {"-1e300", "99999999999999999999", "-99999999999999999999", 0, 346, 0},
     };
     for (const auto& c : cases) {
         QStringList footer(31);
@@ -417,6 +422,42 @@ TEST(ProjectFileReader, ClosingLinesAndFooterNumbers)
         EXPECT_EQ(d.controllerLeft, c.cLeft) << c.left.toStdString();
         EXPECT_EQ(d.splitterTop, c.splitterTop) << c.splitter.toStdString();
         EXPECT_EQ(d.lastPopupIndex, c.lastPopup) << c.popup.toStdString();
+    }
+}
+
+TEST(ProjectFileReader, SessionNumbersBeyondTheRangeReadAsZero)
+{
+    // Minutes or a pause that no session can have (beyond the 64-bit range
+    // or a million years) read as 0; other texts stay as stored.
+    const struct {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"1e300", "0"},          {"-1e300", "0"},         {"99999999999999999999", "0"},
+        {"9223372036854775808", "0"}, {"1e13", "0"},      {"-1e13", "0"},
+        {"90", "90"},            {"-15", "-15"},          {"1e3", "1e3"},
+        {"12.5", "12.5"},        {"", ""},                {"abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        const QString minutes = QString::fromUtf8(c.stored);
+        const QString line = "2026-12-01#@#9:00 AM#@#10:30 AM#@#" + minutes +
+                             "#@#Work#@##@#" + minutes + "#@#notbilled#@#60.00#@#90.00#@#";
+        for (const bool roundOn : {false, true}) {
+            ReadOptions o = testOptions();
+            o.roundOn = roundOn;
+            o.roundStep = 15;
+            const ProjectData d = readProjectLines(fileWith({line}, {}, {}), o);
+            ASSERT_EQ(d.sessions.size(), 1);
+            if (!roundOn)
+                EXPECT_EQ(d.sessions[0].cells[sessionCol::Minutes], c.read) << c.stored;
+            EXPECT_EQ(d.sessions[0].cells[sessionCol::Pause], c.read) << c.stored;
+
+            // The totals and the written file are built from these rows.
+            const QStringList written = writeProjectLines(d);
+            const ProjectData again = readProjectLines(written, o);
+            ASSERT_EQ(again.sessions.size(), 1);
+            EXPECT_EQ(again.sessions[0].cells, d.sessions[0].cells) << c.stored;
+        }
     }
 }
 
@@ -700,26 +741,34 @@ TEST(ProjectFilePaths, NamesThatMayNotBecomeFiles)
 
 TEST(ProjectFileWindow, StoredWindowBounds)
 {
-    ProjectData d;
-    d.windowLeft = "5000";
-    d.windowTop = "0";
-    d.windowWidth = "800";
-    d.windowHeight = "300";
-    auto b = storedWindowBounds(d, 3360, true);
-    ASSERT_TRUE(b.has_value());
-    EXPECT_EQ(b->left, 150);
-    EXPECT_FALSE(b->top.has_value());
-    EXPECT_EQ(b->width, 935);
-    EXPECT_EQ(b->height, 500);
-    d.windowLeft = "3000";
-    d.windowTop = "40";
-    d.windowWidth = "1200.7";
-    d.windowHeight = "700";
-    b = storedWindowBounds(d, 3360, true);
-    EXPECT_EQ(b->left, 3000);
-    EXPECT_EQ(b->top, 40);
-    EXPECT_EQ(b->width, 1200);
-    EXPECT_FALSE(storedWindowBounds(d, 3360, false).has_value());
-    d.windowLeft.clear();
-    EXPECT_FALSE(storedWindowBounds(d, 3360, true).has_value());
+    const struct {
+        const char *left, *top, *width, *height;
+        qint64 bLeft;
+        std::optional<qint64> bTop;
+        qint64 bWidth, bHeight;
+    } cases[] = {
+        {"5000", "0", "800", "300", 150, std::nullopt, 935, 500},
+        {"3000", "40", "1200.7", "700", 3000, 40, 1200, 700},
+        {"-300", "-20", "935", "500", -300, -20, 935, 500},
+        // Numbers no screen can have: the placement the window takes
+        // without them, never a conversion that overflows.
+        {"-99999999999", "5e12", "1e300", "99999999999999999999", 150, std::nullopt, 935, 500},
+        {"1e300", "-1e300", "-1e300", "2e6", 150, std::nullopt, 935, 500},
+    };
+    for (const auto& c : cases) {
+        ProjectData d;
+        d.windowLeft = c.left;
+        d.windowTop = c.top;
+        d.windowWidth = c.width;
+        d.windowHeight = c.height;
+        const auto b = storedWindowBounds(d, 3360, true);
+        ASSERT_TRUE(b.has_value()) << c.left;
+        EXPECT_EQ(b->left, c.bLeft) << c.left;
+        EXPECT_EQ(b->top, c.bTop) << c.top;
+        EXPECT_EQ(b->width, c.bWidth) << c.width;
+        EXPECT_EQ(b->height, c.bHeight) << c.height;
+        EXPECT_FALSE(storedWindowBounds(d, 3360, false).has_value());
+        d.windowLeft.clear();
+        EXPECT_FALSE(storedWindowBounds(d, 3360, true).has_value());
+    }
 }

@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
+#include "platform/Text.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
@@ -342,6 +343,35 @@ TEST_F(ProjectWindowData, AFileEndingEarlyOpensWithDefaultsAndIsWrittenWhole)
     EXPECT_EQ(lines.size(), 44 + 2);
     EXPECT_EQ(statusLine(lines), "On Hold");
     EXPECT_EQ(lines.value(4), "expenseData#@#Taxi#@#12.50#@#0#@#2026-01-02#@#billed");
+}
+
+TEST_F(ProjectWindowData, SessionMinutesBeyondTheRangeOpenAsZero)
+{
+    // Minutes far beyond any session once overflowed the whole-number
+    // conversion of the totals and took the application down.
+    const QString path = pathOf("Acme - Huge");
+    testsupport::writeFile(path, "50.00\n0:00\n0.00\n"
+                                 "2026-01-05#@#9:00 AM#@#10:30 AM#@#1e300#@#A#@##@#0#@#notbilled#@#60.00\n"
+                                 "2026-01-06#@#9:00 AM#@#10:30 AM#@#-1e300#@#B#@##@#0#@#notbilled#@#60.00\n"
+                                 "2026-01-07#@#9:00 AM#@#10:30 AM#@#99999999999999999999#@#C#@##@#0#@#notbilled#@#60.00\n"
+                                 "2026-01-08#@#9:00 AM#@#10:30 AM#@#90#@#D#@##@#1e300#@#notbilled#@#60.00\n"
+                                 "#@#\nOn Hold\n");
+    logWindow* w = app->displayProject(path);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->listbox1->ListCount(), 4);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(w->listbox1->Cell(r, 4), "0:00") << r;
+        EXPECT_EQ(w->listbox1->Cell(r, 6), "0.00") << r;
+    }
+    EXPECT_EQ(w->listbox1->Cell(3, 3), "0");
+    EXPECT_EQ(w->listbox1->Cell(3, 4), "1:30");
+
+    // The opening save wrote the clear values.
+    const QStringList lines = fileLines(path);
+    EXPECT_EQ(lines.value(1), "1:30");
+    EXPECT_EQ(lines.value(2), "90.00");
+    EXPECT_EQ(platform::nthField(lines.value(3), "#@#", 4), "0");
+    EXPECT_EQ(platform::nthField(lines.value(6), "#@#", 7), "0");
 }
 
 // ---- when a save writes --------------------------------------------------------------

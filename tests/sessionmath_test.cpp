@@ -10,6 +10,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace sessionMath;
 
 namespace {
@@ -177,6 +179,9 @@ TEST(SessionRounding, HmTextOfMinutes)
     } cases[] = {
         {0, "0:00"},      {5, "0:05"},      {65, "1:05"},    {600, "10:00"},
         {1505, "25:05"},  {-15, "-0:15"},   {-75, "-1:15"},
+        // The ends of the whole-number range: no sign flip can overflow.
+        {std::numeric_limits<qint64>::min(), "-153722867280912930:08"},
+        {std::numeric_limits<qint64>::max(), "153722867280912930:07"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hmText(c.minutes), s(c.text)) << c.minutes;

@@ -94,6 +94,18 @@ TEST_F(SettingsClients, LineOfTabsIsAnEmptyClient)
     EXPECT_EQ(testsupport::readFile(file), QByteArray("\t\t\t\t\t\t\nAnn\t\t\t\t\t\t\n"));
 }
 
+TEST_F(SettingsClients, NulBytesAreDroppedSoTheSavedFileCanBeImported)
+{
+    testsupport::writeFile(file, QByteArray("A\0nn\t5\0\n\0\nBob\n", 14));
+    PrefsModule::getClients();
+    ASSERT_EQ(PrefsModule::clientCount, 2);
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientName, "Ann");
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientPhone, "5");
+    EXPECT_EQ(PrefsModule::clientClassData[1].ClientName, "Bob");
+    ASSERT_TRUE(PrefsModule::saveClients());
+    EXPECT_FALSE(testsupport::readFile(file).contains('\0'));
+}
+
 TEST_F(SettingsClients, RoundTripKeepsEveryStoredField)
 {
     ClientClass a = client(QStringLiteral("Ann Lee"), QStringLiteral("Lee & Söhne"));

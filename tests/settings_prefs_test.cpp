@@ -404,6 +404,24 @@ TEST_F(SettingsPrefs, TextsTheFileCannotCarryAreKnownBeforeTheyAreStored)
     }
 }
 
+TEST_F(SettingsPrefs, TextsReadFromTheFileSaveBackTheSame)
+{
+    // Other line breaks a file may hold read as the one the writer keeps.
+    const struct {
+        QString line;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("a\u2028b\u2029c"), QStringLiteral("a\nb\nc")},
+        {QStringLiteral("a#^#b\u2028"), QStringLiteral("a\nb\n")},
+        {QStringLiteral("x\u0085y"), QStringLiteral("x\u0085y")},
+    };
+    for (const auto& c : cases) {
+        const QString text = PrefsModule::decodeText(c.line);
+        EXPECT_EQ(text, c.text) << c.line.toStdString();
+        EXPECT_EQ(PrefsModule::decodeText(PrefsModule::encodeText(text)), text) << c.line.toStdString();
+    }
+}
+
 TEST_F(SettingsPrefs, FlagsReadTrueOnlyForTrue)
 {
     writePrefs(defaultLines({{15, "TRUE"}, {16, "yes"}, {17, "1"}, {19, "False"}, {20, "True"},

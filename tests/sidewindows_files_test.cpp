@@ -221,6 +221,21 @@ TEST(LinkListFile, WhatTheFileCannotCarryIsRefused)
     for (const char* value : {"www.example.com/#", "a###b", "x@@@y", "www.a.com\rb"})
         EXPECT_FALSE(linkValueProblem(QString::fromUtf8(value)).isEmpty()) << value;
     EXPECT_EQ(storableLinkName(QStringLiteral("report@@")), QStringLiteral("report"));
+
+    // Read from a file, what the file cannot carry back is made storable,
+    // so that a save reads back the same.
+    const struct {
+        QString text;
+        QList<Link> links;
+    } read[] = {
+        {QStringLiteral("Site@@"), {{"Site", ""}}},
+        {QStringLiteral("a@@@b\n\n"), {{"a", "b "}}},
+        {QStringLiteral("two\r\nlines@@@x\ry###n@@@v"), {{"two lines", "x y"}, {"n", "v"}}},
+    };
+    for (const auto& c : read) {
+        EXPECT_EQ(parseLinkList(c.text), c.links) << c.text.toStdString();
+        EXPECT_EQ(parseLinkList(linkListText(c.links)), c.links) << c.text.toStdString();
+    }
 }
 
 TEST(QuickSessionRules, ClockAndPauseRounding)

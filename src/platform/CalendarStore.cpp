@@ -69,18 +69,23 @@ QString ownLineBreaks(const QString& text)
     return out;
 }
 
-bool writeCalendar(const QString& path, icalcomponent* calendar, QString* error)
+// The calendar as libical writes it; empty when it cannot.
+QByteArray calendarText(icalcomponent* calendar)
 {
     char* text = icalcomponent_as_ical_string_r(calendar);
-    if (!text) {
-        if (error)
-            *error = QStringLiteral("The calendar could not be written.");
-        return false;
-    }
-    const QString content = QString::fromUtf8(text);
+    if (!text)
+        return {};
+    const QByteArray out(text);
     icalmemory_free_buffer(text);
+    return out;
+}
+
+// Writes the text's bytes as libical made them: bytes of another encoding
+// that the file held stay as they were.
+bool writeCalendarText(const QString& path, const QByteArray& content, QString* error)
+{
     QString why;
-    if (!writeText(path, content, &why)) {
+    if (content.isEmpty() || !writeBytes(path, content, &why)) {
         if (error)
             *error = QStringLiteral("The calendar file \u201c%1\u201d could not be written. %2")
                          .arg(QDir::toNativeSeparators(path), why)
@@ -88,6 +93,11 @@ bool writeCalendar(const QString& path, icalcomponent* calendar, QString* error)
         return false;
     }
     return true;
+}
+
+bool writeCalendar(const QString& path, icalcomponent* calendar, QString* error)
+{
+    return writeCalendarText(path, calendarText(calendar), error);
 }
 
 // The content lines of an iCalendar text, unfolded (a line that begins
@@ -313,7 +323,20 @@ bool CalendarStore::addEvent(const QString& calendarName, const NewCalendarEvent
         icalcomponent_add_property(
             vevent, icalproperty_new_description(ownLineBreaks(event.notes).toUtf8().constData()));
     icalcomponent_add_component(calendar.get(), vevent); // the calendar owns it now
-    return writeCalendar(path, calendar.get(), error);
+
+    // libical does not write every value back the way it reads it (a value
+    // of blanks comes out as none, which it then refuses): a rewrite that
+    // would not read back whole and the same would spoil the file.
+    const QByteArray text = calendarText(calendar.get());
+    Component again(text.isEmpty() ? nullptr : icalparser_parse_string(text.constData()));
+    if (!again || icalcomponent_count_errors(again.get()) > 0 ||
+        !understoodWhole(text, again.get()) || calendarText(again.get()) != text) {
+        setFail(error, QStringLiteral("The calendar file \u201c%1\u201d holds entries that cannot "
+                                      "be written back unchanged; no event was added.")
+                           .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return writeCalendarText(path, text, error);
 }
 
 } // namespace platform

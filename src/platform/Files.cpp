@@ -113,7 +113,9 @@ QString decode(const QByteArray& bytes)
     QByteArrayView data(bytes);
     if (data.startsWith("\xEF\xBB\xBF"))
         data = data.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // One mark is the encoding's; a U+FEFF after it is the text's own.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(data);
     if (!utf8.hasError())
         return text;
@@ -133,7 +135,7 @@ QString decode(const QByteArray& bytes)
         while (run < n && (len = utf8SequenceAt(b, n, run)) > 0)
             run += len;
         if (run > i)
-            text += QString::fromUtf8(data.sliced(i, run - i));
+            text += utf8.decode(data.sliced(i, run - i));
         if (run < n) {
             text += QChar(char16_t(b[run]));
             ++run;
@@ -238,6 +240,11 @@ QString writeFailure(const QFileDevice& f, int err)
 
 bool writeText(const QString& path, const QString& text, QString* error)
 {
+    // The reader takes a leading U+FEFF for a byte order mark and drops it,
+    // so a text that itself begins with one is written behind a mark of its
+    // own: it then reads back whole.
+    if (text.startsWith(QChar(0xFEFF)))
+        return writeBytes(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), error);
     return writeBytes(path, text.toUtf8(), error);
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace platform {
 
@@ -127,12 +128,32 @@ QString roundedDigits(double a, int decimals)
 
 double val(const QString& text) { return leadingNumber(text); }
 
+std::optional<qint64> wholeInRange(double value, qint64 min, qint64 max)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double t = std::trunc(value);
+    // Exactly -2^63 .. 2^63 (exclusive) converts; compare before converting,
+    // since converting a double outside the range is undefined.
+    constexpr double kTwo63 = 9223372036854775808.0;
+    if (t < -kTwo63 || t >= kTwo63)
+        return std::nullopt;
+    const qint64 whole = static_cast<qint64>(t);
+    if (whole < min || whole > max)
+        return std::nullopt;
+    return whole;
+}
+
+std::optional<qint64> wholeInRange(const QString& text, qint64 min, qint64 max)
+{
+    return wholeInRange(val(text), min, max);
+}
+
 qint64 intVal(const QString& text)
 {
-    const double v = val(text);
-    if (v >= 9.2e18 || v <= -9.2e18)
-        return 0;
-    return static_cast<qint64>(std::trunc(v));
+    return wholeInRange(text, std::numeric_limits<qint64>::min(),
+                        std::numeric_limits<qint64>::max())
+        .value_or(0);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 
 // The number at the start of a text: "5.9" -> 5.9, "12abc" -> 12,
@@ -37,7 +39,17 @@ bool sameText(const QString& a, const QString& b);
 QString encodeLineBreaks(const QString& text, const QString& separator);
 QString decodeLineBreaks(const QString& text, const QString& separator);
 
-// The value as an integer, dropping the fraction toward zero (val-based).
+// The value as an integer, dropping the fraction toward zero (val-based);
+// 0 for a number beyond the 64-bit range.
 qint64 intVal(const QString& text);
+
+// The checked conversion for numbers read from files: the whole number of
+// a value (fraction dropped toward zero) when it lies within [min, max],
+// nothing when it does not (or is no finite number). A text is read as
+// val() reads it, so a text without a number gives 0. Every whole number
+// a reader takes from a file goes through this or intVal() before it is
+// used, so that no conversion or sum of stored numbers can overflow.
+std::optional<qint64> wholeInRange(double value, qint64 min, qint64 max);
+std::optional<qint64> wholeInRange(const QString& text, qint64 min, qint64 max);
 
 } // namespace platform

@@ -101,6 +101,7 @@ ExchangeData readExchangeLines(platform::TextReader& reader, ExchangeReadInfo* i
         switch (section) {
         case 0: {
             Row r = rowFromFields(line, kSessionColumns, 8);
+            r.cells[sessionCol::Pause] = sessionMinutes(r.cells[sessionCol::Pause]);
             r.cells[sessionCol::Notes] = fieldOf(line, 9, kSessionBreak, kCR);
             x.sessions.append(r);
             break;

@@ -1,6 +1,7 @@
 #include "projectfile/FileValues.h"
 
 #include "platform/Text.h"
+#include "projectwindow/SessionMath.h"
 
 #include <QHash>
 
@@ -193,6 +194,13 @@ QString dropSeconds(const QString& timeText)
         return timeText;
     const QString marker = platform::nthField(timeText, QStringLiteral(" "), 2);
     return before.left(n - 3) + u' ' + marker;
+}
+
+QString sessionMinutes(const QString& stored)
+{
+    const auto whole = platform::wholeInRange(stored, -sessionMath::kMinutesLimit,
+                                              sessionMath::kMinutesLimit);
+    return whole ? stored : QStringLiteral("0");
 }
 
 bool isBilled(const QString& word) { return platform::sameText(word, QStringLiteral("billed")); }

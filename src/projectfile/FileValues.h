@@ -77,6 +77,12 @@ QString fieldOf(const LineFields& line, int n, const QString& marker = QString()
 // other text ("10:15:tbd") is kept as it is.
 QString dropSeconds(const QString& timeText);
 
+// The minutes or the pause of a session as stored: "0" for a number no
+// session can have (beyond sessionMath::kMinutesLimit either way, or beyond
+// the whole-number range), else the text as it is. Such a number would
+// overflow the conversions and sums of the session arithmetic.
+QString sessionMinutes(const QString& stored);
+
 // "billed" when the word is "billed" in any letter case, else "notbilled".
 QString billedWord(const QString& word);
 bool isBilled(const QString& word);

@@ -26,6 +26,14 @@ const QString kSessionNotesMarker = QStringLiteral("*#^");
 const QString kLineMarker = QStringLiteral("@#@");   // message, page setup
 const QString kNotesMarker = QStringLiteral("###");  // project notes
 const QString kLF = QStringLiteral("\n");
+// Screen positions and sizes are taken only within this many pixels either
+// way: far beyond any screen, and well within what a window can be given.
+constexpr qint64 kMaxPixels = 1'000'000;
+
+std::optional<qint64> pixels(const QString& text, qint64 min = -kMaxPixels)
+{
+    return platform::wholeInRange(text, min, kMaxPixels);
+}
 
 // A cell of a row, read in place (the writer reads every cell of every row).
 const QString& cellOf(const Row& row, int column)
@@ -162,7 +170,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     for (QDate* date : dates)
         *date = platform::parseDate(in.next());
     const QString splitter = in.next();
-    d.splitterTop = platform::val(splitter) < 100 ? 346 : platform::intVal(splitter);
+    d.splitterTop = pixels(splitter, 100).value_or(346);
     d.travelDistance = decodeValue(in.next());
     d.travelRate = decodeValue(in.next());
     d.travelAmount = decodeValue(in.next());
@@ -194,12 +202,12 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     }
 
     // Closing lines
-    const qint64 left = platform::intVal(current);
-    const qint64 top = platform::intVal(in.next());
-    if (left > 0)
-        d.controllerLeft = left;
-    if (top > 0)
-        d.controllerTop = top;
+    const std::optional<qint64> left = pixels(current, 1);
+    const std::optional<qint64> top = pixels(in.next(), 1);
+    if (left)
+        d.controllerLeft = *left;
+    if (top)
+        d.controllerTop = *top;
     d.screenIndex = platform::intVal(in.next());
     d.projectChanged = platform::sameText(in.next(), QStringLiteral("true"));
 
@@ -283,7 +291,7 @@ Row parseSessionLine(QStringView line, const ReadOptions& options)
     c[sessionCol::Start] = dropSeconds(fieldOf(l, 2));
     c[sessionCol::End] = dropSeconds(fieldOf(l, 3));
     c[sessionCol::Category] = fieldOf(l, 11);
-    QString minutes = fieldOf(l, 4);
+    QString minutes = sessionMinutes(fieldOf(l, 4));
     if (options.roundOn)
         minutes = QString::number(sessionMath::roundTime(minutes, options.roundStep));
     c[sessionCol::Time] = minutes;
@@ -292,7 +300,7 @@ Row parseSessionLine(QStringView line, const ReadOptions& options)
     c[sessionCol::Rate] = rate.isEmpty() ? options.defaultRate : rate;
     c[sessionCol::Description] = fieldOf(l, 5);
     c[sessionCol::Notes] = fieldOf(l, 6);
-    c[sessionCol::Pause] = fieldOf(l, 7);
+    c[sessionCol::Pause] = sessionMinutes(fieldOf(l, 7));
     c[sessionCol::Billed] = fieldOf(l, 8);
     c[sessionCol::Amount] = fieldOf(l, 10);
     r.checked = isBilled(c[sessionCol::Billed]);
@@ -528,13 +536,12 @@ std::optional<WindowBounds> storedWindowBounds(const ProjectData& d, qint64 scre
     if (d.windowLeft.isEmpty() || !saveWindowPositions)
         return std::nullopt;
     WindowBounds b;
-    b.left = platform::intVal(d.windowLeft);
-    if (screensWidthSum < b.left)
-        b.left = 150;
-    if (platform::val(d.windowTop) != 0)
-        b.top = platform::intVal(d.windowTop);
-    b.width = platform::val(d.windowWidth) >= 935 ? platform::intVal(d.windowWidth) : 935;
-    b.height = platform::val(d.windowHeight) >= 500 ? platform::intVal(d.windowHeight) : 500;
+    const std::optional<qint64> left = pixels(d.windowLeft);
+    b.left = left && *left <= screensWidthSum ? *left : 150;
+    if (const std::optional<qint64> top = pixels(d.windowTop); top && *top != 0)
+        b.top = *top;
+    b.width = pixels(d.windowWidth, 935).value_or(935);
+    b.height = pixels(d.windowHeight, 500).value_or(500);
     return b;
 }
 

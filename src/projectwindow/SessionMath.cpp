@@ -14,11 +14,7 @@ namespace sessionMath {
 
 namespace {
 
-// Whole numbers read from cells are kept within a range where sums and
-// products of a few of them cannot overflow; no real duration comes close.
-constexpr qint64 kLimit = 1'000'000'000'000LL;
-
-qint64 clampWhole(qint64 v) { return std::clamp(v, -kLimit, kLimit); }
+qint64 clampWhole(qint64 v) { return std::clamp(v, -kMinutesLimit, kMinutesLimit); }
 
 // How far a timed session's clock minutes (with its pauses) may fall short
 // of the span of its Start and End: seconds dropped at both ends and each
@@ -163,8 +159,13 @@ qint64 countedMinutes(const QString& minutesText, const Rounding& rounding)
 
 QString hmText(qint64 minutes)
 {
-    if (minutes < 0)
-        return u'-' + hmText(-minutes);
+    if (minutes < 0) {
+        // The magnitude as unsigned: the most negative whole number has no
+        // positive counterpart.
+        const quint64 m = 0 - quint64(minutes);
+        return QStringLiteral("-") + QString::number(m / 60) + u':' +
+               QStringLiteral("%1").arg(m % 60, 2, 10, QLatin1Char('0'));
+    }
     // The texts of the first two days' minutes are kept once made: a list
     // shows the same few durations on many rows, and opening a project
     // writes one per row.

@@ -72,6 +72,12 @@ struct Rounding {
 
 constexpr qint64 kMinutesPerDay = 24 * 60;
 
+// The largest number of minutes (either way) a session, a pause or a
+// rounding step can have: about 1.9 million years. Whole numbers read from
+// cells are kept within it, so that sums and products of a few of them
+// cannot overflow.
+constexpr qint64 kMinutesLimit = 1'000'000'000'000LL;
+
 // ---- The session clock --------------------------------------------------
 
 // Seconds from the clock's reference moment to now; never below 0 (a clock

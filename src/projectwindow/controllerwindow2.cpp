@@ -193,12 +193,14 @@ void controllerwindow2::setParentWindow(logWindow* window)
     if (myParent)
         myParent->removeEventFilter(this);
     myParent = window;
+    watched_ = window;
     if (!window)
         return;
     window->installEventFilter(this);
     // The controller goes with its window.
     connect(window, &QObject::destroyed, this, [this] {
         myParent = nullptr;
+        watched_ = nullptr;
         close();
     });
 }
@@ -370,7 +372,7 @@ void controllerwindow2::closeEvent(QCloseEvent* event)
 
 bool controllerwindow2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == myParent.data() && event->type() == QEvent::Close) {
+    if (watched == watched_ && event->type() == QEvent::Close) {
         // Whether the window really closes (its close question may keep it
         // open) is known once the event has been handled.
         QTimer::singleShot(0, this, [this] {

@@ -107,6 +107,11 @@ private:
     void layoutRightSide();
 
     bool closedOnce_ = false;
+    // The project window as the object whose events the controller
+    // watches. Events reach the filter while that window is being
+    // destroyed, when it is no longer a logWindow: they are told apart by
+    // this address, never by a cast.
+    const QObject* watched_ = nullptr;
     QPoint dragOffset_;
     bool dragging_ = false;
 };

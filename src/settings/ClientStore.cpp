@@ -98,7 +98,9 @@ void getClients()
     gReadFailed = false;
     clientCount = 0;
     while (!reader.atEnd()) {
-        const QString line = reader.readLine();
+        // A NUL is no character anyone types: it is damage, and the client
+        // import refuses a file that holds one, so it is not kept.
+        const QString line = reader.readLine().remove(QChar(0));
         if (line.isEmpty())
             continue;
         addClient(clientFromLine(line, clientCount));

@@ -199,7 +199,12 @@ double decodeReal(const QString& line) { return platform::val(line); }
 
 QString encodeText(const QString& value) { return platform::encodeLineBreaks(value, kPrefsLineBreak); }
 
-QString decodeText(const QString& line) { return platform::decodeLineBreaks(line, kPrefsLineBreak); }
+// Every line break the file holds (U+2028 and U+2029 as well) reads as the
+// one the writer writes as the marker, so that the next save reads back the same.
+QString decodeText(const QString& line)
+{
+    return platform::encodeLineBreaks(platform::decodeLineBreaks(line, kPrefsLineBreak), QStringLiteral("\n"));
+}
 
 bool carriesText(const QString& value)
 {

@@ -60,7 +60,7 @@ qint64 decodeWhole(const QString& line);
 QString encodeReal(double value);
 double decodeReal(const QString& line);
 QString encodeText(const QString& value);  // every line break becomes "#^#"
-QString decodeText(const QString& line);   // every "#^#" becomes "\n"
+QString decodeText(const QString& line);   // every "#^#" and line break becomes "\n"
 // True when a text value reads back from the file as it is (line breaks as
 // LF). The file has no escapes, so a value that holds "#^#" itself, or "#^"
 // right before a line break, cannot be kept; where such a value is typed,

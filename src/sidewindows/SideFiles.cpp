@@ -183,6 +183,17 @@ QString linkListFile(const QString& dataFolder, const QString& projectFile)
     return platform::child(platform::child(dataFolder, kFileListsFolder), name);
 }
 
+namespace {
+
+QString lineBreaksAsBlanks(const QString& text)
+{
+    QString out = platform::encodeLineBreaks(text, QStringLiteral(" "));
+    out.replace(QChar(0x85), u' ');
+    return out;
+}
+
+} // namespace
+
 QString linkListText(const QList<Link>& links)
 {
     QStringList rows;
@@ -202,9 +213,13 @@ QList<Link> parseLinkList(const QString& text)
     QList<Link> links;
     if (t.isEmpty())
         return links;
+    // What the file cannot carry back (a line break, which the last row
+    // would lose, or a name ending in "@", which a row without a value can
+    // hold) is made storable here, so that the next save keeps every field
+    // where it was.
     for (const QString& piece : t.split(kLinkSeparator)) {
         const QStringList parts = piece.split(kLinkFieldSeparator);
-        links << Link{parts.value(0), parts.value(1)};
+        links << Link{storableLinkName(parts.value(0)), lineBreaksAsBlanks(parts.value(1))};
     }
     return links;
 }
@@ -246,8 +261,7 @@ QString linkValueProblem(const QString& value)
 
 QString storableLinkName(const QString& name)
 {
-    QString n = platform::encodeLineBreaks(name, QStringLiteral(" "));
-    n.replace(QChar(0x85), u' ');
+    QString n = lineBreaksAsBlanks(name);
     n.replace(kLinkSeparator, QStringLiteral(" "));
     n.replace(kLinkFieldSeparator, QStringLiteral(" "));
     while (n.endsWith(u'@'))

@@ -1,0 +1,45 @@
+#pragma once
+// What the fuzz targets share: a private home folder, desktop services that
+// show nothing, the input as a file, and the checks that stop the run.
+//
+// A target reads the input with the application's own reader, runs what
+// the application computes from what was read, writes it with the
+// application's writer and reads that again: the second read must give
+// the same values (a round trip never changes data). A difference, like a
+// crash or a sanitizer report, stops the run, and libFuzzer keeps the input.
+
+#include "projectwindow/SessionMath.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+namespace fuzz {
+
+// Before the first input (this library's LLVMFuzzerInitialize): HOME and
+// the XDG folders in a scratch folder of this run (below
+// HOURVANE_FUZZ_SCRATCH, else the temporary folder), and desktop services
+// that show nothing and open nothing.
+
+// An empty folder for this input (emptied on every call).
+QString freshFolder();
+
+// The input bytes as a file (its folder is created).
+void writeBytes(const QString& path, const uint8_t* data, size_t size);
+
+// Stop the run, with both sides printed, when they differ.
+void expectSame(const char* what, const QStringList& first, const QStringList& second);
+void expectSame(const char* what, const QString& first, const QString& second);
+// Stop the run when a condition that must hold does not.
+void expectTrue(const char* what, bool condition, const QString& detail = QString());
+
+// Rows as text for comparisons: the check box, then every cell except the
+// skipped columns.
+QStringList rowLines(const QList<sessionMath::ListRow>& rows,
+                     std::initializer_list<int> skipColumns = {});
+
+} // namespace fuzz

@@ -1,0 +1,175 @@
+// The project data file: the project reader, what opening a project
+// computes from what it read (times, amounts, totals, window bounds), the
+// manager's readers of the same file (list line, summary, status rewrite),
+// and the round trip read -> write -> read.
+
+#include "FuzzSupport.h"
+
+#include "manager/ProjectList.h"
+#include "manager/ProjectSummary.h"
+#include "manager/StatusRewrite.h"
+#include "platform/Amount.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "projectfile/FileValues.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/SideFiles.h"
+#include "projectwindow/Totals.h"
+
+#include <QFile>
+
+using namespace projectfile;
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+
+// Every value the reader hands the window, as text. The splitter position
+// is read only (the file always stores 0) and the stored totals are the
+// writer's own computation, so neither is part of the round trip.
+QStringList dump(const ProjectData& d)
+{
+    auto date = [](const QDate& x) { return x.isValid() ? platform::sqlDate(x) : QStringLiteral("-"); };
+    QStringList out{d.rate, d.status, d.statusDate, d.taxRate, d.showTaxes ? "tax" : "notax",
+                    d.currency, d.windowLeft, d.windowTop, d.windowWidth, d.windowHeight,
+                    d.pageSetup, d.useInvoiceNumber ? "num" : "nonum", d.invoiceNumber,
+                    d.orderNumber, d.balance, d.message, d.credit, d.discount,
+                    date(d.sentDate), date(d.overdueDate), date(d.paidDate), date(d.holdDate),
+                    date(d.begunDate), date(d.completedDate), d.travelDistance, d.travelRate,
+                    d.travelAmount, d.notes, QString::number(d.lastPopupIndex), d.dueDate,
+                    QString::number(d.controllerLeft), QString::number(d.controllerTop),
+                    QString::number(d.screenIndex), d.projectChanged ? "changed" : "unchanged"};
+    // Column 9 of a session holds the billed word as the file spelled it;
+    // the writer spells it from the check box, which the rows keep.
+    out << QStringLiteral("sessions") << fuzz::rowLines(d.sessions, {sessionCol::Billed});
+    out << QStringLiteral("expenses") << fuzz::rowLines(d.expenses);
+    out << QStringLiteral("flat rates") << fuzz::rowLines(d.flatRates);
+    out << QStringLiteral("payments") << fuzz::rowLines(d.payments);
+    return out;
+}
+
+// What opening a project computes from the rows, on copies.
+void computeAsTheWindowDoes(const ProjectData& d, const ReadOptions& o)
+{
+    QList<Row> sessions = d.sessions, expenses = d.expenses, flatRates = d.flatRates,
+               payments = d.payments;
+    const sessionMath::Rounding rounding{o.roundOn, o.roundStep};
+    sessionMath::convertToHM(sessions, rounding);
+    sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
+    totals::ProjectOptions po;
+    po.sessions = {rounding, d.rate, d.showTaxes, d.taxRate};
+    po.currency = totals::currencyText(d.currency, QStringLiteral("$"));
+    po.travelAmount = d.travelAmount;
+    po.balance = d.balance;
+    po.discount = d.discount;
+    totals::recalcProject(sessions, expenses, flatRates, payments, po);
+    totals::uncheckedSessions(sessions);
+    totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate);
+    convToSQLDate(sessions);
+    for (const Row& r : d.sessions) {
+        Row copy = r;
+        sessionMath::reCalcTotalSecs(copy);
+        sessionMath::adjustElapsedTime(copy, QDateTime(kToday, QTime(12, 0)), rounding);
+    }
+    storedWindowBounds(d, 3 * 1920, true);
+    statusDateFromStored(d.storedStatusDate, kToday);
+    dueDateLabel(d.dueDate);
+}
+
+// The manager reads the file the writer wrote: the same values.
+void checkManagerReaders(const QStringList& written, const ProjectData& d)
+{
+    const QString text = written.join(u'\n') + u'\n';
+    platform::TextReader lineReader = platform::TextReader::fromText(text);
+    const projectList::ProjectSummaryLine s = projectList::readProjectSummaryLine(lineReader);
+    fuzz::expectSame("the manager's list line", QStringList{d.status, d.storedStatusDate, d.invoiceNumber, d.dueDate},
+                     QStringList{s.status, s.statusDate.trimmed(), s.invoiceNumber, s.dueDate});
+    projectList::StatusNames names = projectList::StatusNames::defaults();
+    projectList::isOverdue(s.status, s.statusDate, names, {true, 30, kToday});
+
+    platform::TextReader summaryReader = platform::TextReader::fromText(text);
+    const projectSummary::Summary m = projectSummary::readProjectSummary(summaryReader);
+    fuzz::expectSame("the manager's summary",
+                     QStringList{d.storedStatusDate, d.balance, d.credit, d.discount,
+                                 d.storedTotals.timeCharges, d.storedTotals.expenses,
+                                 d.storedTotals.flatRates, d.storedTotals.grandTotal,
+                                 d.storedTotals.payments},
+                     QStringList{m.statusDate.trimmed(), m.balance, m.credit, m.discount, m.sessions,
+                                 m.expenses, m.flatRates, m.grandTotal, m.payments});
+
+    // A status change rewrites two lines and nothing else.
+    const auto changed = statusRewrite::withStatus(written, QStringLiteral("Paid"),
+                                                   QStringLiteral("2027-01-02"));
+    fuzz::expectTrue("the status rewrite found no footer in a written file", changed.has_value());
+    ReadOptions o;
+    o.today = kToday;
+    ProjectData expected = d;
+    expected.status = QStringLiteral("Paid");
+    expected.statusDate = QStringLiteral("2027-01-02");
+    fuzz::expectSame("values other than the status in a status rewrite", dump(expected),
+                     dump(readProjectLines(*changed, o)));
+}
+
+WriteOptions writeOptionsOf(const ReadOptions& o) { return {o.roundOn, o.roundStep, o.currencyChar}; }
+
+void roundTrip(const ProjectData& first, const ReadOptions& o)
+{
+    const WriteOptions w = writeOptionsOf(o);
+    const QStringList written = writeProjectLines(first, w);
+    ReadInfo info;
+    const ProjectData second = readProjectLines(written, o, &info);
+    fuzz::expectTrue("a written file does not read back whole", info.isProjectFile && info.complete);
+    fuzz::expectSame("the project's values", dump(first), dump(second));
+    // From the second read on the file stays the same, byte for byte.
+    fuzz::expectSame("the written file", written, writeProjectLines(second, w));
+    checkManagerReaders(written, second);
+}
+
+// The manager changes the status of any file in the data folder that has a
+// lone "#@#" line: the project reader must then see the new status and
+// every other value as before.
+void checkStatusRewrite(const QString& path, const ProjectData& before, const ReadOptions& o)
+{
+    const QString copy = path + QStringLiteral(" copy");
+    QFile::copy(path, copy);
+    const auto result = statusRewrite::rewriteStatus(copy, QStringLiteral("Paid"),
+                                                     QStringLiteral("2027-01-02"));
+    if (result != statusRewrite::Result::Rewritten)
+        return;
+    ProjectData expected = before;
+    expected.status = QStringLiteral("Paid");
+    expected.statusDate = QStringLiteral("2027-01-02");
+    fuzz::expectSame("values other than the status in a status rewrite of the file", dump(expected),
+                     dump(readProjectFile(copy, o)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = fuzz::freshFolder() + QStringLiteral("/Acme - Fuzz");
+    fuzz::writeBytes(path, data, size);
+
+    // The manager reads every file in the data folder, project or not.
+    projectList::readProjectSummaryLine(path);
+    projectSummary::readProjectSummary(path);
+
+    for (const bool roundOn : {false, true}) {
+        ReadOptions o;
+        o.today = kToday;
+        o.roundOn = roundOn;
+        o.roundStep = 15;
+        o.defaultRate = QStringLiteral("50.00");
+        o.currencyChar = QStringLiteral("$");
+        ReadInfo info;
+        const ProjectData d = readProjectFile(path, o, &info);
+        if (!info.opened || !info.isProjectFile)
+            continue; // the window refuses the file; nothing else reads it
+        computeAsTheWindowDoes(d, o);
+        roundTrip(d, o);
+        if (!roundOn)
+            checkStatusRewrite(path, d, o);
+    }
+    return 0;
+}

@@ -1,0 +1,145 @@
+// The golden files under tests/data, one or more per kind of file the
+// application reads: each reads with its reader and writes back byte for
+// byte. They are also the starting inputs of the fuzz targets.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/WindowPositions.h"
+#include "manager/ProjectCreation.h"
+#include "platform/CalendarStore.h"
+#include "platform/Files.h"
+#include "projectfile/ExchangeFormat.h"
+#include "projectfile/RecentProjects.h"
+#include "projectfile/SideFiles.h"
+#include "settings/ClientStore.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+#include "sidewindows/SideFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString golden(const QString& name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/") + name);
+}
+
+QByteArray goldenBytes(const QString& name) { return testsupport::readFile(golden(name)); }
+
+// A copy of a golden file at path.
+void copyGolden(const QString& name, const QString& path) { testsupport::writeFile(path, goldenBytes(name)); }
+
+} // namespace
+
+TEST(GoldenFiles, ExchangeFileWritesBackAsItWas)
+{
+    projectfile::ExchangeReadInfo info;
+    const projectfile::ExchangeData x = projectfile::readExchangeFile(golden("exchange/full_export"), &info);
+    ASSERT_TRUE(info.complete);
+    ASSERT_EQ(x.sessions.size(), 2);
+    EXPECT_EQ(x.sessions[0].cells[projectfile::sessionCol::Notes], "Call client*#^Send notes\rThen wait");
+    EXPECT_EQ(x.notes, "Line one\nLine two");
+    const QString out = testsupport::makeTempFolder() + "/export";
+    ASSERT_TRUE(projectfile::writeExchangeFile(out, x));
+    EXPECT_EQ(testsupport::readFile(out), goldenBytes("exchange/full_export"));
+}
+
+TEST(GoldenFiles, ClientFileWritesBackAsItWas)
+{
+    PrefsModule::gDataFolder = testsupport::makeTempFolder("data");
+    const QString path = PrefsModule::clientFilePath();
+    copyGolden("clients/clients", path);
+    PrefsModule::getClients();
+    ASSERT_EQ(PrefsModule::clientCount, 2);
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientAddress, "1 Main St\nSpringfield");
+    EXPECT_EQ(PrefsModule::clientLabel(PrefsModule::clientClassData[0]), "Acme");
+    ASSERT_TRUE(PrefsModule::saveClients());
+    EXPECT_EQ(testsupport::readFile(path), goldenBytes("clients/clients"));
+}
+
+TEST(GoldenFiles, PreferencesWriteBackAsTheyWere)
+{
+    const QString path = PrefsModule::prefsFilePath();
+    copyGolden("preferences/preferences", path);
+    PrefsModule::getPrefs();
+    EXPECT_EQ(Globals::gUserMessage, "Thank you\nfor your business");
+    EXPECT_EQ(Module1::gSkin, "beige");
+    ASSERT_TRUE(PrefsModule::savePrefsOnQuit());
+    EXPECT_EQ(testsupport::readFile(path), goldenBytes("preferences/preferences"));
+    QFile::remove(path);
+}
+
+TEST(GoldenFiles, RecentProjectsWriteBackAsTheyWere)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    copyGolden("recent/recent_projects", projectfile::recentProjectsPath(data));
+    EXPECT_EQ(projectfile::readRecentProjects(data),
+              (QStringList{"Acme - Site", "Acme - Shop", "Globex - Audit"}));
+    // A project already listed keeps its place: the file stays as it was.
+    ASSERT_TRUE(projectfile::addToRecentProjects(data, "acme - shop"));
+    EXPECT_EQ(testsupport::readFile(projectfile::recentProjectsPath(data)), goldenBytes("recent/recent_projects"));
+}
+
+TEST(GoldenFiles, SideFilesWriteBackAsTheyWere)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    const struct {
+        const char* golden;
+        QString file;
+        int fields;
+    } stored[] = {{"sidefiles/regular_expenses", sideFiles::kRegularExpensesFile, 5},
+                  {"sidefiles/regular_flat_rate_items", sideFiles::kRegularFlatRateFile, 2}};
+    for (const auto& s : stored) {
+        copyGolden(s.golden, platform::child(data, s.file));
+        const QList<QStringList> rows = sideFiles::readRegularItems(data, s.file, s.fields);
+        ASSERT_EQ(rows.size(), 2) << s.golden;
+        ASSERT_TRUE(sideFiles::writeRegularItems(data, s.file, rows));
+        EXPECT_EQ(testsupport::readFile(platform::child(data, s.file)), goldenBytes(s.golden)) << s.golden;
+    }
+
+    const QList<sideFiles::Link> links =
+        sideFiles::parseLinkList(QString::fromUtf8(goldenBytes("sidefiles/file_list")));
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(links[1], (sideFiles::Link{"Mail", "ann@example.com"}));
+    EXPECT_EQ(sideFiles::linkListText(links).toUtf8(), goldenBytes("sidefiles/file_list"));
+
+    copyGolden("sidefiles/status_list", platform::child(data, "StatusList"));
+    const auto names = projectCreation::readStatusList(data);
+    ASSERT_TRUE(names.has_value());
+    EXPECT_EQ((*names)[projectList::Paid], "Paid");
+    ASSERT_TRUE(projectCreation::writeStatusList(data, *names));
+    EXPECT_EQ(testsupport::readFile(platform::child(data, "StatusList")), goldenBytes("sidefiles/status_list"));
+
+    const QStringList windowLines = platform::splitLines(QString::fromUtf8(goldenBytes("sidefiles/window_data")));
+    const QList<windowSpecsClass> specs = smartWindowsGlobals::parseWindowSpecLines(windowLines);
+    ASSERT_EQ(specs.size(), 2);
+    EXPECT_EQ(specs[1].theWidth, 1000);
+    EXPECT_EQ((smartWindowsGlobals::windowSpecLines(specs).join('\n') + '\n').toUtf8(),
+              goldenBytes("sidefiles/window_data"));
+
+    const QString notesFolder = platform::child(data, "Project Notes");
+    copyGolden("sidefiles/project_notes", platform::child(notesFolder, "Acme - Site Notes"));
+    EXPECT_EQ(projectfile::takeOlderNotes(data, "Acme - Site", false), QString("Line one\nLine two"));
+}
+
+TEST(GoldenFiles, CalendarKeepsEveryLineWhenAnEventIsAdded)
+{
+    const QString folder = testsupport::makeTempFolder("calendars");
+    copyGolden("calendar/work.ics", platform::child(folder, "Work.ics"));
+    platform::CalendarStore store(folder);
+    EXPECT_EQ(store.names(), QStringList{"Work"});
+    platform::NewCalendarEvent event;
+    event.title = "Globex - Audit due";
+    event.start = QDateTime(QDate(2027, 2, 1), QTime(14, 30));
+    QString error;
+    ASSERT_TRUE(store.addEvent("Work", event, &error)) << error.toStdString();
+    const QString after = QString::fromUtf8(testsupport::readFile(platform::child(folder, "Work.ics")));
+    for (const QString& line : QString::fromUtf8(goldenBytes("calendar/work.ics")).split("\r\n"))
+        EXPECT_TRUE(after.contains(line)) << line.toStdString();
+    EXPECT_TRUE(after.contains("SUMMARY:Globex - Audit due"));
+}
