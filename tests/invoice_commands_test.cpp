@@ -778,8 +778,9 @@ TEST_F(InvoiceMail, TheInvoiceGoesToTheProjectsClientAsAJpegOfTheWholeSheet)
     ASSERT_TRUE(QFileInfo(file).isFile());
     EXPECT_EQ(QFileInfo(file).fileName(), s("Invoice.jpg"));
     EXPECT_TRUE(file.startsWith(InvoiceWindow2::mailFolder()));
-    QImageReader reader(file);
-    EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+    // The file's own mark says JPEG.
+    EXPECT_TRUE(testsupport::readFile(file).startsWith(QByteArray("\xFF\xD8\xFF")));
+    QImageReader reader(file, "jpeg");
     const QImage picture = reader.read();
     EXPECT_EQ(picture.width(), 601);
     EXPECT_GT(picture.height(), 1500); // the whole invoice, nothing cut
