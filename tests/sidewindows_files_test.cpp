@@ -231,6 +231,7 @@ TEST(LinkListFile, WhatTheFileCannotCarryIsRefused)
         {QStringLiteral("Site@@"), {{"Site", ""}}},
         {QStringLiteral("a@@@b\n\n"), {{"a", "b "}}},
         {QStringLiteral("two\r\nlines@@@x\ry###n@@@v"), {{"two lines", "x y"}, {"n", "v"}}},
+        {QStringLiteral("Taxi@@@fare@#@@@cut###n@@@v"), {{"Taxi", "fare@"}, {"n", "v"}}},
     };
     for (const auto& c : read) {
         EXPECT_EQ(parseLinkList(c.text), c.links) << c.text.toStdString();

@@ -214,12 +214,16 @@ QList<Link> parseLinkList(const QString& text)
     if (t.isEmpty())
         return links;
     // What the file cannot carry back (a line break, which the last row
-    // would lose, or a name ending in "@", which a row without a value can
-    // hold) is made storable here, so that the next save keeps every field
-    // where it was.
+    // would lose, a name ending in "@", which a row without a value can
+    // hold, or a value ending in "#", which a third field cut off can leave)
+    // is made storable here, so that the next save keeps every field where
+    // it was.
     for (const QString& piece : t.split(kLinkSeparator)) {
         const QStringList parts = piece.split(kLinkFieldSeparator);
-        links << Link{storableLinkName(parts.value(0)), lineBreaksAsBlanks(parts.value(1))};
+        QString value = lineBreaksAsBlanks(parts.value(1));
+        while (value.endsWith(u'#'))
+            value.chop(1);
+        links << Link{storableLinkName(parts.value(0)), value};
     }
     return links;
 }
