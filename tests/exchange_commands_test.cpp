@@ -191,6 +191,15 @@ TEST_F(ExportCommands, CheckAllChecksEveryFieldAndTheHourvaneFormatKeepsTheTicks
     EXPECT_TRUE(w->CheckBox23->isChecked());
 }
 
+TEST_F(ExportCommands, ExportWithItsProjectWindowGoneSaysSo)
+{
+    ExportWindow2* w = ExportWindow2::showWindow();
+    window.reset();
+    w->PushButton1_Action();
+    EXPECT_TRUE(fakeServices().saveSuggestions.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{"Nothing was exported: no project window is open."});
+}
+
 TEST_F(ExportCommands, HourvaneFormatRunsTheExchangeExportAndStoresTheBoxes)
 {
     Globals::gExPayments = true;

@@ -7,6 +7,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
+#include "platform/Services.h"
 #include "platform/Windows.h"
 
 #include <QButtonGroup>
@@ -212,6 +213,9 @@ void ExportWindow2::PushButton1_Action()
             project->doExport();
         else
             project->doHVExport();
+    } else {
+        // Its project window closed while the choices were made.
+        platform::services().message(nullptr, QStringLiteral("Nothing was exported: no project window is open."));
     }
     close();
 }
