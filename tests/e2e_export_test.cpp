@@ -15,6 +15,7 @@
 #include "exchange/ExportWindow2.h"
 #include "exchange/SummaryExport.h"
 #include "exchange/copiedWindow.h"
+#include "platform/Amount.h"
 #include "platform/ListBox.h"
 #include "platform/Windows.h"
 #include "projectwindow/SessionMath.h"
@@ -210,8 +211,8 @@ TEST_F(ExportEndToEnd, SummaryOfAllProjectsHoldsTheProjectsFigures)
     for (const auto& [list, column] : {std::make_pair(w->exBox, sumCol::Expenses), std::make_pair(w->frbox, sumCol::FlatRates)}) {
         double sum = 0;
         for (int row = 0; row < list->ListCount(); ++row)
-            sum += exportRules::readAmount(list->Cell(row, itemCol::Amount));
-        EXPECT_DOUBLE_EQ(exportRules::readAmount(cell(column)), sum);
+            sum += platform::amountValue(list->Cell(row, itemCol::Amount));
+        EXPECT_DOUBLE_EQ(platform::amountValue(cell(column)), sum);
     }
 
     fakeServices().fileAnswers.enqueue(out + "/summary");

@@ -328,7 +328,7 @@ void App::Event_EnableMenuItems()
     // rather than doing nothing when chosen (a window's own enabling step
     // asks commandAvailable() before it turns one on).
     for (const auto& [item, windowClass] : windowCommands())
-        if (!openers_.contains(QString::fromLatin1(windowClass)))
+        if (!hasWindowOpener(QString::fromLatin1(windowClass)))
             if (platform::MenuItem* it = bar.find(QString::fromLatin1(item)))
                 it->setEnabled(false);
 

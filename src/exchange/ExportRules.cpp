@@ -32,7 +32,6 @@ bool hasLineBreak(const QString& text)
 
 } // namespace
 
-double readAmount(const QString& text) { return platform::amountValue(text); }
 
 // ---- Delimited export ------------------------------------------------------
 
@@ -197,7 +196,7 @@ QString textReport(const ExportedProject& p, const QDate& today)
     if (!p.discount.isEmpty())
         line(QStringLiteral("Discount:") + tab + p.discount);
     line();
-    line(QStringLiteral("GRAND TOTAL:") + tab + platform::format(readAmount(p.grandTotal), totals::kNegativeTotalPattern));
+    line(QStringLiteral("GRAND TOTAL:") + tab + platform::format(platform::amountValue(p.grandTotal), totals::kNegativeTotalPattern));
     return out;
 }
 

@@ -18,12 +18,6 @@
 
 namespace exportRules {
 
-// The amounts that labels, cells and file lines show, read by the
-// application's one amount reader (platform::amountValue: decimal comma,
-// currency in front, sign kept). Every amount an export reads goes through
-// it.
-double readAmount(const QString& text);
-
 // What the exports take from a project window, as it shows it.
 struct ExportedProject {
     QString title;          // the window's title: client part, " - ", project
@@ -101,7 +95,7 @@ QStringList delimitedLines(const ExportedProject& project, const DelimitedOption
 // amount and description, then its notes) with the sessions' total; every
 // expense, flat-rate item and payment (description and amount) with each
 // list's total; the balance forward, credit and discount when set; the
-// grand total, read with readAmount and written "-######0.00".
+// grand total, read with platform::amountValue and written "-######0.00".
 QString textReport(const ExportedProject& project, const QDate& today);
 
 // ---- Totals line -----------------------------------------------------------

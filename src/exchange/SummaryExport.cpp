@@ -1,6 +1,7 @@
 #include "exchange/SummaryExport.h"
 
 #include "exchange/ExportRules.h"
+#include "platform/Amount.h"
 #include "manager/ProjectList.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -66,10 +67,10 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName)
         }
         switch (projectfile::rowKind(l)) {
         case projectfile::RowKind::Expense:
-            expenses += exportRules::readAmount(projectfile::fieldOf(l, 3));
+            expenses += platform::amountValue(projectfile::fieldOf(l, 3));
             break;
         case projectfile::RowKind::FlatRate:
-            flatRates += exportRules::readAmount(projectfile::fieldOf(l, 4));
+            flatRates += platform::amountValue(projectfile::fieldOf(l, 4));
             break;
         case projectfile::RowKind::Session:
             break;

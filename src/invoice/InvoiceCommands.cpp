@@ -64,15 +64,6 @@ QString writeMailPicture(const QImage& picture)
     return path;
 }
 
-// The date of the project's present status, filed under that status.
-void setStatusDate(logWindow& project, const QDate& date)
-{
-    const QDate before = project.logStatusDateControl->dateValue();
-    project.logStatusDateControl->setDateValue(date);
-    if (project.logStatusDateControl->dateValue() == before)
-        project.logStatusDateControl_ValueChanged();
-}
-
 // The status a mailed invoice gives its project; the project is saved
 // with it (and its date) at once.
 void applyMailStatus(logWindow& project, bool paid)
@@ -89,7 +80,7 @@ void applyMailStatus(logWindow& project, bool paid)
         platform::picture(paid ? QStringLiteral("dollarsign30") : QStringLiteral("emailRound30")));
     project.logStatusDateControl->setEnabled(true);
     if (change.dateToday)
-        setStatusDate(project, platform::today());
+        project.setStatusDateValue(platform::today());
     project.statusUpdate();
 }
 

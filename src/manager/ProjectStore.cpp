@@ -365,11 +365,8 @@ bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows)
     for (logWindow* w : windows) {
         if (!w || !w->maySave())
             continue;
-        if (w->hasSession())
-            w->endSession(); // ends the session into the rows and writes them
-        // Written (again) for its answer: a failure is told once per window.
-        if (!w->saveTheData())
-            saved = false;
+        if (!(w->hasSession() ? w->endSession() : w->saveTheData()))
+            saved = false; // the window has told the user
     }
     return saved;
 }

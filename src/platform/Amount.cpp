@@ -105,8 +105,9 @@ Parsed parse(const QString& text)
             break;
         const qsizetype n = digitRun(t, i + 1);
         const bool thenSeparator = i + 1 + n < t.size() && isSeparator(t[i + 1 + n]);
-        const bool thenEnd = i + 1 + n >= t.size() || !isSeparator(t[i + 1 + n]);
-        if (n == 3 && number.size() > sign.size() && (thenSeparator || (grouping == c && thenEnd))) {
+        // Three digits then another separator group the thousands; so do three
+        // digits after the separator that grouped them before.
+        if (n == 3 && number.size() > sign.size() && (thenSeparator || grouping == c)) {
             grouping = c; // a thousands separator: dropped
             ++i;
             continue;

@@ -22,7 +22,6 @@ ProgressWindow::ProgressWindow(QWidget* parent, const QString& text)
 
 ProgressWindow::~ProgressWindow() = default;
 
-void ProgressWindow::setText(const QString& text) { dialog_->setLabelText(text); }
 
 bool ProgressWindow::step(qint64 done, qint64 total)
 {
@@ -34,6 +33,5 @@ bool ProgressWindow::step(qint64 done, qint64 total)
     return !dialog_->wasCanceled();
 }
 
-bool ProgressWindow::cancelled() const { return dialog_->wasCanceled(); }
 
 } // namespace platform

@@ -20,10 +20,8 @@ public:
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
 
-    void setText(const QString& text);
     // Shows done of total; false once the user has cancelled.
     bool step(qint64 done, qint64 total);
-    bool cancelled() const;
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;

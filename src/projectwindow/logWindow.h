@@ -501,7 +501,12 @@ public:
     // write only into the running session's row (RunningIndex), never into
     // another row when rows were moved or removed meanwhile.
     void startSession();
-    void endSession();
+    // Ends the running or paused session into its row and saves; the
+    // save's result (true when no session runs).
+    bool endSession();
+    // Files the date under the present status, also when the status date
+    // control already shows it.
+    void setStatusDateValue(const QDate& date);
     // Pause and resume. startPause acts only on a running clock, endPause
     // only on a pause in progress; doPause toggles (nothing without a
     // session); checkOtherProjects pauses the running sessions of the other
@@ -547,7 +552,7 @@ public:
     static void showButtonPicture(QWidget* button, const QString& name);
     // Points the invoice window at this project and brings it to the front
     // (an invoice window of another project closes first).
-    void openInvoiceWindow(bool hideFirst = true);
+    void openInvoiceWindow();
     // Project commands.
     // The project commands' part of the window's opening: the tax box,
     // toolbar states, heading, and the menu handlers.
@@ -642,8 +647,6 @@ public:
                     const QString& percent);
     // A list's rows as values: every cell and the billed box.
     static QList<sessionMath::ListRow> listRows(const platform::ListBox* list);
-    // The amount value of a text (platform::amountValue, the one reader).
-    static double convertCommas(const QString& text);
     static QString euroFormat(const QString& text) { return text; }
     // The time cell of a session row was typed: End (or Start) follows the
     // typed net time and the row is recalculated.
@@ -754,7 +757,6 @@ private:
     bool openRowDateEditor(platform::ListBox* list, int row, int column, int x);
     void sessionDateLeft(int row);
     // Project commands: helpers of the status menu, delete and the session clipboard.
-    void setStatusDateValue(const QDate& date);
     QList<QPersistentModelIndex> selectedSessionRows() const;
     void endSessionIfItsRowIn(const QList<QPersistentModelIndex>& rows);
 };

@@ -130,10 +130,10 @@ void logWindow::startSession()
     checkOtherProjects();
 }
 
-void logWindow::endSession()
+bool logWindow::endSession()
 {
     if (!hasSession())
-        return;
+        return true;
     if (pauseOn)
         endPause();
 
@@ -170,7 +170,7 @@ void logWindow::endSession()
     if (haveRow)
         newerRecalcRow(row);
     checkTabBullets();
-    saveTheData();
+    const bool saved = saveTheData();
 
     showButtonPicture(stopBtn, QStringLiteral("newstop32"));
     etTimeText->setText(QStringLiteral("00:00:00"));
@@ -179,6 +179,7 @@ void logWindow::endSession()
     Toolbar21->StartButton->setEnabled(true);
     Toolbar21->PauseButton->setEnabled(false);
     update();
+    return saved;
 }
 
 // ---- pause and resume ---------------------------------------------------------------

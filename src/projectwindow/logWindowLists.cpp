@@ -122,7 +122,6 @@ QList<ListRow> logWindow::listRows(const ListBox* list) { return list ? rowsOf(l
 
 // ---- the one reader of typed amounts -----------------------------------------
 
-double logWindow::convertCommas(const QString& text) { return platform::amountValue(text); }
 
 // ---- sessions: rows and totals -------------------------------------------------
 

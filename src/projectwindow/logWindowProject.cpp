@@ -343,7 +343,7 @@ void logWindow::Toolbar21_Action(const QString& itemName)
         deleteSelectedRows();
     } else if (is("InvBtn") || is("PaidBtn")) {
         Module1::gPaidInvoice = is("PaidBtn");
-        openInvoiceWindow(true);
+        openInvoiceWindow();
     } else if (is("regularBtn")) {
         showRegularItems();
     }
@@ -474,7 +474,7 @@ QWidget* logWindow::openInvoiceWindowWidget()
     return nullptr;
 }
 
-void logWindow::openInvoiceWindow(bool)
+void logWindow::openInvoiceWindow()
 {
     // The invoice window's opener points the window at the front project
     // window; make sure that is this one.
@@ -494,14 +494,14 @@ void logWindow::openInvoiceWindow(bool)
 bool logWindow::FileMakeInvoice_Action()
 {
     Module1::gPaidInvoice = false;
-    openInvoiceWindow(false);
+    openInvoiceWindow();
     return true;
 }
 
 bool logWindow::FileMakePaidInvoice_Action()
 {
     Module1::gPaidInvoice = true;
-    openInvoiceWindow(false);
+    openInvoiceWindow();
     return true;
 }
 

@@ -32,7 +32,7 @@ Figures projectFigures(const projectfile::ProjectValues& v)
     for (const projectfile::ItemValues& e : v.expenses) {
         const double amount = reports::amountOf(e.amount);
         const double tax = reports::amountOf(e.taxPercent);
-        f.expenses += tax == 0 ? amount : amount + amount * tax / 100.0;
+        f.expenses += amount + reports::taxOf(tax, amount);
     }
     for (const projectfile::ItemValues& r : v.flatRates)
         f.flatRate += reports::amountOf(r.amount);

@@ -230,17 +230,11 @@ QList<Link> parseLinkList(const QString& text)
 
 namespace {
 
-bool holdsLineBreak(const QString& text)
-{
-    for (const QChar c : text)
-        if (c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar(0x2028) || c == QChar(0x2029))
-            return true;
-    return false;
-}
-
 bool holdsLinkSeparator(const QString& text)
 {
-    return text.contains(kLinkSeparator) || text.contains(kLinkFieldSeparator) || holdsLineBreak(text);
+    // Every line break becomes a blank there, so the text changes only when
+    // it holds one.
+    return text.contains(kLinkSeparator) || text.contains(kLinkFieldSeparator) || lineBreaksAsBlanks(text) != text;
 }
 
 } // namespace
