@@ -352,7 +352,9 @@ bool copyLink(const QString& source, const QString& target, QString* error)
     return true;
 }
 
-bool copyBytes(const QString& source, const QString& target, QString* error, bool toDisk)
+} // namespace
+
+bool copyFileBytes(const QString& source, const QString& target, QString* error, bool toDisk)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -364,32 +366,33 @@ bool copyBytes(const QString& source, const QString& target, QString* error, boo
         setError(error, out.errorString());
         return false;
     }
+    // The target is this copy's own from here on: a failure removes it.
+    auto fail = [&](const QString& why) {
+        setError(error, why);
+        out.close();
+        out.remove();
+        return false;
+    };
     constexpr qint64 kChunk = 1 << 20;
     for (;;) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty()) {
-            if (in.error() != QFileDevice::NoError || !in.atEnd()) {
-                setError(error, in.errorString());
-                return false;
-            }
+            if (in.error() != QFileDevice::NoError || !in.atEnd())
+                return fail(in.errorString());
             break;
         }
-        if (out.write(chunk) != chunk.size()) {
-            setError(error, out.errorString());
-            return false;
-        }
+        if (out.write(chunk) != chunk.size())
+            return fail(out.errorString());
     }
     // On the disk before the copy can take the original's place.
-    if (toDisk && ::fsync(out.handle()) != 0) {
-        setError(error, systemError(errno));
-        return false;
-    }
+    if (toDisk && ::fsync(out.handle()) != 0)
+        return fail(systemError(errno));
     out.close();
+    if (out.error() != QFileDevice::NoError)
+        return fail(out.errorString());
     out.setPermissions(in.permissions());
     return true;
 }
-
-} // namespace
 
 ItemInfo itemInfo(const QString& path)
 {
@@ -455,7 +458,7 @@ QString copyBeside(const QString& source, const QString& folder, QString* error,
         return QString();
     }
     const QString copy = temporaryName(folder);
-    const bool ok = info.kind == ItemKind::Link ? copyLink(source, copy, error) : copyBytes(source, copy, error, toDisk);
+    const bool ok = info.kind == ItemKind::Link ? copyLink(source, copy, error) : copyFileBytes(source, copy, error, toDisk);
     if (!ok) {
         QFile::remove(copy);
         return QString();

@@ -96,6 +96,11 @@ bool sameItem(const QString& a, const QString& b);
 // it returns (wanted when the copy is to replace an item, so that a crash
 // cannot leave an empty file where a good one was).
 QString copyBeside(const QString& source, const QString& folder, QString* error = nullptr, bool toDisk = true);
+// Copies a file's bytes into a new file target (never over an existing one)
+// and gives it the source's permissions; with toDisk the copy is on the disk
+// before this returns. False, with the reason in *error, and no target left
+// behind, when it fails.
+bool copyFileBytes(const QString& source, const QString& target, QString* error = nullptr, bool toDisk = false);
 // Renames a complete copy over target in one step: target is then either
 // what it was or the copy, never a mixture. Replaces a file or a link, never
 // a folder.

@@ -1,5 +1,6 @@
 #include "reports/ReportValues.h"
 
+#include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "settings/Globals.h"
 
@@ -47,6 +48,8 @@ QString moneyText(double value, const QString& currency)
     return text.startsWith(u'-') ? u'-' + currency + text.mid(1) : currency + text;
 }
 
+QString moneyText(double value) { return moneyText(value, currency()); }
+
 double taxOf(double percent, double total) { return percent == 0 ? 0.0 : percent * total / 100.0; }
 
 QString clientOf(const QString& fileName) { return platform::nthField(fileName, kNameSeparator, 1); }
@@ -61,13 +64,10 @@ bool isClientsFile(const QString& fileName, const QString& client)
 QStringList statusRows(const QString& dataFolder)
 {
     const projectList::StatusNames names = projectList::StatusNames::current();
-    const QString path = dataFolder.isEmpty() ? QString() : platform::child(dataFolder, QStringLiteral("StatusList"));
-    QStringList lines;
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        lines = platform::readLines(path);
+    const std::optional<projectList::StatusNames> saved = projectCreation::readStatusList(dataFolder);
     QStringList rows;
     for (int i = 0; i < 7; ++i) {
-        const QString line = lines.value(i);
+        const QString line = saved ? (*saved)[i] : QString();
         rows << (line.isEmpty() ? names[i] : line);
     }
     return rows;

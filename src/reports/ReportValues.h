@@ -33,6 +33,8 @@ QString currency();
 // decimals, at least one digit before the point and no grouping; a
 // negative amount keeps its sign in front ("-$5.00").
 QString moneyText(double value, const QString& currency);
+// With the currency of the preferences.
+QString moneyText(double value);
 // The same without the currency (the tax figures).
 QString plainMoney(double value);
 

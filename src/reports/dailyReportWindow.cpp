@@ -82,13 +82,8 @@ void dailyReportWindow::showRows(const std::vector<sessionReport::Row>& rows)
 {
     reports::fillList(ListBox1, sessionReport::cellsOf(rows));
     totals_ = sessionReport::totalsOf(rows);
-    StaticText2->setText(formatAmount(totals_.amount));
+    StaticText2->setText(reports::moneyText(totals_.amount));
     StaticText5->setText(sessionReport::minutesText(totals_.minutes));
-}
-
-QString dailyReportWindow::formatAmount(double value)
-{
-    return reports::moneyText(value, reports::currency());
 }
 
 void dailyReportWindow::Canvas1_Action()
@@ -101,7 +96,7 @@ void dailyReportWindow::printReport(platform::Graphics& g)
     const QString title =
         QStringLiteral("Daily Report for ") + platform::abbreviatedDate(DateControl1->dateValue());
     const QString totalsLine = QStringLiteral("Totals: ") + StaticText5->text() +
-                               QStringLiteral("     ") + formatAmount(totals_.amount);
+                               QStringLiteral("     ") + reports::moneyText(totals_.amount);
     reportPrinting::printTable(g, sessionReport::sessionTable(title, reports::listRows(ListBox1, 4),
                                                               {{{totalsLine, 400}}}));
 }

@@ -41,8 +41,6 @@ public:
     bool _FileClose_Action();
     // Makes the report: the chosen day's sessions of every project file.
     void getProjects();
-    // The amount with the currency ("$12.50").
-    static QString formatAmount(double value);
     // The printed report on g's pages.
     void printReport(platform::Graphics& g);
 

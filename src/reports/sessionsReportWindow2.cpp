@@ -139,16 +139,11 @@ void sessionsReportWindow2::showRows(const std::vector<sessionReport::Row>& rows
 {
     reports::fillList(ListBox1, sessionReport::cellsOf(rows));
     totals_ = sessionReport::totalsOf(rows);
-    StaticText1->setText(formatAmount(totals_.amount));
+    StaticText1->setText(reports::moneyText(totals_.amount));
     StaticText7->setText(sessionReport::minutesText(totals_.minutes));
     // A percentage of 0 clears the tax.
     tax_ = reports::taxOf(reports::amountOf(taxPC->text()), totals_.amount);
     taxText->setText(reports::plainMoney(tax_));
-}
-
-QString sessionsReportWindow2::formatAmount(double value)
-{
-    return reports::moneyText(value, reports::currency());
 }
 
 void sessionsReportWindow2::Canvas1_Action()
@@ -162,8 +157,8 @@ void sessionsReportWindow2::printReport(platform::Graphics& g)
                           platform::sqlDate(DateControl1->dateValue()) + QStringLiteral(" to ") +
                           platform::sqlDate(DateControl2->dateValue());
     const QString totalsLine = QStringLiteral("Totals: ") + StaticText7->text() +
-                               QStringLiteral("     ") + formatAmount(totals_.amount);
-    const QString taxLine = QStringLiteral("Total Tax: ") + formatAmount(tax_);
+                               QStringLiteral("     ") + reports::moneyText(totals_.amount);
+    const QString taxLine = QStringLiteral("Total Tax: ") + reports::moneyText(tax_);
     reportPrinting::printTable(g, sessionReport::sessionTable(title, reports::listRows(ListBox1, 4),
                                                               {{{totalsLine, 300}}, {{taxLine, 300}}}));
 }

@@ -64,7 +64,6 @@ public:
     void loadpopup();
     // Makes the report for the dates and the client as they stand.
     void getProjects();
-    static QString formatAmount(double value);
     void printReport(platform::Graphics& g);
 
     bool isMakingReport() const;

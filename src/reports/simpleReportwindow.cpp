@@ -123,22 +123,17 @@ void simpleReportwindow::showRows(const std::vector<annualReport::Row>& rows)
     std::vector<QStringList> cells;
     cells.reserve(rows.size());
     for (const annualReport::Row& r : rows)
-        cells.push_back({r.project, formatAmount(r.sessions), formatAmount(r.expenses),
-                         formatAmount(r.flatRate), formatAmount(r.total), r.date});
+        cells.push_back({r.project, reports::moneyText(r.sessions), reports::moneyText(r.expenses),
+                         reports::moneyText(r.flatRate), reports::moneyText(r.total), r.date});
     reports::fillList(ListBox1, cells);
     totals_ = annualReport::totalsOf(rows);
-    StaticText2->setText(formatAmount(totals_.grand));
-    StaticText4->setText(formatAmount(totals_.sessions));
-    StaticText5->setText(formatAmount(totals_.expenses));
-    StaticText6->setText(formatAmount(totals_.flatRates));
+    StaticText2->setText(reports::moneyText(totals_.grand));
+    StaticText4->setText(reports::moneyText(totals_.sessions));
+    StaticText5->setText(reports::moneyText(totals_.expenses));
+    StaticText6->setText(reports::moneyText(totals_.flatRates));
     // A percentage of 0 clears the tax.
     tax_ = reports::taxOf(reports::amountOf(taxPC->text()), totals_.grand);
     taxText->setText(reports::plainMoney(tax_));
-}
-
-QString simpleReportwindow::formatAmount(double value)
-{
-    return reports::moneyText(value, reports::currency());
 }
 
 void simpleReportwindow::Canvas1_Action()
@@ -156,11 +151,11 @@ void simpleReportwindow::printReport(platform::Graphics& g)
                  {QStringLiteral("Flat Rate"), 380, false, {}},
                  {QStringLiteral("Total"), 460, false, {}}};
     t.rows = reports::listRows(ListBox1, 5);
-    t.closing = {{{QStringLiteral("Sessions: ") + formatAmount(totals_.sessions), 50},
-                  {QStringLiteral("Expenses: ") + formatAmount(totals_.expenses), 165},
-                  {QStringLiteral("Flat Rates: ") + formatAmount(totals_.flatRates), 280},
-                  {QStringLiteral("Total: ") + formatAmount(totals_.grand), 395}},
-                 {{QStringLiteral("Total Tax: ") + formatAmount(tax_), 395}}};
+    t.closing = {{{QStringLiteral("Sessions: ") + reports::moneyText(totals_.sessions), 50},
+                  {QStringLiteral("Expenses: ") + reports::moneyText(totals_.expenses), 165},
+                  {QStringLiteral("Flat Rates: ") + reports::moneyText(totals_.flatRates), 280},
+                  {QStringLiteral("Total: ") + reports::moneyText(totals_.grand), 395}},
+                 {{QStringLiteral("Total Tax: ") + reports::moneyText(tax_), 395}}};
     reportPrinting::printTable(g, t);
 }
 

@@ -56,7 +56,6 @@ public:
 
     // Makes the report for the year as it stands.
     void GetData();
-    static QString formatAmount(double value);
     void printReport(platform::Graphics& g);
 
     bool isMakingReport() const;

@@ -29,38 +29,14 @@ QString resolved(const QString& path)
     return QDir::cleanPath((canonical.isEmpty() ? head : canonical) + tail);
 }
 
-// Copies the bytes of one file into a new file (never over an existing
-// one) and gives it the source's permissions. A partial copy is removed.
-// QFile::copy goes through a temporary file per copy and is many times
-// slower on a folder of thousands of project files.
+// A copy keeps the time of its original, so that the newer of two versions
+// can still be told after a backup, a restore or a move. (QFile::copy goes
+// through a temporary file per copy and is many times slower on a folder of
+// thousands of project files.)
 bool copyContents(const QString& from, const QString& to)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!platform::copyFileBytes(from, to))
         return false;
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    bool ok = true;
-    constexpr qint64 kChunk = 1 << 20;
-    while (ok) {
-        const QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty()) {
-            ok = in.error() == QFileDevice::NoError && in.atEnd();
-            break;
-        }
-        ok = out.write(chunk) == chunk.size();
-    }
-    ok = ok && out.flush();
-    out.close();
-    ok = ok && out.error() == QFileDevice::NoError;
-    if (!ok) {
-        out.remove();
-        return false;
-    }
-    out.setPermissions(in.permissions());
-    // A copy keeps the time of its original, so that the newer of two
-    // versions can still be told after a backup, a restore or a move.
     platform::setModified(to, platform::itemInfo(from).modified);
     return true;
 }
