@@ -11,12 +11,14 @@
 #include "app/App.h"
 
 #include "exchange/corruptWindow.h"
+#include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -103,6 +105,41 @@ logWindow* App::displayProject(const QString& path)
             platform::services().message(nullptr, kOpenFailed,
                                          QStringLiteral("\"%1\" is not a Hourvane project file.").arg(name));
         return nullptr;
+    }
+
+    // A copy from outside the data folder (Downloads, a backup) is saved into
+    // the data folder under its name once it opens: a different project of
+    // that name there is replaced only when the user says so.
+    if (!Globals::ProjectViewOnly) {
+        const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, name);
+        if (!place.isEmpty() && platform::itemInfo(place).kind != platform::ItemKind::Missing
+            && !platform::sameItem(path, place)) {
+            const bool same = platform::sameContent(path, place);
+            if (logWindow* open = openProjectWindow(place)) {
+                if (same) {
+                    platform::bringToFront(open);
+                    return open;
+                }
+                platform::services().message(
+                    nullptr, kOpenFailed,
+                    QStringLiteral("The project \"%1\" is open. Close it before opening another copy of it.")
+                        .arg(name));
+                return nullptr;
+            }
+            if (!same) {
+                const int answer = platform::services().ask(
+                    nullptr,
+                    QStringLiteral("The data folder already holds a project named \"%1\". Replace it with the "
+                                   "copy you are opening?")
+                        .arg(name),
+                    QStringLiteral("The copy is \"%1\". If you cancel, nothing is opened and both files stay as "
+                                   "they are.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
+                    {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1);
+                if (answer != 0)
+                    return nullptr;
+            }
+        }
     }
 
     logWindow::connectStatusRewrite();

@@ -238,14 +238,57 @@ QString writeFailure(const QFileDevice& f, int err)
 
 } // namespace
 
+namespace {
+
+// The bytes of a text file. The reader takes a leading U+FEFF for a byte
+// order mark and drops it, so a text that itself begins with one is written
+// behind a mark of its own: it then reads back whole.
+QByteArray textBytes(const QString& text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    return text.toUtf8();
+}
+
+QString joinLines(const QStringList& lines)
+{
+    QString text;
+    qsizetype size = 0;
+    for (const QString& l : lines)
+        size += l.size() + 1;
+    text.reserve(size);
+    for (const QString& l : lines) {
+        text += l;
+        text += u'\n';
+    }
+    return text;
+}
+
+} // namespace
+
+bool fileHolds(const QString& path, const QByteArray& bytes)
+{
+    const ItemInfo info = itemInfo(path);
+    if (info.kind != ItemKind::File || info.size != bytes.size())
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(bytes.size() + 1) == bytes;
+}
+
+bool sameContent(const QString& a, const QString& b)
+{
+    const ItemInfo info = itemInfo(a);
+    if (info.kind != ItemKind::File || itemInfo(b).size != info.size)
+        return false;
+    QFile f(a);
+    return f.open(QIODevice::ReadOnly) && fileHolds(b, f.read(info.size + 1));
+}
+
 bool writeText(const QString& path, const QString& text, QString* error)
 {
-    // The reader takes a leading U+FEFF for a byte order mark and drops it,
-    // so a text that itself begins with one is written behind a mark of its
-    // own: it then reads back whole.
-    if (text.startsWith(QChar(0xFEFF)))
-        return writeBytes(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8(), error);
-    return writeBytes(path, text.toUtf8(), error);
+    return writeBytes(path, textBytes(text), error);
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
@@ -292,16 +335,16 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 
 bool writeLines(const QString& path, const QStringList& lines, QString* error)
 {
-    QString text;
-    qsizetype size = 0;
-    for (const QString& l : lines)
-        size += l.size() + 1;
-    text.reserve(size);
-    for (const QString& l : lines) {
-        text += l;
-        text += u'\n';
-    }
-    return writeText(path, text, error);
+    return writeText(path, joinLines(lines), error);
+}
+
+bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString* error, bool* changed)
+{
+    const QByteArray bytes = textBytes(joinLines(lines));
+    const bool same = fileHolds(path, bytes);
+    if (changed)
+        *changed = !same;
+    return same || writeBytes(path, bytes, error);
 }
 
 bool moveToTrash(const QString& path) { return services().moveToTrash(path); }

@@ -59,8 +59,20 @@ QStringList splitLines(const QString& text);
 // place or the old file is untouched. Each line is followed by LF.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
+// Writes the lines as writeLines does, but only when the file does not hold
+// these very bytes already, so that a save without a change keeps the
+// file's time. `changed` tells whether anything was written.
+bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString* error = nullptr,
+                         bool* changed = nullptr);
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// True when the item at path is a plain file (not followed through a link)
+// holding exactly these bytes.
+bool fileHolds(const QString& path, const QByteArray& bytes);
+// True when both paths are plain files (links not followed) with the same
+// bytes.
+bool sameContent(const QString& a, const QString& b);
 
 // Moves an item to the desktop Trash through the services (fake in tests).
 bool moveToTrash(const QString& path);

@@ -498,7 +498,9 @@ QString saveProjectFile(const QString& dataFolder, const QString& title, const P
             *error = QStringLiteral("The data folder \"%1\" is missing.").arg(QDir::toNativeSeparators(dataFolder));
         return path;
     }
-    const bool ok = platform::writeLines(path, writeProjectLines(data, options), error);
+    // A save that would write the same bytes leaves the file and its time
+    // alone: synchronisation and backups take a newer time for a newer edit.
+    const bool ok = platform::writeLinesIfChanged(path, writeProjectLines(data, options), error);
     if (written)
         *written = ok;
     return path;

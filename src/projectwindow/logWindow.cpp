@@ -170,6 +170,8 @@ void logWindow::showEvent(QShowEvent* event)
     // form's design size.
     if (!shownOnce_ && size() == initialSize_ && form_->size() != designSize())
         resize(size() + (designSize() - form_->size()));
+    if (!shownOnce_)
+        shownAtMs_ = QDateTime::currentMSecsSinceEpoch();
     shownOnce_ = true;
 }
 

@@ -721,6 +721,15 @@ private:
     bool followingRun_ = false;
     QSize initialSize_;
     bool shownOnce_ = false;
+    // The placement lines as the project file stored them. They are written
+    // back as they were until the user moves or resizes the window, so that
+    // a project only looked at keeps its file.
+    QStringList storedPlacement_;
+    bool userPlaced_ = false;
+    qint64 shownAtMs_ = 0;
+    // The last steps of opening (the billed marks, date forms, defaults)
+    // recompute totals; they are no change of the user's.
+    bool settlingAfterOpen_ = false;
     // Project data file: side files to remove once a save holds their
     // content; a failed save already reported.
     QStringList sideFilesToRemove_;

@@ -135,13 +135,20 @@ ProjectData logWindow::projectData() const
     d.taxRate = taxFld->text();
     d.showTaxes = wShowTaxes;
     d.currency = myCurrency;
-    const QRect g = (isMinimized() || isMaximized() || isFullScreen()) && normalGeometry().isValid()
-                        ? normalGeometry()
-                        : geometry();
-    d.windowLeft = QString::number(g.x());
-    d.windowTop = QString::number(g.y());
-    d.windowWidth = QString::number(g.width());
-    d.windowHeight = QString::number(g.height());
+    if (!userPlaced_ && storedPlacement_.size() == 4) {
+        d.windowLeft = storedPlacement_[0];
+        d.windowTop = storedPlacement_[1];
+        d.windowWidth = storedPlacement_[2];
+        d.windowHeight = storedPlacement_[3];
+    } else {
+        const QRect g = (isMinimized() || isMaximized() || isFullScreen()) && normalGeometry().isValid()
+                            ? normalGeometry()
+                            : geometry();
+        d.windowLeft = QString::number(g.x());
+        d.windowTop = QString::number(g.y());
+        d.windowWidth = QString::number(g.width());
+        d.windowHeight = QString::number(g.height());
+    }
     d.pageSetup = Globals::settings;
     d.useInvoiceNumber = useInvNum;
     d.invoiceNumber = myInvNumber;
@@ -414,6 +421,7 @@ void logWindow::loadProject(ProjectData d, const QString& path)
     }
     if (d.projectChanged)
         projChanged = true;
+    storedPlacement_ = {d.windowLeft, d.windowTop, d.windowWidth, d.windowHeight};
 
     // Currency texts.
     const QString currency = myCurrency.isEmpty() ? Globals::getCurrSymbol() : myCurrency;
@@ -437,10 +445,12 @@ void logWindow::loadProject(ProjectData d, const QString& path)
     if (EditField3->text().isEmpty() && PrefsModule::gMilageRate != 0)
         EditField3->setText(PrefsModule::encodeReal(PrefsModule::gMilageRate));
     Globals::gOpeningProject = false;
+    settlingAfterOpen_ = true;
     ConvToSQLDate(listbox1);
     ConvToSQLDate(exBox);
     ConvToSQLDate(frbox);
     ConvToSQLDate(paymentBox);
+    settlingAfterOpen_ = false;
     statusDateTimer->setMode(platform::Timer::Single);
 }
 

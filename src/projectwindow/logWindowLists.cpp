@@ -339,8 +339,12 @@ void logWindow::doGrandTotal()
                                                        totalFrFld->text(), totalPayments->text(), myBalance,
                                                        myDiscount});
     grandTotalAmt = g.amount;
+    // Totals recomputed while a project is being read, or again when the
+    // window comes to the front, change nothing the user did: the file's
+    // changed flag follows a grand total that moved.
+    if (g.text != grandTotalFld->text() && !Globals::gOpeningProject && !settlingAfterOpen_)
+        projChanged = true;
     grandTotalFld->setText(g.text);
-    projChanged = true;
 }
 
 // ---- currency labels -----------------------------------------------------------

@@ -138,6 +138,13 @@ bool logWindow::event(QEvent* e)
 {
     const QEvent::Type t = e->type();
     const bool handled = WindowMenuWindow::event(e);
+    // A move or resize from the window system once the window has settled
+    // on the screen is the user's: from then on the file stores the
+    // window's own place. The placement the window manager makes while
+    // showing the window is not.
+    if ((t == QEvent::Move || t == QEvent::Resize) && e->spontaneous() && shownAtMs_ > 0
+        && QDateTime::currentMSecsSinceEpoch() - shownAtMs_ > 1000)
+        userPlaced_ = true;
     if (t == QEvent::WindowActivate)
         Event_Activate();
     else if (t == QEvent::WindowDeactivate)
