@@ -278,6 +278,14 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
                                                             << preview->texts().join(u'|').toStdString();
             EXPECT_NE(paper->findText(expected), nullptr) << c.name << ": " << expected.toStdString();
         }
+        // The printed file carries the same lines.
+        const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/invoice.pdf");
+        fakeServices().printFiles.enqueue(pdf);
+        ASSERT_TRUE(invoiceModule::printInvoice(&w)) << c.name;
+        const QString printed = testsupport::pdfText(pdf).simplified();
+        for (const QString& line : lines)
+            EXPECT_TRUE(printed.contains(line)) << c.name << ": " << line.toStdString() << "\n"
+                                                << printed.toStdString();
         // The total time charges are the window's label.
         const double time = find(lines, "Total Time Charges = ");
         if (!std::isnan(time))
