@@ -199,10 +199,6 @@ AmountDue amountDue(const InvoiceProject& p, const QString& currency)
     return due;
 }
 
-} // namespace
-
-namespace {
-
 // One item of the closing block below the amount due: the lines moved down
 // before it, its text and place, and the lines moved down after it.
 struct ClosingItem {
