@@ -109,6 +109,7 @@ TEST(InvoicePage, BreakTestAtThePageLimitAndTheFirstLineOfTheNextPage)
     for (const qint64 line : {37, 38}) {
         RecordingGraphics g;
         invoiceModule::InvoicePage page(g, 13, 700, true);
+        page.place(s("heading"), 50, 75);
         page.top = 150;
         page.line = line;
         // 150 + 42 × 13 = 696 stays; 150 + 43 × 13 = 709 breaks.
@@ -127,13 +128,25 @@ TEST(InvoicePage, BreakTestAtThePageLimitAndTheFirstLineOfTheNextPage)
     // never breaks.
     RecordingGraphics g;
     invoiceModule::InvoicePage page(g, 13, 700, true);
+    page.place(s("heading"), 50, 75);
     page.top = 150;
     page.line = 37;
     EXPECT_TRUE(page.breakTest(5, 20));
     invoiceModule::InvoicePage sheet(g, 13, 700, false);
     sheet.line = 500;
     EXPECT_FALSE(sheet.breakTest(5));
+    // A page is begun only with the first thing drawn on it: a break that
+    // nothing follows adds no page, and a second break on the page that
+    // holds nothing yet only moves to its top.
+    EXPECT_EQ(g.pageCount(), 1);
+    EXPECT_EQ(page.pages(), 1);
+    page.line = 60;
+    EXPECT_TRUE(page.breakTest(1));
+    page.text(s("after"), 50, 1);
     EXPECT_EQ(g.pageCount(), 2);
+    EXPECT_EQ(page.pages(), 2);
+    EXPECT_EQ(textOp(g, s("after")).page, 2);
+    EXPECT_EQ(textOp(g, s("after")).y, 51);
 }
 
 TEST(InvoicePage, AWrappedTextIsReservedLineByLineAndBreaksBeforeTheLineThatWouldPassTheFoot)
@@ -141,6 +154,8 @@ TEST(InvoicePage, AWrappedTextIsReservedLineByLineAndBreaksBeforeTheLineThatWoul
     RecordingGraphics g;
     g.TextSize = 10;
     invoiceModule::InvoicePage page(g, 13, 700, true);
+    page.place(s("heading"), 50, 75);
+    g.ops.clear();
     page.top = 150;
     page.line = 41; // 150 + 42 × 13 = 696: this line fits, the next does not
     // 5 units a character: 40 characters a line at width 200.
@@ -161,6 +176,8 @@ TEST(InvoicePage, AWrappedTextIsReservedLineByLineAndBreaksBeforeTheLineThatWoul
     RecordingGraphics h;
     h.TextSize = 10;
     invoiceModule::InvoicePage row(h, 13, 700, true);
+    row.place(s("heading"), 50, 75);
+    h.ops.clear();
     row.top = 150;
     row.line = 41;
     row.keepTogether(invoiceModule::countLines(text, 200, h));
@@ -370,62 +387,91 @@ TEST_F(InvoiceRender, LogoFitsItsBoxOrIsSkippedWhenUnreadable)
 
 // ---- Time charges line ------------------------------------------------------------
 
-TEST_F(InvoiceRender, TimeChargesLineOnThePreviewAndOnPaper)
+TEST_F(InvoiceRender, TimeChargesLinesOnThePreviewAndOnPaper)
 {
-    // Totals only: the line follows the heading block (line 4) directly; an
-    // expense in totals-only form shows where the next section starts.
+    // Totals only: the lines follow the heading block (line 4) directly; an
+    // expense in totals-only form shows where the next section starts. With
+    // the tax: the charges before it, the tax and the label's total, which
+    // add up; without it one line; the same texts on both outputs.
     Globals::gTotalsOnly = true;
+    const QStringList taxed = {s("Time Charges = $125.00"), s("Tax (7.5%) = $9.38"),
+                               s("Total Time Charges = $134.38")};
+    const QStringList plain = {s("Time Charges = $125.00")};
     const struct {
         Output output;
         bool tax;
-        double charges, total, expenses;
+        qint64 first, expenses; // lines
     } cases[] = {
-        {Output::Preview, false, 150 + 5 * 13 + 1, -1, 150 + 9 * 13 + 6},
-        {Output::Preview, true, 150 + 5 * 13 + 1, -1, 150 + 8 * 13 + 6},
-        {Output::Printer, false, 150 + 4 * 13 + 1, -1, 150 + 6 * 13 + 6},
-        {Output::Printer, true, 150 + 4 * 13 + 1, 150 + 5 * 13 + 1, 150 + 7 * 13 + 6},
+        {Output::Preview, false, 5, 9},
+        {Output::Preview, true, 5, 10},
+        {Output::Printer, false, 4, 6},
+        {Output::Printer, true, 4, 8},
     };
     for (const auto& c : cases) {
         InvoiceProject p;
-        p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60")};
-        p.timeCharges = s("1250");
+        p.sessions = {session("2026-12-01", "1:40", "60.00", "100.00", "Design", "100"),
+                      session("2026-12-02", "0:25", "60.00", "25.00", "Review", "25"),
+                      session("2026-12-03", "5:00", "60.00", "300.00", "Billed", "300", true)};
+        p.timeCharges = s(c.tax ? "134.38" : "125.00");
         p.taxOn = c.tax;
+        p.taxPercent = s("7.5");
         p.expenses = {item("Train", "30.00")};
         p.totalExpenses = s("30.00");
         const auto g = draw(p, c.output);
-        const DrawOp& line = textOp(*g, s("Time Charges = $1250.00"));
-        EXPECT_EQ(line.x, 50);
-        EXPECT_EQ(line.y, c.charges);
-        EXPECT_TRUE(line.bold);
-        const DrawOp* total = g->findText(s("Total Time Charges = $1250.00"));
-        if (c.total < 0) {
-            EXPECT_EQ(total, nullptr);
-        } else {
-            ASSERT_NE(total, nullptr);
-            EXPECT_EQ(total->y, c.total); // its own line, under the time charges
+        const QStringList& lines = c.tax ? taxed : plain;
+        for (int i = 0; i < lines.size(); ++i) {
+            const DrawOp& line = textOp(*g, lines[i]);
+            EXPECT_EQ(line.x, 50);
+            EXPECT_EQ(line.y, 150 + (c.first + i) * 13 + 1) << lines[i].toStdString();
+            EXPECT_TRUE(line.bold);
+            EXPECT_EQ(countText(*g, lines[i]), 1);
         }
-        EXPECT_EQ(textOp(*g, s("Total Expenses = $30.00")).y, c.expenses);
+        EXPECT_FALSE(anyTextContains(*g, c.tax ? s("134.38 ") : s("Tax"))) << g->texts().join(u'|').toStdString();
+        EXPECT_EQ(textOp(*g, s("Total Expenses = $30.00")).y, 150 + c.expenses * 13 + 6);
         EXPECT_EQ(g->findText(s("Design")), nullptr);
     }
+
+    // No unbilled session and nothing charged: no line, with or without tax.
+    for (const Output out : {Output::Preview, Output::Printer}) {
+        for (const bool tax : {false, true}) {
+            InvoiceProject p;
+            p.taxOn = tax;
+            p.taxPercent = s("10");
+            p.sessions = {session("2026-12-03", "5:00", "60.00", "300.00", "Billed", "300", true)};
+            const auto g = draw(p, out);
+            EXPECT_FALSE(anyTextContains(*g, s("Time Charges"))) << g->texts().join(u'|').toStdString();
+            p.sessions.clear();
+            EXPECT_FALSE(anyTextContains(*draw(p, out), s("Time Charges")));
+        }
+    }
+    EXPECT_EQ(invoiceModule::percentText(s("10")), s("10"));
+    EXPECT_EQ(invoiceModule::percentText(s("8,25")), s("8.25"));
+    EXPECT_EQ(invoiceModule::percentText(s("")), s("0"));
 }
 
 TEST_F(InvoiceRender, PrintedTimeChargesLineBreaksThePageOnlyPastTheLimit)
 {
-    // Eleven empty category groups take lines 4 to 36 (3 each); a session
-    // in a group adds one. The test before the time charges line keeps line
-    // 37 and moves line 38 to a new page, at y 51.
+    // Ten empty category groups take lines 4 to 33 (3 each); Cat3 holds a
+    // session whose description takes 3 or 4 lines. The test before the
+    // time charges line keeps line 37 and moves line 38 to a new page, at
+    // y 51.
     Globals::gTotalsOnly = true;
     invoiceModule::gCategoryTotals = true;
-    for (const bool grouped : {false, true}) {
+    RecordingGraphics measure;
+    measure.TextSize = 10;
+    for (const int descriptionLines : {3, 4}) {
+        QString description = s("word");
+        while (invoiceModule::countLines(description, 240, measure) < descriptionLines)
+            description += s(" word");
         InvoiceProject p;
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 10; ++i)
             p.categories << QStringLiteral("Cat%1").arg(i);
-        p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60", false, "",
-                              grouped ? "Cat3" : "None")};
+        p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "", "60", false, "", "Cat3")};
+        p.sessions[0].cells[7] = description;
         p.timeCharges = s("60.00");
         const auto g = draw(p, Output::Printer);
         const DrawOp& line = textOp(*g, s("Time Charges = $60.00"));
-        if (grouped) {
+        if (descriptionLines == 4) {
             EXPECT_EQ(line.page, 2);
             EXPECT_EQ(line.y, 51);
         } else {
@@ -448,9 +494,11 @@ TEST_F(InvoiceRender, CategoryTotalsGroupUnbilledSessionsOnceWithTheInvoiceCurre
         session("2026-12-01", "1:30", "50.00", "75.00", "Layout", "90", false, "", "Design"),
         session("2026-12-02", "2:00", "50.00", "1100.00", "Billed work", "120", true, "", "Design"),
         session("2026-12-03", "23:00", "50.00", "1159.50", "Build", "1380", false, "", "design"),
-        session("2026-12-04", "0:30", "50.00", "25.00", "Elsewhere", "30", false, "", "Other"),
+        session("2026-12-04", "0:30", "50.00", "25.00", "Elsewhere", "30", false, "", "Abroad"),
+        session("2026-12-05", "0:20", "50.00", "16.67", "Unsorted", "20"),
     };
-    EXPECT_EQ(invoiceModule::doCategories(p), (QStringList{s("Design"), s("Support")}));
+    // Sessions of no listed category (or none) are grouped under "Other".
+    EXPECT_EQ(invoiceModule::doCategories(p), (QStringList{s("Design"), s("Support"), s("Other")}));
     EXPECT_EQ(invoiceModule::copyCategorySessions(p, s("DESIGN")).size(), 2);
     const auto g = draw(p, Output::Preview);
     EXPECT_EQ(countText(*g, s("Design")), 1);
@@ -466,8 +514,17 @@ TEST_F(InvoiceRender, CategoryTotalsGroupUnbilledSessionsOnceWithTheInvoiceCurre
     EXPECT_TRUE(total.bold);
     EXPECT_EQ(textOp(*g, s("Support")).y, first + 65);
     EXPECT_EQ(textOp(*g, s("Total: €0.00")).y, first + 78);
+    EXPECT_EQ(textOp(*g, s("Other")).y, first + 104);
+    EXPECT_EQ(textOp(*g, s("Elsewhere")).y, first + 117);
+    EXPECT_EQ(textOp(*g, s("Unsorted")).y, first + 130);
+    EXPECT_EQ(textOp(*g, s("Total: €41.67")).y, first + 143);
     EXPECT_FALSE(anyTextContains(*g, s("Billed work")));
-    EXPECT_FALSE(anyTextContains(*g, s("Elsewhere")));
+
+    // With none of the list's categories, every session is in "Other"; a
+    // category named "Other" takes them in.
+    p.categories = {s("other")};
+    EXPECT_EQ(invoiceModule::doCategories(p), QStringList{s("other")});
+    EXPECT_EQ(invoiceModule::copyCategorySessions(p, s("Other")).size(), 4);
 }
 
 // ---- Sessions summary -------------------------------------------------------------
@@ -498,6 +555,7 @@ TEST_F(InvoiceSummary, WorkedExampleWithABilledSessionLeftOut)
         session("2026-12-03", "0:35", "60.00", "35.00", "design", "35"),
         session("2026-12-04", "5:00", "60.00", "300.00", "Design", "300", true),
     };
+    p.timeCharges = s("140.00");
     const auto g = draw(p, Output::Preview);
     EXPECT_EQ(Globals::gTheRows, s("0,2,"));
     EXPECT_EQ(invoiceModule::regItemsRowCount, 1);
@@ -520,8 +578,9 @@ TEST_F(InvoiceSummary, WorkedExampleWithABilledSessionLeftOut)
         EXPECT_EQ(op.bold, line.bold) << line.text;
         EXPECT_EQ(countText(*g, s(line.text)), 1) << line.text;
     }
-    // The next section starts on line L + 4.
-    EXPECT_EQ(textOp(*g, s("Amount Due = $0.00")).y, 150 + (8 + 3) * 13 + 6);
+    // The next section starts on line L + 4: the time charges, drawn with
+    // the session list switched off (on the preview one line lower).
+    EXPECT_EQ(textOp(*g, s("Time Charges = $140.00")).y, 150 + (8 + 1) * 13 + 1);
 }
 
 TEST_F(InvoiceSummary, HoursAndMinutesOfTheLines)
@@ -622,12 +681,15 @@ TEST_F(InvoiceRender, EachSwitchRemovesItsSection)
         QStringList gone;
         QStringList kept;
     } cases[] = {
-        {"sessions", &Globals::gSessionsOn, false, {s("Design work"), s("Time Charges = $60.00")}, {s("Train ticket")}},
+        // The amount due counts the time charges and the payments: their
+        // totals stay whatever the switches hide.
+        {"sessions", &Globals::gSessionsOn, false, {s("Design work")}, {s("Time Charges = $60.00"), s("Train ticket")}},
         {"expenses", &Globals::gExpensesOn, false, {s("Train ticket"), s("Total Expenses = $30.00")}, {s("Setup fee")}},
         {"flat rates", &Globals::gFlatRatesOn, false, {s("Setup fee"), s("Total Flat Rate = $100.00")}, {s("Deposit")}},
         {"totals only", &Globals::gTotalsOnly, true,
-         {s("Design work"), s("Train ticket"), s("Setup fee"), s("Deposit"), s("Total Payments = $50.00")},
-         {s("Time Charges = $60.00"), s("Total Expenses = $30.00"), s("Total Flat Rate = $100.00")}},
+         {s("Design work"), s("Train ticket"), s("Setup fee"), s("Deposit")},
+         {s("Time Charges = $60.00"), s("Total Expenses = $30.00"), s("Total Flat Rate = $100.00"),
+          s("Total Payments = $50.00")}},
         {"details", &PrefsModule::gSessionDetailsOn, false, {s("Start"), s("Pause")}, {s("Design work")}},
     };
     for (const auto& c : cases) {
@@ -737,8 +799,8 @@ TEST_F(InvoiceRender, BalanceDiscountAndClosingLines)
     p.grandTotal = s("130");
     const auto g = draw(p, Output::Preview);
     const qint64 l = 5; // after the entry step
-    EXPECT_EQ(textOp(*g, s("Balance Owing: $150")).y, 150 + (l + 1) * 13 + 6);
-    EXPECT_EQ(textOp(*g, s("Discount = $20")).y, 150 + (l + 2) * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("Balance Owing: $150.00")).y, 150 + (l + 1) * 13 + 6);
+    EXPECT_EQ(textOp(*g, s("Discount = $20.00")).y, 150 + (l + 2) * 13 + 6);
     const qint64 due = l + 4;
     EXPECT_EQ(textOp(*g, s("Amount Due = $130.00")).y, 150 + due * 13 + 6);
     const DrawOp& message = textOp(*g, s("Project message"));

@@ -186,10 +186,11 @@ TEST_F(InvoiceWindow, CategoriesAreTheNamesOfThePopupEachOnce)
     invoiceModule::gCategoryTotals = true;
     platform::RecordingGraphics g;
     invoiceModule::makeInvoice3(g, &w);
-    // Two groups: no group for the separators, none twice.
+    // Two groups of the list: no group for the separators, none twice;
+    // the session without a category is in "Other".
     EXPECT_EQ(g.texts().filter(QStringLiteral("Total: ")),
-              (QStringList{s("Total: $60.00"), s("Total: $0.00")}));
-    EXPECT_EQ(g.texts().count(s("No category")), 1); // in the session list only
+              (QStringList{s("Total: $60.00"), s("Total: $0.00"), s("Total: $60.00")}));
+    EXPECT_EQ(g.texts().count(s("No category")), 2); // in "Other" and in the session list
 }
 
 TEST_F(InvoiceWindow, InvoiceStateJoinsTheOneReset)

@@ -138,7 +138,7 @@ TEST(ProjectWindowLists, ItemListsAmountsTaxesAndTotals)
         const char *amount, *percent, *currency;
         const char *newAmount, *tax, *total;
     } cases[] = {
-        {"-20", "10", "", "-20.00", "2.00", "-22.00"},
+        {"-20", "10", "", "-20.00", "-2.00", "-22.00"},
         {"12,50", "8,5", "", "12.50", "1.06", "13.56"},
         {"1,234.56", "", "", "1234.56", "0.00", "1234.56"},
         {"$12.00", "10", "$", "12.00", "1.20", "13.20"},

@@ -101,7 +101,7 @@ TEST(RegularItemsRules, ExpenseTaxAndTotal)
         {"12.5", "8", {"12.50", "8", "1.00", "13.50"}},
         {"19.99", "7.5", {"19.99", "7.5", "1.50", "21.49"}},
         {"12,50", "", {"12.50", "", "0.00", "12.50"}},
-        {"-5", "10", {"-5.00", "10", "0.50", "-5.50"}}, // the tax shows its size, as in the lists
+        {"-5", "10", {"-5.00", "10", "-0.50", "-5.50"}}, // the tax keeps the sign, as in the lists
         {"$12", "8", {"12.00", "8", "0.96", "12.96"}}, // a currency sign is read past, as in the lists
     };
     for (const auto& c : cases) {

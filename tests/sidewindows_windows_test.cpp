@@ -472,7 +472,7 @@ TEST(RegularItemsWindows, ExpensesLoadEditApplyAndSave)
     r->ListBox1->Cell(1, 2, QStringLiteral("10"));
     r->ListBox1_CellLostFocus(1, 1);
     EXPECT_EQ(r->items().value(1), (QStringList{QStringLiteral("Expense Item"), QStringLiteral("-12.50"),
-                                                QStringLiteral("10"), QStringLiteral("1.25"),
+                                                QStringLiteral("10"), QStringLiteral("-1.25"),
                                                 QStringLiteral("-13.75")}));
     r->PushButton1_Action();
     settle();

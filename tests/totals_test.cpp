@@ -282,8 +282,9 @@ TEST(TotalsItems, ExpenseAndFlatRateRowsGetTaxAndTotal)
         const char *amount, *percent, *currency;
         const char *newAmount, *tax, *total;
     } cases[] = {
-        {Expense, "-20", "10", "", "-20.00", "2.00", "-22.00"}, // a refund keeps its sign
-        {FlatRate, "-20", "10", "", "-20.00", "2.00", "-22.00"},
+        {Expense, "-20", "10", "", "-20.00", "-2.00", "-22.00"}, // a refund keeps its sign, also in the tax
+        {FlatRate, "-20", "10", "", "-20.00", "-2.00", "-22.00"},
+        {Expense, "-0.01", "10", "", "-0.01", "0.00", "-0.01"},
         {Expense, "12,50", "8,5", "", "12.50", "1.06", "13.56"},
         {Expense, "1,234.56", "", "", "1234.56", "0.00", "1234.56"},
         {Expense, "kr12.5", "", "", "12.50", "0.00", "12.50"},

@@ -74,8 +74,14 @@ void addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     QList<Row> flatRates = data.flatRates;
     prepareFlatRates(flatRates, currency);
 
+    // Expense rows are priced again, so that files of any age (a refund's
+    // tax written "2.00" or "-2.00") give the same rows.
+    QList<Row> expenses = data.expenses;
+    for (Row& r : expenses)
+        totals::recalcExpenseRow(r, currency);
+
     appendRows(w->listbox1, sessions);
-    appendRows(w->exBox, data.expenses);
+    appendRows(w->exBox, expenses);
     appendRows(w->frbox, flatRates);
     appendRows(w->paymentBox, data.payments);
 

@@ -24,7 +24,8 @@ struct InvoiceDrawing {
 void drawHeading(InvoiceDrawing& d);
 void drawCategoryTotals(InvoiceDrawing& d);
 void drawSessionsSummary(InvoiceDrawing& d);
-// The session list and the time charges line after it.
+// The session list, and the time charges lines whenever sessions are
+// charged.
 void drawSessions(InvoiceDrawing& d);
 void drawExpenses(InvoiceDrawing& d);
 void drawFlatRates(InvoiceDrawing& d);

@@ -59,9 +59,10 @@ void drawExpenses(InvoiceDrawing& d)
     const InvoiceProject& p = d.p;
     InvoicePage& page = d.page;
     platform::Graphics& g = d.g;
-    // A distance left empty (or "0.0") is no travel: the line would show
-    // an amount of nothing.
-    const bool travel = platform::amountValue(p.travelDistance) != 0;
+    // The travel line stands for the amount the expenses total counts,
+    // whatever the distance field reads.
+    const double travelAmount = amountOf(p.travelAmount, d.currency);
+    const bool travel = showsMoney(travelAmount);
     if (!Globals::gExpensesOn || (p.expenses.isEmpty() && !travel))
         return;
 
@@ -81,7 +82,7 @@ void drawExpenses(InvoiceDrawing& d)
         }
         if (travel) {
             page.line += 1;
-            page.text(QStringLiteral("Travel Expenses = ") + withCurrency(d.currency, p.travelAmount), 50, 6);
+            page.text(QStringLiteral("Travel Expenses = ") + moneyText(d.currency, travelAmount), 50, 6);
         }
         page.line += 1;
     }
@@ -144,7 +145,6 @@ void drawPayments(InvoiceDrawing& d)
     const bool anyUnbilled = std::any_of(p.payments.begin(), p.payments.end(),
                                          [](const ListRow& r) { return !r.checked; });
 
-    double sum = 0;
     if (!Globals::gTotalsOnly && anyUnbilled) {
         page.line += 3;
         page.rule(6);
@@ -158,15 +158,15 @@ void drawPayments(InvoiceDrawing& d)
             if (r.checked)
                 continue;
             drawItemRow(page, r, false);
-            sum += amountOf(cell(r, itemCol::Amount), d.currency);
             page.line += 1;
         }
     }
 
     page.line += 1;
     g.Bold = true;
-    // Payments that add up to a refund are a total too, with their sign.
-    if (std::fabs(sum) >= 0.005) {
+    // The amount due subtracts the payments whether their rows are shown
+    // or not; payments that add up to a refund keep their sign.
+    if (anyUnbilled || showsMoney(amountOf(p.totalPayments, d.currency))) {
         page.line += 1;
         page.text(QStringLiteral("Total Payments = ")
                       + withCurrency(d.currency, labelMoney(p, p.totalPayments, d.currency)),
@@ -199,6 +199,86 @@ AmountDue amountDue(const InvoiceProject& p, const QString& currency)
     return due;
 }
 
+// One item of the closing block below the amount due: the lines moved down
+// before it, its text and place, and the lines moved down after it.
+struct ClosingItem {
+    qint64 before = 0;
+    QString text;
+    double x = 50;
+    double wrap = 0;        // above 0: wrapped within it
+    bool bodySize = false;  // drawn in the body's size, else the preference's
+    QColor color = kBlack;
+    qint64 after = 0;
+    bool address = false;
+};
+
+// The project's message, the user's message and the sender's address, each
+// when filled in.
+QList<ClosingItem> closingItems(InvoiceDrawing& d)
+{
+    platform::Graphics& g = d.g;
+    QList<ClosingItem> items;
+    if (!d.p.myMessage.isEmpty())
+        items.append({2, d.p.myMessage, 50, 500, true, kBlack, 2});
+    if (!Globals::gUserMessage.isEmpty())
+        items.append({1, Globals::gUserMessage, 50, 500, false, kBlue, 2});
+    qint64 gap = 1; // an empty line above the address
+    const auto address = [&](const QString& text, double x = 50, qint64 step = 1) {
+        if (text.isEmpty())
+            return;
+        ClosingItem item;
+        item.before = gap + step;
+        item.text = text;
+        item.x = x;
+        item.address = true;
+        items.append(item);
+        gap = 0;
+    };
+    address(Globals::gAuthorName);
+    address(Globals::gUserStreet);
+    address(Globals::gUserCity);
+    if (!Globals::gUserCity.isEmpty() && !Globals::gUserState.isEmpty()) {
+        // Beside the city, clear of it in any font.
+        const double size = g.TextSize;
+        g.TextSize = double(d.prefSize);
+        const double x = 50 + std::max(8.0 * Globals::gUserCity.size(),
+                                       g.StringWidth(Globals::gUserCity + QStringLiteral(" ")));
+        g.TextSize = size;
+        address(Globals::gUserState, x, 0);
+    } else {
+        address(Globals::gUserState);
+    }
+    for (const QString& text : {Globals::gUserZip, Globals::gUserCountry, Globals::gUserPhone,
+                                Globals::gUserEmail, Globals::gUserWWW})
+        address(text);
+    return items;
+}
+
+// The lines an item's text takes in its size.
+int itemLines(InvoiceDrawing& d, const ClosingItem& item, double bodySize)
+{
+    if (item.wrap <= 0)
+        return 1;
+    const double size = d.g.TextSize;
+    d.g.TextSize = item.bodySize ? bodySize : double(d.prefSize);
+    const int lines = std::max(1, countLines(item.text, item.wrap, d.g));
+    d.g.TextSize = size;
+    return lines;
+}
+
+// The lines from the amount-due line down to the last line of the closing
+// block.
+qint64 closingLines(InvoiceDrawing& d, const QList<ClosingItem>& items, double bodySize)
+{
+    qint64 lines = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        lines += items[i].before + itemLines(d, items[i], bodySize) - 1;
+        if (i + 1 < items.size())
+            lines += items[i].after;
+    }
+    return lines;
+}
+
 } // namespace
 
 void drawTotals(InvoiceDrawing& d)
@@ -207,25 +287,35 @@ void drawTotals(InvoiceDrawing& d)
     InvoicePage& page = d.page;
     platform::Graphics& g = d.g;
 
-    page.breakTest(5);
+    // The balance and discount as the grand total reads them, however they
+    // were typed ("$10", "-€50"), with the invoice currency once.
+    const double balance = platform::amountValue(p.myBalance);
+    const double discount = platform::amountValue(p.myDiscount);
+    const double saved = std::trunc(g.textPointSize());
+
+    // On paper the amount due and the closing block below it stay on one
+    // page when they fit on one: the block never begins a page alone.
+    const qint64 toAmountDue = 1 + (balance != 0) + (discount != 0) + 2 + (d.printer() ? 2 : 0);
+    const qint64 keep = toAmountDue + closingLines(d, closingItems(d), saved) + 1;
+    if (page.fitsOnAPage(keep))
+        page.keepTogether(int(keep));
+    else
+        page.breakTest(5);
+
     page.line += 1;
     const AmountDue due = amountDue(p, d.currency);
-
-    if (amountOf(p.myBalance, d.currency) != 0) {
+    if (balance != 0) {
         page.line += 1;
-        page.text(PrefsModule::gBalanceOwingText + QStringLiteral(": ") + withCurrency(d.currency, p.myBalance),
-                  50, 6);
+        page.text(PrefsModule::gBalanceOwingText + QStringLiteral(": ") + moneyText(d.currency, balance), 50, 6);
     }
-    if (amountOf(p.myDiscount, d.currency) != 0) {
+    if (discount != 0) {
         page.line += 1;
-        page.text(PrefsModule::gDiscountText + QStringLiteral(" = ") + withCurrency(d.currency, p.myDiscount),
-                  50, 6);
+        page.text(PrefsModule::gDiscountText + QStringLiteral(" = ") + moneyText(d.currency, discount), 50, 6);
     }
     page.line += 2;
 
     g.ForeColor = kRed;
     g.Bold = true;
-    const double saved = std::trunc(g.textPointSize());
     g.TextSize = saved + 2;
     if (d.printer())
         page.line += 2;
@@ -237,7 +327,6 @@ void drawTotals(InvoiceDrawing& d)
         page.text(PrefsModule::gAmountDueText + QStringLiteral(" = ") + d.currency + due.amount, 50, 6);
     g.Bold = false;
     g.TextSize = saved;
-    page.breakTest(6);
     g.ForeColor = kBlack;
 }
 
@@ -245,53 +334,37 @@ void drawTotals(InvoiceDrawing& d)
 
 void drawClosing(InvoiceDrawing& d)
 {
-    const InvoiceProject& p = d.p;
     InvoicePage& page = d.page;
     platform::Graphics& g = d.g;
+    const double bodySize = g.TextSize;
+    const QList<ClosingItem> items = closingItems(d);
 
-    if (!p.myMessage.isEmpty()) {
-        page.line += 2;
-        page.wrapped(p.myMessage, 50, 6, 500);
-        page.line += 2;
-        page.breakTest(10);
+    // When the block could not stay with the amount due, the address at
+    // least keeps together.
+    qint64 addressLines = 0;
+    for (const ClosingItem& item : items)
+        if (item.address)
+            addressLines += item.before;
+
+    g.TextSize = double(d.prefSize);
+    bool addressBegun = false;
+    for (const ClosingItem& item : items) {
+        if (item.address && !addressBegun) {
+            addressBegun = true;
+            page.keepTogether(int(addressLines));
+        }
+        page.line += item.before;
+        g.TextSize = item.bodySize ? bodySize : double(d.prefSize);
+        g.ForeColor = item.color;
+        if (item.wrap > 0)
+            page.wrapped(item.text, item.x, 6, item.wrap);
+        else
+            page.text(item.text, item.x, 6);
+        page.line += item.after;
     }
     g.TextSize = double(d.prefSize);
-    if (!Globals::gUserMessage.isEmpty()) {
-        page.line += 1;
-        g.ForeColor = kBlue;
-        page.wrapped(Globals::gUserMessage, 50, 6, 500);
-        page.line += 2;
-    }
     g.ForeColor = kBlack;
     g.Bold = false;
-    page.breakTest(10);
-    page.line += 1;
-
-    const auto addressLine = [&page](const QString& text) {
-        if (text.isEmpty())
-            return;
-        page.line += 1;
-        page.text(text, 50, 6);
-    };
-    addressLine(Globals::gAuthorName);
-    addressLine(Globals::gUserStreet);
-    addressLine(Globals::gUserCity);
-    if (!Globals::gUserState.isEmpty()) {
-        if (Globals::gUserCity.isEmpty()) {
-            addressLine(Globals::gUserState);
-        } else {
-            // Beside the city, clear of it in any font.
-            const double x = 50 + std::max(8.0 * Globals::gUserCity.size(),
-                                           g.StringWidth(Globals::gUserCity + QStringLiteral(" ")));
-            page.text(Globals::gUserState, x, 6);
-        }
-    }
-    addressLine(Globals::gUserZip);
-    page.breakTest(10);
-    addressLine(Globals::gUserCountry);
-    addressLine(Globals::gUserPhone);
-    addressLine(Globals::gUserEmail);
-    addressLine(Globals::gUserWWW);
 }
 
 } // namespace invoiceModule

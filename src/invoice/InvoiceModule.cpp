@@ -36,15 +36,68 @@ qint64 textSizeOrDefault(qint64 size) { return size > 0 ? size : 10; }
 
 // ---- Heading block ----------------------------------------------------------
 
+namespace {
+
+// A line of the top right: the date, the order number (on paper) and the
+// invoice number, with its baseline.
+struct CornerLine {
+    QString text;
+    double y;
+};
+
+// The corner lines, stepping the line counter as each is placed.
+QList<CornerLine> cornerLines(InvoiceDrawing& d)
+{
+    InvoicePage& page = d.page;
+    const InvoiceProject& p = d.p;
+    QList<CornerLine> lines;
+    page.line += 1;
+    const QDate date = invoiceDate.isValid() ? invoiceDate : platform::today();
+    lines.append({platform::abbreviatedDate(date), d.printer() ? double(page.lineY() + 6) : 150.0});
+    if (d.printer() && !p.myOrderNumber.isEmpty()) {
+        page.line += 1;
+        lines.append({QStringLiteral("ID # ") + p.myOrderNumber, double(page.lineY() + 6)});
+    }
+    if (!p.myInvNumber.isEmpty()) {
+        page.line += 1;
+        lines.append({PrefsModule::gInvoiceText + QStringLiteral(" # ") + p.myInvNumber,
+                      d.printer() ? double(page.lineY() + 6) : 165.0});
+    }
+    return lines;
+}
+
+} // namespace
+
 void drawHeading(InvoiceDrawing& d)
 {
     platform::Graphics& g = d.g;
     InvoicePage& page = d.page;
     const InvoiceProject& p = d.p;
 
+    // The corner lines start at x 440 and end inside the page's width (and
+    // the logo's box); a longer one moves them left, all aligned.
+    const QList<CornerLine> corner = cornerLines(d);
+    const double cornerSize = gWatermark ? double(d.prefSize) : g.TextSize;
+    double cornerX = 440;
+    double cornerTop = 1e9;
+    double cornerBottom = -1e9;
+    {
+        const double size = g.TextSize;
+        g.TextSize = cornerSize;
+        const double right = std::min(kLogoLeft + kLogoWidth, g.Width());
+        for (const CornerLine& line : corner) {
+            cornerX = std::min(cornerX, right - g.StringWidth(line.text));
+            cornerTop = std::min(cornerTop, line.y - g.TextAscent());
+            cornerBottom = std::max(cornerBottom, line.y + g.TextHeight() - g.TextAscent());
+        }
+        cornerX = std::max(cornerX, kLogoLeft);
+        g.TextSize = size;
+    }
+
     // Logo and heading share the top band: a logo fits 500 by 75 (one scale
     // for both sides, never enlarged). With a heading beside it, the heading
-    // ends at the rule's right end and the logo keeps clear of it.
+    // ends at the rule's right end and the logo keeps clear of it; so it
+    // does of the corner lines that reach down into its band.
     const QImage logo = PrefsModule::invoiceGraphic.isEmpty() ? QImage() : QImage(PrefsModule::invoiceGraphic);
     const QString heading = tsHeading;
     double headingX = 40;
@@ -56,9 +109,17 @@ void drawHeading(InvoiceDrawing& d)
         g.TextSize = size;
         logoWidth = std::min(kLogoWidth, headingX - 15 - kLogoLeft);
     }
-    if (!logo.isNull() && logo.width() > 0 && logo.height() > 0 && logoWidth >= 1) {
-        const double scale = std::min({1.0, logoWidth / logo.width(), kLogoHeight / logo.height()});
-        page.picture(logo, kLogoLeft, kLogoTop, logo.width() * scale, logo.height() * scale);
+    if (!logo.isNull() && logo.width() > 0 && logo.height() > 0) {
+        const auto scaleFor = [&logo](double width) {
+            return std::min({1.0, width / logo.width(), kLogoHeight / logo.height()});
+        };
+        const double height = logo.height() * scaleFor(logoWidth);
+        if (cornerBottom > kLogoTop && cornerTop < kLogoTop + height)
+            logoWidth = std::min(logoWidth, cornerX - 15 - kLogoLeft);
+        if (logoWidth >= 1) {
+            const double scale = scaleFor(logoWidth);
+            page.picture(logo, kLogoLeft, kLogoTop, logo.width() * scale, logo.height() * scale);
+        }
     }
 
     {
@@ -84,23 +145,8 @@ void drawHeading(InvoiceDrawing& d)
         g.TextSize = double(d.prefSize);
     }
 
-    page.line += 1;
-    const QDate date = invoiceDate.isValid() ? invoiceDate : platform::today();
-    const QString dateText = platform::abbreviatedDate(date);
-    if (d.printer())
-        page.place(dateText, 440, double(page.lineY() + 6));
-    else
-        page.place(dateText, 440, 150);
-
-    if (d.printer() && !p.myOrderNumber.isEmpty()) {
-        page.line += 1;
-        page.place(QStringLiteral("ID # ") + p.myOrderNumber, 440, double(page.lineY() + 6));
-    }
-    if (!p.myInvNumber.isEmpty()) {
-        page.line += 1;
-        const QString number = PrefsModule::gInvoiceText + QStringLiteral(" # ") + p.myInvNumber;
-        page.place(number, 440, d.printer() ? double(page.lineY() + 6) : 165.0);
-    }
+    for (const CornerLine& line : corner)
+        page.place(line.text, cornerX, line.y);
 
     page.top = 150;
     g.Bold = true;

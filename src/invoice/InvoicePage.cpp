@@ -33,25 +33,40 @@ bool InvoicePage::breakTest(qint64 k, qint64 extra)
 
 void InvoicePage::newPage()
 {
-    g.NextPage();
     top = kNextPageTop;
     line = 0;
+    ++breaks_;
+    // A page that holds nothing yet stays the page drawn on.
+    if (carries_) {
+        pending_ = true;
+        carries_ = false;
+    }
+}
+
+void InvoicePage::beginPage()
+{
+    carries_ = true;
+    if (!pending_)
+        return;
+    pending_ = false;
+    g.NextPage();
     ++pages_;
     bottom_ = 0;
 }
 
 void InvoicePage::fitLine()
 {
-    if (!paging || (fitPage_ == pages_ && fitLine_ == line && fitTop_ == top))
+    if (!paging || (fitBreak_ == breaks_ && fitLine_ == line && fitTop_ == top))
         return;
     breakTest(1);
-    fitPage_ = pages_;
+    fitBreak_ = breaks_;
     fitLine_ = line;
     fitTop_ = top;
 }
 
 void InvoicePage::drawLine(const QString& s, double x, double y)
 {
+    beginPage();
     g.DrawString(s, x, y);
     bottom_ = std::max(bottom_, y + g.TextHeight() - g.TextAscent());
 }
@@ -73,6 +88,7 @@ void InvoicePage::rule(int dy)
 {
     fitLine();
     const double y = double(lineY() + dy);
+    beginPage();
     g.DrawLine(50, y, 540, y);
     bottom_ = std::max(bottom_, y);
 }
@@ -97,6 +113,7 @@ void InvoicePage::place(const QString& s, double x, double y)
 
 void InvoicePage::picture(const QImage& picture, double x, double y, double width, double height)
 {
+    beginPage();
     g.DrawPicture(picture, x, y, width, height, 0, 0, picture.width(), picture.height());
     bottom_ = std::max(bottom_, y + height);
 }

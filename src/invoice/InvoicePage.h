@@ -5,6 +5,11 @@
 // line y plus a small offset); the heading block's items stand at fixed
 // places.
 //
+// A page is begun only when something is drawn on it: a break with
+// nothing after it adds no page, and a break on a page that holds nothing
+// yet only moves the page model to that page's top. So a printed job has
+// exactly the pages that carry something.
+//
 // On paged output (the printer) nothing may pass the page's foot: every
 // line is tested once before the first thing drawn on it, and a wrapped
 // text is reserved and drawn line by line, each line with its own test, by
@@ -43,9 +48,13 @@ public:
     qint64 lineY() const { return pitch * line + top; }
 
     // The page-break test with k: when top + (line + k) × pitch + extra
-    // passes the limit, a new page starts with line 0 below top 50. Only
-    // on paged output; true when a page was started.
+    // passes the limit, a new page starts with line 0 below top 50 (begun
+    // on the Graphics with the first thing drawn on it). Only on paged
+    // output; true when the page model moved to a new page's top.
     bool breakTest(qint64 k, qint64 extra = 0);
+
+    // The lines fit on a page below the top of a next page.
+    bool fitsOnAPage(qint64 lines) const { return kNextPageTop + lines * pitch <= limit; }
 
     // Keeps the next lines on one page: when they would pass the foot, a
     // new page starts first (paged output only). A row with a wrapped
@@ -68,20 +77,26 @@ public:
     void place(const QString& s, double x, double y);
     void picture(const QImage& picture, double x, double y, double width, double height);
 
+    // Pages begun on the Graphics.
     int pages() const { return pages_; }
-    // The lowest y drawn on the current page (the foot of its lowest text
-    // or picture); 0 when nothing is drawn on it yet.
+    // The lowest y drawn on the last page begun (the foot of its lowest
+    // text or picture).
     double bottom() const { return bottom_; }
 
 private:
     void fitLine();
     void newPage();
+    // Begins the page the model is on, before the first thing drawn on it.
+    void beginPage();
     void drawLine(const QString& s, double x, double y);
 
     qint64 fitLine_ = -1;
     qint64 fitTop_ = -1;
-    int fitPage_ = 0;
+    int fitBreak_ = -1;
+    int breaks_ = 0;
     int pages_ = 1;
+    bool pending_ = false; // the model is on a page not yet begun
+    bool carries_ = false; // something is drawn on the current page
     double bottom_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "invoice/InvoiceProject.h"
 
 #include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
 #include "sidewindows/SideFiles.h"
 
 namespace invoiceModule {
@@ -47,6 +48,7 @@ InvoiceProject invoiceProject(const logWindow& w)
 
     p.timeCharges = textOf(w.StaticText10, p.timeCharges);
     p.taxOn = w.TaxCheckBox && w.TaxCheckBox->isChecked();
+    p.taxPercent = textOf(w.taxFld);
     p.travelDistance = textOf(w.EditField2, p.travelDistance);
     p.travelAmount = textOf(w.EditField4);
     p.totalExpenses = textOf(w.totalExFld, p.totalExpenses);
@@ -54,6 +56,7 @@ InvoiceProject invoiceProject(const logWindow& w)
     p.totalPayments = textOf(w.totalPayments, p.totalPayments);
     p.grandTotal = textOf(w.grandTotalFld, p.grandTotal);
     p.currencyLabel = textOf(w.StaticText50);
+    p.rounding = {Globals::gRoundOn, Globals::gRoundAmount};
     return p;
 }
 

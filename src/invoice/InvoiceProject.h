@@ -40,6 +40,7 @@ struct InvoiceProject {
     // Labels and fields of the totals bars, as the window shows them.
     QString timeCharges = QStringLiteral("0.00");    // StaticText10, tax included
     bool taxOn = false;                              // TaxCheckBox
+    QString taxPercent;                              // taxFld, as typed
     QString travelDistance = QStringLiteral("0");    // EditField2
     QString travelAmount;                            // EditField4
     QString totalExpenses = QStringLiteral("0.00");  // totalExFld
@@ -47,6 +48,9 @@ struct InvoiceProject {
     QString totalPayments = QStringLiteral("0.00");  // the totalPayments label
     QString grandTotal = QStringLiteral("0.00");     // grandTotalFld
     QString currencyLabel;                           // StaticText50
+
+    // The rounding the session amounts and times were computed with.
+    sessionMath::Rounding rounding;
 };
 
 // The invoice content of a project window, read from its controls.

@@ -169,39 +169,37 @@ void drawSessionList(InvoiceDrawing& d)
     }
 }
 
+// The time charges close the sessions part whenever sessions are charged,
+// whatever the switches show of the sessions above: the amount due counts
+// them.
 void drawTimeCharges(InvoiceDrawing& d)
 {
     InvoicePage& page = d.page;
-    const bool listed = !d.p.sessions.isEmpty();
-    const QString amount = moneyText(d.currency, amountOf(d.p.timeCharges, d.currency));
-    if (listed) {
-        page.breakTest(5);
-        d.g.Bold = true;
-        if (!d.printer())
-            page.line += 1;
-        page.text(PrefsModule::gTimeChargesText + QStringLiteral(" = ") + amount, 50, 1);
-    }
-    if (!d.printer()) {
-        page.line += d.p.taxOn ? 1 : 2;
+    const QStringList lines = timeChargeLines(d.p, d.currency);
+    // The spacing below the lines (or in their place).
+    const qint64 below = d.printer() ? 1 : (d.p.taxOn ? 1 : 2);
+    if (lines.isEmpty()) {
+        if (Globals::gSessionsOn)
+            page.line += below;
         return;
     }
-    // On paper a taxed project's time charges are confirmed, tax included,
-    // on the line below.
-    if (d.p.taxOn) {
-        if (listed)
+    page.breakTest(4 + lines.size());
+    d.g.Bold = true;
+    if (!d.printer())
+        page.line += 1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
             page.line += 1;
-        page.text(PrefsModule::gTotalTimeChargesText + QStringLiteral(" = ") + amount, 50, 1);
+        page.text(lines[i], 50, 1);
     }
-    page.line += 1;
+    page.line += below;
 }
 
 } // namespace
 
 void drawSessions(InvoiceDrawing& d)
 {
-    if (!Globals::gSessionsOn)
-        return;
-    if (!d.p.sessions.isEmpty() && !Globals::gTotalsOnly)
+    if (Globals::gSessionsOn && !d.p.sessions.isEmpty() && !Globals::gTotalsOnly)
         drawSessionList(d);
     drawTimeCharges(d);
 }

@@ -1,6 +1,8 @@
 #include "invoice/InvoiceText.h"
 
+#include "platform/Amount.h"
 #include "platform/Text.h"
+#include "settings/Globals.h"
 #include "projectwindow/Totals.h"
 
 #include <cmath>
@@ -23,6 +25,11 @@ QString moneyText(const QString& currency, double value, const QString& pattern)
     // The sign goes with the amount as written: -0.004 prints as 0.00.
     const bool negative = value < 0 && platform::format(-value, pattern) != platform::format(0.0, pattern);
     return (negative ? QStringLiteral("-") : QString()) + currency + digits;
+}
+
+bool showsMoney(double value)
+{
+    return moneyText(QString(), value) != moneyText(QString(), 0);
 }
 
 QString withCurrency(const QString& currency, const QString& amountText)
@@ -55,6 +62,45 @@ QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency)
     return QStringLiteral("$");
 }
 
+// ---- Time charges -------------------------------------------------------
+
+QString percentText(const QString& typed)
+{
+    QString text = QString::number(platform::amountValue(typed), 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+QStringList timeChargeLines(const InvoiceProject& p, const QString& currency)
+{
+    double beforeTax = 0;
+    bool charged = false;
+    for (const ListRow& r : p.sessions) {
+        if (r.checked)
+            continue;
+        charged = true;
+        beforeTax += amountOf(cell(r, sessionCol::Amount), currency);
+    }
+    const double total = amountOf(p.timeCharges, currency);
+    if (!charged && !showsMoney(total))
+        return {};
+    const auto line = [&currency](const QString& caption, double value) {
+        return caption + QStringLiteral(" = ") + moneyText(currency, value);
+    };
+    if (!p.taxOn)
+        return {line(PrefsModule::gTimeChargesText, total)};
+    // The tax is what the label adds to the session amounts, so the lines
+    // add up to the label to the cent.
+    const double before = amountOf(moneyText(QString(), beforeTax), QString());
+    return {line(PrefsModule::gTimeChargesText, before),
+            line(PrefsModule::gTaxText + QStringLiteral(" (") + percentText(p.taxPercent) + QStringLiteral("%)"),
+                 total - before),
+            line(PrefsModule::gTotalTimeChargesText, total)};
+}
+
 // ---- Category totals ----------------------------------------------------
 
 namespace {
@@ -76,16 +122,37 @@ QStringList distinct(const QStringList& texts)
 
 } // namespace
 
+namespace {
+
+// The group a session is counted in: its listed category, else "Other".
+QString groupOf(const InvoiceProject& p, const ListRow& r)
+{
+    const QString category = cell(r, sessionCol::Category);
+    for (const QString& name : p.categories)
+        if (platform::sameText(category, name))
+            return name;
+    return kOtherGroup;
+}
+
+} // namespace
+
 QStringList doCategories(const InvoiceProject& p)
 {
-    return distinct(p.categories);
+    QStringList groups = p.categories;
+    for (const ListRow& r : p.sessions) {
+        if (!r.checked && groupOf(p, r) == kOtherGroup) {
+            groups << kOtherGroup;
+            break;
+        }
+    }
+    return distinct(groups);
 }
 
 QList<ListRow> copyCategorySessions(const InvoiceProject& p, const QString& name)
 {
     QList<ListRow> rows;
     for (const ListRow& r : p.sessions) {
-        if (!r.checked && platform::sameText(cell(r, sessionCol::Category), name))
+        if (!r.checked && platform::sameText(groupOf(p, r), name))
             rows << r;
     }
     return rows;
@@ -112,8 +179,12 @@ QString summaryLine(const QString& label, qint64 minutes, const QString& rate, d
         + currency + rate + QStringLiteral("/hr = ") + moneyText(currency, amount);
 }
 
-// Minutes are counted whole, the fraction dropped toward zero.
-qint64 wholeMinutes(double minutes) { return qint64(std::trunc(minutes)); }
+// The minutes a session's amount is priced from: whole minutes, rounded up
+// when the project rounds its times.
+qint64 pricedMinutes(const InvoiceProject& p, const ListRow& r)
+{
+    return sessionMath::countedMinutes(cell(r, sessionCol::Minutes), p.rounding);
+}
 
 } // namespace
 
@@ -133,7 +204,7 @@ SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& desc
             s.theRows += QString::number(row) + u',';
             s.rows.insert(row);
             rate = cell(r, sessionCol::Rate);
-            minutes = wholeMinutes(double(minutes) + platform::val(cell(r, sessionCol::Minutes)));
+            minutes += pricedMinutes(p, r);
             amount += amountOf(cell(r, sessionCol::Amount), currency);
         }
         if (minutes > 0)
@@ -144,7 +215,7 @@ SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& desc
         if (r.checked || s.rows.contains(row))
             continue;
         s.othersHeading = true;
-        const qint64 minutes = wholeMinutes(platform::val(cell(r, sessionCol::Minutes)));
+        const qint64 minutes = pricedMinutes(p, r);
         if (minutes > 0)
             s.otherLines << summaryLine(cell(r, sessionCol::Description), minutes,
                                         cell(r, sessionCol::Rate),

@@ -27,6 +27,8 @@ double amountOf(const QString& text, const QString& currency);
 // that rounds to zero has no sign.
 QString moneyText(const QString& currency, double value,
                   const QString& pattern = kMoneyPattern);
+// The value shows as an amount other than zero in the money pattern.
+bool showsMoney(double value);
 // An amount text with the currency put before it; a leading "-" of the text
 // goes in front of the currency ("-20" gives "-$20").
 QString withCurrency(const QString& currency, const QString& amountText);
@@ -41,13 +43,32 @@ QString labelMoney(const InvoiceProject& p, const QString& labelText, const QStr
 // The preference itself is never changed.
 QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency);
 
+// ---- Time charges -------------------------------------------------------
+
+// The time charges as the invoice states them, each line "caption = amount":
+// with the tax on, the charges before tax (the unbilled session amounts),
+// the tax with its percentage and the total time charges (the window's
+// label), so that the first two add up to the third; without the tax one
+// line with the label's amount. None when no unbilled session is charged
+// and the label reads nothing.
+QStringList timeChargeLines(const InvoiceProject& p, const QString& currency);
+// A percentage as typed, read and written without trailing zeros ("10",
+// "7.5").
+QString percentText(const QString& typed);
+
 // ---- Category totals ----------------------------------------------------
 
+// The group of the sessions whose category is not in the category list.
+inline const QString kOtherGroup = QStringLiteral("Other");
+
 // The category groups: the names of the category list, each once (letter
-// case ignored), in their order.
+// case ignored), in their order, then "Other" when an unbilled session has
+// a category outside the list (or none), so that every unbilled session is
+// in one group.
 QStringList doCategories(const InvoiceProject& p);
-// The unbilled sessions of a category (its cell equals the name, letter
-// case ignored), in list order.
+// The unbilled sessions of a group (the category cell equals the name,
+// letter case ignored; for "Other" also every category outside the list),
+// in list order.
 QList<ListRow> copyCategorySessions(const InvoiceProject& p, const QString& name);
 // The sum of their amounts with the currency, grouped ("$1,234.50").
 QString getCategoryTotal(const InvoiceProject& p, const QString& name, const QString& currency);
@@ -68,7 +89,8 @@ struct SessionsSummary {
 
 // The summary of the unbilled sessions by the regular descriptions (each
 // description once, letter case ignored). A line reads "label: H:MM at
-// <currency><rate>/hr = <currency><amount>".
+// <currency><rate>/hr = <currency><amount>"; its time is the minutes the
+// amounts were priced from (the project's rounding applied).
 SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& descriptions,
                                 const QString& currency);
 

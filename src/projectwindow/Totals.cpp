@@ -155,10 +155,10 @@ TaxedAmount taxed(const ListRow& row, const QString& currency)
 
 void recalcExpenseRow(ListRow& row, const QString& currency)
 {
-    // A negative expense (a refund) keeps its sign in the amount and the
-    // total; the tax shows its size.
+    // A negative expense (a refund) keeps its sign in the amount, the tax
+    // and the total, so that amount + tax = total on every row.
     const TaxedAmount a = taxed(row, currency);
-    setCell(row, itemCol::Tax, platform::format(a.tax, kRowPattern));
+    setCell(row, itemCol::Tax, signedMoney(a.tax));
     setCell(row, itemCol::Total, signedMoney(a.total));
     setCell(row, itemCol::Amount, signedMoney(a.amount));
 }
@@ -166,7 +166,7 @@ void recalcExpenseRow(ListRow& row, const QString& currency)
 void recalcFlatRateRow(ListRow& row, const QString& currency)
 {
     const TaxedAmount a = taxed(row, currency);
-    setCell(row, itemCol::Tax, platform::format(a.tax, kRowPattern));
+    setCell(row, itemCol::Tax, signedMoney(a.tax));
     setCell(row, itemCol::Total, signedMoney(a.total));
     setCell(row, itemCol::Amount, signedMoney(a.amount));
 }

@@ -88,10 +88,10 @@ qint64 uncheckedSessions(const QList<ListRow>& rows);
 
 // Tax and total of one expense row from its amount and tax percent; a tax
 // is charged only when the percent is above 0. A negative amount keeps its
-// sign in the amount and total.
+// sign in the amount, tax and total.
 void recalcExpenseRow(ListRow& row, const QString& currency);
 // The same for a flat-rate row; a negative amount keeps its sign in the
-// amount and total.
+// amount, tax and total.
 void recalcFlatRateRow(ListRow& row, const QString& currency);
 // Rewrites a payment row's amount, keeping its sign.
 void recalcPaymentRow(ListRow& row, const QString& currency);

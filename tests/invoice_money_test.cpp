@@ -1,0 +1,438 @@
+// The money an invoice shows, drawn from real project windows: the printed
+// and previewed figures add up to the Amount Due, which is the window's
+// grand total, the preview and the paper carry the same money lines, a
+// taxed refund keeps its sign, the summary states the minutes its amounts
+// were priced from, a one-page invoice prints as one page with its closing
+// block beside the amount due, and the heading's corner lines keep clear of
+// the logo and inside the printable width.
+
+#include "FakeServices.h"
+#include "PrintedPdf.h"
+#include "TestSupport.h"
+
+#include "invoice/InvoiceModule.h"
+#include "invoice/InvoiceText.h"
+#include "platform/Amount.h"
+#include "platform/ListBox.h"
+#include "platform/RecordingGraphics.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+#include "sidewindows/SideFiles.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+FakeServices& fakeServices();
+
+using invoiceModule::InvoiceProject;
+using invoiceModule::Output;
+using platform::DrawOp;
+using platform::RecordingGraphics;
+
+namespace {
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+void addSession(logWindow& w, const char* start, const char* end, const char* description,
+                const char* category = "", bool billed = false)
+{
+    w.listbox1->AddRow(QStringList{s("2026-12-01"), s(start), s(end), s("0"), QString(), s("60.00"),
+                                   QString(), s(description), QString(),
+                                   billed ? s("billed") : s("notbilled"), QString(), QString(), s(category)});
+    w.listbox1->CellCheck(w.listbox1->LastIndex(), 0, billed);
+}
+
+void addItem(platform::ListBox* list, const char* description, const char* amount)
+{
+    list->AddRow(QStringList{s("2026-12-02"), s(description), s(amount), s("0"), QString(), QString(),
+                             s("notbilled"), QString()});
+}
+
+// Every total of the window from its rows and fields, as a load does.
+void recalcAll(logWindow& w)
+{
+    w.updateRows();
+    w.totalExpenses();
+    w.totalFlatRates();
+    w.doTotalPayments();
+    w.doGrandTotal();
+}
+
+std::unique_ptr<RecordingGraphics> draw(const InvoiceProject& p, Output output)
+{
+    auto g = std::make_unique<RecordingGraphics>(612, 792);
+    invoiceModule::drawInvoice(*g, p, output);
+    return g;
+}
+
+// The money lines of a drawing, in order: every text that states a total.
+QStringList moneyLines(const RecordingGraphics& g)
+{
+    static const char* const captions[] = {"Time Charges = ", "Tax (", "Total Time Charges = ", "Total: ",
+                                           "Travel Expenses = ", "Total Expenses = ", "Total Flat Rate = ",
+                                           "Total Payments = ", "Balance Owing: ", "Discount = ",
+                                           "Amount Due = "};
+    QStringList lines;
+    for (const QString& t : g.texts())
+        for (const char* caption : captions)
+            if (t.startsWith(s(caption))) {
+                lines << t;
+                break;
+            }
+    return lines;
+}
+
+// The amount a money line states, read as the client would.
+double stated(const QString& line)
+{
+    const qsizetype at = std::max(line.lastIndexOf(s(" = ")), line.lastIndexOf(s(": ")));
+    QString amount = line.mid(at + 2).trimmed();
+    const bool credit = amount.endsWith(s("(CREDIT)"));
+    if (credit)
+        amount = amount.chopped(8).trimmed().mid(1).trimmed(); // "- $12.50"
+    const double value = platform::amountValue(amount);
+    return credit ? -value : value;
+}
+
+// What the lines state, by caption; NAN when the line is not drawn.
+double find(const QStringList& lines, const char* caption)
+{
+    for (const QString& line : lines)
+        if (line.startsWith(s(caption)))
+            return stated(line);
+    return NAN;
+}
+
+double orZero(double v) { return std::isnan(v) ? 0 : v; }
+
+// The client's sum: the time charges (with their tax), the expenses, the
+// flat rates, less the payments, the balance, less the discount.
+void expectAddsUp(const QStringList& lines, const QString& grandTotal, const char* name)
+{
+    SCOPED_TRACE(name);
+    const double due = find(lines, "Amount Due = ");
+    ASSERT_FALSE(std::isnan(due)) << lines.join(u'|').toStdString();
+    EXPECT_NEAR(due, platform::amountValue(grandTotal), 0.001);
+    const double time = find(lines, "Total Time Charges = ");
+    const double before = find(lines, "Time Charges = ");
+    const double tax = find(lines, "Tax (");
+    if (!std::isnan(tax))
+        EXPECT_NEAR(before + tax, time, 0.001);
+    double categories = 0;
+    bool anyCategory = false;
+    for (const QString& line : lines)
+        if (line.startsWith(s("Total: "))) {
+            categories += stated(line);
+            anyCategory = true;
+        }
+    if (anyCategory)
+        EXPECT_NEAR(categories, orZero(before), 0.001) << lines.join(u'|').toStdString();
+    const double charges = std::isnan(time) ? orZero(before) : time;
+    const double sum = charges + orZero(find(lines, "Total Expenses = ")) + orZero(find(lines, "Total Flat Rate = "))
+        - orZero(find(lines, "Total Payments = ")) + orZero(find(lines, "Balance Owing: "))
+        - orZero(find(lines, "Discount = "));
+    EXPECT_NEAR(sum, due, 0.001) << lines.join(u'|').toStdString();
+}
+
+// Item rows on the recording: amount, tax and total end at 380, 440 and
+// 500 on one line; each row adds up.
+void expectRowsAddUp(const RecordingGraphics& g)
+{
+    const auto endsAt = [](const DrawOp& op) { return op.x + op.text.size() * op.size / 2; };
+    for (const DrawOp& total : g.ops) {
+        if (total.kind != DrawOp::Text || std::abs(endsAt(total) - 500) > 0.01)
+            continue;
+        double amount = NAN, tax = NAN;
+        for (const DrawOp& op : g.ops) {
+            if (op.kind != DrawOp::Text || op.page != total.page || op.y != total.y)
+                continue;
+            if (std::abs(endsAt(op) - 380) < 0.01)
+                amount = platform::amountValue(op.text);
+            if (std::abs(endsAt(op) - 440) < 0.01)
+                tax = platform::amountValue(op.text);
+        }
+        if (std::isnan(amount) || std::isnan(tax))
+            continue; // a heading
+        EXPECT_NEAR(amount + tax, platform::amountValue(total.text), 0.001) << total.text.toStdString();
+    }
+}
+
+class InvoiceFigures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrefsModule::applyMissingFileDefaults();
+        PrefsModule::gDataFolder = testsupport::makeTempFolder();
+        invoiceModule::invoiceDate = QDate(2026, 12, 13);
+    }
+};
+
+} // namespace
+
+TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
+{
+    testsupport::writeFile(QDir(PrefsModule::gDataFolder).filePath(sideFiles::kCategoriesFile),
+                           "Design\nSupport\n");
+    const struct {
+        const char* name;
+        std::function<void()> switches;
+        std::function<void(logWindow&)> fill;
+        QStringList expected; // lines that must be drawn
+    } cases[] = {
+        {"categories with an uncategorised session and tax",
+         [] {
+             // The preferences' category choice: no session list, the summary on.
+             invoiceModule::gCategoryTotals = true;
+             Globals::gSessionsOn = false;
+             Globals::gSummaryOn = true;
+         },
+         [](logWindow& w) {
+             w.loadCategories();
+             addSession(w, "9:00 AM", "10:00 AM", "Layout", "Design"); // 60.00
+             addSession(w, "1:00 PM", "1:30 PM", "Phone call");      // 30.00, no category
+             w.TaxCheckBox->setChecked(true);
+             w.taxFld->setText(s("10"));
+         },
+         {s("Total: $60.00"), s("Total: $0.00"), s("Total: $30.00"), s("Time Charges = $90.00"),
+          s("Tax (10%) = $9.00"), s("Total Time Charges = $99.00"), s("Amount Due = $99.00")}},
+        {"totals only with a payment",
+         [] { Globals::gTotalsOnly = true; },
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "11:00 AM", "Build"); // 120.00
+             addItem(w.paymentBox, "Deposit", "50");
+         },
+         {s("Time Charges = $120.00"), s("Total Payments = $50.00"), s("Amount Due = $70.00")}},
+        {"tax on",
+         [] {},
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:40 AM", "Design"); // 100.00
+             addSession(w, "1:00 PM", "1:25 PM", "Review");  // 25.00
+             addSession(w, "2:00 PM", "5:00 PM", "Invoiced before", "", true);
+             w.TaxCheckBox->setChecked(true);
+             w.taxFld->setText(s("7.5"));
+         },
+         {s("Time Charges = $125.00"), s("Tax (7.5%) = $9.38"), s("Total Time Charges = $134.38"),
+          s("Amount Due = $134.38")}},
+        {"tax off",
+         [] {},
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:40 AM", "Design");
+             addSession(w, "1:00 PM", "1:25 PM", "Review");
+         },
+         {s("Time Charges = $125.00"), s("Amount Due = $125.00")}},
+        {"travel amount with an empty distance",
+         [] {},
+         [](logWindow& w) {
+             w.EditField2->setText(QString());
+             w.EditField4->setText(s("25.00")); // as stored in the project
+         },
+         {s("Travel Expenses = $25.00"), s("Total Expenses = $25.00"), s("Amount Due = $25.00")}},
+        {"balance and discount typed with the currency",
+         [] {},
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:00 AM", "Design"); // 60.00
+             w.balanceFld->setText(s("$10"));
+             w.discountFld->setText(s("-$50"));
+         },
+         {s("Balance Owing: $10.00"), s("Discount = -$50.00"), s("Amount Due = $120.00")}},
+        {"a negative taxed item",
+         [] {},
+         [](logWindow& w) {
+             w.addExpense(s("2026-12-03"), s("Hotel"), s("100"), s("10"));
+             w.addExpense(s("2026-12-04"), s("Refund"), s("-20"), s("10"));
+             addItem(w.frbox, "Returned fee", "-50");
+         },
+         {s("-20.00"), s("-2.00"), s("-22.00"), s("Total Expenses = $88.00"), s("Total Flat Rate = -$50.00"),
+          s("Amount Due = $38.00")}},
+    };
+    for (const auto& c : cases) {
+        PrefsModule::gCurrencyChar = s("$");
+        invoiceModule::gCategoryTotals = false;
+        Globals::gSessionsOn = true;
+        Globals::gSummaryOn = false;
+        Globals::gTotalsOnly = false;
+        c.switches();
+        logWindow w;
+        c.fill(w);
+        for (int row = 0; row < w.frbox->ListCount(); ++row)
+            w.frbox_CellLostFocus(row, 2);
+        recalcAll(w);
+        const InvoiceProject p = invoiceModule::invoiceProject(w);
+        const auto preview = draw(p, Output::Preview);
+        const auto paper = draw(p, Output::Printer);
+        const QStringList lines = moneyLines(*preview);
+        EXPECT_EQ(moneyLines(*paper), lines) << c.name;
+        expectAddsUp(lines, w.grandTotalFld->text(), c.name);
+        expectRowsAddUp(*preview);
+        expectRowsAddUp(*paper);
+        for (const QString& expected : c.expected) {
+            EXPECT_NE(preview->findText(expected), nullptr) << c.name << ": " << expected.toStdString() << "\n"
+                                                            << preview->texts().join(u'|').toStdString();
+            EXPECT_NE(paper->findText(expected), nullptr) << c.name << ": " << expected.toStdString();
+        }
+        // The printed file carries the same lines.
+        const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/invoice.pdf");
+        fakeServices().printFiles.enqueue(pdf);
+        ASSERT_TRUE(invoiceModule::printInvoice(&w)) << c.name;
+        const QString printed = testsupport::pdfText(pdf).simplified();
+        for (const QString& line : lines)
+            EXPECT_TRUE(printed.contains(line)) << c.name << ": " << line.toStdString() << "\n"
+                                                << printed.toStdString();
+        // The total time charges are the window's label.
+        const double time = find(lines, "Total Time Charges = ");
+        if (!std::isnan(time))
+            EXPECT_NEAR(time, platform::amountValue(w.StaticText10->text()), 0.001) << c.name;
+    }
+}
+
+TEST_F(InvoiceFigures, TheSummaryStatesTheMinutesItsAmountsWerePricedFrom)
+{
+    // A timed session of 10 minutes rounded to 15: the Time column, the
+    // amount and the summary all count 15.
+    Globals::gRoundOn = true;
+    Globals::gRoundAmount = 15;
+    Globals::gSummaryOn = true;
+    testsupport::writeFile(QDir(PrefsModule::gDataFolder).filePath(sideFiles::kRegularDescriptionsFile),
+                           "Support@#@60.00\n");
+    logWindow w;
+    // Timed sessions keep their measured minutes; the Time column shows
+    // them rounded.
+    addSession(w, "9:00 AM", "9:10 AM", "Quick fix");
+    addSession(w, "1:00 PM", "1:10 PM", "Support");
+    addSession(w, "2:00 PM", "2:10 PM", "support");
+    for (int row = 0; row < 3; ++row) {
+        w.listbox1->Cell(row, 8, s("10"));
+        w.listbox1->Cell(row, 4, s("0:15"));
+    }
+    w.recalcTotalMins2();
+    ASSERT_EQ(w.listbox1->Cell(0, 8), s("10"));
+    ASSERT_EQ(w.listbox1->Cell(0, 4), s("0:15"));
+    ASSERT_EQ(w.listbox1->Cell(0, 6), s("15.00"));
+    const auto g = draw(invoiceModule::invoiceProject(w), Output::Preview);
+    EXPECT_NE(g->findText(s("Support: 0:30 at $60.00/hr = $30.00")), nullptr) << g->texts().join(u'|').toStdString();
+    EXPECT_NE(g->findText(s("Quick fix: 0:15 at $60.00/hr = $15.00")), nullptr)
+        << g->texts().join(u'|').toStdString();
+}
+
+// ---- Printed pages --------------------------------------------------------------
+
+namespace {
+
+const DrawOp* amountDue(const RecordingGraphics& g)
+{
+    for (const DrawOp& op : g.ops)
+        if (op.kind == DrawOp::Text && op.text.startsWith(s("Amount Due = ")))
+            return &op;
+    return nullptr;
+}
+
+int textPage(const RecordingGraphics& g, const char* text)
+{
+    const DrawOp* op = g.findText(s(text));
+    return op ? op->page : 0;
+}
+
+} // namespace
+
+TEST_F(InvoiceFigures, AOnePageInvoicePrintsAsOnePageAndTheClosingBlockStaysWithTheAmountDue)
+{
+    // Sessions fill the page until the amount due stands within six lines
+    // of the foot: the place where a page used to be begun with nothing
+    // (or the address alone) on it.
+    const int pitch = 13;
+    int sessions = 0;
+    for (int n = 20; n < 45 && !sessions; ++n) {
+        logWindow w;
+        for (int i = 0; i < n; ++i)
+            addSession(w, "9:00 AM", "10:00 AM", "Work");
+        recalcAll(w);
+        RecordingGraphics g;
+        invoiceModule::drawInvoice(g, invoiceModule::invoiceProject(w), Output::Printer);
+        const DrawOp* due = amountDue(g);
+        ASSERT_NE(due, nullptr);
+        if (due->page == 1 && due->y - 6 + 6 * pitch > 700)
+            sessions = n;
+    }
+    ASSERT_GT(sessions, 0);
+
+    logWindow w;
+    for (int i = 0; i < sessions; ++i)
+        addSession(w, "9:00 AM", "10:00 AM", "Work");
+    recalcAll(w);
+    const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/one page.pdf");
+    fakeServices().printFiles.enqueue(pdf);
+    ASSERT_TRUE(invoiceModule::printInvoice(&w));
+    EXPECT_EQ(testsupport::pdfPageCount(pdf), 1);
+    EXPECT_TRUE(testsupport::pdfText(pdf).contains(s("Amount Due = $"))) << testsupport::pdfText(pdf).toStdString();
+
+    // The sender's address stays on the amount due's page; every page
+    // carries text.
+    Globals::gAuthorName = s("Jo Maker");
+    Globals::gUserStreet = s("1 Main St");
+    Globals::gUserCity = s("Springfield");
+    RecordingGraphics g;
+    const invoiceModule::Drawn drawn = invoiceModule::drawInvoice(g, invoiceModule::invoiceProject(w), Output::Printer);
+    EXPECT_EQ(drawn.pages, g.pageCount());
+    const DrawOp* due = amountDue(g);
+    ASSERT_NE(due, nullptr);
+    EXPECT_EQ(textPage(g, "Jo Maker"), due->page);
+    EXPECT_EQ(textPage(g, "Springfield"), due->page);
+    for (int page = 1; page <= g.pageCount(); ++page) {
+        bool text = false;
+        for (const DrawOp& op : g.ops)
+            text |= op.kind == DrawOp::Text && op.page == page;
+        EXPECT_TRUE(text) << page;
+    }
+    const QString addressed = testsupport::makeTempFolder() + QStringLiteral("/addressed.pdf");
+    fakeServices().printFiles.enqueue(addressed);
+    ASSERT_TRUE(invoiceModule::printInvoice(&w));
+    const int pages = testsupport::pdfPageCount(addressed);
+    EXPECT_TRUE(testsupport::pdfText(addressed, pages).contains(s("Amount Due = $")));
+    EXPECT_TRUE(testsupport::pdfText(addressed, pages).contains(s("Springfield")));
+}
+
+// ---- Heading ----------------------------------------------------------------------
+
+TEST_F(InvoiceFigures, HeadingCornerLinesKeepClearOfTheLogoAndInsideThePrintableWidth)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/logo.png");
+    QImage logo(500, 75, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(path));
+    PrefsModule::invoiceGraphic = path;
+    // A4's printable width with margins of about 6 mm.
+    const double a4Width = 560;
+    for (const int size : {10, 11, 12}) {
+        for (const char* number : {"1001", "INV-2026-000123"}) {
+            for (const Output out : {Output::Preview, Output::Printer}) {
+                InvoiceProject p;
+                p.thisInvoiceFontSize = size;
+                p.myOrderNumber = s("PO-77");
+                p.myInvNumber = s(number);
+                RecordingGraphics g(a4Width, 800);
+                invoiceModule::drawInvoice(g, p, out);
+                ASSERT_EQ(g.ops.first().kind, DrawOp::Picture);
+                const DrawOp& pic = g.ops.first();
+                const QRectF logoBox(pic.x, pic.y, pic.x2, pic.y2);
+                EXPECT_GT(logoBox.width(), 300);
+                for (const DrawOp& op : g.ops) {
+                    if (op.kind != DrawOp::Text || op.y > 200 || op.x < 400)
+                        continue;
+                    const QRectF box(op.x, op.y - op.size * 0.8, op.text.size() * op.size / 2, op.size * 1.2);
+                    EXPECT_FALSE(box.intersects(logoBox)) << op.text.toStdString() << " at size " << size;
+                    EXPECT_LE(box.right(), a4Width) << op.text.toStdString() << " at size " << size;
+                }
+                const QString line = s("Invoice # ") + s(number);
+                ASSERT_NE(g.findText(line), nullptr);
+            }
+        }
+    }
+}
