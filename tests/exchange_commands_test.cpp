@@ -361,6 +361,37 @@ TEST_F(ExportCommands, PaymentMessageGoesToTheProjectsClientWithThePaymentsRecei
     EXPECT_EQ(fakeServices().messages, QStringList{"The payment message could not be sent."});
 }
 
+TEST_F(ExportCommands, WithoutAnUnbilledPaymentNoMessageIsComposed)
+{
+    ClientClass acme;
+    acme.ClientCompany = QStringLiteral("Acme Ltd");
+    acme.ClientEmail = QStringLiteral("ann@acme.example");
+    PrefsModule::clientClassData = {acme};
+    PrefsModule::clientCount = 1;
+    PrefsModule::gCurrencyChar = QStringLiteral("$");
+    // No payment, then one that is billed already, then payments that
+    // cancel out: the total of the unbilled ones is 0.00 each time.
+    const QList<QStringList> added[] = {
+        {},
+        {{"2026-12-07", "Deposit", "150.00", "", "", "", "billed", ""}},
+        {{"2026-12-08", "Payment", "40.00", "", "", "", "notbilled", ""},
+         {"2026-12-09", "Refund", "-40.00", "", "", "", "notbilled", ""}},
+    };
+    for (const QList<QStringList>& rows : added) {
+        for (const QStringList& row : rows) {
+            window->paymentBox->AddRow(row);
+            window->paymentBox->CellCheck(window->paymentBox->LastIndex(), 0, row.at(6) == "billed");
+        }
+        window->doTotalPayments();
+        ASSERT_EQ(window->totalPayments->text(), "0.00") << window->paymentBox->ListCount();
+        fakeServices().messages.clear();
+        window->sendPaymentEmail();
+        EXPECT_TRUE(fakeServices().mails.isEmpty());
+        EXPECT_TRUE(fakeServices().questions.isEmpty());
+        EXPECT_EQ(fakeServices().messages, QStringList{"No unbilled payment is recorded for this project."});
+    }
+}
+
 TEST_F(ExportCommands, WithoutAMatchingClientTheUserNamesTheRecipient)
 {
     ClientClass other;
@@ -368,6 +399,8 @@ TEST_F(ExportCommands, WithoutAMatchingClientTheUserNamesTheRecipient)
     other.ClientEmail = QStringLiteral("first@example.com");
     PrefsModule::clientClassData = {other};
     PrefsModule::clientCount = 1;
+    window->paymentBox->AddRow(QStringList{"2026-12-07", "Deposit", "80.00", "", "", "", "notbilled", ""});
+    window->doTotalPayments();
 
     window->sendPaymentEmail(); // the question cancelled
     EXPECT_TRUE(fakeServices().mails.isEmpty());
