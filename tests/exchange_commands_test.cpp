@@ -68,6 +68,17 @@ protected:
         window.reset();
     }
 
+    // The client list holds this one client.
+    static void onlyClient(const QString& name, const QString& company, const QString& email)
+    {
+        ClientClass c;
+        c.ClientName = name;
+        c.ClientCompany = company;
+        c.ClientEmail = email;
+        PrefsModule::clientClassData = {c};
+        PrefsModule::clientCount = 1;
+    }
+
     // Every export option on, as a user who ticked everything left them.
     static void setEveryOption(bool on)
     {
@@ -363,11 +374,7 @@ TEST_F(ExportCommands, PaymentMessageGoesToTheProjectsClientWithThePaymentsRecei
 
 TEST_F(ExportCommands, WithoutAnUnbilledPaymentNoMessageIsComposed)
 {
-    ClientClass acme;
-    acme.ClientCompany = QStringLiteral("Acme Ltd");
-    acme.ClientEmail = QStringLiteral("ann@acme.example");
-    PrefsModule::clientClassData = {acme};
-    PrefsModule::clientCount = 1;
+    onlyClient(QString(), QStringLiteral("Acme Ltd"), QStringLiteral("ann@acme.example"));
     PrefsModule::gCurrencyChar = QStringLiteral("$");
     // No payment, then one that is billed already, then payments that
     // cancel out: the total of the unbilled ones is 0.00 each time.
@@ -394,11 +401,7 @@ TEST_F(ExportCommands, WithoutAnUnbilledPaymentNoMessageIsComposed)
 
 TEST_F(ExportCommands, WithoutAMatchingClientTheUserNamesTheRecipient)
 {
-    ClientClass other;
-    other.ClientName = QStringLiteral("First Client");
-    other.ClientEmail = QStringLiteral("first@example.com");
-    PrefsModule::clientClassData = {other};
-    PrefsModule::clientCount = 1;
+    onlyClient(QStringLiteral("First Client"), QString(), QStringLiteral("first@example.com"));
     window->paymentBox->AddRow(QStringList{"2026-12-07", "Deposit", "80.00", "", "", "", "notbilled", ""});
     window->doTotalPayments();
 

@@ -770,27 +770,37 @@ TEST_F(InvoiceWindowTest, APrintWhoseProjectClosedMeanwhileStartsNoJobAndSaysSo)
     BusyPrintDialog& fake = *services;
     platform::setServices(std::move(services));
     const QString folder = testsupport::makeTempFolder();
-    for (const bool deleted : {false, true}) {
-        SCOPED_TRACE(deleted ? "closed and deleted" : "closed");
+    const struct {
+        const char* project;
+        bool deleted;  // the closed window is deleted too
+        bool accepted; // the dialog is accepted (else it ends as when its parent goes with it)
+    } cases[] = {
+        {"Acme - Website", false, true},
+        {"Bolt - Shop", true, true},
+        {"Cole - Shed", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
         fake.messages.clear();
-        logWindow* w = openProject(deleted ? s("Bolt - Shop") : s("Acme - Website"));
+        logWindow* w = openProject(s(c.project));
         fill(*w);
         w->Toolbar21_Action(s("InvBtn"));
         InvoiceWindow2* inv = InvoiceWindow2::instance();
         ASSERT_NE(inv, nullptr);
-        const QString pdf = folder + (deleted ? QStringLiteral("/b.pdf") : QStringLiteral("/a.pdf"));
-        fake.printFiles.enqueue(pdf);
+        const QString pdf = folder + u'/' + s(c.project) + QStringLiteral(".pdf");
+        if (c.accepted)
+            fake.printFiles.enqueue(pdf);
         QPointer<logWindow> project(w);
         fake.meanwhile = [&] {
             // The invoice window closes with its project.
             EXPECT_TRUE(project->close());
-            if (deleted)
+            if (c.deleted)
                 delete project.data();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         inv->printInvoice2();
         EXPECT_EQ(InvoiceWindow2::instance(), nullptr);
-        EXPECT_EQ(project.isNull(), deleted);
+        EXPECT_EQ(project.isNull(), c.deleted);
         EXPECT_FALSE(QFileInfo::exists(pdf));
         EXPECT_FALSE(invoiceModule::printingOn);
         EXPECT_EQ(fake.messages, QStringList{s("The invoice was not printed.")});

@@ -219,14 +219,11 @@ PrintResult printInvoice(const logWindow* project, QWidget* parent)
         Printing() { printingOn = true; }
         ~Printing() { printingOn = false; }
     } printing;
+    // (Its invoice window closes with it, and takes a dialog it parents.)
     const auto open = [&window] { return window && !window->isClosed(); };
-    bool accepted = false;
-    auto g = platform::openPrinterDialog(parent, Globals::settings, [&] {
-        accepted = true;
-        return open();
-    });
+    auto g = platform::openPrinterDialog(parent, Globals::settings, open);
     if (!g)
-        return accepted && !open() ? PrintResult::ProjectGone : PrintResult::NotStarted;
+        return open() ? PrintResult::NotStarted : PrintResult::ProjectGone;
     PrintInvoice3(*g, window.data());
     return g->finish() ? PrintResult::Printed : PrintResult::Failed;
 }

@@ -65,7 +65,7 @@ QImage invoicePicture(const logWindow* project);
 enum class PrintResult {
     Printed,
     NotStarted,   // no project, the dialog was cancelled, or its printer could not start (told)
-    ProjectGone,  // the project window closed while the dialog was open: no job was started
+    ProjectGone,  // the project window closed while the dialog was open: no job is started
     Failed,       // the printer reported a failure
 };
 // Prints the project's invoice: printingOn is set while the printer dialog
