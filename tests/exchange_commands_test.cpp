@@ -68,6 +68,17 @@ protected:
         window.reset();
     }
 
+    // The client list holds this one client.
+    static void onlyClient(const QString& name, const QString& company, const QString& email)
+    {
+        ClientClass c;
+        c.ClientName = name;
+        c.ClientCompany = company;
+        c.ClientEmail = email;
+        PrefsModule::clientClassData = {c};
+        PrefsModule::clientCount = 1;
+    }
+
     // Every export option on, as a user who ticked everything left them.
     static void setEveryOption(bool on)
     {
@@ -361,13 +372,38 @@ TEST_F(ExportCommands, PaymentMessageGoesToTheProjectsClientWithThePaymentsRecei
     EXPECT_EQ(fakeServices().messages, QStringList{"The payment message could not be sent."});
 }
 
+TEST_F(ExportCommands, WithoutAnUnbilledPaymentNoMessageIsComposed)
+{
+    onlyClient(QString(), QStringLiteral("Acme Ltd"), QStringLiteral("ann@acme.example"));
+    PrefsModule::gCurrencyChar = QStringLiteral("$");
+    // No payment, then one that is billed already, then payments that
+    // cancel out: the total of the unbilled ones is 0.00 each time.
+    const QList<QStringList> added[] = {
+        {},
+        {{"2026-12-07", "Deposit", "150.00", "", "", "", "billed", ""}},
+        {{"2026-12-08", "Payment", "40.00", "", "", "", "notbilled", ""},
+         {"2026-12-09", "Refund", "-40.00", "", "", "", "notbilled", ""}},
+    };
+    for (const QList<QStringList>& rows : added) {
+        for (const QStringList& row : rows) {
+            window->paymentBox->AddRow(row);
+            window->paymentBox->CellCheck(window->paymentBox->LastIndex(), 0, row.at(6) == "billed");
+        }
+        window->doTotalPayments();
+        ASSERT_EQ(window->totalPayments->text(), "0.00") << window->paymentBox->ListCount();
+        fakeServices().messages.clear();
+        window->sendPaymentEmail();
+        EXPECT_TRUE(fakeServices().mails.isEmpty());
+        EXPECT_TRUE(fakeServices().questions.isEmpty());
+        EXPECT_EQ(fakeServices().messages, QStringList{"No unbilled payment is recorded for this project."});
+    }
+}
+
 TEST_F(ExportCommands, WithoutAMatchingClientTheUserNamesTheRecipient)
 {
-    ClientClass other;
-    other.ClientName = QStringLiteral("First Client");
-    other.ClientEmail = QStringLiteral("first@example.com");
-    PrefsModule::clientClassData = {other};
-    PrefsModule::clientCount = 1;
+    onlyClient(QStringLiteral("First Client"), QString(), QStringLiteral("first@example.com"));
+    window->paymentBox->AddRow(QStringList{"2026-12-07", "Deposit", "80.00", "", "", "", "notbilled", ""});
+    window->doTotalPayments();
 
     window->sendPaymentEmail(); // the question cancelled
     EXPECT_TRUE(fakeServices().mails.isEmpty());

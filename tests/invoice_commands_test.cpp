@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "app/WindowPositions.h"
+#include "exchange/importProjectWindow.h"
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoiceSheets.h"
 #include "invoice/InvoiceWindow2.h"
@@ -34,11 +35,13 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace rules = invoiceWindowRules;
@@ -399,6 +402,51 @@ TEST_F(InvoiceWindowTest, AProjectThatCannotBeSavedIsNotAskedAbout)
     EXPECT_EQ(InvoiceWindow2::instance(), nullptr);
 }
 
+TEST_F(InvoiceWindowTest, AReadOnlyViewIsNeverMarkedBilled)
+{
+    logWindow* w = openProject(s("Acme - Website"));
+    fill(*w);
+    const QString grandTotal = w->grandTotalFld->text();
+    const QString sessions = w->StaticText10->text();
+    const QString path = w->myProjectFile;
+    const QByteArray file = testsupport::readFile(path);
+    storedProjects::makeReadOnly(w);
+    Globals::gAutoCheck = "always";
+    for (const bool throughTheProject : {false, true}) {
+        SCOPED_TRACE(throughTheProject ? "the project window closes" : "the invoice window closes");
+        ASSERT_TRUE(w->FileMakeInvoice_Action());
+        ASSERT_NE(InvoiceWindow2::instance(), nullptr);
+        InvoiceWindow2::instance()->markBilledSessions();
+        EXPECT_FALSE(InvoiceWindow2::instance()->sessionsMarked);
+        if (throughTheProject) {
+            EXPECT_TRUE(w->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(InvoiceWindow2::instance(), nullptr);
+            break;
+        }
+        EXPECT_TRUE(closeInvoice());
+        EXPECT_TRUE(fakeServices().questions.isEmpty());
+        EXPECT_FALSE(w->listbox1->CellCheck(0, 0));
+        EXPECT_FALSE(w->exBox->CellCheck(0, 0));
+        EXPECT_FALSE(w->paymentBox->CellCheck(0, 0));
+        EXPECT_NE(w->exBox->Cell(0, 6), s("billed"));
+        EXPECT_NE(w->paymentBox->Cell(0, 6), s("billed"));
+        EXPECT_EQ(w->StaticText10->text(), sessions);
+        EXPECT_EQ(w->grandTotalFld->text(), grandTotal);
+    }
+    EXPECT_EQ(testsupport::readFile(path), file);
+}
+
+TEST_F(InvoiceWindowTest, ClosingWithTheDataFolderGoneMakesNoFolder)
+{
+    logWindow* w = openProject(s("Acme - Website"));
+    w->Toolbar21_Action(s("InvBtn"));
+    ASSERT_NE(InvoiceWindow2::instance(), nullptr);
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    EXPECT_TRUE(closeInvoice());
+    EXPECT_FALSE(QFileInfo::exists(data));
+}
+
 TEST_F(InvoiceWindowTest, ClosingResetsTheInvoiceStateButKeepsTheSectionSwitches)
 {
     logWindow* w = openProject(s("Acme - Website"));
@@ -703,6 +751,63 @@ TEST_F(InvoiceWindowTest, PrintingGivesAPdfOfTheInvoiceAndAlwaysEnds)
     EXPECT_TRUE(fakeServices().messages.isEmpty());
 }
 
+// A printer dialog during which something else happens, as events run
+// while a real one is open.
+class BusyPrintDialog : public FakeServices {
+public:
+    std::function<void()> meanwhile;
+    bool printDialog(QPrinter& printer, QWidget* parent) override
+    {
+        if (meanwhile)
+            meanwhile();
+        return FakeServices::printDialog(printer, parent);
+    }
+};
+
+TEST_F(InvoiceWindowTest, APrintWhoseProjectClosedMeanwhileStartsNoJobAndSaysSo)
+{
+    auto services = std::make_unique<BusyPrintDialog>();
+    BusyPrintDialog& fake = *services;
+    platform::setServices(std::move(services));
+    const QString folder = testsupport::makeTempFolder();
+    const struct {
+        const char* project;
+        bool deleted;  // the closed window is deleted too
+        bool accepted; // the dialog is accepted (else it ends as when its parent goes with it)
+    } cases[] = {
+        {"Acme - Website", false, true},
+        {"Bolt - Shop", true, true},
+        {"Cole - Shed", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        fake.messages.clear();
+        logWindow* w = openProject(s(c.project));
+        fill(*w);
+        w->Toolbar21_Action(s("InvBtn"));
+        InvoiceWindow2* inv = InvoiceWindow2::instance();
+        ASSERT_NE(inv, nullptr);
+        const QString pdf = folder + u'/' + s(c.project) + QStringLiteral(".pdf");
+        if (c.accepted)
+            fake.printFiles.enqueue(pdf);
+        QPointer<logWindow> project(w);
+        fake.meanwhile = [&] {
+            // The invoice window closes with its project.
+            EXPECT_TRUE(project->close());
+            if (c.deleted)
+                delete project.data();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        inv->printInvoice2();
+        EXPECT_EQ(InvoiceWindow2::instance(), nullptr);
+        EXPECT_EQ(project.isNull(), c.deleted);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        EXPECT_FALSE(invoiceModule::printingOn);
+        EXPECT_EQ(fake.messages, QStringList{s("The invoice was not printed.")});
+        fake.meanwhile = nullptr;
+    }
+}
+
 TEST_F(InvoiceWindowTest, ThePdfFileIsOnePageOfTheWholeSheet)
 {
     logWindow* w = openProject(s("Acme - Website"));
@@ -865,6 +970,45 @@ TEST_F(InvoiceMail, WithoutAMatchingClientTheUserGivesTheAddress)
     EXPECT_EQ(fakeServices().mails.first().to, s("someone@example.test")); // never the first client's
     EXPECT_EQ(w->myClientName, s("Nobody Known"));
     EXPECT_EQ(w->theStatus, s("Invoice Sent"));
+}
+
+TEST_F(InvoiceMail, ACancelledSwitchKeepsTheOpenInvoicesKindAndItsMail)
+{
+    Globals::gAutoCheck = "ask";
+    Globals::gSetSent = false;
+    logWindow* a = openProject(s("Acme - Website"), "Begun");
+    logWindow* b = openProject(s("Bob Stone - Garden"));
+    const struct {
+        const char* shown;     // the open invoice of a
+        const char* requested; // b's request, whose question is cancelled
+        bool paid;
+        const char* subject;
+        const char* status;
+    } cases[] = {
+        {"InvBtn", "PaidBtn", false, "Invoice: #1042  Acme - Website", "Begun"},
+        {"PaidBtn", "InvBtn", true, "Payment Received - Thank You", "Paid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        fakeServices().mails.clear();
+        a->Toolbar21_Action(s(c.shown));
+        fakeServices().answers.enqueue(kCancel);
+        b->Toolbar21_Action(s(c.requested));
+        InvoiceWindow2* inv = InvoiceWindow2::instance();
+        ASSERT_NE(inv, nullptr);
+        EXPECT_EQ(inv->myParent(), a);
+        EXPECT_EQ(Module1::gPaidInvoice, c.paid);
+
+        inv->doLegacyPDF_JPEG();
+        ASSERT_EQ(fakeServices().mails.size(), 1);
+        EXPECT_EQ(fakeServices().mails.first().subject, s(c.subject));
+        EXPECT_EQ(a->theStatus, s(c.status));
+        EXPECT_EQ(stored(*a).status, s(c.status));
+        EXPECT_EQ(b->theStatus, s("Begun"));
+
+        fakeServices().answers.enqueue(kDontCheck);
+        EXPECT_TRUE(closeInvoice());
+    }
 }
 
 TEST_F(InvoiceMail, AClientWithoutAnAddressGetsAMessageToFillIn)

@@ -14,7 +14,7 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 struct CloseCase {
     const char* setting;
-    bool marked;
+    bool nothingToMark; // marked already, or a project that cannot be saved
     std::optional<CloseAnswer> answer; // the question's answer; none: it must not be asked
     CloseOutcome outcome;
 };
@@ -28,21 +28,22 @@ TEST(InvoiceWindowRules, ClosingFollowsTheSettingAndTheAnswer)
         {"ask", false, CloseAnswer::Cancel, CloseOutcome::KeepOpen},
         {"ask", false, CloseAnswer::DontCheck, CloseOutcome::Close},
         {"Ask", false, CloseAnswer::Check, CloseOutcome::MarkAndClose},
-        {"ask", true, std::nullopt, CloseOutcome::Close}, // marked already: no question
+        {"ask", true, std::nullopt, CloseOutcome::Close}, // nothing to mark: no question
         {"always", false, std::nullopt, CloseOutcome::MarkAndClose},
-        {"ALWAYS", true, std::nullopt, CloseOutcome::MarkAndClose},
+        {"ALWAYS", false, std::nullopt, CloseOutcome::MarkAndClose},
+        {"always", true, std::nullopt, CloseOutcome::Close}, // nothing to mark: nothing is marked
         {"never", false, std::nullopt, CloseOutcome::Close},
         {"", false, std::nullopt, CloseOutcome::Close},
         {"sometimes", false, std::nullopt, CloseOutcome::Close},
     };
     for (const CloseCase& c : cases) {
         int asked = 0;
-        const CloseOutcome outcome = closeOutcome(s(c.setting), c.marked, [&] {
+        const CloseOutcome outcome = closeOutcome(s(c.setting), c.nothingToMark, [&] {
             ++asked;
             return c.answer.value_or(CloseAnswer::Check);
         });
-        EXPECT_EQ(outcome, c.outcome) << c.setting << " marked " << c.marked;
-        EXPECT_EQ(asked, c.answer ? 1 : 0) << c.setting << " marked " << c.marked;
+        EXPECT_EQ(outcome, c.outcome) << c.setting << " nothing to mark " << c.nothingToMark;
+        EXPECT_EQ(asked, c.answer ? 1 : 0) << c.setting << " nothing to mark " << c.nothingToMark;
     }
 }
 

@@ -97,7 +97,7 @@ TEST_F(InvoiceWindow, AFullProjectPreviewsAndPrintsEveryUnbilledRowAndTheAmountD
     // Printed through the printer dialog into a PDF.
     const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/invoice.pdf");
     fakeServices().printFiles.enqueue(pdf);
-    ASSERT_TRUE(invoiceModule::printInvoice(&w));
+    ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
     EXPECT_FALSE(invoiceModule::printingOn);
     ASSERT_TRUE(QFileInfo::exists(pdf));
     EXPECT_FALSE(testsupport::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).isEmpty());
@@ -112,7 +112,7 @@ TEST_F(InvoiceWindow, AFullProjectPreviewsAndPrintsEveryUnbilledRowAndTheAmountD
         EXPECT_FALSE(text.contains(s(billed))) << billed;
 
     // Cancelled: nothing printed.
-    EXPECT_FALSE(invoiceModule::printInvoice(&w));
+    EXPECT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::NotStarted);
     EXPECT_FALSE(invoiceModule::printingOn);
 }
 
@@ -146,7 +146,7 @@ TEST_F(InvoiceWindow, WithoutAWindowNothingIsDrawn)
     EXPECT_TRUE(g.ops.isEmpty());
     EXPECT_TRUE(invoiceModule::invoicePicture(nullptr).isNull());
     EXPECT_EQ(invoiceModule::sheetHeight(static_cast<const logWindow*>(nullptr)), 1500);
-    EXPECT_FALSE(invoiceModule::printInvoice(nullptr));
+    EXPECT_EQ(invoiceModule::printInvoice(nullptr), invoiceModule::PrintResult::NotStarted);
     EXPECT_EQ(fakeServices().printDialogs, 0);
 }
 

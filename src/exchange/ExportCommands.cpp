@@ -27,6 +27,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace exchange {
 
 namespace {
@@ -198,6 +200,15 @@ void logWindow::printSessions()
 
 void logWindow::sendPaymentEmail()
 {
+    // The message confirms the unbilled payments; with none there is
+    // nothing to confirm, and no client is asked for.
+    QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);
+    if (std::abs(totals::cellAmount(totalPayments->text(), currency)) < 0.005) {
+        platform::services().message(this, QStringLiteral("No unbilled payment is recorded for this project."),
+                                     QStringLiteral("The message states the total of the payments not yet "
+                                                    "billed, which is 0.00. Nothing was sent."));
+        return;
+    }
     const paymentMail::ClientMatch client =
         paymentMail::findClient(windowTitle(), PrefsModule::clientClassData, PrefsModule::clientCount);
     QString recipient;
@@ -217,7 +228,6 @@ void logWindow::sendPaymentEmail()
         if (!ok)
             return;
     }
-    QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);
     if (currency.isEmpty())
         currency = Globals::getCurrSymbol();
     const BridgeResult sent = MailBody(

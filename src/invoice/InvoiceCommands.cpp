@@ -147,8 +147,24 @@ void InvoiceWindow2::copyInvoice()
 void InvoiceWindow2::printInvoice2()
 {
     // The renderer sets printingOn for the print and clears it however the
-    // print ends.
-    invoiceModule::printInvoice(myParent_.data(), this);
+    // print ends. The project window closing while the dialog is open
+    // closes this window too: nothing of it is used afterwards.
+    const QPointer<InvoiceWindow2> self(this);
+    const invoiceModule::PrintResult result = invoiceModule::printInvoice(myParent_.data(), this);
+    switch (result) {
+    case invoiceModule::PrintResult::Printed:
+    case invoiceModule::PrintResult::NotStarted:
+        break;
+    case invoiceModule::PrintResult::ProjectGone:
+        platform::services().message(self.data(), QStringLiteral("The invoice was not printed."),
+                                     QStringLiteral("Its project window was closed while the print "
+                                                    "dialog was open."));
+        break;
+    case invoiceModule::PrintResult::Failed:
+        platform::services().message(self.data(), QStringLiteral("The invoice could not be printed."),
+                                     QStringLiteral("The printer reported a failure."));
+        break;
+    }
 }
 
 // ---- mail -------------------------------------------------------------------------------

@@ -254,21 +254,24 @@ QImage invoicePicture(const logWindow* project)
     return picture;
 }
 
-bool printInvoice(const logWindow* project, QWidget* parent)
+PrintResult printInvoice(const logWindow* project, QWidget* parent)
 {
     if (!project)
-        return false;
-    // The dialog runs its own event loop: the window may close meanwhile.
+        return PrintResult::NotStarted;
+    // The dialog runs its own event loop: the window may close meanwhile,
+    // and then no job is begun.
     const QPointer<const logWindow> window(project);
     struct Printing {
         Printing() { printingOn = true; }
         ~Printing() { printingOn = false; }
     } printing;
-    auto g = platform::openPrinterDialog(parent, Globals::settings);
-    if (!g || !window)
-        return false;
+    // (Its invoice window closes with it, and takes a dialog it parents.)
+    const auto open = [&window] { return window && !window->isClosed(); };
+    auto g = platform::openPrinterDialog(parent, Globals::settings, open);
+    if (!g)
+        return open() ? PrintResult::NotStarted : PrintResult::ProjectGone;
     PrintInvoice3(*g, window.data());
-    return g->finish();
+    return g->finish() ? PrintResult::Printed : PrintResult::Failed;
 }
 
 } // namespace invoiceModule

@@ -61,10 +61,16 @@ double sheetHeight(const logWindow* project);
 // is no project window.
 QImage invoicePicture(const logWindow* project);
 
+// How a print of the invoice ended.
+enum class PrintResult {
+    Printed,
+    NotStarted,   // no project, the dialog was cancelled, or its printer could not start (told)
+    ProjectGone,  // the project window closed while the dialog was open: no job is started
+    Failed,       // the printer reported a failure
+};
 // Prints the project's invoice: printingOn is set while the printer dialog
 // (with the stored page setup, Globals::settings) is open and the pages are
-// drawn. False when there is no project, the dialog is cancelled or the
-// printer reports a failure.
-bool printInvoice(const logWindow* project, QWidget* parent = nullptr);
+// drawn.
+PrintResult printInvoice(const logWindow* project, QWidget* parent = nullptr);
 
 } // namespace invoiceModule

@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -108,10 +107,12 @@ InvoiceWindow2* InvoiceWindow2::openFor(logWindow* project)
     if (InvoiceWindow2* open = instance()) {
         if (open->myParent_ && open->myParent_ != project) {
             // The other project's invoice ends as a close ends it; the
-            // invoice asked for keeps its paid or ordinary form.
+            // invoice asked for keeps its paid or ordinary form. When the
+            // user keeps the open one, it keeps its own form: the preview,
+            // the mail's subject and the status it sets follow it.
             const bool paid = Module1::gPaidInvoice;
             const bool closed = open->close();
-            Module1::gPaidInvoice = paid;
+            Module1::gPaidInvoice = closed ? paid : open->paidInvoice_;
             if (!closed) {
                 platform::bringToFront(open);
                 return open;
@@ -320,6 +321,7 @@ void InvoiceWindow2::bindTo(logWindow* project)
         sessionsMarked = false;
     }
     bound_ = true;
+    paidInvoice_ = Module1::gPaidInvoice;
     invoiceModule::gProjectWindow = project;
     Canvas1->project = project;
     theInvNum = project->myInvNumber;
@@ -368,9 +370,9 @@ void InvoiceWindow2::readPosition()
 void InvoiceWindow2::writePosition()
 {
     const QString folder = PrefsModule::gDataFolder;
-    if (folder.isEmpty())
-        return;
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    // A data folder that has gone is not made again here: the next save of
+    // a project asks the user what to do about it.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     const QRect g = smartWindowsGlobals::windowGeometry(this);
     platform::writeLines(platform::child(folder, rules::kPositionFileName),
@@ -425,8 +427,10 @@ void InvoiceWindow2::Close()
 
 void InvoiceWindow2::markBilledSessions()
 {
+    // A project that cannot be saved (a read-only view of a stored project,
+    // one being deleted) is never marked: the marks would only show.
     logWindow* p = myParent_.data();
-    if (!p)
+    if (!p || !p->maySave())
         return;
     p->checkAll();
     p->totalExpenses();

@@ -186,6 +186,7 @@ private:
     QWidget* sheetView_ = nullptr;
     QPointer<logWindow> myParent_;
     bool bound_ = false;
+    bool paidInvoice_ = false; // the kind of invoice shown: Module1::gPaidInvoice when bound
     QPointer<editInvoiceDateWindow> dateWindow_;
     QPointer<InvSettings> typeSheet_;
 };

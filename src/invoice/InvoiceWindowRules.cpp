@@ -7,12 +7,14 @@
 
 namespace invoiceWindowRules {
 
-CloseOutcome closeOutcome(const QString& autoCheck, bool sessionsMarked,
+CloseOutcome closeOutcome(const QString& autoCheck, bool nothingToMark,
                           const std::function<CloseAnswer()>& ask)
 {
+    if (nothingToMark)
+        return CloseOutcome::Close;
     if (platform::sameText(autoCheck, QStringLiteral("always")))
         return CloseOutcome::MarkAndClose;
-    if (!platform::sameText(autoCheck, QStringLiteral("ask")) || sessionsMarked || !ask)
+    if (!platform::sameText(autoCheck, QStringLiteral("ask")) || !ask)
         return CloseOutcome::Close;
     switch (ask()) {
     case CloseAnswer::Check:

@@ -23,9 +23,11 @@ enum class CloseOutcome {
     Close,        // the window closes without marking
 };
 // The setting gAutoCheck ("always", "never", "ask"; letter case ignored,
-// anything else counts as "never"), whether this window has marked the
-// items already, and the question (asked only with "ask" before marking).
-CloseOutcome closeOutcome(const QString& autoCheck, bool sessionsMarked,
+// anything else counts as "never"), whether there is nothing to mark (this
+// window has marked the items already, or its project cannot be saved), and
+// the question (asked only with "ask" when there is something to mark).
+// Where there is nothing to mark, the window closes whatever the setting.
+CloseOutcome closeOutcome(const QString& autoCheck, bool nothingToMark,
                           const std::function<CloseAnswer()>& ask);
 
 // ---- the preview ------------------------------------------------------------

@@ -4,7 +4,9 @@
 
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
 #include <QPrinter>
+#include <QWidget>
 
 #include <cmath>
 
@@ -115,27 +117,35 @@ PrinterGraphics::~PrinterGraphics()
 
 void PrinterGraphics::NextPage()
 {
-    if (isActive())
-        printer_->newPage();
+    if (isActive() && !printer_->newPage())
+        failed_ = true;
 }
 
 bool PrinterGraphics::finish()
 {
     if (!isActive())
         return false;
-    return painter_.end();
+    const bool ended = painter_.end();
+    return ended && !failed_ && printer_->printerState() != QPrinter::Error;
 }
 
-std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget* parent, const QString& pageSetup)
+std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget* parent, const QString& pageSetup,
+                                                   const std::function<bool()>& proceed)
 {
     auto printer = std::make_unique<QPrinter>();
     if (!pageSetup.isEmpty())
         applyPageSetupText(*printer, pageSetup);
+    // The parent may close while the dialog is open.
+    const QPointer<QWidget> owner(parent);
     if (!services().printDialog(*printer, parent))
+        return nullptr;
+    // A job once begun cannot be taken back (the printer engines print what
+    // was begun when it ends), so it begins only when it is still wanted.
+    if (proceed && !proceed())
         return nullptr;
     std::unique_ptr<PrinterGraphics> g(new PrinterGraphics(std::move(printer)));
     if (!g->isActive()) {
-        services().message(parent, QStringLiteral("The document could not be printed."),
+        services().message(owner.data(), QStringLiteral("The document could not be printed."),
                            QStringLiteral("The printer could not be started."));
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,23 +40,31 @@ public:
     ~PrinterGraphics() override;
 
     void NextPage() override;
-    // Ends the job; false when the printer reports a failure.
+    // Ends the job; false when the printer reports a failure (also one of
+    // a new sheet on the way).
     bool finish();
 
 private:
-    friend std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget*, const QString&);
+    friend std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget*, const QString&,
+                                                              const std::function<bool()>&);
     PrinterGraphics(std::unique_ptr<QPrinter> printer);
 
     QPrinter* printer_;
     std::unique_ptr<QPrinter> owned_;
+    bool failed_ = false;
 };
 
 // The printer dialog, without a parent window unless one is given; a stored
 // page-setup text, when given, is applied to the printer first. Gives the
 // Graphics of the job's pages, or nullptr when the user cancels. A printer
 // that cannot be started tells the user so and gives nullptr too.
+// The dialog lets other events run, so what was to be printed may be gone
+// when it closes: `proceed`, when given, is asked once the user has
+// accepted, and when it says no the job is never started (nothing reaches
+// the printer, not even an empty page) and nullptr is given, without a word.
 std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget* parent = nullptr,
-                                                   const QString& pageSetup = QString());
+                                                   const QString& pageSetup = QString(),
+                                                   const std::function<bool()>& proceed = {});
 
 // The page-setup dialog on a printer with the platform's defaults: the
 // chosen setup as a settings text, or nothing when the user cancels.

@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -263,8 +264,15 @@ bool Services::moveToTrash(const QString& path) { return QFile::moveToTrash(path
 
 bool Services::printDialog(QPrinter& printer, QWidget* parent)
 {
-    QPrintDialog d(&printer, parent);
-    return d.exec() == QDialog::Accepted;
+    // Made on the heap: other events run while it is open, and its parent
+    // may close and go meanwhile (a project window closing takes its
+    // invoice window along), taking the dialog with it as its child. It
+    // then counts as cancelled.
+    const QPointer<QPrintDialog> d = new QPrintDialog(&printer, parent);
+    const int result = d->exec();
+    const bool accepted = d && result == QDialog::Accepted;
+    delete d.data();
+    return accepted;
 }
 
 bool Services::pageSetupDialog(QPrinter& printer, QWidget* parent)
