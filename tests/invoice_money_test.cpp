@@ -56,6 +56,13 @@ void addItem(platform::ListBox* list, const char* description, const char* amoun
                              s("notbilled"), QString()});
 }
 
+void billedItem(platform::ListBox* list, const char* description, const char* amount)
+{
+    list->AddRow(QStringList{s("2026-12-01"), s(description), s(amount), s("0"), s("0.00"), s(amount),
+                             s("billed"), QString()});
+    list->CellCheck(list->LastIndex(), 0, true);
+}
+
 // Every total of the window from its rows and fields, as a load does.
 void recalcAll(logWindow& w)
 {
@@ -186,6 +193,7 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
         std::function<void()> switches;
         std::function<void(logWindow&)> fill;
         QStringList expected; // lines that must be drawn
+        QStringList hidden{}; // texts no line may contain
     } cases[] = {
         {"categories with an uncategorised session and tax",
          [] {
@@ -252,6 +260,55 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
          },
          {s("-20.00"), s("-2.00"), s("-22.00"), s("Total Expenses = $88.00"), s("Total Flat Rate = -$50.00"),
           s("Amount Due = $38.00")}},
+        // A section switched off hides its rows; what it charges still
+        // shows as its total, as in the totals-only mode.
+        {"expenses off with an unbilled expense and travel",
+         [] { Globals::gExpensesOn = false; },
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:00 AM", "Design");             // 60.00
+             w.addExpense(s("2026-12-03"), s("Hotel"), s("100"), s("10")); // 110.00
+             billedItem(w.exBox, "Old taxi", "40");
+             w.EditField2->setText(s("100"));
+             w.EditField3->setText(s("0.50")); // travel 50.00
+         },
+         {s("Total Expenses = $160.00"), s("Amount Due = $220.00")},
+         {s("Hotel"), s("Old taxi"), s("Travel Expenses")}},
+        {"flat rates off with an unbilled flat-rate item",
+         [] { Globals::gFlatRatesOn = false; },
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:00 AM", "Design"); // 60.00
+             addItem(w.frbox, "Setup fee", "100");
+             billedItem(w.frbox, "Old fee", "30");
+         },
+         {s("Total Flat Rate = $100.00"), s("Amount Due = $160.00")},
+         {s("Setup fee"), s("Old fee")}},
+        {"expenses and flat rates off",
+         [] {
+             Globals::gExpensesOn = false;
+             Globals::gFlatRatesOn = false;
+         },
+         [](logWindow& w) {
+             w.addExpense(s("2026-12-03"), s("Hotel"), s("100"), s("0"));
+             w.EditField2->setText(s("10"));
+             w.EditField3->setText(s("2")); // travel 20.00
+             addItem(w.frbox, "Setup fee", "75");
+             addItem(w.paymentBox, "Deposit", "50");
+         },
+         {s("Total Expenses = $120.00"), s("Total Flat Rate = $75.00"), s("Total Payments = $50.00"),
+          s("Amount Due = $145.00")},
+         {s("Hotel"), s("Setup fee"), s("Travel Expenses")}},
+        {"expenses and flat rates off with nothing of them charged",
+         [] {
+             Globals::gExpensesOn = false;
+             Globals::gFlatRatesOn = false;
+         },
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:00 AM", "Design"); // 60.00
+             billedItem(w.exBox, "Old taxi", "40");
+             billedItem(w.frbox, "Old fee", "30");
+         },
+         {s("Time Charges = $60.00"), s("Amount Due = $60.00")},
+         {s("Old taxi"), s("Old fee"), s("Total Expenses"), s("Total Flat Rate")}},
     };
     for (const auto& c : cases) {
         PrefsModule::gCurrencyChar = s("$");
@@ -259,6 +316,8 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
         Globals::gSessionsOn = true;
         Globals::gSummaryOn = false;
         Globals::gTotalsOnly = false;
+        Globals::gExpensesOn = true;
+        Globals::gFlatRatesOn = true;
         c.switches();
         logWindow w;
         c.fill(w);
@@ -278,6 +337,10 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
                                                             << preview->texts().join(u'|').toStdString();
             EXPECT_NE(paper->findText(expected), nullptr) << c.name << ": " << expected.toStdString();
         }
+        for (const QString& hidden : c.hidden)
+            for (const RecordingGraphics* g : {preview.get(), paper.get()})
+                for (const QString& t : g->texts())
+                    EXPECT_FALSE(t.contains(hidden)) << c.name << ": " << t.toStdString();
         // The printed file carries the same lines.
         const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/invoice.pdf");
         fakeServices().printFiles.enqueue(pdf);

@@ -681,11 +681,14 @@ TEST_F(InvoiceRender, EachSwitchRemovesItsSection)
         QStringList gone;
         QStringList kept;
     } cases[] = {
-        // The amount due counts the time charges and the payments: their
-        // totals stay whatever the switches hide.
+        // The amount due counts the time charges, the expenses, the flat
+        // rates and the payments: their totals stay whatever the switches
+        // hide of the rows.
         {"sessions", &Globals::gSessionsOn, false, {s("Design work")}, {s("Time Charges = $60.00"), s("Train ticket")}},
-        {"expenses", &Globals::gExpensesOn, false, {s("Train ticket"), s("Total Expenses = $30.00")}, {s("Setup fee")}},
-        {"flat rates", &Globals::gFlatRatesOn, false, {s("Setup fee"), s("Total Flat Rate = $100.00")}, {s("Deposit")}},
+        {"expenses", &Globals::gExpensesOn, false, {s("Train ticket")},
+         {s("Total Expenses = $30.00"), s("Setup fee")}},
+        {"flat rates", &Globals::gFlatRatesOn, false, {s("Setup fee")},
+         {s("Total Flat Rate = $100.00"), s("Deposit")}},
         {"totals only", &Globals::gTotalsOnly, true,
          {s("Design work"), s("Train ticket"), s("Setup fee"), s("Deposit")},
          {s("Time Charges = $60.00"), s("Total Expenses = $30.00"), s("Total Flat Rate = $100.00"),
@@ -704,6 +707,26 @@ TEST_F(InvoiceRender, EachSwitchRemovesItsSection)
             EXPECT_EQ(countText(*g, t), 1) << c.name << ": " << t.toStdString();
         EXPECT_EQ(countText(*g, s("Amount Due = $140.00")), 1) << c.name;
         *c.flag = !c.value;
+    }
+    // Sections that charge nothing (every row billed, no travel) vanish
+    // whole when switched off.
+    {
+        InvoiceProject billed = p;
+        billed.expenses = {item("Train ticket", "30.00", "0.00", "30.00", true)};
+        billed.totalExpenses = s("0.00");
+        billed.flatRates = {item("Setup fee", "100.00", "0.00", "100.00", true)};
+        billed.totalFlatRates = s("0.00");
+        billed.grandTotal = s("10.00");
+        Globals::gExpensesOn = false;
+        Globals::gFlatRatesOn = false;
+        for (const Output out : {Output::Preview, Output::Printer}) {
+            const auto g = draw(billed, out);
+            for (const char* gone : {"Total Expenses", "Total Flat Rate", "Train ticket", "Setup fee"})
+                EXPECT_FALSE(anyTextContains(*g, s(gone))) << gone;
+            EXPECT_EQ(countText(*g, s("Amount Due = $10.00")), 1);
+        }
+        Globals::gExpensesOn = true;
+        Globals::gFlatRatesOn = true;
     }
     // The summary and the category totals are off until switched on.
     p.categories = {s("Dev")};

@@ -50,6 +50,14 @@ void drawItemHeading(InvoicePage& page, const QString& itemLabel)
     page.text(PrefsModule::gTotalText, 470, 1);
 }
 
+// Some unbilled row of the list charges an amount other than zero.
+bool chargesAnyRow(const QList<ListRow>& rows, const QString& currency)
+{
+    return std::any_of(rows.begin(), rows.end(), [&currency](const ListRow& r) {
+        return !r.checked && showsMoney(amountOf(cell(r, itemCol::Total), currency));
+    });
+}
+
 } // namespace
 
 // ---- Expenses ---------------------------------------------------------------
@@ -63,10 +71,17 @@ void drawExpenses(InvoiceDrawing& d)
     // whatever the distance field reads.
     const double travelAmount = amountOf(p.travelAmount, d.currency);
     const bool travel = showsMoney(travelAmount);
-    if (!Globals::gExpensesOn || (p.expenses.isEmpty() && !travel))
+    if (p.expenses.isEmpty() && !travel)
+        return;
+    // With the section switched off its rows are hidden, but the amount
+    // due still counts what it charges: then its total stands alone, as
+    // with totals only, so the printed lines add up to the amount due.
+    const bool charged = travel || showsMoney(amountOf(p.totalExpenses, d.currency))
+        || chargesAnyRow(p.expenses, d.currency);
+    if (!Globals::gExpensesOn && !charged)
         return;
 
-    if (Globals::gTotalsOnly) {
+    if (Globals::gTotalsOnly || !Globals::gExpensesOn) {
         page.line += 1;
     } else {
         page.line += 2;
@@ -107,10 +122,14 @@ void drawFlatRates(InvoiceDrawing& d)
         return;
     const qint64 allowance = Globals::gFlatRatesOn ? p.flatRates.size() : 0;
     page.breakTest(5, allowance);
-    if (!Globals::gFlatRatesOn)
+    // Switched off, the section still states what the amount due counts
+    // of it: the total alone, as with totals only.
+    const bool charged = showsMoney(amountOf(p.totalFlatRates, d.currency))
+        || chargesAnyRow(p.flatRates, d.currency);
+    if (!Globals::gFlatRatesOn && !charged)
         return;
 
-    if (Globals::gTotalsOnly) {
+    if (Globals::gTotalsOnly || !Globals::gFlatRatesOn) {
         page.line += 1;
     } else {
         page.line += 2;
