@@ -17,6 +17,7 @@
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +84,85 @@ TEST_F(AppStartup, FirstStartMakesFolderMarkerStatusNamesAndShowsFirstRun)
     EXPECT_EQ(platform::existing<projclientmanager>()->PagePanel1->currentIndex(), 1);
     // A first start asks nothing and reports nothing.
     EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+}
+
+// What the user sees once the splash has gone: the project manager,
+// unless it is turned off and a project window opened instead.
+TEST_F(AppStartup, ManagerAtStartFollowsTheSettingUnlessNoWindowWouldShow)
+{
+    const QByteArray project =
+        testsupport::readFile(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("data/projectfile/full_project"));
+    ASSERT_FALSE(project.isEmpty());
+    const struct {
+        const char* what;
+        bool showManager;
+        bool defaultProject; // a project the start opens by itself
+        bool commandLine;    // a project named on the command line
+        bool managerShown;
+    } cases[] = {
+        {"on, nothing else opens", true, false, false, true},
+        {"on, with the default project", true, true, false, true},
+        {"off, the default project opens", false, true, false, false},
+        {"off, a project from the command line", false, false, true, false},
+        {"off, no project window at all", false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every window of the previous start goes, as at the end of a test.
+        testsupport::deleteProjectWindows();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            w->close();
+            w->deleteLater();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SettingsStore::resetAllGlobals();
+        QDir(platform::applicationSupportFolder()).removeRecursively();
+        const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+        testsupport::writeFile(platform::child(data, PrefsModule::kClientFileName), "Ann\t\t\t\t\tAcme\t\n");
+        testsupport::writeFile(platform::child(data, StartUp::kDataFormatFileName), "4.5 Format\n");
+        const QString path = platform::child(data, QStringLiteral("Acme - Website"));
+        testsupport::writeFile(path, project);
+        PrefsModule::gDataFolder = data;
+        Globals::gShowManager = c.showManager;
+        if (c.defaultProject)
+            Globals::gDPName = QStringLiteral("Acme - Website");
+        storePrefs();
+
+        app->Event_Open();
+        if (c.commandLine)
+            app->Event_OpenDocument(path);
+        EXPECT_EQ(Globals::logWins.size(), c.defaultProject || c.commandLine ? 1 : 0);
+        SplashWindow* splash = platform::existing<SplashWindow>();
+        ASSERT_TRUE(splash);
+        splash->Timer1_Action();
+
+        projclientmanager* manager = platform::existing<projclientmanager>();
+        EXPECT_EQ(manager && platform::isOpen(manager), c.managerShown);
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+    }
+    testsupport::deleteProjectWindows();
+}
+
+TEST(AppStartupRule, ManagerAtStart)
+{
+    EXPECT_TRUE(StartUp::managerAtStart(true, true));
+    EXPECT_TRUE(StartUp::managerAtStart(true, false));
+    EXPECT_FALSE(StartUp::managerAtStart(false, true));
+    EXPECT_TRUE(StartUp::managerAtStart(false, false));
+}
+
+TEST_F(AppStartup, AnUnreadablePreferencesFileIsSaidAndLeftAsItIs)
+{
+    // A folder where the file should be cannot be read (root reads any file).
+    QDir().mkpath(PrefsModule::prefsFilePath());
+    app->Event_Open();
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(), PrefsModule::kPrefsUnreadText);
+    EXPECT_TRUE(QFileInfo(PrefsModule::prefsFilePath()).isDir());
+    // Quitting tells that the settings were not saved, and leaves it.
+    EXPECT_TRUE(app->saveSettingsForQuit().contains("could not be read"));
+    EXPECT_TRUE(QFileInfo(PrefsModule::prefsFilePath()).isDir());
+    QDir(PrefsModule::prefsFilePath()).removeRecursively();
 }
 
 TEST_F(AppStartup, StepsRunInOrderUpToTheScheduledBackup)

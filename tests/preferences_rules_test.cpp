@@ -208,6 +208,28 @@ TEST(PrefsRules, FoldersAreComparedByWhereTheyLead)
     EXPECT_FALSE(isDefaultDataFolder(testsupport::homeFolder() + "/Dropbox/Hourvane Projects"));
 }
 
+TEST(PrefsRules, FoldersAreShownFromTheHomeFolder)
+{
+    const struct {
+        const char* path;
+        const char* home;
+        const char* shown;
+    } cases[] = {
+        {"/home/ann/.local/share", "/home/ann", "~/.local/share"},
+        {"/home/ann/.local/share/", "/home/ann/", "~/.local/share"},
+        {"/home/ann", "/home/ann", "~"},
+        {"/home/anne/share", "/home/ann", "/home/anne/share"}, // not inside the home folder
+        {"/srv/data/share", "/home/ann", "/srv/data/share"},
+        {"/home/ann/share", "/", "/home/ann/share"},            // a home of "/" shortens nothing
+        {"/home/ann/share", "", "/home/ann/share"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shownFolder(QString::fromUtf8(c.path), QString::fromUtf8(c.home)), QString::fromUtf8(c.shown))
+            << c.path << " in " << c.home;
+    // Here: the folder for application data below the (test's) home.
+    EXPECT_EQ(defaultPlaceText(), QStringLiteral("~/.local/share"));
+}
+
 TEST(PrefsRules, SmallTextsAndPlaces)
 {
     EXPECT_EQ(lastBackupText(0), QStringLiteral("Never"));

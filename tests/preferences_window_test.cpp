@@ -19,6 +19,7 @@
 #include "preferences/PrefsRules.h"
 #include "preferences/PrefsWindow2.h"
 #include "preferences/backupBox.h"
+#include "preferences/syncWindow.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/controls/NumbersOnlyField.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -726,11 +728,16 @@ TEST_F(PrefsWindowTest, BackupPageShowsTheLocationScheduleAndLastBackup)
     EXPECT_EQ(w->EditField43->text(), QDir::toNativeSeparators(backup));
     EXPECT_TRUE(w->CheckBox12->isEnabled());
     EXPECT_FALSE(w->EditField42->isEnabled());
+    testsupport::writeFile(PrefsModule::gDataFolder + "/Acme - Site", "Acme - Site\n");
     w->CheckBox12->setChecked(true);
     EXPECT_TRUE(PrefsModule::gBackUpBySchedule);
     EXPECT_TRUE(w->EditField42->isEnabled());
     EXPECT_EQ(PrefsModule::gBackUpInterval, QStringLiteral("1"));
+    // The first backup is made at once and told; "Last Backup" shows it.
+    EXPECT_EQ(testsupport::readFile(backup + "/Hourvane Projects/Acme - Site"), QByteArray("Acme - Site\n"));
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCompleteText});
     EXPECT_EQ(PrefsModule::gLastBackUp, double(platform::totalSeconds(fakeServices().clock)));
+    EXPECT_EQ(w->StaticText25->text(), prefsRules::lastBackupText(PrefsModule::gLastBackUp));
     w->EditField42->setText(QStringLiteral("7"));
     EXPECT_EQ(PrefsModule::gBackUpInterval, QStringLiteral("7"));
     w->CheckBox12->setChecked(false);
@@ -739,6 +746,32 @@ TEST_F(PrefsWindowTest, BackupPageShowsTheLocationScheduleAndLastBackup)
     // With a location, every command of the page is on.
     for (QPushButton* b : {w->PushButton4, w->PushButton5, w->PushButton6})
         EXPECT_TRUE(b->isEnabled()) << qPrintable(b->objectName());
+    // Checked again with a backup on record: no second backup, the time stays.
+    fakeServices().clock = fakeServices().clock.addDays(3);
+    const double recorded = PrefsModule::gLastBackUp;
+    w->CheckBox12->setChecked(true);
+    EXPECT_EQ(PrefsModule::gLastBackUp, recorded);
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+}
+
+TEST_F(PrefsWindowTest, PerformBackupRecordsOnlyABackupThatWasMade)
+{
+    // A backup location that the backup refuses (inside the data folder):
+    // checking the box tells why, and "Last Backup" stays "Never".
+    const QString backup = PrefsModule::gDataFolder + "/Hourvane4 Backup";
+    QDir().mkpath(backup);
+    PrefsModule::gBackupFolder = backup;
+    PrefsWindow2* w = open(4);
+    ASSERT_TRUE(w->CheckBox12->isEnabled());
+    w->CheckBox12->setChecked(true);
+    EXPECT_TRUE(PrefsModule::gBackUpBySchedule);
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupInsideDataText});
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+    EXPECT_EQ(w->StaticText25->text(), QStringLiteral("Never"));
+    closeWindow(w);
+    // So the next start finds a backup due.
+    EXPECT_TRUE(Globals::backupIsDue(double(platform::totalSeconds(fakeServices().clock)),
+                                     PrefsModule::gLastBackUp, PrefsModule::gBackUpInterval));
 }
 
 TEST_F(PrefsWindowTest, SyncPageShowsWhereTheDataFolderIsAndMovesNothing)
@@ -761,6 +794,21 @@ TEST_F(PrefsWindowTest, SyncPageShowsWhereTheDataFolderIsAndMovesNothing)
         closeWindow(w);
     }
     EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(PrefsWindowTest, TheDataFoldersDefaultPlaceIsNamedAsItIsOnThisSystem)
+{
+    PrefsWindow2* w = open(5);
+    const QString place = prefsRules::defaultPlaceText();
+    EXPECT_EQ(w->RadioButton12->text(), QStringLiteral("Default (%1)").arg(place));
+    EXPECT_TRUE(w->Label2->text().contains(QStringLiteral("from its default location in the folder %1 to").arg(place)));
+    syncWindow sync;
+    EXPECT_TRUE(sync.StaticText3->text().contains(
+        QStringLiteral("(Hourvane Projects folders are located in the folder %1.) ").arg(place)));
+    for (const QString& text : {w->RadioButton12->text(), w->Label2->text(), sync.StaticText3->text()}) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Application Support"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Library"))) << text.toStdString();
+    }
 }
 
 // ---- Skins ----------------------------------------------------------------------------------------
@@ -900,6 +948,80 @@ TEST_F(PrefsWindowTest, OpeningAndClosingLeavesThePreferencesFileByteForByte)
         EXPECT_EQ(testsupport::readFile(PrefsModule::prefsFilePath()), before) << road;
     }
     EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(PrefsWindowTest, AnUnreadablePreferencesFileIsLeftAsItWasAfterTheWindowCloses)
+{
+    // The start could not read the file (a folder stood in its place; as
+    // root a plain file is always readable). The user's file is there now.
+    const QString path = PrefsModule::prefsFilePath();
+    QFile::remove(path);
+    QDir().mkpath(path);
+    SettingsStore::resetAllGlobals();
+    PrefsModule::getPrefs();
+    ASSERT_TRUE(PrefsModule::prefsReadFailed());
+    PrefsModule::gDataFolder = PrefsModule::defaultDataFolder();
+    QDir(path).removeRecursively();
+    const QByteArray users = "the user's settings\n";
+    testsupport::writeFile(path, users);
+    fakeServices().messages.clear();
+
+    // Closed as the user closes it, any road: asked, and by default kept.
+    for (int road = 0; road < 2; ++road) {
+        PrefsWindow2* w = open(1);
+        w->EditField12->setText(QStringLiteral("Pat"));
+        if (road == 0)
+            w->PushButton8->click();
+        else
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(fakeServices().questions.size(), road + 1);
+        EXPECT_EQ(testsupport::readFile(path), users) << road;
+    }
+    EXPECT_TRUE(fakeServices().questions.first().startsWith("Replace the preferences file"));
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+
+    // "Replace It": the settings shown are written, and asked no more.
+    fakeServices().answers.enqueue(1);
+    closeWindow(open());
+    EXPECT_EQ(platform::readLines(path).size(), PrefsModule::kPrefsLineCount);
+    EXPECT_EQ(platform::readLines(path).at(4), QStringLiteral("Pat"));
+    closeWindow(open());
+    EXPECT_EQ(fakeServices().questions.size(), 3);
+}
+
+TEST_F(PrefsWindowTest, AFirstStartShowsAndUsesTheMinimumChargeAndSkinItStores)
+{
+    SettingsStore::resetAllGlobals();
+    QFile::remove(PrefsModule::prefsFilePath());
+    PrefsModule::getPrefs();
+    PrefsModule::gDataFolder = PrefsModule::defaultDataFolder();
+
+    PrefsWindow2* w = open();
+    EXPECT_EQ(w->minChargeFld->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w->minChargeFld->isEnabled());
+    EXPECT_TRUE(w->RadioButton15->isChecked()); // woodgrain3
+    // Ticking the box charges the minute the field shows.
+    w->minChargeCheckbox->setChecked(true);
+    EXPECT_TRUE(PrefsModule::gMinChargeCheck);
+    EXPECT_EQ(PrefsModule::minChargeTime, QStringLiteral("1"));
+    closeWindow(w);
+    const QStringList lines = platform::readLines(PrefsModule::prefsFilePath());
+    ASSERT_EQ(lines.size(), PrefsModule::kPrefsLineCount);
+    EXPECT_EQ(lines.at(112), QStringLiteral("1"));
+    EXPECT_EQ(lines.at(118), QStringLiteral("woodgrain3"));
+
+    // A project window wears the skin the page shows.
+    App app;
+    PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("data"));
+    const QString path = PrefsModule::gDataFolder + "/Acme - Website";
+    testsupport::writeFile(path, testsupport::readFile(QFileInfo(QStringLiteral(__FILE__))
+                                                          .dir()
+                                                          .filePath("data/projectfile/full_project")));
+    logWindow* project = app.displayProject(path);
+    ASSERT_TRUE(project);
+    made << project;
+    EXPECT_EQ(project->gSkin.cacheKey(), platform::picture(QStringLiteral("woodgrain3")).cacheKey());
 }
 
 TEST_F(PrefsWindowTest, ClosingRelabelsTheProjectWindowsAndReloadsTheManagerWhenTheOverdueRuleChanged)

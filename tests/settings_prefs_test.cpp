@@ -237,9 +237,12 @@ TEST_F(SettingsPrefs, MissingFileGivesTheDefaultsSilently)
     EXPECT_FALSE(PrefsModule::gBackUpBySchedule);
     EXPECT_FALSE(PrefsModule::gShowSeconds);
     EXPECT_FALSE(Globals::gInvoiceOpen);
+    // What a first start shows is what it uses: the woodgrain skin and a
+    // one-minute minimum charge.
+    EXPECT_EQ(Module1::gSkin, "woodgrain3");
+    EXPECT_EQ(PrefsModule::minChargeTime, "1");
     // Left unset: the start-up chooses the data folder.
     EXPECT_TRUE(PrefsModule::gDataFolder.isEmpty());
-    EXPECT_TRUE(Module1::gSkin.isEmpty());
     EXPECT_TRUE(PrefsModule::invoiceGraphic.isEmpty());
     EXPECT_TRUE(PrefsModule::defaultFile.isEmpty());
     EXPECT_TRUE(PrefsModule::gBackupFolder.isEmpty());
@@ -269,6 +272,9 @@ TEST_F(SettingsPrefs, FirstStartWritesTheDefaults)
     EXPECT_EQ(lines[55], "Date");
     EXPECT_EQ(lines[85], "Discount");
     EXPECT_EQ(lines[102], "mail");
+    EXPECT_EQ(lines[111], "false");
+    EXPECT_EQ(lines[112], "1");
+    EXPECT_EQ(lines[115], "1");
     EXPECT_EQ(lines[117], PrefsModule::defaultDataFolder());
     EXPECT_EQ(lines[118], "woodgrain3");
     EXPECT_EQ(lines[123], "true");
@@ -458,9 +464,10 @@ TEST_F(SettingsPrefs, MailPasswordIsNeverStored)
 
 TEST_F(SettingsPrefs, TextFallbacksForEmptyLines)
 {
-    writePrefs(defaultLines({{42, ""}, {85, ""}, {86, ""}, {103, "thunderbird"}, {45, ""}}));
+    writePrefs(defaultLines({{42, ""}, {85, ""}, {86, ""}, {103, "thunderbird"}, {45, ""}, {113, ""}}));
     PrefsModule::getPrefs();
     EXPECT_EQ(Globals::gInvoiceNumber, "00000");
+    EXPECT_EQ(PrefsModule::minChargeTime, "1"); // no minimum stored: the one minute shown
     EXPECT_EQ(Globals::gControllerPosition, "left");
     EXPECT_EQ(PrefsModule::gDiscountText, "Discount");
     EXPECT_EQ(PrefsModule::gMailApp, "mail");
@@ -573,7 +580,7 @@ TEST_F(SettingsPrefs, ConstantLinesAreIgnoredWhenRead)
     PrefsModule::getPrefs();
     EXPECT_FALSE(PrefsModule::gShowSeconds);
     EXPECT_FALSE(PrefsModule::gLegacyPDF);
-    EXPECT_TRUE(PrefsModule::minChargeTime.isEmpty());
+    EXPECT_EQ(PrefsModule::minChargeTime, "1"); // line 113, never the 999 of line 116
     EXPECT_TRUE(PrefsModule::defaultFile.isEmpty());
     PrefsModule::savePrefs();
     const QStringList lines = fileLines();
@@ -606,26 +613,58 @@ TEST_F(SettingsPrefs, ValuesChangedDuringTheRunAreSavedAtShutDown)
     EXPECT_EQ(PrefsModule::gSDirection, -1);
 }
 
-TEST_F(SettingsPrefs, UnreadableFileIsNotOverwrittenAtShutDown)
+TEST_F(SettingsPrefs, UnreadableFileIsSaidAtTheStartAndNeverOverwrittenUnlessTheUserSaysSo)
 {
-    // A file that exists but cannot be read (here: a folder in its place).
+    // A file that exists but cannot be read at the start (here: a folder in
+    // its place, which root cannot read either). It is told, not silent.
     QDir().mkpath(path);
     PrefsModule::getPrefs();
     EXPECT_TRUE(PrefsModule::prefsReadFailed());
+    EXPECT_EQ(fakeServices().messages, QStringList{PrefsModule::kPrefsUnreadText});
     EXPECT_EQ(PrefsModule::gDateText, "Date");
     EXPECT_EQ(PrefsModule::gCurrencyChar, "$");
     EXPECT_FALSE(PrefsModule::gRowColors); // not the missing-file defaults
     EXPECT_FALSE(Globals::gSessionsOn);
 
+    // The user's file, as it was meant to be read.
     QDir(path).removeRecursively();
     testsupport::writeFile(path, "the user's settings\n");
+    ASSERT_TRUE(PrefsModule::unreadFileInTheWay());
     QString error;
     EXPECT_FALSE(PrefsModule::savePrefsOnQuit(&error));
     EXPECT_TRUE(error.contains("could not be read")) << error.toStdString(); // said, not silent
     EXPECT_EQ(testsupport::readFile(path), QByteArray("the user's settings\n"));
 
-    // Closing the preferences window writes what the user has set.
-    PrefsModule::savePrefs();
+    // Saving as the preferences window closes keeps the file too, but still
+    // writes the clients; it is not a failure.
+    const QString data = testsupport::makeTempFolder(QStringLiteral("cl"));
+    PrefsModule::gDataFolder = data;
+    ClientClass c;
+    c.ClientName = QStringLiteral("Ann");
+    PrefsModule::addClient(c);
+    EXPECT_TRUE(PrefsModule::savePrefs(&error));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("the user's settings\n"));
+    EXPECT_TRUE(QFileInfo::exists(platform::child(data, PrefsModule::kClientFileName)));
+    EXPECT_TRUE(PrefsModule::prefsReadFailed());
+
+    // Only when the user says so is it replaced; from then on the file is
+    // this run's own.
+    EXPECT_TRUE(PrefsModule::savePrefs(&error, PrefsModule::UnreadFile::Replace));
+    EXPECT_EQ(fileLines().size(), 124);
+    EXPECT_FALSE(PrefsModule::prefsReadFailed());
+    EXPECT_FALSE(PrefsModule::unreadFileInTheWay());
+    EXPECT_TRUE(PrefsModule::savePrefsOnQuit());
+}
+
+TEST_F(SettingsPrefs, AnUnreadFileThatIsGoneIsNoLongerInTheWay)
+{
+    QDir().mkpath(path);
+    PrefsModule::getPrefs();
+    ASSERT_TRUE(PrefsModule::prefsReadFailed());
+    // The user moved the damaged file away: nothing of theirs is replaced.
+    QDir(path).removeRecursively();
+    EXPECT_FALSE(PrefsModule::unreadFileInTheWay());
+    EXPECT_TRUE(PrefsModule::savePrefs());
     EXPECT_EQ(fileLines().size(), 124);
     EXPECT_FALSE(PrefsModule::prefsReadFailed());
 }

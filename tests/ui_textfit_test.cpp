@@ -29,6 +29,7 @@
 #include "manager/statusPicker.h"
 #include "manager/switchClientWindow.h"
 #include "preferences/PrefsWindow2.h"
+#include "preferences/syncWindow.h"
 #include "preferences/backupBox.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controllerwindow2.h"
@@ -343,6 +344,7 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
         {"delWarningWindow", [] { return new delWarningWindow; }},
         {"PrefsWindow2", [] { return new PrefsWindow2; }},
         {"backupBox", [] { return new backupBox; }},
+        {"syncWindow", [] { return new syncWindow; }},
         {"importProjectWindow", [] { return new importProjectWindow; }},
         {"CustomImportWindow", [] { return new CustomImportWindow; }},
         {"ProjectMergeWindow", [] { return new ProjectMergeWindow; }},

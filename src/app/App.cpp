@@ -701,4 +701,19 @@ const QStringList& defaultStatusNames()
     return names;
 }
 
+bool managerAtStart(bool showManagerSetting, bool projectWindowOpen)
+{
+    return showManagerSetting || !projectWindowOpen;
+}
+
+void showManagerAtStart()
+{
+    bool projectOpen = false;
+    for (const QPointer<logWindow>& w : std::as_const(Globals::logWins))
+        if (w && !w->isClosed())
+            projectOpen = true;
+    if (managerAtStart(Globals::gShowManager, projectOpen))
+        platform::bringToFront(platform::single<projclientmanager>());
+}
+
 } // namespace StartUp

@@ -2,8 +2,8 @@
 
 #include "platform/Fonts.h"
 
+#include "app/StartUp.h"
 #include "app/UpdateCheck.h"
-#include "manager/projclientmanager.h"
 #include "platform/Pictures.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
@@ -115,8 +115,7 @@ void SplashWindow::Timer1_Action()
     // Closed first: while the modal splash is up, the manager could not
     // become the active window.
     close();
-    projclientmanager* manager = platform::single<projclientmanager>();
-    platform::bringToFront(manager);
+    StartUp::showManagerAtStart();
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 // The start-up splash: names the application, says that a newer version is
 // looked for, starts the update check, and one second after it was created
-// shows the project manager and closes itself, whether or not the check has
-// answered. Application-modal while it is up; one instance.
+// closes itself and brings up the project manager when the start calls for
+// it (StartUp::showManagerAtStart), whether or not the check has answered. Application-modal while it is up; one instance.
 
 #include <QDialog>
 
@@ -42,7 +42,8 @@ public:
     void AppNameLabel_Open();
     // Starts the update check.
     void Event_Open();
-    // Shows the project manager and closes the splash.
+    // Closes the splash and shows the project manager when the start calls
+    // for it.
     void Timer1_Action();
 
     // The maker's company line, shared with the about box.

@@ -1,6 +1,7 @@
 #pragma once
 // Files of the data folder that the start-up reads or marks (the one-time
-// update of the data folder to the present data format is dataUpdate's).
+// update of the data folder to the present data format is dataUpdate's),
+// and whether the start shows the project manager.
 
 #include <QString>
 #include <QStringList>
@@ -17,5 +18,13 @@ inline const QString kStatusListFileName = QStringLiteral("StatusList");
 // The status names of a data folder without "StatusList", in file order:
 // Begun, In Progress, On Hold, Invoice Sent, Overdue, Paid, Completed.
 const QStringList& defaultStatusNames();
+
+// Whether the start shows the project manager: when the setting asks for
+// it, and also without it when no project window opened, so that a start
+// never leaves the user without a window.
+bool managerAtStart(bool showManagerSetting, bool projectWindowOpen);
+// Brings the project manager up when managerAtStart says so; the splash
+// calls it as it goes, after the command line's projects have opened.
+void showManagerAtStart();
 
 } // namespace StartUp

@@ -9,7 +9,6 @@
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
-#include "platform/DateTime.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -300,10 +299,12 @@ void PrefsWindow2::CheckBox12_Action()
     if (!on)
         return;
     PrefsModule::gBackUpInterval = EditField42->text();
-    // The first scheduled backup counts its days from now.
-    const QString last = StaticText25->text();
-    if (last.isEmpty() || last == QLatin1String("Never"))
-        PrefsModule::gLastBackUp = double(platform::totalSeconds(platform::now()));
+    // With no backup made yet, the first one is made now, as "Now" makes
+    // it: the schedule then counts from a backup that exists, and "Last
+    // Backup" never shows one that was not made. A backup that fails
+    // leaves "Never", and the next start tries again.
+    if (PrefsModule::gLastBackUp == 0 && !PrefsModule::gBackupFolder.isEmpty())
+        PushButton4_Action();
 }
 
 void PrefsWindow2::EditField42_TextChange() { PrefsModule::gBackUpInterval = EditField42->text(); }

@@ -332,7 +332,8 @@ void PrefsWindow2::buildDropboxPage(QWidget* p)
     GroupBox8 = groupBox(p, "GroupBox8", QStringLiteral("Select Data Storage Location"), 237, 45, 308, 152,
                          systemFont(0, true));
     RadioButton12 =
-        radio(p, "RadioButton12", QStringLiteral("Default (Application Support Folder)"), 260, 78, 263, 20, sys, true);
+        radio(p, "RadioButton12", QStringLiteral("Default (%1)").arg(prefsRules::defaultPlaceText()), 260, 78, 263,
+              20, sys, true);
     RadioButton13 = radio(p, "RadioButton13", QStringLiteral("Dropbox Folder"), 260, 110, 144, 20, sys);
     dataPlaceGroup_ = radioGroup(this, {RadioButton12, RadioButton13});
     Label3 = wrapping(label(p, "Label3", QStringLiteral("NOTE: Dropbox must be installed on this computer. "), 260, 139,
@@ -340,10 +341,11 @@ void PrefsWindow2::buildDropboxPage(QWidget* p)
     Label2 = wrapping(label(
         p, "Label2",
         QStringLiteral("Selecting \"Dropbox Folder\" moves the data folder (Hourvane Projects) from its default "
-                       "location in your Application Support folder to the Dropbox folder in your Home folder "
+                       "location in the folder %1 to the Dropbox folder in your Home folder "
                        "making it available to Hourvane4 on other computers with Dropbox and Hourvane4 "
                        "installed.\n\nNOTE: \"Dropbox Folder\" should be selected in the Hourvane4 preferences on "
-                       "all computers where Hourvane4 and Dropbox are installed in order for syncing to occur.\n\n"),
+                       "all computers where Hourvane4 and Dropbox are installed in order for syncing to occur.\n\n")
+            .arg(prefsRules::defaultPlaceText()),
         62, 236, 483, 145, sys, kWrap));
 }
 

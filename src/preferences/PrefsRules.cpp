@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -185,6 +186,24 @@ bool samePlace(const QString& a, const QString& b)
 bool isDefaultDataFolder(const QString& dataFolder)
 {
     return dataFolder.isEmpty() || samePlace(dataFolder, PrefsModule::defaultDataFolder());
+}
+
+QString shownFolder(const QString& path, const QString& home)
+{
+    const QString clean = QDir::cleanPath(path);
+    const QString base = QDir::cleanPath(home);
+    if (!base.isEmpty() && base != QStringLiteral("/")) {
+        if (clean == base)
+            return QStringLiteral("~");
+        if (clean.startsWith(base + u'/'))
+            return QStringLiteral("~") + clean.mid(base.size());
+    }
+    return QDir::toNativeSeparators(clean);
+}
+
+QString defaultPlaceText()
+{
+    return shownFolder(platform::applicationSupportFolder(), platform::homeFolder());
 }
 
 QString lastBackupText(double seconds)

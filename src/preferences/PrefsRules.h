@@ -80,6 +80,13 @@ bool samePlace(const QString& a, const QString& b);
 // The data folder is the default one in Application Support (or none set).
 bool isDefaultDataFolder(const QString& dataFolder);
 
+// A folder as the user is shown it: inside the home folder it starts with
+// "~" ("~/.local/share"), anywhere else it is the full path.
+QString shownFolder(const QString& path, const QString& home);
+// Where the data folder is by default, as the user is shown it: the
+// folder for application data ("~/.local/share" as a rule).
+QString defaultPlaceText();
+
 // "Never" for no backup (0), else the local date of that moment as
 // "YYYY-MM-DD". seconds: total seconds since 1904.
 QString lastBackupText(double seconds);

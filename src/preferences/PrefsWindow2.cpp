@@ -32,6 +32,23 @@ const QString kSaveFailedText = QStringLiteral(
     "The preferences could not be saved. Your changes stay in effect until you quit, when saving is "
     "tried again.");
 
+const QString kUnreadQuestion = QStringLiteral("Replace the preferences file that Hourvane could not read?");
+const QString kUnreadDetail = QStringLiteral(
+    "When Hourvane started, its preferences file could not be read, so these settings did not come "
+    "from it. \"Keep the File\" leaves the file as it is; the settings shown here then last until "
+    "you quit. \"Replace It\" writes the settings shown here over the file.");
+
+// The preferences file that the start could not read holds the user's
+// settings: it is written over only when the user says so.
+PrefsModule::UnreadFile askAboutUnreadFile(QWidget* parent)
+{
+    if (!PrefsModule::unreadFileInTheWay())
+        return PrefsModule::UnreadFile::Keep;
+    const int answer = platform::services().ask(parent, kUnreadQuestion, kUnreadDetail,
+                                                {QStringLiteral("Keep the File"), QStringLiteral("Replace It")}, 0, 0);
+    return answer == 1 ? PrefsModule::UnreadFile::Replace : PrefsModule::UnreadFile::Keep;
+}
+
 } // namespace
 
 PrefsWindow2::PrefsWindow2(QWidget* parent) : QMainWindow(parent)
@@ -162,7 +179,7 @@ void PrefsWindow2::Event_Open()
 
 void PrefsWindow2::Event_Close()
 {
-    if (QString error; !PrefsModule::savePrefs(&error))
+    if (QString error; !PrefsModule::savePrefs(&error, askAboutUnreadFile(this)))
         platform::services().message(this, kSaveFailedText, error);
 
     const QString balance = PrefsModule::gBalanceOwingText + QStringLiteral(":");

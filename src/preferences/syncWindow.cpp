@@ -5,6 +5,7 @@
 #include "manager/projclientmanager.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/FolderSync.h"
+#include "preferences/PrefsRules.h"
 #include "settings/Globals.h"
 
 #include "platform/Files.h"
@@ -26,11 +27,15 @@
 
 namespace {
 
-const QString kInstructions = QStringLiteral(
-    "To synchronize Hourvane Projects folders on two connected computers:\n\n"
-    "1. Select the Hourvane Projects folder on each of the connected computers. (Hourvane Projects folders are "
-    "located in the Users>Library>Application Support folder.) \n\n"
-    "2. Click the Synchronize button to synchronize the selected Hourvane Projects folders. ");
+QString instructions()
+{
+    return QStringLiteral(
+               "To synchronize Hourvane Projects folders on two connected computers:\n\n"
+               "1. Select the Hourvane Projects folder on each of the connected computers. (Hourvane Projects "
+               "folders are located in the folder %1.) \n\n"
+               "2. Click the Synchronize button to synchronize the selected Hourvane Projects folders. ")
+        .arg(prefsRules::defaultPlaceText());
+}
 
 template <typename W> W* placed(W* w, const char* name, int left, int top, int width, int height)
 {
@@ -72,7 +77,7 @@ syncWindow::syncWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(form);
     const QFont lucida = platform::formFont(QStringLiteral("Lucida Grande CY"), 12);
 
-    StaticText3 = placed(new QLabel(kInstructions, form), "StaticText3", 20, 25, 428, 156);
+    StaticText3 = placed(new QLabel(instructions(), form), "StaticText3", 20, 25, 428, 156);
     StaticText3->setWordWrap(true);
     StaticText3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     StaticText1 = placed(new QLabel(QStringLiteral("Hourvane Projects Folder 1"), form), "StaticText1", 20, 161, 235, 20);

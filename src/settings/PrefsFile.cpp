@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
@@ -145,13 +146,15 @@ const std::vector<PrefLine>& table()
         {110, K::Flag, &gPaymentTotal, nullptr},
         {111, K::Flag, &gExPayments, nullptr},
         {112, K::Flag, &gMinChargeCheck, nullptr},
-        {113, K::Text, &minChargeTime, nullptr},
+        // No minimum stored is the one minute the field shows, never a
+        // minimum of nothing.
+        {113, K::Text, &minChargeTime, "1", "1"},
         {114, K::Flag, &gSetOverdue, "false"},
         {115, K::Whole, &gOverdueInterval, "30"},
         {116, K::Text, &minChargeTime, nullptr, nullptr, false},
         {117, K::Flag, &gLegacyPDF, nullptr, nullptr, false},
         {118, K::DataFolder, &gDataFolder, nullptr},
-        {119, K::Skin, &gSkin, nullptr},
+        {119, K::Skin, &gSkin, "woodgrain3"},
         {120, K::Text, &gSColumnStr, nullptr},
         {121, K::Whole, &gSDirection, nullptr},
         {122, K::Flag, &gDetails, "true"},
@@ -349,6 +352,7 @@ void applyMissingFileDefaults()
             ref<double>(e) = decodeReal(v);
             break;
         case K::Text:
+        case K::Skin:
             ref<QString>(e) = v;
             break;
         default:
@@ -395,6 +399,8 @@ void getPrefs()
         platform::TextReader reader(gPrefsFile);
         if (!reader.ok() || info.isDir()) {
             gReadFailed = true;
+            platform::services().message(nullptr, kPrefsUnreadText,
+                                         prefsUnreadDetail(QDir::toNativeSeparators(gPrefsFile)));
         } else {
             // One read per line whatever the content; lines after the last
             // are never read, a short file reads as empty lines.
@@ -454,12 +460,25 @@ bool writePrefsFile(QString* error)
 }
 } // namespace
 
-bool savePrefs(QString* error)
+bool unreadFileInTheWay()
+{
+    if (!gReadFailed)
+        return false;
+    const QFileInfo file(prefsFilePath());
+    return file.exists() || file.isSymLink();
+}
+
+bool savePrefs(QString* error, UnreadFile unread)
 {
     QString why;
-    bool ok = writePrefsFile(&why);
-    if (ok)
-        gReadFailed = false;
+    bool ok = true;
+    // The file the start could not read holds the user's settings, not
+    // this run's: it is replaced only when the user says so.
+    if (unread == UnreadFile::Replace || !unreadFileInTheWay()) {
+        ok = writePrefsFile(&why);
+        if (ok)
+            gReadFailed = false;
+    }
     if (clientCount > 0) {
         QString clients;
         if (!saveClients(&clients)) {
@@ -475,13 +494,16 @@ bool savePrefs(QString* error)
 
 bool savePrefsOnQuit(QString* error)
 {
-    if (gReadFailed) {
+    if (unreadFileInTheWay()) {
         if (error)
             *error = QStringLiteral("The preferences file could not be read when Hourvane started, so it "
                                     "was left as it is and changed settings were not saved.");
         return false;
     }
-    return writePrefsFile(error);
+    if (!writePrefsFile(error))
+        return false;
+    gReadFailed = false;
+    return true;
 }
 
 bool prefsReadFailed() { return gReadFailed; }

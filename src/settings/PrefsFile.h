@@ -83,17 +83,40 @@ QString defaultDataFolder();
 // Application Support/"Hourvane Preferences".
 QString prefsFilePath();
 
+// Said at start-up when the preferences file is there but cannot be read.
+inline const QString kPrefsUnreadText = QStringLiteral("Hourvane could not read its preferences.");
+// The detail of that message; %1: the file.
+inline QString prefsUnreadDetail(const QString& file)
+{
+    return QStringLiteral("The file \"%1\" could not be read, so Hourvane starts with empty settings. "
+                          "The file is left as it is: Hourvane writes over it only if you choose "
+                          "\"Replace It\" when you close the Preferences window.")
+        .arg(file);
+}
+
 // Reads the preferences at start-up and sets the globals, or their
 // defaults when there is no file; a first start (no file) writes the file
-// with the defaults at once. Shows at most two messages ("The invoice
-// graphic was not found.", "Default project file not found.").
+// with the defaults at once. A file that is there but cannot be read
+// leaves the start values and is said (kPrefsUnreadText). Shows at most
+// two further messages ("The invoice graphic was not found.", "Default
+// project file not found.").
 void getPrefs();
+
+// True while the file that getPrefs could not read is still there: the
+// settings in memory are not the user's, and writing them would replace
+// the user's file.
+bool unreadFileInTheWay();
+
+// What savePrefs does with a file that could not be read at start-up.
+enum class UnreadFile { Keep, Replace };
 
 // Writes the preferences file from the globals and then, when there is at
 // least one client, the client data file. The preferences window calls it
-// when it closes. Gives false, with what failed in *error, when either
+// when it closes. A file that could not be read at start-up is left as it
+// is unless `unread` says Replace (the window asks the user first); that
+// is not a failure. Gives false, with what failed in *error, when either
 // could not be written.
-bool savePrefs(QString* error = nullptr);
+bool savePrefs(QString* error = nullptr, UnreadFile unread = UnreadFile::Keep);
 
 // Writes the preferences file at shut-down, so that values changed outside
 // the preferences window (the last invoice number, the last backup, the
