@@ -27,6 +27,7 @@
 
 using namespace exchangetest;
 namespace sessionCol = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
 
 namespace {
 
@@ -543,6 +544,65 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
     EXPECT_NE(testsupport::readFile(pathOf("Gamma - Old")), older);
     EXPECT_TRUE(QFileInfo(data + " (before format update) 2").isDir());
     EXPECT_FALSE(app->getdataformat());
+}
+
+TEST_F(Merge, TheFormatUpdateTakesBothSideFilesIntoTheirProjects)
+{
+    const QString notesA = pathOf("Project Notes") + "/Acme - A Notes";
+    const QString itemsA = pathOf("Project Flat-rate Files") + "/Acme - A FlatRateItems";
+    const QString itemsTarget = pathOf("Project Flat-rate Files") + "/Acme - Target FlatRateItems";
+    const QString orphan = pathOf("Project Notes") + "/Gone - Project Notes";
+    testsupport::writeFile(notesA, "side###notes");
+    testsupport::writeFile(itemsA, "2013-01-01\tOld logo\t40\t10\n2013-01-02\tCard\t5\n");
+    testsupport::writeFile(itemsTarget, "2013-02-01\tBanner\t60\n");
+    testsupport::writeFile(orphan, "kept");
+    const double flatA = unbilled(readProject(pathOf("Acme - A"))).flatRates;
+
+    const dataUpdate::Result r = dataUpdate::updateFolder(data);
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_TRUE(r.sideFilesLeft.isEmpty());
+    EXPECT_TRUE(r.markerWritten);
+
+    // The content is in the project files, with tax and totals.
+    const ProjectData a = readProject(pathOf("Acme - A"));
+    EXPECT_EQ(a.notes, "A notes\n\nside\nnotes");
+    ASSERT_EQ(a.flatRates.size(), 3);
+    EXPECT_EQ(a.flatRates[1].cells[1], "Old logo");
+    EXPECT_EQ(a.flatRates[1].cells[itemCol::TaxPercent], "10");
+    EXPECT_DOUBLE_EQ(unbilled(a).flatRates, flatA + 44.0 + 5.0);
+    const ProjectData target = readProject(pathOf("Acme - Target"));
+    EXPECT_EQ(target.notes, "Target notes");
+    ASSERT_EQ(target.flatRates.size(), 2);
+    EXPECT_EQ(target.flatRates[1].cells[1], "Banner");
+
+    // The side files are gone, with copies beside the projects' copies; a
+    // side file without its project stays.
+    for (const QString& side : {notesA, itemsA, itemsTarget})
+        EXPECT_FALSE(QFileInfo::exists(side)) << side.toStdString();
+    EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Project Notes/Acme - A Notes"), "side###notes");
+    EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Project Flat-rate Files/Acme - Target FlatRateItems"),
+              "2013-02-01\tBanner\t60\n");
+    EXPECT_EQ(testsupport::readFile(orphan), "kept");
+
+    // Opening a project afterwards finds nothing more to take in.
+    logWindow* w = app->displayProject(pathOf("Acme - A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->notesFld->toPlainText(), "A notes\n\nside\nnotes");
+    EXPECT_EQ(w->frbox->ListCount(), 3);
+}
+
+TEST_F(Merge, ASideFileThatCannotBeReadKeepsTheUpdateForTheNextStart)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file can be read by the superuser";
+    const QString notes = pathOf("Project Notes") + "/Acme - A Notes";
+    testsupport::writeFile(notes, "side");
+    ASSERT_TRUE(QFile::setPermissions(notes, QFileDevice::WriteOwner));
+    const dataUpdate::Result r = dataUpdate::updateFolder(data);
+    QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(r.failed, QStringList{"Project Notes/Acme - A Notes"});
+    EXPECT_FALSE(r.markerWritten);
+    EXPECT_EQ(testsupport::readFile(notes), "side");
 }
 
 TEST_F(Merge, AnEmptyDataFolderIsOnlyMarked)
