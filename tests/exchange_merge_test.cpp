@@ -77,6 +77,22 @@ protected:
     {
         return projectMerge::planMerge(rows, target, data);
     }
+    // The older side files of a project.
+    QString notesFileOf(const QString& name) const { return pathOf("Project Notes") + "/" + name + " Notes"; }
+    QString itemsFileOf(const QString& name) const
+    {
+        return pathOf("Project Flat-rate Files") + "/" + name + " FlatRateItems";
+    }
+    // A target "<prefix> - T<n>" and a source "<prefix> - S<n>"; their names.
+    std::pair<QString, QString> writePair(const char* prefix, int n, const ProjectData& target,
+                                          const ProjectData& source) const
+    {
+        const QString t = QStringLiteral("%1 - T%2").arg(QLatin1String(prefix)).arg(n);
+        const QString s = QStringLiteral("%1 - S%2").arg(QLatin1String(prefix)).arg(n);
+        writeProject(pathOf(t), target);
+        writeProject(pathOf(s), source);
+        return {t, s};
+    }
     projectMerge::Options options() const
     {
         projectMerge::Options o;
@@ -342,9 +358,7 @@ TEST_F(Merge, TheMergedGrandTotalIsTheSumOfTheProjects)
     int n = 0;
     for (const Pair& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString target = QStringLiteral("Sum - T%1").arg(n), source = QStringLiteral("Sum - S%1").arg(n++);
-        writeProject(pathOf(target), c.target);
-        writeProject(pathOf(source), c.source);
+        const auto [target, source] = writePair("Sum", n++, c.target, c.source);
         const double sum = grandTotal(readProject(pathOf(target))) + grandTotal(readProject(pathOf(source)));
         ASSERT_NEAR(sum, c.merged, 0.001);
 
@@ -388,9 +402,7 @@ TEST_F(Merge, FiguresThatCannotLiveInTheTargetRefuseTheMergeAndNothingMoves)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString target = QStringLiteral("No - T%1").arg(n), source = QStringLiteral("No - S%1").arg(n++);
-        writeProject(pathOf(target), c.target);
-        writeProject(pathOf(source), c.source);
+        const auto [target, source] = writePair("No", n++, c.target, c.source);
         const QByteArray before = testsupport::readFile(pathOf(target));
         const QByteArray sourceBefore = testsupport::readFile(pathOf(source));
         const projectMerge::Outcome out = projectMerge::runMerge(plan({target, source}, 0), data, options());
@@ -456,9 +468,9 @@ TEST_F(Merge, ANeverOpenedProjectBringsItsSideFilesAndTheTargetTakesItsOwnFirst)
     ProjectData t = readProject(pathOf("Acme - Target"));
     t.notes.clear();
     writeProject(pathOf("Acme - Target"), t);
-    const QString targetNotes = pathOf("Project Notes") + "/Acme - Target Notes";
-    const QString sourceNotes = pathOf("Project Notes") + "/Acme - A Notes";
-    const QString sourceItems = pathOf("Project Flat-rate Files") + "/Acme - A FlatRateItems";
+    const QString targetNotes = notesFileOf("Acme - Target");
+    const QString sourceNotes = notesFileOf("Acme - A");
+    const QString sourceItems = itemsFileOf("Acme - A");
     testsupport::writeFile(targetNotes, "target###side");
     testsupport::writeFile(sourceNotes, "old###notes");
     testsupport::writeFile(sourceItems, "2013-01-01\tOld logo\t40\t0\n\n");
@@ -504,7 +516,7 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
     testsupport::writeFile(pathOf("StatusList"), "A\nB\nC\nD\nE\nF\nG\n");
     testsupport::writeFile(pathOf("RecentProjects"), "Acme - A\n");
     QDir().mkpath(pathOf("Project Notes"));
-    testsupport::writeFile(pathOf("Project Notes") + "/Acme - A Notes", "n\n");
+    testsupport::writeFile(notesFileOf("Acme - A"), "n\n");
     const QByteArray target = testsupport::readFile(pathOf("Acme - Target"));
 
     QList<std::pair<int, int>> steps;
@@ -532,7 +544,7 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
     EXPECT_EQ(testsupport::readFile(pathOf("StatusList")), "A\nB\nC\nD\nE\nF\nG\n");
     EXPECT_EQ(testsupport::readFile(pathOf("RecentProjects")), "Acme - A\n");
     // The older notes of a project went into its file.
-    EXPECT_FALSE(QFileInfo::exists(pathOf("Project Notes") + "/Acme - A Notes"));
+    EXPECT_FALSE(QFileInfo::exists(notesFileOf("Acme - A")));
     EXPECT_EQ(readProject(pathOf("Acme - A")).notes, "A notes\n\nn\n");
 
     // The start-up runs it only while the marker is missing.
@@ -548,10 +560,10 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
 
 TEST_F(Merge, TheFormatUpdateTakesBothSideFilesIntoTheirProjects)
 {
-    const QString notesA = pathOf("Project Notes") + "/Acme - A Notes";
-    const QString itemsA = pathOf("Project Flat-rate Files") + "/Acme - A FlatRateItems";
-    const QString itemsTarget = pathOf("Project Flat-rate Files") + "/Acme - Target FlatRateItems";
-    const QString orphan = pathOf("Project Notes") + "/Gone - Project Notes";
+    const QString notesA = notesFileOf("Acme - A");
+    const QString itemsA = itemsFileOf("Acme - A");
+    const QString itemsTarget = itemsFileOf("Acme - Target");
+    const QString orphan = notesFileOf("Gone - Project");
     testsupport::writeFile(notesA, "side###notes");
     testsupport::writeFile(itemsA, "2013-01-01\tOld logo\t40\t10\n2013-01-02\tCard\t5\n");
     testsupport::writeFile(itemsTarget, "2013-02-01\tBanner\t60\n");
@@ -595,7 +607,7 @@ TEST_F(Merge, ASideFileThatCannotBeReadKeepsTheUpdateForTheNextStart)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "every file can be read by the superuser";
-    const QString notes = pathOf("Project Notes") + "/Acme - A Notes";
+    const QString notes = notesFileOf("Acme - A");
     testsupport::writeFile(notes, "side");
     ASSERT_TRUE(QFile::setPermissions(notes, QFileDevice::WriteOwner));
     const dataUpdate::Result r = dataUpdate::updateFolder(data);
