@@ -69,30 +69,29 @@ SideFileIntake takeInOlderSideFiles(const QString& dataFolder, const QString& ti
                                     QList<Row>* flatRates)
 {
     SideFileIntake in;
-    if (notes) {
-        const QString path = olderNotesFile(dataFolder, title);
-        if (const std::optional<QString> text = path.isEmpty() ? std::nullopt : readSideFile(path)) {
-            QString side = *text;
+    const auto take = [&in](const QString& path, const auto& apply) {
+        if (path.isEmpty())
+            return;
+        if (const std::optional<QString> text = readSideFile(path)) {
+            apply(*text);
+            in.taken << path;
+        } else {
+            in.unreadable << path;
+        }
+    };
+    if (notes)
+        take(olderNotesFile(dataFolder, title), [notes](QString side) {
             side.replace(QStringLiteral("###"), QStringLiteral("\n"));
             if (notes->isEmpty())
                 *notes = side;
             else if (!side.isEmpty())
                 *notes = appendImportedNotes(*notes, side);
-            in.taken << path;
-        } else if (!path.isEmpty()) {
-            in.unreadable << path;
-        }
-    }
-    if (flatRates) {
-        const QString path = olderFlatRateItemsFile(dataFolder, title);
-        if (const std::optional<QString> text = path.isEmpty() ? std::nullopt : readSideFile(path)) {
-            *flatRates += flatRateRows(*text, {itemCol::Date, itemCol::Description, itemCol::Amount,
-                                               itemCol::TaxPercent});
-            in.taken << path;
-        } else if (!path.isEmpty()) {
-            in.unreadable << path;
-        }
-    }
+        });
+    if (flatRates)
+        take(olderFlatRateItemsFile(dataFolder, title), [flatRates](const QString& text) {
+            *flatRates += flatRateRows(text, {itemCol::Date, itemCol::Description, itemCol::Amount,
+                                              itemCol::TaxPercent});
+        });
     return in;
 }
 
