@@ -17,13 +17,17 @@
 #include "projectwindow/controls/FileLister.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 
+#include <unistd.h>
+
 using namespace exchangetest;
 namespace sessionCol = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
 
 namespace {
 
@@ -72,6 +76,22 @@ protected:
     projectMerge::Plan plan(const QStringList& rows, int target) const
     {
         return projectMerge::planMerge(rows, target, data);
+    }
+    // The older side files of a project.
+    QString notesFileOf(const QString& name) const { return pathOf("Project Notes") + "/" + name + " Notes"; }
+    QString itemsFileOf(const QString& name) const
+    {
+        return pathOf("Project Flat-rate Files") + "/" + name + " FlatRateItems";
+    }
+    // A target "<prefix> - T<n>" and a source "<prefix> - S<n>"; their names.
+    std::pair<QString, QString> writePair(const char* prefix, int n, const ProjectData& target,
+                                          const ProjectData& source) const
+    {
+        const QString t = QStringLiteral("%1 - T%2").arg(QLatin1String(prefix)).arg(n);
+        const QString s = QStringLiteral("%1 - S%2").arg(QLatin1String(prefix)).arg(n);
+        writeProject(pathOf(t), target);
+        writeProject(pathOf(s), source);
+        return {t, s};
     }
     projectMerge::Options options() const
     {
@@ -146,7 +166,7 @@ TEST_F(Merge, ThreeProjectsMakeOneWithTheSumsOfTheirUnbilledTotals)
     EXPECT_EQ(merged.payments.size(), 3);
     EXPECT_TRUE(merged.payments[2].checked);
     EXPECT_EQ(merged.notes, "Target notes\n\nA notes\n\n");
-    EXPECT_EQ(merged.invoiceNumber, ""); // the last project merged had none
+    EXPECT_EQ(merged.invoiceNumber, "A-1"); // the last project merged had none, which empties nothing
     EXPECT_EQ(merged.rate, "60.00");     // everything else stays the target's
 
     // The sources are in the Trash.
@@ -269,6 +289,219 @@ TEST_F(Merge, WithTheOptionOffEverySourceStays)
     EXPECT_TRUE(fakeServices().trashed.isEmpty());
 }
 
+// ---- figures kept, figures refused --------------------------------------------------------
+
+namespace {
+
+double grandTotal(const ProjectData& d) { return platform::amountValue(projectfile::unbilledTotals(d).grandTotal); }
+
+ProjectData withTax(ProjectData d, bool on, const QString& percent)
+{
+    d.showTaxes = on;
+    d.taxRate = percent;
+    return d;
+}
+
+ProjectData withTravel(ProjectData d, const QString& distance, const QString& rate, const QString& amount)
+{
+    d.travelDistance = distance;
+    d.travelRate = rate;
+    d.travelAmount = amount;
+    return d;
+}
+
+struct Pair {
+    const char* name;
+    ProjectData target, source;
+    double merged; // the merged grand total
+};
+
+} // namespace
+
+TEST_F(Merge, TheMergedGrandTotalIsTheSumOfTheProjects)
+{
+    ProjectData t297 = project();
+    t297.sessions = {session("2026-01-05", "9:00 AM", "1:00 PM", 240, "60.00")};
+    t297.expenses = {expense("2026-01-06", "Parts", "57.00")};
+    ProjectData s2213 = withTravel(project(), "77", "0.50", "38.50");
+    s2213.sessions = {session("2026-02-01", "8:00 AM", "2:00 PM", 1800, "60.00")};
+    s2213.balance = "400.00";
+    s2213.discount = "25.00";
+
+    ProjectData taxed = withTax(project("50.00"), true, "20");
+    taxed.sessions = {session("2026-01-05", "9:00 AM", "10:00 AM", 60, "50.00")};
+    ProjectData taxedSource = withTravel(withTax(project("50.00"), true, "20.0"), "10", "1.00", "12.00");
+    taxedSource.sessions = {session("2026-02-01", "9:00 AM", "11:00 AM", 120, "50.00")};
+    taxedSource.balance = "100";
+    taxedSource.discount = "5";
+
+    ProjectData billedOnly = withTax(project(), true, "10"); // its tax charges nothing any more
+    billedOnly.sessions = {session("2026-02-01", "9:00 AM", "10:00 AM", 60, "60.00", true)};
+    billedOnly.expenses = {expense("2026-02-02", "Cable", "30.00")};
+    ProjectData credit = project();
+    credit.balance = "-50.00";
+    credit.discount = "2.50";
+    ProjectData owing = project();
+    owing.balance = "$20.00";
+    owing.payments = {payment("2026-02-03", "Part", "15.00")};
+
+    const Pair cases[] = {
+        {"balance, discount and travel", t297, s2213, 2510.50},
+        {"the same tax, written otherwise", taxed, taxedSource, 60.0 + 120.0 + 12.0 + 100.0 - 5.0},
+        {"the same travel rate, written otherwise", withTravel(project(), "20", "0.5", "10.00"),
+         withTravel(project(), "10", "0.50", "5.00"), 15.0},
+        {"only the source travels", withTravel(project(), "0", "0.40", "0.00"),
+         withTravel(project(), "10", "0.60", "6.00"), 6.0},
+        {"another tax, no unbilled session", project(), billedOnly, 30.0},
+        {"a credit and a balance", credit, owing, -50.0 - 2.50 + 20.0 - 15.0},
+    };
+    int n = 0;
+    for (const Pair& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [target, source] = writePair("Sum", n++, c.target, c.source);
+        const double sum = grandTotal(readProject(pathOf(target))) + grandTotal(readProject(pathOf(source)));
+        ASSERT_NEAR(sum, c.merged, 0.001);
+
+        const projectMerge::Outcome out = projectMerge::runMerge(plan({target, source}, 0), data, options());
+        ASSERT_TRUE(out.merged) << out.problem.toStdString();
+        const ProjectData merged = readProject(pathOf(target));
+        EXPECT_NEAR(grandTotal(merged), c.merged, 0.001);
+        // The travel amount is what the window computes from the merged
+        // distance and rate.
+        EXPECT_NEAR(platform::amountValue(merged.travelAmount),
+                    platform::amountValue(totals::travelExpense(merged.travelDistance, merged.travelRate,
+                                                                merged.showTaxes, merged.taxRate)),
+                    0.001);
+    }
+    EXPECT_EQ(readProject(pathOf("Sum - T0")).travelDistance, "77");
+    EXPECT_EQ(readProject(pathOf("Sum - T2")).travelDistance, "30");
+    EXPECT_EQ(readProject(pathOf("Sum - T3")).travelRate, "0.60");
+}
+
+TEST_F(Merge, FiguresThatCannotLiveInTheTargetRefuseTheMergeAndNothingMoves)
+{
+    ProjectData unbilled = project();
+    unbilled.sessions = {session("2026-02-01", "9:00 AM", "10:00 AM", 60, "60.00")};
+    ProjectData billedTravel = withTravel(project(), "10", "1.00", "11.00");
+    billedTravel.sessions = {session("2026-02-01", "9:00 AM", "10:00 AM", 60, "60.00", true)};
+    ProjectData euro = project(), pound = project();
+    euro.currency = QStringLiteral("€");
+    pound.currency = QStringLiteral("£");
+    const struct {
+        const char* name;
+        ProjectData target, source;
+        const char* what; // a word of the message
+    } cases[] = {
+        {"tax on and off", withTax(project(), true, "10"), unbilled, "tax"},
+        {"another tax percentage", withTax(project(), true, "10"), withTax(unbilled, true, "20"), "tax"},
+        {"another tax on the travel", project(), withTax(billedTravel, true, "10"), "tax"},
+        {"another travel rate", withTravel(project(), "5", "0.50", "2.50"),
+         withTravel(project(), "10", "0.60", "6.00"), "travel rate"},
+        {"another currency", euro, pound, "currency"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [target, source] = writePair("No", n++, c.target, c.source);
+        const QByteArray before = testsupport::readFile(pathOf(target));
+        const QByteArray sourceBefore = testsupport::readFile(pathOf(source));
+        const projectMerge::Outcome out = projectMerge::runMerge(plan({target, source}, 0), data, options());
+        EXPECT_FALSE(out.merged);
+        EXPECT_TRUE(out.problem.contains(target) && out.problem.contains(source)) << out.problem.toStdString();
+        EXPECT_TRUE(out.problem.contains(c.what)) << out.problem.toStdString();
+        EXPECT_EQ(testsupport::readFile(pathOf(target)), before);
+        EXPECT_EQ(testsupport::readFile(pathOf(source)), sourceBefore);
+        EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    }
+
+    // A target without travel takes the rate of its first source with
+    // some; a second source at another rate cannot follow.
+    writeProject(pathOf("Three - T"), project());
+    writeProject(pathOf("Three - A"), withTravel(project(), "10", "0.50", "5.00"));
+    writeProject(pathOf("Three - B"), withTravel(project(), "10", "0.70", "7.00"));
+    const QByteArray before = testsupport::readFile(pathOf("Three - T"));
+    const projectMerge::Outcome out =
+        projectMerge::runMerge(plan({"Three - T", "Three - A", "Three - B"}, 0), data, options());
+    EXPECT_FALSE(out.merged);
+    EXPECT_TRUE(out.problem.contains("Three - B") && out.problem.contains("travel rate"));
+    EXPECT_EQ(testsupport::readFile(pathOf("Three - T")), before);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+}
+
+TEST_F(Merge, OneFileUnderTwoRowsIsRefusedWithNothingTrashed)
+{
+    // The target a link to its source, a source a link to the target, and
+    // two sources that are one file under two names (a hard link).
+    ASSERT_TRUE(QFile::link(pathOf("Acme - A"), pathOf("Link - To A")));
+    ASSERT_TRUE(QFile::link(pathOf("Acme - Target"), pathOf("Link - To Target")));
+    ASSERT_EQ(::link(QFile::encodeName(pathOf("Beta - B")).constData(),
+                     QFile::encodeName(pathOf("Beta - Again")).constData()),
+              0);
+    const struct {
+        QStringList rows;
+        QString a, b; // the two rows named
+    } cases[] = {
+        {{"Link - To A", "Acme - A"}, "Link - To A", "Acme - A"},
+        {{"Acme - Target", "Link - To Target"}, "Acme - Target", "Link - To Target"},
+        {{"Acme - Target", "Beta - B", "Beta - Again"}, "Beta - B", "Beta - Again"},
+    };
+    const QByteArray target = testsupport::readFile(pathOf("Acme - Target"));
+    const QByteArray a = testsupport::readFile(pathOf("Acme - A"));
+    const QByteArray b = testsupport::readFile(pathOf("Beta - B"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows.join(", ").toStdString());
+        const projectMerge::Outcome out = projectMerge::runMerge(plan(c.rows, 0), data, options());
+        EXPECT_FALSE(out.merged);
+        EXPECT_TRUE(out.problem.contains(c.a) && out.problem.contains(c.b)) << out.problem.toStdString();
+        EXPECT_TRUE(fakeServices().trashed.isEmpty());
+        EXPECT_EQ(testsupport::readFile(pathOf("Acme - Target")), target);
+        EXPECT_EQ(testsupport::readFile(pathOf("Acme - A")), a);
+        EXPECT_EQ(testsupport::readFile(pathOf("Beta - B")), b);
+        EXPECT_EQ(platform::itemInfo(pathOf("Link - To A")).kind, platform::ItemKind::Link);
+        EXPECT_EQ(platform::itemInfo(pathOf("Link - To Target")).kind, platform::ItemKind::Link);
+    }
+}
+
+TEST_F(Merge, ANeverOpenedProjectBringsItsSideFilesAndTheTargetTakesItsOwnFirst)
+{
+    // The target's notes are empty and its own older notes wait beside it.
+    ProjectData t = readProject(pathOf("Acme - Target"));
+    t.notes.clear();
+    writeProject(pathOf("Acme - Target"), t);
+    const QString targetNotes = notesFileOf("Acme - Target");
+    const QString sourceNotes = notesFileOf("Acme - A");
+    const QString sourceItems = itemsFileOf("Acme - A");
+    testsupport::writeFile(targetNotes, "target###side");
+    testsupport::writeFile(sourceNotes, "old###notes");
+    testsupport::writeFile(sourceItems, "2013-01-01\tOld logo\t40\t0\n\n");
+    const double before = unbilled(readProject(pathOf("Acme - Target"))).flatRates
+                          + unbilled(readProject(pathOf("Acme - A"))).flatRates;
+
+    const projectMerge::Outcome out =
+        projectMerge::runMerge(plan({"Acme - Target", "Acme - A"}, 0), data, options());
+    ASSERT_TRUE(out.merged) << out.problem.toStdString();
+    EXPECT_TRUE(out.notTrashed.isEmpty());
+    const ProjectData merged = readProject(pathOf("Acme - Target"));
+    EXPECT_EQ(merged.notes, "target\nside\n\nA notes\n\nold\nnotes");
+    ASSERT_EQ(merged.flatRates.size(), 3);
+    EXPECT_EQ(merged.flatRates[2].cells[1], "Old logo");
+    EXPECT_DOUBLE_EQ(unbilled(merged).flatRates, before + 40.0);
+
+    // No side file is left without its project: the source's went with it
+    // to the Trash, and the target's, now in its file, too.
+    for (const QString& side : {targetNotes, sourceNotes, sourceItems})
+        EXPECT_FALSE(QFileInfo::exists(side)) << side.toStdString();
+    EXPECT_TRUE(QFileInfo(trashFolder() + "/Acme - A Notes").isFile());
+    EXPECT_TRUE(QFileInfo(trashFolder() + "/Acme - A FlatRateItems").isFile());
+    EXPECT_TRUE(QFileInfo(trashFolder() + "/Acme - Target Notes").isFile());
+
+    // Opening the target afterwards takes nothing in a second time.
+    logWindow* w = app->displayProject(pathOf("Acme - Target"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->notesFld->toPlainText(), "target\nside\n\nA notes\n\nold\nnotes");
+    EXPECT_EQ(w->frbox->ListCount(), 3);
+}
+
 // ---- the data format update ---------------------------------------------------------------
 
 TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
@@ -283,7 +516,7 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
     testsupport::writeFile(pathOf("StatusList"), "A\nB\nC\nD\nE\nF\nG\n");
     testsupport::writeFile(pathOf("RecentProjects"), "Acme - A\n");
     QDir().mkpath(pathOf("Project Notes"));
-    testsupport::writeFile(pathOf("Project Notes") + "/Acme - A Notes", "n\n");
+    testsupport::writeFile(notesFileOf("Acme - A"), "n\n");
     const QByteArray target = testsupport::readFile(pathOf("Acme - Target"));
 
     QList<std::pair<int, int>> steps;
@@ -310,7 +543,9 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
     EXPECT_EQ(testsupport::readFile(pathOf("Gamma - Broken")), "not a project\n");
     EXPECT_EQ(testsupport::readFile(pathOf("StatusList")), "A\nB\nC\nD\nE\nF\nG\n");
     EXPECT_EQ(testsupport::readFile(pathOf("RecentProjects")), "Acme - A\n");
-    EXPECT_EQ(testsupport::readFile(pathOf("Project Notes") + "/Acme - A Notes"), "n\n");
+    // The older notes of a project went into its file.
+    EXPECT_FALSE(QFileInfo::exists(notesFileOf("Acme - A")));
+    EXPECT_EQ(readProject(pathOf("Acme - A")).notes, "A notes\n\nn\n");
 
     // The start-up runs it only while the marker is missing.
     testsupport::writeFile(pathOf("Gamma - Old"), older);
@@ -321,6 +556,65 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
     EXPECT_NE(testsupport::readFile(pathOf("Gamma - Old")), older);
     EXPECT_TRUE(QFileInfo(data + " (before format update) 2").isDir());
     EXPECT_FALSE(app->getdataformat());
+}
+
+TEST_F(Merge, TheFormatUpdateTakesBothSideFilesIntoTheirProjects)
+{
+    const QString notesA = notesFileOf("Acme - A");
+    const QString itemsA = itemsFileOf("Acme - A");
+    const QString itemsTarget = itemsFileOf("Acme - Target");
+    const QString orphan = notesFileOf("Gone - Project");
+    testsupport::writeFile(notesA, "side###notes");
+    testsupport::writeFile(itemsA, "2013-01-01\tOld logo\t40\t10\n2013-01-02\tCard\t5\n");
+    testsupport::writeFile(itemsTarget, "2013-02-01\tBanner\t60\n");
+    testsupport::writeFile(orphan, "kept");
+    const double flatA = unbilled(readProject(pathOf("Acme - A"))).flatRates;
+
+    const dataUpdate::Result r = dataUpdate::updateFolder(data);
+    EXPECT_TRUE(r.failed.isEmpty());
+    EXPECT_TRUE(r.sideFilesLeft.isEmpty());
+    EXPECT_TRUE(r.markerWritten);
+
+    // The content is in the project files, with tax and totals.
+    const ProjectData a = readProject(pathOf("Acme - A"));
+    EXPECT_EQ(a.notes, "A notes\n\nside\nnotes");
+    ASSERT_EQ(a.flatRates.size(), 3);
+    EXPECT_EQ(a.flatRates[1].cells[1], "Old logo");
+    EXPECT_EQ(a.flatRates[1].cells[itemCol::TaxPercent], "10");
+    EXPECT_DOUBLE_EQ(unbilled(a).flatRates, flatA + 44.0 + 5.0);
+    const ProjectData target = readProject(pathOf("Acme - Target"));
+    EXPECT_EQ(target.notes, "Target notes");
+    ASSERT_EQ(target.flatRates.size(), 2);
+    EXPECT_EQ(target.flatRates[1].cells[1], "Banner");
+
+    // The side files are gone, with copies beside the projects' copies; a
+    // side file without its project stays.
+    for (const QString& side : {notesA, itemsA, itemsTarget})
+        EXPECT_FALSE(QFileInfo::exists(side)) << side.toStdString();
+    EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Project Notes/Acme - A Notes"), "side###notes");
+    EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Project Flat-rate Files/Acme - Target FlatRateItems"),
+              "2013-02-01\tBanner\t60\n");
+    EXPECT_EQ(testsupport::readFile(orphan), "kept");
+
+    // Opening a project afterwards finds nothing more to take in.
+    logWindow* w = app->displayProject(pathOf("Acme - A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->notesFld->toPlainText(), "A notes\n\nside\nnotes");
+    EXPECT_EQ(w->frbox->ListCount(), 3);
+}
+
+TEST_F(Merge, ASideFileThatCannotBeReadKeepsTheUpdateForTheNextStart)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file can be read by the superuser";
+    const QString notes = notesFileOf("Acme - A");
+    testsupport::writeFile(notes, "side");
+    ASSERT_TRUE(QFile::setPermissions(notes, QFileDevice::WriteOwner));
+    const dataUpdate::Result r = dataUpdate::updateFolder(data);
+    QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(r.failed, QStringList{"Project Notes/Acme - A Notes"});
+    EXPECT_FALSE(r.markerWritten);
+    EXPECT_EQ(testsupport::readFile(notes), "side");
 }
 
 TEST_F(Merge, AnEmptyDataFolderIsOnlyMarked)

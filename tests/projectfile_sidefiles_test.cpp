@@ -8,8 +8,12 @@
 
 #include "platform/Files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace projectfile;
 
@@ -93,6 +97,83 @@ TEST(SideFiles, OlderFlatRateItems)
     EXPECT_EQ(rows[1].cells[itemCol::TaxPercent], "");
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(takeOlderFlatRateItems(data, "Acme - Site").isEmpty());
+}
+
+TEST(SideFiles, TheIntakeAppendsToNotesAndRowsAndRemovesNothing)
+{
+    const QString data = testsupport::makeTempFolder("intake");
+    const QString notesFile = data + "/Project Notes/Acme - Site Notes";
+    const QString itemsFile = data + "/Project Flat-rate Files/Acme - Site FlatRateItems";
+    const struct {
+        const char* name;
+        QString own;         // the project's own notes
+        const char* side;    // the side file's content, nullptr: no file
+        QString after;
+    } cases[] = {
+        {"empty notes", "", "first###second", "first\nsecond"},
+        {"notes of its own", "mine", "first###second", "mine\n\nfirst\nsecond"},
+        {"an empty side file", "mine", "", "mine"},
+        {"no side file", "mine", nullptr, "mine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(notesFile);
+        if (c.side)
+            testsupport::writeFile(notesFile, c.side);
+        QString notes = c.own;
+        const SideFileIntake in = takeInOlderSideFiles(data, "Acme - Site", &notes, nullptr);
+        EXPECT_EQ(notes, c.after);
+        EXPECT_EQ(in.taken, c.side ? QStringList{notesFile} : QStringList{});
+        EXPECT_TRUE(in.unreadable.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(notesFile), c.side != nullptr); // nothing removed
+    }
+
+    // Items follow the rows already there; a null pointer leaves a kind out.
+    testsupport::writeFile(itemsFile, "2013-01-01\tLogo\t100\t5\n\n2013-01-02\tCard\n");
+    QList<Row> rows{emptyRow(kFlatRateColumns)};
+    rows[0].cells[1] = "Own";
+    QString notes;
+    SideFileIntake in = takeInOlderSideFiles(data, "Acme - Site", nullptr, &rows);
+    EXPECT_EQ(in.taken, QStringList{itemsFile});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].cells[1], "Own");
+    EXPECT_EQ(rows[2].cells[1], "Card");
+    testsupport::writeFile(notesFile, "n");
+    in = takeInOlderSideFiles(data, "Acme - Site", &notes, &rows);
+    EXPECT_EQ(notes, "n");
+    EXPECT_EQ(in.taken, (QStringList{notesFile, itemsFile}));
+    EXPECT_EQ(rows.size(), 5);
+    EXPECT_TRUE(removeSideFiles(in.taken).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(notesFile));
+    EXPECT_FALSE(QFileInfo::exists(itemsFile));
+    EXPECT_FALSE(takeInOlderSideFiles(data, "Acme - Site", &notes, &rows).tookIn());
+}
+
+TEST(SideFiles, OnlyRegularFilesAreRead)
+{
+    // A pipe, a link and a folder named like side files: passed over at
+    // once, never opened, and left where they are.
+    const QString data = testsupport::makeTempFolder("odd");
+    const QString notesFile = data + "/Project Notes/Acme - Site Notes";
+    const QString itemsFile = data + "/Project Flat-rate Files/Acme - Site FlatRateItems";
+    testsupport::writeFile(data + "/real", "2013-01-01\tLogo\t100\n");
+    QDir().mkpath(data + "/Project Notes");
+    QDir().mkpath(data + "/Project Flat-rate Files");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(notesFile).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(data + "/real", itemsFile));
+    QDir().mkpath(data + "/Project Notes/Acme - Other Notes");
+    for (const QString& title : {QStringLiteral("Acme - Site"), QStringLiteral("Acme - Other")}) {
+        QString notes = "mine";
+        QList<Row> rows;
+        const SideFileIntake in = takeInOlderSideFiles(data, title, &notes, &rows);
+        EXPECT_FALSE(in.tookIn());
+        EXPECT_TRUE(in.unreadable.isEmpty());
+        EXPECT_EQ(notes, "mine");
+        EXPECT_TRUE(rows.isEmpty());
+        EXPECT_TRUE(readFlatRateItemsFile(data, title).isEmpty());
+    }
+    EXPECT_EQ(platform::itemInfo(notesFile).kind, platform::ItemKind::Other);
+    EXPECT_EQ(platform::itemInfo(itemsFile).kind, platform::ItemKind::Link);
 }
 
 TEST(SideFiles, ConvToSQLDate)

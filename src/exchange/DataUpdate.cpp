@@ -5,11 +5,14 @@
 #include "exchange/ProjectMerge.h"
 #include "platform/Files.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/SideFiles.h"
 #include "projectwindow/controls/FileLister.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace dataUpdate {
 
@@ -23,17 +26,13 @@ bool isPlainProjectItem(const QFileInfo& item)
            && item.fileName().contains(kProjectMark);
 }
 
-// The project as the writer would store it from a window that has just
-// read it: the unbilled session amounts computed again.
-projectfile::ProjectData readForUpdate(const QString& path, const projectfile::ReadOptions& options,
-                                       bool* isProject)
+// A copy of an older side file in the backup folder, in a folder of the
+// same name as its own.
+bool backUpSideFile(const QString& path, const QString& backupFolder)
 {
-    projectfile::ReadInfo info;
-    projectfile::ProjectData data = projectfile::readProjectFile(path, options, &info);
-    *isProject = info.opened && info.isProjectFile;
-    if (*isProject)
-        projectMerge::recalcSessionAmounts(data, options);
-    return data;
+    const QFileInfo side(path);
+    const QString folder = platform::child(backupFolder, side.dir().dirName());
+    return QDir().mkpath(folder) && platform::copyFileBytes(path, platform::child(folder, side.fileName()));
 }
 
 } // namespace
@@ -64,12 +63,20 @@ Result updateFolder(const QString& dataFolder, const std::function<void(int, int
         const QFileInfo& item = items.at(i);
         if (!isPlainProjectItem(item))
             continue;
-        bool isProject = false;
-        const projectfile::ProjectData data = readForUpdate(item.absoluteFilePath(), options, &isProject);
-        if (!isProject)
+        // The project as a window that has just opened it would store it:
+        // its older side files taken in, the unbilled amounts computed.
+        const std::optional<projectMerge::ReadProject> project =
+            projectMerge::readAsOpened(item.absoluteFilePath(), dataFolder, item.fileName(), options);
+        if (!project)
             continue; // damaged or foreign: left as it is
+        const QStringList& sideFiles = project->sideFiles.taken;
+        // A side file that could not be read stays, and so does the marker,
+        // so that the next start tries it again.
+        for (const QString& side : project->sideFiles.unreadable)
+            out.failed << QDir(dataFolder).relativeFilePath(side);
 
-        // A copy of the file as it was, before it is rewritten.
+        // A copy of the file as it was, and of its side files, before it
+        // is rewritten.
         if (out.backupFolder.isEmpty()) {
             const QString folder = backupFolderFor(dataFolder);
             if (!QDir().mkpath(folder)) {
@@ -79,16 +86,23 @@ Result updateFolder(const QString& dataFolder, const std::function<void(int, int
             out.backupFolder = folder;
         }
         const QString copy = platform::child(out.backupFolder, item.fileName());
-        if (!QFile::copy(item.absoluteFilePath(), copy)) {
+        if (!QFile::copy(item.absoluteFilePath(), copy)
+            || !std::all_of(sideFiles.cbegin(), sideFiles.cend(), [&out](const QString& side) {
+                   return backUpSideFile(side, out.backupFolder);
+               })) {
             out.failed << item.fileName();
             continue;
         }
         QString error;
-        if (!platform::writeLines(item.absoluteFilePath(), projectfile::writeProjectLines(data, App::projectWriteOptions()), &error)) {
+        if (!platform::writeLines(item.absoluteFilePath(),
+                                  projectfile::writeProjectLines(project->data, App::projectWriteOptions()), &error)) {
             out.failed << item.fileName();
             continue;
         }
         out.updated << item.fileName();
+        // Their content is in the project file now.
+        for (const QString& side : projectfile::removeSideFiles(sideFiles))
+            out.sideFilesLeft << QDir(dataFolder).relativeFilePath(side);
     }
     if (out.failed.isEmpty())
         out.markerWritten = writeMarker(dataFolder);

@@ -10,13 +10,18 @@
 // "<data folder's name> (before format update)" is made beside the data
 // folder (with a number when that name is taken), and each file is copied
 // into it before it is rewritten, so that a reading fault can never damage
-// every project at once. Folders, side files and files that do not read as
-// projects are never written.
+// every project at once. Each project takes in its older side files
+// ("Project Notes", "Project Flat-rate Files") as opening it does, but
+// notes from a side file follow the project's own notes; the side files
+// are copied into the same folder (in folders of their own names) and
+// removed only once the project file holding their content is written.
+// Folders, other side files and files that do not read as projects are
+// never written.
 //
 // The marker "dataFormatFile" ("4.5 Format") is written once the update has
 // run over the whole folder without a failure; a file that could not be
-// copied or written leaves the marker unwritten, so that the update runs
-// again at the next start.
+// copied or written, or a side file that could not be read, leaves the
+// marker unwritten, so that the update runs again at the next start.
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +36,8 @@ QString backupFolderFor(const QString& dataFolder);
 struct Result {
     int items = 0;          // items of the folder, as counted at the start
     QStringList updated;    // names of the files rewritten
-    QStringList failed;     // files that could not be copied or written
+    QStringList failed;     // files that could not be copied or written, side files not read
+    QStringList sideFilesLeft; // side files taken in that could not be removed
     QString backupFolder;   // "" when no file needed one
     bool markerWritten = false;
 };

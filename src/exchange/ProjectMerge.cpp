@@ -4,11 +4,15 @@
 
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
+#include "platform/Amount.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectwindow/Totals.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 using projectfile::ProjectData;
 using projectfile::Row;
@@ -27,7 +31,8 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
     return !path.isEmpty() && written;
 }
 
-// The project in the file, or nothing when the file is no project file.
+// The project in the file as it stands, or nothing when the file is no
+// project file.
 std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options)
 {
     projectfile::ReadInfo info;
@@ -40,6 +45,45 @@ std::optional<ProjectData> readProject(const QString& path, const projectfile::R
 QString unreadable(const QString& name)
 {
     return QStringLiteral("\"%1\" could not be read as a project. Nothing was merged.").arg(name);
+}
+
+bool hasUnbilledSessions(const ProjectData& d)
+{
+    return std::any_of(d.sessions.cbegin(), d.sessions.cend(), [](const Row& r) { return !r.checked; });
+}
+
+QString taxText(const ProjectData& d)
+{
+    return d.showTaxes ? QStringLiteral("%1 %").arg(d.taxRate.trimmed()) : QStringLiteral("off");
+}
+
+bool sameTax(const ProjectData& a, const ProjectData& b)
+{
+    return a.showTaxes == b.showTaxes
+           && (!a.showTaxes || platform::amountValue(a.taxRate) == platform::amountValue(b.taxRate));
+}
+
+QString addedAmount(const QString& into, const QString& added, const QString& pattern)
+{
+    const double more = platform::amountValue(added);
+    if (more == 0)
+        return into;
+    return platform::format(platform::amountValue(into) + more, pattern);
+}
+
+const QString kMoneyPattern = QStringLiteral("-#####0.00");
+const QString kDistancePattern = QStringLiteral("-#####0.##");
+
+// The same file reached under two rows (a link, a second hard link): its
+// rows would be merged into themselves, or the target's own file trashed.
+QString sameFileProblem(const QList<std::pair<QString, QString>>& namedPaths)
+{
+    for (qsizetype i = 0; i < namedPaths.size(); ++i)
+        for (qsizetype j = i + 1; j < namedPaths.size(); ++j)
+            if (platform::sameItem(namedPaths[i].second, namedPaths[j].second))
+                return QStringLiteral("\"%1\" and \"%2\" are one and the same file. Nothing was merged.")
+                    .arg(namedPaths[i].first, namedPaths[j].first);
+    return QString();
 }
 
 } // namespace
@@ -68,6 +112,51 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder)
     return plan;
 }
 
+std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
+                                        const projectfile::ReadOptions& options)
+{
+    std::optional<ProjectData> data = readProject(path, options);
+    if (!data)
+        return std::nullopt;
+    ReadProject out{std::move(*data), {}};
+    const qsizetype before = out.data.flatRates.size();
+    out.sideFiles = projectfile::takeInOlderSideFiles(dataFolder, name, &out.data.notes, &out.data.flatRates);
+    const QString currency = totals::currencyText(out.data.currency, options.currencyChar);
+    for (qsizetype i = before; i < out.data.flatRates.size(); ++i)
+        totals::recalcFlatRateRow(out.data.flatRates[i], currency);
+    recalcSessionAmounts(out.data, options);
+    return out;
+}
+
+QString mergeProblem(const ProjectData& target, const QString& targetName, const ProjectData& source,
+                     const QString& sourceName, const projectfile::ReadOptions& options)
+{
+    const QString lead = QStringLiteral("\"%1\" cannot be merged into \"%2\": ").arg(sourceName, targetName);
+    const QString tail = QStringLiteral(" Nothing was merged.");
+    const QString targetCurrency = totals::currencyText(target.currency, options.currencyChar).trimmed();
+    const QString sourceCurrency = totals::currencyText(source.currency, options.currencyChar).trimmed();
+    if (!platform::sameText(targetCurrency, sourceCurrency))
+        return lead
+               + QStringLiteral("its currency (%1) is not that of \"%2\" (%3).").arg(sourceCurrency, targetName,
+                                                                                   targetCurrency)
+               + tail;
+    const bool sourceTravels = platform::amountValue(source.travelDistance) != 0;
+    if (!sameTax(target, source) && (hasUnbilledSessions(source) || sourceTravels))
+        return lead
+               + QStringLiteral("its tax (%1) is not that of \"%2\" (%3), and it has %4 the tax applies to.")
+                     .arg(taxText(source), targetName, taxText(target),
+                          hasUnbilledSessions(source) ? QStringLiteral("unbilled sessions")
+                                                      : QStringLiteral("a travel expense"))
+               + tail;
+    if (sourceTravels && platform::amountValue(target.travelDistance) != 0
+        && platform::amountValue(source.travelRate) != platform::amountValue(target.travelRate))
+        return lead
+               + QStringLiteral("its travel rate (%1) is not that of \"%2\" (%3), and both have a travel distance.")
+                     .arg(source.travelRate.trimmed(), targetName, target.travelRate.trimmed())
+               + tail;
+    return QString();
+}
+
 ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& sources,
                           const projectfile::ReadOptions& options)
 {
@@ -82,7 +171,17 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
         out.flatRates += source.flatRates;
         out.payments += source.payments;
         out.notes = projectfile::appendImportedNotes(out.notes, source.notes);
-        out.invoiceNumber = source.invoiceNumber;
+        if (!source.invoiceNumber.isEmpty())
+            out.invoiceNumber = source.invoiceNumber;
+        // The grand total of each project counts its balance, its discount
+        // and its travel amount; the merged one counts them all.
+        out.balance = addedAmount(out.balance, source.balance, kMoneyPattern);
+        out.discount = addedAmount(out.discount, source.discount, kMoneyPattern);
+        if (platform::amountValue(source.travelDistance) != 0
+            && platform::amountValue(out.travelDistance) == 0)
+            out.travelRate = source.travelRate;
+        out.travelDistance = addedAmount(out.travelDistance, source.travelDistance, kDistancePattern);
+        out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, kMoneyPattern);
     }
     recalcSessionAmounts(out, options);
     return out;
@@ -122,34 +221,58 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
                           .arg(plan.targetName);
         return out;
     }
-    const std::optional<ProjectData> target = readProject(plan.targetPath, options.read);
-    if (!target) {
-        out.problem = unreadable(plan.targetName);
-        return out;
-    }
-
-    // Every source is read before anything is written.
-    QList<ProjectData> sources;
     QList<const Source*> merged;
+    QList<std::pair<QString, QString>> files{{plan.targetName, plan.targetPath}};
     for (const Source& s : plan.sources) {
         if (s.number < 0)
             continue;
-        if (options.progress)
-            options.progress(s.rowText);
-        const std::optional<ProjectData> data = readProject(s.path, options.read);
-        if (!data) {
-            out.problem = unreadable(s.name);
-            return out;
-        }
-        sources.append(*data);
         merged.append(&s);
+        files.append({s.name, s.path});
     }
-    if (sources.isEmpty()) {
+    if (merged.isEmpty()) {
         out.problem = QStringLiteral("The files of the other projects could not be found. Nothing was merged.");
         return out;
     }
+    out.problem = sameFileProblem(files);
+    if (!out.problem.isEmpty())
+        return out;
 
-    const ProjectData result = mergeProjects(*target, sources, options.read);
+    // Every project is read, with its older side files, before anything is
+    // written; a side file that cannot be read would be left behind with
+    // no project.
+    const auto read = [&](const QString& path, const QString& name) -> std::optional<ReadProject> {
+        std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read);
+        if (!p)
+            out.problem = unreadable(name);
+        else if (!p->sideFiles.unreadable.isEmpty())
+            out.problem = QStringLiteral("The older side file \"%1\" of \"%2\" could not be read. Nothing was merged.")
+                              .arg(QFileInfo(p->sideFiles.unreadable.first()).fileName(), name);
+        return out.problem.isEmpty() ? p : std::nullopt;
+    };
+    const std::optional<ReadProject> target = read(plan.targetPath, plan.targetName);
+    if (!target)
+        return out;
+    QList<ReadProject> sources;
+    for (const Source* s : merged) {
+        if (options.progress)
+            options.progress(s->rowText);
+        std::optional<ReadProject> data = read(s->path, s->name);
+        if (!data)
+            return out;
+        sources.append(std::move(*data));
+    }
+
+    // A source whose figures cannot live in the target stops the merge
+    // before anything is written; each is compared with the target as
+    // merged so far (it may have taken a travel rate from an earlier one).
+    ProjectData result = target->data;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        out.problem = mergeProblem(result, plan.targetName, sources[i].data, merged[i]->name, options.read);
+        if (!out.problem.isEmpty())
+            return out;
+        result = mergeProjects(result, {sources[i].data}, options.read);
+    }
+
     const SaveFunction save = options.save ? options.save : SaveFunction(saveWithProjectWriter);
     QString error;
     if (!save(dataFolder, plan.targetName, result, &error)) {
@@ -170,14 +293,25 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     }
     out.merged = true;
 
+    // The target's file now holds what its side files held; a source's side
+    // files go with it.
+    const auto trashSideFiles = [&out](const QStringList& paths) {
+        for (const QString& path : paths)
+            if (!platform::moveToTrash(path))
+                out.notTrashed << QFileInfo(path).fileName();
+    };
+    trashSideFiles(target->sideFiles.taken);
     if (!options.removeSources)
         return out;
-    for (const Source* s : merged) {
+    for (qsizetype i = 0; i < merged.size(); ++i) {
+        const Source* s = merged[i];
         const projectStore::Transfer r = projectStore::trashMergedProject(s->rowText);
-        if (r == projectStore::Transfer::Done)
+        if (r == projectStore::Transfer::Done) {
             out.trashed << s->name;
-        else
+            trashSideFiles(sources[i].sideFiles.taken);
+        } else {
             out.notTrashed << s->name;
+        }
     }
     return out;
 }

@@ -3,17 +3,24 @@
 // projects of the data folder appended to one of them, the target.
 //
 // The merge works on the projects as their data files hold them (read
-// whole by the project reader), not on exchange lines: billed marks,
+// whole by the project reader, with their older side files taken in as
+// opening a project takes them), not on exchange lines: billed marks,
 // minutes, categories, flat-rate tax and totals and the payments travel
 // with the rows, and a session without a rate of its own keeps its
-// project's rate. The merged target is built whole in memory and written
-// once, atomically; then it is read back, and only when it holds every row
-// are the merged sources moved to the Trash. Any step that fails stops the
-// merge before anything is trashed, and a failure before the write leaves
-// every file as it was. Nothing is read from or left in a temporary folder,
-// so nothing of an earlier merge can find its way into this one.
+// project's rate. The merged grand total is the sum of the projects' grand
+// totals: balances, discounts and travel distances are added, and a source
+// whose figures cannot live in the target (another tax for its unbilled
+// sessions or its travel, another travel rate, another currency) refuses
+// the merge, as do two rows that are one file. The merged target is built
+// whole in memory and written once, atomically; then it is read back, and
+// only when it holds every row are the merged sources (and the side files
+// taken in) moved to the Trash. Any step that fails stops the merge before
+// anything is trashed, and a failure before the write leaves every file as
+// it was. Nothing is read from or left in a temporary folder, so nothing of
+// an earlier merge can find its way into this one.
 
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/SideFiles.h"
 
 #include <functional>
 
@@ -39,11 +46,36 @@ struct Plan {
 // whose file is missing (or whose name is no plain file name) gets no number.
 Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
 
+// A project as opening it gives it, without a window: read by the project
+// reader, the older side files of the project named name taken in (their
+// flat-rate items given tax and total), the unbilled session amounts
+// computed again. Nothing when the file is no project file. The side files
+// stay where they are (sideFiles.taken).
+struct ReadProject {
+    projectfile::ProjectData data;
+    projectfile::SideFileIntake sideFiles;
+};
+std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
+                                        const projectfile::ReadOptions& options);
+
+// Why source cannot be merged into target, a whole sentence naming both
+// projects and what differs; "" when it can: another tax (on or off, or
+// another percentage, compared as numbers) while the source has unbilled
+// sessions or a travel distance, another travel rate while both have a
+// travel distance, another currency.
+QString mergeProblem(const projectfile::ProjectData& target, const QString& targetName,
+                     const projectfile::ProjectData& source, const QString& sourceName,
+                     const projectfile::ReadOptions& options);
+
 // The target with the sources appended in order: their session, expense,
 // flat-rate and payment rows as they are (billed marks kept), each
 // session without a rate given its project's rate; for each source two line
 // breaks and its notes after the target's notes; the invoice number of the
-// last source. The unbilled session amounts are then computed again.
+// last source that has one; balances, discounts, travel distances and
+// travel amounts added (a target without a distance takes the travel rate
+// of the first source with one). The unbilled session amounts are then
+// computed again. Each source is expected to pass mergeProblem() against
+// the target merged so far.
 projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
                                        const QList<projectfile::ProjectData>& sources,
                                        const projectfile::ReadOptions& options);

@@ -51,4 +51,10 @@ void dataUpdateWindow::updateDataFormat()
             QStringLiteral("These files were left as they were, and the update will be tried again at the "
                            "next start:\n%1")
                 .arg(result.failed.join(u'\n')));
+    if (!result.sideFilesLeft.isEmpty())
+        platform::services().message(
+            nullptr, QStringLiteral("Some older side files could not be removed."),
+            QStringLiteral("Their notes and items are now in their projects. Remove these files from the data "
+                           "folder, or they will be taken in once more:\n%1")
+                .arg(result.sideFilesLeft.join(u'\n')));
 }

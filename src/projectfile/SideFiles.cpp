@@ -3,9 +3,9 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "projectfile/ExchangeFormat.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -13,6 +13,8 @@ namespace projectfile {
 
 namespace {
 
+// The side file's path when a regular file of that name is there (looked
+// at without following a link), else "".
 QString sideFile(const QString& dataFolder, const QString& folder, const QString& title,
                  const QString& suffix)
 {
@@ -21,29 +23,26 @@ QString sideFile(const QString& dataFolder, const QString& folder, const QString
         !platform::isPlainFileName(name))
         return QString();
     const QString path = platform::child(platform::child(dataFolder, folder), name);
-    return QFileInfo(path).isFile() ? path : QString();
+    return platform::itemInfo(path).kind == platform::ItemKind::File ? path : QString();
 }
 
-QString flatRateFile(const QString& dataFolder, const QString& title)
+std::optional<QString> readSideFile(const QString& path)
 {
-    return sideFile(dataFolder, QStringLiteral("Project Flat-rate Files"), title,
-                    QStringLiteral(" FlatRateItems"));
-}
-
-QStringList nonEmptyLines(const QString& path)
-{
-    QStringList lines = platform::readLines(path);
-    lines.removeIf([](const QString& l) { return l.isEmpty(); });
-    return lines;
+    platform::TextReader reader(path);
+    if (!reader.ok())
+        return std::nullopt;
+    return reader.readAll();
 }
 
 // The rows of the older flat-rate file: field n+1 of each non-empty line
 // goes into columns[n].
-QList<Row> flatRateRows(const QString& path, std::initializer_list<int> columns)
+QList<Row> flatRateRows(const QString& text, std::initializer_list<int> columns)
 {
     QList<Row> rows;
     const QString tab = QStringLiteral("\t");
-    for (const QString& l : nonEmptyLines(path)) {
+    for (const QString& l : platform::splitLines(text)) {
+        if (l.isEmpty())
+            continue;
         Row r = emptyRow(kFlatRateColumns);
         int field = 1;
         for (int column : columns)
@@ -62,45 +61,77 @@ QString olderNotesFile(const QString& dataFolder, const QString& title)
 
 QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title)
 {
-    return flatRateFile(dataFolder, title);
+    return sideFile(dataFolder, QStringLiteral("Project Flat-rate Files"), title,
+                    QStringLiteral(" FlatRateItems"));
 }
 
-std::optional<QString> takeOlderNotes(const QString& dataFolder, const QString& title,
-                                      bool consume)
+SideFileIntake takeInOlderSideFiles(const QString& dataFolder, const QString& title, QString* notes,
+                                    QList<Row>* flatRates)
 {
-    const QString path = olderNotesFile(dataFolder, title);
-    if (path.isEmpty())
+    SideFileIntake in;
+    const auto take = [&in](const QString& path, const auto& apply) {
+        if (path.isEmpty())
+            return;
+        if (const std::optional<QString> text = readSideFile(path)) {
+            apply(*text);
+            in.taken << path;
+        } else {
+            in.unreadable << path;
+        }
+    };
+    if (notes)
+        take(olderNotesFile(dataFolder, title), [notes](QString side) {
+            side.replace(QStringLiteral("###"), QStringLiteral("\n"));
+            if (notes->isEmpty())
+                *notes = side;
+            else if (!side.isEmpty())
+                *notes = appendImportedNotes(*notes, side);
+        });
+    if (flatRates)
+        take(olderFlatRateItemsFile(dataFolder, title), [flatRates](const QString& text) {
+            *flatRates += flatRateRows(text, {itemCol::Date, itemCol::Description, itemCol::Amount,
+                                              itemCol::TaxPercent});
+        });
+    return in;
+}
+
+QStringList removeSideFiles(const QStringList& paths)
+{
+    QStringList left;
+    for (const QString& path : paths)
+        if (!QFile::remove(path) && platform::itemInfo(path).kind != platform::ItemKind::Missing)
+            left << path;
+    return left;
+}
+
+std::optional<QString> takeOlderNotes(const QString& dataFolder, const QString& title, bool consume)
+{
+    QString notes;
+    const SideFileIntake in = takeInOlderSideFiles(dataFolder, title, &notes, nullptr);
+    if (!in.tookIn())
         return std::nullopt;
-    platform::TextReader reader(path);
-    if (!reader.ok())
-        return std::nullopt;
-    QString text = reader.readAll();
-    text.replace(QStringLiteral("###"), QStringLiteral("\n"));
     if (consume)
-        QFile::remove(path);
-    return text;
+        removeSideFiles(in.taken);
+    return notes;
 }
 
 QList<Row> takeOlderFlatRateItems(const QString& dataFolder, const QString& title, bool consume)
 {
     QList<Row> rows;
-    const QString path = flatRateFile(dataFolder, title);
-    if (path.isEmpty())
-        return rows;
-    rows = flatRateRows(path, {itemCol::Date, itemCol::Description, itemCol::Amount,
-                               itemCol::TaxPercent});
+    const SideFileIntake in = takeInOlderSideFiles(dataFolder, title, nullptr, &rows);
     if (consume)
-        QFile::remove(path);
+        removeSideFiles(in.taken);
     return rows;
 }
 
 QList<Row> readFlatRateItemsFile(const QString& dataFolder, const QString& title)
 {
-    const QString path = flatRateFile(dataFolder, title);
-    if (path.isEmpty())
+    const QString path = olderFlatRateItemsFile(dataFolder, title);
+    const std::optional<QString> text = path.isEmpty() ? std::nullopt : readSideFile(path);
+    if (!text)
         return {};
-    return flatRateRows(path, {itemCol::Date, itemCol::Description, itemCol::Amount,
-                               itemCol::Billed, itemCol::TaxPercent});
+    return flatRateRows(*text, {itemCol::Date, itemCol::Description, itemCol::Amount,
+                                itemCol::Billed, itemCol::TaxPercent});
 }
 
 QString convToSQLDate(const QString& dateText)

@@ -1,44 +1,65 @@
 #pragma once
-// Older per-project side files that opening a project still takes in, and
-// the date normalisation of the lists after loading.
+// Older per-project side files that opening a project, the format update
+// and the merge take in, and the date normalisation of the lists after
+// loading.
 //
 //   "Project Notes"/<title> Notes                  the project notes, "###"
 //                                                  for a line break
 //   "Project Flat-rate Files"/<title> FlatRateItems  one flat-rate item a
 //                                                  line, Tab-separated
 //
-// Nothing writes these files any more. Reading takes them in and deletes
-// them (consume); a read-only view of a stored project passes
-// consume = false, since its window is never saved and deleting the file
-// would lose its content.
+// Nothing writes these files any more. takeInOlderSideFiles() is the one
+// intake: it puts their content into a project's values and leaves the
+// files where they are; whoever took them in removes them (the paths it
+// gives) only once the project file holding their content is written. A
+// read-only view never removes them, since its window is never saved.
 //
-// Window code: getNotes -> when notesFld is empty, takeOlderNotes() and put
-// a found text into notesFld; checkForOldFlatRateItems -> append
-// takeOlderFlatRateItems() to frbox (no recalculation). The project window
-// reads with consume = false and removes the files (olderNotesFile(),
-// olderFlatRateItemsFile()) only once a save has put their content into the
-// project data file.
+// Only regular files are read: a link, a pipe or a device given a side
+// file's name is passed over, so that reading can neither block nor run
+// without end.
 
 #include "projectfile/ProjectData.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace projectfile {
 
-// The notes side file's text with "###" turned into line breaks (LF), or
-// nothing when there is no such file (or the title is no plain file name).
+// What an intake of the older side files found.
+struct SideFileIntake {
+    QStringList taken;      // side files whose content is now in the values
+    QStringList unreadable; // side files found that could not be read; left as they are
+    bool tookIn() const { return !taken.isEmpty(); }
+};
+
+// Takes the older side files of the project titled title into its values.
+// notes: the notes side file's text ("###" read as a line break) becomes
+// the notes when they are empty, and follows them after two line breaks
+// when they are not (an empty side file adds nothing). flatRates: the
+// items of the flat-rate side file are appended as rows (columns 0-3 from
+// fields 1-4: date, description, amount, tax percent; empty lines hold no
+// item; nothing is recomputed). A null pointer leaves that kind of side
+// file out. Nothing is removed.
+SideFileIntake takeInOlderSideFiles(const QString& dataFolder, const QString& title, QString* notes,
+                                    QList<Row>* flatRates);
+
+// Removes side files that were taken in; gives those that could not be
+// removed.
+QStringList removeSideFiles(const QStringList& paths);
+
+// The notes side file's text alone (through takeInOlderSideFiles), or
+// nothing when there is none; consume removes it.
 std::optional<QString> takeOlderNotes(const QString& dataFolder, const QString& title,
                                       bool consume = true);
 
-// The items of the flat-rate side file as flat-rate rows (columns 0-3 from
-// fields 1-4: date, description, amount, tax percent); empty lines hold no
-// item.
+// The flat-rate side file's items alone (through takeInOlderSideFiles);
+// consume removes the file.
 QList<Row> takeOlderFlatRateItems(const QString& dataFolder, const QString& title,
                                   bool consume = true);
 
-// The side files of a project, "" when there is none (or the title is no
-// plain file name).
+// The side files of a project, "" when there is no regular file of that
+// name (or the title is no plain file name).
 QString olderNotesFile(const QString& dataFolder, const QString& title);
 QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title);
 

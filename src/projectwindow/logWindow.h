@@ -467,11 +467,13 @@ public:
     // being opened (Globals::ProjectViewOnly), clears Globals::gOpeningProject
     // and arms the status-date timer.
     void loadProject(projectfile::ProjectData data, const QString& path);
-    // Older side files: the notes file fills an empty notes field, the
-    // flat-rate items file is appended to frbox. A file is removed only after
-    // a save has written its content (never by a read-only view).
-    void getNotes();
-    void checkForOldFlatRateItems();
+    // Older side files (projectfile::takeInOlderSideFiles): the notes file
+    // fills an empty notes field or follows its notes, the flat-rate items
+    // file is appended to frbox. Each is taken once per window; true when a
+    // file was taken in, so the project must be written. A file is removed
+    // only after a save has written its content (never by a read-only view).
+    bool getNotes();
+    bool checkForOldFlatRateItems();
     // Replaces frbox's rows by the flat-rate file read in its five-field
     // layout; the file stays. Nothing calls it.
     void getFlatRateItems();

@@ -252,34 +252,37 @@ bool logWindow::InRecent() const { return projectfile::inRecent(recentItems, win
 
 // ---- older side files -----------------------------------------------------------
 
-void logWindow::getNotes()
+bool logWindow::getNotes()
 {
-    if (!notesFld->toPlainText().isEmpty())
-        return;
     const QString folder = PrefsModule::gDataFolder;
     const QString title = windowTitle();
-    const QString path = projectfile::olderNotesFile(folder, title);
-    const std::optional<QString> notes = projectfile::takeOlderNotes(folder, title, false);
-    if (!notes)
-        return;
-    notesFld->setPlainText(*notes);
-    if (!Globals::ProjectViewOnly && !sideFilesToRemove_.contains(path))
-        sideFilesToRemove_ << path;
+    // Taken once per window: the file goes when the project is next saved.
+    if (sideFilesToRemove_.contains(projectfile::olderNotesFile(folder, title)))
+        return false;
+    QString notes = notesFld->toPlainText();
+    const projectfile::SideFileIntake in = projectfile::takeInOlderSideFiles(folder, title, &notes, nullptr);
+    if (!in.tookIn())
+        return false;
+    notesFld->setPlainText(notes);
+    if (!Globals::ProjectViewOnly)
+        sideFilesToRemove_ << in.taken;
+    return true;
 }
 
-void logWindow::checkForOldFlatRateItems()
+bool logWindow::checkForOldFlatRateItems()
 {
     const QString folder = PrefsModule::gDataFolder;
     const QString title = windowTitle();
-    const QString path = projectfile::olderFlatRateItemsFile(folder, title);
-    if (path.isEmpty())
-        return;
-    // Taken once per window: the file goes when the project is next saved.
-    if (sideFilesToRemove_.contains(path))
-        return;
-    appendRows(frbox, projectfile::takeOlderFlatRateItems(folder, title, false));
+    if (sideFilesToRemove_.contains(projectfile::olderFlatRateItemsFile(folder, title)))
+        return false;
+    QList<Row> rows;
+    const projectfile::SideFileIntake in = projectfile::takeInOlderSideFiles(folder, title, nullptr, &rows);
+    if (!in.tookIn())
+        return false;
+    appendRows(frbox, std::move(rows));
     if (!Globals::ProjectViewOnly)
-        sideFilesToRemove_ << path;
+        sideFilesToRemove_ << in.taken;
+    return true;
 }
 
 void logWindow::getFlatRateItems()

@@ -1,0 +1,126 @@
+// The merge's reader over two projects: each part of the input is a
+// project file (the input is split at its first line "----"; without one
+// both projects get the whole input), the second part also the source's
+// older side files. The merge must refuse what it cannot read, keep every
+// row and the sum of the grand totals, and write a file that reads back
+// with the merged values and writes again byte for byte.
+
+#include "FuzzSupport.h"
+
+#include "exchange/ProjectMerge.h"
+#include "platform/Amount.h"
+#include "platform/Files.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "settings/Globals.h"
+
+#include <cmath>
+
+using namespace projectfile;
+
+namespace {
+
+const QString kTarget = QStringLiteral("Acme - Target");
+const QString kSource = QStringLiteral("Acme - Source");
+
+ReadOptions readOptions()
+{
+    ReadOptions o;
+    o.today = QDate(2026, 12, 13);
+    o.defaultRate = QStringLiteral("50.00");
+    o.currencyChar = QStringLiteral("$");
+    return o;
+}
+
+WriteOptions writeOptions() { return {false, 0, QStringLiteral("$")}; }
+
+double grandTotal(const ProjectData& d)
+{
+    return platform::amountValue(unbilledTotals(d, writeOptions()).grandTotal);
+}
+
+QStringList allRows(const ProjectData& d)
+{
+    QStringList out;
+    out << QStringLiteral("sessions") << fuzz::rowLines(d.sessions, {sessionCol::Billed});
+    out << QStringLiteral("expenses") << fuzz::rowLines(d.expenses);
+    out << QStringLiteral("flat rates") << fuzz::rowLines(d.flatRates);
+    out << QStringLiteral("payments") << fuzz::rowLines(d.payments);
+    return out;
+}
+
+void writePart(const QString& folder, const uint8_t* data, size_t size)
+{
+    fuzz::writeBytes(platform::child(folder, kSource), data, size);
+    fuzz::writeBytes(platform::child(platform::child(folder, QStringLiteral("Project Notes")),
+                                     kSource + QStringLiteral(" Notes")),
+                     data, size);
+    fuzz::writeBytes(platform::child(platform::child(folder, QStringLiteral("Project Flat-rate Files")),
+                                     kSource + QStringLiteral(" FlatRateItems")),
+                     data, size);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString folder = fuzz::freshFolder();
+    PrefsModule::gDataFolder = folder;
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype cut = input.indexOf("\n----\n");
+    const QByteArray first = cut < 0 ? input : input.left(cut + 1);
+    const QByteArray second = cut < 0 ? input : input.mid(cut + 6);
+    fuzz::writeBytes(platform::child(folder, kTarget), reinterpret_cast<const uint8_t*>(first.constData()),
+                     size_t(first.size()));
+    writePart(folder, reinterpret_cast<const uint8_t*>(second.constData()), size_t(second.size()));
+
+    const ReadOptions o = readOptions();
+    const std::optional<projectMerge::ReadProject> target =
+        projectMerge::readAsOpened(platform::child(folder, kTarget), folder, kTarget, o);
+    const std::optional<projectMerge::ReadProject> source =
+        projectMerge::readAsOpened(platform::child(folder, kSource), folder, kSource, o);
+
+    projectMerge::Options options;
+    options.removeSources = false;
+    options.read = o;
+    options.save = [](const QString& dataFolder, const QString& name, const ProjectData& d, QString* error) {
+        return platform::writeLines(platform::child(dataFolder, name), writeProjectLines(d, writeOptions()), error);
+    };
+    const projectMerge::Plan plan = projectMerge::planMerge({kTarget, kSource}, 0, folder);
+    const projectMerge::Outcome out = projectMerge::runMerge(plan, folder, options);
+    if (!target || !source) {
+        fuzz::expectTrue("a project that does not read was merged", !out.merged);
+        return 0;
+    }
+    const QString problem = projectMerge::mergeProblem(target->data, kTarget, source->data, kSource, o);
+    fuzz::expectTrue("the merge did not refuse what it cannot hold", out.merged == problem.isEmpty(), out.problem);
+    if (!out.merged)
+        return 0;
+
+    // What the file holds is the merge of the two as read, written once.
+    const ProjectData expected = projectMerge::mergeProjects(target->data, {source->data}, o);
+    const QStringList written = platform::readLines(platform::child(folder, kTarget));
+    ReadInfo info;
+    const ProjectData merged = readProjectLines(written, o, &info);
+    fuzz::expectTrue("the merged file does not read back whole", info.isProjectFile && info.complete);
+    fuzz::expectSame("the merged rows", allRows(readProjectLines(writeProjectLines(expected, writeOptions()), o)),
+                     allRows(merged));
+    fuzz::expectSame("the merged notes", expected.notes, merged.notes);
+    fuzz::expectSame("the merged file written again", written, writeProjectLines(merged, writeOptions()));
+    fuzz::expectTrue("rows were lost",
+                     merged.sessions.size() == target->data.sessions.size() + source->data.sessions.size()
+                         && merged.expenses.size() == target->data.expenses.size() + source->data.expenses.size()
+                         && merged.flatRates.size() == target->data.flatRates.size() + source->data.flatRates.size()
+                         && merged.payments.size() == target->data.payments.size() + source->data.payments.size());
+
+    // The merged grand total is the sum of the two, to the cent of each
+    // total it is built from.
+    const double sum = grandTotal(target->data) + grandTotal(source->data);
+    const double got = grandTotal(merged);
+    if (std::isfinite(sum) && std::isfinite(got) && std::fabs(sum) < 1e9)
+        fuzz::expectTrue("the grand totals do not add up", std::fabs(got - sum) < 0.1,
+                         QStringLiteral("%1 + %2 gave %3")
+                             .arg(grandTotal(target->data), 0, 'f', 2)
+                             .arg(grandTotal(source->data), 0, 'f', 2)
+                             .arg(got, 0, 'f', 2));
+    return 0;
+}
