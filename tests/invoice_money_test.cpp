@@ -344,7 +344,7 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
         // The printed file carries the same lines.
         const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/invoice.pdf");
         fakeServices().printFiles.enqueue(pdf);
-        ASSERT_TRUE(invoiceModule::printInvoice(&w)) << c.name;
+        ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed) << c.name;
         const QString printed = testsupport::pdfText(pdf).simplified();
         for (const QString& line : lines)
             EXPECT_TRUE(printed.contains(line)) << c.name << ": " << line.toStdString() << "\n"
@@ -432,7 +432,7 @@ TEST_F(InvoiceFigures, AOnePageInvoicePrintsAsOnePageAndTheClosingBlockStaysWith
     recalcAll(w);
     const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/one page.pdf");
     fakeServices().printFiles.enqueue(pdf);
-    ASSERT_TRUE(invoiceModule::printInvoice(&w));
+    ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
     EXPECT_EQ(testsupport::pdfPageCount(pdf), 1);
     EXPECT_TRUE(testsupport::pdfText(pdf).contains(s("Amount Due = $"))) << testsupport::pdfText(pdf).toStdString();
 
@@ -456,7 +456,7 @@ TEST_F(InvoiceFigures, AOnePageInvoicePrintsAsOnePageAndTheClosingBlockStaysWith
     }
     const QString addressed = testsupport::makeTempFolder() + QStringLiteral("/addressed.pdf");
     fakeServices().printFiles.enqueue(addressed);
-    ASSERT_TRUE(invoiceModule::printInvoice(&w));
+    ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
     const int pages = testsupport::pdfPageCount(addressed);
     EXPECT_TRUE(testsupport::pdfText(addressed, pages).contains(s("Amount Due = $")));
     EXPECT_TRUE(testsupport::pdfText(addressed, pages).contains(s("Springfield")));
