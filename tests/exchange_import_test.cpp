@@ -14,6 +14,7 @@
 #include "platform/DateTime.h"
 #include "projectfile/ExchangeFormat.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -576,5 +577,40 @@ TEST(CustomImport, TheDelimitedExportReadsBackCellForCell)
             for (const Row& joined : rows)
                 EXPECT_EQ(joined.cells[sessionCol::Time], "1:30") << what;
         }
+    }
+}
+
+// The sample files the delimited fuzzing starts from: an export with each
+// delimiter and files in the spreadsheet and bank date forms.
+TEST(CustomImport, SampleFilesRead)
+{
+    using customImport::DateForm;
+    const struct {
+        const char* name;
+        const char* delimiter;
+        DateForm form;
+        int rows, refused;
+        const char* firstDescription;
+    } cases[] = {
+        {"comma_export.csv", ",", DateForm::Computer, 3, 8, "Design, review \"v2\"\nand a second line"},
+        {"tab_export.txt", "\t", DateForm::Computer, 3, 1, "Design, review \"v2\" and a second line"},
+        {"spreadsheet_dates.csv", ",", DateForm::Spreadsheet, 2, 0, "Design"},
+        {"bank_dates.csv", ",", DateForm::Bank, 1, 1, "Bank line"}, // "90" is no time
+    };
+    for (const auto& c : cases) {
+        customImport::Mapping m;
+        m.fields = {1, 2, 3, 0, 4, 5, 6, 7};
+        m.delimiter = QString::fromLatin1(c.delimiter);
+        m.dateForm = c.form;
+        const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
+            QStringLiteral("data/delimited/") + QString::fromLatin1(c.name));
+        const customImport::ReadResult r = customImport::readDelimitedFile(path, m, QDate(2026, 12, 13));
+        QList<Row> rows = r.rows;
+        const int refused = r.undated + projectImport::prepareSessions(rows, {false, 0});
+        EXPECT_EQ(rows.size(), c.rows) << c.name;
+        EXPECT_EQ(refused, c.refused) << c.name;
+        EXPECT_EQ(rows.value(0).cells.value(sessionCol::Description), QString::fromUtf8(c.firstDescription))
+            << c.name;
+        EXPECT_EQ(rows.value(0).cells.value(sessionCol::Time), "1:30") << c.name;
     }
 }
