@@ -325,13 +325,15 @@ TEST_F(ProjectImportWindow, TheClosingMessageCountsTheRowsThatCameInUnbilled)
     EXPECT_EQ(w->myInvNumber, "OLD");
     EXPECT_EQ(readProject(pathOf("Acme - Own")).invoiceNumber, "OLD");
 
-    const projectImport::Added one{1, 0}, some{3, 1}, more{3, 2};
+    const projectImport::Added one{1, 0}, some{3, 1}, more{3, 2}, none{0, 1};
     EXPECT_EQ(projectImport::addedText(one), "1 row was imported, unbilled.");
+    EXPECT_EQ(projectImport::addedText(none), "No rows were imported.");
     for (const projectImport::Added& a : {one, some, more})
         EXPECT_TRUE(projectImport::addedDetail(a).contains("does not record what was billed"));
     EXPECT_FALSE(projectImport::addedDetail(one).contains("left out"));
-    EXPECT_TRUE(projectImport::addedDetail(some).contains("1 session was left out"));
+    EXPECT_TRUE(projectImport::addedDetail(some).contains(". 1 session was left out"));
     EXPECT_TRUE(projectImport::addedDetail(more).contains("2 sessions were left out"));
+    EXPECT_TRUE(projectImport::addedDetail(none).startsWith("1 session was left out"));
 }
 
 TEST_F(ProjectImportWindow, BothImportersRefuseAnythingButARegularFile)

@@ -147,19 +147,25 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
 
 QString addedText(const Added& added)
 {
+    if (added.rows == 0)
+        return QStringLiteral("No rows were imported.");
     return added.rows == 1 ? QStringLiteral("1 row was imported, unbilled.")
                            : QStringLiteral("%1 rows were imported, all of them unbilled.").arg(added.rows);
 }
 
 QString addedDetail(const Added& added)
 {
-    QString detail = QStringLiteral("A Hourvane data file does not record what was billed: mark the rows "
-                                    "that were billed already before the next invoice.");
+    QString detail;
+    if (added.rows > 0)
+        detail = QStringLiteral("A Hourvane data file does not record what was billed: mark the rows "
+                                "that were billed already before the next invoice.");
+    if (!detail.isEmpty() && added.refused > 0)
+        detail += u' ';
     if (added.refused == 1)
-        detail += QStringLiteral(" 1 session was left out: it has no start or end, and its time does not "
+        detail += QStringLiteral("1 session was left out: it has no start or end, and its time does not "
                                  "read as hours and minutes (1:30) or as decimal hours (1.5).");
     else if (added.refused > 1)
-        detail += QStringLiteral(" %1 sessions were left out: they have no start or end, and their time does "
+        detail += QStringLiteral("%1 sessions were left out: they have no start or end, and their time does "
                                  "not read as hours and minutes (1:30) or as decimal hours (1.5).")
                       .arg(added.refused);
     return detail;
