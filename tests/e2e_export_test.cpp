@@ -10,6 +10,8 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "exchange/CustomImport.h"
+#include "exchange/CustomImportWindow.h"
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportListboxWindow.h"
 #include "exchange/ExportWindow2.h"
@@ -23,6 +25,8 @@
 #include "settings/Globals.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -151,6 +155,60 @@ TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
         EXPECT_EQ(records.value(at++), (QStringList{"TOTAL:", s.total}));
     }
     EXPECT_EQ(at, records.size());
+}
+
+TEST_F(ExportEndToEnd, DelimitedExportsReadBackThroughTheCustomImport)
+{
+    // Descriptions that a split at every delimiter would cut.
+    w->listbox1->Cell(0, col::Description, "Design, review \"v2\"\nand a second line");
+    w->listbox1->Cell(2, col::Description, "Call\tback, \"soon\"");
+    const int sessions = w->listbox1->ListCount();
+    const std::initializer_list<int> exported = {col::Date, col::Start,  col::End,        col::Time,
+                                                 col::Rate, col::Amount, col::Description};
+    // The import's field numbers for Date, Start, End, Pause (not exported),
+    // Time, Rate, Amount and Description.
+    const std::array<qint64, 8> fields = {1, 2, 3, 0, 4, 5, 6, 7};
+    for (const char* delimiter : {"comma", "tab"}) {
+        Globals::gExDelimiter = QString::fromLatin1(delimiter);
+        ASSERT_TRUE(choose("FileExportProjectData"));
+        ExportWindow2* dialog = platform::existing<ExportWindow2>();
+        ASSERT_TRUE(dialog);
+        for (QCheckBox* b : {dialog->CheckBox12, dialog->CheckBox13, dialog->CheckBox16, dialog->CheckBox1,
+                             dialog->CheckBox2, dialog->CheckBox3, dialog->CheckBox7, dialog->CheckBox4,
+                             dialog->CheckBox23, dialog->CheckBox5, dialog->CheckBox9, dialog->CheckBox21,
+                             dialog->CheckBox22})
+            b->setChecked(true);
+        fakeServices().fileAnswers.enqueue(out + "/" + delimiter);
+        dialog->PushButton1->click();
+
+        customImport::Mapping m;
+        m.fields = fields;
+        m.delimiter = QString(exportRules::delimiterOf(Globals::gExDelimiter));
+        const customImport::ReadResult r =
+            customImport::readDelimitedFile(out + "/" + delimiter + ".csv", m, QDate(2026, 12, 13));
+        ASSERT_EQ(r.rows.size(), sessions) << delimiter;
+        for (int row = 0; row < sessions; ++row) {
+            QStringList expected = cells(w->listbox1, row, exported);
+            if (m.delimiter == "\t") // the Tab export writes blanks for tabs and line breaks
+                for (QString& cell : expected)
+                    cell = exportRules::delimitedCell(cell, QLatin1Char('\t'));
+            QStringList read;
+            for (int c : exported)
+                read << r.rows[row].cells[c];
+            EXPECT_EQ(read, expected) << delimiter << " row " << row;
+        }
+    }
+
+    // Through the import window, into the project that was exported.
+    CustomImportWindow* import = CustomImportWindow::openFor(w);
+    for (int i = 0; i < 8; ++i)
+        import->findChild<QLineEdit*>(QStringLiteral("EditField%1").arg(i + 1))->setText(QString::number(fields[i]));
+    fakeServices().fileAnswers.enqueue(out + "/comma.csv");
+    ASSERT_TRUE(import->PushButton1_Action());
+    ASSERT_EQ(w->listbox1->ListCount(), 2 * sessions);
+    for (int row = 0; row < sessions; ++row)
+        EXPECT_EQ(cells(w->listbox1, sessions + row, {col::Date, col::Start, col::End, col::Rate, col::Description}),
+                  cells(w->listbox1, row, {col::Date, col::Start, col::End, col::Rate, col::Description}));
 }
 
 TEST_F(ExportEndToEnd, TextReportAndCopyProjectHoldTheWindowsFigures)

@@ -4,15 +4,28 @@
 #include "ExchangeTestData.h"
 #include "FakeServices.h"
 
+#include "ExportTestSupport.h"
+
 #include "exchange/CustomImport.h"
 #include "exchange/CustomImportWindow.h"
+#include "exchange/ExportCommands.h"
+#include "exchange/ExportRules.h"
 #include "exchange/ProjectImport.h"
 #include "platform/DateTime.h"
 #include "projectfile/ExchangeFormat.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace exchangetest;
 namespace sessionCol = sessionMath::sessionCol;
@@ -37,6 +50,41 @@ const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@#9:99#@#60.0
                               "projectNotes\n"
                               "first###second\n"
                               "INV-9\n";
+
+// A named pipe that notices a reader blocked in opening it: a helper
+// thread keeps trying to open it for writing without waiting, which
+// succeeds only while a reader has it open; it then lets that reader go (it
+// reads the end of the file) and remembers that it was opened.
+class WatchedPipe {
+public:
+    explicit WatchedPipe(const QString& path) : path_(path)
+    {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        watcher_ = std::thread([this] {
+            const QByteArray name = QFile::encodeName(path_);
+            while (!done_) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    opened_ = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~WatchedPipe()
+    {
+        done_ = true;
+        watcher_.join();
+    }
+    bool opened() const { return opened_; }
+
+private:
+    QString path_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> opened_{false};
+    std::thread watcher_;
+};
 
 class ProjectImportWindow : public Fixture {
 protected:
@@ -109,6 +157,48 @@ TEST(ProjectImport, SessionsWithoutStartOrEndKeepTheMinutesOfTheirTime)
               QString::number(platform::totalSeconds(QDate(2026, 2, 1))));
 }
 
+TEST(ProjectImport, TimeCellsReadAsHoursAndMinutesOrDecimalHours)
+{
+    const struct {
+        const char* text;
+        std::optional<qint64> minutes;
+    } cases[] = {
+        {"1:30", 90},      {"1.5", 90},       {"1,5", 90},          {"90", std::nullopt},
+        {"x", std::nullopt}, {"0:45", 45},    {" 2:05 ", 125},      {"25:05", 1505},
+        {"-0:15", -15},    {"-1.5", -90},     {".25", 15},          {"0,1", 6},
+        {"1.333", 80},     {"0:00", 0},       {"", std::nullopt},   {"1:5", std::nullopt},
+        {"1:60", std::nullopt}, {"1:30:00", std::nullopt}, {"1.", std::nullopt}, {"1.2.3", std::nullopt},
+        {"1:30 PM", std::nullopt}, {"1,000.5", std::nullopt}, {"1e3", std::nullopt}, {"+1:30", std::nullopt},
+        {"\u0661:\u0663\u0660", std::nullopt}, // digits of another script
+        {"999999999:59", 999999999LL * 60 + 59}, {"1000000000:00", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(projectImport::importedTimeMinutes(QString::fromUtf8(c.text)), c.minutes) << c.text;
+}
+
+TEST(ProjectImport, RowsWithoutStartOrEndWhoseTimeDoesNotReadAreLeftOut)
+{
+    QList<Row> rows;
+    for (const QStringList& cells : {QStringList{"2026-02-01", "", "", "0", "1,5", "60.00", "", "comma"},
+                                     QStringList{"2026-02-02", "", "", "0", "90", "60.00", "", "bare"},
+                                     QStringList{"2026-02-03", "9:00 AM", "10:00 AM", "0", "x", "60.00", "", "timed"},
+                                     QStringList{"2026-02-04", "9:00 AM", "", "0", "x", "60.00", "", "no end"},
+                                     QStringList{"2026-02-05", "", "", "0", "", "60.00", "", "no time"}}) {
+        Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+        for (int c = 0; c < cells.size(); ++c)
+            r.cells[c] = cells[c];
+        rows << r;
+    }
+    EXPECT_EQ(projectImport::prepareSessions(rows, {false, 0}), 2);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].cells.mid(sessionCol::Time, 1) + rows[0].cells.mid(sessionCol::Minutes, 1),
+              (QStringList{"1:30", "90"}));
+    // Start and End decide where both are given, whatever the Time says.
+    EXPECT_EQ(rows[1].cells[sessionCol::Time], "1:00");
+    EXPECT_EQ(rows[2].cells[sessionCol::Description], "no time");
+    EXPECT_EQ(rows[2].cells[sessionCol::Minutes], "");
+}
+
 // ---- into a project window ------------------------------------------------------------
 
 TEST_F(ProjectImportWindow, AnExportedProjectImportsIntoAnEmptyProjectWithTheSameTotals)
@@ -130,7 +220,7 @@ TEST_F(ProjectImportWindow, AnExportedProjectImportsIntoAnEmptyProjectWithTheSam
     logWindow* to = open(QStringLiteral("Beta - Empty"), project(QStringLiteral("50.00")));
     fakeServices().fileAnswers.enqueue(exportFile);
     to->FileImportProjectData_Action();
-    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+    EXPECT_EQ(fakeServices().messages, QStringList{"5 rows were imported, all of them unbilled."});
 
     for (auto label : {&logWindow::StaticText10, &logWindow::StaticText19, &logWindow::totalExFld,
                        &logWindow::totalFrFld, &logWindow::totalPayments, &logWindow::grandTotalFld})
@@ -205,6 +295,89 @@ TEST_F(ProjectImportWindow, AnIncompleteFileIsRefusedAndNothingIsAddedOrSaved)
     EXPECT_EQ(w->listbox1->ListCount(), 1);
 }
 
+TEST_F(ProjectImportWindow, TheClosingMessageCountsTheRowsThatCameInUnbilled)
+{
+    ProjectData own = project();
+    own.invoiceNumber = QStringLiteral("OLD");
+    logWindow* w = open(QStringLiteral("Acme - Own"), own);
+
+    // Billed work in the project that wrote the file, a decimal time, a
+    // bare number, and no invoice number.
+    fakeServices().fileAnswers.enqueue(
+        writeText(QStringLiteral("Hourvane Data Export"),
+                  "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@#1:30#@#60.00#@#90.00#@#Billed before#@#\n"
+                  "2026-02-02#@##@##@#0#@#1,5#@#60.00#@#90.00#@#Decimal comma#@#\n"
+                  "2026-02-03#@##@##@#0#@#90#@#60.00#@#5400.00#@#Bare number#@#\n"
+                  "expenseData\n"
+                  "2026-02-04#@#Taxi#@#12.50#@#0#@#0.00#@#12.50#@#\n"
+                  "flatrateData\npaymentsData\nprojectNotes\n\n\n"));
+    w->FileImportProjectData_Action();
+
+    EXPECT_EQ(fakeServices().messages, QStringList{"3 rows were imported, all of them unbilled."});
+    ASSERT_EQ(w->listbox1->ListCount(), 2);
+    EXPECT_FALSE(w->listbox1->CellCheck(0, 0));
+    EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Description), "Decimal comma");
+    EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Time), "1:30");
+    EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Amount), "90.00");
+    EXPECT_EQ(w->StaticText10->text(), "180.00");
+    // A file without an invoice number leaves the project's.
+    EXPECT_EQ(w->invNumFld->text(), "OLD");
+    EXPECT_EQ(w->myInvNumber, "OLD");
+    EXPECT_EQ(readProject(pathOf("Acme - Own")).invoiceNumber, "OLD");
+
+    const projectImport::Added one{1, 0}, some{3, 1}, more{3, 2}, none{0, 1};
+    EXPECT_EQ(projectImport::addedText(one), "1 row was imported, unbilled.");
+    EXPECT_EQ(projectImport::addedText(none), "No rows were imported.");
+    for (const projectImport::Added& a : {one, some, more})
+        EXPECT_TRUE(projectImport::addedDetail(a).contains("does not record what was billed"));
+    EXPECT_FALSE(projectImport::addedDetail(one).contains("left out"));
+    EXPECT_TRUE(projectImport::addedDetail(some).contains(". 1 session was left out"));
+    EXPECT_TRUE(projectImport::addedDetail(more).contains("2 sessions were left out"));
+    EXPECT_TRUE(projectImport::addedDetail(none).startsWith("1 session was left out"));
+}
+
+TEST_F(ProjectImportWindow, BothImportersRefuseAnythingButARegularFile)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("odd"));
+    WatchedPipe pipe(folder + "/pipe");
+    const QString whole = writeText(QStringLiteral("whole"), kWholeFile);
+    QFile::link(whole, folder + "/link to a file");
+    QFile::link(folder + "/pipe", folder + "/link to a pipe");
+    QFile::link("/dev/zero", folder + "/link to a device");
+    QFile::link(folder + "/gone", folder + "/dangling link");
+    const struct {
+        const char* name;
+        bool taken;
+    } cases[] = {{"link to a file", true},   {"pipe", false},          {"link to a pipe", false},
+                 {"link to a device", false}, {"dangling link", false}, {"", false} /* the folder */};
+    customImport::Mapping m;
+    for (const auto& c : cases) {
+        const QString path = folder + "/" + QString::fromLatin1(c.name);
+        EXPECT_EQ(projectImport::isImportableFile(path), c.taken) << c.name;
+        if (QString::fromLatin1(c.name).contains("device"))
+            continue; // read, it would never end
+        QString problem;
+        EXPECT_EQ(projectImport::readImportFile(path, &problem).has_value(), c.taken) << c.name;
+        if (!c.taken)
+            EXPECT_TRUE(problem.contains("cannot be read")) << c.name;
+        EXPECT_EQ(customImport::readDelimitedFile(path, m, QDate(2026, 12, 13)).opened, c.taken) << c.name;
+    }
+    EXPECT_FALSE(projectImport::isImportableFile("/dev/zero"));
+
+    // Through the commands: each returns at once with its message.
+    logWindow* w = open(QStringLiteral("Acme - Own"), project());
+    fakeServices().fileAnswers.enqueue(folder + "/pipe");
+    w->FileImportProjectData_Action();
+    CustomImportWindow* ci = CustomImportWindow::openFor(w);
+    fakeServices().fileAnswers.enqueue(folder + "/link to a pipe");
+    EXPECT_FALSE(ci->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages, (QStringList{projectImport::kRefusedText, "The data could not be imported."}));
+    EXPECT_EQ(w->listbox1->ListCount(), 0);
+    ci->close();
+    // Nothing ever opened the pipe.
+    EXPECT_FALSE(pipe.opened());
+}
+
 // ---- the custom delimited import --------------------------------------------------------
 
 TEST(CustomImport, DateForms)
@@ -251,7 +424,7 @@ TEST(CustomImport, FieldsAreTakenByNumberAsTheyStand)
     EXPECT_EQ(r.undated, 1); // the heading line
     ASSERT_EQ(r.rows.size(), 2);
     EXPECT_EQ(r.rows[0].cells.mid(0, 8),
-              QStringList({"2026-01-05", "9:00 AM", "10:00 AM", "", "", "9:00 AM", "", "\"Design"}));
+              QStringList({"2026-01-05", "9:00 AM", "10:00 AM", "", "", "9:00 AM", "", "Design, review"}));
     EXPECT_EQ(r.rows[1].cells.mid(0, 8), QStringList({"2026-01-06", "1:00 PM", "", "", "", "1:00 PM", "", ""}));
     EXPECT_FALSE(r.rows[0].checked);
 
@@ -317,4 +490,129 @@ TEST_F(ProjectImportWindow, CustomRowsGoToTheWindowThatOpenedTheImport)
     EXPECT_FALSE(ci->PushButton1_Action());
     EXPECT_EQ(fakeServices().messages.size(), 1);
     EXPECT_EQ(fakeServices().fileAnswers.size(), 1); // the file was not asked for
+}
+
+TEST(CustomImport, QuotedFieldsReadAsRfc4180WithTheComma)
+{
+    const struct {
+        const char* what;
+        QString text;
+        QString delimiter;
+        QList<QStringList> records;
+    } cases[] = {
+        {"a comma and doubled quotes", "a,\"Design, review \"\"v2\"\"\",b", ",",
+         {{"a", "Design, review \"v2\"", "b"}}},
+        {"a line break in quotes", "\"two\nlines\",x\nnext", ",", {{"two\nlines", "x"}, {"next"}}},
+        {"CR LF kept in quotes, ending a line outside", "\"cr\r\nlf\",x\r\ny\rz", ",",
+         {{"cr\r\nlf", "x"}, {"y"}, {"z"}}},
+        {"a quote inside a field", "5\" screen,x", ",", {{"5\" screen", "x"}}},
+        {"text after the closing quote", "\"closed\"after,x", ",", {{"closedafter", "x"}}},
+        {"a quote nothing closes", "\"never closed,x\nnext,y", ",", {{"\"never closed", "x"}, {"next", "y"}}},
+        {"empty quoted and trailing fields", "\"\",\na,", ",", {{"", ""}, {"a", ""}}},
+        {"quotes are text with the Tab", "\"a\tb\"\tc,d", "\t", {{"\"a", "b\"", "c,d"}}},
+    };
+    for (const auto& c : cases) {
+        QList<QStringList> records;
+        for (qsizetype pos = 0; pos < c.text.size();)
+            records << customImport::nextRecord(c.text, pos, c.delimiter, c.delimiter == ",");
+        EXPECT_EQ(records, c.records) << c.what;
+    }
+}
+
+// The comma and Tab exports of sessions whose descriptions hold a comma,
+// quotes, line breaks and a tab read back through the custom import with
+// every mapped cell as the export wrote it (the Tab export writes blanks
+// for tabs and line breaks).
+TEST(CustomImport, TheDelimitedExportReadsBackCellForCell)
+{
+    auto row = [](const QString& date, const QString& start, const QString& end, const QString& time,
+                  const QString& description) {
+        return QStringList{date, start, end, "0", time, "60.00", "90.00", description, "90", "notbilled"};
+    };
+    exportRules::ExportedProject p;
+    p.clientName = QStringLiteral("Smith, Jones");
+    p.projectName = QStringLiteral("Site \"2\"");
+    p.sessions = {row("2026-12-01", "9:00 AM", "10:30 AM", "1:30", "Design, review \"v2\""),
+                  row("2026-12-02", "", "", "1:30", "Call\nwith notes\r\nand a\ttab"),
+                  row("2026-12-03", "1:00 PM", "2:30 PM", "1:30", "\"quoted\""),
+                  row("2026-12-04", "", "", "1:30", "")};
+    p.expenses = {{"2026-12-01", "Taxi, airport", "12.50"}};
+
+    exportRules::DelimitedOptions all;
+    all.client = all.project = all.invoiceNumber = all.headings = all.totals = true;
+    all.date = all.start = all.end = all.time = all.rate = all.amount = all.description = true;
+    all.expenses = all.payments = true;
+    exportRules::DelimitedOptions some; // no description: the lines end in a delimiter
+    some.headings = some.date = some.time = some.amount = true;
+    const struct {
+        const char* what;
+        exportRules::DelimitedOptions options;
+        std::array<qint64, 8> fields; // the import's field numbers
+        QList<int> columns;           // the session columns exported
+    } cases[] = {
+        {"every cell", all, {1, 2, 3, 0, 4, 5, 6, 7}, {0, 1, 2, 4, 5, 6, 7}},
+        {"date, time and amount", some, {1, 0, 0, 0, 2, 0, 3, 0}, {0, 4, 6}},
+    };
+    for (const auto& c : cases) {
+        for (const QChar d : {QLatin1Char(','), QLatin1Char('\t')}) {
+            const std::string what = std::string(c.what) + (d == u',' ? ", comma" : ", tab");
+            exportRules::DelimitedOptions o = c.options;
+            o.delimiter = d;
+            const QString path = writeText(QStringLiteral("export.csv"),
+                                           exchange::fileText(exportRules::delimitedLines(p, o)).toUtf8());
+            customImport::Mapping m;
+            m.fields = c.fields;
+            m.delimiter = QString(d);
+            const customImport::ReadResult r = customImport::readDelimitedFile(path, m, QDate(2026, 12, 13));
+            ASSERT_EQ(r.rows.size(), p.sessions.size()) << what;
+            for (int i = 0; i < p.sessions.size(); ++i)
+                for (int column = 0; column < customImport::kMappedColumns; ++column) {
+                    const QString cell = p.sessions[i][column];
+                    const QString expected = !c.columns.contains(column) ? QString()
+                                             : d == u','                 ? cell
+                                                                         : exportRules::delimitedCell(cell, d);
+                    EXPECT_EQ(r.rows[i].cells[column], expected) << what << " row " << i << " column " << column;
+                }
+            // The Time cells keep their minutes as the rows join a project.
+            QList<Row> rows = r.rows;
+            EXPECT_EQ(projectImport::prepareSessions(rows, {false, 0}), 0) << what;
+            for (const Row& joined : rows)
+                EXPECT_EQ(joined.cells[sessionCol::Time], "1:30") << what;
+        }
+    }
+}
+
+// The sample files the delimited fuzzing starts from: an export with each
+// delimiter and files in the spreadsheet and bank date forms.
+TEST(CustomImport, SampleFilesRead)
+{
+    using customImport::DateForm;
+    const struct {
+        const char* name;
+        const char* delimiter;
+        DateForm form;
+        int rows, refused;
+        const char* firstDescription;
+    } cases[] = {
+        {"comma_export.csv", ",", DateForm::Computer, 3, 8, "Design, review \"v2\"\nand a second line"},
+        {"tab_export.txt", "\t", DateForm::Computer, 3, 1, "Design, review \"v2\" and a second line"},
+        {"spreadsheet_dates.csv", ",", DateForm::Spreadsheet, 2, 0, "Design"},
+        {"bank_dates.csv", ",", DateForm::Bank, 1, 1, "Bank line"}, // "90" is no time
+    };
+    for (const auto& c : cases) {
+        customImport::Mapping m;
+        m.fields = {1, 2, 3, 0, 4, 5, 6, 7};
+        m.delimiter = QString::fromLatin1(c.delimiter);
+        m.dateForm = c.form;
+        const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
+            QStringLiteral("data/delimited/") + QString::fromLatin1(c.name));
+        const customImport::ReadResult r = customImport::readDelimitedFile(path, m, QDate(2026, 12, 13));
+        QList<Row> rows = r.rows;
+        const int refused = r.undated + projectImport::prepareSessions(rows, {false, 0});
+        EXPECT_EQ(rows.size(), c.rows) << c.name;
+        EXPECT_EQ(refused, c.refused) << c.name;
+        EXPECT_EQ(rows.value(0).cells.value(sessionCol::Description), QString::fromUtf8(c.firstDescription))
+            << c.name;
+        EXPECT_EQ(rows.value(0).cells.value(sessionCol::Time), "1:30") << c.name;
+    }
 }

@@ -102,11 +102,31 @@ TEST(DelimitedExport, ExactFileForFourOptionSets)
          "Deposit,100.00\n"
          "TOTAL:,100.00\n"},
         // The heading names the chosen cells only; each cell but the
-        // description is followed by the delimiter.
-        {"date and amount with headings", dateAndAmount, "Date,Total\n2026-12-01,90.00,\n2026-12-02,120.00,\n"},
+        // description is followed by the delimiter, in the heading too, so
+        // that it has as many fields as the session lines.
+        {"date and amount with headings", dateAndAmount, "Date,Total,\n2026-12-01,90.00,\n2026-12-02,120.00,\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(exchange::fileText(exportRules::delimitedLines(smallProject(), c.options)), c.file) << c.name;
+}
+
+TEST(DelimitedExport, TheHeadingHasAsManyFieldsAsTheSessionLines)
+{
+    // Every choice of session cells, with either delimiter.
+    for (const QChar d : {QLatin1Char(','), QLatin1Char('\t')}) {
+        for (int chosen = 1; chosen < 128; ++chosen) {
+            DelimitedOptions o;
+            o.delimiter = d;
+            o.headings = true;
+            bool* cells[] = {&o.date, &o.start, &o.end, &o.time, &o.rate, &o.amount, &o.description};
+            for (int i = 0; i < 7; ++i)
+                *cells[i] = (chosen >> i) & 1;
+            const QStringList lines = exportRules::delimitedLines(smallProject(), o);
+            ASSERT_EQ(lines.size(), 3);
+            for (const QString& session : lines.mid(1))
+                EXPECT_EQ(lines[0].count(d), session.count(d)) << chosen << " " << lines[0].toStdString();
+        }
+    }
 }
 
 TEST(DelimitedExport, TabDelimiterAndEmptySections)

@@ -1,11 +1,12 @@
 #include "exchange/CustomImport.h"
 
+#include "exchange/ProjectImport.h"
+
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <cstdlib>
-#include <limits>
 
 namespace customImport {
 
@@ -19,15 +20,62 @@ bool holdsDigit(const QString& text)
     return false;
 }
 
+bool lineEndAt(QStringView text, qsizetype i) { return text[i] == u'\n' || text[i] == u'\r'; }
+
+// Reads the record at pos into fields; false (pos unchanged) when a quoted
+// field is not closed before the end of the text.
+bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool quoting, QStringList& fields)
+{
+    fields.clear();
+    const qsizetype n = text.size();
+    auto delimiterAt = [&](qsizetype i) {
+        return !delimiter.isEmpty() && text.sliced(i).startsWith(delimiter);
+    };
+    qsizetype i = pos;
+    for (;;) {
+        QString field;
+        if (quoting && i < n && text[i] == u'"') {
+            ++i;
+            for (;;) {
+                const qsizetype quote = text.indexOf(u'"', i);
+                if (quote < 0)
+                    return false;
+                field += text.sliced(i, quote - i);
+                i = quote + 1;
+                if (i < n && text[i] == u'"') { // a doubled quote stands for one
+                    field += u'"';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        }
+        qsizetype end = i;
+        while (end < n && !lineEndAt(text, end) && !delimiterAt(end))
+            ++end;
+        field += text.sliced(i, end - i);
+        fields << field;
+        if (end < n && !lineEndAt(text, end)) { // a delimiter: the next field follows
+            i = end + delimiter.size();
+            continue;
+        }
+        if (end < n)
+            end += (text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n') ? 2 : 1;
+        pos = end;
+        return true;
+    }
+}
+
 } // namespace
 
 qint64 fieldNumber(const QString& text) { return platform::intVal(text); }
 
-QString delimitedField(const QString& line, const QString& delimiter, qint64 n)
+QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimiter, bool quoting)
 {
-    if (n < 1 || n > std::numeric_limits<int>::max())
-        return QString();
-    return platform::nthField(line, delimiter, int(n));
+    QStringList fields;
+    if (!quoting || !readRecord(text, pos, delimiter, true, fields))
+        readRecord(text, pos, delimiter, false, fields);
+    return fields;
 }
 
 QString mappingProblem(const Mapping& mapping)
@@ -91,12 +139,18 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
 {
     ReadResult out;
     out.opened = reader.ok();
-    while (!reader.atEnd()) {
-        const QString line = reader.readLine();
-        if (line.trimmed().isEmpty())
-            continue;
-        const QDate date =
-            importDate(delimitedField(line, mapping.delimiter, mapping.fields[0]), mapping.dateForm, today);
+    const QString text = reader.readAll();
+    const bool quoting = mapping.delimiter == QStringLiteral(",");
+    auto field = [&mapping](const QStringList& fields, int column) {
+        const qint64 n = mapping.fields[column];
+        return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
+    };
+    for (qsizetype pos = 0; pos < text.size();) {
+        const qsizetype start = pos;
+        const QStringList fields = nextRecord(text, pos, mapping.delimiter, quoting);
+        if (QStringView(text).sliced(start, pos - start).trimmed().isEmpty())
+            continue; // a blank line
+        const QDate date = importDate(field(fields, 0), mapping.dateForm, today);
         if (!date.isValid()) {
             ++out.undated;
             continue;
@@ -104,8 +158,7 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
         projectfile::Row row = projectfile::emptyRow(projectfile::kSessionColumns);
         row.cells[0] = platform::sqlDate(date);
         for (int column = 1; column < kMappedColumns; ++column)
-            if (mapping.fields[column] != 0)
-                row.cells[column] = delimitedField(line, mapping.delimiter, mapping.fields[column]);
+            row.cells[column] = field(fields, column);
         out.rows.append(row);
     }
     return out;
@@ -113,12 +166,11 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
 
 ReadResult readDelimitedFile(const QString& path, const Mapping& mapping, const QDate& today)
 {
+    if (!projectImport::isImportableFile(path))
+        return ReadResult{false, {}, 0};
     platform::TextReader reader(path);
-    if (!reader.ok()) {
-        ReadResult out;
-        out.opened = false;
-        return out;
-    }
+    if (!reader.ok())
+        return ReadResult{false, {}, 0};
     return readDelimited(reader, mapping, today);
 }
 

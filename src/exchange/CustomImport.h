@@ -3,18 +3,25 @@
 // the lines of a comma- or tab-separated text by field numbers the user
 // gives, with the date read in one of three forms.
 //
-// A field n (from 1) is the text between the (n-1)-th and the n-th
-// delimiter, as it stands (no quoting; spaces kept); a number past the last
-// field, or below 1, gives the empty text. Blank lines are passed over. A
-// line whose date field does not read as a date in the chosen form gives no
-// row (it is counted, so the user can be told): a session row without a date
-// would be dropped by the next save of the project anyway. For the same
-// reason a mapping without a date field is refused before anything is read.
+// Each record (a line) is split into fields at the delimiter; field n
+// (from 1) is the n-th of them, spaces kept; a number past the last field,
+// or below 1, gives the empty text. With the comma, quoted fields are read
+// as RFC 4180 has them, so the application's own comma export reads back
+// cell for cell: a field that begins with a double quote runs to the quote
+// that closes it and may hold commas and line breaks, and two quotes in it
+// stand for one. With the Tab every tab splits and quotes are plain text.
+// Blank lines are passed over. A line whose date field does not read as a
+// date in the chosen form gives no row (it is counted, so the user can be
+// told): a session row without a date would be dropped by the next save of
+// the project anyway. For the same reason a mapping without a date field is
+// refused before anything is read.
 
 #include "projectfile/ProjectData.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 #include <array>
 
@@ -44,8 +51,12 @@ struct Mapping {
 // fraction dropped ("2.9" is 2, "abc" and "" are 0).
 qint64 fieldNumber(const QString& text);
 
-// Field n of a line.
-QString delimitedField(const QString& line, const QString& delimiter, qint64 n);
+// The fields of the record that begins at pos, and pos moved past the
+// record's line end (CR, LF or CR LF). quoting: fields in double quotes as
+// RFC 4180 has them; text after a closing quote, up to the delimiter, joins
+// the field. A quote that nothing closes makes the record read as it stands
+// up to its first line end, so one stray quote cannot swallow the file.
+QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimiter, bool quoting);
 
 // Why the mapping cannot be imported, "" when it can.
 QString mappingProblem(const Mapping& mapping);
@@ -72,7 +83,8 @@ struct ReadResult {
     int undated = 0;              // lines passed over for their date
 };
 
-// The rows of the lines of a text or a file.
+// The rows of the lines of a text or a file. A file is read only when it
+// is a regular file (projectImport::isImportableFile); else opened is false.
 ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, const QDate& today);
 ReadResult readDelimitedFile(const QString& path, const Mapping& mapping, const QDate& today);
 

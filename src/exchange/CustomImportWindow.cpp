@@ -202,18 +202,19 @@ bool CustomImportWindow::PushButton1_Action()
     }
 
     QList<projectfile::Row> rows = read.rows;
-    projectImport::prepareSessions(rows, {Globals::gRoundOn, Globals::gRoundAmount});
+    const int refused =
+        read.undated + projectImport::prepareSessions(rows, {Globals::gRoundOn, Globals::gRoundAmount});
     for (const projectfile::Row& r : rows)
         target->listbox1->AddRow(r.cells);
     target->recalcTotalMins2();
     target->checkTabBullets();
 
-    if (read.undated > 0)
+    if (refused > 0)
         platform::services().message(
-            target,
-            QStringLiteral("%1 of the file's lines were not imported.").arg(read.undated),
-            QStringLiteral("Their date field could not be read in the chosen date format. Sessions "
-                           "are kept by their date."));
+            target, QStringLiteral("%1 of the file's lines were not imported.").arg(refused),
+            QStringLiteral("Either their date field could not be read in the chosen date format (sessions "
+                           "are kept by their date), or they have no start or end time and their time "
+                           "does not read as hours and minutes (1:30) or as decimal hours (1.5)."));
     close();
     return true;
 }

@@ -6,7 +6,9 @@
 // The rows go to the project window whose command opened the window
 // (myWindow); when that window has closed meanwhile nothing is imported and
 // the user is told. The new rows are recalculated and the page marks set;
-// the project window saves them with its next save, as any edit.
+// the project window saves them with its next save, as any edit. Lines
+// whose date does not read, and rows without a Start or an End whose Time
+// does not read, are left out and counted in one message.
 
 #include "exchange/CustomImport.h"
 #include "sidewindows/SideWindow.h"

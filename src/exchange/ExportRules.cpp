@@ -112,24 +112,23 @@ QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
         {o.rate, sessionCol::Rate, "Rate"},       {o.amount, sessionCol::Amount, "Total"},
         {o.description, sessionCol::Description, "Description"},
     };
-    if (o.headings) {
-        QStringList names;
-        for (const Field& f : fields)
-            if (f.chosen)
-                names << QString::fromLatin1(f.heading);
-        lines << names.join(d);
-    }
-    for (const QStringList& row : p.sessions) {
+    // The heading is built like the session lines, so that both have as
+    // many fields.
+    auto fieldsLine = [&](auto text) {
         QString line;
         for (const Field& f : fields) {
             if (!f.chosen)
                 continue;
-            line += cell(cellOf(row, f.column));
+            line += text(f);
             if (f.column != sessionCol::Description)
                 line += d;
         }
-        lines << line;
-    }
+        return line;
+    };
+    if (o.headings)
+        lines << fieldsLine([](const Field& f) { return QString::fromLatin1(f.heading); });
+    for (const QStringList& row : p.sessions)
+        lines << fieldsLine([&](const Field& f) { return cell(cellOf(row, f.column)); });
     if (o.totals)
         lines << joined({QStringLiteral("TOTALS:"), p.totalTime, p.timeCharges});
 

@@ -78,7 +78,8 @@ struct DelimitedOptions {
 //   the header lines ("Client: ", "Project: ", "Invoice #: "), each under
 //   its option;
 //   with headings, the names of the chosen session cells in their order
-//   ("Date", "Start", "End", "Time", "Rate", "Total", "Description");
+//   ("Date", "Start", "End", "Time", "Rate", "Total", "Description"), each
+//   followed by the delimiter but "Description", as the session lines are;
 //   one line per session: its chosen cells, each followed by the delimiter
 //   but the description, which ends the line;
 //   with totals, "TOTALS:", the total time and the time charges;

@@ -1,11 +1,15 @@
 #include "exchange/ProjectImport.h"
 
+#include "platform/Files.h"
 #include "platform/Services.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
 
 using projectfile::Row;
 namespace sessionCol = sessionMath::sessionCol;
@@ -22,11 +26,25 @@ void appendRows(platform::ListBox* list, const QList<Row>& rows)
 
 } // namespace
 
+bool isImportableFile(const QString& path)
+{
+    platform::ItemInfo item = platform::itemInfo(path);
+    if (item.kind == platform::ItemKind::Link) {
+        const QString target = QFileInfo(path).canonicalFilePath(); // "" for a dangling link
+        if (target.isEmpty())
+            return false;
+        item = platform::itemInfo(target);
+    }
+    return item.kind == platform::ItemKind::File;
+}
+
 std::optional<projectfile::ExchangeData> readImportFile(const QString& path, QString* problem)
 {
     const QString name = QFileInfo(path).fileName();
-    projectfile::ExchangeReadInfo info;
-    projectfile::ExchangeData data = projectfile::readExchangeFile(path, &info);
+    projectfile::ExchangeReadInfo info{false, false};
+    projectfile::ExchangeData data;
+    if (isImportableFile(path))
+        data = projectfile::readExchangeFile(path, &info);
     if (!info.opened) {
         if (problem)
             *problem = QStringLiteral("The file \"%1\" cannot be read.").arg(name);
@@ -42,19 +60,47 @@ std::optional<projectfile::ExchangeData> readImportFile(const QString& path, QSt
     return data;
 }
 
-void prepareSessions(QList<Row>& sessions, const sessionMath::Rounding& rounding)
+std::optional<qint64> importedTimeMinutes(const QString& text)
 {
-    for (Row& r : sessions) {
-        if (sessionMath::recalcRowTime(r, rounding))
-            continue;
-        const QString time = sessionMath::cell(r, sessionCol::Time).trimmed();
-        if (time.isEmpty())
-            continue;
-        const qint64 minutes = sessionMath::durationMinutes(time);
-        sessionMath::setCell(r, sessionCol::Minutes, QString::number(minutes));
-        sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(minutes));
+    // At most nine digits of hours: far beyond any session, and no sum of
+    // such rows can overflow.
+    static const QRegularExpression hoursAndMinutes(QStringLiteral("^(-?)([0-9]{1,9}):([0-5][0-9])$"));
+    static const QRegularExpression decimalHours(QStringLiteral("^(-?)([0-9]{0,9})[.,]([0-9]+)$"));
+    const QString t = text.trimmed();
+    QRegularExpressionMatch m = hoursAndMinutes.match(t);
+    qint64 minutes = 0;
+    if (m.hasMatch()) {
+        minutes = m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong();
+    } else {
+        m = decimalHours.match(t);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const double fraction = (QStringLiteral("0.") + m.captured(3)).toDouble();
+        minutes = m.captured(2).toLongLong() * 60 + std::llround(fraction * 60);
+    }
+    return m.captured(1).isEmpty() ? minutes : -minutes;
+}
+
+int prepareSessions(QList<Row>& sessions, const sessionMath::Rounding& rounding)
+{
+    int refused = 0;
+    for (qsizetype i = 0; i < sessions.size();) {
+        Row& r = sessions[i];
+        const QString time = sessionMath::cell(r, sessionCol::Time);
+        if (!sessionMath::recalcRowTime(r, rounding) && !time.trimmed().isEmpty()) {
+            const std::optional<qint64> minutes = importedTimeMinutes(time);
+            if (!minutes) {
+                sessions.removeAt(i);
+                ++refused;
+                continue;
+            }
+            sessionMath::setCell(r, sessionCol::Minutes, QString::number(*minutes));
+            sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(*minutes));
+        }
+        ++i;
     }
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
+    return refused;
 }
 
 void prepareFlatRates(QList<Row>& flatRates, const QString& currency)
@@ -63,14 +109,16 @@ void prepareFlatRates(QList<Row>& flatRates, const QString& currency)
         totals::recalcFlatRateRow(r, currency);
 }
 
-void addToWindow(logWindow* w, const projectfile::ExchangeData& data)
+Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
 {
     if (!w)
-        return;
+        return {};
     const QString currency = totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar);
 
     QList<Row> sessions = data.sessions;
-    prepareSessions(sessions, {Globals::gRoundOn, Globals::gRoundAmount});
+    Added added;
+    added.refused = prepareSessions(sessions, {Globals::gRoundOn, Globals::gRoundAmount});
+    added.rows = int(sessions.size() + data.expenses.size() + data.flatRates.size() + data.payments.size());
     QList<Row> flatRates = data.flatRates;
     prepareFlatRates(flatRates, currency);
 
@@ -86,8 +134,11 @@ void addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     appendRows(w->paymentBox, data.payments);
 
     w->notesFld->setPlainText(projectfile::appendImportedNotes(w->notesFld->toPlainText(), data.notes));
-    w->myInvNumber = data.invoiceNumber;
-    w->invNumFld->setText(data.invoiceNumber);
+    // A file without an invoice number never empties the project's.
+    if (!data.invoiceNumber.trimmed().isEmpty()) {
+        w->myInvNumber = data.invoiceNumber;
+        w->invNumFld->setText(data.invoiceNumber);
+    }
 
     // Amounts of the unbilled sessions, then every list total; each ends
     // with the grand total.
@@ -97,6 +148,33 @@ void addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     w->doTotalPayments();
     w->checkTabBullets();
     w->saveTheData();
+    return added;
+}
+
+QString addedText(const Added& added)
+{
+    if (added.rows == 0)
+        return QStringLiteral("No rows were imported.");
+    return added.rows == 1 ? QStringLiteral("1 row was imported, unbilled.")
+                           : QStringLiteral("%1 rows were imported, all of them unbilled.").arg(added.rows);
+}
+
+QString addedDetail(const Added& added)
+{
+    QString detail;
+    if (added.rows > 0)
+        detail = QStringLiteral("A Hourvane data file does not record what was billed: mark the rows "
+                                "that were billed already before the next invoice.");
+    if (!detail.isEmpty() && added.refused > 0)
+        detail += u' ';
+    if (added.refused == 1)
+        detail += QStringLiteral("1 session was left out: it has no start or end, and its time does not "
+                                 "read as hours and minutes (1:30) or as decimal hours (1.5).");
+    else if (added.refused > 1)
+        detail += QStringLiteral("%1 sessions were left out: they have no start or end, and their time does "
+                                 "not read as hours and minutes (1:30) or as decimal hours (1.5).")
+                      .arg(added.refused);
+    return detail;
 }
 
 void importProjectData(logWindow* w)
@@ -112,7 +190,8 @@ void importProjectData(logWindow* w)
         platform::services().message(w, kRefusedText, problem);
         return;
     }
-    addToWindow(w, *data);
+    const Added added = addToWindow(w, *data);
+    platform::services().message(w, addedText(added), addedDetail(added));
 }
 
 } // namespace projectImport

@@ -1,0 +1,85 @@
+// The custom delimited import: the reader over any text with the comma and
+// the Tab and in each date form, the rows as they join a project, and the
+// round trip import -> delimited export -> import, which must give every
+// mapped cell back (the Tab export writes blanks for what would split its
+// line, so that is what comes back there).
+
+#include "FuzzSupport.h"
+
+#include "exchange/CustomImport.h"
+#include "exchange/ExportRules.h"
+#include "exchange/ProjectImport.h"
+#include "platform/Files.h"
+
+using projectfile::Row;
+namespace sessionCol = sessionMath::sessionCol;
+
+namespace {
+
+// Every session cell the export writes, with headings (a line the import
+// passes over for its date).
+exportRules::DelimitedOptions everyCell(QChar delimiter)
+{
+    exportRules::DelimitedOptions o;
+    o.delimiter = delimiter;
+    o.headings = true;
+    o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
+    return o;
+}
+
+// The import's field numbers for that export: Date, Start, End, no Pause
+// (the export has none), Time, Rate, Amount, Description.
+constexpr std::array<qint64, customImport::kMappedColumns> kExportFields = {1, 2, 3, 0, 4, 5, 6, 7};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString path = fuzz::freshFolder() + QStringLiteral("/data.csv");
+    fuzz::writeBytes(path, data, size);
+    const QDate today(2026, 12, 13);
+
+    for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
+        for (const customImport::DateForm form :
+             {customImport::DateForm::Computer, customImport::DateForm::Spreadsheet, customImport::DateForm::Bank}) {
+            customImport::Mapping m;
+            m.fields = kExportFields;
+            m.delimiter = QString(delimiter);
+            m.dateForm = form;
+            const customImport::ReadResult first = customImport::readDelimitedFile(path, m, today);
+            if (!first.opened)
+                return 0;
+            QList<Row> joined = first.rows;
+            const int refused = projectImport::prepareSessions(joined, {true, 15});
+
+            // The rows as read go out through the delimited export and come
+            // back in the form the export writes its dates in.
+            exportRules::ExportedProject project;
+            for (const Row& r : first.rows)
+                project.sessions << r.cells;
+            const QString copy = path + QStringLiteral(" copy");
+            fuzz::expectTrue("a delimited export could not be written",
+                             platform::writeLines(copy, exportRules::delimitedLines(project, everyCell(delimiter))));
+            m.dateForm = customImport::DateForm::Computer;
+            const customImport::ReadResult second = customImport::readDelimitedFile(copy, m, today);
+            fuzz::expectTrue("the heading line of an export was imported", second.undated == 1,
+                             QString::number(second.undated));
+
+            QList<Row> expected = first.rows;
+            for (Row& r : expected)
+                for (QString& cell : r.cells)
+                    cell = delimiter == u',' ? cell : exportRules::delimitedCell(cell, delimiter);
+            fuzz::expectSame("the cells of an exported file read back", fuzz::rowLines(expected),
+                             fuzz::rowLines(second.rows));
+            if (delimiter == u',') {
+                // The same cells join a project the same way.
+                QList<Row> joinedAgain = second.rows;
+                fuzz::expectTrue("rows read back were refused otherwise",
+                                 projectImport::prepareSessions(joinedAgain, {true, 15}) == refused);
+                fuzz::expectSame("the rows read back as they join a project", fuzz::rowLines(joined),
+                                 fuzz::rowLines(joinedAgain));
+            }
+        }
+    }
+    return 0;
+}
