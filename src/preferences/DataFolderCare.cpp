@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace dataFolderCare {
 
@@ -117,28 +116,22 @@ Move moveFolder(const QString& folder, const QString& target,
 
     // Another file system: a copy, made whole and checked before it takes
     // the new place; the original goes only after that.
-    const QString making =
-        platform::child(parent, QStringLiteral(".hourvane-move-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
-    if (!QDir().mkdir(making)) {
-        move.error = QStringLiteral("No folder could be made in %1.").arg(parent);
-        return move;
-    }
     const qint64 total = fileManagerModule::countItems(folder);
     qint64 done = 0;
-    const fileManagerModule::TreeCopy copy = fileManagerModule::mergeFolder(
-        folder, making, [&] { return !progress || progress(++done, total); });
+    const fileManagerModule::FolderCopy copy = fileManagerModule::copyFolderBeside(
+        folder, parent, QStringLiteral("move"), [&] { return !progress || progress(++done, total); });
+    const QString making = copy.folder;
     QString difference;
-    if (!copy.ok() || !fileManagerModule::sameTree(folder, making, &difference)) {
-        QDir(making).removeRecursively();
-        move.cancelled = copy.cancelled;
-        if (!copy.cancelled)
-            move.error = copy.failed.isEmpty()
+    if (making.isEmpty() || !fileManagerModule::sameTree(folder, making, &difference)) {
+        if (!making.isEmpty())
+            QDir(making).removeRecursively();
+        move.cancelled = copy.report.cancelled;
+        if (!copy.report.cancelled)
+            move.error = copy.report.failed.isEmpty()
                              ? QStringLiteral("The copy does not match the original at %1.").arg(difference)
-                             : QStringLiteral("These items could not be copied:\n%1").arg(someOf(copy.failed));
+                             : QStringLiteral("These items could not be copied:\n%1").arg(someOf(copy.report.failed));
         return move;
     }
-    QFile::setPermissions(making, QFileInfo(folder).permissions());
-    platform::setModified(making, platform::itemInfo(folder).modified);
     if (!QDir().rename(making, target)) {
         QDir(making).removeRecursively();
         move.error = QStringLiteral("The copy could not be put at %1.").arg(target);
