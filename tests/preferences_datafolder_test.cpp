@@ -532,6 +532,73 @@ TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
     EXPECT_FALSE(holdsLeftovers(root));
 }
 
+TEST_F(BackupPageTest, RestoringOneFileOfASubfolderPutsItBackInItsSubfolder)
+{
+    PrefsWindow2* w = open();
+    const QString folder = chooseLocation(w);
+    w->PushButton4->click();
+    const QString backupNotes = folder + "/Hourvane Projects/Project Notes/Acme - Site Notes";
+    fakeServices().messages.clear();
+    put(data + "/Project Notes/Acme - Site Notes", "notes, changed since");
+    w->RadioButton7->click();
+
+    fakeServices().fileAnswers << backupNotes;
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredOneText});
+    EXPECT_EQ(fakeServices().questions,
+              QStringList{QStringLiteral("Replace \"Project Notes/Acme - Site Notes\" with its backup copy?")});
+    EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
+    // Nothing lands at the top of the data folder, where it would pass for
+    // a project.
+    EXPECT_FALSE(QFileInfo::exists(data + "/Acme - Site Notes"));
+    EXPECT_EQ(trashNames(), QStringList{"Acme - Site Notes"});
+
+    // Its folder gone from the data folder: made again.
+    fakeServices().messages.clear();
+    ASSERT_TRUE(QDir(data + "/Project Notes").removeRecursively());
+    fakeServices().fileAnswers << backupNotes;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredOneText});
+    EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
+    EXPECT_FALSE(holdsLeftovers(root));
+
+    // A file outside the backup copy is refused before anything is asked.
+    fakeServices().messages.clear();
+    fakeServices().questions.clear();
+    put(root + "/elsewhere/Acme - Site", "not a backup");
+    const QStringList before = tree(data);
+    for (const QString& chosen : {root + "/elsewhere/Acme - Site", folder + "/Hourvane Projects"}) {
+        SCOPED_TRACE(qPrintable(chosen));
+        fakeServices().fileAnswers << chosen;
+        w->PushButton6->click();
+    }
+    EXPECT_EQ(fakeServices().messages, (QStringList{"Nothing was restored.", "Nothing was restored."}));
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(tree(data), before);
+    EXPECT_EQ(dataFolderCare::restoreOne(root + "/elsewhere/Acme - Site", folder + "/Hourvane Projects", data),
+              dataFolderCare::kNotInBackupText);
+}
+
+TEST_F(BackupPageTest, ADataFolderOfAnotherNameIsBackedUpAndRestored)
+{
+    // The data folder chosen anew when it had gone may have any name.
+    const QString renamed = root + "/Client Work";
+    ASSERT_TRUE(QDir().rename(data, renamed));
+    PrefsModule::gDataFolder = renamed;
+    PrefsWindow2* w = open();
+    const QString folder = chooseLocation(w);
+    w->PushButton4->click();
+    EXPECT_EQ(tree(folder + "/Hourvane Projects"), tree(renamed));
+    fakeServices().messages.clear();
+
+    QFile::remove(renamed + "/Bob - Roof");
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
+    EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
+}
+
 TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)
 {
     PrefsWindow2* w = open();

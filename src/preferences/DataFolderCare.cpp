@@ -59,20 +59,42 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     return fileManagerModule::mergeFolder(backupCopy, dataFolder, step);
 }
 
-QString restoreOne(const QString& file, const QString& dataFolder)
+QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder)
 {
-    const QString name = QFileInfo(file).fileName();
-    const QString target = platform::child(dataFolder, name);
+    const platform::ItemKind kind = platform::itemInfo(file).kind;
+    if (kind != platform::ItemKind::File && kind != platform::ItemKind::Link)
+        return QString();
+    // The folders on both sides with their links resolved; the file's own
+    // name is kept as it is (a link is restored as a link).
+    const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+    const QString copy = QFileInfo(backupCopy).canonicalFilePath();
+    if (folder.isEmpty() || copy.isEmpty() || dataFolder.isEmpty() ||
+        (folder != copy && !folder.startsWith(copy + u'/')))
+        return QString();
+    const QString relative = QDir(copy).relativeFilePath(platform::child(folder, QFileInfo(file).fileName()));
+    return QDir::cleanPath(platform::child(dataFolder, relative));
+}
+
+QString restoreOne(const QString& file, const QString& backupCopy, const QString& dataFolder)
+{
     if (!QFileInfo(dataFolder).isDir())
         return QStringLiteral("The data folder was not found.");
+    const QString target = restorePlace(file, backupCopy, dataFolder);
+    if (target.isEmpty())
+        return kNotInBackupText;
+    const QString name = QFileInfo(target).fileName();
     if (platform::sameItem(file, target))
         return QStringLiteral("The file chosen is the project in the data folder itself, not a backup copy of "
                               "it. Please choose its copy in the backup folder.");
     const platform::ItemKind there = platform::itemInfo(target).kind;
     if (there == platform::ItemKind::Folder)
         return QStringLiteral("A folder named \"%1\" is in the data folder.").arg(name);
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        return QStringLiteral("The folder \"%1\" could not be made in the data folder.")
+            .arg(QDir(dataFolder).relativeFilePath(folder));
     QString error;
-    const QString copy = platform::copyBeside(file, dataFolder, &error);
+    const QString copy = platform::copyBeside(file, folder, &error);
     if (copy.isEmpty())
         return QStringLiteral("The backup file could not be copied: %1").arg(error);
     if (there != platform::ItemKind::Missing &&

@@ -171,13 +171,15 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
     const QString file = platform::services().openFile(this, QStringLiteral("Select a file"), backupCopy);
     if (file.isEmpty())
         return;
-    const QString name = QFileInfo(file).fileName();
-    const QString target = platform::child(dataFolder, name);
-    if (platform::sameItem(file, target)) {
+    // A file outside the backup copy, or the data folder's own file, is
+    // refused before anything is asked or closed.
+    const QString target = dataFolderCare::restorePlace(file, backupCopy, dataFolder);
+    if (target.isEmpty() || platform::sameItem(file, target)) {
         platform::services().message(this, QStringLiteral("Nothing was restored."),
-                                     dataFolderCare::restoreOne(file, dataFolder));
+                                     dataFolderCare::restoreOne(file, backupCopy, dataFolder));
         return;
     }
+    const QString name = QDir(dataFolder).relativeFilePath(target);
     if (platform::itemInfo(target).kind != platform::ItemKind::Missing &&
         platform::services().ask(
             this, QStringLiteral("Replace \"%1\" with its backup copy?").arg(name),
@@ -189,7 +191,7 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
         tellWindowStayedOpen(this);
         return;
     }
-    const QString error = dataFolderCare::restoreOne(file, dataFolder);
+    const QString error = dataFolderCare::restoreOne(file, backupCopy, dataFolder);
     dataFolderCare::reloadDataFolder();
     if (error.isEmpty())
         platform::services().message(this, dataFolderCare::kRestoredOneText);
