@@ -755,6 +755,46 @@ TEST_F(DropboxTest, AnExistingDropboxFolderIsAdoptedWithItsOwnClients)
     EXPECT_EQ(testsupport::readFile(theirs + "/Hourvane Client Data"), "Zed\t\t\t\t\t\t\n");
 }
 
+TEST_F(DropboxTest, ReplaceItTrashesTheOtherFolderOnlyOnceTheMoveWorked)
+{
+    const QString theirs = dropbox + "/Hourvane Projects";
+    put(theirs + "/Zed - Barn", "barn");
+    const QStringList theirsBefore = tree(theirs);
+    const QStringList localBefore = tree(local);
+    PrefsWindow2* w = open();
+
+    // The copy to the other disk fails part-way: both folders stay as they
+    // were, and nothing is in the Trash.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(local + "/pipe").constData(), 0600), 0);
+    auto rename = dataFolderCare::renameFolder;
+    dataFolderCare::renameFolder = [](const QString&, const QString&) { return false; };
+    fakeServices().answers << 1; // Replace It
+    w->RadioButton13->click();
+    dataFolderCare::renameFolder = rename;
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(),
+              QStringLiteral("The data folder could not be moved. Nothing was changed."));
+    EXPECT_EQ(tree(theirs), theirsBefore);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    EXPECT_EQ(QDir(dropbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Hourvane Projects"});
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    QFile::remove(local + "/pipe");
+    EXPECT_EQ(tree(local), localBefore);
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+
+    // The move works: only then does the other folder go to the Trash.
+    fakeServices().messages.clear();
+    fakeServices().answers << 1;
+    w->RadioButton13->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kInDropboxText});
+    EXPECT_EQ(PrefsModule::gDataFolder, theirs);
+    EXPECT_EQ(tree(theirs), localBefore);
+    ASSERT_EQ(fakeServices().trashed.size(), 1);
+    EXPECT_EQ(tree(testsupport::homeFolder() + "/FakeTrash/" + trashNames().value(0)), theirsBefore);
+    EXPECT_FALSE(QFileInfo::exists(theirs + " (replaced)"));
+}
+
 TEST_F(DropboxTest, AFailedMoveLeavesTheSettingAndTheFolder)
 {
     QDir().mkpath(dropbox);

@@ -168,6 +168,40 @@ Move moveFolder(const QString& folder, const QString& target,
     return move;
 }
 
+Move moveFolderReplacing(const QString& folder, const QString& target,
+                         const std::function<bool(qint64 done, qint64 total)>& progress)
+{
+    Move move;
+    if (platform::itemInfo(target).kind != platform::ItemKind::Folder)
+        return moveFolder(folder, target, progress);
+    if (platform::sameItem(folder, target) || fileManagerModule::isSameOrInside(folder, target)) {
+        move.error = QStringLiteral("The data folder lies inside the folder it would replace.");
+        return move;
+    }
+    // A name the user can find again, should the application stop halfway.
+    const QString base = target + QStringLiteral(" (replaced");
+    QString aside = base + u')';
+    for (int n = 2; platform::itemInfo(aside).kind != platform::ItemKind::Missing; ++n)
+        aside = base + QStringLiteral(" %1)").arg(n);
+    if (!QDir().rename(target, aside)) {
+        move.error = QStringLiteral("The folder %1 could not be set aside.").arg(target);
+        return move;
+    }
+    move = moveFolder(folder, target, progress);
+    if (!move.moved) {
+        if (!QDir().rename(aside, target))
+            move.error += QStringLiteral("\n\nThe folder that was to be replaced is now %1.").arg(aside);
+        return move;
+    }
+    if (!platform::moveToTrash(aside) || platform::itemInfo(aside).kind != platform::ItemKind::Missing) {
+        const QString left = QStringLiteral("The folder that was replaced could not be moved to the Trash; it is "
+                                            "now %1.")
+                                 .arg(aside);
+        move.warning = move.warning.isEmpty() ? left : move.warning + QStringLiteral("\n\n") + left;
+    }
+    return move;
+}
+
 bool isPositionsPlace(const QString& folder)
 {
     const QStringList names = platform::folderEntries(folder);

@@ -91,6 +91,15 @@ struct Move {
 Move moveFolder(const QString& folder, const QString& target,
                 const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
+// Moves folder to target, where another folder stands that the user chose
+// to replace: that folder is set aside under a name of its own beside
+// target ("Hourvane Projects (replaced)"), the move is made, and only once
+// it has succeeded does the set-aside folder go to the Trash. A move that
+// fails or is cancelled puts it back: both folders are then where they
+// were.
+Move moveFolderReplacing(const QString& folder, const QString& target,
+                         const std::function<bool(qint64 done, qint64 total)>& progress = {});
+
 // True when a folder holds nothing but the stored window positions (the
 // place that keeps them in Application Support while the data folder
 // lives elsewhere), or nothing at all.

@@ -306,22 +306,21 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
             return showDataPlace();
         }
     }
-    if (replace && (!platform::moveToTrash(target) || platform::itemInfo(target).kind != platform::ItemKind::Missing)) {
-        platform::services().message(this, QStringLiteral("The data folder was not moved."),
-                                     QStringLiteral("The folder in %1 could not be moved to the Trash.").arg(place));
-        return showDataPlace();
-    }
 
     busy_ = true;
     dataFolderCare::Move move;
     {
         // A rename needs no progress; a copy to another disk does.
         std::unique_ptr<platform::ProgressWindow> progress;
-        move = dataFolderCare::moveFolder(previous, target, [&](qint64 done, qint64 total) {
+        const auto step = [&](qint64 done, qint64 total) {
             if (!progress)
                 progress = std::make_unique<platform::ProgressWindow>(this, QStringLiteral("Moving the data folder..."));
             return progress->step(done, total);
-        });
+        };
+        // The folder being replaced goes to the Trash only once the move
+        // has worked.
+        move = replace ? dataFolderCare::moveFolderReplacing(previous, target, step)
+                       : dataFolderCare::moveFolder(previous, target, step);
     }
     busy_ = false;
     if (!move.moved) {
