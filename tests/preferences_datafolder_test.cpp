@@ -22,6 +22,8 @@
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
+#include "sidewindows/SideFiles.h"
+#include "sidewindows/fileWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -332,6 +334,33 @@ TEST_F(SyncWindowTest, SynchronizingTheDataFolderClosesProjectWindowsAndReadsThe
     EXPECT_EQ(testsupport::readFile(one + "/Zed - Barn"), "theirs");
     ASSERT_EQ(PrefsModule::clientCount, 1);
     EXPECT_EQ(PrefsModule::clientClassData.at(0).ClientName, QStringLiteral("Zed"));
+}
+
+TEST_F(SyncWindowTest, AnOpenLinksWindowKeepsTheSynchronizedList)
+{
+    // The other computer's list has a link more, and is newer.
+    const sideFiles::Link site{QStringLiteral("Site plan"), QStringLiteral("www.example.com/plan")};
+    const sideFiles::Link mail{QStringLiteral("Architect"), QStringLiteral("mailto:ann@example.com")};
+    const QByteArray theirs = (sideFiles::linkListText({site, mail}) + u'\n').toUtf8();
+    put(one + "/Acme - Site", "site");
+    put(one + "/File Lists/Acme - Site", (sideFiles::linkListText({site}) + u'\n').toUtf8(), kOld);
+    put(two + "/File Lists/Acme - Site", theirs, kNew);
+    Globals::gProjectFile = one + "/Acme - Site";
+    QPointer<fileWindow> links = fileWindow::openFor(nullptr);
+    ASSERT_EQ(links->ListBox1->ListCount(), 1);
+    Globals::gPFolder2Path = two;
+
+    syncWindow::showWindow()->PushButton3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fakeServices().messages, QStringList{folderSync::kDoneText});
+    // The window closed before the run, writing nothing it had not changed;
+    // were it still open, closing it now would write its list.
+    EXPECT_TRUE(links.isNull());
+    closeAndDelete(links);
+    for (const QString& folder : {one, two}) {
+        EXPECT_EQ(testsupport::readFile(folder + "/File Lists/Acme - Site"), theirs) << qPrintable(folder);
+        EXPECT_EQ(timeOf(folder + "/File Lists/Acme - Site"), kNew.toMSecsSinceEpoch()) << qPrintable(folder);
+    }
 }
 
 TEST_F(SyncWindowTest, ARefusedRunTouchesNothingAndKeepsTheWindow)

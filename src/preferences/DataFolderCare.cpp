@@ -1,10 +1,12 @@
 #include "preferences/DataFolderCare.h"
 
 #include "app/App.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "settings/Backup.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
+#include "sidewindows/SideWindows.h"
 
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -220,6 +222,15 @@ void followDataFolder(const QString& previous, const QString& current)
     }
     if (!Globals::gDPName.isEmpty() && platform::isPlainFileName(Globals::gDPName))
         PrefsModule::defaultFile = platform::child(current, Globals::gDPName);
+}
+
+QString closeDataFolderWindows()
+{
+    if (!sidewindows::closeDataWindows())
+        return QStringLiteral("A window with a list of the data folder stayed open: its list could not be saved.");
+    if (!projectStore::closeAllProjectWindows())
+        return projectStore::kProjectWindowStayedOpenText;
+    return QString();
 }
 
 void reloadDataFolder()

@@ -110,6 +110,13 @@ bool isPositionsPlace(const QString& folder);
 // the same file stands there.
 void followDataFolder(const QString& previous, const QString& current);
 
+// Before an action rewrites the data folder's files or moves it: every
+// window that holds its content (the side windows with their lists, then
+// the project windows) saves and closes, so that none writes old state over
+// the new files later. Gives "" when all closed, else why one stayed open
+// (for the user; the window itself has told what failed).
+QString closeDataFolderWindows();
+
 // After the data folder's contents changed or it moved: the clients and
 // the status names are read again from the data folder, and the project
 // manager, when open, lists its projects and clients anew. Nothing held in

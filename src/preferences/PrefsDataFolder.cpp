@@ -6,7 +6,6 @@
 
 #include "app/App.h"
 #include "app/WindowPositions.h"
-#include "manager/ProjectStore.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/PrefsRules.h"
 #include "settings/Backup.h"
@@ -32,10 +31,15 @@
 
 namespace {
 
-void tellWindowStayedOpen(QWidget* parent)
+// Every window that holds the data folder's content saves and closes
+// before its files change; false (the user told) when one stayed open.
+bool closeDataFolderWindows(QWidget* parent)
 {
-    platform::services().message(parent, QStringLiteral("Nothing was changed."),
-                                 projectStore::kProjectWindowStayedOpenText);
+    const QString stayed = dataFolderCare::closeDataFolderWindows();
+    if (stayed.isEmpty())
+        return true;
+    platform::services().message(parent, QStringLiteral("Nothing was changed."), stayed);
+    return false;
 }
 
 // The stored window positions stay in Application Support whichever way
@@ -143,10 +147,8 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
     if (platform::services().ask(this, QStringLiteral("Restore all projects from the backup?"), detail,
                                  {QStringLiteral("Restore"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
-    if (!projectStore::closeAllProjectWindows()) {
-        tellWindowStayedOpen(this);
+    if (!closeDataFolderWindows(this))
         return;
-    }
 
     busy_ = true;
     fileManagerModule::TreeCopy result;
@@ -187,10 +189,8 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
                            "be lost."),
             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
-    if (!projectStore::closeAllProjectWindows()) {
-        tellWindowStayedOpen(this);
+    if (!closeDataFolderWindows(this))
         return;
-    }
     const QString error = dataFolderCare::restoreOne(file, backupCopy, dataFolder);
     dataFolderCare::reloadDataFolder();
     if (error.isEmpty())
@@ -286,10 +286,8 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
         }
     }
 
-    if (!projectStore::closeAllProjectWindows()) {
-        tellWindowStayedOpen(this);
+    if (!closeDataFolderWindows(this))
         return showDataPlace();
-    }
     if (adopt) {
         useDataFolder(previous, target);
         platform::services().message(this, doneText);
