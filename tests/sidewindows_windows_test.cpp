@@ -531,6 +531,13 @@ TEST(RegularItemsWindows, FailedSaveIsReportedAndKeepsTheWindow)
     EXPECT_EQ(fakeServices().messages.size(), 1);
     EXPECT_TRUE(platform::exists<regularSessions>());
     EXPECT_EQ(s->ListBox1->ListCount(), 1);
+    // Nor does it close before the data folder is rewritten: the action
+    // that asked stops.
+    EXPECT_FALSE(sidewindows::closeDataWindows());
+    settle();
+    EXPECT_EQ(fakeServices().messages.size(), 2);
+    ASSERT_TRUE(platform::exists<regularSessions>());
+    EXPECT_EQ(s->ListBox1->ListCount(), 1);
     s->close();
     settle();
 }
@@ -739,23 +746,6 @@ TEST(DataFolderWindows, ListWindowsSaveOnlyWhatChangedAndClose)
     EXPECT_TRUE(sideFiles::readRegularItems(folder, sideFiles::kRegularFlatRateFile, 2).isEmpty());
     EXPECT_EQ(sideFiles::parseLinkList(QString::fromUtf8(testsupport::readFile(links))),
               QList<sideFiles::Link>{mail});
-}
-
-TEST(DataFolderWindows, AListThatCannotBeSavedKeepsItsWindowOpen)
-{
-    const QString base = testsupport::makeTempFolder(QStringLiteral("side"));
-    PrefsModule::gDataFolder = platform::child(base, QStringLiteral("a file"));
-    testsupport::writeFile(PrefsModule::gDataFolder, "x");
-    logWindow w;
-    regularSessions* s = regularSessions::openFor(&w);
-    s->addBtn_Action();
-    EXPECT_FALSE(sidewindows::closeDataWindows());
-    settle();
-    EXPECT_EQ(fakeServices().messages.size(), 1);
-    ASSERT_TRUE(platform::exists<regularSessions>());
-    EXPECT_EQ(s->ListBox1->ListCount(), 1); // the edit is kept
-    s->close();
-    settle();
 }
 
 } // namespace
