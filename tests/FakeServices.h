@@ -1,9 +1,10 @@
 #pragma once
 // Fake desktop services for tests: a settable clock, recorded messages and
 // scripted answers, recorded URLs and mails, in-memory clipboard, a trash
-// that moves items into a folder of the test, downloads answered from a
-// table, a printer dialog that prints into PDF files, a scripted colour
-// picker and a fixed list of installed fonts.
+// that moves items into "FakeTrash" in the run's home folder (emptied before
+// each test), downloads answered from a table, a printer dialog that prints
+// into PDF files, a scripted colour picker and a fixed list of installed
+// fonts.
 
 #include "platform/Files.h"
 #include "platform/Services.h"

@@ -177,6 +177,33 @@ TEST_F(PdfDocumentTest, SavingTwiceGivesTheSameFile)
     EXPECT_EQ(second.mid(widths, second.indexOf(']', widths) - widths).count(' '), 257);
 }
 
+TEST_F(PdfDocumentTest, APageAppendedTwiceIsWrittenAtBothPlaces)
+{
+    // Its fonts are gathered once per save: gathering them again for the
+    // second place released the fonts the first place had listed.
+    auto page = std::make_shared<PDFPage>(612, 792);
+    page->Append(text(QStringLiteral("again")));
+    page->Append(text(QStringLiteral("serif"), QStringLiteral("Times")));
+    auto other = std::make_shared<PDFPage>(300, 400);
+    other->Append(text(QStringLiteral("between")));
+    PDFDocument doc;
+    doc.Append(page);
+    doc.Append(other);
+    doc.Append(page);
+    const QByteArray first = saveChecked(doc, QStringLiteral("twice-appended"));
+    EXPECT_EQ(testsupport::pdfPageCount(lastPath), 3);
+    for (int p : {1, 3}) {
+        const QString back = testsupport::pdfText(lastPath, p);
+        EXPECT_TRUE(back.contains(QStringLiteral("again")) && back.contains(QStringLiteral("serif")))
+            << p << qPrintable(back);
+    }
+    EXPECT_TRUE(testsupport::pdfText(lastPath, 2).contains(QStringLiteral("between")));
+    EXPECT_EQ(first.count("/Type /Font\n"), 5);
+    // Saved again, the same bytes; the page names its two fonts once.
+    EXPECT_EQ(saveChecked(doc, QStringLiteral("twice-appended2")), first);
+    EXPECT_EQ(page->resources().FontCount(), 2);
+}
+
 TEST_F(PdfDocumentTest, AFailedSaveLeavesNoFileAndKeepsAnOldOne)
 {
     PDFDocument doc;

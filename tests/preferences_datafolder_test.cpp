@@ -22,6 +22,8 @@
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
+#include "sidewindows/SideFiles.h"
+#include "sidewindows/fileWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -334,6 +336,33 @@ TEST_F(SyncWindowTest, SynchronizingTheDataFolderClosesProjectWindowsAndReadsThe
     EXPECT_EQ(PrefsModule::clientClassData.at(0).ClientName, QStringLiteral("Zed"));
 }
 
+TEST_F(SyncWindowTest, AnOpenLinksWindowKeepsTheSynchronizedList)
+{
+    // The other computer's list has a link more, and is newer.
+    const sideFiles::Link site{QStringLiteral("Site plan"), QStringLiteral("www.example.com/plan")};
+    const sideFiles::Link mail{QStringLiteral("Architect"), QStringLiteral("mailto:ann@example.com")};
+    const QByteArray theirs = (sideFiles::linkListText({site, mail}) + u'\n').toUtf8();
+    put(one + "/Acme - Site", "site");
+    put(one + "/File Lists/Acme - Site", (sideFiles::linkListText({site}) + u'\n').toUtf8(), kOld);
+    put(two + "/File Lists/Acme - Site", theirs, kNew);
+    Globals::gProjectFile = one + "/Acme - Site";
+    QPointer<fileWindow> links = fileWindow::openFor(nullptr);
+    ASSERT_EQ(links->ListBox1->ListCount(), 1);
+    Globals::gPFolder2Path = two;
+
+    syncWindow::showWindow()->PushButton3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fakeServices().messages, QStringList{folderSync::kDoneText});
+    // The window closed before the run, writing nothing it had not changed;
+    // were it still open, closing it now would write its list.
+    EXPECT_TRUE(links.isNull());
+    closeAndDelete(links);
+    for (const QString& folder : {one, two}) {
+        EXPECT_EQ(testsupport::readFile(folder + "/File Lists/Acme - Site"), theirs) << qPrintable(folder);
+        EXPECT_EQ(timeOf(folder + "/File Lists/Acme - Site"), kNew.toMSecsSinceEpoch()) << qPrintable(folder);
+    }
+}
+
 TEST_F(SyncWindowTest, ARefusedRunTouchesNothingAndKeepsTheWindow)
 {
     put(one + "/Acme - Site", "1");
@@ -532,6 +561,73 @@ TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
     EXPECT_FALSE(holdsLeftovers(root));
 }
 
+TEST_F(BackupPageTest, RestoringOneFileOfASubfolderPutsItBackInItsSubfolder)
+{
+    PrefsWindow2* w = open();
+    const QString folder = chooseLocation(w);
+    w->PushButton4->click();
+    const QString backupNotes = folder + "/Hourvane Projects/Project Notes/Acme - Site Notes";
+    fakeServices().messages.clear();
+    put(data + "/Project Notes/Acme - Site Notes", "notes, changed since");
+    w->RadioButton7->click();
+
+    fakeServices().fileAnswers << backupNotes;
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredOneText});
+    EXPECT_EQ(fakeServices().questions,
+              QStringList{QStringLiteral("Replace \"Project Notes/Acme - Site Notes\" with its backup copy?")});
+    EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
+    // Nothing lands at the top of the data folder, where it would pass for
+    // a project.
+    EXPECT_FALSE(QFileInfo::exists(data + "/Acme - Site Notes"));
+    EXPECT_EQ(trashNames(), QStringList{"Acme - Site Notes"});
+
+    // Its folder gone from the data folder: made again.
+    fakeServices().messages.clear();
+    ASSERT_TRUE(QDir(data + "/Project Notes").removeRecursively());
+    fakeServices().fileAnswers << backupNotes;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredOneText});
+    EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
+    EXPECT_FALSE(holdsLeftovers(root));
+
+    // A file outside the backup copy is refused before anything is asked.
+    fakeServices().messages.clear();
+    fakeServices().questions.clear();
+    put(root + "/elsewhere/Acme - Site", "not a backup");
+    const QStringList before = tree(data);
+    for (const QString& chosen : {root + "/elsewhere/Acme - Site", folder + "/Hourvane Projects"}) {
+        SCOPED_TRACE(qPrintable(chosen));
+        fakeServices().fileAnswers << chosen;
+        w->PushButton6->click();
+    }
+    EXPECT_EQ(fakeServices().messages, (QStringList{"Nothing was restored.", "Nothing was restored."}));
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(tree(data), before);
+    EXPECT_EQ(dataFolderCare::restoreOne(root + "/elsewhere/Acme - Site", folder + "/Hourvane Projects", data),
+              dataFolderCare::kNotInBackupText);
+}
+
+TEST_F(BackupPageTest, ADataFolderOfAnotherNameIsBackedUpAndRestored)
+{
+    // The data folder chosen anew when it had gone may have any name.
+    const QString renamed = root + "/Client Work";
+    ASSERT_TRUE(QDir().rename(data, renamed));
+    PrefsModule::gDataFolder = renamed;
+    PrefsWindow2* w = open();
+    const QString folder = chooseLocation(w);
+    w->PushButton4->click();
+    EXPECT_EQ(tree(folder + "/Hourvane Projects"), tree(renamed));
+    fakeServices().messages.clear();
+
+    QFile::remove(renamed + "/Bob - Roof");
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
+    EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
+}
+
 TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)
 {
     PrefsWindow2* w = open();
@@ -686,6 +782,46 @@ TEST_F(DropboxTest, AnExistingDropboxFolderIsAdoptedWithItsOwnClients)
     closeAndDelete(w);
     // Closing the preferences writes the adopted folder's own clients back.
     EXPECT_EQ(testsupport::readFile(theirs + "/Hourvane Client Data"), "Zed\t\t\t\t\t\t\n");
+}
+
+TEST_F(DropboxTest, ReplaceItTrashesTheOtherFolderOnlyOnceTheMoveWorked)
+{
+    const QString theirs = dropbox + "/Hourvane Projects";
+    put(theirs + "/Zed - Barn", "barn");
+    const QStringList theirsBefore = tree(theirs);
+    const QStringList localBefore = tree(local);
+    PrefsWindow2* w = open();
+
+    // The copy to the other disk fails part-way: both folders stay as they
+    // were, and nothing is in the Trash.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(local + "/pipe").constData(), 0600), 0);
+    auto rename = dataFolderCare::renameFolder;
+    dataFolderCare::renameFolder = [](const QString&, const QString&) { return false; };
+    fakeServices().answers << 1; // Replace It
+    w->RadioButton13->click();
+    dataFolderCare::renameFolder = rename;
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages.first(),
+              QStringLiteral("The data folder could not be moved. Nothing was changed."));
+    EXPECT_EQ(tree(theirs), theirsBefore);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    EXPECT_EQ(QDir(dropbox).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Hourvane Projects"});
+    EXPECT_EQ(PrefsModule::gDataFolder, local);
+    QFile::remove(local + "/pipe");
+    EXPECT_EQ(tree(local), localBefore);
+    EXPECT_TRUE(w->RadioButton12->isChecked());
+
+    // The move works: only then does the other folder go to the Trash.
+    fakeServices().messages.clear();
+    fakeServices().answers << 1;
+    w->RadioButton13->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kInDropboxText});
+    EXPECT_EQ(PrefsModule::gDataFolder, theirs);
+    EXPECT_EQ(tree(theirs), localBefore);
+    ASSERT_EQ(fakeServices().trashed.size(), 1);
+    EXPECT_EQ(tree(testsupport::homeFolder() + "/FakeTrash/" + trashNames().value(0)), theirsBefore);
+    EXPECT_FALSE(QFileInfo::exists(theirs + " (replaced)"));
 }
 
 TEST_F(DropboxTest, AFailedMoveLeavesTheSettingAndTheFolder)

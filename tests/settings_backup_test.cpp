@@ -96,6 +96,74 @@ TEST_F(SettingsBackup, SecondBackupReplacesTheFirst)
     EXPECT_EQ(tree(copy()), tree(data));
 }
 
+TEST_F(SettingsBackup, ABackupThatFillsTheDiskKeepsThePreviousWholeCopy)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QStringList first = tree(copy());
+    fakeServices().messages.clear();
+    // Since then a project changed, one was deleted, and a large one came
+    // that the backup disk has no room for.
+    testsupport::writeFile(data + "/Acme - Site", "project 1, changed");
+    QFile::remove(data + "/Bob - Roof");
+    testsupport::writeFile(data + "/Zed - Big", QByteArray(64 * 1024, 'z'));
+    {
+        const testsupport::FileSizeLimit full(16 * 1024);
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Failed);
+    }
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].startsWith("Backup Failed.")) << qPrintable(fakeServices().messages[0]);
+    EXPECT_TRUE(fakeServices().messages[0].contains("Zed - Big")) << qPrintable(fakeServices().messages[0]);
+    // The previous copy is whole and in its place; nothing of the new one
+    // is left in the backup folder.
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    EXPECT_EQ(tree(copy()), first);
+    EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Hourvane Projects"});
+
+    // And it restores.
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(data));
+    const fileManagerModule::TreeCopy restored = fileManagerModule::mergeFolder(copy(), data);
+    EXPECT_TRUE(restored.ok()) << qPrintable(restored.failed.join('\n'));
+    EXPECT_EQ(tree(data), first);
+}
+
+TEST_F(SettingsBackup, ADataFolderReachedThroughALinkIsCopiedWithItsFiles)
+{
+    // Links inside the data folder stay links in the copy.
+    ASSERT_TRUE(QFile::link("Project Notes", data + "/notes link"));
+    const QString linked = root + "/projects link";
+    ASSERT_TRUE(QFile::link(data, linked));
+    PrefsModule::gDataFolder = linked;
+    // An earlier backup that was only a link to the data folder is replaced,
+    // never followed.
+    ASSERT_TRUE(QFile::link(data, copy()));
+    const QStringList before = tree(data);
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        fakeServices().messages.clear();
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(fakeServices().messages, QStringList{"Backup Complete"});
+        EXPECT_EQ(platform::itemInfo(copy()).kind, platform::ItemKind::Folder);
+        EXPECT_EQ(tree(copy()), before);
+    }
+    EXPECT_EQ(platform::linkText(copy() + "/notes link"), "Project Notes");
+    EXPECT_EQ(fakeServices().trashed, (QStringList{copy(), copy()}));
+    EXPECT_EQ(tree(data), before);
+}
+
+TEST_F(SettingsBackup, TheCopyIsNamedHourvaneProjectsWhateverTheDataFolderIsCalled)
+{
+    const QString renamed = root + "/Client Work";
+    ASSERT_TRUE(QDir().rename(data, renamed));
+    PrefsModule::gDataFolder = renamed;
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Hourvane Projects"});
+    EXPECT_EQ(tree(copy()), tree(renamed));
+}
+
 TEST_F(SettingsBackup, MessageOffShowsNothingOnSuccessButStillWarns)
 {
     Globals::gBackupMessageOff = true;

@@ -3,7 +3,8 @@
 // project), the row date editor on the four lists, the due date with the
 // calendar folder (event or not, a failing bridge), the regular items
 // windows, the categories editor and the resource links, each acting on
-// the project window that opened it.
+// the project window that opened it, and how the windows holding lists of
+// the data folder save and close before its files are rewritten.
 
 #include "FakeServices.h"
 #include "TestSupport.h"
@@ -20,6 +21,7 @@
 #include "settings/Globals.h"
 #include "sidewindows/RegularItemsWindow.h"
 #include "sidewindows/SideFiles.h"
+#include "sidewindows/SideWindows.h"
 #include "sidewindows/addexpensesWindow.h"
 #include "sidewindows/categorysWindow.h"
 #include "sidewindows/editDateWindow.h"
@@ -529,6 +531,13 @@ TEST(RegularItemsWindows, FailedSaveIsReportedAndKeepsTheWindow)
     EXPECT_EQ(fakeServices().messages.size(), 1);
     EXPECT_TRUE(platform::exists<regularSessions>());
     EXPECT_EQ(s->ListBox1->ListCount(), 1);
+    // Nor does it close before the data folder is rewritten: the action
+    // that asked stops.
+    EXPECT_FALSE(sidewindows::closeDataWindows());
+    settle();
+    EXPECT_EQ(fakeServices().messages.size(), 2);
+    ASSERT_TRUE(platform::exists<regularSessions>());
+    EXPECT_EQ(s->ListBox1->ListCount(), 1);
     s->close();
     settle();
 }
@@ -689,6 +698,54 @@ TEST(ResourceLinksWindow, RefusesWhatTheListCannotKeepAndOpensOnlyWebAndMail)
     EXPECT_FALSE(fakeServices().openedUrls[0].hasQuery());
     f->close();
     settle();
+}
+
+// ---- before the data folder's files are rewritten ---------------------------
+
+TEST(DataFolderWindows, ListWindowsSaveOnlyWhatChangedAndClose)
+{
+    const QString folder = useDataFolder();
+    const qint64 old = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    const QString expenses = platform::child(folder, sideFiles::kRegularExpensesFile);
+    const QString flatRate = platform::child(folder, sideFiles::kRegularFlatRateFile);
+    const QString links = platform::child(platform::child(folder, sideFiles::kFileListsFolder),
+                                          QStringLiteral("Acme - Web"));
+    testsupport::writeFile(expenses, "Parking@#@7.5@#@8@#@0.60@#@8.10\n");
+    testsupport::writeFile(flatRate, "Logo@#@-40\n");
+    const sideFiles::Link site{QStringLiteral("Site"), QStringLiteral("www.example.com")};
+    const sideFiles::Link mail{QStringLiteral("Ann"), QStringLiteral("mailto:ann@example.com")};
+    testsupport::writeFile(links, (sideFiles::linkListText({site, mail}) + u'\n').toUtf8());
+    for (const QString& file : {expenses, flatRate, links})
+        ASSERT_TRUE(platform::setModified(file, old));
+
+    logWindow w;
+    w.myProjectFile = platform::child(folder, QStringLiteral("Acme - Web"));
+    // Looked at only: the expenses, the categories.
+    regExpensesWindow::openFor(&w);
+    categorysWindow::openFor(&w);
+    // Changed and not yet saved: a flat-rate item and a link removed.
+    regularFlatRateWindow* flat = regularFlatRateWindow::openFor(&w);
+    flat->ListBox1->ListIndex(0);
+    flat->delBtn_Action();
+    fileWindow* f = fileWindow::openFor(&w);
+    f->ListBox1->ListIndex(0);
+    f->BevelButton2_Action();
+    ASSERT_EQ(platform::itemInfo(links).modified, old);
+
+    EXPECT_TRUE(sidewindows::closeDataWindows());
+    settle();
+    EXPECT_FALSE(platform::exists<regExpensesWindow>());
+    EXPECT_FALSE(platform::exists<regularFlatRateWindow>());
+    EXPECT_FALSE(platform::exists<categorysWindow>());
+    EXPECT_FALSE(platform::exists<fileWindow>());
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    // What was only looked at keeps its bytes and its time.
+    EXPECT_EQ(platform::itemInfo(expenses).modified, old);
+    EXPECT_FALSE(QFileInfo::exists(platform::child(folder, sideFiles::kCategoriesFile)));
+    // What changed is saved.
+    EXPECT_TRUE(sideFiles::readRegularItems(folder, sideFiles::kRegularFlatRateFile, 2).isEmpty());
+    EXPECT_EQ(sideFiles::parseLinkList(QString::fromUtf8(testsupport::readFile(links))),
+              QList<sideFiles::Link>{mail});
 }
 
 } // namespace

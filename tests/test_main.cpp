@@ -26,6 +26,9 @@ int gFolderCounter = 0;
 class HarnessListener : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override
     {
+        // Every test starts with an empty Trash: what an earlier test threw
+        // away must not show in this one's.
+        QDir(gHome->path() + QStringLiteral("/FakeTrash")).removeRecursively();
         auto fake = std::make_unique<FakeServices>();
         gFake = fake.get();
         platform::setServices(std::move(fake));

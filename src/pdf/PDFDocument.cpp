@@ -5,6 +5,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
+#include <QSet>
+
 using GlobalMethods::kLF;
 
 namespace {
@@ -57,8 +59,14 @@ QByteArray PDFDocument::GenerateHeader() const
 
 void PDFDocument::GenerateObjectArray(PDFObjectList& objects, QList<qint64>& pageCounts)
 {
+    // A page may stand at more than one place. Its fonts are gathered at the
+    // first only: gathering them again would release the fonts the object
+    // list already holds.
+    QSet<const PDFPage*> gathered;
     for (const PDFPagePtr& page : mPages) {
-        page->AddMySelf(objects);
+        const bool first = !gathered.contains(page.get());
+        gathered.insert(page.get());
+        page->AddMySelf(objects, first);
         pageCounts.append(qint64(objects.size()));
     }
 }

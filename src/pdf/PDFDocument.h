@@ -32,7 +32,8 @@ public:
     QString Keywords;
 
     // A null page is refused with NilObjectException; an index outside the
-    // list throws OutOfBoundsException. The list is then unchanged.
+    // list throws OutOfBoundsException. The list is then unchanged. A page
+    // may stand at several places; the file then holds it at each.
     void Append(const PDFPagePtr& page) { mPages.append(page); }
     void Insert(qint64 index, const PDFPagePtr& page) { mPages.insert(index, page); }
     void Remove(const PDFPage* page) { mPages.removeFirst(page); } // absent: nothing

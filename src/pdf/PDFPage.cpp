@@ -86,9 +86,10 @@ void PDFPage::AddFontsToResources()
         mResources.AddFont(font);
 }
 
-void PDFPage::AddMySelf(PDFObjectList& objects)
+void PDFPage::AddMySelf(PDFObjectList& objects, bool gatherFonts)
 {
-    AddFontsToResources();
+    if (gatherFonts)
+        AddFontsToResources();
     mResources.AddMySelf(objects);
     mContents.GetInfoFromPage(*this);
     objects.push_back(&mContents);

@@ -82,8 +82,11 @@ public:
     void ColorSpace(const QString& value) { mContents.ColorSpace(value); }
 
     // Appends, for one save, the page's fonts' objects, its resources, its
-    // contents and the page itself, which is always last.
-    void AddMySelf(PDFObjectList& objects);
+    // contents and the page itself, which is always last. The fonts are
+    // gathered anew unless gatherFonts is false: a page that stands in the
+    // document more than once is written once for each place with the fonts
+    // gathered for its first, which the object list still holds.
+    void AddMySelf(PDFObjectList& objects, bool gatherFonts = true);
     QByteArray PDFCode(qint64 objectNumber, qint64 pageHeight) override;
 
     const PDFPageResources& resources() const { return mResources; }

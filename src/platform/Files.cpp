@@ -56,6 +56,12 @@ QString child(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
+QString hiddenName(const QString& folder, const QString& kind)
+{
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    return child(folder, QStringLiteral(".hourvane-") + kind + u'-' + tag);
+}
+
 bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
@@ -361,14 +367,6 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-// A name of our own for a copy in the making; hidden, and never one that
-// the project list would take for a project (no " - ").
-QString temporaryName(const QString& folder)
-{
-    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    return child(folder, QStringLiteral(".hourvane-copy-") + tag);
-}
-
 // The raw bytes of a link's text; false when path is no readable link.
 bool readLinkBytes(const QString& path, QByteArray& bytes)
 {
@@ -500,7 +498,7 @@ QString copyBeside(const QString& source, const QString& folder, QString* error,
                                                        : QStringLiteral("not a file"));
         return QString();
     }
-    const QString copy = temporaryName(folder);
+    const QString copy = hiddenName(folder, QStringLiteral("copy"));
     const bool ok = info.kind == ItemKind::Link ? copyLink(source, copy, error) : copyFileBytes(source, copy, error, toDisk);
     if (!ok) {
         QFile::remove(copy);

@@ -19,6 +19,11 @@ QString homeFolder();
 // child("a", "b") -> "a/b"; the name is taken as one path element.
 QString child(const QString& folder, const QString& name);
 
+// A new name of our own inside folder for an item in the making
+// (".hourvane-<kind>-" and a random tag): hidden, and never one that the
+// project list would take for a project (no " - ").
+QString hiddenName(const QString& folder, const QString& kind);
+
 // True when name is safe as one file name inside a folder: not empty,
 // no "/", not "." or "..", no NUL.
 bool isPlainFileName(const QString& name);

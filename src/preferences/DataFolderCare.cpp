@@ -1,10 +1,12 @@
 #include "preferences/DataFolderCare.h"
 
 #include "app/App.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "settings/Backup.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
+#include "sidewindows/SideWindows.h"
 
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 namespace dataFolderCare {
 
@@ -60,20 +61,42 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     return fileManagerModule::mergeFolder(backupCopy, dataFolder, step);
 }
 
-QString restoreOne(const QString& file, const QString& dataFolder)
+QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder)
 {
-    const QString name = QFileInfo(file).fileName();
-    const QString target = platform::child(dataFolder, name);
+    const platform::ItemKind kind = platform::itemInfo(file).kind;
+    if (kind != platform::ItemKind::File && kind != platform::ItemKind::Link)
+        return QString();
+    // The folders on both sides with their links resolved; the file's own
+    // name is kept as it is (a link is restored as a link).
+    const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+    const QString copy = QFileInfo(backupCopy).canonicalFilePath();
+    if (folder.isEmpty() || copy.isEmpty() || dataFolder.isEmpty() ||
+        (folder != copy && !folder.startsWith(copy + u'/')))
+        return QString();
+    const QString relative = QDir(copy).relativeFilePath(platform::child(folder, QFileInfo(file).fileName()));
+    return QDir::cleanPath(platform::child(dataFolder, relative));
+}
+
+QString restoreOne(const QString& file, const QString& backupCopy, const QString& dataFolder)
+{
     if (!QFileInfo(dataFolder).isDir())
         return QStringLiteral("The data folder was not found.");
+    const QString target = restorePlace(file, backupCopy, dataFolder);
+    if (target.isEmpty())
+        return kNotInBackupText;
+    const QString name = QFileInfo(target).fileName();
     if (platform::sameItem(file, target))
         return QStringLiteral("The file chosen is the project in the data folder itself, not a backup copy of "
                               "it. Please choose its copy in the backup folder.");
     const platform::ItemKind there = platform::itemInfo(target).kind;
     if (there == platform::ItemKind::Folder)
         return QStringLiteral("A folder named \"%1\" is in the data folder.").arg(name);
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
+        return QStringLiteral("The folder \"%1\" could not be made in the data folder.")
+            .arg(QDir(dataFolder).relativeFilePath(folder));
     QString error;
-    const QString copy = platform::copyBeside(file, dataFolder, &error);
+    const QString copy = platform::copyBeside(file, folder, &error);
     if (copy.isEmpty())
         return QStringLiteral("The backup file could not be copied: %1").arg(error);
     if (there != platform::ItemKind::Missing &&
@@ -117,28 +140,22 @@ Move moveFolder(const QString& folder, const QString& target,
 
     // Another file system: a copy, made whole and checked before it takes
     // the new place; the original goes only after that.
-    const QString making =
-        platform::child(parent, QStringLiteral(".hourvane-move-") + QUuid::createUuid().toString(QUuid::Id128).left(12));
-    if (!QDir().mkdir(making)) {
-        move.error = QStringLiteral("No folder could be made in %1.").arg(parent);
-        return move;
-    }
     const qint64 total = fileManagerModule::countItems(folder);
     qint64 done = 0;
-    const fileManagerModule::TreeCopy copy = fileManagerModule::mergeFolder(
-        folder, making, [&] { return !progress || progress(++done, total); });
+    const fileManagerModule::FolderCopy copy = fileManagerModule::copyFolderBeside(
+        folder, parent, QStringLiteral("move"), [&] { return !progress || progress(++done, total); });
+    const QString making = copy.folder;
     QString difference;
-    if (!copy.ok() || !fileManagerModule::sameTree(folder, making, &difference)) {
-        QDir(making).removeRecursively();
-        move.cancelled = copy.cancelled;
-        if (!copy.cancelled)
-            move.error = copy.failed.isEmpty()
+    if (making.isEmpty() || !fileManagerModule::sameTree(folder, making, &difference)) {
+        if (!making.isEmpty())
+            QDir(making).removeRecursively();
+        move.cancelled = copy.report.cancelled;
+        if (!copy.report.cancelled)
+            move.error = copy.report.failed.isEmpty()
                              ? QStringLiteral("The copy does not match the original at %1.").arg(difference)
-                             : QStringLiteral("These items could not be copied:\n%1").arg(someOf(copy.failed));
+                             : QStringLiteral("These items could not be copied:\n%1").arg(someOf(copy.report.failed));
         return move;
     }
-    QFile::setPermissions(making, QFileInfo(folder).permissions());
-    platform::setModified(making, platform::itemInfo(folder).modified);
     if (!QDir().rename(making, target)) {
         QDir(making).removeRecursively();
         move.error = QStringLiteral("The copy could not be put at %1.").arg(target);
@@ -150,6 +167,40 @@ Move moveFolder(const QString& folder, const QString& target,
         move.warning = QStringLiteral("The data folder was copied to its new place, but the old folder could not "
                                       "be removed completely: %1")
                            .arg(folder);
+    return move;
+}
+
+Move moveFolderReplacing(const QString& folder, const QString& target,
+                         const std::function<bool(qint64 done, qint64 total)>& progress)
+{
+    Move move;
+    if (platform::itemInfo(target).kind != platform::ItemKind::Folder)
+        return moveFolder(folder, target, progress);
+    if (platform::sameItem(folder, target) || fileManagerModule::isSameOrInside(folder, target)) {
+        move.error = QStringLiteral("The data folder lies inside the folder it would replace.");
+        return move;
+    }
+    // A name the user can find again, should the application stop halfway.
+    const QString base = target + QStringLiteral(" (replaced");
+    QString aside = base + u')';
+    for (int n = 2; platform::itemInfo(aside).kind != platform::ItemKind::Missing; ++n)
+        aside = base + QStringLiteral(" %1)").arg(n);
+    if (!QDir().rename(target, aside)) {
+        move.error = QStringLiteral("The folder %1 could not be set aside.").arg(target);
+        return move;
+    }
+    move = moveFolder(folder, target, progress);
+    if (!move.moved) {
+        if (!QDir().rename(aside, target))
+            move.error += QStringLiteral("\n\nThe folder that was to be replaced is now %1.").arg(aside);
+        return move;
+    }
+    if (!platform::moveToTrash(aside) || platform::itemInfo(aside).kind != platform::ItemKind::Missing) {
+        const QString left = QStringLiteral("The folder that was replaced could not be moved to the Trash; it is "
+                                            "now %1.")
+                                 .arg(aside);
+        move.warning = move.warning.isEmpty() ? left : move.warning + QStringLiteral("\n\n") + left;
+    }
     return move;
 }
 
@@ -171,6 +222,15 @@ void followDataFolder(const QString& previous, const QString& current)
     }
     if (!Globals::gDPName.isEmpty() && platform::isPlainFileName(Globals::gDPName))
         PrefsModule::defaultFile = platform::child(current, Globals::gDPName);
+}
+
+QString closeDataFolderWindows()
+{
+    if (!sidewindows::closeDataWindows())
+        return QStringLiteral("A window with a list of the data folder stayed open: its list could not be saved.");
+    if (!projectStore::closeAllProjectWindows())
+        return projectStore::kProjectWindowStayedOpenText;
+    return QString();
 }
 
 void reloadDataFolder()

@@ -21,6 +21,9 @@ inline const QString kCannotCreateBackupText = QStringLiteral("Could not create 
 inline const QString kBackupNotFoundText = QStringLiteral("Backup folder not found.");
 inline const QString kRestoredAllText = QStringLiteral("Projects restored from backup folder.");
 inline const QString kRestoredOneText = QStringLiteral("Project restored from backup file.");
+inline const QString kNotInBackupText =
+    QStringLiteral("The file chosen is not in the backup copy. Please choose a file inside the backup folder's "
+                   "\"Hourvane Projects\" folder.");
 inline const QString kSelectDropboxText =
     QStringLiteral("Please select your Dropbox folder in the dialog that appears after you click OK.");
 inline const QString kNotMovedToDropboxText = QStringLiteral(
@@ -53,11 +56,17 @@ QString backupCopyOf(const QString& backupFolder);
 // folders are the same or lie inside each other.
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
                                        const fileManagerModule::Step& step = {});
-// Puts a copy of one file into the data folder under its own name. A file
-// of that name there goes to the Trash, and only once the complete copy
-// stands ready beside it. Gives "" when done, else what went wrong (the
-// data folder is then as it was).
-QString restoreOne(const QString& file, const QString& dataFolder);
+// Where a file of the backup copy belongs in the data folder: at its path
+// relative to the backup copy ("Project Notes/Acme - Site Notes" goes back
+// into "Project Notes"). "" for anything that is not a file or link inside
+// the backup copy.
+QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder);
+// Puts a copy of one file of the backup copy into the data folder at its
+// place (restorePlace), making the subfolders on the way when missing. A
+// file there goes to the Trash, and only once the complete copy stands
+// ready beside it. Gives "" when done, else what went wrong (the data
+// folder's files are then as they were).
+QString restoreOne(const QString& file, const QString& backupCopy, const QString& dataFolder);
 
 // ---- Moving the data folder --------------------------------------------------------
 
@@ -82,6 +91,15 @@ struct Move {
 Move moveFolder(const QString& folder, const QString& target,
                 const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
+// Moves folder to target, where another folder stands that the user chose
+// to replace: that folder is set aside under a name of its own beside
+// target ("Hourvane Projects (replaced)"), the move is made, and only once
+// it has succeeded does the set-aside folder go to the Trash. A move that
+// fails or is cancelled puts it back: both folders are then where they
+// were.
+Move moveFolderReplacing(const QString& folder, const QString& target,
+                         const std::function<bool(qint64 done, qint64 total)>& progress = {});
+
 // True when a folder holds nothing but the stored window positions (the
 // place that keeps them in Application Support while the data folder
 // lives elsewhere), or nothing at all.
@@ -91,6 +109,13 @@ bool isPositionsPlace(const QString& folder);
 // graphic, the default project) follow it from previous to current, where
 // the same file stands there.
 void followDataFolder(const QString& previous, const QString& current);
+
+// Before an action rewrites the data folder's files or moves it: every
+// window that holds its content (the side windows with their lists, then
+// the project windows) saves and closes, so that none writes old state over
+// the new files later. Gives "" when all closed, else why one stayed open
+// (for the user; the window itself has told what failed).
+QString closeDataFolderWindows();
 
 // After the data folder's contents changed or it moved: the clients and
 // the status names are read again from the data folder, and the project

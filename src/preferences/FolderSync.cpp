@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -19,9 +18,11 @@ namespace {
 using platform::ItemInfo;
 using platform::ItemKind;
 
-// What a copy is called while it is being made beside its place; a name
-// left by a run that was cut off is never taken for a user's file.
-const QString kMakingPrefix = QStringLiteral(".hourvane-copy-");
+// What a copy is called while it is being made beside its place
+// (platform::hiddenName); a name left by a run that was cut off is never
+// taken for a user's file.
+const QString kMakingKind = QStringLiteral("copy");
+const QString kMakingPrefix = QStringLiteral(".hourvane-") + kMakingKind + u'-';
 
 bool fileLike(ItemKind kind) { return kind == ItemKind::File || kind == ItemKind::Link; }
 
@@ -97,21 +98,16 @@ void replaceOtherKind(Run& run, const QString& winner, const QString& loser)
     QString made;
     QString error;
     if (folderWins) {
-        made = platform::child(folder, kMakingPrefix + QUuid::createUuid().toString(QUuid::Id128).left(12));
-        if (!QDir().mkdir(made)) {
-            run.fail(winner, QStringLiteral("the folder could not be made"));
-            return;
-        }
-        const fileManagerModule::TreeCopy copy = fileManagerModule::mergeFolder(winner, made, stepsOf(run));
-        if (!copy.ok()) {
-            QDir(made).removeRecursively();
-            run.report.failed << copy.failed;
-            if (!copy.cancelled && copy.failed.isEmpty())
+        const fileManagerModule::FolderCopy copy =
+            fileManagerModule::copyFolderBeside(winner, folder, kMakingKind, stepsOf(run));
+        if (copy.folder.isEmpty()) {
+            run.report.failed << copy.report.failed;
+            if (!copy.report.cancelled && copy.report.failed.isEmpty())
                 run.fail(winner, QStringLiteral("not copied"));
             return;
         }
-        run.report.copied += copy.copied;
-        platform::setModified(made, platform::itemInfo(winner).modified);
+        made = copy.folder;
+        run.report.copied += copy.report.copied;
     } else {
         made = platform::copyBeside(winner, folder, &error);
         if (made.isEmpty()) {

@@ -6,7 +6,6 @@
 
 #include "app/App.h"
 #include "app/WindowPositions.h"
-#include "manager/ProjectStore.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/PrefsRules.h"
 #include "settings/Backup.h"
@@ -32,10 +31,15 @@
 
 namespace {
 
-void tellWindowStayedOpen(QWidget* parent)
+// Every window that holds the data folder's content saves and closes
+// before its files change; false (the user told) when one stayed open.
+bool closeDataFolderWindows(QWidget* parent)
 {
-    platform::services().message(parent, QStringLiteral("Nothing was changed."),
-                                 projectStore::kProjectWindowStayedOpenText);
+    const QString stayed = dataFolderCare::closeDataFolderWindows();
+    if (stayed.isEmpty())
+        return true;
+    platform::services().message(parent, QStringLiteral("Nothing was changed."), stayed);
+    return false;
 }
 
 // The stored window positions stay in Application Support whichever way
@@ -143,10 +147,8 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
     if (platform::services().ask(this, QStringLiteral("Restore all projects from the backup?"), detail,
                                  {QStringLiteral("Restore"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
-    if (!projectStore::closeAllProjectWindows()) {
-        tellWindowStayedOpen(this);
+    if (!closeDataFolderWindows(this))
         return;
-    }
 
     busy_ = true;
     fileManagerModule::TreeCopy result;
@@ -171,13 +173,15 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
     const QString file = platform::services().openFile(this, QStringLiteral("Select a file"), backupCopy);
     if (file.isEmpty())
         return;
-    const QString name = QFileInfo(file).fileName();
-    const QString target = platform::child(dataFolder, name);
-    if (platform::sameItem(file, target)) {
+    // A file outside the backup copy, or the data folder's own file, is
+    // refused before anything is asked or closed.
+    const QString target = dataFolderCare::restorePlace(file, backupCopy, dataFolder);
+    if (target.isEmpty() || platform::sameItem(file, target)) {
         platform::services().message(this, QStringLiteral("Nothing was restored."),
-                                     dataFolderCare::restoreOne(file, dataFolder));
+                                     dataFolderCare::restoreOne(file, backupCopy, dataFolder));
         return;
     }
+    const QString name = QDir(dataFolder).relativeFilePath(target);
     if (platform::itemInfo(target).kind != platform::ItemKind::Missing &&
         platform::services().ask(
             this, QStringLiteral("Replace \"%1\" with its backup copy?").arg(name),
@@ -185,11 +189,9 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
                            "be lost."),
             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
-    if (!projectStore::closeAllProjectWindows()) {
-        tellWindowStayedOpen(this);
+    if (!closeDataFolderWindows(this))
         return;
-    }
-    const QString error = dataFolderCare::restoreOne(file, dataFolder);
+    const QString error = dataFolderCare::restoreOne(file, backupCopy, dataFolder);
     dataFolderCare::reloadDataFolder();
     if (error.isEmpty())
         platform::services().message(this, dataFolderCare::kRestoredOneText);
@@ -284,10 +286,8 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
         }
     }
 
-    if (!projectStore::closeAllProjectWindows()) {
-        tellWindowStayedOpen(this);
+    if (!closeDataFolderWindows(this))
         return showDataPlace();
-    }
     if (adopt) {
         useDataFolder(previous, target);
         platform::services().message(this, doneText);
@@ -304,22 +304,21 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
             return showDataPlace();
         }
     }
-    if (replace && (!platform::moveToTrash(target) || platform::itemInfo(target).kind != platform::ItemKind::Missing)) {
-        platform::services().message(this, QStringLiteral("The data folder was not moved."),
-                                     QStringLiteral("The folder in %1 could not be moved to the Trash.").arg(place));
-        return showDataPlace();
-    }
 
     busy_ = true;
     dataFolderCare::Move move;
     {
         // A rename needs no progress; a copy to another disk does.
         std::unique_ptr<platform::ProgressWindow> progress;
-        move = dataFolderCare::moveFolder(previous, target, [&](qint64 done, qint64 total) {
+        const auto step = [&](qint64 done, qint64 total) {
             if (!progress)
                 progress = std::make_unique<platform::ProgressWindow>(this, QStringLiteral("Moving the data folder..."));
             return progress->step(done, total);
-        });
+        };
+        // The folder being replaced goes to the Trash only once the move
+        // has worked.
+        move = replace ? dataFolderCare::moveFolderReplacing(previous, target, step)
+                       : dataFolderCare::moveFolder(previous, target, step);
     }
     busy_ = false;
     if (!move.moved) {

@@ -1,7 +1,6 @@
 #include "preferences/syncWindow.h"
 
 #include "app/MenuBar21.h"
-#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/FolderSync.h"
@@ -181,14 +180,17 @@ void syncWindow::PushButton3_Action()
         platform::services().message(this, check.error);
         return;
     }
-    // The data folder changes under the application: no project window may
-    // write its old state over the new files.
+    // The data folder changes under the application: no window holding its
+    // content (a project, a list of links or items) may write its old state
+    // over the new files.
     const QString data = PrefsModule::gDataFolder;
     const bool dataFolder = platform::sameItem(check.folder1, data) || platform::sameItem(check.folder2, data);
-    if (dataFolder && !projectStore::closeAllProjectWindows()) {
-        platform::services().message(this, QStringLiteral("Nothing was synchronized."),
-                                     projectStore::kProjectWindowStayedOpenText);
-        return;
+    if (dataFolder) {
+        const QString stayed = dataFolderCare::closeDataFolderWindows();
+        if (!stayed.isEmpty()) {
+            platform::services().message(this, QStringLiteral("Nothing was synchronized."), stayed);
+            return;
+        }
     }
 
     setRunning(true);

@@ -2,6 +2,7 @@
 
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
+#include "settings/PrefsFile.h"
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
 
 namespace Globals {
@@ -26,8 +29,11 @@ void showBackupNotice(const QString& text)
 
 BackupResult doBackup()
 {
-    const QString data = PrefsModule::gDataFolder;
     const QString backup = PrefsModule::gBackupFolder;
+    // The data folder's own path, its links resolved: a data folder reached
+    // through a link is copied, not the link to it. Links inside it stay
+    // links in the copy.
+    const QString data = QFileInfo(PrefsModule::gDataFolder).canonicalFilePath();
     // Everything is checked before the previous copy goes to the Trash, so
     // that a backup that cannot be made never throws away the last good one.
     if (data.isEmpty() || !QFileInfo(data).isDir())
@@ -38,24 +44,36 @@ BackupResult doBackup()
         showBackupNotice(kBackupFolderMissingText);
         return BackupResult::BackupFolderMissing;
     }
-    const QString copy = platform::child(backup, QDir(QDir::cleanPath(data)).dirName());
+    // The copy has the name Restore looks for, whatever the data folder is
+    // called.
+    const QString copy = platform::child(backup, PrefsModule::kDataFolderName);
+    const platform::ItemKind previous = platform::itemInfo(copy).kind;
     // A backup folder inside the data folder would copy itself without
-    // end; a data folder that is the previous copy would go to the Trash.
+    // end; a data folder that is the previous copy would go to the Trash (a
+    // previous copy that is a link is replaced, not followed).
     if (fileManagerModule::isSameOrInside(backup, data) ||
-        fileManagerModule::isSameOrInside(data, copy)) {
+        (previous != platform::ItemKind::Link && fileManagerModule::isSameOrInside(data, copy))) {
         showBackupNotice(kBackupInsideDataText);
         return BackupResult::Refused;
     }
-    const QFileInfo old(copy);
-    if (old.exists() || old.isSymLink()) {
-        if (!platform::moveToTrash(copy) || QFileInfo::exists(copy)) {
-            showBackupNotice(kBackupTrashFailedText);
-            return BackupResult::Failed;
-        }
+    // The new copy is made whole beside the previous one; only then does
+    // the previous one make way. A copy that fails (a full disk) is removed
+    // and the previous one stays as it was.
+    const fileManagerModule::FolderCopy made =
+        fileManagerModule::copyFolderBeside(data, backup, QStringLiteral("backup"));
+    if (made.folder.isEmpty()) {
+        showBackupNotice(kBackupCopyFailedText.arg(std::max<qsizetype>(1, made.report.failed.size())) +
+                         QStringLiteral("\n\n") + made.report.failed.value(0));
+        return BackupResult::Failed;
     }
-    int failures = 0;
-    if (!fileManagerModule::copyAnyItem(data, backup, fileManagerModule::Existing::Keep, &failures)) {
-        showBackupNotice(kBackupCopyFailedText.arg(failures));
+    if (previous != platform::ItemKind::Missing &&
+        (!platform::moveToTrash(copy) || platform::itemInfo(copy).kind != platform::ItemKind::Missing)) {
+        QDir(made.folder).removeRecursively();
+        showBackupNotice(kBackupTrashFailedText);
+        return BackupResult::Failed;
+    }
+    if (!QDir().rename(made.folder, copy)) {
+        showBackupNotice(kBackupNotPlacedText.arg(QDir::toNativeSeparators(made.folder)));
         return BackupResult::Failed;
     }
     if (!gBackupMessageOff)

@@ -1,7 +1,9 @@
 #pragma once
-// The backup of the data folder: one copy of the whole data folder inside
-// the backup folder the user chose ("Hourvane4 Backup"). Each backup moves
-// the previous copy to the Trash and makes a fresh one.
+// The backup of the data folder: one copy of the whole data folder, always
+// named "Hourvane Projects", inside the backup folder the user chose
+// ("Hourvane4 Backup"). Each backup makes a new complete copy beside the
+// previous one and only then moves the previous one to the Trash, so a
+// backup that fails part-way (a full disk) leaves the last good copy.
 
 #include <QString>
 #include <functional>
@@ -18,9 +20,15 @@ inline const QString kBackupInsideDataText = QStringLiteral(
 inline const QString kBackupTrashFailedText = QStringLiteral(
     "Backup Failed. The previous backup could not be moved to the Trash, so no new backup was "
     "made.");
-// %1: the number of items that could not be copied.
+// %1: the number of items that could not be copied; the first of them,
+// with the reason, follows on a line of its own.
 inline const QString kBackupCopyFailedText = QStringLiteral(
-    "Backup Failed. %1 item(s) of the data folder could not be copied into the backup folder.");
+    "Backup Failed. %1 item(s) of the data folder could not be copied into the backup folder, so the "
+    "previous backup was kept as it was. A backup needs room for its new copy beside the previous one.");
+// %1: where the complete new copy was left.
+inline const QString kBackupNotPlacedText = QStringLiteral(
+    "Backup Failed. The new backup could not be given its name; it is in %1, and the previous backup is "
+    "in the Trash.");
 
 // Shows a text in the backup notice window. The preferences subsystem
 // installs its notice window here; while none is installed the text goes
@@ -34,7 +42,8 @@ enum class BackupResult {
     NoBackupFolder,      // no backup folder chosen: nothing done, nothing shown
     BackupFolderMissing, // the backup folder does not exist (disk not mounted)
     Refused,             // the backup folder and the data folder overlap
-    Failed,              // the old copy could not be trashed, or items could not be copied
+    Failed,              // items could not be copied (the previous copy is kept), or the
+                         // previous copy could not be moved to the Trash
 };
 
 // Makes the backup and reports the outcome in the backup notice. Does not

@@ -175,6 +175,25 @@ TreeCopy mergeFolder(const QString& source, const QString& target, const Step& s
     return report;
 }
 
+FolderCopy copyFolderBeside(const QString& source, const QString& parent, const QString& kind, const Step& step)
+{
+    FolderCopy copy;
+    const QString made = platform::hiddenName(parent, kind);
+    if (!QDir().mkdir(made)) {
+        copy.report.failed << failure(source, QStringLiteral("no folder could be made in %1").arg(parent));
+        return copy;
+    }
+    copy.report = mergeFolder(source, made, step);
+    if (!copy.report.ok()) {
+        QDir(made).removeRecursively();
+        return copy;
+    }
+    QFile::setPermissions(made, QFileInfo(source).permissions());
+    platform::setModified(made, platform::itemInfo(source).modified);
+    copy.folder = made;
+    return copy;
+}
+
 QStringList replacedBy(const QString& source, const QString& target)
 {
     QStringList out;

@@ -50,6 +50,18 @@ struct TreeCopy {
 // links and never followed.
 TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step = {});
 
+// A complete copy of the folder source (as mergeFolder makes it, with the
+// folder's own time and permissions) under a new hidden name of the given
+// kind in the folder parent (platform::hiddenName). When the copy is not
+// complete (an item failed, or the step cancelled it) it is removed again
+// and folder is "".
+struct FolderCopy {
+    QString folder; // the complete copy
+    TreeCopy report;
+};
+FolderCopy copyFolderBeside(const QString& source, const QString& parent, const QString& kind,
+                            const Step& step = {});
+
 // The files and links of target that mergeFolder(source, target) would
 // replace, as paths relative to target.
 QStringList replacedBy(const QString& source, const QString& target);

@@ -122,14 +122,17 @@ void RegularItemsWindow::getItems()
     for (const QStringList& cells :
          sideFiles::readRegularItems(PrefsModule::gDataFolder, spec_.fileName, spec_.fieldCount))
         ListBox1->AddRow(cells);
+    savedItems_ = items();
 }
 
 bool RegularItemsWindow::saveItems()
 {
     QString error;
     if (PrefsModule::dataFolderReady(this, &error) &&
-        sideFiles::writeRegularItems(PrefsModule::gDataFolder, spec_.fileName, items(), &error))
+        sideFiles::writeRegularItems(PrefsModule::gDataFolder, spec_.fileName, items(), &error)) {
+        savedItems_ = items();
         return true;
+    }
     sidewindows::reportFailure(
         this, QStringLiteral("The list could not be saved in \"%1\".").arg(spec_.fileName), error);
     return false;
@@ -168,6 +171,16 @@ void RegularItemsWindow::PushButton1_Action()
     // nothing typed is lost.
     if (saveItems())
         close();
+}
+
+bool RegularItemsWindow::saveAndClose()
+{
+    if (ListBox1->EditRow() >= 0)
+        ListBox1->EndEdit(true);
+    if (items() != savedItems_ && !saveItems())
+        return false;
+    close();
+    return true;
 }
 
 // ---- regular expenses ----------------------------------------------------

@@ -50,6 +50,10 @@ public:
     // telling the user, when it could not be written).
     void getItems();
     bool saveItems();
+    // Before the data folder's files are rewritten under the window: a
+    // list the user changed is saved (as OK would), and the window closes;
+    // false (the user told, the window open) when it could not be saved.
+    bool saveAndClose();
 
     // Applies the selected item to the project window; false when there is
     // no selected item, no project window, or (sessions) no selected session.
@@ -77,6 +81,7 @@ protected:
     QStringList selectedItem() const;
 
     Form spec_;
+    QList<QStringList> savedItems_; // the rows as last read or written
 };
 
 class regExpensesWindow : public RegularItemsWindow {

@@ -1,6 +1,7 @@
 #include "sidewindows/SideWindows.h"
 
 #include "app/App.h"
+#include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 #include "sidewindows/RegularItemsWindow.h"
@@ -31,6 +32,21 @@ void registerSideWindows()
                        [] { regularSessions::openFor(Module1::gFrontLogWindow.data()); });
     a->setWindowOpener(QStringLiteral("categorysWindow"),
                        [] { categorysWindow::openFor(Module1::gFrontLogWindow.data()); });
+}
+
+bool closeDataWindows()
+{
+    bool closed = true;
+    const auto close = [&closed](auto* w) {
+        if (w && !w->saveAndClose())
+            closed = false;
+    };
+    close(platform::existing<fileWindow>());
+    close(platform::existing<regExpensesWindow>());
+    close(platform::existing<regularFlatRateWindow>());
+    close(platform::existing<regularSessions>());
+    close(platform::existing<categorysWindow>());
+    return closed;
 }
 
 } // namespace sidewindows

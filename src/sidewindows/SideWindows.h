@@ -7,4 +7,12 @@
 
 namespace sidewindows {
 void registerSideWindows();
+
+// Before the data folder's files are rewritten or it moves (a
+// synchronisation, a restore, another data folder): every open side window
+// that holds data-folder content (resource links, regular items, session
+// categories) saves what the user changed in it and closes, so that none
+// writes its old list over the new files later. False when one could not
+// save (it told the user and stays open).
+bool closeDataWindows();
 } // namespace sidewindows

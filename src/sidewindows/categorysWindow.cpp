@@ -70,6 +70,7 @@ void categorysWindow::categoryBox_Open()
             categoryBox->AddRow(name);
     }
     categoryBox->ColumnType(0, platform::ListBox::TypeEditable);
+    shownNames_ = names();
 }
 
 void categorysWindow::PushButton1_Action()
@@ -105,4 +106,15 @@ bool categorysWindow::PushButton3_Action()
 void categorysWindow::PushButton4_Action()
 {
     close();
+}
+
+bool categorysWindow::saveAndClose()
+{
+    if (categoryBox->EditRow() >= 0)
+        categoryBox->EndEdit(true);
+    if (names() == shownNames_) {
+        close();
+        return true;
+    }
+    return PushButton3_Action();
 }

@@ -31,4 +31,11 @@ public:
     // False when the file could not be written (the user is told).
     bool PushButton3_Action();
     void PushButton4_Action();
+    // Before the data folder's files are rewritten under the window: names
+    // the user changed are saved (as Save would), and the window closes;
+    // false (the user told, the window open) when they could not be saved.
+    bool saveAndClose();
+
+private:
+    QStringList shownNames_; // the names as the window was opened with
 };

@@ -136,9 +136,14 @@ void fileWindow::addFile(const QString& path)
     addLink(QFileInfo(path).fileName(), sideFiles::savedPath(path));
 }
 
+namespace {
+QString listText(const QList<sideFiles::Link>& links) { return sideFiles::linkListText(links) + u'\n'; }
+} // namespace
+
 void fileWindow::getFileList()
 {
     ListBox1->DeleteAllRows();
+    savedText_.clear();
     if (listFile.isEmpty() || !QFileInfo(listFile).isFile())
         return;
     platform::TextReader reader(listFile);
@@ -146,6 +151,7 @@ void fileWindow::getFileList()
         return;
     for (const sideFiles::Link& l : sideFiles::parseLinkList(reader.readAll()))
         addLink(l.name, l.value);
+    savedText_ = listText(links());
 }
 
 bool fileWindow::saveFileList()
@@ -156,17 +162,25 @@ bool fileWindow::saveFileList()
         return true;
     // The "File Lists" folder is made when missing, the data folder is not:
     // when it has gone, the user chooses, and the list goes where they chose.
+    const QString text = listText(links());
     QString error;
     if (!PrefsModule::dataFolderReady(this, &error)) {
         if (PrefsModule::askingForDataFolder())
             return false;
     } else {
-        listFile = sideFiles::linkListFile(PrefsModule::gDataFolder, listFile);
+        const QString file = sideFiles::linkListFile(PrefsModule::gDataFolder, listFile);
+        // Unchanged since it was read or written: the file keeps its bytes
+        // and its time (a newer time would win the next synchronisation).
+        if (text == savedText_ && file == listFile && QFileInfo(file).isFile())
+            return true;
+        listFile = file;
         const QString folder = QFileInfo(listFile).absolutePath();
         if (!QDir().mkpath(folder))
             error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
-        else if (platform::writeText(listFile, sideFiles::linkListText(links()) + u'\n', &error))
+        else if (platform::writeText(listFile, text, &error)) {
+            savedText_ = text;
             return true;
+        }
     }
     sidewindows::reportFailure(this, QStringLiteral("The resource links could not be saved."),
                                error);
@@ -289,6 +303,14 @@ void fileWindow::BevelButton2_Action()
 void fileWindow::PushButton1_Action()
 {
     close();
+}
+
+bool fileWindow::saveAndClose()
+{
+    if (!saveFileList())
+        return false;
+    close(); // writes nothing more: the list is saved
+    return true;
 }
 
 void fileWindow::AddtoRecentTimer_Action()

@@ -4,7 +4,9 @@
 // data folder. The window is tied to the project it was opened for: it
 // reads and writes that project's list whichever project window comes to
 // the front meanwhile. Additions write at once, removals and renames when
-// the window closes; removing the last link deletes the file.
+// the window closes; removing the last link deletes the file. The file is
+// written only when the list differs from what was last read or written,
+// so a window looked at never gives an untouched list a newer time.
 
 #include "sidewindows/SideFiles.h"
 #include "sidewindows/SideWindow.h"
@@ -44,6 +46,10 @@ public:
     void getFileList();
     // False (the user told) when the file could not be written.
     bool saveFileList();
+    // Saves the list and closes, before the data folder's files are
+    // rewritten under the window; false (the user told, the window open)
+    // when the list could not be saved.
+    bool saveAndClose();
 
     void ListBox1_Open();
     void ListBox1_Change();
@@ -63,4 +69,5 @@ protected:
 private:
     void setRowPicture(int row, const QString& value);
     QString nameBeforeEdit_; // the name of the row being renamed
+    QString savedText_;      // the list's text as last read or written
 };
