@@ -168,6 +168,13 @@ struct ProjectTotals {
 ProjectTotals projectTotals(QList<ListRow> sessions, const QList<ListRow>& expenses,
                             const QList<ListRow>& flatRates, const QList<ListRow>& payments,
                             const ProjectOptions& options);
+// The same after the sessions' totals have been computed (recalcTotalMins2
+// on the rows as they stand): the item lists and the grand total, which
+// depend on them but not the other way round. The window, whose session
+// totals are costly, recomputes these whenever any figure changes.
+ProjectTotals projectTotals(const SessionTotals& sessions, const QList<ListRow>& expenses,
+                            const QList<ListRow>& flatRates, const QList<ListRow>& payments,
+                            const ProjectOptions& options);
 
 // Recalculates every row of the four lists and all totals, as after a
 // project has been loaded.
