@@ -116,6 +116,11 @@ ListTotal totalExpenses(const QList<ListRow>& rows, const QString& currency,
 ListTotal totalFlatRates(const QList<ListRow>& rows, const QString& currency);
 // Sum of column 2 of the unbilled rows; "-" in front when negative.
 ListTotal totalPayments(const QList<ListRow>& rows, const QString& currency);
+// The cells of a row that these totals read, besides the check mark: a
+// caller may hand them rows that hold only these.
+inline constexpr int kExpenseTotalsColumns[] = {itemCol::Total};
+inline constexpr int kFlatRateTotalsColumns[] = {itemCol::Total};
+inline constexpr int kPaymentTotalsColumns[] = {itemCol::Amount};
 
 // ---- Travel and grand total ---------------------------------------------
 

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 using platform::ListBox;
 using sessionMath::ListRow;
@@ -69,19 +70,20 @@ QList<ListRow> rowsOf(const ListBox* list)
     return rows;
 }
 
-// The session rows as the totals read them: only the cells they use, the
-// others left empty. Copying all thirteen cells of ten thousand rows, twice
-// while a project opens, was a large part of opening it.
-QList<ListRow> totalsRowsOf(const ListBox* list)
+// A list's rows as a total reads them: only the cells it uses, the others
+// left empty. Copying all thirteen cells of ten thousand session rows, twice
+// while a project opens, was a large part of opening it; the item totals
+// are rebuilt after every change of any figure.
+QList<ListRow> totalsRowsOf(const ListBox* list, std::span<const int> columns)
 {
     QList<ListRow> rows;
     const int n = list->ListCount();
     rows.reserve(n);
+    const int width = *std::max_element(columns.begin(), columns.end()) + 1;
     for (int row = 0; row < n; ++row) {
         ListRow r;
-        r.cells.resize(*std::max_element(std::begin(totals::kSessionTotalsColumns),
-                                         std::end(totals::kSessionTotalsColumns)) + 1);
-        for (const int c : totals::kSessionTotalsColumns)
+        r.cells.resize(width);
+        for (const int c : columns)
             r.cells[c] = list->Cell(row, c);
         r.checked = list->CellCheck(row, 0);
         rows.append(std::move(r));
@@ -143,7 +145,7 @@ void logWindow::recalcTotalMins2()
 {
     if (!listbox1 || !StaticText19 || !StaticText10 || !TaxCheckBox || !taxFld || !Editfield1)
         return; // the form is still being built
-    QList<ListRow> rows = totalsRowsOf(listbox1);
+    QList<ListRow> rows = totalsRowsOf(listbox1, totals::kSessionTotalsColumns);
     const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this));
     for (int row = 0; row < rows.size(); ++row) {
         if (!rows[row].checked)
@@ -313,8 +315,11 @@ void logWindow::doTravelExpenses()
 {
     if (!EditField2 || !EditField3 || !EditField4 || !TaxCheckBox || !taxFld)
         return; // the form is still being built
-    EditField4->setText(totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(),
-                                              taxFld->text()));
+    const QString amount =
+        totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(), taxFld->text());
+    if (amount == EditField4->text())
+        return;
+    EditField4->setText(amount);
     // The expenses total counts the travel amount: whatever moved the one
     // (distance, rate, tax) moves the other and the grand total.
     doGrandTotal();
@@ -335,7 +340,9 @@ void logWindow::doGrandTotal()
     o.balance = myBalance;
     o.discount = myDiscount;
     const totals::ProjectTotals t =
-        totals::projectTotals(sessionTotals_, rowsOf(exBox), rowsOf(frbox), rowsOf(paymentBox), o);
+        totals::projectTotals(sessionTotals_, totalsRowsOf(exBox, totals::kExpenseTotalsColumns),
+                              totalsRowsOf(frbox, totals::kFlatRateTotalsColumns),
+                              totalsRowsOf(paymentBox, totals::kPaymentTotalsColumns), o);
     expensesTotal = t.expenses.sum;
     totalExFld->setText(t.expenses.text);
     flatrateTotal = t.flatRates.sum;
