@@ -473,37 +473,19 @@ TEST(TotalsGrand, WholeProjectRecalculated)
     EXPECT_EQ(t.grand.text, s("148.00"));            // 110 + 30 + 28 - 30 + 12 - 2
     EXPECT_EQ(cell(sessions[1], sessionCol::Amount), QString()); // billed: untouched
     EXPECT_EQ(flatRates[1].cells[itemCol::Amount], s("50.00"));
-}
 
-TEST(TotalsGrand, ItemTotalsOnTopOfTheSessionTotalsAreTheWholeProjects)
-{
     // The window builds the item totals and the grand total on the session
-    // totals of its last recalculation; with those current, every figure is
-    // the one the file's writer computes from the rows.
-    QList<ListRow> sessions{session("9:00 AM", "10:40 AM", "0", "")};
-    QList<ListRow> expenses{item("20", "10"), item("5", "", true)};
-    QList<ListRow> flatRates{item("30")};
-    QList<ListRow> payments{item("-5"), item("10")};
-    ProjectOptions o;
-    o.sessions = rate("60");
-    o.sessions.taxOn = true;
-    o.sessions.taxPercent = s("10");
-    o.travelAmount = s("55.00");
-    o.balance = s("5");
-    o.discount = s("3");
-
-    const ProjectTotals whole = recalcProject(sessions, expenses, flatRates, payments, o);
-    const SessionTotals own = totals::recalcTotalMins2(sessions, o.sessions);
-    const ProjectTotals built = projectTotals(own, expenses, flatRates, payments, o);
-    for (const auto& [mine, theirs] : {std::pair{built.sessions.chargesText, whole.sessions.chargesText},
-                                       std::pair{built.expenses.text, whole.expenses.text},
-                                       std::pair{built.flatRates.text, whole.flatRates.text},
-                                       std::pair{built.payments.text, whole.payments.text},
-                                       std::pair{built.grand.text, whole.grand.text}})
-        EXPECT_EQ(mine, theirs);
-    EXPECT_EQ(built.expenses.text, s("77.00"));  // 22 + travel 55
-    EXPECT_EQ(built.grand.text, s("214.00"));    // 110 + 77 + 30 - 5 + 5 - 3
-
-    // Session totals of nothing (no recalculation yet) count no charges.
-    EXPECT_EQ(projectTotals(SessionTotals{}, expenses, flatRates, payments, o).grand.text, s("104.00")); // 77 + 30 - 5 + 5 - 3
+    // totals of its last recalculation: with those current, every figure is
+    // the one computed from all the rows.
+    const ProjectTotals built =
+        projectTotals(totals::recalcTotalMins2(sessions, o.sessions), expenses, flatRates, payments, o);
+    for (const auto& [mine, whole] : {std::pair{built.sessions.chargesText, t.sessions.chargesText},
+                                      std::pair{built.expenses.text, t.expenses.text},
+                                      std::pair{built.flatRates.text, t.flatRates.text},
+                                      std::pair{built.payments.text, t.payments.text},
+                                      std::pair{built.grand.text, t.grand.text}})
+        EXPECT_EQ(mine, whole);
+    // Before any recalculation the sessions count no charges.
+    EXPECT_EQ(projectTotals(SessionTotals{}, expenses, flatRates, payments, o).grand.text,
+              s("38.00")); // 30 + 28 - 30 + 12 - 2
 }
