@@ -474,4 +474,19 @@ TEST(TotalsGrand, WholeProjectRecalculated)
     EXPECT_EQ(t.grand.text, s("148.00"));            // 110 + 30 + 28 - 30 + 12 - 2
     EXPECT_EQ(cell(sessions[1], sessionCol::Amount), QString()); // billed: untouched
     EXPECT_EQ(flatRates[1].cells[itemCol::Amount], s("50.00"));
+
+    // The window builds the item totals and the grand total on the session
+    // totals of its last recalculation: with those current, every figure is
+    // the one computed from all the rows.
+    const ProjectTotals built =
+        projectTotals(totals::recalcTotalMins2(sessions, o.sessions), expenses, flatRates, payments, o);
+    for (const auto& [mine, whole] : {std::pair{built.sessions.chargesText, t.sessions.chargesText},
+                                      std::pair{built.expenses.text, t.expenses.text},
+                                      std::pair{built.flatRates.text, t.flatRates.text},
+                                      std::pair{built.payments.text, t.payments.text},
+                                      std::pair{built.grand.text, t.grand.text}})
+        EXPECT_EQ(mine, whole);
+    // Before any recalculation the sessions count no charges.
+    EXPECT_EQ(projectTotals(SessionTotals{}, expenses, flatRates, payments, o).grand.text,
+              s("38.00")); // 30 + 28 - 30 + 12 - 2
 }

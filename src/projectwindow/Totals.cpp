@@ -245,8 +245,15 @@ ProjectTotals projectTotals(QList<ListRow> sessions, const QList<ListRow>& expen
                             const QList<ListRow>& flatRates, const QList<ListRow>& payments,
                             const ProjectOptions& options)
 {
+    return projectTotals(recalcTotalMins2(sessions, options.sessions), expenses, flatRates, payments, options);
+}
+
+ProjectTotals projectTotals(const SessionTotals& sessions, const QList<ListRow>& expenses,
+                            const QList<ListRow>& flatRates, const QList<ListRow>& payments,
+                            const ProjectOptions& options)
+{
     ProjectTotals t;
-    t.sessions = recalcTotalMins2(sessions, options.sessions);
+    t.sessions = sessions;
     t.expenses = totalExpenses(expenses, options.currency, options.travelAmount);
     t.flatRates = totalFlatRates(flatRates, options.currency);
     t.payments = totalPayments(payments, options.currency);

@@ -116,6 +116,11 @@ ListTotal totalExpenses(const QList<ListRow>& rows, const QString& currency,
 ListTotal totalFlatRates(const QList<ListRow>& rows, const QString& currency);
 // Sum of column 2 of the unbilled rows; "-" in front when negative.
 ListTotal totalPayments(const QList<ListRow>& rows, const QString& currency);
+// The cells of a row that these totals read, besides the check mark: a
+// caller may hand them rows that hold only these.
+inline constexpr int kExpenseTotalsColumns[] = {itemCol::Total};
+inline constexpr int kFlatRateTotalsColumns[] = {itemCol::Total};
+inline constexpr int kPaymentTotalsColumns[] = {itemCol::Amount};
 
 // ---- Travel and grand total ---------------------------------------------
 
@@ -166,6 +171,13 @@ struct ProjectTotals {
 // (recalcTotalMins2, on a copy), the item lists summed from their cells,
 // the grand total built from those texts. The rows are not changed.
 ProjectTotals projectTotals(QList<ListRow> sessions, const QList<ListRow>& expenses,
+                            const QList<ListRow>& flatRates, const QList<ListRow>& payments,
+                            const ProjectOptions& options);
+// The same after the sessions' totals have been computed (recalcTotalMins2
+// on the rows as they stand): the item lists and the grand total, which
+// depend on them but not the other way round. The window, whose session
+// totals are costly, recomputes these whenever any figure changes.
+ProjectTotals projectTotals(const SessionTotals& sessions, const QList<ListRow>& expenses,
                             const QList<ListRow>& flatRates, const QList<ListRow>& payments,
                             const ProjectOptions& options);
 

@@ -845,18 +845,10 @@ bool logWindow::eventFilter(QObject* watched, QEvent* event)
         notesFld_LostFocus();
     else if (watched == invNumFld && t == QEvent::FocusOut)
         invNumFld_LostFocus();
-    else if (watched == Editfield1 && t == QEvent::FocusIn)
-        Editfield1_GotFocus();
-    else if (watched == Editfield1 && t == QEvent::FocusOut)
-        Editfield1_LostFocus();
     else if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && watched->isWidgetType()) {
         auto* field = qobject_cast<QLineEdit*>(watched);
-        if (field && figureFields().contains(field)) {
-            if (t == QEvent::FocusIn)
-                figureOnFocus_ = field->text();
-            else
-                figureFieldLeft(field);
-        }
+        if (field && (field == Editfield1 || figureFields().contains(field)))
+            figureFocusChanged(field, t == QEvent::FocusIn);
     }
     return WindowMenuWindow::eventFilter(watched, event);
 }

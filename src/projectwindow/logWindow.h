@@ -21,6 +21,7 @@
 #include "platform/Timer.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/controls/Toolbars.h"
 
@@ -445,13 +446,18 @@ public:
     // Project data file.
     // Writes the project data file from the controls and properties. A
     // read-only view (AutoButton3 hidden) and the titles "Sessions Log" and
-    // " - " write nothing; a save that cannot be made (no data folder, a
+    // " - " write nothing. A figure field that holds the focus is checked
+    // first, as leaving it would check it, so the file never takes text
+    // that is no amount. A save that cannot be made (no data folder, a
     // title that is no file name, a failed write) tells the user once,
-    // until a save succeeds again. The file is replaced atomically. A data
-    // folder gone since the start is asked about (PrefsModule::dataFolderReady),
-    // never made again behind the user's back. True when the file was
-    // written or nothing was to be written.
+    // until a save succeeds again; saveAskedFor() always tells. The file is
+    // replaced atomically. A data folder gone since the start is asked about
+    // (PrefsModule::dataFolderReady), never made again behind the user's
+    // back. True when the file was written or nothing was to be written.
     bool saveTheData();
+    // The save the user chose (the Save command): its failure is told even
+    // when an automatic save has told one already.
+    bool saveAskedFor();
     // The window's title and the six page headings name the project.
     void setProjectName(const QString& name);
     // The heading of a page (PagePanel1's numbering), as the header bar
@@ -740,6 +746,9 @@ private:
     // Lists and totals: the billed mark of the row in the undo record, and
     // the list helpers.
     bool undoChecked_ = false;
+    // The session totals of the last recalculation, which the other totals
+    // are built on.
+    totals::SessionTotals sessionTotals_;
     // Money typed into a cell or the rate field: the text the cell held when
     // its editing began (and the rate field's when it got the focus), put
     // back when the typed text does not read as an amount.
@@ -757,6 +766,14 @@ private:
     QList<QLineEdit*> figureFields() const;
     QString figureOnFocus_;
     void figureFieldLeft(QLineEdit* field);
+    // The figure field (one of figureFields() or the rate field) that holds
+    // the focus; a save checks its text first (checkFigureInEdit).
+    QPointer<QLineEdit> figureInEdit_;
+    void figureFocusChanged(QLineEdit* field, bool in);
+    void checkFigureInEdit();
+    // True (after telling the user and putting the earlier rate back) when
+    // the rate field's text is no amount.
+    bool refusedRate();
     void rememberEditedCell(platform::ListBox* list, int row, int column);
     // True (after telling the user and putting the earlier text back) when
     // the cell's text is no amount.

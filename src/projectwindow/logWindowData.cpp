@@ -182,12 +182,19 @@ bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
 {
     // Saves run on deactivation and from timers: one message per failure,
     // not one per attempt (a message box would itself deactivate the window
-    // and ask for the next save).
+    // and ask for the next save). A save the user chose clears the mark
+    // first (saveAskedFor).
     if (saveFailureShown_)
         return false;
     saveFailureShown_ = true;
     platform::services().message(this, text, detail);
     return true;
+}
+
+bool logWindow::saveAskedFor()
+{
+    saveFailureShown_ = false;
+    return saveTheData();
 }
 
 bool logWindow::saveTheData()
@@ -198,6 +205,7 @@ bool logWindow::saveTheData()
         return true;
     if (!maySave())
         return true;
+    checkFigureInEdit();
     connectStatusRewrite();
 
     const QString notSaved = QStringLiteral("This project could not be saved.");

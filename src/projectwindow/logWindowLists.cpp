@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 
 using platform::ListBox;
 using sessionMath::ListRow;
@@ -69,19 +70,20 @@ QList<ListRow> rowsOf(const ListBox* list)
     return rows;
 }
 
-// The session rows as the totals read them: only the cells they use, the
-// others left empty. Copying all thirteen cells of ten thousand rows, twice
-// while a project opens, was a large part of opening it.
-QList<ListRow> totalsRowsOf(const ListBox* list)
+// A list's rows as a total reads them: only the cells it uses, the others
+// left empty. Copying all thirteen cells of ten thousand session rows, twice
+// while a project opens, was a large part of opening it; the item totals
+// are rebuilt after every change of any figure.
+QList<ListRow> totalsRowsOf(const ListBox* list, std::span<const int> columns)
 {
     QList<ListRow> rows;
     const int n = list->ListCount();
     rows.reserve(n);
+    const int width = *std::max_element(columns.begin(), columns.end()) + 1;
     for (int row = 0; row < n; ++row) {
         ListRow r;
-        r.cells.resize(*std::max_element(std::begin(totals::kSessionTotalsColumns),
-                                         std::end(totals::kSessionTotalsColumns)) + 1);
-        for (const int c : totals::kSessionTotalsColumns)
+        r.cells.resize(width);
+        for (const int c : columns)
             r.cells[c] = list->Cell(row, c);
         r.checked = list->CellCheck(row, 0);
         rows.append(std::move(r));
@@ -143,7 +145,7 @@ void logWindow::recalcTotalMins2()
 {
     if (!listbox1 || !StaticText19 || !StaticText10 || !TaxCheckBox || !taxFld || !Editfield1)
         return; // the form is still being built
-    QList<ListRow> rows = totalsRowsOf(listbox1);
+    QList<ListRow> rows = totalsRowsOf(listbox1, totals::kSessionTotalsColumns);
     const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this));
     for (int row = 0; row < rows.size(); ++row) {
         if (!rows[row].checked)
@@ -156,6 +158,7 @@ void logWindow::recalcTotalMins2()
         theTax = *t.tax;
     Globals::gTimeCharges = t.charges;
     StaticText10->setText(t.chargesText);
+    sessionTotals_ = t;
     doGrandTotal();
 }
 
@@ -297,29 +300,12 @@ void logWindow::addExpense(const QString& date, const QString& description, cons
     totalExpenses();
 }
 
-void logWindow::totalExpenses()
-{
-    const totals::ListTotal t = totals::totalExpenses(rowsOf(exBox), windowCurrency(*this), EditField4->text());
-    expensesTotal = t.sum;
-    totalExFld->setText(t.text);
-    doGrandTotal();
-}
-
-void logWindow::totalFlatRates()
-{
-    const totals::ListTotal t = totals::totalFlatRates(rowsOf(frbox), windowCurrency(*this));
-    flatrateTotal = t.sum;
-    totalFrFld->setText(t.text);
-    doGrandTotal();
-}
-
-void logWindow::doTotalPayments()
-{
-    const totals::ListTotal t = totals::totalPayments(rowsOf(paymentBox), windowCurrency(*this));
-    paymentsTotal = t.sum;
-    totalPayments->setText(t.text);
-    doGrandTotal();
-}
+// Each list's total is one of the figures the grand total is built from:
+// they are all recomputed together (doGrandTotal), so that none is left
+// standing from before a change that moved it.
+void logWindow::totalExpenses() { doGrandTotal(); }
+void logWindow::totalFlatRates() { doGrandTotal(); }
+void logWindow::doTotalPayments() { doGrandTotal(); }
 
 // ---- travel and grand total ----------------------------------------------------
 
@@ -327,24 +313,49 @@ void logWindow::doTravel() { doTravelExpenses(); }
 
 void logWindow::doTravelExpenses()
 {
-    EditField4->setText(totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(),
-                                              taxFld->text()));
+    if (!EditField2 || !EditField3 || !EditField4 || !TaxCheckBox || !taxFld)
+        return; // the form is still being built
+    const QString amount =
+        totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(), taxFld->text());
+    if (amount == EditField4->text())
+        return;
+    EditField4->setText(amount);
+    // The expenses total counts the travel amount: whatever moved the one
+    // (distance, rate, tax) moves the other and the grand total.
+    doGrandTotal();
 }
 
 void logWindow::doGrandTotal()
 {
-    if (!grandTotalFld || !StaticText10 || !totalExFld || !totalFrFld || !totalPayments)
+    if (!grandTotalFld || !totalExFld || !totalFrFld || !totalPayments || !EditField4 || !exBox || !frbox
+        || !paymentBox)
         return; // the form is still being built
-    const totals::GrandTotal g = totals::doGrandTotal({StaticText10->text(), totalExFld->text(),
-                                                       totalFrFld->text(), totalPayments->text(), myBalance,
-                                                       myDiscount});
-    grandTotalAmt = g.amount;
+    // The item totals and the grand total as the file's writer computes
+    // them, from the session totals of the last recalculation (every change
+    // of a session, the rate or the tax makes one) and the lists and fields
+    // as they stand.
+    totals::ProjectOptions o;
+    o.currency = windowCurrency(*this);
+    o.travelAmount = EditField4->text();
+    o.balance = myBalance;
+    o.discount = myDiscount;
+    const totals::ProjectTotals t =
+        totals::projectTotals(sessionTotals_, totalsRowsOf(exBox, totals::kExpenseTotalsColumns),
+                              totalsRowsOf(frbox, totals::kFlatRateTotalsColumns),
+                              totalsRowsOf(paymentBox, totals::kPaymentTotalsColumns), o);
+    expensesTotal = t.expenses.sum;
+    totalExFld->setText(t.expenses.text);
+    flatrateTotal = t.flatRates.sum;
+    totalFrFld->setText(t.flatRates.text);
+    paymentsTotal = t.payments.sum;
+    totalPayments->setText(t.payments.text);
+    grandTotalAmt = t.grand.amount;
     // Totals recomputed while a project is being read, or again when the
     // window comes to the front, change nothing the user did: the file's
     // changed flag follows a grand total that moved.
-    if (g.text != grandTotalFld->text() && !Globals::gOpeningProject && !settlingAfterOpen_)
+    if (t.grand.text != grandTotalFld->text() && !Globals::gOpeningProject && !settlingAfterOpen_)
         projChanged = true;
-    grandTotalFld->setText(g.text);
+    grandTotalFld->setText(t.grand.text);
 }
 
 // ---- currency labels -----------------------------------------------------------
@@ -719,17 +730,23 @@ void logWindow::paymentBox_CellLostFocus(int row, int column)
 
 // ---- the rate field ------------------------------------------------------------
 
+bool logWindow::refusedRate()
+{
+    if (platform::readAmount(Editfield1->text()))
+        return false;
+    // Not a rate: the rate the field had stays, and no session is repriced
+    // (putting it back reprices those that follow the field).
+    const QString typed = Editfield1->text();
+    Editfield1->setText(rateOnFocus_);
+    ratechanged = false;
+    tellNotAnAmount(typed);
+    return true;
+}
+
 void logWindow::Editfield1_LostFocus()
 {
-    if (!platform::readAmount(Editfield1->text())) {
-        // Not a rate: the rate the field had stays, and no session is
-        // repriced (putting it back reprices those that follow the field).
-        const QString typed = Editfield1->text();
-        Editfield1->setText(rateOnFocus_);
-        ratechanged = false;
-        tellNotAnAmount(typed);
+    if (refusedRate())
         return;
-    }
     if (ratechanged && listbox1->ListCount() > 0) {
         const int answer = platform::services().ask(
             this, QStringLiteral("Do you want to apply the new rate to existing sessions?"),
@@ -759,6 +776,43 @@ void logWindow::figureFieldLeft(QLineEdit* field)
     // Setting the text runs the field's change handler: the totals follow.
     field->setText(figureOnFocus_);
     tellNotAnAmount(typed);
+}
+
+void logWindow::figureFocusChanged(QLineEdit* field, bool in)
+{
+    if (in) {
+        figureInEdit_ = field;
+        if (field == Editfield1)
+            Editfield1_GotFocus();
+        else
+            figureOnFocus_ = field->text();
+        return;
+    }
+    if (figureInEdit_ == field)
+        figureInEdit_ = nullptr;
+    if (field == Editfield1)
+        Editfield1_LostFocus();
+    else
+        figureFieldLeft(field);
+}
+
+void logWindow::checkFigureInEdit()
+{
+    // A save while the focus is still in a figure field (the Save command,
+    // the autosave timer, a close) takes the figure through the check that
+    // leaving the field makes; without it the typed letters would reach
+    // the file. What passes becomes the text that a later refusal puts
+    // back, so that the window keeps what the file holds.
+    QLineEdit* field = figureInEdit_;
+    if (!field)
+        return;
+    if (field == Editfield1) {
+        refusedRate();
+        rateOnFocus_ = Editfield1->text();
+        return;
+    }
+    figureFieldLeft(field);
+    figureOnFocus_ = field->text();
 }
 
 // ---- billed marks and status ---------------------------------------------------

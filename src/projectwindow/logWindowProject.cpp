@@ -737,7 +737,7 @@ bool logWindow::FileClose_Action()
 
 bool logWindow::fileSave_Action()
 {
-    saveTheData();
+    saveAskedFor();
     return true;
 }
 

@@ -1,0 +1,293 @@
+// The figures of a project window on their way to the file and the invoice:
+// every change that moves one total leaves all of them as the file's writer
+// computes them; a figure still being typed when a save comes is checked
+// before the file takes it; a save the user chose always tells its failure.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/MenuBar21.h"
+#include "invoice/InvoiceModule.h"
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Menus.h"
+#include "platform/RecordingGraphics.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+FakeServices& fakeServices();
+
+namespace {
+
+const QString kTitle = QStringLiteral("Acme - Website");
+const QString kNotAnAmount = QStringLiteral("Please enter numbers only.");
+const QString kSaveFailed = QStringLiteral("This project could not be saved.");
+
+void addItem(platform::ListBox* list, const char* amount)
+{
+    list->AddRow(QStringList{"2026-12-02", "item", QString::fromUtf8(amount), "0", QString(), QString(),
+                             "notbilled", QString()});
+}
+
+// The money figures of a project: the travel amount and every total.
+struct Figures {
+    QString time, charges, travel, expenses, flatRates, payments, grand;
+    bool operator==(const Figures&) const = default;
+};
+
+void PrintTo(const Figures& f, std::ostream* os)
+{
+    *os << QStringList{f.time, f.charges, f.travel, f.expenses, f.flatRates, f.payments, f.grand}
+               .join(QStringLiteral(" | "))
+               .toStdString();
+}
+
+Figures shown(const logWindow& w)
+{
+    return {w.StaticText19->text(), w.StaticText10->text(),    w.EditField4->text(),     w.totalExFld->text(),
+            w.totalFrFld->text(),   w.totalPayments->text(), w.grandTotalFld->text()};
+}
+
+Figures stored(const QString& path)
+{
+    projectfile::ReadInfo info;
+    const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, &info);
+    EXPECT_TRUE(info.isProjectFile) << path.toStdString();
+    const projectfile::StoredTotals& t = d.storedTotals;
+    return {t.totalTime, t.timeCharges, d.travelAmount, t.expenses, t.flatRates, t.payments, t.grandTotal};
+}
+
+// The figure lines of the invoice drawn from the window: travel, expenses
+// total and amount due, "" for a line not drawn.
+QStringList invoiceLines(const logWindow& w)
+{
+    platform::RecordingGraphics g;
+    invoiceModule::makeInvoice3(g, &w);
+    const QStringList starts = {QStringLiteral("Travel Expenses = "), PrefsModule::gTotalExpensesText + " = ",
+                                PrefsModule::gAmountDueText + " = "};
+    QStringList found;
+    for (const QString& start : starts) {
+        QString line;
+        for (const QString& text : g.texts())
+            if (text.startsWith(start))
+                line = text;
+        found << line;
+    }
+    return found;
+}
+
+class ProjectFigures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = std::make_unique<App>();
+        PrefsModule::applyMissingFileDefaults();
+        data = testsupport::makeTempFolder(QStringLiteral("data"));
+        PrefsModule::gDataFolder = data;
+        app->getStatusStrings();
+    }
+    void TearDown() override
+    {
+        testsupport::deleteProjectWindows();
+        app.reset();
+    }
+
+    // A new project of the data folder, opened, shown and in front as the
+    // user has it.
+    logWindow* open()
+    {
+        projectfile::ProjectData d;
+        d.rate = "60.00";
+        d.status = "Begun";
+        d.statusDate = "2026-11-01";
+        d.taxRate = "0.0";
+        bool written = false;
+        const QString path = projectfile::saveProjectFile(data, kTitle, d, &written);
+        EXPECT_TRUE(written);
+        logWindow* w = app->displayProject(path);
+        if (!w)
+            return nullptr;
+        w->SetChecksTimer_Action();
+        w->show();
+        platform::bringToFront(w);
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
+    QString path() const { return platform::child(data, kTitle); }
+
+    static bool chooseSave()
+    {
+        platform::MenuBar& bar = MenuBar21();
+        bar.updateEnabling();
+        platform::MenuItem* item = bar.find(QStringLiteral("FileSave"));
+        return item && item->isEnabled() && bar.choose(item);
+    }
+
+    std::unique_ptr<App> app;
+    QString data;
+};
+
+} // namespace
+
+// ---- every total follows every change -------------------------------------------------------
+
+TEST_F(ProjectFigures, WindowFileAndInvoiceShowTheSameFiguresAfterEveryChange)
+{
+    logWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    // 100 minutes at 60 an hour, an expense, a flat rate and a payment.
+    w->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:40 AM", "0", "", "", "", "Design"});
+    w->newerRecalcRow(0);
+    addItem(w->exBox, "20");
+    w->exBox_CellLostFocus(0, 2);
+    addItem(w->frbox, "30");
+    w->frbox_CellLostFocus(0, 2);
+    addItem(w->paymentBox, "10");
+    w->paymentBox_CellLostFocus(0, 2);
+    ASSERT_EQ(w->grandTotalFld->text(), "140.00");
+
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        const char *travel, *expenses, *grand;
+    } steps[] = {
+        {"distance 100", [&] { w->EditField2->setText("100"); }, "0.00", "20.00", "140.00"},
+        {"travel rate 0.50", [&] { w->EditField3->setText("0.50"); }, "50.00", "70.00", "190.00"},
+        {"tax box ticked", [&] { w->TaxCheckBox->click(); }, "50.00", "70.00", "190.00"},
+        {"tax 10 %", [&] { w->taxFld->setText("10"); }, "55.00", "75.00", "205.00"},
+        {"tax 20 %", [&] { w->taxFld->setText("20"); }, "60.00", "80.00", "220.00"},
+        {"tax box unticked", [&] { w->TaxCheckBox->click(); }, "50.00", "70.00", "190.00"},
+        {"tax box ticked again", [&] { w->TaxCheckBox->click(); }, "60.00", "80.00", "220.00"},
+        {"balance 5", [&] { w->balanceFld->setText("5"); }, "60.00", "80.00", "225.00"},
+        {"discount 3", [&] { w->discountFld->setText("3"); }, "60.00", "80.00", "222.00"},
+        {"expense billed", [&] { w->exBox->CellCheck(0, 0, true); }, "60.00", "60.00", "202.00"},
+        {"project rate 90", [&] { w->Editfield1->setText("90"); }, "60.00", "60.00", "262.00"},
+        {"distance 10", [&] { w->EditField2->setText("10"); }, "6.00", "6.00", "208.00"},
+    };
+    for (const auto& step : steps) {
+        step.make();
+        EXPECT_EQ(w->EditField4->text().toStdString(), step.travel) << step.change;
+        EXPECT_EQ(w->totalExFld->text().toStdString(), step.expenses) << step.change;
+        EXPECT_EQ(w->grandTotalFld->text().toStdString(), step.grand) << step.change;
+
+        ASSERT_TRUE(w->saveTheData()) << step.change;
+        EXPECT_EQ(stored(path()), shown(*w)) << step.change;
+        EXPECT_EQ(invoiceLines(*w), (QStringList{"Travel Expenses = $" + w->EditField4->text(),
+                                                 "Total Expenses = $" + w->totalExFld->text(),
+                                                 "Amount Due = $" + w->grandTotalFld->text()}))
+            << step.change;
+    }
+}
+
+// ---- a figure being typed when a save comes -----------------------------------------------
+
+TEST_F(ProjectFigures, EverySaveChecksTheFigureThatHoldsTheFocus)
+{
+    // The field the focus is in, and where the file keeps its figure.
+    using Field = QLineEdit* logWindow::*;
+    using Stored = QString projectfile::ProjectData::*;
+    const struct {
+        const char* name;
+        Field field;
+        Stored value;
+    } fields[] = {
+        {"balance", &logWindow::balanceFld, &projectfile::ProjectData::balance},
+        {"discount", &logWindow::discountFld, &projectfile::ProjectData::discount},
+        {"tax percent", &logWindow::taxFld, &projectfile::ProjectData::taxRate},
+        {"travel distance", &logWindow::EditField2, &projectfile::ProjectData::travelDistance},
+        {"travel rate", &logWindow::EditField3, &projectfile::ProjectData::travelRate},
+        {"project rate", &logWindow::Editfield1, &projectfile::ProjectData::rate},
+    };
+    enum Road { SaveCommand, AutosaveTimer, Close };
+    const struct {
+        const char* name;
+        Road road;
+    } roads[] = {{"Save", SaveCommand}, {"autosave", AutosaveTimer}, {"Close", Close}};
+
+    for (const auto& road : roads) {
+        for (const auto& f : fields) {
+            const std::string what = std::string(road.name) + " / " + f.name;
+            fakeServices().messages.clear();
+            QPointer<logWindow> w = open();
+            ASSERT_TRUE(w) << what;
+            w->TaxCheckBox->click(); // the tax percent takes typing only with the box on
+            QLineEdit* field = (*w).*f.field;
+            field->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), field) << what;
+
+            // A figure that reads as an amount goes into the file as typed.
+            field->selectAll();
+            QTest::keyClicks(field, "12");
+            ASSERT_TRUE(w->saveTheData()) << what;
+            projectfile::ProjectData d = projectfile::readProjectFile(path(), {});
+            EXPECT_EQ(d.*f.value, "12") << what;
+
+            // Letters typed after it never reach the file.
+            field->selectAll();
+            QTest::keyClicks(field, "zz");
+            ASSERT_EQ(field->text(), "zz") << what;
+            switch (road.road) {
+            case SaveCommand:
+                EXPECT_TRUE(chooseSave()) << what;
+                break;
+            case AutosaveTimer:
+                Globals::gAutoSave = true;
+                w->eTimer->setMode(platform::Timer::Multiple); // a session runs
+                w->AutoSaveTimer_Action();
+                w->eTimer->setMode(platform::Timer::Off);
+                break;
+            case Close:
+                EXPECT_TRUE(w->close()) << what;
+                break;
+            }
+            d = projectfile::readProjectFile(path(), {});
+            EXPECT_EQ(d.*f.value, "12") << what;
+            // The window holds what the file holds, and the user is told once.
+            EXPECT_EQ(fakeServices().messages, QStringList{kNotAnAmount}) << what;
+            if (road.road != Close) {
+                EXPECT_EQ(field->text(), "12") << what;
+                EXPECT_EQ(shown(*w), stored(path())) << what;
+            }
+            testsupport::deleteProjectWindows();
+        }
+    }
+}
+
+// ---- a failed save the user chose ----------------------------------------------------------
+
+TEST_F(ProjectFigures, ASaveTheUserChoosesIsAlwaysToldTheTimersOnlyOnce)
+{
+    logWindow* w = open();
+    ASSERT_NE(w, nullptr);
+    PrefsModule::gDataFolder.clear();
+    Globals::gAutoSave = true;
+    w->eTimer->setMode(platform::Timer::Multiple);
+
+    w->AutoSaveTimer_Action();
+    EXPECT_EQ(fakeServices().messages, QStringList{kSaveFailed});
+    w->AutoSaveTimer_Action();
+    EXPECT_EQ(fakeServices().messages.size(), 1); // the timer's later saves stay quiet
+
+    EXPECT_TRUE(chooseSave());
+    EXPECT_EQ(fakeServices().messages, (QStringList{kSaveFailed, kSaveFailed}));
+    EXPECT_TRUE(chooseSave());
+    EXPECT_EQ(fakeServices().messages.size(), 3);
+    w->AutoSaveTimer_Action();
+    w->saveTheData();
+    EXPECT_EQ(fakeServices().messages.size(), 3);
+    w->eTimer->setMode(platform::Timer::Off);
+}
