@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "app/MenuBar21.h"
 #include "invoice/InvoiceModule.h"
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/Menus.h"
@@ -186,7 +187,11 @@ TEST_F(ProjectFigures, WindowFileAndInvoiceShowTheSameFiguresAfterEveryChange)
 
         ASSERT_TRUE(w->saveTheData()) << step.change;
         EXPECT_EQ(stored(path()), shown(*w)) << step.change;
-        EXPECT_EQ(invoiceLines(*w), (QStringList{"Travel Expenses = $" + w->EditField4->text(),
+        // A travel amount of nothing draws no travel line.
+        const QString travelLine = platform::amountValue(w->EditField4->text()) != 0
+                                       ? "Travel Expenses = $" + w->EditField4->text()
+                                       : QString();
+        EXPECT_EQ(invoiceLines(*w), (QStringList{travelLine,
                                                  "Total Expenses = $" + w->totalExFld->text(),
                                                  "Amount Due = $" + w->grandTotalFld->text()}))
             << step.change;
