@@ -616,6 +616,23 @@ TEST_F(ProjectWindowData, AMergeFileEndingEarlyKeepsItsRowsAndTellsTheUser)
     EXPECT_TRUE(fakeServices().messages.isEmpty());
 }
 
+TEST_F(ProjectWindowData, AMergeFileOfItemsAloneMovesTheTotalsAndKeepsTheInvoiceNumber)
+{
+    // No session, an expense, no invoice number.
+    const QString file = testsupport::makeTempFolder("merge") + "/HVExport0";
+    testsupport::writeFile(file, "expenseData\n2026-01-02#@#Taxi#@#5.00#@#0#@#0.00#@#5.00#@#\nflatrateData\n"
+                                 "paymentsData\nprojectNotes\n\n\n");
+    logWindow* w = newWindow("Acme - Target");
+    w->invNumFld->setText("7");
+    w->myInvNumber = "7";
+    w->importMergeFiles(file);
+    ASSERT_EQ(w->exBox->ListCount(), 1);
+    EXPECT_TRUE(w->totalExFld->text().endsWith("5.00")) << w->totalExFld->text().toStdString();
+    EXPECT_TRUE(w->grandTotalFld->text().endsWith("5.00")) << w->grandTotalFld->text().toStdString();
+    EXPECT_EQ(w->invNumFld->text(), "7");
+    EXPECT_EQ(w->myInvNumber, "7");
+}
+
 // ---- recent projects, dates ---------------------------------------------------------------------
 
 TEST_F(ProjectWindowData, RecentProjectsPutTheTitleFirstOnce)

@@ -499,8 +499,11 @@ void logWindow::importMergeFiles(const QString& file)
     appendRows(exBox, x.expenses);
     appendRows(frbox, x.flatRates);
     appendRows(paymentBox, x.payments);
+    // Every total follows the rows added, items alone included.
     if (!sessions.isEmpty())
         recalcTotalMins2();
+    else
+        doGrandTotal();
 
     if (!info.complete) {
         platform::services().message(
@@ -511,8 +514,11 @@ void logWindow::importMergeFiles(const QString& file)
         return;
     }
     notesFld->setPlainText(projectfile::appendImportedNotes(notesFld->toPlainText(), x.notes));
-    myInvNumber = x.invoiceNumber;
-    invNumFld->setText(myInvNumber);
+    // A file without an invoice number leaves the project's own.
+    if (!x.invoiceNumber.trimmed().isEmpty()) {
+        myInvNumber = x.invoiceNumber;
+        invNumFld->setText(myInvNumber);
+    }
 }
 
 // ---- status rewrites of the manager -------------------------------------------
