@@ -36,7 +36,8 @@ namespace {
 
 projectfile::ProjectValues valuesOf(const QString& name, const QStringList& lines)
 {
-    platform::TextReader reader = platform::TextReader::fromText(lines.join(u'\n'));
+    // As the writer leaves a file: every line ended.
+    platform::TextReader reader = platform::TextReader::fromText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
     projectfile::ProjectValues v = projectfile::readProjectValues(reader, clientReport::valueRequest());
     v.file = {name, name};
     return v;

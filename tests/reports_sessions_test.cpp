@@ -99,7 +99,8 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
-    std::vector<sessionReport::Row> rowsFor(const QDate& from, const QDate& to, const QString& client = {})
+    std::vector<sessionReport::Row> rowsFor(const QDate& from, const QDate& to,
+                                            const std::optional<QString>& client = std::nullopt)
     {
         return sessionReport::sessionRows(
             projectfile::readAllProjectValues(reports::projectFiles(data), sessionReport::valueRequest(from, to)),
@@ -137,7 +138,7 @@ TEST_F(SessionReports, DateRanges)
 {
     struct Case {
         QDate from, to;
-        QString client;
+        std::optional<QString> client; // nothing: all clients
         QStringList descriptions;
     };
     const Case cases[] = {
@@ -153,7 +154,7 @@ TEST_F(SessionReports, DateRanges)
     };
     for (const Case& c : cases)
         EXPECT_EQ(descriptions(rowsFor(c.from, c.to, c.client)), c.descriptions)
-            << c.from.toString().toStdString() << " " << c.client.toStdString();
+            << c.from.toString().toStdString() << " " << c.client.value_or("(all)").toStdString();
 }
 
 TEST_F(SessionReports, DailyWindowFromItsMenuItem)
