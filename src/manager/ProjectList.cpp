@@ -160,7 +160,7 @@ std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* ski
     return out;
 }
 
-QString skippedFilesText(const QStringList& names)
+QString skippedFilesMessage(const QStringList& names)
 {
     QStringList shown;
     for (const QString& name : names) {
@@ -170,9 +170,11 @@ QString skippedFilesText(const QStringList& names)
         for (QChar& c : n)
             if (FileLister::isLineBreak(c))
                 c = QChar(0x21B5);
-        shown << n;
+        shown << QStringLiteral("\u201c") + n + QStringLiteral("\u201d");
     }
-    return shown.join(u'\n');
+    return QStringLiteral("These files of the data folder are not listed as projects: their names hold a "
+                          "line break, which no project name may hold. Rename them to list them.\n\n") +
+           shown.join(u'\n');
 }
 
 ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options)

@@ -153,8 +153,9 @@ ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options);
 std::vector<ProjectRow> buildProjectList(const ListOptions& options, QStringList* skipped = nullptr);
 
 // What the manager tells about files skipped for a line break in their
-// names: the names, each line break shown as "↵", one a line.
-QString skippedFilesText(const QStringList& names);
+// names: why, then the names in quotes, one a line, each line break shown
+// as U+21B5.
+QString skippedFilesMessage(const QStringList& names);
 
 // The default-project mark "•" (U+2022).
 extern const QString kDefaultMark;

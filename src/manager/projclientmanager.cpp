@@ -523,11 +523,7 @@ void projclientmanager::reportSkippedFiles(const QString& folder, const QStringL
         return;
     for (const QString& name : fresh)
         told.insert(platform::child(folder, name));
-    platform::services().message(
-        this,
-        QStringLiteral("These files of the data folder are not listed: their names hold a line break, "
-                       "which no project name may hold. Rename them without it to list them."),
-        projectList::skippedFilesText(fresh));
+    platform::services().message(this, projectList::skippedFilesMessage(fresh));
 }
 
 void projclientmanager::modifyStatus(const QString& newStatus)
