@@ -61,14 +61,14 @@ class OddEntries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QDir(platform::applicationSupportFolder()).removeRecursively();
-        QDir().mkpath(platform::applicationSupportFolder());
-        PrefsModule::resetPrefsFileState();
-        PrefsModule::resetClientStoreState();
-        app = std::make_unique<App>();
         data = testsupport::makeTempFolder(QStringLiteral("data"));
         elsewhere = testsupport::makeTempFolder(QStringLiteral("elsewhere"));
         ASSERT_TRUE(platform::writeLines(platform::child(data, "Acme - Site"), projectLines()));
+        // A run that starts with nothing but its preferences file.
+        QDir(platform::applicationSupportFolder()).removeRecursively();
+        PrefsModule::resetPrefsFileState();
+        PrefsModule::resetClientStoreState();
+        app = std::make_unique<App>();
     }
     void TearDown() override { app.reset(); }
 
