@@ -10,6 +10,7 @@
 #include "app/MenuBar21.h"
 #include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
+#include "manager/searchWindow.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/RecentProjects.h"
@@ -172,8 +173,11 @@ TEST_F(OddEntries, ANameWithALineBreakIsSkippedAndToldOnce)
     EXPECT_TRUE(message.endsWith(QStringLiteral("\n\u201cAcme - Carriage\u21b5Return\u201d\n"
                                                 "\u201cAcme - Two\u21b5Lines\u201d")))
         << message.toStdString();
-    // The reports read the same files.
+    // The reports and the search take the same files.
     EXPECT_EQ(reports::projectFiles(data).size(), 1);
+    const std::vector<projectSearch::Found> found = projectSearch::searchNames(data, "Acme");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "Acme - Site");
 
     startUp();
     projclientmanager* m = platform::existing<projclientmanager>();
