@@ -30,11 +30,17 @@ QString makeFixture()
     QDir(d).mkdir(QStringLiteral("Project Notes"));
     QDir(d).mkdir(QStringLiteral("Folder - With Dash"));
     testsupport::writeFile(d + "/Folder - With Dash/Inner - One", "x\n");
-    // Links are listed as themselves, whatever they point to.
+    // A link is listed as itself when it leads to a plain file; one that
+    // leads to a folder, a pipe, a device or nowhere is not listed at all.
     QFile::link(d + "/Project Notes", d + "/Link - To Folder");
     QFile::link(d + "/Acme - Website", d + "/NoDashLink");
+    QFile::link(d + "/Acme - Website", d + "/Link - To File");
     QFile::link(d + "/nowhere", d + "/Gone - Link");
     ::mkfifo(QFile::encodeName(d + "/Pipe - Fifo").constData(), 0600);
+    QFile::link(d + "/Pipe - Fifo", d + "/Link - To Pipe");
+    QFile::link(QStringLiteral("/dev/zero"), d + "/Link - To Zero");
+    // No project name holds a line break.
+    testsupport::writeFile(d + "/Two\nLines - X", "x\n");
     return d;
 }
 
@@ -45,10 +51,9 @@ TEST(FileLister, ListsVisibleProjectFilesInNameOrder)
     const QString d = makeFixture();
     FileLister list;
     list.listfiles(d, -1);
-    EXPECT_EQ(column(list, 0), QStringList({"Acme - Website", "beta Corp - Logo.txt",
-                                            "Gone - Link", "Link - To Folder"}));
+    EXPECT_EQ(column(list, 0), QStringList({"Acme - Website", "beta Corp - Logo.txt", "Link - To File"}));
     EXPECT_EQ(column(list, 1), QStringList({d + "/Acme - Website", d + "/beta Corp - Logo.txt",
-                                            d + "/Gone - Link", d + "/Link - To Folder"}));
+                                            d + "/Link - To File"}));
     for (int i = 0; i < list.ListCount(); ++i) {
         EXPECT_FALSE(list.RowIsFolder(i));
         EXPECT_TRUE(list.RowPicture(i).isNull());

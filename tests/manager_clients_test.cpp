@@ -655,3 +655,86 @@ TEST_F(ClientsPage, FirstStartReachesTheAddButton)
     m->PagePanel1->setCurrentIndex(0);
     EXPECT_TRUE(m->UtilityButton11->isHidden());
 }
+
+TEST_F(ClientsPage, AWebAddressThatWouldNotOpenIsRefusedWhereItIsTyped)
+{
+    EXPECT_TRUE(clientRules::webProblem("").isEmpty());
+    EXPECT_TRUE(clientRules::webProblem("  ").isEmpty());
+    for (const char* good : {"www.acme.com", "https://acme.com/x", "acme.com:8080", "mailto:ann@acme.com"})
+        EXPECT_TRUE(clientRules::webProblem(good).isEmpty()) << good;
+    for (const char* bad : {"javascript://www.x", "file:///etc/passwd", "smb://host/share", "mailto:nobody"}) {
+        const QString problem = clientRules::webProblem(bad);
+        EXPECT_TRUE(problem.contains("http://") && problem.contains("https://") && problem.contains("mailto:"))
+            << bad << ": " << problem.toStdString();
+    }
+
+    ClientClass imported = client("Acme", "Ann");
+    imported.ClientWeb = "file:///srv/acme"; // from a client data file, never typed here
+    setClients({imported});
+    projclientmanager* m = manager();
+
+    // The new-client window.
+    newClientWindow* n = platform::single<newClientWindow>();
+    n->show();
+    n->EditField6->setText("Birch");
+    n->EditField1->setText("Bo");
+    n->EditField7->setText("javascript://www.x");
+    fakeServices().messages.clear();
+    EXPECT_FALSE(n->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages, QStringList{clientRules::webProblem("javascript://www.x")});
+    EXPECT_EQ(PrefsModule::clientCount, 1);
+    n->EditField7->setText("www.birch.com");
+    ASSERT_TRUE(n->PushButton1_Action());
+    EXPECT_EQ(PrefsModule::clientClassData[1].ClientWeb, "www.birch.com");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The edit window judges a typed address; one kept as it was passes.
+    selectIndex(m, 0);
+    editClientWindow* e = platform::single<editClientWindow>();
+    e->show();
+    e->EditField2->setText("555");
+    ASSERT_TRUE(e->PushButton1_Action());
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientPhone, "555");
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientWeb, "file:///srv/acme");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    selectIndex(m, 0);
+    e = platform::single<editClientWindow>();
+    e->show();
+    e->EditField7->setText("javascript://www.x");
+    fakeServices().messages.clear();
+    EXPECT_FALSE(e->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages, QStringList{clientRules::webProblem("javascript://www.x")});
+    EXPECT_EQ(PrefsModule::clientClassData[0].ClientWeb, "file:///srv/acme");
+    e->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A click on an address that does not open says so.
+    selectIndex(m, 0);
+    fakeServices().messages.clear();
+    m->EditField7_MouseUp();
+    EXPECT_TRUE(fakeServices().openedUrls.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{clientRules::webNotOpenedMessage("file:///srv/acme")});
+}
+
+TEST_F(ClientsPage, ACompanyIsToldWhichDashesAreRefused)
+{
+    setClients({client("Acme", "Ann")});
+    projclientmanager* m = manager();
+    const QString endingDash =
+        "Company names cannot contain a dash between spaces (\" - \") or end with a space and a dash.";
+    for (const auto& [company, message] : {std::pair{"Foo -", endingDash}, std::pair{"Foo - Bar", endingDash},
+                                           std::pair{"Smith-Jones", QString()}}) {
+        selectIndex(m, 0);
+        editClientWindow* e = platform::single<editClientWindow>();
+        e->show();
+        e->EditField6->setText(QString::fromUtf8(company));
+        fakeServices().messages.clear();
+        const bool saved = e->PushButton1_Action();
+        EXPECT_EQ(saved, message.isEmpty()) << company;
+        EXPECT_EQ(fakeServices().messages, message.isEmpty() ? QStringList() : QStringList{message}) << company;
+        if (!saved)
+            e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(labels(), QStringList{"Smith-Jones"});
+}

@@ -175,17 +175,21 @@ TEST_F(ManagerTest, DamagedAndMissingFilesKeepNameAndPathAndTheOthersAreListed)
         o.dataFolder = folder;
         return o;
     }());
-    ASSERT_EQ(rows.size(), 4u);
+    // A link that leads nowhere is no project file: not listed.
+    ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, "Acme - Logo");
     EXPECT_EQ(rows[0].rank, "1");
     EXPECT_EQ(rows[1].name, "Bad - File"); // no "#@#": empty lines, so Begun
     EXPECT_EQ(rows[1].rank, "0");
     EXPECT_TRUE(rows[1].invoice.isEmpty());
-    EXPECT_EQ(rows[2].name, "Link - Gone"); // cannot be read: name and path only
-    EXPECT_FALSE(rows[2].read);
-    EXPECT_TRUE(rows[2].rank.isEmpty());
-    EXPECT_EQ(rows[3].rank, "5"); // a short footer reads as empty lines
-    EXPECT_TRUE(rows[3].dueDate.isEmpty());
+    EXPECT_EQ(rows[2].rank, "5"); // a short footer reads as empty lines
+    EXPECT_TRUE(rows[2].dueDate.isEmpty());
+
+    // A file that goes after the listing cannot be read: name and path only.
+    const ProjectRow gone = makeProjectRow({"Gone - File", platform::child(folder, "Gone - File")}, ListOptions());
+    EXPECT_FALSE(gone.read);
+    EXPECT_TRUE(gone.rank.isEmpty());
+    EXPECT_EQ(gone.path, platform::child(folder, "Gone - File"));
 }
 
 // ---- overdue -------------------------------------------------------------------

@@ -7,7 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -176,4 +182,132 @@ TEST(Files, TrashReportsFailure)
     fakeServices().trashFails = true;
     EXPECT_FALSE(moveToTrash(path));
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+namespace {
+
+// Runs read() on a thread and waits a while for it. A reader that blocks
+// on a pipe is set free by a writer opening and closing the pipe, so that a
+// failure ends the test instead of hanging it.
+bool finishesPromptly(const std::function<void()>& read, const QStringList& pipes)
+{
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::thread reader([&] {
+        read();
+        done.set_value();
+    });
+    const bool prompt = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (finished.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        for (const QString& pipe : pipes) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    reader.join();
+    return prompt;
+}
+
+} // namespace
+
+TEST(Files, ReadersOpenOnlyPlainFilesAndNeverWait)
+{
+    const QString d = testsupport::makeTempFolder(QStringLiteral("odd"));
+    testsupport::writeFile(d + "/plain", "one\ntwo\n");
+    const QString fifo = d + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(d + "/folder");
+    QFile::link(d + "/plain", d + "/link to plain");
+    QFile::link(fifo, d + "/link to fifo");
+    QFile::link(QStringLiteral("/dev/zero"), d + "/link to zero");
+    QFile::link(d + "/folder", d + "/link to folder");
+    QFile::link(d + "/nowhere", d + "/dangling");
+    const struct {
+        const char* name;
+        bool ok;
+    } cases[] = {
+        {"plain", true},        {"link to plain", true}, {"fifo", false},
+        {"link to fifo", false}, {"link to zero", false}, {"folder", false},
+        {"link to folder", false}, {"dangling", false},
+    };
+    for (const auto& c : cases) {
+        const QString path = d + "/" + QString::fromUtf8(c.name);
+        bool ok = !c.ok;
+        QStringList lines{QStringLiteral("unread")};
+        ASSERT_TRUE(finishesPromptly(
+            [&] {
+                ok = TextReader(path).ok();
+                lines = readLines(path);
+            },
+            {fifo}))
+            << c.name;
+        EXPECT_EQ(ok, c.ok) << c.name;
+        EXPECT_EQ(lines, c.ok ? QStringList({"one", "two"}) : QStringList()) << c.name;
+    }
+    EXPECT_TRUE(finishesPromptly([] { EXPECT_FALSE(TextReader(QStringLiteral("/dev/zero")).ok()); }, {}));
+}
+
+TEST(Files, TheLastLineTellsWhetherItWasEnded)
+{
+    EXPECT_FALSE(TextReader::fromText(QString()).lastLineCut());
+    EXPECT_FALSE(TextReader::fromText(QStringLiteral("a\nb\n")).lastLineCut());
+    EXPECT_FALSE(TextReader::fromText(QStringLiteral("a\r\nb\r")).lastLineCut());
+    EXPECT_TRUE(TextReader::fromText(QStringLiteral("a\nb")).lastLineCut());
+}
+
+TEST(Files, NamesUpToTheSystemsLimitSaveAgainAndAgain)
+{
+    const QString d = testsupport::makeTempFolder(QStringLiteral("long"));
+    // Client " - " project in a three-byte script, filled up to the size.
+    auto nameOf = [](int bytes) {
+        QString name = QStringLiteral("\u6771\u4eac - ");
+        while (name.toUtf8().size() + 3 <= bytes)
+            name += QChar(0x5de5);
+        while (name.toUtf8().size() < bytes)
+            name += u'x';
+        return name;
+    };
+    for (int bytes : {248, 249, 255}) {
+        const QString name = nameOf(bytes);
+        ASSERT_EQ(name.toUtf8().size(), bytes);
+        const QString path = d + "/" + name;
+        for (int save = 1; save <= 3; ++save) {
+            QString error;
+            const QStringList lines{QStringLiteral("save %1").arg(save)};
+            ASSERT_TRUE(writeLines(path, lines, &error)) << bytes << " bytes, save " << save << ": "
+                                                          << error.toStdString();
+            EXPECT_EQ(readLines(path), lines);
+        }
+    }
+    // Nothing is left beside the files, hidden or not.
+    EXPECT_EQ(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+}
+
+TEST(Files, AnAtomicWriteKeepsPermissionsAndLinksAndReplacesOnlyFiles)
+{
+    const QString d = testsupport::makeTempFolder(QStringLiteral("keep"));
+    const QString file = d + "/target";
+    ASSERT_TRUE(writeText(file, QStringLiteral("old\n")));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QFile::link(QStringLiteral("target"), d + "/link");
+    ASSERT_TRUE(writeText(d + "/link", QStringLiteral("new\n")));
+    EXPECT_EQ(QFileInfo(d + "/link").symLinkTarget(), file); // still a link
+    EXPECT_EQ(testsupport::readFile(file), QByteArray("new\n"));
+    EXPECT_EQ(QFileInfo(file).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Neither a pipe nor a link to one is replaced (nor, the same way, a
+    // device behind a link: a test never points at a real one).
+    const QString fifo = d + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile::link(fifo, d + "/to fifo");
+    for (const char* name : {"to fifo", "fifo"}) {
+        QString error;
+        EXPECT_FALSE(writeText(d + "/" + QString::fromUtf8(name), QStringLiteral("x"), &error)) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+    }
+    EXPECT_EQ(itemInfo(fifo).kind, ItemKind::Other);
+    EXPECT_EQ(itemInfo(d + "/to fifo").kind, ItemKind::Link);
+    EXPECT_EQ(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{"fifo", "link", "target", "to fifo"}));
 }

@@ -47,7 +47,8 @@ ProjectData sample()
 
 ProjectValues read(const QStringList& lines, const ValueRequest& request)
 {
-    platform::TextReader reader = platform::TextReader::fromText(lines.join(u'\n'));
+    // As the writer leaves a file: every line ended.
+    platform::TextReader reader = platform::TextReader::fromText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
     return readProjectValues(reader, request);
 }
 

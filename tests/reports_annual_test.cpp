@@ -239,3 +239,16 @@ TEST(ProjectsOverview, WindowFromItsNewMenuItemListsEveryProjectFile)
     w->CheckBox2->click();
     EXPECT_EQ(w->widths[1], width / 12);
 }
+
+TEST(ProjectsOverview, AFileCutShortSaysSoInItsStatusCell)
+{
+    const QString text = QStringLiteral("60.00\n1:00\n60.00\n2024-03-15#@#9:00 AM#@#10:00 AM#@#60#@#Work");
+    for (const auto& [content, status] : {std::pair{text + "\n", QString()}, std::pair{text, reports::kCutShortNote}}) {
+        platform::TextReader reader = platform::TextReader::fromText(content);
+        projectfile::ProjectValues v = projectfile::readProjectValues(reader, projectsOverview::valueRequest());
+        v.file = {"Carol - Cut", "Carol - Cut"};
+        const QStringList row = projectsOverview::rowOf(v);
+        EXPECT_EQ(row.value(1), "Carol");
+        EXPECT_EQ(row.value(6), status);
+    }
+}

@@ -30,13 +30,16 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using clientReport::Figures;
 
 namespace {
 
 projectfile::ProjectValues valuesOf(const QString& name, const QStringList& lines)
 {
-    platform::TextReader reader = platform::TextReader::fromText(lines.join(u'\n'));
+    // As the writer leaves a file: every line ended.
+    platform::TextReader reader = platform::TextReader::fromText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
     projectfile::ProjectValues v = projectfile::readProjectValues(reader, clientReport::valueRequest());
     v.file = {name, name};
     return v;
@@ -106,6 +109,22 @@ TEST(ClientReportFigures, ReadsChargesItemsAndFlatRatesAsTheProjectHoldsThem)
         EXPECT_DOUBLE_EQ(f.expenses, c.expenses) << c.what;
         EXPECT_DOUBLE_EQ(f.flatRate, c.flatRate) << c.what;
         EXPECT_DOUBLE_EQ(f.total, c.timeCharges + c.expenses + c.flatRate) << c.what;
+    }
+}
+
+TEST(ClientReportFigures, AFileCutShortLeavesOutItsCutLineAndSaysSo)
+{
+    // No "#@#" line, and the last expense line cut before its tax and date.
+    const QString whole = QStringLiteral("60.00\n0:30\n30.00\nexpenseData#@#Taxi#@#7#@#0#@#2024-03-15#@#notbilled\n");
+    for (const auto& [text, expenses, cut] : {std::tuple{whole, 7.0, false},
+                                                std::tuple{whole + "expenseData#@#Hotel#@#250", 7.0, true}}) {
+        platform::TextReader reader = platform::TextReader::fromText(text);
+        projectfile::ProjectValues v = projectfile::readProjectValues(reader, clientReport::valueRequest());
+        v.file = {"Acme - Site", "Acme - Site"};
+        EXPECT_EQ(v.cutLastLine, cut);
+        const Figures f = clientReport::projectFigures(v);
+        EXPECT_DOUBLE_EQ(f.expenses, expenses);
+        EXPECT_EQ(f.status, cut ? reports::kCutShortNote : QString());
     }
 }
 
@@ -623,4 +642,29 @@ TEST_F(ReportWindow, AMissingDataFolderShowsNoReport)
     w->waitForReport();
     EXPECT_FALSE(w->hasReport());
     EXPECT_EQ(w->ScrollBar1->maximum(), 0);
+}
+
+TEST_F(ReportWindow, AnEmptyClientLabelTakesOnlyTheProjectsWithoutAClientPart)
+{
+    // A client with neither company nor name gives an empty row; "All
+    // Clients" is a row of its own.
+    PrefsModule::clientClassData.append(ClientClass());
+    PrefsModule::clientCount = 3;
+    writeProject(data, " - Nameless", projectLines("5.00", {}, "Begun", "2026-12-13"));
+    reportsWindow* w = open();
+    ASSERT_EQ(w->PopupMenu1->count(), 4);
+    EXPECT_EQ(w->PopupMenu1->itemText(3), "");
+    EXPECT_FALSE(w->currentFilter().client.has_value());
+
+    w->PopupMenu1->setCurrentIndex(3);
+    w->PopupMenu1_Change();
+    EXPECT_EQ(w->currentFilter().client, QString());
+    w->PushButton1->click();
+    w->waitForReport();
+    EXPECT_EQ(projects(w->report()), QStringList{" - Nameless"});
+
+    w->PopupMenu1->setCurrentIndex(0);
+    w->PopupMenu1_Change();
+    w->waitForReport();
+    EXPECT_EQ(projects(w->report()).size(), 4);
 }

@@ -99,7 +99,8 @@ protected:
     }
     void TearDown() override { app.reset(); }
 
-    std::vector<sessionReport::Row> rowsFor(const QDate& from, const QDate& to, const QString& client = {})
+    std::vector<sessionReport::Row> rowsFor(const QDate& from, const QDate& to,
+                                            const std::optional<QString>& client = std::nullopt)
     {
         return sessionReport::sessionRows(
             projectfile::readAllProjectValues(reports::projectFiles(data), sessionReport::valueRequest(from, to)),
@@ -137,7 +138,7 @@ TEST_F(SessionReports, DateRanges)
 {
     struct Case {
         QDate from, to;
-        QString client;
+        std::optional<QString> client; // nothing: all clients
         QStringList descriptions;
     };
     const Case cases[] = {
@@ -153,7 +154,7 @@ TEST_F(SessionReports, DateRanges)
     };
     for (const Case& c : cases)
         EXPECT_EQ(descriptions(rowsFor(c.from, c.to, c.client)), c.descriptions)
-            << c.from.toString().toStdString() << " " << c.client.toStdString();
+            << c.from.toString().toStdString() << " " << c.client.value_or("(all)").toStdString();
 }
 
 TEST_F(SessionReports, DailyWindowFromItsMenuItem)
@@ -403,4 +404,66 @@ TEST_F(SessionReports, AnEmptyDataFolderGivesAnEmptyReport)
     EXPECT_EQ(w->ListBox1->ListCount(), 0);
     EXPECT_EQ(w->StaticText5->text(), "0 min.");
     EXPECT_EQ(w->StaticText2->text(), "$0.00");
+}
+
+TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLine)
+{
+    // Written without its "#@#" line and cut in the middle of a session:
+    // the minutes are there, the amount is not.
+    const QByteArray head = "60.00\n1:00\n60.00\n"
+                            "2026-12-13#@#9:00 AM#@#10:00 AM#@#20#@#Whole#@#60.00#@##@#notbilled#@#20#@#20.00\n";
+    const struct {
+        const char* what;
+        QByteArray tail;
+        QStringList descriptions;
+    } cases[] = {
+        {"cut inside a session", "2026-12-13#@#9:00 AM#@#11:00 AM#@#120#@#Cut", {"Whole"}},
+        {"cut after a whole line", "", {"Whole"}},
+        {"a last session with its line end", "2026-12-13#@#9:00 AM#@#10:00 AM#@#5#@#Last#@##@##@##@##@#5.00\n",
+         {"Whole", "Last"}},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(platform::child(data, "Cut - Short"), head + c.tail);
+        const auto all = rowsFor(QDate(2026, 12, 13), QDate(2026, 12, 13));
+        QStringList cut;
+        for (const sessionReport::Row& r : all)
+            if (r.project == "Cut - Short")
+                cut << r.description;
+        EXPECT_EQ(cut, c.descriptions) << c.what;
+    }
+
+    testsupport::writeFile(platform::child(data, "Cut - Short"),
+                           head + "2026-12-13#@#9:00 AM#@#11:00 AM#@#120#@#Cut");
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
+    dailyReportWindow* w = platform::existing<dailyReportWindow>();
+    w->PushButton1->click();
+    w->waitForReport();
+    EXPECT_EQ(column(w->ListBox1, 1), (QStringList{"Morning", "Billed #@# one", "Tower", "Whole"}));
+    EXPECT_EQ(w->StaticText5->text(), "110 min."); // not 230
+}
+
+TEST_F(SessionReports, AnEmptyClientLabelChoosesOnlyTheProjectsWithoutAClientPart)
+{
+    // A client with neither company nor name, and a project file whose
+    // client part is empty.
+    PrefsModule::clientClassData.append(ClientClass());
+    PrefsModule::clientCount = 4;
+    writeProject(data, " - Nameless", {session("2026-12-13", "5", "No client", "5.00")});
+
+    const QDate day(2026, 12, 13);
+    EXPECT_EQ(descriptions(rowsFor(day, day, QString())), QStringList{"No client"});
+    EXPECT_EQ(descriptions(rowsFor(day, day)), (QStringList{"No client", "Morning", "Billed #@# one", "Tower"}));
+
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* w = platform::existing<sessionsReportWindow2>();
+    w->waitForReport();
+    EXPECT_EQ(column(w->ListBox1, 1).size(), 4);
+    // "All Clients", the separator, then the labels: the empty one first.
+    ASSERT_EQ(w->PopupMenu1->itemText(2), "");
+    w->PopupMenu1->setCurrentIndex(2);
+    w->waitForReport();
+    EXPECT_EQ(column(w->ListBox1, 1), QStringList{"No client"});
+    w->PopupMenu1->setCurrentIndex(0);
+    w->waitForReport();
+    EXPECT_EQ(column(w->ListBox1, 1).size(), 4);
 }

@@ -59,9 +59,10 @@ QString problemMessage(LabelProblem problem, bool company)
     case LabelProblem::Slash:
         return QStringLiteral("Slashes are not allowed in client names.");
     case LabelProblem::Separator:
-        return company ? kDashMessage
-                       : QStringLiteral("Client names cannot contain a dash between spaces (\" - \") "
-                                        "or end with a space and a dash.");
+        // Only these two are refused: "Smith-Jones" is a good label.
+        return QStringLiteral("%1 names cannot contain a dash between spaces (\" - \") "
+                              "or end with a space and a dash.")
+            .arg(company ? QStringLiteral("Company") : QStringLiteral("Client"));
     case LabelProblem::LeadingDot:
         return QStringLiteral("Client names cannot begin with a period.");
     case LabelProblem::Unstorable:
@@ -282,5 +283,19 @@ QUrl webLink(const QString& text)
 }
 
 QUrl mailLink(const QString& text) { return platform::mailAddressUrl(text); }
+
+QString webProblem(const QString& text)
+{
+    if (text.trimmed().isEmpty() || webLink(text).isValid())
+        return QString();
+    return QStringLiteral("\"%1\" would not open. The Web field opens web addresses (beginning with "
+                          "http:// or https://, or a name such as www.example.com) and mailto: addresses.")
+        .arg(text.trimmed());
+}
+
+QString webNotOpenedMessage(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a web or mail address, so it is not opened.").arg(text.trimmed());
+}
 
 } // namespace clientRules

@@ -46,6 +46,7 @@ inline const QString kUnstorableNote = QStringLiteral("tabs, line breaks or \"#^
 QString problemMessage(LabelProblem problem, bool company);
 
 inline const QString kColonMessage = QStringLiteral("Colons are not allowed in client names.");
+// The new-client window's rule: no dash anywhere in a company.
 inline const QString kDashMessage = QStringLiteral("Company names cannot contain a dash.");
 inline const QString kCompanyTakenMessage =
     QStringLiteral("That company name already exists. Please enter a unique company name.");
@@ -144,6 +145,13 @@ namespace clientRules {
 // through the mail builder as mailLink does; an invalid QUrl for anything
 // else (file:, javascript:, an empty text, ...).
 QUrl webLink(const QString& text);
+// Why a typed web field cannot be kept, "" when it can: a text that is not
+// empty must be an address webLink opens (a click on anything else would do
+// nothing). The message names the addresses that open.
+QString webProblem(const QString& text);
+// What a click on a web field holding such a text tells.
+QString webNotOpenedMessage(const QString& text);
+
 // The address a click on a client's e-mail field opens: a mailto: address
 // for a text holding "@", the address percent-encoded so that it can add
 // no header; an invalid QUrl otherwise.

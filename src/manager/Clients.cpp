@@ -256,9 +256,15 @@ void projclientmanager::EditField4_MouseUp()
 
 void projclientmanager::EditField7_MouseUp()
 {
-    const QUrl url = clientRules::webLink(EditField7->text());
-    if (url.isValid())
-        platform::services().openUrl(url);
+    const QString text = EditField7->text();
+    if (text.trimmed().isEmpty())
+        return;
+    const QUrl url = clientRules::webLink(text);
+    if (!url.isValid()) {
+        platform::services().message(this, clientRules::webNotOpenedMessage(text));
+        return;
+    }
+    platform::services().openUrl(url);
 }
 
 void projclientmanager::editClientBtn_Action()

@@ -90,4 +90,14 @@ bool areasStorable(QWidget* window, QPlainTextEdit* address, QPlainTextEdit* not
     return true;
 }
 
+bool webStorable(QWidget* window, QLineEdit* web)
+{
+    const QString problem = clientRules::webProblem(web->text());
+    if (problem.isEmpty())
+        return true;
+    platform::services().message(window, problem);
+    web->setFocus();
+    return false;
+}
+
 } // namespace clientsForm

@@ -31,6 +31,11 @@ QString areaText(const QPlainTextEdit* area);
 // focus in the first area that does not. True when both can be kept.
 bool areasStorable(QWidget* window, QPlainTextEdit* address, QPlainTextEdit* notes);
 
+// Checks that the web field holds an address a click opens, or nothing
+// (clientRules::webProblem); tells the user and puts the focus in the field
+// when it does not. True when it can be kept.
+bool webStorable(QWidget* window, QLineEdit* web);
+
 // A client record as a client window shows it (fields EditField1 name,
 // 2 phone, 3 e-mail, 4 address, 5 notes, 6 company, 7 web); the address
 // and the notes with "###" for their line breaks. ClientIndex is left as

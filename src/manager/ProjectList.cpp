@@ -145,16 +145,36 @@ ListOptions ListOptions::current()
     return o;
 }
 
-std::vector<ListedFile> listProjectFiles(const QString& folder)
+std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped)
 {
     std::vector<ListedFile> out;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return out;
     // The same rules as the list control's own listing.
-    for (const QFileInfo& item : FileLister::folderItems(folder))
+    for (const QFileInfo& item : FileLister::folderItems(folder)) {
         if (FileLister::isListed(item))
             out.push_back({item.fileName(), QDir::toNativeSeparators(item.absoluteFilePath())});
+        else if (skipped && FileLister::isSkippedForLineBreak(item))
+            *skipped << item.fileName();
+    }
     return out;
+}
+
+QString skippedFilesMessage(const QStringList& names)
+{
+    QStringList shown;
+    for (const QString& name : names) {
+        // One mark for each line break, CR LF included.
+        QString n = name;
+        n.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (QChar& c : n)
+            if (FileLister::isLineBreak(c))
+                c = QChar(0x21B5);
+        shown << QStringLiteral("\u201c") + n + QStringLiteral("\u201d");
+    }
+    return QStringLiteral("These files of the data folder are not listed as projects: their names hold a "
+                          "line break, which no project name may hold. Rename them to list them.\n\n") +
+           shown.join(u'\n');
 }
 
 ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options)
@@ -185,9 +205,9 @@ ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options)
     return row;
 }
 
-std::vector<ProjectRow> buildProjectList(const ListOptions& options)
+std::vector<ProjectRow> buildProjectList(const ListOptions& options, QStringList* skipped)
 {
-    const std::vector<ListedFile> files = listProjectFiles(options.dataFolder);
+    const std::vector<ListedFile> files = listProjectFiles(options.dataFolder, skipped);
     std::vector<ProjectRow> rows;
     rows.reserve(files.size());
     for (const ListedFile& f : files)

@@ -131,13 +131,16 @@ struct ListOptions {
     static ListOptions current();
 };
 
-// The files of the folder that the list shows: visible, not folders, a name
-// holding " - "; in name order, letter case ignored. Name and native path.
+// The files of the folder that the list shows (FileLister::isListed):
+// visible plain files, or links to them, with a name holding " - " and no
+// line break; in name order, letter case ignored. Name and native path.
+// skipped, when given, receives the names of the files left out for a line
+// break in their names.
 struct ListedFile {
     QString name;
     QString path;
 };
-std::vector<ListedFile> listProjectFiles(const QString& folder);
+std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr);
 
 // One row from one listed file: a file that cannot be read keeps its name
 // and path only.
@@ -146,7 +149,13 @@ ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options);
 // Every row of the data folder, in name order, the overdue rule decided
 // (rows with overdue set already show rank "4") and the default project
 // marked. Reads only; rewriting the overdue files is the caller's.
-std::vector<ProjectRow> buildProjectList(const ListOptions& options);
+// skipped: as for listProjectFiles.
+std::vector<ProjectRow> buildProjectList(const ListOptions& options, QStringList* skipped = nullptr);
+
+// What the manager tells about files skipped for a line break in their
+// names: why, then the names in quotes, one a line, each line break shown
+// as U+21B5.
+QString skippedFilesMessage(const QStringList& names);
 
 // The default-project mark "•" (U+2022).
 extern const QString kDefaultMark;

@@ -211,6 +211,10 @@ bool editClientWindow::PushButton1_Action()
             return refuse(clientRules::problemMessage(problem, fromCompany));
     if (clientRules::findLabel(clientClassData, count, newLabel, clientIndex_) >= 0)
         return refuse(fromCompany ? clientRules::kCompanyTakenMessage : clientRules::kNameTakenMessage);
+    // A web address kept as it was (it may come from an import) is not
+    // judged again; a typed one must be one that a click opens.
+    if (EditField7->text() != clientClassData.at(clientIndex_).ClientWeb && !webStorable(this, EditField7))
+        return false;
     if (!areasStorable(this, EditField4, EditField5))
         return false;
 

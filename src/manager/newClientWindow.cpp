@@ -158,7 +158,7 @@ bool newClientWindow::PushButton1_Action()
         return refuse(fromCompany ? clientRules::kCompanyTakenMessage : clientRules::kNameTakenMessage,
                       labelField);
 
-    if (!areasStorable(this, EditField4, EditField5))
+    if (!webStorable(this, EditField7) || !areasStorable(this, EditField4, EditField5))
         return false;
 
     ClientClass c;

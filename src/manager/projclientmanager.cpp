@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -435,7 +436,8 @@ void projclientmanager::loadList()
 {
     if (!PrefsModule::gDataFolder.isEmpty()) {
         const projectList::ListOptions options = projectList::ListOptions::current();
-        const std::vector<projectList::ProjectRow> rows = projectList::buildProjectList(options);
+        QStringList skipped;
+        const std::vector<projectList::ProjectRow> rows = projectList::buildProjectList(options, &skipped);
         ListBox1->DeleteAllRows();
         int lastOverdue = -1;
         QStringList failed;
@@ -453,6 +455,7 @@ void projclientmanager::loadList()
             }
         }
         reportRewriteFailures(failed);
+        reportSkippedFiles(options.dataFolder, skipped);
         if (lastOverdue >= 0)
             ListBox1->ListIndex(lastOverdue);
         ConvToSqlDate(ListBox1);
@@ -506,6 +509,21 @@ void projclientmanager::reportRewriteFailures(const QStringList& failed)
     platform::services().message(
         this, QStringLiteral("The status of these projects could not be changed; their files are as they were."),
         failed.join(u'\n'));
+}
+
+void projclientmanager::reportSkippedFiles(const QString& folder, const QStringList& names)
+{
+    // Told once in a run for each file: the list is loaded again and again.
+    static QSet<QString> told;
+    QStringList fresh;
+    for (const QString& name : names)
+        if (!told.contains(platform::child(folder, name)))
+            fresh << name;
+    if (fresh.isEmpty())
+        return;
+    for (const QString& name : fresh)
+        told.insert(platform::child(folder, name));
+    platform::services().message(this, projectList::skippedFilesMessage(fresh));
 }
 
 void projclientmanager::modifyStatus(const QString& newStatus)

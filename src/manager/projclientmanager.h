@@ -150,6 +150,9 @@ public:
     // message that lists such lines (nothing when there are none).
     static QString rewriteFailure(const QString& path, const QString& error);
     void reportRewriteFailures(const QStringList& failed);
+    // Tells, once in a run for each file, which files of the folder the
+    // list left out for a line break in their names, and why.
+    void reportSkippedFiles(const QString& folder, const QStringList& names);
     // The data folder for an import, asked about when it has gone; tells
     // the user when there is none.
     bool importTargetReady();

@@ -33,19 +33,11 @@ namespace projectSearch {
 
 std::vector<Found> projectFiles(const QString& folder)
 {
+    // The files the manager lists: side files, hidden files, names holding
+    // a line break and links to anything but a plain file are no projects.
     std::vector<Found> out;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return out;
-    const QFileInfoList items =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& item : items) {
-        const QString name = item.fileName();
-        // Hidden files and the folder's side files (client data, status
-        // names, recent projects) are never projects.
-        if (name.startsWith(u'.') || !name.contains(QLatin1String(" - ")) || !item.isFile())
-            continue;
-        out.push_back({name, QDir::toNativeSeparators(item.absoluteFilePath())});
-    }
+    for (projectList::ListedFile& f : projectList::listProjectFiles(folder))
+        out.push_back({std::move(f.name), std::move(f.path)});
     return out;
 }
 

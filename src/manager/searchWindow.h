@@ -27,8 +27,8 @@ struct Found {
     QString name; // the file's name, as in the folder
     QString path; // its full native path
 };
-// The project files of a folder: files (not folders) whose name holds
-// " - " and does not begin with "."; in name order, letter case ignored.
+// The project files of a folder, as the manager lists them
+// (projectList::listProjectFiles); in name order, letter case ignored.
 // Nothing for an unset or missing folder.
 std::vector<Found> projectFiles(const QString& folder);
 // Those whose name contains text, letter case ignored.

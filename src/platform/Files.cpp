@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUuid>
@@ -155,11 +154,33 @@ QString decode(const QByteArray& bytes)
 
 TextReader::TextReader(const QString& path)
 {
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        text_ = decode(f.readAll());
-        ok_ = true;
+    if (path.isEmpty())
+        return;
+    // Opened without waiting: a pipe in place of a file (or behind a link)
+    // would otherwise block here until something writes into it. Only a
+    // plain file is read; a pipe, a device such as /dev/zero, a socket or a
+    // folder reads as a file that could not be opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return;
+    text_ = decode(bytes);
+    ok_ = true;
 }
 
 TextReader TextReader::fromText(const QString& text)
@@ -218,9 +239,17 @@ QStringList readLines(const QString& path)
 
 namespace {
 
+QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
 // Why a write failed, in words the user can act on. err is the errno the
-// failing call left; the file's own error text is the fallback.
-QString writeFailure(const QFileDevice& f, int err)
+// failing call left.
+QString writeFailure(int err)
 {
     switch (err) {
     case EFBIG:
@@ -233,13 +262,29 @@ QString writeFailure(const QFileDevice& f, int err)
         return QStringLiteral("The disk is read-only.");
     case EIO:
         return QStringLiteral("The disk reported an input/output error.");
-    default:
-        break;
-    }
-    const QString text = f.errorString();
-    if (text.isEmpty() || text == QLatin1String("Unknown error"))
+    case 0:
         return QStringLiteral("The file could not be written completely.");
-    return text;
+    default:
+        return systemError(err);
+    }
+}
+
+// The name of an item in the making beside its place: hidden, short
+// whatever the name of the item it is to replace (a name of 255 bytes plus
+// any suffix would pass the system's limit), never one that the project
+// list would take for a project (no " - "), and left alone by the folder
+// synchronisation should a run be cut off.
+QString temporaryName(const QString& folder) { return hiddenName(folder, QStringLiteral("copy")); }
+
+// The file a write to path replaces: path itself, or for a symbolic link
+// the file at the end of its links (also when that file does not exist
+// yet), so that saving through a link keeps the link.
+QString writtenPath(const QString& path)
+{
+    QFileInfo item(path);
+    for (int depth = 0; depth < 40 && item.isSymLink(); ++depth)
+        item.setFile(item.symLinkTarget());
+    return item.isSymLink() ? path : item.filePath();
 }
 
 } // namespace
@@ -299,41 +344,69 @@ bool writeText(const QString& path, const QString& text, QString* error)
 
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        if (error)
-            *error = QStringLiteral("A folder of that name is in the way.");
+    if (QFileInfo(path).isDir()) {
+        setError(error, QStringLiteral("A folder of that name is in the way."));
         return false;
     }
-    QSaveFile f(path);
-    // Unbuffered: a failure to write (disk full, size limit) must surface
-    // in write(), where it cancels the save; a buffered flush at commit time
-    // can fail unnoticed and replace the old file with a short one.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = f.errorString();
+    const QString target = writtenPath(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat existing {};
+    const bool replacing = ::stat(targetName.constData(), &existing) == 0;
+    if (replacing && !S_ISREG(existing.st_mode)) {
+        setError(error, QStringLiteral("Something other than a file is in the way."));
         return false;
     }
+    const QString folder = QFileInfo(target).path();
+    QString temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temp = temporaryName(folder);
+        fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        setError(error, systemError(errno));
+        return false;
+    }
+    const QByteArray tempName = QFile::encodeName(temp);
+    // Written straight to the file, no buffer in between: a failure to
+    // write (disk full, size limit) shows in the write itself, where it
+    // cancels the save before anything replaces the old file.
+    auto fail = [&](int err) {
+        setError(error, writeFailure(err));
+        ::close(fd);
+        ::unlink(tempName.constData());
+        return false;
+    };
+    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return fail(errno);
+    const char* data = bytes.constData();
     qint64 done = 0;
     // A write can be cut short (the size limit or the disk reached part way);
     // writing the rest then fails with the reason.
     while (done < bytes.size()) {
-        errno = 0;
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            const int err = errno;
-            if (error)
-                *error = writeFailure(f, err);
-            f.cancelWriting();
-            return false;
-        }
+        const ssize_t n = ::write(fd, data + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : 0);
         done += n;
     }
-    errno = 0;
-    if (!f.commit()) {
+    // On the disk before it takes the old file's place, so that a crash
+    // cannot leave an empty file where a good one was.
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
         const int err = errno;
-        if (error)
-            *error = writeFailure(f, err);
+        ::unlink(tempName.constData());
+        setError(error, writeFailure(err));
+        return false;
+    }
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tempName.constData());
+        setError(error, systemError(err));
         return false;
     }
     return true;
@@ -358,14 +431,6 @@ bool moveToTrash(const QString& path) { return services().moveToTrash(path); }
 // ---- Items of a folder ------------------------------------------------------------
 
 namespace {
-
-QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
-
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
 
 // The raw bytes of a link's text; false when path is no readable link.
 bool readLinkBytes(const QString& path, QByteArray& bytes)

@@ -36,13 +36,22 @@ QString withExtension(const QString& path, const QString& extension);
 
 // Reads a text file line by line. Lines end at CR, LF or CR LF; the last
 // line need not end. Reading past the end gives the empty text. A file
-// that cannot be opened reads as empty (ok() tells).
+// that cannot be opened reads as empty (ok() tells). Only a plain file is
+// read (links followed): a pipe, a device, a socket or a folder reads as a
+// file that cannot be opened, at once, so that no reader ever waits on a
+// pipe or reads a device without end.
 class TextReader {
 public:
     explicit TextReader(const QString& path);
     static TextReader fromText(const QString& text);
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ >= text_.size(); }
+    // True when the text does not end with a line end: its last line may
+    // be a line whose writing was cut short.
+    bool lastLineCut() const
+    {
+        return !text_.isEmpty() && text_.back() != u'\n' && text_.back() != u'\r';
+    }
     QString readLine();
     // The next line as a view into the text read: no copy is made, and it
     // stays valid while the reader lives.
@@ -61,7 +70,12 @@ QStringList readLines(const QString& path);
 QStringList splitLines(const QString& text);
 
 // Writes the whole file atomically, UTF-8: either the new content is in
-// place or the old file is untouched. Each line is followed by LF.
+// place or the old file is untouched. Each line is followed by LF. The new
+// content is written into a hidden file of a short name of its own beside
+// the file (so a file name of any length the system allows can be saved
+// again and again), put on the disk and renamed over the file; an
+// existing file's permissions are kept, and a link is written through to
+// the file it leads to.
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 // Writes the lines as writeLines does, but only when the file does not hold

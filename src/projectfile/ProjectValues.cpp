@@ -63,6 +63,13 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
             v.hasFooter = true;
             return;
         }
+        if (in.atEnd() && in.lastLineCut()) {
+            // No "#@#" line, and the file ends inside a line: a write cut
+            // short. Its fields may end anywhere (the minutes of a session
+            // without its amount), so the line counts for nothing.
+            v.cutLastLine = true;
+            return;
+        }
         if (!wantRows || line.isEmpty())
             continue;
         const qsizetype sep = line.indexOf(kFieldSeparator);

@@ -68,6 +68,9 @@ struct ProjectValues {
     FileRef file;
     bool opened = false;    // the file could be read
     bool hasFooter = false; // a lone "#@#" line ended its rows
+    // The file has no "#@#" line and its last line has no line end (a
+    // write cut short): that line was left out of the rows.
+    bool cutLastLine = false;
 
     // Header lines 1 to 3: the hourly rate, the total time of the unbilled
     // sessions (H:MM) and their time charges (with the tax when it is on).
@@ -117,7 +120,7 @@ QDate sessionDay(const QString& dateField);
 // whatever they hold; the rows end at the first lone "#@#" line after them.
 // Reading stops after the last footer line asked for (after the header when
 // nothing else is asked for); a file without a "#@#" line is read to its
-// end.
+// end, and its last line, when it has no line end, is no row.
 ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& request);
 ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request);
 

@@ -23,7 +23,8 @@ bool inRecent(const QStringList& entries, const QString& title)
 QStringList withRecentProject(const QStringList& entries, const QString& title)
 {
     QStringList out = entries;
-    if (!inRecent(out, title))
+    const bool oneLine = !title.contains(u'\n') && !title.contains(u'\r');
+    if (oneLine && !inRecent(out, title))
         out.prepend(title);
     if (out.size() > kMaxRecentProjects)
         out.resize(kMaxRecentProjects);

@@ -20,7 +20,8 @@ QString recentProjectsPath(const QString& dataFolder);
 bool inRecent(const QStringList& entries, const QString& title);
 
 // The entries after opening the title: the title in front unless listed,
-// then cut to the first ten.
+// then cut to the first ten. A title holding a line break (CR or LF) cannot
+// be one line of the file and is not entered.
 QStringList withRecentProject(const QStringList& entries, const QString& title);
 
 // Every line of the file ("" when the file is missing; an existing empty

@@ -25,7 +25,7 @@ Figures projectFigures(const projectfile::ProjectValues& v)
     Figures f;
     f.client = reports::clientOf(v.file.name);
     f.project = reports::projectOf(v.file.name);
-    f.status = v.footerLine(projectfile::footer::Status);
+    f.status = reports::statusText(v);
     f.begun = v.footerLine(projectfile::footer::BegunDate);
     f.totalTime = v.totalTime;
     f.timeCharges = reports::amountOf(v.timeCharges);
@@ -66,7 +66,7 @@ Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Fi
     for (const projectfile::ProjectValues& v : files) {
         if (!v.opened)
             continue;
-        if (!filter.client.isEmpty() && !reports::isClientsFile(v.file.name, filter.client))
+        if (filter.client && !reports::isClientsFile(v.file.name, *filter.client))
             continue;
         if (!checkBegunDate(v.footerLine(projectfile::footer::BegunDate), filter.begun))
             continue;

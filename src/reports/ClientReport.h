@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -69,7 +70,9 @@ struct StatusChoice {
 bool checkStatus(const QString& status, const StatusChoice& choice);
 
 struct Filter {
-    QString client; // empty: every client
+    // Nothing: every client; a text, also an empty one: the projects whose
+    // client part is that text, letter case ignored.
+    std::optional<QString> client;
     BegunRange begun;
     StatusChoice status;
 };

@@ -31,7 +31,7 @@ QStringList rowOf(const projectfile::ProjectValues& v)
             v.footerLine(f::BegunDate),
             v.footerLine(f::DueDate),
             v.footerLine(f::StatusDate),
-            v.footerLine(f::Status),
+            reports::statusText(v),
             amount(f::SessionsTotal),
             amount(f::ExpensesTotal),
             amount(f::FlatRateTotal),

@@ -25,7 +25,7 @@ projectfile::ValueRequest valueRequest();
 // invoice number, the begun, due and status dates, the status, and the
 // amounts of the labelled total lines (Payments from the "*PaymentTotal"
 // line, Total from "*GrandTotal"). A file without a footer shows its name's
-// parts and empty cells.
+// parts and empty cells; a file cut short says so in its Status cell.
 QStringList rowOf(const projectfile::ProjectValues& values);
 
 // The rows of the files that could be read, in their order.

@@ -27,6 +27,13 @@ QList<projectfile::FileRef> projectFiles(const QString& folder)
     return files;
 }
 
+const QString kCutShortNote = QStringLiteral("Cut short: its last line is left out");
+
+QString statusText(const projectfile::ProjectValues& values)
+{
+    return values.cutLastLine ? kCutShortNote : values.footerLine(projectfile::footer::Status);
+}
+
 double amountOf(const QString& text) { return platform::amountValue(text); }
 
 QString currency()

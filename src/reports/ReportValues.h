@@ -19,6 +19,12 @@ namespace reports {
 // are never read. Nothing for an unset or missing folder.
 QList<projectfile::FileRef> projectFiles(const QString& folder);
 
+// The status a report shows on the row of a file: its status line; for a
+// file cut short (no "#@#" line, its last line without a line end, which the
+// figures leave out) the words that say so.
+QString statusText(const projectfile::ProjectValues& values);
+extern const QString kCutShortNote; // "Cut short: its last line is left out"
+
 // The reports' amounts, read by the application's one amount reader
 // (platform::amountValue), so that a figure in a report and the label of
 // the project window read the same text the same way (currency in front, a

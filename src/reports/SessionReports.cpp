@@ -14,7 +14,7 @@ projectfile::ValueRequest valueRequest(const QDate& from, const QDate& to)
 }
 
 std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& files,
-                             const QString& client)
+                             const std::optional<QString>& client)
 {
     std::size_t count = 0;
     for (const projectfile::ProjectValues& v : files)
@@ -22,7 +22,7 @@ std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& file
     std::vector<Row> rows;
     rows.reserve(count);
     for (const projectfile::ProjectValues& v : files) {
-        if (!v.opened || (!client.isEmpty() && !reports::isClientsFile(v.file.name, client)))
+        if (!v.opened || (client && !reports::isClientsFile(v.file.name, *client)))
             continue;
         for (const projectfile::SessionValues& s : v.sessions)
             rows.push_back({v.file.name, s.description, s.minutes, s.amount});

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace sessionReport {
@@ -28,10 +29,12 @@ projectfile::ValueRequest valueRequest(const QDate& from, const QDate& to);
 
 // The rows of the files' sessions, file by file in the files' order and in
 // each file in the order of its lines; with a client, only the files whose
-// client part is that client (letter case ignored); a file that could not
-// be read gives none. Billed and unbilled sessions alike.
+// client part is that client (letter case ignored; an empty client takes
+// only the files whose client part is empty); without one, every file. A
+// file that could not be read gives none. Billed and unbilled sessions
+// alike.
 std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& files,
-                             const QString& client = QString());
+                             const std::optional<QString>& client = std::nullopt);
 
 // The list's cells of the rows: project, description, minutes, amount.
 std::vector<QStringList> cellsOf(const std::vector<Row>& rows);

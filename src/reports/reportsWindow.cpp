@@ -244,8 +244,10 @@ void reportsWindow::CheckBox5_Action()
 clientReport::Filter reportsWindow::currentFilter() const
 {
     clientReport::Filter f;
+    // Row 0 is "All Clients"; any other row is a client's label, also an
+    // empty one, which takes only the projects without a client part.
     if (PopupMenu1->currentIndex() > 0)
-        f.client = theClientName.isEmpty() ? PopupMenu1->currentText() : theClientName;
+        f.client = PopupMenu1->currentText();
     f.begun.on = CheckBox1->isChecked();
     f.begun.from = DateControl1->dateValue();
     f.begun.to = DateControl2->dateValue();

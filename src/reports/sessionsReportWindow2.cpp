@@ -126,7 +126,10 @@ void sessionsReportWindow2::getProjects()
     if (!reports::taxPercentAccepted(taxPC))
         return;
     run_->request([this] {
-        const QString client = PopupMenu1->currentIndex() > 0 ? PopupMenu1->currentText() : QString();
+        // The first row is "All Clients"; every other row is a client's
+        // label, also an empty one (a client with neither company nor name).
+        const std::optional<QString> client =
+            PopupMenu1->currentIndex() > 0 ? std::optional<QString>(PopupMenu1->currentText()) : std::nullopt;
         return reports::ReportRun::dataFolderJob(
             sessionReport::valueRequest(DateControl1->dateValue(), DateControl2->dateValue()),
             [this, client](std::vector<projectfile::ProjectValues>&& values) {

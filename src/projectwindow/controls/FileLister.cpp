@@ -42,19 +42,39 @@ QFileInfoList FileLister::folderItems(const QString& folder)
     return sorted;
 }
 
+namespace {
+
+bool holdsLineBreak(const QString& name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return FileLister::isLineBreak(c); });
+}
+
+// Named like a project file and leading to a plain file: a link is followed
+// to what it leads to. Pipes, sockets, devices and folders are no project
+// files; reading one could block whoever opens the listed file, or never
+// end.
+bool isVisibleProjectFile(const QFileInfo& item)
+{
+    const QString name = item.fileName();
+    return name.contains(kProjectMark) && !name.startsWith(u'.') && item.isFile();
+}
+
+} // namespace
+
+bool FileLister::isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x85) || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
 bool FileLister::isListed(const QFileInfo& item)
 {
-    // A link is taken as the link file itself, never as what it points to.
-    const bool link = item.isSymLink();
-    if (!link && item.isDir())
-        return false;
-    if (!item.fileName().contains(kProjectMark))
-        return false;
-    if (item.fileName().startsWith(u'.'))
-        return false;
-    // Pipes, sockets and devices are no project files; reading one could
-    // block whoever opens the listed file.
-    return link || item.isFile();
+    return isVisibleProjectFile(item) && !holdsLineBreak(item.fileName());
+}
+
+bool FileLister::isSkippedForLineBreak(const QFileInfo& item)
+{
+    return isVisibleProjectFile(item) && holdsLineBreak(item.fileName());
 }
 
 void FileLister::listfiles(const QString& folder, qint64 row)

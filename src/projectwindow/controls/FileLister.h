@@ -1,10 +1,13 @@
 #pragma once
-// The list of the project files in a folder: one row per visible item
+// The list of the project files in a folder: one row per visible file
 // whose name holds " - " (client " - " project), its name in column 0 and
 // its full path in column 1. Rows come in name order, letters compared
-// without case. A symbolic link is listed as itself, whatever it points
-// to. Folder rows, when a list has them, list their folder's project files
-// beneath them when the user expands them.
+// without case. A symbolic link is listed as itself, with its own path,
+// when it leads to a plain file; a link to a pipe, a device or a folder,
+// or to nothing, is not listed. A name holding a line break is never
+// listed: no project name may hold one. Folder rows, when a list has them,
+// list their folder's project files beneath them when the user expands
+// them.
 //
 // The list handles ExpandRow itself; owners leave that hook alone and use
 // the others as with any list box.
@@ -40,7 +43,13 @@ public:
     // links not followed, in name order (letter case ignored, ties in
     // code order).
     static QFileInfoList folderItems(const QString& folder);
-    // True when the listing shows the item: not a folder, a name holding
-    // " - ", not hidden, and a plain file or a link.
+    // True when the listing shows the item: a name holding " - " and no
+    // line break, not hidden, and a plain file or a link to one.
     static bool isListed(const QFileInfo& item);
+    // True when the item would be listed but for a line break in its name
+    // (CR, LF, NEL, or the Unicode line and paragraph separators), which
+    // would split it wherever it is written as one line.
+    static bool isSkippedForLineBreak(const QFileInfo& item);
+    // The line breaks that rule counts.
+    static bool isLineBreak(QChar c);
 };
