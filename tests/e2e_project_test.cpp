@@ -160,6 +160,44 @@ protected:
             delete p.data();
     }
 
+
+    // A project with `sessions` one-hour sessions in `folder`, as a window
+    // writes it; with a stored placement when `windowLeft` is given.
+    QString projectWithSessions(const QString& folder, int sessions, const QString& windowLeft = QString())
+    {
+        projectfile::ProjectData d;
+        d.rate = "60.00";
+        d.status = "In Progress";
+        d.statusDate = "2026-12-13";
+        d.taxRate = "0.0";
+        d.windowLeft = windowLeft;
+        d.windowTop = windowLeft.isEmpty() ? QString() : QStringLiteral("77");
+        d.windowWidth = windowLeft.isEmpty() ? QString() : QStringLiteral("901");
+        d.windowHeight = windowLeft.isEmpty() ? QString() : QStringLiteral("555");
+        for (int i = 0; i < sessions; ++i) {
+            projectfile::Row r;
+            r.cells = QStringList{"2026-12-1" + QString::number(i), "9:00 AM", "10:00 AM", "0", "", "60.00",
+                                  "", "Work " + QString::number(i), "60", "", "60.00"};
+            d.sessions << r;
+        }
+        bool written = false;
+        QString error;
+        const QString path =
+            projectfile::saveProjectFile(folder, title, d, &written, &error, App::projectWriteOptions());
+        EXPECT_TRUE(written) << error.toStdString();
+        return path;
+    }
+
+    // Opens, shows and closes the project as a user who only looks at it.
+    void lookAt(const QString& path)
+    {
+        logWindow* w = open(path);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QCoreApplication::processEvents();
+        closeWindow(w);
+    }
+
     std::unique_ptr<App> app;
     QString data;
     const QString title = QStringLiteral("Acme - Website");
@@ -394,4 +432,119 @@ TEST_F(ProjectEndToEnd, ProjectsOpenedTogetherKeepTheirOwnStatusDates)
     EXPECT_EQ(a->statusDate, "2026-01-05");
     a->saveTheData();
     EXPECT_EQ(projectSummary::readProjectSummary(first).statusDate, "2026-01-05");
+}
+
+// ---- a project only looked at ------------------------------------------------------------------
+// Opening a project only to look at it leaves its file alone: the same
+// bytes and the same modification time, so that synchronisation and
+// backups never take an untouched project for a newer edit. Opening writes
+// only when reading changed something, and a copy opened from outside the
+// data folder never replaces the data folder's project of that name
+// without a question.
+
+namespace {
+// A time well in the past, so that any write shows.
+constexpr qint64 kOldTime = 1'600'000'000'000;
+} // namespace
+
+TEST_F(ProjectEndToEnd, AProjectOnlyLookedAtKeepsItsBytesAndTime)
+{
+    // Once as a new project (no placement stored, changed flag off), once as
+    // one that a window has closed before (placement and totals stored).
+    for (const QString& left : {QString(), QStringLiteral("312")}) {
+        SCOPED_TRACE(left.toStdString());
+        const QString path = projectWithSessions(data, 2, left);
+        // The window has stored its totals once before.
+        lookAt(path);
+        ASSERT_TRUE(platform::setModified(path, kOldTime));
+        const QByteArray before = testsupport::readFile(path);
+
+        lookAt(path);
+        lookAt(path);
+
+        EXPECT_EQ(testsupport::readFile(path), before);
+        EXPECT_EQ(platform::itemInfo(path).modified, kOldTime);
+        const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, nullptr);
+        EXPECT_FALSE(d.projectChanged);
+        EXPECT_EQ(d.windowLeft, left);
+        QFile::remove(path);
+    }
+}
+
+TEST_F(ProjectEndToEnd, OpeningWritesOnlyWhatReadingChanged)
+{
+    // Stored totals that disagree with the rows are written right at
+    // opening; the changed flag stays as it was.
+    const QString path = projectWithSessions(data, 2);
+    QStringList lines = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
+    const int hash = int(lines.indexOf(QStringLiteral("#@#")));
+    ASSERT_GT(hash, 0);
+    lines[2] = QStringLiteral("9:99");
+    testsupport::writeFile(path, lines.join(u'\n').toUtf8());
+    ASSERT_TRUE(platform::setModified(path, kOldTime));
+
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(platform::itemInfo(path).modified, kOldTime);
+    const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, nullptr);
+    EXPECT_EQ(d.storedTotals.totalTime, "2:00");
+    EXPECT_FALSE(d.projectChanged);
+
+    // A real change turns the flag on.
+    ASSERT_TRUE(platform::setModified(path, kOldTime));
+    w->listbox1->Cell(0, 7, QStringLiteral("Changed"));
+    w->balanceFld->setText(QStringLiteral("5.00"));
+    w->saveTheData();
+    closeWindow(w);
+    EXPECT_NE(platform::itemInfo(path).modified, kOldTime);
+    EXPECT_TRUE(projectfile::readProjectFile(path, {}, nullptr).projectChanged);
+}
+
+TEST_F(ProjectEndToEnd, AnOutsideCopyAsksBeforeReplacingTheDataFoldersProject)
+{
+    const QString inData = projectWithSessions(data, 3);
+    const QString downloads = testsupport::makeTempFolder(QStringLiteral("Downloads"));
+    const QString copy = projectWithSessions(downloads, 1);
+    const QByteArray dataBytes = testsupport::readFile(inData);
+    const QByteArray copyBytes = testsupport::readFile(copy);
+    ASSERT_NE(dataBytes, copyBytes);
+
+    // Cancel: nothing opens and both files stay as they were.
+    fakeServices().answers.enqueue(1);
+    EXPECT_EQ(open(copy), nullptr);
+    ASSERT_EQ(fakeServices().questions.size(), 1);
+    EXPECT_TRUE(fakeServices().questions[0].contains(title)) << fakeServices().questions[0].toStdString();
+    EXPECT_EQ(testsupport::readFile(inData), dataBytes);
+    EXPECT_EQ(testsupport::readFile(copy), copyBytes);
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+
+    // Replace: the data folder's project becomes the copy.
+    fakeServices().answers.enqueue(0);
+    logWindow* w = open(copy);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(fakeServices().questions.size(), 2);
+    EXPECT_EQ(w->listbox1->ListCount(), 1);
+    closeWindow(w);
+    EXPECT_EQ(projectfile::readProjectFile(inData, {}, nullptr).sessions.size(), 1);
+    EXPECT_EQ(testsupport::readFile(copy), copyBytes);
+}
+
+TEST_F(ProjectEndToEnd, AnOutsideCopyWithoutAConflictOpensWithoutAQuestion)
+{
+    const QString downloads = testsupport::makeTempFolder(QStringLiteral("Downloads"));
+    const QString copy = projectWithSessions(downloads, 1);
+
+    // No project of that name yet: taken into the data folder.
+    logWindow* w = open(copy);
+    ASSERT_NE(w, nullptr);
+    closeWindow(w);
+    const QString inData = QDir(data).filePath(title);
+    EXPECT_EQ(projectfile::readProjectFile(inData, {}, nullptr).sessions.size(), 1);
+
+    // The same bytes in both places: nothing to ask.
+    testsupport::writeFile(copy, testsupport::readFile(inData));
+    w = open(copy);
+    ASSERT_NE(w, nullptr);
+    closeWindow(w);
+    EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" / ").toStdString();
 }
