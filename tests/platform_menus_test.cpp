@@ -398,6 +398,11 @@ TEST_F(MenuFixture, EveryWindowShowsTheSameBar)
     EXPECT_EQ(fileA->actions().at(1), item("FileSave")->action());
     EXPECT_EQ(fileB->actions().at(1), item("FileSave")->action());
     EXPECT_EQ(item("FileSave")->action()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    // A separator is a bare line: a text on its action would be drawn as a
+    // section title beside it.
+    const QAction* line = fileA->actions().at(2);
+    EXPECT_TRUE(line->isSeparator());
+    EXPECT_TRUE(line->text().isEmpty()) << line->text().toStdString();
     EXPECT_TRUE(fileA->actions().at(2)->isSeparator());
     ASSERT_NE(fileA->actions().at(3)->menu(), nullptr) << "Open Recent is a submenu";
 

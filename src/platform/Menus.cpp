@@ -197,8 +197,7 @@ MenuItem::MenuItem(const QString& name, const QString& text, const QKeySequence&
     : name_(name), text_(text), shortcut_(shortcut), autoEnabled_(autoEnabled)
 {
     action_ = new QAction(this);
-    action_->setText(text);
-    action_->setSeparator(isSeparator());
+    showText();
     action_->setShortcut(shortcut);
     action_->setMenuRole(qtRole(role_));
     connect(action_, &QAction::triggered, this, [this] {
@@ -238,13 +237,20 @@ void MenuItem::notifyChanged()
         emit b->itemChanged(this);
 }
 
+void MenuItem::showText()
+{
+    // A separator's action carries no text: the menu style would draw the
+    // "-" beside the line as a section title.
+    action_->setText(isSeparator() ? QString() : text_);
+    action_->setSeparator(isSeparator());
+}
+
 void MenuItem::setText(const QString& text)
 {
     if (text == text_)
         return;
     text_ = text;
-    action_->setText(text);
-    action_->setSeparator(isSeparator());
+    showText();
     notifyChanged();
 }
 

@@ -161,6 +161,7 @@ public:
     QAction* action() const { return action_; }
 
 private:
+    void showText();
     friend class MenuBar;
     void notifyChanged();
     void runEnableHook();
