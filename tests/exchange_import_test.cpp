@@ -239,6 +239,41 @@ TEST_F(ProjectImportWindow, AnExportedProjectImportsIntoAnEmptyProjectWithTheSam
     EXPECT_DOUBLE_EQ(saved.payments, original.payments);
 }
 
+// An exported project imported into a project of another rate, taxes off,
+// keeps its grand total: the sessions priced at their project's rate and
+// taxed flat-rate items keep their amounts; a refund and a credit keep
+// their signs.
+TEST_F(ProjectImportWindow, AnExportedProjectKeepsItsGrandTotalInAProjectOfAnotherRate)
+{
+    ProjectData source = project(QStringLiteral("50.00"));
+    source.sessions = {session("2026-01-05", "9:00 AM", "10:00 AM", 60, ""),
+                       session("2026-01-06", "9:00 AM", "10:30 AM", 90, "70.00")};
+    source.expenses = {totals::makeExpenseRow("2026-01-07", "Refund", "-20.00", "10"),
+                       totals::makeExpenseRow("2026-01-07", "Taxi, \"airport\"", "12.00", "10")};
+    for (Row& r : source.expenses)
+        r.cells.resize(projectfile::kExpenseColumns);
+    Row taxedItem = flatRate("2026-01-08", "Logo", "100.00");
+    taxedItem.cells[sessionMath::itemCol::TaxPercent] = QStringLiteral("20");
+    totals::recalcFlatRateRow(taxedItem, QString());
+    source.flatRates = {taxedItem, flatRate("2026-01-08", "Credit", "-10.00")};
+    source.payments = {payment("2026-01-09", "Deposit", "30.00")};
+    logWindow* from = open(QStringLiteral("Acme - Source"), source);
+    const QString exportFile = testsupport::makeTempFolder(QStringLiteral("export")) + "/Hourvane Data Export";
+    fakeServices().fileAnswers.enqueue(exportFile);
+    from->doHVExport();
+
+    logWindow* to = open(QStringLiteral("Beta - Other Rate"), project(QStringLiteral("80.00")));
+    fakeServices().fileAnswers.enqueue(exportFile);
+    to->FileImportProjectData_Action();
+    // 50 + 105 - 22 + 13.20 + 120 - 10 - 30
+    EXPECT_EQ(from->grandTotalFld->text(), "226.20");
+    EXPECT_EQ(to->grandTotalFld->text(), from->grandTotalFld->text());
+    EXPECT_EQ(to->totalFrFld->text(), from->totalFrFld->text());
+    EXPECT_EQ(to->StaticText10->text(), from->StaticText10->text());
+    EXPECT_DOUBLE_EQ(platform::amountValue(projectfile::unbilledTotals(readProject(pathOf("Beta - Other Rate"))).grandTotal),
+                     226.20);
+}
+
 TEST_F(ProjectImportWindow, RowsFollowTheProjectsOwnUnbilledAndTotalsIncludeThem)
 {
     ProjectData own = project();

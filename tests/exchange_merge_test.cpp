@@ -344,6 +344,10 @@ TEST_F(Merge, TheMergedGrandTotalIsTheSumOfTheProjects)
     ProjectData owing = project();
     owing.balance = "$20.00";
     owing.payments = {payment("2026-02-03", "Part", "15.00")};
+    ProjectData rated = project("60.00");
+    rated.sessions = {session("2026-01-05", "9:00 AM", "10:00 AM", 60, "")};
+    ProjectData noRate = project(""); // its sessions charge nothing
+    noRate.sessions = {session("2026-02-01", "9:00 AM", "10:00 AM", 60, "")};
 
     const Pair cases[] = {
         {"balance, discount and travel", t297, s2213, 2510.50},
@@ -354,6 +358,7 @@ TEST_F(Merge, TheMergedGrandTotalIsTheSumOfTheProjects)
          withTravel(project(), "10", "0.60", "6.00"), 6.0},
         {"another tax, no unbilled session", project(), billedOnly, 30.0},
         {"a credit and a balance", credit, owing, -50.0 - 2.50 + 20.0 - 15.0},
+        {"a source without a rate", rated, noRate, 60.0},
     };
     int n = 0;
     for (const Pair& c : cases) {

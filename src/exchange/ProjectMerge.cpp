@@ -162,11 +162,7 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
 {
     ProjectData out = target;
     for (const ProjectData& source : sources) {
-        for (Row r : source.sessions) {
-            if (sessionMath::cell(r, sessionCol::Rate).isEmpty())
-                sessionMath::setCell(r, sessionCol::Rate, source.rate);
-            out.sessions.append(r);
-        }
+        out.sessions += projectfile::sessionsWithRates(source);
         out.expenses += source.expenses;
         out.flatRates += source.flatRates;
         out.payments += source.payments;

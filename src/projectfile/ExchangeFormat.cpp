@@ -2,6 +2,7 @@
 
 #include "projectfile/FileValues.h"
 
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -38,10 +39,20 @@ Row rowFromFields(const QString& line, int columns, int fields)
 
 } // namespace
 
+QList<Row> sessionsWithRates(const ProjectData& data)
+{
+    const QString rate = data.rate.trimmed().isEmpty() ? QStringLiteral("0.00") : data.rate;
+    QList<Row> sessions = data.sessions;
+    for (Row& r : sessions)
+        if (sessionMath::cell(r, sessionCol::Rate).trimmed().isEmpty())
+            sessionMath::setCell(r, sessionCol::Rate, rate);
+    return sessions;
+}
+
 ExchangeData exchangeFromProject(const ProjectData& data)
 {
     ExchangeData x;
-    x.sessions = data.sessions;
+    x.sessions = sessionsWithRates(data);
     x.expenses = data.expenses;
     x.flatRates = data.flatRates;
     x.payments = data.payments;
@@ -70,8 +81,15 @@ QStringList writeExchangeLines(const ExchangeData& data)
         out << l;
     }
     out << kFlatRateMarker;
-    for (const Row& r : data.flatRates)
-        out << field(r, 0) + kFieldSeparator + field(r, 1) + kFieldSeparator + field(r, 2);
+    for (const Row& r : data.flatRates) {
+        QString l = field(r, 0) + kFieldSeparator + field(r, 1) + kFieldSeparator + field(r, 2);
+        // An item's tax follows as a fourth field, only when it has one:
+        // untaxed items are written as always, and a reader that takes
+        // three fields still reads every line.
+        if (platform::amountValue(sessionMath::cell(r, itemCol::TaxPercent)) != 0)
+            l += kFieldSeparator + field(r, itemCol::TaxPercent);
+        out << l;
+    }
     out << kPaymentMarker;
     for (const Row& r : data.payments)
         out << field(r, 0) + kFieldSeparator + field(r, 1) + kFieldSeparator + field(r, 2);
@@ -110,7 +128,7 @@ ExchangeData readExchangeLines(platform::TextReader& reader, ExchangeReadInfo* i
             x.expenses.append(rowFromFields(line, kExpenseColumns, 7));
             break;
         case 2:
-            x.flatRates.append(rowFromFields(line, kFlatRateColumns, 3));
+            x.flatRates.append(rowFromFields(line, kFlatRateColumns, 4));
             break;
         case 3:
             x.payments.append(rowFromFields(line, kPaymentColumns, 3));

@@ -7,14 +7,15 @@
 //
 //   session lines    columns 0-7 and 10 (notes), "#@#"-joined
 //   "expenseData"    then expense lines: columns 0-5, each followed by "#@#"
-//   "flatrateData"   then flat-rate lines: columns 0-2
+//   "flatrateData"   then flat-rate lines: columns 0-2, and column 3 (the
+//                    tax percent) when the item is taxed
 //   "paymentsData"   then payment lines: columns 0-2
 //   "projectNotes"   then the notes line and the invoice-number line
 //
 // A carriage return in the session notes is stored as "@#@" (the list's
 // own "*#^" passes through unchanged), a line break in the project notes as
 // "###"; values are otherwise stored as FileValues.h describes. Billed
-// marks, minutes, categories, date keys and flat-rate tax are not carried.
+// marks, minutes, categories and date keys are not carried.
 //
 // What the window does with a read (importMergeFiles): append the rows
 // (check boxes off) and recalculate each new session row; when
@@ -37,7 +38,7 @@ namespace projectfile {
 struct ExchangeData {
     QList<Row> sessions;  // 13 cells: 0-7 and 10 filled
     QList<Row> expenses;  // 7 cells: 0-6 filled (6 empty in files we write)
-    QList<Row> flatRates; // 8 cells: 0-2 filled
+    QList<Row> flatRates; // 8 cells: 0-3 filled
     QList<Row> payments;  // 8 cells: 0-2 filled
     QString notes;        // line breaks as LF
     QString invoiceNumber;
@@ -49,8 +50,15 @@ struct ExchangeReadInfo {
 };
 
 // The rows, notes and invoice number of a project (what doHVExport and
-// doMergeExport take from the window).
+// doMergeExport take from the window). A session without a rate of its own
+// is given its project's rate (sessionsWithRates): the file carries no
+// project rate, and the project reading it would price it at its own.
 ExchangeData exchangeFromProject(const ProjectData& data);
+
+// The sessions of a project, each one without a rate of its own given the
+// project's rate ("0.00" when the project has none), so that they keep
+// their amounts in a project of another rate.
+QList<Row> sessionsWithRates(const ProjectData& data);
 
 QStringList writeExchangeLines(const ExchangeData& data);
 // Reads to the end of the file at most: a file that lacks a section line
