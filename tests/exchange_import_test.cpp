@@ -183,20 +183,24 @@ TEST(ProjectImport, RowsWithoutStartOrEndWhoseTimeDoesNotReadAreLeftOut)
                                      QStringList{"2026-02-02", "", "", "0", "90", "60.00", "", "bare"},
                                      QStringList{"2026-02-03", "9:00 AM", "10:00 AM", "0", "x", "60.00", "", "timed"},
                                      QStringList{"2026-02-04", "9:00 AM", "", "0", "x", "60.00", "", "no end"},
-                                     QStringList{"2026-02-05", "", "", "0", "", "60.00", "", "no time"}}) {
+                                     QStringList{"2026-02-05", "", "", "0", "", "60.00", "", "no time"},
+                                     // an amount with nothing to charge it for would become 0.00
+                                     QStringList{"2026-02-06", "", "", "0", "", "60.00", "90.00", "amount only"},
+                                     QStringList{"2026-02-07", "", "", "0", " ", "", "0.00", "nothing charged"}}) {
         Row r = projectfile::emptyRow(projectfile::kSessionColumns);
         for (int c = 0; c < cells.size(); ++c)
             r.cells[c] = cells[c];
         rows << r;
     }
-    EXPECT_EQ(projectImport::prepareSessions(rows, {false, 0}), 2);
-    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(projectImport::prepareSessions(rows, {false, 0}), 3);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].cells.mid(sessionCol::Time, 1) + rows[0].cells.mid(sessionCol::Minutes, 1),
               (QStringList{"1:30", "90"}));
     // Start and End decide where both are given, whatever the Time says.
     EXPECT_EQ(rows[1].cells[sessionCol::Time], "1:00");
     EXPECT_EQ(rows[2].cells[sessionCol::Description], "no time");
     EXPECT_EQ(rows[2].cells[sessionCol::Minutes], "");
+    EXPECT_EQ(rows[3].cells[sessionCol::Description], "nothing charged");
 }
 
 // ---- into a project window ------------------------------------------------------------

@@ -214,7 +214,8 @@ bool CustomImportWindow::PushButton1_Action()
             target, QStringLiteral("%1 of the file's lines were not imported.").arg(refused),
             QStringLiteral("Either their date field could not be read in the chosen date format (sessions "
                            "are kept by their date), or they have no start or end time and their time "
-                           "does not read as hours and minutes (1:30) or as decimal hours (1.5)."));
+                           "does not read as hours and minutes (1:30) or as decimal hours (1.5), or they "
+                           "have an amount but no time to charge it for."));
     close();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "exchange/ProjectImport.h"
 
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "projectwindow/Totals.h"
@@ -87,15 +88,21 @@ int prepareSessions(QList<Row>& sessions, const sessionMath::Rounding& rounding)
     for (qsizetype i = 0; i < sessions.size();) {
         Row& r = sessions[i];
         const QString time = sessionMath::cell(r, sessionCol::Time);
-        if (!sessionMath::recalcRowTime(r, rounding) && !time.trimmed().isEmpty()) {
-            const std::optional<qint64> minutes = importedTimeMinutes(time);
-            if (!minutes) {
+        if (!sessionMath::recalcRowTime(r, rounding)) {
+            // An unbilled row is charged for its minutes: an amount without
+            // any time would become 0.00.
+            const std::optional<qint64> minutes =
+                time.trimmed().isEmpty() ? std::nullopt : importedTimeMinutes(time);
+            const bool charged = platform::amountValue(sessionMath::cell(r, sessionCol::Amount)) != 0;
+            if (!minutes && (!time.trimmed().isEmpty() || charged)) {
                 sessions.removeAt(i);
                 ++refused;
                 continue;
             }
-            sessionMath::setCell(r, sessionCol::Minutes, QString::number(*minutes));
-            sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(*minutes));
+            if (minutes) {
+                sessionMath::setCell(r, sessionCol::Minutes, QString::number(*minutes));
+                sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(*minutes));
+            }
         }
         ++i;
     }
@@ -169,10 +176,12 @@ QString addedDetail(const Added& added)
         detail += u' ';
     if (added.refused == 1)
         detail += QStringLiteral("1 session was left out: it has no start or end, and its time does not "
-                                 "read as hours and minutes (1:30) or as decimal hours (1.5).");
+                                 "read as hours and minutes (1:30) or as decimal hours (1.5), or it has an "
+                                 "amount but no time to charge it for.");
     else if (added.refused > 1)
         detail += QStringLiteral("%1 sessions were left out: they have no start or end, and their time does "
-                                 "not read as hours and minutes (1:30) or as decimal hours (1.5).")
+                                 "not read as hours and minutes (1:30) or as decimal hours (1.5), or they "
+                                 "have an amount but no time to charge it for.")
                       .arg(added.refused);
     return detail;
 }

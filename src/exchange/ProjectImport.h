@@ -47,7 +47,8 @@ std::optional<qint64> importedTimeMinutes(const QString& text);
 // Start, End and Pause; a row without Start or End takes its minutes from
 // its Time cell (importedTimeMinutes) and keeps them, or has none when that
 // cell is empty; the date key follows the date. A row without Start or End
-// whose Time does not read is removed; gives how many were.
+// whose Time does not read, or that has an Amount but no Time (it would be
+// charged 0.00), is removed; gives how many were.
 int prepareSessions(QList<projectfile::Row>& sessions, const sessionMath::Rounding& rounding);
 
 // Flat-rate rows as they join a project: tax and total computed.
