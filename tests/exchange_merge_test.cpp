@@ -176,6 +176,24 @@ TEST_F(Merge, ThreeProjectsMakeOneWithTheSumsOfTheirUnbilledTotals)
     EXPECT_TRUE(QFileInfo(trashFolder() + "/Beta - B").isFile());
 }
 
+// The merged invoice number is the last one a source has; a source without
+// one, blanks only included, leaves the number as it was.
+TEST_F(Merge, OnlyASourceWithAnInvoiceNumberReplacesTheTargets)
+{
+    const struct {
+        const char* number;
+        const char* merged;
+    } cases[] = {{"", "T-1"}, {"  ", "T-1"}, {"\t", "T-1"}, {"S-2", "S-2"}};
+    ProjectData target = project();
+    target.invoiceNumber = QStringLiteral("T-1");
+    for (const auto& c : cases) {
+        ProjectData source = project();
+        source.invoiceNumber = QString::fromUtf8(c.number);
+        EXPECT_EQ(projectMerge::mergeProjects(target, {source}, options().read).invoiceNumber, c.merged)
+            << "\"" << c.number << "\"";
+    }
+}
+
 TEST_F(Merge, NothingIsTrashedWhenAStepFails)
 {
     const QByteArray before = testsupport::readFile(pathOf("Acme - Target"));

@@ -167,7 +167,7 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
         out.flatRates += source.flatRates;
         out.payments += source.payments;
         out.notes = projectfile::appendImportedNotes(out.notes, source.notes);
-        if (!source.invoiceNumber.isEmpty())
+        if (!source.invoiceNumber.trimmed().isEmpty())
             out.invoiceNumber = source.invoiceNumber;
         // The grand total of each project counts its balance, its discount
         // and its travel amount; the merged one counts them all.

@@ -71,8 +71,8 @@ QString mergeProblem(const projectfile::ProjectData& target, const QString& targ
 // flat-rate and payment rows as they are (billed marks kept), each
 // session without a rate given its project's rate; for each source two line
 // breaks and its notes after the target's notes; the invoice number of the
-// last source that has one; balances, discounts, travel distances and
-// travel amounts added (a target without a distance takes the travel rate
+// last source that has one (blanks only are none); balances, discounts,
+// travel distances and travel amounts added (a target without a distance takes the travel rate
 // of the first source with one). The unbilled session amounts are then
 // computed again. Each source is expected to pass mergeProblem() against
 // the target merged so far.
