@@ -492,7 +492,7 @@ TEST_F(ProjectWindowData, SideFilesGoOnlyOnceASaveHoldsTheirContent)
     const QString itemsFile = data + "/Project Flat-rate Files/Acme - Site FlatRateItems";
     auto writeSideFiles = [&] {
         testsupport::writeFile(notesFile, "old ### notes");
-        testsupport::writeFile(itemsFile, "2020-01-01\tOld item\t25\t0\n\n2020-01-02\tSecond\n");
+        testsupport::writeFile(itemsFile, "2020-01-01\tOld item\t25\t10\n\n2020-01-02\tSecond\n");
     };
     logWindow* w1 = newWindow("Acme - Site");
     addRow(w1->frbox, flatRateRow("2026-03-06", "Logo", "50.00", "0", false).cells, false);
@@ -528,7 +528,12 @@ TEST_F(ProjectWindowData, SideFilesGoOnlyOnceASaveHoldsTheirContent)
     EXPECT_FALSE(QFileInfo::exists(itemsFile));
     const QStringList lines = fileLines(pathOf("Acme - Site"));
     EXPECT_TRUE(lines.contains("old ### notes"));
-    EXPECT_TRUE(lines.contains("fixedRateData#@#2020-01-01#@#Old item#@#25#@#notbilled#@#0"));
+    EXPECT_TRUE(lines.contains("fixedRateData#@#2020-01-01#@#Old item#@#25.00#@#notbilled#@#10"));
+    // Each row taken in has its tax and total, so the window shows what the
+    // file stores.
+    EXPECT_EQ(w->frbox->Cell(1, sessionMath::itemCol::Total), "27.50");
+    EXPECT_EQ(w->totalFrFld->text(), "77.50");
+    EXPECT_EQ(projectfile::readProjectFile(pathOf("Acme - Site"), {}, nullptr).storedTotals.flatRates, "77.50");
 
     // A save that fails keeps them until one succeeds.
     writeSideFiles();

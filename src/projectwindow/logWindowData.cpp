@@ -19,6 +19,7 @@
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
 #include "settings/DataFolder.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -287,6 +288,12 @@ bool logWindow::checkForOldFlatRateItems()
     const projectfile::SideFileIntake in = projectfile::takeInOlderSideFiles(folder, title, nullptr, &rows);
     if (!in.tookIn())
         return false;
+    // The side file holds amounts and tax percents only: each row's tax and
+    // total are worked out as the merge and the format update do, so the
+    // window's total is the one its file stores.
+    const QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);
+    for (Row& r : rows)
+        totals::recalcFlatRateRow(r, currency);
     appendRows(frbox, std::move(rows));
     if (!Globals::ProjectViewOnly)
         sideFilesToRemove_ << in.taken;
