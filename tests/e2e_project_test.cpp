@@ -471,6 +471,24 @@ TEST_F(ProjectEndToEnd, AProjectOnlyLookedAtKeepsItsBytesAndTime)
     }
 }
 
+TEST_F(ProjectEndToEnd, AProjectLinkedFromTheDataFolderKeepsItsFileAndTime)
+{
+    // The data folder's entry is a link to a file kept elsewhere.
+    const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("elsewhere"));
+    const QString file = projectWithSessions(elsewhere, 2, QStringLiteral("312"));
+    const QString link = QDir(data).filePath(title);
+    ASSERT_TRUE(QFile::link(file, link));
+    lookAt(link);
+    ASSERT_TRUE(platform::setModified(file, kOldTime));
+    const QByteArray before = testsupport::readFile(file);
+
+    lookAt(link);
+
+    EXPECT_EQ(testsupport::readFile(file), before);
+    EXPECT_EQ(platform::itemInfo(file).modified, kOldTime);
+    EXPECT_EQ(platform::itemInfo(link).kind, platform::ItemKind::Link);
+}
+
 TEST_F(ProjectEndToEnd, OpeningWritesOnlyWhatReadingChanged)
 {
     // Stored totals that disagree with the rows are written right at

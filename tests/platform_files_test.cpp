@@ -311,3 +311,41 @@ TEST(Files, AnAtomicWriteKeepsPermissionsAndLinksAndReplacesOnlyFiles)
     EXPECT_EQ(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               (QStringList{"fifo", "link", "target", "to fifo"}));
 }
+
+TEST(Files, AnUnchangedSaveKeepsTheFileAndItsTimeThroughLinksToo)
+{
+    // A project file in the data folder may be a link to one kept
+    // elsewhere: saving the same bytes through it leaves that file alone.
+    const QString d = testsupport::makeTempFolder(QStringLiteral("unchanged"));
+    const QString file = d + "/target";
+    const QStringList lines{QStringLiteral("one"), QStringLiteral("two")};
+    ASSERT_TRUE(writeLines(file, lines));
+    QFile::link(QStringLiteral("target"), d + "/link");
+    constexpr qint64 old = 1'600'000'000'000;
+    for (const char* name : {"target", "link"}) {
+        ASSERT_TRUE(setModified(file, old));
+        bool changed = true;
+        EXPECT_TRUE(writeLinesIfChanged(d + "/" + QString::fromUtf8(name), lines, nullptr, &changed)) << name;
+        EXPECT_FALSE(changed) << name;
+        EXPECT_EQ(itemInfo(file).modified, old) << name;
+        EXPECT_EQ(itemInfo(d + "/link").kind, ItemKind::Link) << name;
+    }
+    EXPECT_TRUE(sameContent(d + "/link", file));
+
+    // Comparing with a pipe, or with a link to one, neither waits nor
+    // finds the bytes.
+    const QString fifo = d + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile::link(fifo, d + "/to fifo");
+    for (const QString& path : {fifo, d + "/to fifo"}) {
+        bool holds = true, same = true;
+        ASSERT_TRUE(finishesPromptly(
+            [&] {
+                holds = fileHolds(path, QByteArray());
+                same = sameContent(path, file) || sameContent(file, path);
+            },
+            {fifo}));
+        EXPECT_FALSE(holds);
+        EXPECT_FALSE(same);
+    }
+}

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -150,27 +151,38 @@ QString decode(const QByteArray& bytes)
     return text;
 }
 
+// Opens a plain file for reading, links followed; -1 for anything else.
+// Opened without waiting: a pipe in place of a file (or behind a link)
+// would otherwise block here until something writes into it. A pipe, a
+// device such as /dev/zero, a socket or a folder reads as a file that
+// could not be opened. size, when given, gets the file's size.
+int openPlainFile(const QString& path, qint64* size = nullptr)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size)
+        *size = qint64(st.st_size);
+    return fd;
+}
+
 } // namespace
 
 TextReader::TextReader(const QString& path)
 {
     if (path.isEmpty())
         return;
-    // Opened without waiting: a pipe in place of a file (or behind a link)
-    // would otherwise block here until something writes into it. Only a
-    // plain file is read; a pipe, a device such as /dev/zero, a socket or a
-    // folder reads as a file that could not be opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openPlainFile(path);
     if (fd < 0)
         return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -317,24 +329,41 @@ QString joinLines(const QStringList& lines)
 
 } // namespace
 
+namespace {
+
+// The bytes of a plain file (links followed) up to limit + 1, so that a
+// longer file shows; nothing for anything else.
+std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
+{
+    qint64 size = 0;
+    const int fd = openPlainFile(path, &size);
+    if (fd < 0)
+        return std::nullopt;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (limit >= 0 && size != limit)
+        return std::nullopt;
+    const QByteArray bytes = f.read(size + 1);
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
 bool fileHolds(const QString& path, const QByteArray& bytes)
 {
-    const ItemInfo info = itemInfo(path);
-    if (info.kind != ItemKind::File || info.size != bytes.size())
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(bytes.size() + 1) == bytes;
+    const std::optional<QByteArray> held = plainFileBytes(path, bytes.size());
+    return held && *held == bytes;
 }
 
 bool sameContent(const QString& a, const QString& b)
 {
-    const ItemInfo info = itemInfo(a);
-    if (info.kind != ItemKind::File || itemInfo(b).size != info.size)
-        return false;
-    QFile f(a);
-    return f.open(QIODevice::ReadOnly) && fileHolds(b, f.read(info.size + 1));
+    const std::optional<QByteArray> held = plainFileBytes(a);
+    return held && fileHolds(b, *held);
 }
 
 bool writeText(const QString& path, const QString& text, QString* error)

@@ -86,10 +86,10 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// True when the item at path is a plain file (not followed through a link)
-// holding exactly these bytes.
+// True when path leads to a plain file (through its links, as a write goes)
+// holding exactly these bytes. A pipe or a device is never read.
 bool fileHolds(const QString& path, const QByteArray& bytes);
-// True when both paths are plain files (links not followed) with the same
+// True when both paths lead to plain files (links followed) with the same
 // bytes.
 bool sameContent(const QString& a, const QString& b);
 
