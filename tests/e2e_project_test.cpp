@@ -518,6 +518,30 @@ TEST_F(ProjectEndToEnd, OpeningWritesOnlyWhatReadingChanged)
     EXPECT_TRUE(projectfile::readProjectFile(path, {}, nullptr).projectChanged);
 }
 
+TEST_F(ProjectEndToEnd, RowsRecomputedWhenTheWindowComesForwardAreNoChangeOfTheUsers)
+{
+    // Stored minutes that disagree with the session's times (rounding
+    // turned off since, or a hand-made file): the rows are recomputed when
+    // the window comes to the front, which the file may take in, but the
+    // changed flag stays off.
+    const QString path = projectWithSessions(data, 1);
+    testsupport::writeFile(path, QString::fromUtf8(testsupport::readFile(path))
+                                     .replace(QStringLiteral("#@#60#@#"), QStringLiteral("#@#49#@#"))
+                                     .toUtf8());
+    ASSERT_EQ(projectfile::readProjectFile(path, {}, nullptr).sessions.value(0).cells.value(8), "49");
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    platform::bringToFront(w);
+    QApplication::setActiveWindow(w);
+    QCoreApplication::processEvents();
+    w->Event_Activate();
+    closeWindow(w);
+    const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, nullptr);
+    EXPECT_EQ(d.sessions.value(0).cells.value(8), "60");
+    EXPECT_FALSE(d.projectChanged);
+}
+
 TEST_F(ProjectEndToEnd, AnOutsideCopyAsksBeforeReplacingTheDataFoldersProject)
 {
     const QString inData = projectWithSessions(data, 3);

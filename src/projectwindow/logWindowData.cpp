@@ -463,12 +463,12 @@ void logWindow::loadProject(ProjectData d, const QString& path)
     if (EditField3->text().isEmpty() && PrefsModule::gMilageRate != 0)
         EditField3->setText(PrefsModule::encodeReal(PrefsModule::gMilageRate));
     Globals::gOpeningProject = false;
-    settlingAfterOpen_ = true;
+    recomputingOnly_ = true;
     ConvToSQLDate(listbox1);
     ConvToSQLDate(exBox);
     ConvToSQLDate(frbox);
     ConvToSQLDate(paymentBox);
-    settlingAfterOpen_ = false;
+    recomputingOnly_ = false;
     statusDateTimer->setMode(platform::Timer::Single);
 }
 

@@ -135,12 +135,12 @@ void logWindow::SetChecksTimer_Action()
     // A window closed before it first showed itself stays closed.
     if (isClosed())
         return;
-    settlingAfterOpen_ = true;
+    recomputingOnly_ = true;
     setCheckMarks();
     totalExpenses();
     totalFlatRates();
     doTotalPayments();
-    settlingAfterOpen_ = false;
+    recomputingOnly_ = false;
     platform::bringToFront(this);
     if (platform::sameText(statusText->text(), Globals::gInProgressString))
         logStatusDateControl->setEnabled(false);

@@ -353,7 +353,7 @@ void logWindow::doGrandTotal()
     // Totals recomputed while a project is being read, or again when the
     // window comes to the front, change nothing the user did: the file's
     // changed flag follows a grand total that moved.
-    if (t.grand.text != grandTotalFld->text() && !Globals::gOpeningProject && !settlingAfterOpen_)
+    if (t.grand.text != grandTotalFld->text() && !Globals::gOpeningProject && !recomputingOnly_)
         projChanged = true;
     grandTotalFld->setText(t.grand.text);
 }

@@ -157,7 +157,9 @@ void logWindow::Event_Activate()
     Module1::gFrontLogWindow = this;
     Globals::gProjectFile = myProjectFile;
     etTimeText->update();
+    recomputingOnly_ = true;
     updateRows();
+    recomputingOnly_ = false;
     doCurrencyTexts();
     update();
 }
