@@ -293,6 +293,10 @@ TEST(QuickSessionRules, ProjectFilesOfTheDataFolder)
     testsupport::writeFile(platform::child(folder, QStringLiteral("RecentProjects")), "");
     QDir(folder).mkdir(QStringLiteral("Old - Folder"));
     testsupport::writeFile(platform::child(folder, QStringLiteral("Bob - Logo")), "");
+    // As the manager lists them: no name with a line break, no link to
+    // something other than a file.
+    testsupport::writeFile(platform::child(folder, QStringLiteral("Cut - Two\nLines")), "");
+    ASSERT_TRUE(QFile::link(folder, platform::child(folder, QStringLiteral("Loop - Link"))));
     EXPECT_EQ(projectFileNames(folder), (QStringList{QStringLiteral("Acme - Web"), QStringLiteral("Bob - Logo")}));
     EXPECT_TRUE(projectFileNames(folder + QStringLiteral("/missing")).isEmpty());
     EXPECT_TRUE(projectFileNames(QString()).isEmpty());

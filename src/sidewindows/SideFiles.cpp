@@ -1,5 +1,7 @@
 #include "sidewindows/SideFiles.h"
 
+#include "manager/ProjectList.h"
+
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -354,20 +356,13 @@ sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate)
 
 QStringList projectFileNames(const QString& dataFolder)
 {
+    // The manager's listing: the same projects, links to anything but a
+    // plain file and names with line breaks left out.
     QStringList names;
     if (dataFolder.isEmpty())
         return names;
-    QDir dir(dataFolder);
-    if (!dir.exists())
-        return names;
-    const QFileInfoList items =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& fi : items) {
-        const QString name = fi.fileName();
-        if (name.startsWith(u'.') || !name.contains(QStringLiteral(" - ")))
-            continue;
-        names << name;
-    }
+    for (const projectList::ListedFile& f : projectList::listProjectFiles(dataFolder))
+        names << f.name;
     return names;
 }
 
