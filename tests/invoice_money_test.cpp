@@ -211,6 +211,19 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
          },
          {s("Total: $60.00"), s("Total: $0.00"), s("Total: $30.00"), s("Time Charges = $90.00"),
           s("Tax (10%) = $9.00"), s("Total Time Charges = $99.00"), s("Amount Due = $99.00")}},
+        {"sessions whose amounts round to the cent",
+         [] { invoiceModule::gCategoryTotals = true; },
+         [](logWindow& w) {
+             // 7 minutes at 50.00 an hour is 5.8333: each row shows 5.83,
+             // and the charges are what the rows show.
+             w.loadCategories();
+             for (const char* start : {"9:00 AM", "10:00 AM", "11:00 AM"}) {
+                 const QString end = s(start).replace(s(":00"), s(":07"));
+                 addSession(w, start, end.toUtf8().constData(), "Call", "Support");
+                 w.listbox1->Cell(w.listbox1->LastIndex(), 5, s("50.00"));
+             }
+         },
+         {s("Total: $17.49"), s("Time Charges = $17.49"), s("Amount Due = $17.49")}},
         {"totals only with a payment",
          [] { Globals::gTotalsOnly = true; },
          [](logWindow& w) {

@@ -88,9 +88,11 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
         t.minutes += minutes;
         const QString rateText = cell(row, sessionCol::Rate);
         const double rate = rateText.trimmed().isEmpty() ? projectRate : amountValue(rateText);
-        const double amount = double(minutes) * (rate / 60.0);
-        setCell(row, sessionCol::Amount, signedMoney(amount));
-        charges += amount;
+        const QString amount = signedMoney(double(minutes) * (rate / 60.0));
+        setCell(row, sessionCol::Amount, amount);
+        // The charges are the amounts the rows show, so that the rows of
+        // an invoice add up to its time charges to the cent.
+        charges += amountValue(amount);
     }
     t.timeText = sessionMath::hmText(t.minutes);
     t.beforeTax = charges;

@@ -65,7 +65,8 @@ struct SessionTotals {
 };
 
 // Rewrites the amount of every unbilled session row from its minutes and
-// rate, and sums the unbilled rows. Billed rows keep their amounts.
+// rate, and sums the unbilled rows' amounts as they are written (to the
+// cent). Billed rows keep their amounts.
 SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options);
 // The cells of a row that recalcTotalMins2 reads, besides the check mark:
 // a caller may hand it rows that hold only these.
