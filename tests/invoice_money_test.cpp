@@ -131,8 +131,15 @@ void expectAddsUp(const QStringList& lines, const QString& grandTotal, const cha
     const double time = find(lines, "Total Time Charges = ");
     const double before = find(lines, "Time Charges = ");
     const double tax = find(lines, "Tax (");
-    if (!std::isnan(tax))
+    if (!std::isnan(tax)) {
         EXPECT_NEAR(before + tax, time, 0.001);
+        // The percentage stated gives the tax stated.
+        for (const QString& line : lines)
+            if (line.startsWith(s("Tax ("))) {
+                const double percent = platform::amountValue(line.mid(5));
+                EXPECT_NEAR(before * percent / 100, tax, 0.00501) << line.toStdString(); // to the half cent
+            }
+    }
     double categories = 0;
     bool anyCategory = false;
     for (const QString& line : lines)
@@ -242,6 +249,15 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
          },
          {s("Time Charges = $125.00"), s("Tax (7.5%) = $9.38"), s("Total Time Charges = $134.38"),
           s("Amount Due = $134.38")}},
+        {"tax of three decimals",
+         [] {},
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "11:40 AM", "Design"); // 160.00
+             w.TaxCheckBox->setChecked(true);
+             w.taxFld->setText(s("7,125"));
+         },
+         {s("Time Charges = $160.00"), s("Tax (7.125%) = $11.40"), s("Total Time Charges = $171.40"),
+          s("Amount Due = $171.40")}},
         {"tax off",
          [] {},
          [](logWindow& w) {
