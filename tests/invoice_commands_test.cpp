@@ -361,6 +361,28 @@ TEST_F(InvoiceWindowTest, MarkingLeavesTheItemsOutOfEveryTotalAndSavesTheProject
     EXPECT_TRUE(fakeServices().questions.isEmpty());
 }
 
+TEST_F(InvoiceWindowTest, MarksThatCannotBeSavedAreToldEvenAfterAnEarlierFailure)
+{
+    Globals::gAutoCheck = "ask";
+    logWindow* w = openProject(s("Acme - Website"));
+    fill(*w);
+    w->Toolbar21_Action(s("InvBtn"));
+    ASSERT_NE(InvoiceWindow2::instance(), nullptr);
+    // An automatic save has failed and said so once.
+    PrefsModule::gDataFolder.clear();
+    fakeServices().messages.clear();
+    EXPECT_FALSE(w->saveTheData());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    // The marks the user asked for are saved at once; when that fails the
+    // user hears of it, since the file still holds the rows unbilled.
+    fakeServices().answers.enqueue(kCheck);
+    EXPECT_TRUE(closeInvoice());
+    EXPECT_TRUE(w->listbox1->CellCheck(0, 0));
+    EXPECT_EQ(fakeServices().messages.size(), 2);
+    EXPECT_EQ(fakeServices().messages.value(1), s("This project could not be saved."));
+    PrefsModule::gDataFolder = data;
+}
+
 TEST_F(InvoiceWindowTest, AProjectWindowClosesItsInvoiceFirstSoTheMarksAreKept)
 {
     Globals::gAutoCheck = "ask";

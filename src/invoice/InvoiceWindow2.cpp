@@ -440,8 +440,9 @@ void InvoiceWindow2::markBilledSessions()
     p->doGrandTotal();
     sessionsMarked = true;
     // Saved at once: the marks must not depend on the project window's
-    // next save.
-    p->saveTheData();
+    // next save. The user asked for them, so a failure is told even when
+    // an automatic save has told one already.
+    p->saveAskedFor();
 }
 
 bool InvoiceWindow2::FileClose_Action()
