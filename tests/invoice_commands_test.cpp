@@ -951,6 +951,25 @@ TEST_F(InvoiceMail, APaidInvoiceMakesTheProjectPaidAsOfToday)
     EXPECT_EQ(d.paidDate, QDate(2026, 12, 13));
 }
 
+TEST_F(InvoiceMail, AStatusThatCannotBeSavedIsToldEvenAfterAnEarlierFailure)
+{
+    Globals::gSetSent = true;
+    logWindow* w = openProject(s("Acme - Website"), "Begun");
+    w->Toolbar21_Action(s("InvBtn"));
+    // An automatic save has failed and said so once.
+    PrefsModule::gDataFolder.clear();
+    fakeServices().messages.clear();
+    EXPECT_FALSE(w->saveTheData());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    InvoiceWindow2::instance()->doLegacyPDF_JPEG();
+    ASSERT_EQ(fakeServices().mails.size(), 1);
+    EXPECT_EQ(w->theStatus, s("Invoice Sent"));
+    // The file still holds the old status: the user hears of it.
+    EXPECT_EQ(fakeServices().messages, (QStringList{s("This project could not be saved."),
+                                                     s("This project could not be saved.")}));
+    PrefsModule::gDataFolder = data;
+}
+
 TEST_F(InvoiceMail, TheStatusStaysWhenTheSettingIsOffOrTheComposerFails)
 {
     Globals::gSetSent = false;
