@@ -383,6 +383,27 @@ TEST_F(InvoiceWindowTest, MarksThatCannotBeSavedAreToldEvenAfterAnEarlierFailure
     PrefsModule::gDataFolder = data;
 }
 
+TEST_F(InvoiceWindowTest, TheSessionStillRunningIsNotMarkedBilled)
+{
+    logWindow* w = openProject(s("Acme - Website"));
+    fill(*w);
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+    w->startSession();
+    ASSERT_TRUE(w->hasSession());
+    const int running = w->listbox1->LastIndex();
+    w->Toolbar21_Action(s("InvBtn"));
+    InvoiceWindow2::instance()->markBilledSessions();
+    // The rows the invoice charged are billed; the session being timed is
+    // charged by a later invoice, when its time is known.
+    EXPECT_TRUE(w->listbox1->CellCheck(0, 0));
+    EXPECT_FALSE(w->listbox1->CellCheck(running, 0));
+    EXPECT_FALSE(stored(*w).sessions.value(running).checked);
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+    w->endSession();
+    EXPECT_EQ(w->listbox1->Cell(running, 6), s("60.00"));
+    EXPECT_EQ(w->StaticText10->text(), s("60.00"));
+}
+
 TEST_F(InvoiceWindowTest, AProjectWindowClosesItsInvoiceFirstSoTheMarksAreKept)
 {
     Globals::gAutoCheck = "ask";
