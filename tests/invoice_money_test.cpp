@@ -280,6 +280,15 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
              w.discountFld->setText(s("-$50"));
          },
          {s("Balance Owing: $10.00"), s("Discount = -$50.00"), s("Amount Due = $120.00")}},
+        {"a discount worked out to a tenth of a cent",
+         [] {},
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:00 AM", "Design"); // 60.00
+             w.balanceFld->setText(s("0.004"));
+             w.discountFld->setText(s("12.345")); // 10 % of 123.45
+         },
+         {s("Discount = $12.35"), s("Amount Due = $47.65")},
+         {s("Balance Owing")}},
         {"a negative taxed item",
          [] {},
          [](logWindow& w) {

@@ -234,9 +234,12 @@ QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
 
 GrandTotal doGrandTotal(const GrandTotalInputs& in)
 {
+    // A balance or discount typed with more decimals counts as it is
+    // shown, to the cent, like every other figure of the sum.
+    const auto cents = [](const QString& text) { return amountValue(signedMoney(amountValue(text))); };
     GrandTotal g;
     g.amount = amountValue(in.charges) + amountValue(in.expenses) + amountValue(in.flatRate)
-        - amountValue(in.payments) + amountValue(in.balance) - amountValue(in.discount);
+        - amountValue(in.payments) + cents(in.balance) - cents(in.discount);
     g.text = signedTotal(g.amount);
     return g;
 }

@@ -145,7 +145,8 @@ struct GrandTotal {
     QString text; // "-" in front when negative
 };
 
-// charges + expenses + flat rate - payments + balance - discount. The
+// charges + expenses + flat rate - payments + balance - discount, the
+// balance and discount rounded to the cent as they are shown. The
 // project's credit is no part of it.
 GrandTotal doGrandTotal(const GrandTotalInputs& inputs);
 
