@@ -289,6 +289,14 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
          },
          {s("Discount = $12.35"), s("Amount Due = $47.65")},
          {s("Balance Owing")}},
+        {"items typed with a tenth of a cent",
+         [] {},
+         [](logWindow& w) {
+             w.addExpense(s("2026-12-03"), s("Parts"), s("1.004"), s("50")); // 1.00 + 0.50
+             addItem(w.frbox, "Fee", "2.006");
+             w.frbox->Cell(0, 3, s("50")); // 2.01 + 1.01 (1.005 rounded)
+         },
+         {s("1.50"), s("Total Expenses = $1.50"), s("3.02"), s("Total Flat Rate = $3.02"), s("Amount Due = $4.52")}},
         {"a negative taxed item",
          [] {},
          [](logWindow& w) {

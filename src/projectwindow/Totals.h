@@ -88,7 +88,8 @@ qint64 uncheckedSessions(const QList<ListRow>& rows);
 // ---- Item rows ----------------------------------------------------------
 
 // Tax and total of one expense row from its amount and tax percent; a tax
-// is charged only when the percent is above 0. A negative amount keeps its
+// is charged only when the percent is above 0. Amount and tax are taken to
+// the cent and the total is their sum, so the row adds up as shown. A negative amount keeps its
 // sign in the amount, tax and total.
 void recalcExpenseRow(ListRow& row, const QString& currency);
 // The same for a flat-rate row; a negative amount keeps its sign in the
