@@ -745,6 +745,48 @@ TEST_F(InvoiceWindowTest, TheTypeSheetSetsTheHeading)
     EXPECT_EQ(invoiceModule::gType, s("Invoice"));
 }
 
+TEST_F(InvoiceWindowTest, TheTypeSheetShowsTheTypeInForceAndAnInvoiceHasNoTimeSheetHeading)
+{
+    logWindow* w = openProject(s("Acme - Website"));
+    w->Toolbar21_Action(s("InvBtn"));
+    InvoiceWindow2* inv = InvoiceWindow2::instance();
+    const auto choose = [inv](int type, const char* heading) {
+        inv->Toolbar31_Action(s("settings"));
+        InvSettings* sheet = inv->typeSheet();
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return;
+        sheet->PopupMenu1->setCurrentIndex(type);
+        if (heading)
+            sheet->TextField1->setText(s(heading));
+        sheet->PushButton3->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto headingDrawn = [] {
+        platform::RecordingGraphics g;
+        invoiceModule::makeInvoice3(g);
+        return g.findText(s("Weekly hours")) != nullptr;
+    };
+    choose(1, "Weekly hours");
+    ASSERT_TRUE(headingDrawn());
+
+    // Opened again after drawings, the sheet shows the time sheet with its
+    // heading; OK keeps both.
+    inv->Toolbar31_Action(s("settings"));
+    InvSettings* sheet = inv->typeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->PopupMenu1->currentIndex(), 1);
+    EXPECT_EQ(sheet->TextField1->text(), s("Weekly hours"));
+    sheet->PushButton3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(headingDrawn());
+
+    // The user goes back to an invoice: it is mailed without the heading.
+    choose(0, nullptr);
+    EXPECT_FALSE(headingDrawn());
+    EXPECT_TRUE(invoiceModule::tsHeading.isEmpty());
+}
+
 TEST_F(InvoiceWindowTest, CopyPutsTheWholeSheetOnTheClipboard)
 {
     logWindow* w = openProject(s("Acme - Website"));
