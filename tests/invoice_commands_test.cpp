@@ -361,6 +361,49 @@ TEST_F(InvoiceWindowTest, MarkingLeavesTheItemsOutOfEveryTotalAndSavesTheProject
     EXPECT_TRUE(fakeServices().questions.isEmpty());
 }
 
+TEST_F(InvoiceWindowTest, MarksThatCannotBeSavedAreToldEvenAfterAnEarlierFailure)
+{
+    Globals::gAutoCheck = "ask";
+    logWindow* w = openProject(s("Acme - Website"));
+    fill(*w);
+    w->Toolbar21_Action(s("InvBtn"));
+    ASSERT_NE(InvoiceWindow2::instance(), nullptr);
+    // An automatic save has failed and said so once.
+    PrefsModule::gDataFolder.clear();
+    fakeServices().messages.clear();
+    EXPECT_FALSE(w->saveTheData());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    // The marks the user asked for are saved at once; when that fails the
+    // user hears of it, since the file still holds the rows unbilled.
+    fakeServices().answers.enqueue(kCheck);
+    EXPECT_TRUE(closeInvoice());
+    EXPECT_TRUE(w->listbox1->CellCheck(0, 0));
+    EXPECT_EQ(fakeServices().messages.size(), 2);
+    EXPECT_EQ(fakeServices().messages.value(1), s("This project could not be saved."));
+    PrefsModule::gDataFolder = data;
+}
+
+TEST_F(InvoiceWindowTest, TheSessionStillRunningIsNotMarkedBilled)
+{
+    logWindow* w = openProject(s("Acme - Website"));
+    fill(*w);
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+    w->startSession();
+    ASSERT_TRUE(w->hasSession());
+    const int running = w->listbox1->LastIndex();
+    w->Toolbar21_Action(s("InvBtn"));
+    InvoiceWindow2::instance()->markBilledSessions();
+    // The rows the invoice charged are billed; the session being timed is
+    // charged by a later invoice, when its time is known.
+    EXPECT_TRUE(w->listbox1->CellCheck(0, 0));
+    EXPECT_FALSE(w->listbox1->CellCheck(running, 0));
+    EXPECT_FALSE(stored(*w).sessions.value(running).checked);
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+    w->endSession();
+    EXPECT_EQ(w->listbox1->Cell(running, 6), s("60.00"));
+    EXPECT_EQ(w->StaticText10->text(), s("60.00"));
+}
+
 TEST_F(InvoiceWindowTest, AProjectWindowClosesItsInvoiceFirstSoTheMarksAreKept)
 {
     Globals::gAutoCheck = "ask";
@@ -702,6 +745,48 @@ TEST_F(InvoiceWindowTest, TheTypeSheetSetsTheHeading)
     EXPECT_EQ(invoiceModule::gType, s("Invoice"));
 }
 
+TEST_F(InvoiceWindowTest, TheTypeSheetShowsTheTypeInForceAndAnInvoiceHasNoTimeSheetHeading)
+{
+    logWindow* w = openProject(s("Acme - Website"));
+    w->Toolbar21_Action(s("InvBtn"));
+    InvoiceWindow2* inv = InvoiceWindow2::instance();
+    const auto choose = [inv](int type, const char* heading) {
+        inv->Toolbar31_Action(s("settings"));
+        InvSettings* sheet = inv->typeSheet();
+        EXPECT_NE(sheet, nullptr);
+        if (!sheet)
+            return;
+        sheet->PopupMenu1->setCurrentIndex(type);
+        if (heading)
+            sheet->TextField1->setText(s(heading));
+        sheet->PushButton3->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto headingDrawn = [] {
+        platform::RecordingGraphics g;
+        invoiceModule::makeInvoice3(g);
+        return g.findText(s("Weekly hours")) != nullptr;
+    };
+    choose(1, "Weekly hours");
+    ASSERT_TRUE(headingDrawn());
+
+    // Opened again after drawings, the sheet shows the time sheet with its
+    // heading; OK keeps both.
+    inv->Toolbar31_Action(s("settings"));
+    InvSettings* sheet = inv->typeSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->PopupMenu1->currentIndex(), 1);
+    EXPECT_EQ(sheet->TextField1->text(), s("Weekly hours"));
+    sheet->PushButton3->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(headingDrawn());
+
+    // The user goes back to an invoice: it is mailed without the heading.
+    choose(0, nullptr);
+    EXPECT_FALSE(headingDrawn());
+    EXPECT_TRUE(invoiceModule::tsHeading.isEmpty());
+}
+
 TEST_F(InvoiceWindowTest, CopyPutsTheWholeSheetOnTheClipboard)
 {
     logWindow* w = openProject(s("Acme - Website"));
@@ -927,6 +1012,25 @@ TEST_F(InvoiceMail, APaidInvoiceMakesTheProjectPaidAsOfToday)
     EXPECT_EQ(d.status, s("Paid"));
     EXPECT_EQ(d.statusDate, s("2026-12-13"));
     EXPECT_EQ(d.paidDate, QDate(2026, 12, 13));
+}
+
+TEST_F(InvoiceMail, AStatusThatCannotBeSavedIsToldEvenAfterAnEarlierFailure)
+{
+    Globals::gSetSent = true;
+    logWindow* w = openProject(s("Acme - Website"), "Begun");
+    w->Toolbar21_Action(s("InvBtn"));
+    // An automatic save has failed and said so once.
+    PrefsModule::gDataFolder.clear();
+    fakeServices().messages.clear();
+    EXPECT_FALSE(w->saveTheData());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    InvoiceWindow2::instance()->doLegacyPDF_JPEG();
+    ASSERT_EQ(fakeServices().mails.size(), 1);
+    EXPECT_EQ(w->theStatus, s("Invoice Sent"));
+    // The file still holds the old status: the user hears of it.
+    EXPECT_EQ(fakeServices().messages, (QStringList{s("This project could not be saved."),
+                                                     s("This project could not be saved.")}));
+    PrefsModule::gDataFolder = data;
 }
 
 TEST_F(InvoiceMail, TheStatusStaysWhenTheSettingIsOffOrTheComposerFails)

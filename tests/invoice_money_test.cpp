@@ -131,8 +131,15 @@ void expectAddsUp(const QStringList& lines, const QString& grandTotal, const cha
     const double time = find(lines, "Total Time Charges = ");
     const double before = find(lines, "Time Charges = ");
     const double tax = find(lines, "Tax (");
-    if (!std::isnan(tax))
+    if (!std::isnan(tax)) {
         EXPECT_NEAR(before + tax, time, 0.001);
+        // The percentage stated gives the tax stated.
+        for (const QString& line : lines)
+            if (line.startsWith(s("Tax ("))) {
+                const double percent = platform::amountValue(line.mid(5));
+                EXPECT_NEAR(before * percent / 100, tax, 0.00501) << line.toStdString(); // to the half cent
+            }
+    }
     double categories = 0;
     bool anyCategory = false;
     for (const QString& line : lines)
@@ -211,6 +218,19 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
          },
          {s("Total: $60.00"), s("Total: $0.00"), s("Total: $30.00"), s("Time Charges = $90.00"),
           s("Tax (10%) = $9.00"), s("Total Time Charges = $99.00"), s("Amount Due = $99.00")}},
+        {"sessions whose amounts round to the cent",
+         [] { invoiceModule::gCategoryTotals = true; },
+         [](logWindow& w) {
+             // 7 minutes at 50.00 an hour is 5.8333: each row shows 5.83,
+             // and the charges are what the rows show.
+             w.loadCategories();
+             for (const char* start : {"9:00 AM", "10:00 AM", "11:00 AM"}) {
+                 const QString end = s(start).replace(s(":00"), s(":07"));
+                 addSession(w, start, end.toUtf8().constData(), "Call", "Support");
+                 w.listbox1->Cell(w.listbox1->LastIndex(), 5, s("50.00"));
+             }
+         },
+         {s("Total: $17.49"), s("Time Charges = $17.49"), s("Amount Due = $17.49")}},
         {"totals only with a payment",
          [] { Globals::gTotalsOnly = true; },
          [](logWindow& w) {
@@ -229,6 +249,15 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
          },
          {s("Time Charges = $125.00"), s("Tax (7.5%) = $9.38"), s("Total Time Charges = $134.38"),
           s("Amount Due = $134.38")}},
+        {"tax of three decimals",
+         [] {},
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "11:40 AM", "Design"); // 160.00
+             w.TaxCheckBox->setChecked(true);
+             w.taxFld->setText(s("7,125"));
+         },
+         {s("Time Charges = $160.00"), s("Tax (7.125%) = $11.40"), s("Total Time Charges = $171.40"),
+          s("Amount Due = $171.40")}},
         {"tax off",
          [] {},
          [](logWindow& w) {
@@ -251,6 +280,23 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
              w.discountFld->setText(s("-$50"));
          },
          {s("Balance Owing: $10.00"), s("Discount = -$50.00"), s("Amount Due = $120.00")}},
+        {"a discount worked out to a tenth of a cent",
+         [] {},
+         [](logWindow& w) {
+             addSession(w, "9:00 AM", "10:00 AM", "Design"); // 60.00
+             w.balanceFld->setText(s("0.004"));
+             w.discountFld->setText(s("12.345")); // 10 % of 123.45
+         },
+         {s("Discount = $12.35"), s("Amount Due = $47.65")},
+         {s("Balance Owing")}},
+        {"items typed with a tenth of a cent",
+         [] {},
+         [](logWindow& w) {
+             w.addExpense(s("2026-12-03"), s("Parts"), s("1.004"), s("50")); // 1.00 + 0.50
+             addItem(w.frbox, "Fee", "2.006");
+             w.frbox->Cell(0, 3, s("50")); // 2.01 + 1.01 (1.005 rounded)
+         },
+         {s("1.50"), s("Total Expenses = $1.50"), s("3.02"), s("Total Flat Rate = $3.02"), s("Amount Due = $4.52")}},
         {"a negative taxed item",
          [] {},
          [](logWindow& w) {

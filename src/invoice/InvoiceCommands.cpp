@@ -81,6 +81,11 @@ void applyMailStatus(logWindow& project, bool paid)
     project.logStatusDateControl->setEnabled(true);
     if (change.dateToday)
         project.setStatusDateValue(platform::today());
+    // The mail the user sent made the change: a save that fails is told
+    // even when an automatic save has told one already. (The status update
+    // saves once more, which writes nothing unchanged, and refreshes the
+    // manager.)
+    project.saveAskedFor();
     project.statusUpdate();
 }
 

@@ -314,7 +314,11 @@ void drawTotals(InvoiceDrawing& d)
 
     // On paper the amount due and the closing block below it stay on one
     // page when they fit on one: the block never begins a page alone.
-    const qint64 toAmountDue = 1 + (balance != 0) + (discount != 0) + 2 + (d.printer() ? 2 : 0);
+    // A balance or discount that rounds to nothing is no line (the grand
+    // total counts them to the cent).
+    const bool balanceLine = showsMoney(balance);
+    const bool discountLine = showsMoney(discount);
+    const qint64 toAmountDue = 1 + balanceLine + discountLine + 2 + (d.printer() ? 2 : 0);
     const qint64 keep = toAmountDue + closingLines(d, closingItems(d), saved) + 1;
     if (page.fitsOnAPage(keep))
         page.keepTogether(int(keep));
@@ -323,11 +327,11 @@ void drawTotals(InvoiceDrawing& d)
 
     page.line += 1;
     const AmountDue due = amountDue(p, d.currency);
-    if (balance != 0) {
+    if (balanceLine) {
         page.line += 1;
         page.text(PrefsModule::gBalanceOwingText + QStringLiteral(": ") + moneyText(d.currency, balance), 50, 6);
     }
-    if (discount != 0) {
+    if (discountLine) {
         page.line += 1;
         page.text(PrefsModule::gDiscountText + QStringLiteral(" = ") + moneyText(d.currency, discount), 50, 6);
     }

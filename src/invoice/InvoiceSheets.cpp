@@ -126,9 +126,16 @@ InvSettings::InvSettings(InvoiceWindow2* invoice) : QDialog(invoice), invoice_(i
 
 void InvSettings::PopupMenu1_Open()
 {
-    if (platform::sameText(invoiceModule::gType, QStringLiteral("Time Sheet"))) {
+    // Every drawing sets the type back to "Invoice": a heading in force is
+    // what says the time sheet is chosen, and the field shows it.
+    const QString heading = invoiceModule::tsHeading;
+    if (platform::sameText(invoiceModule::gType, QStringLiteral("Time Sheet")) || !heading.isEmpty()) {
         PopupMenu1->setCurrentIndex(1);
         PopupMenu1_Change();
+        if (!heading.isEmpty()) {
+            TextField1->setText(heading);
+            invoiceModule::tsHeading = heading;
+        }
     }
 }
 
@@ -146,6 +153,10 @@ void InvSettings::TextField1_TextChange() { invoiceModule::tsHeading = TextField
 
 void InvSettings::PushButton3_Action()
 {
+    // An invoice carries no time sheet heading (while the sheet is open,
+    // the heading waits in case the time sheet is chosen again).
+    if (PopupMenu1->currentIndex() == 0)
+        invoiceModule::tsHeading.clear();
     if (invoice_)
         invoice_->refreshPreview();
     accept(); // closes and deletes the sheet

@@ -3,7 +3,9 @@
 // type with its heading. Each is one sheet at a time, attached to the
 // invoice window; what they set is the invoice-wide state of the renderer
 // (invoiceModule::invoiceDate, gType, tsHeading), which every later
-// drawing of the invoice uses until the invoice window closes.
+// drawing of the invoice uses until the invoice window closes. The type
+// sheet opens on the time sheet while its heading is in force, and OK on
+// "Invoice" drops the heading.
 
 #include <QDialog>
 #include <QPointer>

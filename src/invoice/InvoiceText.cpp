@@ -66,7 +66,9 @@ QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency)
 
 QString percentText(const QString& typed)
 {
-    QString text = QString::number(platform::amountValue(typed), 'f', 2);
+    // Every decimal the tax is computed with: "7.125" is not "7.13", whose
+    // tax the client would work out a cent higher.
+    QString text = QString::number(platform::amountValue(typed), 'f', 6);
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))

@@ -52,8 +52,8 @@ QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency);
 // line with the label's amount. None when no unbilled session is charged
 // and the label reads nothing.
 QStringList timeChargeLines(const InvoiceProject& p, const QString& currency);
-// A percentage as typed, read and written without trailing zeros ("10",
-// "7.5").
+// A percentage as typed, read and written with its decimals but without
+// trailing zeros ("10", "7.5", "7.125").
 QString percentText(const QString& typed);
 
 // ---- Category totals ----------------------------------------------------

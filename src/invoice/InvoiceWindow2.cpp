@@ -433,6 +433,11 @@ void InvoiceWindow2::markBilledSessions()
     if (!p || !p->maySave())
         return;
     p->checkAll();
+    // The session being timed has no time yet: it is charged by a later
+    // invoice, once it ends (a billed row keeps its amount).
+    const qint64 running = p->hasSession() ? p->RunningIndex : -1;
+    if (running >= 0 && running < p->listbox1->ListCount())
+        p->listbox1->CellCheck(int(running), 0, false);
     p->totalExpenses();
     p->totalFlatRates();
     p->recalcTotalMins2();
@@ -440,8 +445,9 @@ void InvoiceWindow2::markBilledSessions()
     p->doGrandTotal();
     sessionsMarked = true;
     // Saved at once: the marks must not depend on the project window's
-    // next save.
-    p->saveTheData();
+    // next save. The user asked for them, so a failure is told even when
+    // an automatic save has told one already.
+    p->saveAskedFor();
 }
 
 bool InvoiceWindow2::FileClose_Action()

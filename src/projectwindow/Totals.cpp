@@ -88,9 +88,11 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
         t.minutes += minutes;
         const QString rateText = cell(row, sessionCol::Rate);
         const double rate = rateText.trimmed().isEmpty() ? projectRate : amountValue(rateText);
-        const double amount = double(minutes) * (rate / 60.0);
-        setCell(row, sessionCol::Amount, signedMoney(amount));
-        charges += amount;
+        const QString amount = signedMoney(double(minutes) * (rate / 60.0));
+        setCell(row, sessionCol::Amount, amount);
+        // The charges are the amounts the rows show, so that the rows of
+        // an invoice add up to its time charges to the cent.
+        charges += amountValue(amount);
     }
     t.timeText = sessionMath::hmText(t.minutes);
     t.beforeTax = charges;
@@ -143,11 +145,16 @@ struct TaxedAmount {
     double amount, tax, total;
 };
 
+// A value as the row pattern shows it, to the cent.
+double toCents(double value) { return amountValue(signedMoney(value)); }
+
 TaxedAmount taxed(const ListRow& row, const QString& currency)
 {
-    const double amount = cellAmount(cell(row, itemCol::Amount), currency);
+    // The amount and the tax to the cent, as the row shows them, and the
+    // total their sum: every row adds up, however many decimals were typed.
+    const double amount = toCents(cellAmount(cell(row, itemCol::Amount), currency));
     const double percent = amountValue(cell(row, itemCol::TaxPercent));
-    const double tax = percent > 0 ? amount * (percent / 100.0) : 0.0;
+    const double tax = percent > 0 ? toCents(amount * (percent / 100.0)) : 0.0;
     return {amount, tax, amount + tax};
 }
 
@@ -232,9 +239,12 @@ QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
 
 GrandTotal doGrandTotal(const GrandTotalInputs& in)
 {
+    // A balance or discount typed with more decimals counts as it is
+    // shown, to the cent, like every other figure of the sum.
+    const auto cents = [](const QString& text) { return toCents(amountValue(text)); };
     GrandTotal g;
     g.amount = amountValue(in.charges) + amountValue(in.expenses) + amountValue(in.flatRate)
-        - amountValue(in.payments) + amountValue(in.balance) - amountValue(in.discount);
+        - amountValue(in.payments) + cents(in.balance) - cents(in.discount);
     g.text = signedTotal(g.amount);
     return g;
 }

@@ -65,7 +65,8 @@ struct SessionTotals {
 };
 
 // Rewrites the amount of every unbilled session row from its minutes and
-// rate, and sums the unbilled rows. Billed rows keep their amounts.
+// rate, and sums the unbilled rows' amounts as they are written (to the
+// cent). Billed rows keep their amounts.
 SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options);
 // The cells of a row that recalcTotalMins2 reads, besides the check mark:
 // a caller may hand it rows that hold only these.
@@ -87,7 +88,8 @@ qint64 uncheckedSessions(const QList<ListRow>& rows);
 // ---- Item rows ----------------------------------------------------------
 
 // Tax and total of one expense row from its amount and tax percent; a tax
-// is charged only when the percent is above 0. A negative amount keeps its
+// is charged only when the percent is above 0. Amount and tax are taken to
+// the cent and the total is their sum, so the row adds up as shown. A negative amount keeps its
 // sign in the amount, tax and total.
 void recalcExpenseRow(ListRow& row, const QString& currency);
 // The same for a flat-rate row; a negative amount keeps its sign in the
@@ -144,7 +146,8 @@ struct GrandTotal {
     QString text; // "-" in front when negative
 };
 
-// charges + expenses + flat rate - payments + balance - discount. The
+// charges + expenses + flat rate - payments + balance - discount, the
+// balance and discount rounded to the cent as they are shown. The
 // project's credit is no part of it.
 GrandTotal doGrandTotal(const GrandTotalInputs& inputs);
 
