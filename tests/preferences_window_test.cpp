@@ -298,6 +298,27 @@ TEST_F(PrefsWindowTest, OpenProjectWindowsFollowTheAutosaveSettingAtOnce)
     closeWindow(w);
 }
 
+TEST_F(PrefsWindowTest, OpenProjectWindowsChargeWithANewRoundingAtOnce)
+{
+    Globals::gRoundOn = false;
+    Globals::gRoundAmount = 15;
+    logWindow* a = projectWindow("Acme - A");
+    a->Editfield1->setText("60.00");
+    a->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "9:07 AM", "0", "", "", "", "Call"});
+    a->newerRecalcRow(0);
+    ASSERT_EQ(a->StaticText10->text(), "7.00");
+
+    PrefsWindow2* w = open();
+    w->CheckBox6->setChecked(true);
+    EXPECT_EQ(a->StaticText10->text(), "15.00");
+    EXPECT_EQ(a->grandTotalFld->text(), "15.00");
+    w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText("30"));
+    EXPECT_EQ(a->StaticText10->text(), "30.00");
+    w->CheckBox6->setChecked(false);
+    EXPECT_EQ(a->StaticText10->text(), "7.00");
+    closeWindow(w);
+}
+
 TEST_F(PrefsWindowTest, SessionDetailsReLayEveryProjectWindowAndDefaultPositionsMoveEveryWindow)
 {
     PrefsModule::gDetails = true;

@@ -50,16 +50,32 @@ void PrefsWindow2::RadioButton4_Action() { Globals::gAutoCheck = QStringLiteral(
 
 void PrefsWindow2::RadioButton5_Action() { Globals::gAutoCheck = QStringLiteral("ask"); }
 
+namespace {
+
+// Open project windows charge with the new rounding at once: their rows and
+// totals would otherwise keep the old one until they come to the front,
+// while a save and the invoice already use the new one.
+void reroundOpenProjects()
+{
+    for (const QPointer<logWindow>& w : Globals::logWins)
+        if (w && !w->isClosed())
+            w->updateRows();
+}
+
+} // namespace
+
 void PrefsWindow2::CheckBox6_Action()
 {
     Globals::gRoundOn = CheckBox6->isChecked();
     PopupMenu1->setEnabled(Globals::gRoundOn);
+    reroundOpenProjects();
 }
 
 void PrefsWindow2::PopupMenu1_Change()
 {
     if (PopupMenu1->currentIndex() >= 0)
         Globals::gRoundAmount = platform::intVal(PopupMenu1->currentText());
+    reroundOpenProjects();
 }
 
 namespace {
