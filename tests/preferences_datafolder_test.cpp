@@ -628,6 +628,24 @@ TEST_F(BackupPageTest, ADataFolderOfAnotherNameIsBackedUpAndRestored)
     EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
 }
 
+TEST_F(BackupPageTest, ADataFolderReachedThroughALinkIsRestored)
+{
+    const QString link = root + "/Projects Link";
+    ASSERT_TRUE(QFile::link(data, link));
+    PrefsModule::gDataFolder = link;
+    PrefsWindow2* w = open();
+    chooseLocation(w);
+    w->PushButton4->click();
+    fakeServices().messages.clear();
+
+    QFile::remove(data + "/Bob - Roof");
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
+    EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), "roof");
+    EXPECT_EQ(platform::itemInfo(link).kind, platform::ItemKind::Link);
+}
+
 TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)
 {
     PrefsWindow2* w = open();
