@@ -6,6 +6,7 @@
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
+#include "settings/PrefsFile.h"
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -302,6 +303,44 @@ TEST_F(SettingsBackup, ScheduleRecordsTheTimeWithoutAFolderButRetriesAMissingOne
     PrefsModule::gBackupFolder = testsupport::homeFolder() + QStringLiteral("/unmounted disk/Backup");
     Globals::checkForScheduledBackup();
     EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+}
+
+TEST_F(SettingsBackup, AScheduledBackupNeverCopiesAStandInForAMissingDataFolder)
+{
+    // The last backup holds the projects.
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QStringList projects = tree(copy());
+    fakeServices().trashed.clear();
+    fakeServices().messages.clear();
+
+    // The next start: the preferences name the data folder, whose disk is
+    // not there; the start works in a stand-in that holds no project.
+    PrefsModule::gDataFolder = root + "/unmounted disk/Hourvane Projects";
+    PrefsModule::gBackUpBySchedule = true;
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gLastBackUp = 0;
+    QDir().mkpath(platform::applicationSupportFolder());
+    ASSERT_TRUE(platform::writeLines(PrefsModule::prefsFilePath(), PrefsModule::prefsLines()));
+    PrefsModule::getPrefs();
+    EXPECT_TRUE(PrefsModule::dataFolderWasMissing());
+    const QString standIn = root + "/stand-in/Hourvane Projects";
+    QDir().mkpath(standIn);
+    PrefsModule::gDataFolder = standIn;
+
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(tree(copy()), projects);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupDataFolderMissingText});
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+
+    // A start that finds the data folder backs it up as always.
+    PrefsModule::gDataFolder = data;
+    ASSERT_TRUE(platform::writeLines(PrefsModule::prefsFilePath(), PrefsModule::prefsLines()));
+    PrefsModule::getPrefs();
+    EXPECT_FALSE(PrefsModule::dataFolderWasMissing());
+    Globals::checkForScheduledBackup();
+    EXPECT_NE(PrefsModule::gLastBackUp, 0.0);
+    EXPECT_EQ(tree(copy()), tree(data));
 }
 
 TEST_F(SettingsBackup, CopyOfAFileCopiesOnlyThatFile)

@@ -17,6 +17,8 @@ namespace PrefsModule {
 namespace {
 
 bool gReadFailed = false;
+bool gDataFolderMissing = false;
+constexpr int kDataFolderLine = 118;
 
 const QString kTrue = QStringLiteral("true");
 const QString kNoDefault = QStringLiteral("NoDefault");
@@ -388,6 +390,7 @@ QString prefsFilePath() { return platform::child(platform::applicationSupportFol
 void getPrefs()
 {
     gReadFailed = false;
+    gDataFolderMissing = false;
     gPrefsFile = prefsFilePath();
     const QFileInfo info(gPrefsFile);
     bool read = false;
@@ -410,6 +413,8 @@ void getPrefs()
                 lines << reader.readLine();
             graphicLine = lines.at(0);
             applyPrefsLines(lines);
+            const QString storedFolder = lines.at(kDataFolderLine - 1);
+            gDataFolderMissing = !storedFolder.isEmpty() && !QFileInfo(decodeText(storedFolder)).isDir();
             read = true;
         }
     }
@@ -508,6 +513,12 @@ bool savePrefsOnQuit(QString* error)
 
 bool prefsReadFailed() { return gReadFailed; }
 
-void resetPrefsFileState() { gReadFailed = false; }
+bool dataFolderWasMissing() { return gDataFolderMissing; }
+
+void resetPrefsFileState()
+{
+    gReadFailed = false;
+    gDataFolderMissing = false;
+}
 
 } // namespace PrefsModule
