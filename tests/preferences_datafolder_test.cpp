@@ -609,41 +609,32 @@ TEST_F(BackupPageTest, RestoringOneFileOfASubfolderPutsItBackInItsSubfolder)
               dataFolderCare::kNotInBackupText);
 }
 
-TEST_F(BackupPageTest, ADataFolderOfAnotherNameIsBackedUpAndRestored)
+TEST_F(BackupPageTest, ADataFolderOfAnotherNameOrReachedThroughALinkIsBackedUpAndRestored)
 {
-    // The data folder chosen anew when it had gone may have any name.
+    // The data folder chosen anew when it had gone may have any name, and
+    // may be reached through a link.
     const QString renamed = root + "/Client Work";
-    ASSERT_TRUE(QDir().rename(data, renamed));
-    PrefsModule::gDataFolder = renamed;
-    PrefsWindow2* w = open();
-    const QString folder = chooseLocation(w);
-    w->PushButton4->click();
-    EXPECT_EQ(tree(folder + "/Hourvane Projects"), tree(renamed));
-    fakeServices().messages.clear();
-
-    QFile::remove(renamed + "/Bob - Roof");
-    fakeServices().answers << 0;
-    w->PushButton6->click();
-    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
-    EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
-}
-
-TEST_F(BackupPageTest, ADataFolderReachedThroughALinkIsRestored)
-{
     const QString link = root + "/Projects Link";
-    ASSERT_TRUE(QFile::link(data, link));
-    PrefsModule::gDataFolder = link;
-    PrefsWindow2* w = open();
-    chooseLocation(w);
-    w->PushButton4->click();
-    fakeServices().messages.clear();
+    ASSERT_TRUE(QDir().rename(data, renamed));
+    ASSERT_TRUE(QFile::link(renamed, link));
+    for (const QString& inUse : {renamed, link}) {
+        SCOPED_TRACE(qPrintable(inUse));
+        PrefsModule::gDataFolder = inUse;
+        PrefsWindow2* w = open();
+        const QString folder = chooseLocation(w);
+        w->PushButton4->click();
+        EXPECT_EQ(tree(folder + "/Hourvane Projects"), tree(renamed));
+        fakeServices().messages.clear();
 
-    QFile::remove(data + "/Bob - Roof");
-    fakeServices().answers << 0;
-    w->PushButton6->click();
-    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
-    EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), "roof");
-    EXPECT_EQ(platform::itemInfo(link).kind, platform::ItemKind::Link);
+        QFile::remove(renamed + "/Bob - Roof");
+        fakeServices().answers << 0;
+        w->PushButton6->click();
+        EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
+        EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
+        EXPECT_EQ(platform::itemInfo(link).kind, platform::ItemKind::Link);
+        closeAndDelete(w);
+        fakeServices().messages.clear();
+    }
 }
 
 TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)
