@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
@@ -457,8 +458,16 @@ namespace {
 bool writePrefsFile(QString* error)
 {
     QString why;
-    if (platform::writeLines(prefsFilePath(), prefsLines(), &why))
+    const QString path = prefsFilePath();
+    if (platform::writeLines(path, prefsLines(), &why)) {
+        // The write keeps the file's permissions; a file its owner could
+        // not read (the reason it may be replaced) would fail the next
+        // start again.
+        const QFileDevice::Permissions kept = QFile::permissions(path);
+        if (!kept.testFlag(QFileDevice::ReadOwner))
+            QFile::setPermissions(path, kept | QFileDevice::ReadOwner);
         return true;
+    }
     if (error)
         *error = QStringLiteral("The preferences could not be saved. %1").arg(why).trimmed();
     return false;
