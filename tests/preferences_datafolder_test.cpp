@@ -495,6 +495,30 @@ TEST_F(BackupPageTest, OnlyABackupThatWasMadeCountsAsTheLastOne)
     EXPECT_EQ(PrefsModule::gLastBackUp, now);
 }
 
+TEST_F(BackupPageTest, ANewLocationWithoutABackupShowsNeverAndIsBackedUpAtTheNextStart)
+{
+    PrefsWindow2* w = open();
+    const QString first = chooseLocation(w);
+    w->PushButton4->click();
+    ASSERT_NE(PrefsModule::gLastBackUp, 0.0);
+    const double made = PrefsModule::gLastBackUp;
+
+    // The same location chosen again keeps its last backup.
+    chooseLocation(w);
+    EXPECT_EQ(PrefsModule::gLastBackUp, made);
+
+    // Another disk, holding no backup: the date of a backup elsewhere would
+    // put the first one here off by a whole interval.
+    QDir().mkpath(root + "/new disk");
+    fakeServices().fileAnswers << root + "/new disk";
+    w->PushButton5->click();
+    ASSERT_EQ(PrefsModule::gBackupFolder, root + "/new disk/Hourvane4 Backup");
+    EXPECT_EQ(w->StaticText25->text(), QStringLiteral("Never"));
+    const double now = double(platform::totalSeconds(fakeServices().clock));
+    EXPECT_TRUE(Globals::backupIsDue(now, PrefsModule::gLastBackUp, QStringLiteral("30")));
+    EXPECT_TRUE(QFileInfo(first + "/Hourvane Projects").isDir());
+}
+
 TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
 {
     PrefsWindow2* w = open();
