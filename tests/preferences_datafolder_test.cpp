@@ -791,6 +791,26 @@ TEST_F(DropboxTest, MovingIntoDropboxAndBackLosesNothing)
     EXPECT_TRUE(w->RadioButton12->isChecked());
 }
 
+TEST_F(DropboxTest, ADataFolderChosenElsewhereShowsNeitherPlaceAndMovesIntoDropbox)
+{
+    QDir().mkpath(dropbox);
+    const QString elsewhere = testsupport::homeFolder() + "/Client Work";
+    QDir(elsewhere).removeRecursively();
+    ASSERT_TRUE(QDir().rename(local, elsewhere));
+    PrefsModule::gDataFolder = elsewhere;
+    PrefsModule::invoiceGraphic = elsewhere + "/graphic.png";
+    const QStringList before = tree(elsewhere);
+    PrefsWindow2* w = open();
+    EXPECT_FALSE(w->RadioButton12->isChecked());
+    EXPECT_FALSE(w->RadioButton13->isChecked());
+
+    w->RadioButton13->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kInDropboxText});
+    EXPECT_EQ(PrefsModule::gDataFolder, dropbox + "/Hourvane Projects");
+    EXPECT_EQ(tree(dropbox + "/Hourvane Projects"), before);
+    EXPECT_TRUE(w->RadioButton13->isChecked());
+}
+
 TEST_F(DropboxTest, AnExistingDropboxFolderIsAdoptedWithItsOwnClients)
 {
     const QString theirs = dropbox + "/Hourvane Projects";
