@@ -495,6 +495,30 @@ TEST_F(BackupPageTest, OnlyABackupThatWasMadeCountsAsTheLastOne)
     EXPECT_EQ(PrefsModule::gLastBackUp, now);
 }
 
+TEST_F(BackupPageTest, ANewLocationWithoutABackupShowsNeverAndIsBackedUpAtTheNextStart)
+{
+    PrefsWindow2* w = open();
+    const QString first = chooseLocation(w);
+    w->PushButton4->click();
+    ASSERT_NE(PrefsModule::gLastBackUp, 0.0);
+    const double made = PrefsModule::gLastBackUp;
+
+    // The same location chosen again keeps its last backup.
+    chooseLocation(w);
+    EXPECT_EQ(PrefsModule::gLastBackUp, made);
+
+    // Another disk, holding no backup: the date of a backup elsewhere would
+    // put the first one here off by a whole interval.
+    QDir().mkpath(root + "/new disk");
+    fakeServices().fileAnswers << root + "/new disk";
+    w->PushButton5->click();
+    ASSERT_EQ(PrefsModule::gBackupFolder, root + "/new disk/Hourvane4 Backup");
+    EXPECT_EQ(w->StaticText25->text(), QStringLiteral("Never"));
+    const double now = double(platform::totalSeconds(fakeServices().clock));
+    EXPECT_TRUE(Globals::backupIsDue(now, PrefsModule::gLastBackUp, QStringLiteral("30")));
+    EXPECT_TRUE(QFileInfo(first + "/Hourvane Projects").isDir());
+}
+
 TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
 {
     PrefsWindow2* w = open();
@@ -609,23 +633,32 @@ TEST_F(BackupPageTest, RestoringOneFileOfASubfolderPutsItBackInItsSubfolder)
               dataFolderCare::kNotInBackupText);
 }
 
-TEST_F(BackupPageTest, ADataFolderOfAnotherNameIsBackedUpAndRestored)
+TEST_F(BackupPageTest, ADataFolderOfAnotherNameOrReachedThroughALinkIsBackedUpAndRestored)
 {
-    // The data folder chosen anew when it had gone may have any name.
+    // The data folder chosen anew when it had gone may have any name, and
+    // may be reached through a link.
     const QString renamed = root + "/Client Work";
+    const QString link = root + "/Projects Link";
     ASSERT_TRUE(QDir().rename(data, renamed));
-    PrefsModule::gDataFolder = renamed;
-    PrefsWindow2* w = open();
-    const QString folder = chooseLocation(w);
-    w->PushButton4->click();
-    EXPECT_EQ(tree(folder + "/Hourvane Projects"), tree(renamed));
-    fakeServices().messages.clear();
+    ASSERT_TRUE(QFile::link(renamed, link));
+    for (const QString& inUse : {renamed, link}) {
+        SCOPED_TRACE(qPrintable(inUse));
+        PrefsModule::gDataFolder = inUse;
+        PrefsWindow2* w = open();
+        const QString folder = chooseLocation(w);
+        w->PushButton4->click();
+        EXPECT_EQ(tree(folder + "/Hourvane Projects"), tree(renamed));
+        fakeServices().messages.clear();
 
-    QFile::remove(renamed + "/Bob - Roof");
-    fakeServices().answers << 0;
-    w->PushButton6->click();
-    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
-    EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
+        QFile::remove(renamed + "/Bob - Roof");
+        fakeServices().answers << 0;
+        w->PushButton6->click();
+        EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
+        EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
+        EXPECT_EQ(platform::itemInfo(link).kind, platform::ItemKind::Link);
+        closeAndDelete(w);
+        fakeServices().messages.clear();
+    }
 }
 
 TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)
@@ -756,6 +789,26 @@ TEST_F(DropboxTest, MovingIntoDropboxAndBackLosesNothing)
     EXPECT_EQ(PrefsModule::clientCount, 2);
     EXPECT_TRUE(QFileInfo(calendars + "/Due Dates.ics").isFile());
     EXPECT_TRUE(w->RadioButton12->isChecked());
+}
+
+TEST_F(DropboxTest, ADataFolderChosenElsewhereShowsNeitherPlaceAndMovesIntoDropbox)
+{
+    QDir().mkpath(dropbox);
+    const QString elsewhere = testsupport::homeFolder() + "/Client Work";
+    QDir(elsewhere).removeRecursively();
+    ASSERT_TRUE(QDir().rename(local, elsewhere));
+    PrefsModule::gDataFolder = elsewhere;
+    PrefsModule::invoiceGraphic = elsewhere + "/graphic.png";
+    const QStringList before = tree(elsewhere);
+    PrefsWindow2* w = open();
+    EXPECT_FALSE(w->RadioButton12->isChecked());
+    EXPECT_FALSE(w->RadioButton13->isChecked());
+
+    w->RadioButton13->click();
+    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kInDropboxText});
+    EXPECT_EQ(PrefsModule::gDataFolder, dropbox + "/Hourvane Projects");
+    EXPECT_EQ(tree(dropbox + "/Hourvane Projects"), before);
+    EXPECT_TRUE(w->RadioButton13->isChecked());
 }
 
 TEST_F(DropboxTest, AnExistingDropboxFolderIsAdoptedWithItsOwnClients)

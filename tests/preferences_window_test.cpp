@@ -797,20 +797,26 @@ TEST_F(PrefsWindowTest, PerformBackupRecordsOnlyABackupThatWasMade)
 
 TEST_F(PrefsWindowTest, SyncPageShowsWhereTheDataFolderIsAndMovesNothing)
 {
+    // A data folder in neither place (chosen when the old one had gone)
+    // is shown in neither.
     const struct {
         QString folder;
         bool defaultPlace;
+        bool dropbox;
     } cases[] = {
-        {QString(), true},
-        {PrefsModule::defaultDataFolder(), true},
-        {PrefsModule::defaultDataFolder() + "/", true},
-        {testsupport::homeFolder() + "/Dropbox/Hourvane Projects", false},
+        {QString(), true, false},
+        {PrefsModule::defaultDataFolder(), true, false},
+        {PrefsModule::defaultDataFolder() + "/", true, false},
+        {testsupport::homeFolder() + "/Dropbox/Hourvane Projects", false, true},
+        {testsupport::homeFolder() + "/Dropbox/Client Work", false, true},
+        {testsupport::homeFolder() + "/Client Work", false, false},
+        {QStringLiteral("/media/usb/Hourvane Projects"), false, false},
     };
     for (const auto& c : cases) {
         PrefsModule::gDataFolder = c.folder;
         PrefsWindow2* w = open(5);
         EXPECT_EQ(w->RadioButton12->isChecked(), c.defaultPlace) << qPrintable(c.folder);
-        EXPECT_EQ(w->RadioButton13->isChecked(), !c.defaultPlace) << qPrintable(c.folder);
+        EXPECT_EQ(w->RadioButton13->isChecked(), c.dropbox) << qPrintable(c.folder);
         EXPECT_EQ(PrefsModule::gDataFolder, c.folder);
         closeWindow(w);
     }

@@ -6,6 +6,7 @@
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
+#include "settings/PrefsFile.h"
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -302,6 +303,53 @@ TEST_F(SettingsBackup, ScheduleRecordsTheTimeWithoutAFolderButRetriesAMissingOne
     PrefsModule::gBackupFolder = testsupport::homeFolder() + QStringLiteral("/unmounted disk/Backup");
     Globals::checkForScheduledBackup();
     EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+}
+
+TEST_F(SettingsBackup, AStandInForAMissingDataFolderIsNeverBackedUp)
+{
+    // The last backup holds the projects.
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QStringList projects = tree(copy());
+    fakeServices().trashed.clear();
+    fakeServices().messages.clear();
+
+    // The next start: the preferences name the data folder, whose disk is
+    // not there; the start works in the default folder, which holds no
+    // project.
+    PrefsModule::gDataFolder = root + "/unmounted disk/Hourvane Projects";
+    PrefsModule::gBackUpBySchedule = true;
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gLastBackUp = 0;
+    QDir().mkpath(platform::applicationSupportFolder());
+    ASSERT_TRUE(platform::writeLines(PrefsModule::prefsFilePath(), PrefsModule::prefsLines()));
+    PrefsModule::getPrefs();
+    EXPECT_TRUE(PrefsModule::dataFolderWasMissing());
+    const QString standIn = PrefsModule::defaultDataFolder();
+    QDir(standIn).removeRecursively();
+    QDir().mkpath(standIn);
+    PrefsModule::gDataFolder = standIn;
+
+    // Neither the schedule nor "Now" puts the last copy in the Trash.
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Refused);
+    EXPECT_EQ(tree(copy()), projects);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    EXPECT_EQ(fakeServices().messages,
+              (QStringList{Globals::kBackupDataFolderMissingText, Globals::kBackupDataFolderMissingText}));
+
+    // A data folder the user chose meanwhile is backed up.
+    PrefsModule::gDataFolder = data;
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+
+    // A start that finds the data folder backs it up as always.
+    ASSERT_TRUE(platform::writeLines(PrefsModule::prefsFilePath(), PrefsModule::prefsLines()));
+    PrefsModule::getPrefs();
+    EXPECT_FALSE(PrefsModule::dataFolderWasMissing());
+    Globals::checkForScheduledBackup();
+    EXPECT_NE(PrefsModule::gLastBackUp, 0.0);
+    EXPECT_EQ(tree(copy()), tree(data));
+    QDir(standIn).removeRecursively();
 }
 
 TEST_F(SettingsBackup, CopyOfAFileCopiesOnlyThatFile)

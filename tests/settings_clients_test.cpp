@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -280,4 +281,31 @@ TEST_F(SettingsClients, CountBeyondTheListIsAnError)
     PrefsModule::clientCount = 3;
     EXPECT_THROW(PrefsModule::saveClients(), platform::OutOfBoundsException);
     EXPECT_EQ(testsupport::readFile(file), QByteArray("keep\n"));
+}
+
+TEST_F(SettingsClients, SavingUnchangedClientsKeepsTheFileAndItsTime)
+{
+    // The clients as they were saved, with the time of their last change:
+    // a later save without a change (closing the preferences, quitting)
+    // must not make them look newer than a change made on another
+    // computer, or synchronisation would carry them over it.
+    PrefsModule::clientClassData = {client("Ann", "AnnCo"), client("Bob")};
+    PrefsModule::clientCount = 2;
+    ASSERT_TRUE(PrefsModule::saveClients());
+    const QByteArray saved = testsupport::readFile(file);
+    const qint64 old = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    ASSERT_TRUE(platform::setModified(file, old));
+
+    PrefsModule::getClients();
+    ASSERT_EQ(PrefsModule::clientCount, 2);
+    EXPECT_TRUE(PrefsModule::saveClients());
+    EXPECT_EQ(testsupport::readFile(file), saved);
+    EXPECT_EQ(platform::itemInfo(file).modified, old);
+
+    // A change is written.
+    PrefsModule::addClient(client("Cy"));
+    EXPECT_TRUE(PrefsModule::saveClients());
+    EXPECT_NE(platform::itemInfo(file).modified, old);
+    PrefsModule::getClients();
+    EXPECT_EQ(PrefsModule::clientCount, 3);
 }

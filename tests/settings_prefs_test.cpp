@@ -626,9 +626,11 @@ TEST_F(SettingsPrefs, UnreadableFileIsSaidAtTheStartAndNeverOverwrittenUnlessThe
     EXPECT_FALSE(PrefsModule::gRowColors); // not the missing-file defaults
     EXPECT_FALSE(Globals::gSessionsOn);
 
-    // The user's file, as it was meant to be read.
+    // The user's file, as it was meant to be read; its owner may not read
+    // it (root, running the tests, still can).
     QDir(path).removeRecursively();
     testsupport::writeFile(path, "the user's settings\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     ASSERT_TRUE(PrefsModule::unreadFileInTheWay());
     QString error;
     EXPECT_FALSE(PrefsModule::savePrefsOnQuit(&error));
@@ -651,6 +653,8 @@ TEST_F(SettingsPrefs, UnreadableFileIsSaidAtTheStartAndNeverOverwrittenUnlessThe
     // this run's own.
     EXPECT_TRUE(PrefsModule::savePrefs(&error, PrefsModule::UnreadFile::Replace));
     EXPECT_EQ(fileLines().size(), 124);
+    // The next start can read it.
+    EXPECT_TRUE(QFile::permissions(path).testFlag(QFileDevice::ReadOwner));
     EXPECT_FALSE(PrefsModule::prefsReadFailed());
     EXPECT_FALSE(PrefsModule::unreadFileInTheWay());
     EXPECT_TRUE(PrefsModule::savePrefsOnQuit());

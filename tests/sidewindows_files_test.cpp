@@ -10,6 +10,7 @@
 #include "projectwindow/SessionMath.h"
 #include "sidewindows/SideFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +129,33 @@ TEST(CategoriesFile, PopupEntriesAndWrite)
     QString error;
     EXPECT_FALSE(writeCategories(platform::child(folder, QStringLiteral("missing")), {}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Saving a list that has not changed (OK pressed after only looking or
+// applying an item) keeps its file and time: a newer time would carry it
+// over a change made on another computer at the next synchronisation.
+TEST(RegularItemsFile, AnUnchangedListKeepsItsFileAndTime)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("unchanged"));
+    const qint64 old = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    const QList<QStringList> rows{{QStringLiteral("Parking"), QStringLiteral("12.50"), QString(), QString(),
+                                   QStringLiteral("12.50")}};
+    const QStringList names{QStringLiteral("Design"), QStringLiteral("Meetings")};
+    const QString items = platform::child(folder, kRegularExpensesFile);
+    const QString categories = platform::child(folder, kCategoriesFile);
+    ASSERT_TRUE(writeRegularItems(folder, kRegularExpensesFile, rows));
+    ASSERT_TRUE(writeCategories(folder, names));
+    ASSERT_TRUE(platform::setModified(items, old));
+    ASSERT_TRUE(platform::setModified(categories, old));
+
+    EXPECT_TRUE(writeRegularItems(folder, kRegularExpensesFile, readRegularItems(folder, kRegularExpensesFile, 5)));
+    EXPECT_TRUE(writeCategories(folder, names));
+    EXPECT_EQ(platform::itemInfo(items).modified, old);
+    EXPECT_EQ(platform::itemInfo(categories).modified, old);
+
+    EXPECT_TRUE(writeCategories(folder, {QStringLiteral("Design")}));
+    EXPECT_NE(platform::itemInfo(categories).modified, old);
+    EXPECT_EQ(testsupport::readFile(categories), QByteArray("Design\n"));
 }
 
 TEST(LinkListFile, RoundTripAndForeignShapes)

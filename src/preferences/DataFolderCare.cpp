@@ -58,7 +58,10 @@ QString backupCopyOf(const QString& backupFolder)
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
                                        const fileManagerModule::Step& step)
 {
-    return fileManagerModule::mergeFolder(backupCopy, dataFolder, step);
+    // A data folder reached through a link is restored into, not refused
+    // for being a link.
+    const QString resolved = QFileInfo(dataFolder).canonicalFilePath();
+    return fileManagerModule::mergeFolder(backupCopy, resolved.isEmpty() ? dataFolder : resolved, step);
 }
 
 QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder)

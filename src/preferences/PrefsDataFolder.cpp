@@ -71,8 +71,16 @@ void PrefsWindow2::PushButton5_Action()
     EditField43->setText(QDir::toNativeSeparators(place.folder));
     EditField43->setCursorPosition(0);
     PushButton4->setEnabled(true);
+    const bool elsewhere = QDir::cleanPath(place.folder) != QDir::cleanPath(PrefsModule::gBackupFolder);
     PrefsModule::gBackupFolder = place.folder;
     CheckBox12->setEnabled(true);
+    // "Last Backup" tells of a backup in this location: one made in
+    // another no longer counts, so that the schedule makes the first one
+    // here at the next start rather than an interval after the old one.
+    if (elsewhere && !QFileInfo(dataFolderCare::backupCopyOf(place.folder)).isDir()) {
+        PrefsModule::gLastBackUp = 0;
+        StaticText25->setText(prefsRules::lastBackupText(0));
+    }
 }
 
 void PrefsWindow2::PushButton4_Action()

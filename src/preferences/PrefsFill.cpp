@@ -222,8 +222,13 @@ void PrefsWindow2::showDataPlace()
 {
     const bool wasFilling = filling_;
     filling_ = true;
+    // A data folder in neither place (one chosen when the old one had
+    // gone) is shown in neither, never as being in Dropbox.
+    const QString& folder = PrefsModule::gDataFolder;
     chooseInGroup(dataPlaceGroup_,
-                  prefsRules::isDefaultDataFolder(PrefsModule::gDataFolder) ? RadioButton12 : RadioButton13);
+                  prefsRules::isDefaultDataFolder(folder)                                ? RadioButton12
+                  : prefsRules::isDropboxDataFolder(folder, PrefsModule::dropboxFolder) ? RadioButton13
+                                                                                         : nullptr);
     filling_ = wasFilling;
 }
 

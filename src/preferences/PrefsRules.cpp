@@ -188,6 +188,15 @@ bool isDefaultDataFolder(const QString& dataFolder)
     return dataFolder.isEmpty() || samePlace(dataFolder, PrefsModule::defaultDataFolder());
 }
 
+bool isDropboxDataFolder(const QString& dataFolder, const QString& dropboxFolder)
+{
+    if (dataFolder.isEmpty())
+        return false;
+    const QString parent = QFileInfo(QDir::cleanPath(dataFolder)).path();
+    return samePlace(parent, platform::child(platform::homeFolder(), QStringLiteral("Dropbox"))) ||
+           (!dropboxFolder.isEmpty() && samePlace(parent, dropboxFolder));
+}
+
 QString shownFolder(const QString& path, const QString& home)
 {
     const QString clean = QDir::cleanPath(path);

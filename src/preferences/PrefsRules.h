@@ -79,6 +79,9 @@ GraphicCopy placeGraphic(const QString& source, const QString& dataFolder);
 bool samePlace(const QString& a, const QString& b);
 // The data folder is the default one in Application Support (or none set).
 bool isDefaultDataFolder(const QString& dataFolder);
+// The data folder lies directly in the Dropbox folder: the home folder's
+// "Dropbox", or dropboxFolder (the one chosen in this run) when set.
+bool isDropboxDataFolder(const QString& dataFolder, const QString& dropboxFolder);
 
 // A folder as the user is shown it: inside the home folder it starts with
 // "~" ("~/.local/share"), anywhere else it is the full path.

@@ -40,6 +40,14 @@ BackupResult doBackup()
         return BackupResult::NoDataFolder;
     if (backup.isEmpty())
         return BackupResult::NoBackupFolder;
+    // The default folder standing in for a data folder that was not there
+    // at this start (its disk not mounted, Dropbox not there): its copy
+    // would put the last copy of the user's projects in the Trash. A
+    // scheduled backup is tried again at the next start.
+    if (PrefsModule::dataFolderWasMissing() && platform::sameItem(data, PrefsModule::defaultDataFolder())) {
+        showBackupNotice(kBackupDataFolderMissingText);
+        return BackupResult::Refused;
+    }
     if (!QFileInfo(backup).isDir()) {
         showBackupNotice(kBackupFolderMissingText);
         return BackupResult::BackupFolderMissing;

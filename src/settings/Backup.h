@@ -25,6 +25,9 @@ inline const QString kBackupTrashFailedText = QStringLiteral(
 inline const QString kBackupCopyFailedText = QStringLiteral(
     "Backup Failed. %1 item(s) of the data folder could not be copied into the backup folder, so the "
     "previous backup was kept as it was. A backup needs room for its new copy beside the previous one.");
+inline const QString kBackupDataFolderMissingText = QStringLiteral(
+    "No backup was made: the data folder was not found when Hourvane started, and a backup of the "
+    "folder used in its place would replace the previous backup, which was kept as it was.");
 // %1: where the complete new copy was left.
 inline const QString kBackupNotPlacedText = QStringLiteral(
     "Backup Failed. The new backup could not be given its name; it is in %1, and the previous backup is "

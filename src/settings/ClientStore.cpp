@@ -142,8 +142,11 @@ bool saveClients(QString* error)
             return fail(QStringLiteral("The client file could not be read when Hourvane started, and it "
                                        "could not be set aside to make room for the new one."));
     }
+    // Unchanged clients keep their file and its time: a newer time would
+    // carry them over a change made on another computer at the next
+    // synchronisation.
     QString why;
-    if (!platform::writeLines(path, lines, &why))
+    if (!platform::writeLinesIfChanged(path, lines, &why))
         return fail(why);
     gReadFailed = false;
     return true;

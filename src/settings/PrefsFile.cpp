@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <cmath>
@@ -17,6 +18,8 @@ namespace PrefsModule {
 namespace {
 
 bool gReadFailed = false;
+bool gDataFolderMissing = false;
+constexpr int kDataFolderLine = 118;
 
 const QString kTrue = QStringLiteral("true");
 const QString kNoDefault = QStringLiteral("NoDefault");
@@ -388,6 +391,7 @@ QString prefsFilePath() { return platform::child(platform::applicationSupportFol
 void getPrefs()
 {
     gReadFailed = false;
+    gDataFolderMissing = false;
     gPrefsFile = prefsFilePath();
     const QFileInfo info(gPrefsFile);
     bool read = false;
@@ -410,6 +414,8 @@ void getPrefs()
                 lines << reader.readLine();
             graphicLine = lines.at(0);
             applyPrefsLines(lines);
+            const QString storedFolder = lines.at(kDataFolderLine - 1);
+            gDataFolderMissing = !storedFolder.isEmpty() && !QFileInfo(decodeText(storedFolder)).isDir();
             read = true;
         }
     }
@@ -452,8 +458,16 @@ namespace {
 bool writePrefsFile(QString* error)
 {
     QString why;
-    if (platform::writeLines(prefsFilePath(), prefsLines(), &why))
+    const QString path = prefsFilePath();
+    if (platform::writeLines(path, prefsLines(), &why)) {
+        // The write keeps the file's permissions; a file its owner could
+        // not read (the reason it may be replaced) would fail the next
+        // start again.
+        const QFileDevice::Permissions kept = QFile::permissions(path);
+        if (!kept.testFlag(QFileDevice::ReadOwner))
+            QFile::setPermissions(path, kept | QFileDevice::ReadOwner);
         return true;
+    }
     if (error)
         *error = QStringLiteral("The preferences could not be saved. %1").arg(why).trimmed();
     return false;
@@ -508,6 +522,12 @@ bool savePrefsOnQuit(QString* error)
 
 bool prefsReadFailed() { return gReadFailed; }
 
-void resetPrefsFileState() { gReadFailed = false; }
+bool dataFolderWasMissing() { return gDataFolderMissing; }
+
+void resetPrefsFileState()
+{
+    gReadFailed = false;
+    gDataFolderMissing = false;
+}
 
 } // namespace PrefsModule

@@ -131,6 +131,11 @@ bool savePrefsOnQuit(QString* error = nullptr);
 
 // True when getPrefs found a preferences file that it could not read.
 bool prefsReadFailed();
+// True when the data folder the preferences file named was not there when
+// getPrefs read it: the default folder the start then uses stands in for
+// it (or was made again, empty), and a backup of it would replace the last
+// copy of the user's projects.
+bool dataFolderWasMissing();
 void resetPrefsFileState();
 
 } // namespace PrefsModule

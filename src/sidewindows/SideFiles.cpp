@@ -125,7 +125,9 @@ bool writeRegularItems(const QString& dataFolder, const QString& fileName,
     lines.reserve(rows.size());
     for (const QStringList& r : rows)
         lines << regularItemLine(r);
-    return platform::writeLines(platform::child(dataFolder, fileName), lines, error);
+    // An unchanged list keeps its file and time (a newer time would win
+    // the next synchronisation over a change made elsewhere).
+    return platform::writeLinesIfChanged(platform::child(dataFolder, fileName), lines, error);
 }
 
 QStringList regularDescriptions(const QString& dataFolder)
@@ -170,7 +172,7 @@ bool writeCategories(const QString& dataFolder, const QStringList& names, QStrin
             *error = QStringLiteral("The data folder is missing.");
         return false;
     }
-    return platform::writeLines(platform::child(dataFolder, kCategoriesFile), names, error);
+    return platform::writeLinesIfChanged(platform::child(dataFolder, kCategoriesFile), names, error);
 }
 
 // ---- Resource links -----------------------------------------------------
