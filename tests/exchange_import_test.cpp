@@ -531,6 +531,32 @@ TEST_F(ProjectImportWindow, CustomRowsGoToTheWindowThatOpenedTheImport)
     EXPECT_EQ(fakeServices().fileAnswers.size(), 1); // the file was not asked for
 }
 
+TEST_F(ProjectImportWindow, CustomRowsAreRefusedOnceTheirWindowIsClosedButStillThere)
+{
+    // A closed project window lingers as an object; rows put into it would
+    // never reach its file.
+    logWindow* a = open(QStringLiteral("Acme - A"), project());
+    const QByteArray before = testsupport::readFile(pathOf("Acme - A"));
+    CustomImportWindow* ci = CustomImportWindow::openFor(a);
+    ci->EditField4->setText("0");
+    ci->EditField5->setText("0");
+    ci->EditField6->setText("0");
+    ci->EditField7->setText("0");
+    ci->EditField8->setText("0");
+    const QString rows = writeText(QStringLiteral("rows.csv"), "7/23/08,9:00 AM,10:30 AM\n");
+
+    a->close();
+    ASSERT_TRUE(a->isClosed());
+    fakeServices().fileAnswers.enqueue(rows);
+    EXPECT_FALSE(ci->PushButton1_Action());
+    EXPECT_EQ(fakeServices().fileAnswers.size(), 1);
+    EXPECT_EQ(fakeServices().messages, QStringList{"The data could not be imported."});
+
+    EXPECT_EQ(a->listbox1->ListCount(), 0);
+    EXPECT_EQ(testsupport::readFile(pathOf("Acme - A")), before);
+    ci->close();
+}
+
 TEST(CustomImport, QuotedFieldsReadAsRfc4180WithTheComma)
 {
     const struct {

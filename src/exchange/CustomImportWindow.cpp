@@ -177,7 +177,10 @@ bool CustomImportWindow::PushButton1_Action()
         platform::services().message(this, problem);
         return false;
     }
-    if (!myWindow) {
+    // A closed project window may linger as an object; rows put into it
+    // would never reach its file.
+    const auto windowGone = [this] { return !myWindow || myWindow->isClosed(); };
+    if (windowGone()) {
         platform::services().message(this, kNotImported,
                                      QStringLiteral("The project window it was meant for has been closed."));
         return false;
@@ -194,12 +197,12 @@ bool CustomImportWindow::PushButton1_Action()
         return false;
     }
     // The project window may have closed while the file was being chosen.
-    logWindow* target = myWindow.data();
-    if (!target) {
+    if (windowGone()) {
         platform::services().message(this, kNotImported,
                                      QStringLiteral("The project window it was meant for has been closed."));
         return false;
     }
+    logWindow* target = myWindow.data();
 
     QList<projectfile::Row> rows = read.rows;
     const int refused =
