@@ -307,6 +307,24 @@ TEST_F(Merge, WithTheOptionOffEverySourceStays)
     EXPECT_TRUE(fakeServices().trashed.isEmpty());
 }
 
+TEST_F(Merge, ADefaultSourceThatCannotGoToTheTrashStaysTheDefault)
+{
+    PrefsModule::defaultFile = pathOf("Acme - A");
+    Globals::gDPName = QStringLiteral("Acme - A");
+    fakeServices().trashFails = true;
+    ProjectMergeWindow* w = ProjectMergeWindow::openWith(
+        {QStringLiteral("Acme - Target"), projectList::kDefaultMark + QStringLiteral("Acme - A")});
+    w->Listbox1->ListIndex(0);
+    ASSERT_TRUE(w->PushButton3_Action());
+    fakeServices().trashFails = false;
+    EXPECT_TRUE(QFileInfo(pathOf("Acme - A")).isFile());
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages.first().contains("could not be moved to the Trash"));
+    // The project is still there, so it is still the default project.
+    EXPECT_EQ(PrefsModule::defaultFile, pathOf("Acme - A"));
+    EXPECT_EQ(Globals::gDPName, "Acme - A");
+}
+
 // ---- figures kept, figures refused --------------------------------------------------------
 
 namespace {
