@@ -230,6 +230,24 @@ TEST_F(StoredProjects, ImportNeverReplacesAProjectAndKeepsTheRowsThatStayed)
     EXPECT_TRUE(QFileInfo(pathOf("Acme - Taken")).isFile());
 }
 
+TEST_F(StoredProjects, AFileGoneSinceItWasListedIsNamedAndTheBrowserStays)
+{
+    store(QStringLiteral("Acme - One"));
+    store(QStringLiteral("Acme - Gone"));
+    importProjectWindow* b = browser();
+    QPointer<importProjectWindow> guard = b;
+    select(b, {"Acme - One", "Acme - Gone"});
+    QFile::remove(storedPath("Acme - Gone"));
+    b->PushButton3_Action();
+    settle();
+    EXPECT_TRUE(QFileInfo(pathOf("Acme - One")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(pathOf("Acme - Gone")));
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages.first().contains("Not every project"));
+    ASSERT_TRUE(guard && guard->isVisible());
+    EXPECT_EQ(rows(b), QStringList{"Acme - Gone"});
+}
+
 TEST_F(StoredProjects, ImportWithoutADataFolderClosesAndMovesNothing)
 {
     store(QStringLiteral("Acme - One"));

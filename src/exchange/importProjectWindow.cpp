@@ -294,8 +294,8 @@ void importProjectWindow::PushButton3_Action()
     bool moved = false;
     for (qsizetype i = paths.size() - 1; i >= 0; --i) {
         const QString& path = paths.at(i);
-        if (!QFileInfo(path).isFile())
-            continue; // gone meanwhile: its row stays
+        // A file gone since it was listed is named with the others that
+        // stayed; its row stays.
         const projectStore::Transfer result = projectStore::importProjectFile(path, data);
         if (result == projectStore::Transfer::Done) {
             ListBox1->RemoveRow(rows.at(i));
