@@ -9,7 +9,6 @@
 #include "platform/Text.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectwindow/Totals.h"
-#include "settings/Globals.h"
 
 #include <QFileInfo>
 
@@ -302,15 +301,7 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         return out;
     for (qsizetype i = 0; i < merged.size(); ++i) {
         const Source* s = merged[i];
-        // The remover gives up the default mark before it moves the file; a
-        // default project that stays where it is stays the default.
-        const QString defaultFile = PrefsModule::defaultFile;
-        const QString defaultName = Globals::gDPName;
         const projectStore::Transfer r = projectStore::trashMergedProject(s->rowText);
-        if (r != projectStore::Transfer::Done && QFileInfo(s->path).isFile()) {
-            PrefsModule::defaultFile = defaultFile;
-            Globals::gDPName = defaultName;
-        }
         if (r == projectStore::Transfer::Done) {
             out.trashed << s->name;
             trashSideFiles(sources[i].sideFiles.taken);

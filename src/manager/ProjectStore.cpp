@@ -201,27 +201,27 @@ Transfer trashProjectFile(const QString& path)
 Transfer trashMergedProject(const QString& rowText)
 {
     QString name = rowText;
-    if (name.startsWith(projectList::kDefaultMark)) {
+    const bool markedDefault = name.startsWith(projectList::kDefaultMark);
+    if (markedDefault)
         name = name.mid(1);
-        Globals::gDPName.clear();
-        PrefsModule::defaultFile.clear();
-    }
     const QString folder = PrefsModule::gDataFolder;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return Transfer::NoFolder;
     if (!platform::isPlainFileName(name))
         return Transfer::Missing;
     const QString path = platform::child(folder, name);
-    if (samePath(PrefsModule::defaultFile, path)) {
-        Globals::gDPName.clear();
-        PrefsModule::defaultFile.clear();
-    }
     const QList<logWindow*> open = projectWindows(path);
     if (!saveBeforeMove(path, open))
         return Transfer::Failed;
     const Transfer result = trashProjectFile(path);
     if (result != Transfer::Done)
         return result;
+    // The default project stops being the default once its file has gone,
+    // not before: one that stays where it is stays the default.
+    if (markedDefault || samePath(PrefsModule::defaultFile, path)) {
+        Globals::gDPName.clear();
+        PrefsModule::defaultFile.clear();
+    }
     for (logWindow* w : open)
         closeWithoutSaving(w);
     return result;
