@@ -33,6 +33,9 @@ FakeServices& fakeServices();
 
 namespace {
 
+namespace itemCol = sessionMath::itemCol;
+namespace sessionCol = sessionMath::sessionCol;
+
 const QString kTitle = QStringLiteral("Acme - Website");
 const QString kNotAnAmount = QStringLiteral("Please enter numbers only.");
 const QString kSaveFailed = QStringLiteral("This project could not be saved.");
@@ -295,4 +298,90 @@ TEST_F(ProjectFigures, ASaveTheUserChoosesIsAlwaysToldTheTimersOnlyOnce)
     w->saveTheData();
     EXPECT_EQ(fakeServices().messages.size(), 3);
     w->eTimer->setMode(platform::Timer::Off);
+}
+
+
+// ---- a list cell being typed when the user saves or closes ----------------------------------
+
+TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
+{
+    // The cell the editor is open in, and the list's row in the file.
+    using List = platform::ListBox* logWindow::*;
+    using Rows = QList<projectfile::Row> projectfile::ProjectData::*;
+    const struct {
+        const char* name;
+        List list;
+        int column;
+        Rows rows;
+        const char* stored; // the cell as the file keeps "25" typed into it
+    } cells[] = {
+        {"expense amount", &logWindow::exBox, itemCol::Amount, &projectfile::ProjectData::expenses, "25.00"},
+        {"expense tax percent", &logWindow::exBox, itemCol::TaxPercent, &projectfile::ProjectData::expenses, "25"},
+        {"flat-rate amount", &logWindow::frbox, itemCol::Amount, &projectfile::ProjectData::flatRates, "25.00"},
+        {"payment amount", &logWindow::paymentBox, itemCol::Amount, &projectfile::ProjectData::payments, "25.00"},
+        {"session rate", &logWindow::listbox1, sessionCol::Rate, &projectfile::ProjectData::sessions, "25.00"},
+    };
+    enum Road { SaveCommand, Close };
+    const struct {
+        const char* name;
+        Road road;
+    } roads[] = {{"Save", SaveCommand}, {"Close", Close}};
+
+    for (const auto& road : roads) {
+        for (const auto& c : cells) {
+            const std::string what = std::string(road.name) + " / " + c.name;
+            fakeServices().messages.clear();
+            QPointer<logWindow> w = open();
+            ASSERT_TRUE(w) << what;
+            w->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Design"});
+            w->newerRecalcRow(0);
+            addItem(w->exBox, "20");
+            w->exBox_CellLostFocus(0, itemCol::Amount);
+            addItem(w->frbox, "30");
+            w->frbox_CellLostFocus(0, itemCol::Amount);
+            addItem(w->paymentBox, "10");
+            w->paymentBox_CellLostFocus(0, itemCol::Amount);
+            ASSERT_TRUE(w->saveTheData()) << what;
+
+            platform::ListBox* list = (*w).*c.list;
+            auto type = [&](const char* text) {
+                list->setFocus();
+                list->EditCell(0, c.column);
+                QLineEdit* editor = list->ActiveCell();
+                ASSERT_TRUE(editor) << what;
+                editor->selectAll();
+                QTest::keyClicks(editor, QString::fromLatin1(text));
+                ASSERT_EQ(QApplication::focusWidget(), editor) << what;
+            };
+
+            // Letters in the cell never reach the file; the cell gets its
+            // figure back and the user is told once.
+            const QString before = list->Cell(0, c.column);
+            type("zz");
+            EXPECT_TRUE(chooseSave()) << what;
+            EXPECT_EQ(fakeServices().messages, QStringList{kNotAnAmount}) << what;
+            EXPECT_EQ(list->Cell(0, c.column), before) << what;
+            EXPECT_EQ(((projectfile::readProjectFile(path(), {})).*c.rows).value(0).cells.value(c.column), before)
+                << what;
+            fakeServices().messages.clear();
+
+            // A figure typed and not yet left is what the file keeps, with
+            // the totals the window shows.
+            type("25");
+            switch (road.road) {
+            case SaveCommand:
+                EXPECT_TRUE(chooseSave()) << what;
+                break;
+            case Close:
+                EXPECT_TRUE(w->close()) << what;
+                break;
+            }
+            const projectfile::ProjectData d = projectfile::readProjectFile(path(), {});
+            EXPECT_EQ((d.*c.rows).value(0).cells.value(c.column), c.stored) << what;
+            EXPECT_TRUE(fakeServices().messages.isEmpty()) << what;
+            if (road.road == SaveCommand)
+                EXPECT_EQ(shown(*w), stored(path())) << what;
+            testsupport::deleteProjectWindows();
+        }
+    }
 }

@@ -773,6 +773,10 @@ private:
     QPointer<QLineEdit> figureInEdit_;
     void figureFocusChanged(QLineEdit* field, bool in);
     void checkFigureInEdit();
+    // Ends the editing of a list cell as leaving it would: before a save the
+    // user chose and before the window closes. The timer's saves leave the
+    // cell being typed alone.
+    void endCellEdits();
     // True (after telling the user and putting the earlier rate back) when
     // the rate field's text is no amount.
     bool refusedRate();

@@ -195,6 +195,7 @@ bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
 bool logWindow::saveAskedFor()
 {
     saveFailureShown_ = false;
+    endCellEdits();
     return saveTheData();
 }
 

@@ -815,6 +815,16 @@ void logWindow::checkFigureInEdit()
     figureOnFocus_ = field->text();
 }
 
+void logWindow::endCellEdits()
+{
+    // The text of an open cell editor is in no cell yet: a save would leave
+    // it out, and a close would lose it without a word. Ending the edit
+    // takes it through the check that leaving the cell makes.
+    for (ListBox* list : {listbox1, exBox, frbox, paymentBox})
+        if (list)
+            list->EndEdit(true);
+}
+
 // ---- billed marks and status ---------------------------------------------------
 
 void logWindow::checkAll()

@@ -173,6 +173,7 @@ void logWindow::Event_Deactivate()
 
 bool logWindow::CancelClose()
 {
+    endCellEdits();
     // This project's invoice window closes first, so that the billed marks
     // its close may set are saved with the project; when the user keeps
     // it open, the project stays open too.
