@@ -313,6 +313,13 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
     };
     const QList<Named> windows{
         {"logWindow", [&] { return project; }},
+        // A project billed in a currency written as three letters: the
+        // totals bars show it beside "Rate:" and the totals' captions.
+        {"logWindow-EUR",
+         [&] {
+             project->currencyFld->setText(QStringLiteral("EUR"));
+             return project;
+         }},
         {"projclientmanager", [] { return new projclientmanager; }},
         {"aboutWindow", [] { return new aboutWindow; }},
         {"SplashWindow", [] { return new SplashWindow; }},
