@@ -362,14 +362,21 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
         {"InvSettings", [&] { return new InvSettings(invoiceWindow.get()); }},
     };
     QStringList faults;
-    for (const Named& n : windows) {
-        QPointer<QWidget> w = n.make();
-        faults << walk(w, n.name);
-        if (w && w != project) {
-            w->hide();
-            w->deleteLater();
+    // Once with the first start's currency sign, once with a currency the
+    // preferences write as three letters, as the amount fields show it.
+    const QString firstCurrency = PrefsModule::gCurrencyChar;
+    for (const QString& currency : {firstCurrency, QStringLiteral("EUR")}) {
+        PrefsModule::gCurrencyChar = currency;
+        for (const Named& n : windows) {
+            QPointer<QWidget> w = n.make();
+            faults << walk(w, n.name);
+            if (w && w != project) {
+                w->hide();
+                w->deleteLater();
+            }
+            settle();
         }
-        settle();
     }
+    PrefsModule::gCurrencyChar = firstCurrency;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
