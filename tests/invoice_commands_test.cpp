@@ -807,6 +807,9 @@ TEST_F(InvoiceWindowTest, CopyPutsTheWholeSheetOnTheClipboard)
     inv->Toolbar31->click(s("helpBtn"));
     ASSERT_EQ(fakeServices().messages.size(), 1);
     EXPECT_TRUE(fakeServices().messages.first().startsWith(s("To save the invoice as a PDF document")));
+    // It names what the print dialog shows: a PDF printer, not a PDF menu.
+    EXPECT_TRUE(fakeServices().messages.first().contains(s("'Print to File (PDF)'")));
+    EXPECT_FALSE(fakeServices().messages.first().contains(s("PDF menu")));
     inv->Toolbar31_Action(s("saveInv"));
     EXPECT_EQ(fakeServices().clipboard, s("1042"));
 }

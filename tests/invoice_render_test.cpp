@@ -323,7 +323,7 @@ TEST_F(InvoiceRender, TimeSheetHeadingWatermarkAndPaidStamp)
     invoiceModule::gWatermarkSize = 10;
     Module1::gPaidInvoice = true;
     InvoiceProject p;
-    p.thisInvoiceFontSize = 12; // the pitch stays 15; the body takes the preference's size
+    p.thisInvoiceFontSize = 12; // the pitch is 15; the body keeps the invoice's size
     const auto g = draw(p, Output::Preview);
     EXPECT_EQ(invoiceModule::gType, s("Invoice"));
     const DrawOp& heading = textOp(*g, s("Time Sheet"));
@@ -335,8 +335,22 @@ TEST_F(InvoiceRender, TimeSheetHeadingWatermarkAndPaidStamp)
     EXPECT_EQ(mark.y, 375);
     EXPECT_EQ(mark.color, QColor(230, 230, 230));
     const DrawOp& client = textOp(*g, s("Client: "));
-    EXPECT_EQ(client.size, 10);
+    EXPECT_EQ(client.size, 12);
     EXPECT_EQ(client.y, 15 + 151);
+    // The watermark changes no size of the invoice's own texts: each is
+    // drawn as without it (the size chosen in the invoice window, 12 here,
+    // over the preference's 10).
+    invoiceModule::gWatermark = false;
+    const auto plain = draw(p, Output::Preview);
+    const auto sizes = [](const RecordingGraphics& drawn) {
+        QStringList texts;
+        for (const DrawOp& op : drawn.ops)
+            if (op.kind == DrawOp::Text && op.text != invoiceModule::gWatermarkText)
+                texts << QStringLiteral("%1 at %2").arg(op.text).arg(op.size);
+        return texts.join(QLatin1Char('\n')).toStdString();
+    };
+    EXPECT_EQ(sizes(*g), sizes(*plain));
+    invoiceModule::gWatermark = true;
     bool stamp = false;
     for (const DrawOp& op : g->ops)
         stamp |= op.kind == DrawOp::Picture && op.x == 200 && op.y == 200 && op.x2 > 0;

@@ -98,17 +98,17 @@ TEST(ProjectWindowForm, BuildsEveryNamedControlAtItsPlace)
         {"Rectangle8", {-2, 0, 938, 60}}, {"StaticText90", {16, 6, 900, 44}},
         {"Rectangle7", {-2, 0, 938, 60}}, {"StaticText88", {16, 6, 858, 44}},
         {"Rectangle1", {160, 517, 776, 53}}, {"StaticText10", {826, 534, 78, 18}},
-        {"StaticText9", {787, 534, 37, 18}}, {"StaticText46", {686, 534, 114, 18}},
+        {"StaticText9", {787, 534, 37, 18}}, {"StaticText46", {676, 534, 114, 18}},
         {"StaticText8", {564, 532, 14, 18}}, {"taxFld", {521, 531, 41, 22}},
         {"StaticText2", {491, 533, 40, 18}}, {"TaxCheckBox", {470, 533, 16, 16}},
-        {"StaticText1", {424, 533, 27, 18}}, {"Editfield1", {366, 531, 53, 22}},
-        {"StaticText5", {334, 533, 26, 18}}, {"StaticText6", {317, 533, 33, 18}},
+        {"StaticText1", {438, 533, 27, 18}}, {"Editfield1", {380, 531, 53, 22}},
+        {"StaticText5", {345, 533, 29, 18}}, {"StaticText6", {317, 533, 33, 18}},
         {"StaticText19", {259, 533, 54, 18}}, {"StaticText4", {185, 533, 83, 18}},
         {"Rectangle3", {-4, 517, 940, 53}}, {"StaticText54", {182, 534, 47, 20}},
-        {"EditField2", {233, 535, 46, 22}}, {"StaticText55", {288, 534, 60, 20}},
-        {"StaticText56", {347, 536, 16, 18}}, {"EditField3", {365, 535, 47, 22}},
+        {"EditField2", {233, 535, 46, 22}}, {"StaticText55", {284, 534, 60, 20}},
+        {"StaticText56", {336, 536, 27, 18}}, {"EditField3", {365, 535, 47, 22}},
         {"StaticText65", {414, 534, 19, 20}}, {"EditField4", {435, 535, 59, 22}},
-        {"StaticText41", {693, 534, 109, 20}}, {"totalExFld", {828, 534, 76, 20}},
+        {"StaticText41", {680, 534, 109, 20}}, {"totalExFld", {828, 534, 76, 20}},
         {"StaticText21", {499, 534, 100, 20}}, {"StaticText43", {798, 535, 27, 20}},
         {"Rectangle4", {162, 517, 774, 53}}, {"StaticText44", {678, 535, 114, 20}},
         {"StaticText45", {772, 536, 49, 18}}, {"totalFrFld", {823, 535, 78, 20}},
@@ -226,7 +226,7 @@ TEST(ProjectWindowForm, AnchorsOnResize)
         {"AutoButton17", {184, 577, 35, 24}},    // L B
         {"Rectangle1", {160, 617, 976, 53}},     // L R B
         {"StaticText10", {1026, 634, 78, 18}},   // R B
-        {"Editfield1", {366, 631, 53, 22}},      // L B
+        {"Editfield1", {380, 631, 53, 22}},      // L B
         {"Rectangle24", {-3, 60, 164, 559}},     // L T B
         {"sesCan", {19, 89, 104, 20}},           // L T
         {"Rectangle23", {-3, 542, 165, 128}},    // L B

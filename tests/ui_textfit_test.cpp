@@ -313,6 +313,13 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
     };
     const QList<Named> windows{
         {"logWindow", [&] { return project; }},
+        // A project billed in a currency written as three letters: the
+        // totals bars show it beside "Rate:" and the totals' captions.
+        {"logWindow-EUR",
+         [&] {
+             project->currencyFld->setText(QStringLiteral("EUR"));
+             return project;
+         }},
         {"projclientmanager", [] { return new projclientmanager; }},
         {"aboutWindow", [] { return new aboutWindow; }},
         {"SplashWindow", [] { return new SplashWindow; }},
@@ -355,14 +362,21 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
         {"InvSettings", [&] { return new InvSettings(invoiceWindow.get()); }},
     };
     QStringList faults;
-    for (const Named& n : windows) {
-        QPointer<QWidget> w = n.make();
-        faults << walk(w, n.name);
-        if (w && w != project) {
-            w->hide();
-            w->deleteLater();
+    // Once with the first start's currency sign, once with a currency the
+    // preferences write as three letters, as the amount fields show it.
+    const QString firstCurrency = PrefsModule::gCurrencyChar;
+    for (const QString& currency : {firstCurrency, QStringLiteral("EUR")}) {
+        PrefsModule::gCurrencyChar = currency;
+        for (const Named& n : windows) {
+            QPointer<QWidget> w = n.make();
+            faults << walk(w, n.name);
+            if (w && w != project) {
+                w->hide();
+                w->deleteLater();
+            }
+            settle();
         }
-        settle();
     }
+    PrefsModule::gCurrencyChar = firstCurrency;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

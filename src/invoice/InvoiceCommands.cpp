@@ -133,9 +133,12 @@ void InvoiceWindow2::showTypeSheet()
 
 void InvoiceWindow2::showHelp()
 {
+    // The print dialog of this platform offers the PDF file as one of its
+    // printers, named at the top of the dialog; it has no PDF menu.
     platform::services().message(
         this, QStringLiteral("To save the invoice as a PDF document click the 'Print/Save PDF' button "
-                             "then use the PDF menu at the bottom, left of the dialog that comes up."));
+                             "then choose 'Print to File (PDF)' as the printer's name in the dialog "
+                             "that comes up."));
 }
 
 // ---- copy and print -------------------------------------------------------------------

@@ -77,7 +77,8 @@ void drawHeading(InvoiceDrawing& d)
     // The corner lines start at x 440 and end inside the page's width (and
     // the logo's box); a longer one moves them left, all aligned.
     const QList<CornerLine> corner = cornerLines(d);
-    const double cornerSize = gWatermark ? double(d.prefSize) : g.TextSize;
+    // Drawn after the watermark, at the invoice's own size as without one.
+    const double cornerSize = g.TextSize;
     double cornerX = 440;
     double cornerTop = 1e9;
     double cornerBottom = -1e9;
@@ -142,7 +143,9 @@ void drawHeading(InvoiceDrawing& d)
                                                                                 : gWatermarkColor;
         page.place(gWatermarkText, (600 - g.StringWidth(gWatermarkText)) / 2, 375);
         g.ForeColor = kBlack;
-        g.TextSize = double(d.prefSize);
+        // A watermark changes no text size: the rest is drawn at the size
+        // chosen for this invoice.
+        g.TextSize = double(d.fontSize);
     }
 
     for (const CornerLine& line : corner)

@@ -456,7 +456,7 @@ void logWindow::createTotalBars()
     StaticText9 = label(r, QStringLiteral("StaticText9"), 787, 534, 37, 18, RB, QStringLiteral("$"), verdana(12),
                         Qt::AlignRight, white);
     StaticText9_Open();
-    StaticText46 = label(r, QStringLiteral("StaticText46"), 686, 534, 114, 18, RB, QStringLiteral("Time Charges:"),
+    StaticText46 = label(r, QStringLiteral("StaticText46"), 676, 534, 114, 18, RB, QStringLiteral("Time Charges:"),
                          lucida(12, true), Qt::AlignRight, white);
     StaticText8 = label(r, QStringLiteral("StaticText8"), 564, 532, 14, 18, LB, QStringLiteral("%"), verdana(12),
                         Qt::AlignLeft, white);
@@ -470,13 +470,13 @@ void logWindow::createTotalBars()
     put(TaxCheckBox, QStringLiteral("TaxCheckBox"), 470, 533, 16, 16, LB);
     TaxCheckBox->setFont(verdana(12));
     connect(TaxCheckBox, &QCheckBox::toggled, this, [this] { TaxCheckBox_Action(); });
-    StaticText1 = label(r, QStringLiteral("StaticText1"), 424, 533, 27, 18, LB, QStringLiteral("/hr."), verdana(12),
+    StaticText1 = label(r, QStringLiteral("StaticText1"), 438, 533, 27, 18, LB, QStringLiteral("/hr."), verdana(12),
                         Qt::AlignLeft, white);
-    Editfield1 = textField(r, QStringLiteral("Editfield1"), 366, 531, 53, 22, LB, QStringLiteral("00.00"),
+    Editfield1 = textField(r, QStringLiteral("Editfield1"), 380, 531, 53, 22, LB, QStringLiteral("00.00"),
                            systemFont(), Qt::AlignRight, true);
     connect(Editfield1, &QLineEdit::textChanged, this, [this] { Editfield1_TextChange(); });
     Editfield1->installEventFilter(this);
-    StaticText5 = label(r, QStringLiteral("StaticText5"), 334, 533, 26, 18, LB, QStringLiteral("$"), verdana(12),
+    StaticText5 = label(r, QStringLiteral("StaticText5"), 345, 533, 29, 18, LB, QStringLiteral("$"), verdana(12),
                         Qt::AlignRight, white);
     StaticText5_Open();
     StaticText6 = label(r, QStringLiteral("StaticText6"), 317, 533, 33, 18, LB, QStringLiteral("Rate:"),
@@ -503,9 +503,9 @@ void logWindow::createTotalBars()
     EditField2 = textField(r, QStringLiteral("EditField2"), 233, 535, 46, 22, LB, QStringLiteral("0"), systemFont(),
                            Qt::AlignHCenter, true);
     connect(EditField2, &QLineEdit::textChanged, this, [this] { EditField2_TextChange(); });
-    StaticText55 = label(r, QStringLiteral("StaticText55"), 288, 534, 60, 20, LB, QStringLiteral("mi/km @"),
+    StaticText55 = label(r, QStringLiteral("StaticText55"), 284, 534, 60, 20, LB, QStringLiteral("mi/km @"),
                          systemFont(), Qt::AlignLeft, white);
-    StaticText56 = label(r, QStringLiteral("StaticText56"), 347, 536, 16, 18, LB, QStringLiteral("$"), verdana(12),
+    StaticText56 = label(r, QStringLiteral("StaticText56"), 336, 536, 27, 18, LB, QStringLiteral("$"), verdana(12),
                          Qt::AlignRight, white);
     StaticText56_Open();
     EditField3 = textField(r, QStringLiteral("EditField3"), 365, 535, 47, 22, LB, QStringLiteral("0.00"),
@@ -516,7 +516,7 @@ void logWindow::createTotalBars()
     EditField4 = textField(r, QStringLiteral("EditField4"), 435, 535, 59, 22, LB, QStringLiteral("0.00"),
                            systemFont(), Qt::AlignHCenter, true);
     EditField4->setReadOnly(true);
-    StaticText41 = label(r, QStringLiteral("StaticText41"), 693, 534, 109, 20, RB, QStringLiteral("Total Expenses:"),
+    StaticText41 = label(r, QStringLiteral("StaticText41"), 680, 534, 109, 20, RB, QStringLiteral("Total Expenses:"),
                          systemFont(0, true), Qt::AlignRight, white);
     totalExFld = label(r, QStringLiteral("totalExFld"), 828, 534, 76, 20, RB, QStringLiteral("0.00"), verdana(12),
                        Qt::AlignRight, white);
