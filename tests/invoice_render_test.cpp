@@ -17,7 +17,14 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using invoiceModule::InvoiceProject;
 using invoiceModule::ListRow;
@@ -397,6 +404,50 @@ TEST_F(InvoiceRender, LogoFitsItsBoxOrIsSkippedWhenUnreadable)
         EXPECT_NE(h->findText(s("Client: Acme")), nullptr);
         EXPECT_NE(h->findText(s("Amount Due = $0.00")), nullptr);
     }
+}
+
+TEST_F(InvoiceRender, LogoThatIsAPipeOrADeviceIsSkippedWithoutWaiting)
+{
+    // A synchronisation service or another program can leave a pipe, or a
+    // link to one or to a device, where the chosen logo was. The invoice is
+    // drawn without it at once; a reader stuck on the pipe is let go by a
+    // writer after a while and the case fails.
+    const QString folder = testsupport::makeTempFolder();
+    const QString pipe = folder + QStringLiteral("/logo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, folder + QStringLiteral("/pipe link.png")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero link.png")));
+    ASSERT_TRUE(QFile::link(folder, folder + QStringLiteral("/folder link.png")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/gone.png"), folder + QStringLiteral("/dangling.png")));
+    for (const char* name : {"logo.png", "pipe link.png", "zero link.png", "folder link.png", "dangling.png"}) {
+        PrefsModule::invoiceGraphic = folder + u'/' + QString::fromUtf8(name);
+        std::atomic<bool> done{false};
+        std::atomic<bool> released{false};
+        std::thread watchdog([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (!done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const QByteArray path = QFile::encodeName(pipe);
+            while (!done) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    released = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        InvoiceProject p;
+        p.myClientName = s("Acme");
+        const auto g = draw(p, Output::Preview);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(released) << name;
+        for (const DrawOp& op : g->ops)
+            EXPECT_NE(op.kind, DrawOp::Picture) << name;
+        EXPECT_NE(g->findText(s("Amount Due = $0.00")), nullptr) << name;
+    }
+    PrefsModule::invoiceGraphic.clear();
 }
 
 // ---- Time charges line ------------------------------------------------------------

@@ -99,7 +99,7 @@ void drawHeading(InvoiceDrawing& d)
     // for both sides, never enlarged). With a heading beside it, the heading
     // ends at the rule's right end and the logo keeps clear of it; so it
     // does of the corner lines that reach down into its band.
-    const QImage logo = PrefsModule::invoiceGraphic.isEmpty() ? QImage() : QImage(PrefsModule::invoiceGraphic);
+    const QImage logo = PrefsModule::invoiceGraphic.isEmpty() ? QImage() : platform::pictureFromFile(PrefsModule::invoiceGraphic);
     const QString heading = tsHeading;
     double headingX = 40;
     double logoWidth = kLogoWidth;

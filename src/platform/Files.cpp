@@ -354,6 +354,8 @@ std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
 
 } // namespace
 
+std::optional<QByteArray> readFileBytes(const QString& path) { return plainFileBytes(path); }
+
 bool fileHolds(const QString& path, const QByteArray& bytes)
 {
     const std::optional<QByteArray> held = plainFileBytes(path, bytes.size());

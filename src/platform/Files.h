@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace platform {
 
 // Special folders. Application Support is the generic data location
@@ -85,6 +87,11 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
                          bool* changed = nullptr);
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The bytes of a plain file (links followed), opened without waiting as
+// TextReader does; nothing for a pipe, a device, a socket, a folder or a
+// file that cannot be read.
+std::optional<QByteArray> readFileBytes(const QString& path);
 
 // True when path leads to a plain file (through its links, as a write goes)
 // holding exactly these bytes. A pipe or a device is never read.

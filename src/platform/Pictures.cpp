@@ -1,5 +1,7 @@
 #include "platform/Pictures.h"
 
+#include "platform/Files.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -50,5 +52,11 @@ QImage pictureImage(const QString& name) { return picture(name).toImage(); }
 bool hasPicture(const QString& name) { return !picture(name).isNull(); }
 
 void clearPictureCache() { cache().clear(); }
+
+QImage pictureFromFile(const QString& path)
+{
+    const std::optional<QByteArray> bytes = readFileBytes(path);
+    return bytes ? QImage::fromData(*bytes) : QImage();
+}
 
 } // namespace platform

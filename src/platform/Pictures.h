@@ -16,6 +16,11 @@ const QPixmap& picture(const QString& name);
 QImage pictureImage(const QString& name);
 bool hasPicture(const QString& name);
 
+// A picture file of the user's (the invoice logo): read only when it is a
+// plain file (links followed), so a pipe or a device left in its place
+// never makes a window wait; a null image when it cannot be read.
+QImage pictureFromFile(const QString& path);
+
 // Forgets the loaded pictures (tests).
 void clearPictureCache();
 

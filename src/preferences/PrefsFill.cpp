@@ -175,7 +175,7 @@ void PrefsWindow2::fillInvoiceGraphic()
         clearGraphic();
         return;
     }
-    const QImage picture(graphic);
+    const QImage picture = platform::pictureFromFile(graphic);
     if (picture.isNull())
         platform::services().message(this, QStringLiteral("Unable to open custom invoice graphic."));
     showGraphic(file.fileName(), picture.isNull() ? QImage() : prefsRules::graphicPreview(picture));
