@@ -268,7 +268,7 @@ void PrefsWindow2::PushButton1_Action()
         platform::services().openFile(this, QStringLiteral("Select a graphic for your invoices"), QString());
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return; // cancelled: the row stays as it was
-    const QImage picture(chosen);
+    const QImage picture = platform::pictureFromFile(chosen);
     if (picture.isNull()) {
         platform::services().message(
             this, QStringLiteral("Could not open the image. It may not be a supported image file format."));
