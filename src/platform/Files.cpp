@@ -178,16 +178,9 @@ int openPlainFile(const QString& path, qint64* size = nullptr)
 
 TextReader::TextReader(const QString& path)
 {
-    if (path.isEmpty())
-        return;
-    const int fd = openPlainFile(path);
-    if (fd < 0)
-        return;
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (path.isEmpty() || !openFileForReading(f, path))
         return;
-    }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return;
@@ -354,7 +347,17 @@ std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
 
 } // namespace
 
-std::optional<QByteArray> readFileBytes(const QString& path) { return plainFileBytes(path); }
+bool openFileForReading(QFile& file, const QString& path)
+{
+    const int fd = openPlainFile(path);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
 
 bool fileHolds(const QString& path, const QByteArray& bytes)
 {

@@ -2,10 +2,9 @@
 // Special folders, and the one reader and one writer of text files that
 // every file of the application goes through.
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 namespace platform {
 
@@ -88,10 +87,10 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
-// The bytes of a plain file (links followed), opened without waiting as
-// TextReader does; nothing for a pipe, a device, a socket, a folder or a
-// file that cannot be read.
-std::optional<QByteArray> readFileBytes(const QString& path);
+// Opens a plain file (links followed) for reading, without waiting, as
+// TextReader does: false for a pipe, a device, a socket, a folder or a
+// file that cannot be opened. For readers that stream a binary file.
+bool openFileForReading(QFile& file, const QString& path);
 
 // True when path leads to a plain file (through its links, as a write goes)
 // holding exactly these bytes. A pipe or a device is never read.

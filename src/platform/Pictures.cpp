@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -55,8 +56,13 @@ void clearPictureCache() { cache().clear(); }
 
 QImage pictureFromFile(const QString& path)
 {
-    const std::optional<QByteArray> bytes = readFileBytes(path);
-    return bytes ? QImage::fromData(*bytes) : QImage();
+    QFile file;
+    if (!openFileForReading(file, path))
+        return QImage();
+    // Read from the open file, never the whole of it first: a large file
+    // that is no picture is refused after its first bytes.
+    QImageReader reader(&file);
+    return reader.read();
 }
 
 } // namespace platform
