@@ -155,8 +155,8 @@ QString decode(const QByteArray& bytes)
 // Opened without waiting: a pipe in place of a file (or behind a link)
 // would otherwise block here until something writes into it. A pipe, a
 // device such as /dev/zero, a socket or a folder reads as a file that
-// could not be opened. size, when given, gets the file's size.
-int openPlainFile(const QString& path, qint64* size = nullptr)
+// could not be opened.
+int openPlainFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -169,8 +169,6 @@ int openPlainFile(const QString& path, qint64* size = nullptr)
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags != -1)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (size)
-        *size = qint64(st.st_size);
     return fd;
 }
 
@@ -328,15 +326,10 @@ namespace {
 // longer file shows; nothing for anything else.
 std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
 {
-    qint64 size = 0;
-    const int fd = openPlainFile(path, &size);
-    if (fd < 0)
-        return std::nullopt;
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!openFileForReading(f, path))
         return std::nullopt;
-    }
+    const qint64 size = f.size();
     if (limit >= 0 && size != limit)
         return std::nullopt;
     const QByteArray bytes = f.read(size + 1);
