@@ -590,7 +590,7 @@ QString copyBeside(const QString& source, const QString& folder, QString* error,
                                                        : QStringLiteral("not a file"));
         return QString();
     }
-    const QString copy = hiddenName(folder, QStringLiteral("copy"));
+    const QString copy = temporaryName(folder);
     const bool ok = info.kind == ItemKind::Link ? copyLink(source, copy, error) : copyFileBytes(source, copy, error, toDisk);
     if (!ok) {
         QFile::remove(copy);
