@@ -87,21 +87,19 @@ int prepareSessions(QList<Row>& sessions, const sessionMath::Rounding& rounding)
     int refused = 0;
     for (qsizetype i = 0; i < sessions.size();) {
         Row& r = sessions[i];
-        const QString time = sessionMath::cell(r, sessionCol::Time);
         if (!sessionMath::recalcRowTime(r, rounding)) {
-            // An unbilled row is charged for its minutes: an amount without
-            // any time would become 0.00.
-            const std::optional<qint64> minutes =
-                time.trimmed().isEmpty() ? std::nullopt : importedTimeMinutes(time);
-            const bool charged = platform::amountValue(sessionMath::cell(r, sessionCol::Amount)) != 0;
-            if (!minutes && (!time.trimmed().isEmpty() || charged)) {
+            const QString time = sessionMath::cell(r, sessionCol::Time);
+            if (const std::optional<qint64> minutes = importedTimeMinutes(time)) {
+                sessionMath::setCell(r, sessionCol::Minutes, QString::number(*minutes));
+                sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(*minutes));
+            } else if (!time.trimmed().isEmpty()
+                       || platform::amountValue(sessionMath::cell(r, sessionCol::Amount)) != 0) {
+                // A Time that does not read, or an amount without any time:
+                // an unbilled row is charged for its minutes, so that amount
+                // would become 0.00.
                 sessions.removeAt(i);
                 ++refused;
                 continue;
-            }
-            if (minutes) {
-                sessionMath::setCell(r, sessionCol::Minutes, QString::number(*minutes));
-                sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(*minutes));
             }
         }
         ++i;

@@ -63,16 +63,15 @@ bool sameTax(const ProjectData& a, const ProjectData& b)
            && (!a.showTaxes || platform::amountValue(a.taxRate) == platform::amountValue(b.taxRate));
 }
 
-QString addedAmount(const QString& into, const QString& added, const QString& pattern)
+QString addedAmount(const QString& into, const QString& added, QString (*format)(double))
 {
     const double more = platform::amountValue(added);
     if (more == 0)
         return into;
-    return platform::format(platform::amountValue(into) + more, pattern);
+    return format(platform::amountValue(into) + more);
 }
 
-const QString kMoneyPattern = QStringLiteral("-#####0.00");
-const QString kDistancePattern = QStringLiteral("-#####0.##");
+QString signedDistance(double value) { return platform::format(value, QStringLiteral("-#####0.##")); }
 
 // The same file reached under two rows (a link, a second hard link): its
 // rows would be merged into themselves, or the target's own file trashed.
@@ -171,13 +170,13 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
             out.invoiceNumber = source.invoiceNumber;
         // The grand total of each project counts its balance, its discount
         // and its travel amount; the merged one counts them all.
-        out.balance = addedAmount(out.balance, source.balance, kMoneyPattern);
-        out.discount = addedAmount(out.discount, source.discount, kMoneyPattern);
+        out.balance = addedAmount(out.balance, source.balance, totals::signedMoney);
+        out.discount = addedAmount(out.discount, source.discount, totals::signedMoney);
         if (platform::amountValue(source.travelDistance) != 0
             && platform::amountValue(out.travelDistance) == 0)
             out.travelRate = source.travelRate;
-        out.travelDistance = addedAmount(out.travelDistance, source.travelDistance, kDistancePattern);
-        out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, kMoneyPattern);
+        out.travelDistance = addedAmount(out.travelDistance, source.travelDistance, signedDistance);
+        out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, totals::signedMoney);
     }
     recalcSessionAmounts(out, options);
     return out;
