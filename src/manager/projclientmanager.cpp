@@ -516,13 +516,15 @@ void projclientmanager::reportSkippedFiles(const QString& folder, const QStringL
     // Told once in a run for each file: the list is loaded again and again.
     static QSet<QString> told;
     QStringList fresh;
-    for (const QString& name : names)
-        if (!told.contains(platform::child(folder, name)))
+    for (const QString& name : names) {
+        const QString path = platform::child(folder, name);
+        if (!told.contains(path)) {
+            told.insert(path);
             fresh << name;
+        }
+    }
     if (fresh.isEmpty())
         return;
-    for (const QString& name : fresh)
-        told.insert(platform::child(folder, name));
     platform::services().message(this, projectList::skippedFilesMessage(fresh));
 }
 

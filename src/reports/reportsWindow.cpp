@@ -199,7 +199,6 @@ void reportsWindow::PopupMenu1_Open()
 
 void reportsWindow::PopupMenu1_Change()
 {
-    theClientName = PopupMenu1->currentText();
     if (meResized)
         MakeReport();
 }

@@ -74,7 +74,6 @@ public:
     // Properties
     QDate startDate;
     QDate endDate;
-    QString theClientName;
     bool useDateRange = false;
     bool printingOn = false;
     bool meResized = false;
