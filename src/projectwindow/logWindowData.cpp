@@ -136,7 +136,7 @@ ProjectData logWindow::projectData() const
     d.taxRate = taxFld->text();
     d.showTaxes = wShowTaxes;
     d.currency = myCurrency;
-    if (!userPlaced_ && storedPlacement_.size() == 4) {
+    if (storedPlacement_.size() == 4) {
         d.windowLeft = storedPlacement_[0];
         d.windowTop = storedPlacement_[1];
         d.windowWidth = storedPlacement_[2];
