@@ -454,9 +454,7 @@ void logWindow::loadProject(ProjectData d, const QString& path)
     // The billed marks as read, before anything saves the rows; then every
     // total once more, from the rows and fields as they now stand.
     setCheckMarks();
-    totalExpenses();
-    totalFlatRates();
-    doTotalPayments();
+    doGrandTotal(); // every list's total with the grand total
     statusDate = d.statusDate;
     if (!Globals::ProjectViewOnly)
         saveTheData();
