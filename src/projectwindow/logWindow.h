@@ -730,10 +730,9 @@ private:
     QSize initialSize_;
     bool shownOnce_ = false;
     // The placement lines as the project file stored them. They are written
-    // back as they were until the user moves or resizes the window, so that
-    // a project only looked at keeps its file.
+    // back as they were until the user moves or resizes the window (which
+    // empties them), so that a project only looked at keeps its file.
     QStringList storedPlacement_;
-    bool userPlaced_ = false;
     qint64 shownAtMs_ = 0;
     // Recomputations that are no change of the user's: the last steps of
     // opening (the billed marks, date forms, defaults) and the refresh of

@@ -136,7 +136,7 @@ ProjectData logWindow::projectData() const
     d.taxRate = taxFld->text();
     d.showTaxes = wShowTaxes;
     d.currency = myCurrency;
-    if (!userPlaced_ && storedPlacement_.size() == 4) {
+    if (storedPlacement_.size() == 4) {
         d.windowLeft = storedPlacement_[0];
         d.windowTop = storedPlacement_[1];
         d.windowWidth = storedPlacement_[2];
@@ -454,9 +454,7 @@ void logWindow::loadProject(ProjectData d, const QString& path)
     // The billed marks as read, before anything saves the rows; then every
     // total once more, from the rows and fields as they now stand.
     setCheckMarks();
-    totalExpenses();
-    totalFlatRates();
-    doTotalPayments();
+    doGrandTotal(); // every list's total with the grand total
     statusDate = d.statusDate;
     if (!Globals::ProjectViewOnly)
         saveTheData();

@@ -137,9 +137,7 @@ void logWindow::SetChecksTimer_Action()
         return;
     recomputingOnly_ = true;
     setCheckMarks();
-    totalExpenses();
-    totalFlatRates();
-    doTotalPayments();
+    doGrandTotal(); // every list's total with the grand total
     recomputingOnly_ = false;
     platform::bringToFront(this);
     if (platform::sameText(statusText->text(), Globals::gInProgressString))

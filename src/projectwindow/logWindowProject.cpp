@@ -144,7 +144,7 @@ bool logWindow::event(QEvent* e)
     // showing the window is not.
     if ((t == QEvent::Move || t == QEvent::Resize) && e->spontaneous() && shownAtMs_ > 0
         && QDateTime::currentMSecsSinceEpoch() - shownAtMs_ > 1000)
-        userPlaced_ = true;
+        storedPlacement_.clear();
     if (t == QEvent::WindowActivate)
         Event_Activate();
     else if (t == QEvent::WindowDeactivate)
