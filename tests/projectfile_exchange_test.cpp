@@ -186,3 +186,29 @@ TEST(ExchangeFormat, MergeFilesLiveInThePrivateTemporaryFolder)
     EXPECT_TRUE(mergeFiles().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder + "/unrelated"));
 }
+
+TEST(ExchangeFormat, AFlatRateLineReadsBackAsItWasWritten)
+{
+    // The fourth field of a flat-rate line is its tax percent; anything
+    // else there is not kept, so writing the rows read gives the same rows.
+    const struct {
+        const char* line;
+        const char* taxPercent;
+    } cases[] = {
+        {"2026-12-05#@#Logo#@#200.00#@#20", "20"},
+        {"2026-12-05#@#Logo#@#200.00#@#7,5", "7,5"},
+        {"2026-12-05#@#Logo#@#200.00#@#0", ""},
+        {"2026-12-05#@#Logo#@#200.00#@#Logo", ""},
+        {"2026-12-05#@#Logo#@#200.00", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ExchangeData first = readText(QStringLiteral("expenseData\nflatrateData\n") + c.line +
+                                            "\npaymentsData\nprojectNotes\n\n\n");
+        ASSERT_EQ(first.flatRates.size(), 1);
+        EXPECT_EQ(first.flatRates[0].cells[itemCol::TaxPercent], c.taxPercent);
+        const ExchangeData second = readText(writeExchangeLines(first).join(u'\n') + u'\n');
+        ASSERT_EQ(second.flatRates.size(), 1);
+        EXPECT_EQ(second.flatRates[0].cells, first.flatRates[0].cells);
+    }
+}

@@ -29,6 +29,9 @@ QString field(const Row& row, int column)
     return encodeValue(sessionMath::cell(row, column), Place::Field);
 }
 
+// A flat-rate item's tax percent that the exchange line carries.
+bool isItemTax(const QString& percent) { return platform::amountValue(percent) != 0; }
+
 Row rowFromFields(const QString& line, int columns, int fields)
 {
     Row r = emptyRow(columns);
@@ -86,7 +89,7 @@ QStringList writeExchangeLines(const ExchangeData& data)
         // An item's tax follows as a fourth field, only when it has one:
         // untaxed items are written as always, and a reader that takes
         // three fields still reads every line.
-        if (platform::amountValue(sessionMath::cell(r, itemCol::TaxPercent)) != 0)
+        if (isItemTax(sessionMath::cell(r, itemCol::TaxPercent)))
             l += kFieldSeparator + field(r, itemCol::TaxPercent);
         out << l;
     }
@@ -127,9 +130,15 @@ ExchangeData readExchangeLines(platform::TextReader& reader, ExchangeReadInfo* i
         case 1:
             x.expenses.append(rowFromFields(line, kExpenseColumns, 7));
             break;
-        case 2:
-            x.flatRates.append(rowFromFields(line, kFlatRateColumns, 4));
+        case 2: {
+            // The fourth field is read by the rule it is written by, so a
+            // line reads back as it was written.
+            Row r = rowFromFields(line, kFlatRateColumns, 3);
+            if (const QString tax = fieldOf(line, 4); isItemTax(tax))
+                r.cells[itemCol::TaxPercent] = tax;
+            x.flatRates.append(r);
             break;
+        }
         case 3:
             x.payments.append(rowFromFields(line, kPaymentColumns, 3));
             break;
