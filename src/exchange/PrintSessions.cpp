@@ -29,6 +29,30 @@ const Place kPlaces[] = {
 // usual right margin.
 constexpr double kMinWrapWidth = 100;
 
+QString amountLine(const QStringList& row)
+{
+    return QStringLiteral("Amount: ") + row.value(sessionCol::Amount);
+}
+
+// The right end of the log's texts that are not wrapped: the title, the
+// headings, the cells of the first lines and the amounts (descriptions
+// wrap within the page). Measured in the log's font, plain.
+double rightEnd(platform::Graphics& g, const QString& title, const QList<QStringList>& sessions)
+{
+    double right = 0;
+    for (const QStringList& row : sessions) {
+        for (const Place& p : kPlaces)
+            right = std::max(right, p.valueX + g.StringWidth(row.value(p.column)));
+        right = std::max(right, kLeft + g.StringWidth(amountLine(row)));
+    }
+    for (const Place& p : kPlaces)
+        right = std::max(right, p.headingX + g.StringWidth(QString::fromLatin1(p.heading)));
+    g.Bold = true;
+    right = std::max(right, kLeft + g.StringWidth(title));
+    g.Bold = false;
+    return right;
+}
+
 } // namespace
 
 void draw(platform::Graphics& g, const QString& projectTitle, const QList<QStringList>& sessions)
@@ -37,13 +61,16 @@ void draw(platform::Graphics& g, const QString& projectTitle, const QList<QStrin
     g.TextSize = kFontSize;
     g.Bold = false;
     g.Underline = false;
+    const QString title = QStringLiteral("Sessions Log: ") + projectTitle;
+    // Paper narrower than the columns takes the log drawn smaller.
+    g.fitWidth(rightEnd(g, title, sessions));
     const double lineHeight = g.TextHeight();
     const double descent = lineHeight - g.TextAscent();
     // Descriptions keep the same margin on the right as on the left.
     const double wrapWidth = std::max(kMinWrapWidth, g.Width() - 2 * kLeft);
 
     g.Bold = true;
-    g.DrawString(QStringLiteral("Sessions Log: ") + projectTitle, kLeft, kTitleY);
+    g.DrawString(title, kLeft, kTitleY);
     g.Bold = false;
     g.Underline = true;
     for (const Place& p : kPlaces)
@@ -73,7 +100,7 @@ void draw(platform::Graphics& g, const QString& projectTitle, const QList<QStrin
         pageEmpty = false;
         y += lineHeight;
 
-        QStringList rest{QStringLiteral("Amount: ") + row.value(sessionCol::Amount)};
+        QStringList rest{amountLine(row)};
         rest += description;
         for (const QString& line : rest) {
             // Only a session taller than a whole page breaks inside.

@@ -3,6 +3,8 @@
 // headings, then three lines for every session (date, start, end, pause,
 // time and rate; "Amount: "; "Description: ", wrapped within the page),
 // drawn on a platform::Graphics and paginated by its printable height.
+// A printable width narrower than the log's columns takes the log drawn
+// smaller (Graphics::fitWidth).
 // logWindow::printSessions hands it the printer's pages.
 
 #include <QList>

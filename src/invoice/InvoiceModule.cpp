@@ -29,6 +29,9 @@ constexpr double kLogoTop = 50;
 constexpr double kLogoWidth = 500;
 constexpr double kLogoHeight = 75;
 constexpr double kHeadingSize = 24;
+// The right end of every text of the body: wrapped texts and the logo's
+// box end there, 500 from the left margin.
+constexpr double kBodyRight = kLogoLeft + kLogoWidth;
 
 qint64 textSizeOrDefault(qint64 size) { return size > 0 ? size : 10; }
 
@@ -85,7 +88,7 @@ void drawHeading(InvoiceDrawing& d)
     {
         const double size = g.TextSize;
         g.TextSize = cornerSize;
-        const double right = std::min(kLogoLeft + kLogoWidth, g.Width());
+        const double right = std::min(kBodyRight, g.Width());
         for (const CornerLine& line : corner) {
             cornerX = std::min(cornerX, right - g.StringWidth(line.text));
             cornerTop = std::min(cornerTop, line.y - g.TextAscent());
@@ -178,6 +181,10 @@ Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
         font = QStringLiteral("Helvetica");
 
     const bool printer = output == Output::Printer;
+    // The body's columns stand at fixed places: on paper narrower than the
+    // body the page is drawn smaller rather than its right side cut off.
+    if (printer)
+        g.fitWidth(kBodyRight);
     // A printed page ends at the printable area's foot when that comes first.
     const qint64 limit = printer ? std::min<qint64>(kPageLimit, qint64(std::floor(g.Height())))
                                  : kPageLimit;

@@ -85,6 +85,12 @@ public:
     // area of a printer page (paginate by Height()).
     virtual double Width() const = 0;
     virtual double Height() const = 0;
+    // The drawing that follows needs this width: its rightmost text ends
+    // there. A printer page narrower than that is drawn scaled down evenly
+    // to fit, Width() and Height() then counting in the drawing's units;
+    // every other surface keeps its size. Asked before the first thing is
+    // drawn.
+    virtual void fitWidth(double width) { (void)width; }
 
     // The effective text size (TextSize, or the default for 0).
     double textPointSize() const { return TextSize > 0 ? TextSize : kDefaultTextSize; }

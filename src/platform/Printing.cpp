@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
+#include <QTransform>
 #include <QWidget>
 
 #include <cmath>
@@ -99,8 +100,16 @@ QSizeF printableSize(const QPrinter& printer)
 
 PrinterGraphics::PrinterGraphics(QPrinter& printer)
     : PainterGraphics(&printer, printer.resolution() / 72.0, printableSize(printer)),
-      printer_(&printer)
+      printer_(&printer), printable_(printableSize(printer)), unitsToDevice_(printer.resolution() / 72.0)
 {
+}
+
+void PrinterGraphics::fitWidth(double width)
+{
+    // Only ever scaled down: a drawing narrower than the page keeps its size.
+    scale_ = std::isfinite(width) && width > printable_.width() ? printable_.width() / width : 1;
+    if (isActive())
+        painter_.setTransform(QTransform::fromScale(unitsToDevice_ * scale_, unitsToDevice_ * scale_));
 }
 
 PrinterGraphics::PrinterGraphics(std::unique_ptr<QPrinter> printer)

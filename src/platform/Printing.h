@@ -31,8 +31,11 @@ QSizeF printableSize(const QPrinter& printer);
 
 // The Graphics of printer pages. (0, 0) is the top left corner of the
 // printable area; Width() and Height() are its size in points; NextPage
-// starts a new sheet. The job ends with finish() or when the object is
-// released.
+// starts a new sheet. A drawing wider than the printable area (fitWidth)
+// is scaled down evenly to its width, so whatever the page setup every
+// text stays inside the area; Width() and Height() are then the area in
+// the drawing's units, and pages paginated by Height() fill each sheet.
+// The job ends with finish() or when the object is released.
 class PrinterGraphics : public PainterGraphics {
 public:
     // Prints on a printer that the caller keeps alive while this lives.
@@ -40,6 +43,12 @@ public:
     ~PrinterGraphics() override;
 
     void NextPage() override;
+    double Width() const override { return printable_.width() / scale_; }
+    double Height() const override { return printable_.height() / scale_; }
+    void fitWidth(double width) override;
+    // The scale of the drawing on paper: 1, or below it for a drawing
+    // scaled down to fit.
+    double scale() const { return scale_; }
     // Ends the job; false when the printer reports a failure (also one of
     // a new sheet on the way).
     bool finish();
@@ -52,6 +61,9 @@ private:
     QPrinter* printer_;
     std::unique_ptr<QPrinter> owned_;
     bool failed_ = false;
+    QSizeF printable_;      // points
+    double unitsToDevice_;  // device pixels per point
+    double scale_ = 1;
 };
 
 // The printer dialog, without a parent window unless one is given; a stored

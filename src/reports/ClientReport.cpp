@@ -116,13 +116,15 @@ bool within(int line, double top, double bottom)
     return y >= top && y <= bottom;
 }
 
-void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString& currency,
-               double top, double bottom)
+// A text of a block: on the block's line + offset, at x.
+struct BlockText {
+    int offset;
+    QString text;
+    double x;
+};
+
+QList<BlockText> blockTexts(const platform::Graphics& g, const Figures& f, const QString& currency)
 {
-    auto text = [&](int offset, const QString& s, double x) {
-        if (within(line + offset, top, bottom))
-            g.DrawString(s, x, baselineOf(line + offset));
-    };
     // Names and words are cut to their column so that a long client or
     // project name never runs into the next one; amounts are never cut.
     const double leftWidth = kRightColumn - kLeftColumn - kColumnGap;
@@ -133,21 +135,52 @@ void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString&
                    ? s
                    : reportPrinting::fitted(g, s, width - g.StringWidth(QStringLiteral("...")));
     };
-    text(0, name(QStringLiteral("Client: ") + f.client, leftWidth), kLeftColumn);
-    text(0, name(QStringLiteral("Project: ") + f.project, rightWidth), kRightColumn);
-    text(1, name(QStringLiteral("Status: ") + f.status, leftWidth), kLeftColumn);
-    text(1, name(QStringLiteral("Begun: ") + f.begun, rightWidth), kRightColumn);
-    text(2, QStringLiteral("Expenses: ") + reports::moneyText(f.expenses, currency), kLeftColumn);
-    text(2, QStringLiteral("Flat Rate: ") + reports::moneyText(f.flatRate, currency), kRightColumn);
-    text(3, name(QStringLiteral("Total Time: ") + f.totalTime, leftWidth), kLeftColumn);
     const QString charges =
         QStringLiteral("Time Charges: ") + reports::moneyText(f.timeCharges, currency);
-    text(3, charges, kRightColumn);
-    // Large time charges push the total to the right rather than under it.
-    text(3, QStringLiteral("Total: ") + reports::moneyText(f.total, currency),
-         std::max(kTotalColumn, kRightColumn + g.StringWidth(charges) + kColumnGap));
+    return {
+        {0, name(QStringLiteral("Client: ") + f.client, leftWidth), kLeftColumn},
+        {0, name(QStringLiteral("Project: ") + f.project, rightWidth), kRightColumn},
+        {1, name(QStringLiteral("Status: ") + f.status, leftWidth), kLeftColumn},
+        {1, name(QStringLiteral("Begun: ") + f.begun, rightWidth), kRightColumn},
+        {2, QStringLiteral("Expenses: ") + reports::moneyText(f.expenses, currency), kLeftColumn},
+        {2, QStringLiteral("Flat Rate: ") + reports::moneyText(f.flatRate, currency), kRightColumn},
+        {3, name(QStringLiteral("Total Time: ") + f.totalTime, leftWidth), kLeftColumn},
+        {3, charges, kRightColumn},
+        // Large time charges push the total to the right rather than under it.
+        {3, QStringLiteral("Total: ") + reports::moneyText(f.total, currency),
+         std::max(kTotalColumn, kRightColumn + g.StringWidth(charges) + kColumnGap)},
+    };
+}
+
+void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString& currency,
+               double top, double bottom)
+{
+    for (const BlockText& t : blockTexts(g, f, currency))
+        if (within(line + t.offset, top, bottom))
+            g.DrawString(t.text, t.x, baselineOf(line + t.offset));
     if (within(line + 4, top, bottom))
         g.DrawLine(kLeftColumn, baselineOf(line + 4), kRuleEnd, baselineOf(line + 4));
+}
+
+QString headingText(const Report& report) { return QStringLiteral("Client: ") + report.heading; }
+
+QString grandTotalText(const Report& report, const QString& currency)
+{
+    return QStringLiteral("Grand Total: ") + reports::moneyText(report.grandTotal, currency);
+}
+
+// The right end of the report's texts and rules, in its font.
+double rightEnd(platform::Graphics& g, const Report& report, const QString& currency)
+{
+    double right = kRuleEnd;
+    for (const Figures& f : report.blocks)
+        for (const BlockText& t : blockTexts(g, f, currency))
+            right = std::max(right, t.x + g.StringWidth(t.text));
+    right = std::max(right, kGrandTotalColumn + g.StringWidth(grandTotalText(report, currency)));
+    g.Bold = true;
+    right = std::max(right, kLeftColumn + g.StringWidth(headingText(report)));
+    g.Bold = false;
+    return right;
 }
 
 void draw(platform::Graphics& g, const Report& report, const QString& currency, int lastLine,
@@ -160,7 +193,7 @@ void draw(platform::Graphics& g, const Report& report, const QString& currency, 
     const int heading = lines.reserve(1);
     if (within(heading, top, bottom)) {
         g.Bold = true;
-        g.DrawString(QStringLiteral("Client: ") + report.heading, kLeftColumn, baselineOf(heading));
+        g.DrawString(headingText(report), kLeftColumn, baselineOf(heading));
         g.Bold = false;
     }
     lines.skip(1);
@@ -172,8 +205,7 @@ void draw(platform::Graphics& g, const Report& report, const QString& currency, 
     }
     const int total = lines.reserve(1);
     if (within(total, top, bottom))
-        g.DrawString(QStringLiteral("Grand Total: ") + reports::moneyText(report.grandTotal, currency),
-                     kGrandTotalColumn, baselineOf(total));
+        g.DrawString(grandTotalText(report, currency), kGrandTotalColumn, baselineOf(total));
 }
 
 } // namespace
@@ -188,6 +220,9 @@ void printReport(platform::Graphics& g, const Report& report, const QString& cur
 {
     g.TextFont = QStringLiteral("Helvetica");
     g.TextSize = 12;
+    g.Bold = false;
+    // Paper narrower than the report's columns takes it drawn smaller.
+    g.fitWidth(rightEnd(g, report, currency));
     // The last line whose text, descenders included, stays on the page.
     const double descent = g.TextHeight() - g.TextAscent();
     const int lastLine =

@@ -30,10 +30,42 @@ int lastRowPosition(const platform::Graphics& g)
     return std::max(0, int(std::floor((g.Height() - kFirstRowY - descent) / line)));
 }
 
+namespace {
+
+// The text of a cell as printed in its column.
+QString cellText(const platform::Graphics& g, const Column& c, const QString& cell)
+{
+    return (c.fit ? fitted(g, cell) : cell) + c.suffix;
+}
+
+// The right end of the table's texts, each measured as it is drawn.
+double rightEnd(platform::Graphics& g, const Table& table)
+{
+    g.Bold = true;
+    double right = kLeft + g.StringWidth(table.title);
+    g.Bold = false;
+    for (qsizetype i = 0; i < table.columns.size(); ++i) {
+        const Column& c = table.columns[i];
+        right = std::max(right, c.x + g.StringWidth(c.heading));
+        for (const QStringList& row : table.rows)
+            right = std::max(right, c.x + g.StringWidth(cellText(g, c, row.value(i))));
+    }
+    for (const QList<Piece>& closingLine : table.closing)
+        for (const Piece& p : closingLine)
+            right = std::max(right, p.x + g.StringWidth(p.text));
+    return right;
+}
+
+} // namespace
+
 void printTable(platform::Graphics& g, const Table& table)
 {
     g.TextFont = QStringLiteral("Geneva");
     g.TextSize = 10;
+    g.Bold = false;
+    // The columns stand at fixed places: paper narrower than the table
+    // takes it drawn smaller, pages paginated as long as they then are.
+    g.fitWidth(rightEnd(g, table));
     const double line = g.TextHeight();
     const int last = lastRowPosition(g);
 
@@ -55,7 +87,7 @@ void printTable(platform::Graphics& g, const Table& table)
         for (qsizetype i = 0; i < table.columns.size(); ++i) {
             const Column& c = table.columns[i];
             const QString cell = row.value(i);
-            g.DrawString((c.fit ? fitted(g, cell) : cell) + c.suffix, c.x, y);
+            g.DrawString(cellText(g, c, cell), c.x, y);
         }
         ++n;
     }

@@ -4,7 +4,8 @@
 // in "Geneva" 10, then, after one empty line, the closing lines (totals,
 // tax), which are kept together on one page. Rows are paginated by the
 // printable height of the page: a row that would end below it goes to the
-// next page, whose rows start at the first row's place.
+// next page, whose rows start at the first row's place. A table wider than
+// the printable width is drawn smaller to fit it (Graphics::fitWidth).
 
 #include <QList>
 #include <QString>

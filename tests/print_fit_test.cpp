@@ -1,0 +1,304 @@
+// Every printed output keeps every word inside the printable area of the
+// page, whatever page size, orientation and margins the page setup holds:
+// the invoice, the time sheet, the sessions log and the four reports, each
+// printed through its printer road into a PDF whose word boxes are read
+// back. A layout wider than the printable area is drawn smaller, and no
+// word of it is lost.
+
+#include "FakeServices.h"
+#include "PrintedPdf.h"
+#include "TestSupport.h"
+
+#include "invoice/InvoiceModule.h"
+#include "platform/ListBox.h"
+#include "platform/Printing.h"
+#include "projectwindow/logWindow.h"
+#include "reports/ClientReport.h"
+#include "reports/ReportWidgets.h"
+#include "reports/dailyReportWindow.h"
+#include "reports/sessionsReportWindow2.h"
+#include "reports/simpleReportwindow.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPageSize>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+FakeServices& fakeServices();
+
+namespace {
+
+constexpr double kMmToPoints = 72 / 25.4;
+
+struct PageSetup {
+    QPageSize::PageSizeId size;
+    int orientation; // 1: landscape
+    double left, top, right, bottom; // mm
+
+    QString text() const
+    {
+        return QStringLiteral("pageSize=%1;orientation=%2;margins=%3,%4,%5,%6")
+            .arg(int(size))
+            .arg(orientation)
+            .arg(left)
+            .arg(top)
+            .arg(right)
+            .arg(bottom);
+    }
+    std::string name() const { return text().toStdString(); }
+};
+
+PageSetup even(QPageSize::PageSizeId size, int orientation, double margin)
+{
+    return {size, orientation, margin, margin, margin, margin};
+}
+
+const PageSetup kSetups[] = {
+    even(QPageSize::A4, 0, 0),      even(QPageSize::A4, 0, 10),     even(QPageSize::A4, 0, 20),
+    even(QPageSize::A4, 0, 25),     even(QPageSize::A4, 0, 30),     even(QPageSize::Letter, 0, 0),
+    even(QPageSize::Letter, 0, 25), even(QPageSize::Letter, 0, 30), even(QPageSize::A4, 1, 25),
+    even(QPageSize::Letter, 1, 30), {QPageSize::A4, 0, 30, 5, 10, 30},
+};
+
+// A print road: prints its output with the page setup held in the
+// settings, into the file the fake printer dialog is given.
+struct Road {
+    const char* name;
+    std::function<void()> print;
+    QStringList words; // each must be printed (once, unless listed twice)
+};
+
+QString s(const char* t) { return QString::fromUtf8(t); }
+
+// Prints through the road with the page setup and checks every word box
+// against the printable rectangle, and that the expected words are there.
+void expectPrintedInside(const Road& road, const PageSetup& setup)
+{
+    const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/printed.pdf");
+    const QString before = Globals::settings;
+    Globals::settings = setup.text();
+    fakeServices().printFiles.enqueue(pdf);
+    road.print();
+    Globals::settings = before;
+    const std::string where = std::string(road.name) + " on " + setup.name();
+
+    const QSizeF page = testsupport::pdfPageSize(pdf);
+    ASSERT_GT(page.width(), 0) << where;
+    // pdftotext's boxes are the glyphs' boxes: a little tolerance.
+    const double tolerance = 1.5;
+    const QRectF printable = QRectF(QPointF(setup.left * kMmToPoints, setup.top * kMmToPoints),
+                                    QPointF(page.width() - setup.right * kMmToPoints,
+                                            page.height() - setup.bottom * kMmToPoints))
+                                 .adjusted(-tolerance, -tolerance, tolerance, tolerance);
+    const QList<testsupport::PdfWord> words = testsupport::pdfWordBoxes(pdf);
+    ASSERT_FALSE(words.isEmpty()) << where;
+    int outside = 0;
+    for (const testsupport::PdfWord& w : words)
+        if (!printable.contains(w.box) && ++outside <= 5)
+            ADD_FAILURE() << where << ": \"" << w.text.toStdString() << "\" on page " << w.page
+                          << " at " << w.box.left() << "," << w.box.top() << " to " << w.box.right()
+                          << "," << w.box.bottom();
+    EXPECT_EQ(outside, 0) << where;
+
+    QStringList printed;
+    for (const testsupport::PdfWord& w : words)
+        printed << w.text;
+    for (const QString& word : road.words)
+        EXPECT_EQ(printed.count(word), road.words.count(word)) << where << ": " << word.toStdString();
+}
+
+class PrintedPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PrefsModule::applyMissingFileDefaults();
+        PrefsModule::gDataFolder = testsupport::makeTempFolder();
+        PrefsModule::gCurrencyChar = s("$");
+        invoiceModule::invoiceDate = QDate(2026, 12, 13);
+        invoiceModule::gCategoryTotals = false;
+        Globals::gSessionsOn = true;
+        Globals::gSummaryOn = false;
+        Globals::gTotalsOnly = false;
+        Globals::gExpensesOn = true;
+        Globals::gFlatRatesOn = true;
+    }
+    void TearDown() override
+    {
+        invoiceModule::tsHeading.clear();
+        PrefsModule::gSessionDetailsOn = false;
+        PrefsModule::gSessionNotesOn = false;
+    }
+
+    // A project of 65 sessions whose descriptions fill their column, and
+    // expenses whose amounts, tax and totals stand in the right columns.
+    static void fillProject(logWindow& w)
+    {
+        w.setWindowTitle(s("Acme - Website"));
+        for (int i = 1; i <= 65; ++i) {
+            w.listbox1->AddRow(QStringList{
+                s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(), s("125.00"), QString(),
+                QStringLiteral("Task%1 reviewed the layout of every page and wrote down what the next "
+                               "round changes")
+                    .arg(i),
+                QString(), s("notbilled"), QStringLiteral("Note%1 for the client").arg(i), QString(),
+                QString()});
+        }
+        for (int i = 1; i <= 3; ++i)
+            w.exBox->AddRow(QStringList{s("2026-12-02"), QStringLiteral("Expense%1").arg(i),
+                                        QStringLiteral("%1.11").arg(i * 111), s("10"), QString(),
+                                        QString(), s("notbilled"), QString()});
+        for (int row = 0; row < w.exBox->ListCount(); ++row)
+            w.exBox_CellLostFocus(row, 2); // its tax and total
+        w.updateRows();
+        w.totalExpenses();
+        w.totalFlatRates();
+        w.doTotalPayments();
+        w.doGrandTotal();
+    }
+
+    static QStringList taskWords(int count = 65)
+    {
+        QStringList words;
+        for (int i = 1; i <= count; ++i)
+            words << QStringLiteral("Task%1").arg(i);
+        return words;
+    }
+};
+
+} // namespace
+
+TEST_F(PrintedPages, InvoicesKeepEveryWordInsideThePrintableAreaOfEveryPageSetup)
+{
+    // The invoice: the compact session list, amounts beside the dates.
+    PrefsModule::gSessionDetailsOn = false;
+    PrefsModule::gSessionNotesOn = false;
+    logWindow w;
+    fillProject(w);
+    const auto print = [&w] {
+        ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
+    };
+    // The expenses' amounts, tax and totals: the invoice's right columns.
+    const QStringList expenseColumns{s("111.11"), s("11.11"), s("122.22"), s("222.11"), s("22.21"),
+                                     s("244.32"), s("333.11"), s("33.31"), s("366.42")};
+    const Road invoice{"invoice", print, taskWords() + expenseColumns};
+    for (const PageSetup& setup : kSetups)
+        expectPrintedInside(invoice, setup);
+
+    // The time sheet: the detailed session list, its descriptions in the
+    // right column, and the notes.
+    invoiceModule::tsHeading = s("Time Sheet");
+    PrefsModule::gSessionDetailsOn = true;
+    PrefsModule::gSessionNotesOn = true;
+    QStringList notes;
+    for (int i = 1; i <= 65; ++i)
+        notes << QStringLiteral("Note%1").arg(i);
+    const Road timeSheet{"time sheet", print, taskWords() + notes + QStringList{s("Sheet")}};
+    for (const PageSetup& setup : kSetups)
+        expectPrintedInside(timeSheet, setup);
+}
+
+TEST_F(PrintedPages, TheSessionsLogKeepsEveryWordInsideThePrintableAreaOfEveryPageSetup)
+{
+    logWindow w;
+    fillProject(w);
+    QStringList rates; // each session's rate and amount
+    for (int i = 1; i <= 2 * 65; ++i)
+        rates << s("125.00");
+    const Road log{"sessions log", [&w] { w.printSessions(); }, taskWords() + rates};
+    for (const PageSetup& setup : kSetups)
+        expectPrintedInside(log, setup);
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(PrintedPages, ReportsKeepEveryWordInsideThePrintableAreaOfEveryPageSetup)
+{
+    // The daily and the date-range report: Amount the rightmost column.
+    dailyReportWindow daily;
+    sessionsReportWindow2 range;
+    QStringList amounts;
+    for (int i = 1; i <= 70; ++i) {
+        const QStringList row{QStringLiteral("Acme - Website"), QStringLiteral("Task%1 of the day").arg(i),
+                              s("60"), QStringLiteral("$%1.25").arg(1000 + i)};
+        daily.ListBox1->AddRow(row);
+        range.ListBox1->AddRow(row);
+        amounts << QStringLiteral("$%1.25").arg(1000 + i);
+    }
+    // The annual report: Total the rightmost column.
+    simpleReportwindow annual;
+    annual.EditField1->setText(s("2026"));
+    QStringList totals;
+    for (int i = 1; i <= 70; ++i) {
+        annual.ListBox1->AddRow({QStringLiteral("Client%1 - Website").arg(i), s("$100.00"), s("$20.00"),
+                                 s("$30.00"), QStringLiteral("$%1.50").arg(2000 + i), s("2026-03-01")});
+        totals << QStringLiteral("$%1.50").arg(2000 + i);
+    }
+    // The client report: blocks whose totals stand at the right.
+    clientReport::Report report;
+    report.heading = s("All Clients");
+    QStringList blockTotals;
+    for (int i = 1; i <= 30; ++i) {
+        clientReport::Figures f;
+        f.client = QStringLiteral("Client%1").arg(i);
+        f.project = s("Website");
+        f.status = s("In Progress");
+        f.begun = s("2026-03-01");
+        f.totalTime = s("10:00");
+        f.timeCharges = 12345.67;
+        f.total = 12345.67 + i;
+        report.blocks.push_back(f);
+        report.grandTotal += f.total;
+        blockTotals << QStringLiteral("$%1.67").arg(12345 + i);
+    }
+    const Road roads[] = {
+        {"daily report", [&daily] { daily.Canvas1_Action(); }, taskWords(70) + amounts},
+        {"date-range report", [&range] { range.Canvas1_Action(); }, taskWords(70) + amounts},
+        {"annual report", [&annual] { annual.Canvas1_Action(); }, totals},
+        {"client report",
+         [&report] {
+             reports::printThroughDialog(
+                 [&report](platform::Graphics& g) { clientReport::printReport(g, report, s("$")); });
+         },
+         blockTotals},
+    };
+    for (const Road& road : roads)
+        for (const PageSetup& setup : kSetups)
+            expectPrintedInside(road, setup);
+}
+
+TEST(PrinterFit, ADrawingWiderThanThePrintableAreaIsScaledDownEvenlyAndANarrowerOneKeepsItsSize)
+{
+    const PageSetup setup = even(QPageSize::A4, 0, 25);
+    const double printableWidth = 595.276 - 50 * kMmToPoints;
+    const double printableHeight = 841.89 - 50 * kMmToPoints;
+    const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/fit.pdf");
+    fakeServices().printFiles.enqueue(pdf);
+    auto g = platform::openPrinterDialog(nullptr, setup.text());
+    ASSERT_NE(g, nullptr);
+
+    g->fitWidth(300);
+    EXPECT_NEAR(g->Width(), printableWidth, 0.01);
+    EXPECT_NEAR(g->Height(), printableHeight, 0.01);
+    EXPECT_EQ(g->scale(), 1);
+
+    g->fitWidth(2 * printableWidth);
+    EXPECT_NEAR(g->scale(), 0.5, 1e-5);
+    EXPECT_NEAR(g->Width(), 2 * printableWidth, 0.01);
+    EXPECT_NEAR(g->Height(), 2 * printableHeight, 0.01);
+    // A word at the drawing's bottom right corner lands at the page's.
+    g->TextSize = 20;
+    const QString word = QStringLiteral("Corner");
+    g->DrawString(word, g->Width() - g->StringWidth(word), g->Height() - 20);
+    ASSERT_TRUE(g->finish());
+
+    const QList<testsupport::PdfWord> words = testsupport::pdfWordBoxes(pdf);
+    ASSERT_EQ(words.size(), 1);
+    const QSizeF page = testsupport::pdfPageSize(pdf);
+    EXPECT_NEAR(words[0].box.right(), page.width() - 25 * kMmToPoints, 1);
+    EXPECT_LT(words[0].box.bottom(), page.height() - 25 * kMmToPoints);
+    EXPECT_NEAR(words[0].box.height(), 10, 2.5); // 20 points drawn at half the size
+}
