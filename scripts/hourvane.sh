@@ -19,7 +19,7 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libical-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation xvfb xauth
-          qpdf poppler-utils)
+          qpdf poppler-utils xdg-utils)
 if [ "$mode" = fuzz ]; then packages+=(clang libclang-rt-dev); fi
 
 sudo_cmd=()

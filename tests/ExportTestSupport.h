@@ -1,10 +1,16 @@
 #pragma once
 // Shared by the export tests: a small reader of delimited files as RFC 4180
 // has them (quoted cells may hold the delimiter, doubled quotes and line
-// breaks), so that the tests read the exports back as a spreadsheet would.
+// breaks), so that the tests read the exports back as a spreadsheet would,
+// and the records of a tab file as Python's csv module reads them.
 
 #include <QChar>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +62,41 @@ inline QList<QStringList> readDelimited(const QString& text, QChar delimiter)
     if (any || !cell.isEmpty()) {
         record << cell;
         records << record;
+    }
+    return records;
+}
+
+// A cell as a reader gets it back from the Tab export: tabs and line
+// breaks become blanks.
+inline QString tabExportCell(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : out)
+        if (c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u' ';
+    return out;
+}
+
+// The records of a tab-delimited file as Python's csv module reads it
+// (the excel-tab dialect), run by the given python3; error says why there
+// are none.
+inline QList<QStringList> readTabWithPython(const QString& python, const QString& path, QString* error)
+{
+    const QString script =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("scripts/read_tab_file.py"));
+    QProcess p;
+    p.start(python, {script, path});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        return {};
+    }
+    QList<QStringList> records;
+    for (const QJsonValue& record : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue& cell : record.toArray())
+            cells << cell.toString();
+        records << cells;
     }
     return records;
 }

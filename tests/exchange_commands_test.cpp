@@ -399,6 +399,33 @@ TEST_F(ExportCommands, WithoutAnUnbilledPaymentNoMessageIsComposed)
     }
 }
 
+// Unbilled payments that add up below zero are money paid back: no message
+// says it was received, as for 0.00.
+TEST_F(ExportCommands, ARefundTotalComposesNoPaymentMessage)
+{
+    onlyClient(QString(), QStringLiteral("Acme Ltd"), QStringLiteral("ann@acme.example"));
+    PrefsModule::gCurrencyChar = QStringLiteral("$");
+    window->paymentBox->AddRow(QStringList{"2026-12-08", "Refund", "-20.00", "", "", "", "notbilled", ""});
+    window->doTotalPayments();
+    ASSERT_EQ(window->totalPayments->text(), "-20.00");
+    window->sendPaymentEmail();
+    EXPECT_TRUE(fakeServices().mails.isEmpty());
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{"No received payment is recorded for this project."});
+}
+
+// A client address that no mail program can take is refused with a message
+// before anything is composed.
+TEST_F(ExportCommands, AnAddressWithALineBreakIsRefusedBeforeComposing)
+{
+    onlyClient(QString(), QStringLiteral("Acme Ltd"), QStringLiteral("ann@acme.example\r\nBcc: eve@x.example"));
+    window->paymentBox->AddRow(QStringList{"2026-12-07", "Deposit", "80.00", "", "", "", "notbilled", ""});
+    window->doTotalPayments();
+    window->sendPaymentEmail();
+    EXPECT_TRUE(fakeServices().mails.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{"The payment message could not be sent."});
+}
+
 TEST_F(ExportCommands, WithoutAMatchingClientTheUserNamesTheRecipient)
 {
     onlyClient(QStringLiteral("First Client"), QString(), QStringLiteral("first@example.com"));

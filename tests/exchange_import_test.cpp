@@ -635,7 +635,7 @@ TEST(CustomImport, TheDelimitedExportReadsBackCellForCell)
                     const QString cell = p.sessions[i][column];
                     const QString expected = !c.columns.contains(column) ? QString()
                                              : d == u','                 ? cell
-                                                                         : exportRules::delimitedCell(cell, d);
+                                                                         : testsupport::tabExportCell(cell);
                     EXPECT_EQ(r.rows[i].cells[column], expected) << what << " row " << i << " column " << column;
                 }
             // The Time cells keep their minutes as the rows join a project.

@@ -2,10 +2,14 @@
 // functions over a project as its window shows it.
 
 #include "ExportTestSupport.h"
+#include "TestSupport.h"
 
+#include "exchange/CustomImport.h"
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportRules.h"
+#include "exchange/SummaryExport.h"
 
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using exportRules::DelimitedOptions;
@@ -179,6 +183,83 @@ TEST(DelimitedExport, NoCellEverSplitsItsLine)
     EXPECT_EQ(lines[4].split(QLatin1Char('\t')).size(), 7);
     EXPECT_EQ(lines[4].split(QLatin1Char('\t')).last(), "Lunch, \"big\" meeting with notes and a tab");
     EXPECT_EQ(lines[0], "Client: Smith, Jones");
+}
+
+// A Tab file that begins a cell with a double quote is read by tab readers
+// as a quoted cell running on to the next quote: such a cell is quoted, so
+// that Python's csv (excel-tab), as spreadsheets and pandas do, reads every
+// record cell for cell; the application's own import reads it back too.
+TEST(DelimitedExport, TabFilesReadBackCellForCellInPythonsCsv)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is missing";
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("tabexport"));
+    const auto pythonRecords = [&](const QStringList& lines) {
+        const QString path = folder + QStringLiteral("/export.txt");
+        testsupport::writeFile(path, exchange::fileText(lines).toUtf8());
+        QString error;
+        const QList<QStringList> records = testsupport::readTabWithPython(python, path, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return records;
+    };
+    const QStringList descriptions{"\"starts with quote", "plain", "a \"quoted\" word", "\"", "\"\"",
+                                   "\"Big\" Client\twith a tab", "ends with quote\"", "\"two\r\nlines\"",
+                                   "last"};
+
+    // The project data export.
+    ExportedProject p = smallProject();
+    p.clientName = QStringLiteral("\"Big\" Client");
+    p.projectName = QStringLiteral("\"Q\" Project");
+    p.sessions.clear();
+    for (int i = 0; i < descriptions.size(); ++i)
+        p.sessions << session(QStringLiteral("2026-12-%1").arg(i + 1, 2, 10, QLatin1Char('0')), "9:00 AM",
+                              "10:00 AM", "1:00", "60.00", "60.00", descriptions[i]);
+    p.expenses = {{"2026-12-01", "\"Taxi\" to the airport", "12.50", "0", "0.00", "12.50", "notbilled"}};
+    p.flatRates.clear();
+    p.payments = {{"2026-12-07", "\"", "100.00", "", "", "", "notbilled", "3848256000"}};
+    DelimitedOptions o = allOn();
+    o.delimiter = QLatin1Char('\t');
+    QList<QStringList> expected{{"Client: \"Big\" Client"}, {"Project: \"Q\" Project"}, {"Invoice #: INV-7"},
+                                {"Date", "Start", "End", "Time", "Rate", "Total", "Description"}};
+    for (const QStringList& row : p.sessions)
+        expected << QStringList{row[0], row[1], row[2], row[4], row[5], row[6], testsupport::tabExportCell(row[7])};
+    expected << QStringList{"TOTALS:", "1:30", "90.00"} << QStringList() << QStringList{"Expenses", "Amount"}
+             << QStringList{"\"Taxi\" to the airport", "12.50"} << QStringList{"TOTAL:", "13.75"} << QStringList()
+             << QStringList{"Flat Rate", "Amount"} << QStringList{"TOTAL:", "200.00"} << QStringList()
+             << QStringList{"Payments", "Amount"} << QStringList{"\"", "100.00"} << QStringList{"TOTAL:", "100.00"};
+    const QStringList lines = exportRules::delimitedLines(p, o);
+    const QList<QStringList> records = pythonRecords(lines);
+    ASSERT_EQ(records.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(records[i], expected[i]) << "record " << i;
+
+    // The application's own custom import reads the same file cell for cell.
+    customImport::Mapping m;
+    m.fields = {1, 2, 3, 0, 4, 5, 6, 7};
+    m.delimiter = QStringLiteral("\t");
+    const customImport::ReadResult read =
+        customImport::readDelimitedFile(folder + QStringLiteral("/export.txt"), m, QDate(2026, 12, 13));
+    ASSERT_EQ(read.rows.size(), p.sessions.size());
+    for (int i = 0; i < p.sessions.size(); ++i)
+        EXPECT_EQ(read.rows[i].cells[7], testsupport::tabExportCell(descriptions[i])) << i;
+
+    // The summary export of all projects, Tab its default: every row reads
+    // back as its twelve cells and the empty field after the last delimiter.
+    const QList<QStringList> rows{
+        {"2026-12-10", "INV-7", "\"Big\" Client", "\"Q\" Project", "90.00", "0.00", "0.00", "0.00", "0.00", "",
+         "", "100.00"},
+        {"2026-12-11", "\"8\"", "Acme", "\"Web\tsite\"", "\"", "0.00", "0.00", "0.00", "0.00", "", "", "0.00"},
+        {"2026-12-12", "9", "Globex", "Audit", "60.00", "0.00", "0.00", "0.00", "0.00", "", "", "0.00"},
+    };
+    const QList<QStringList> summary = pythonRecords(summaryExport::summaryLines(rows, QLatin1Char('\t')));
+    ASSERT_EQ(summary.size(), rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        QStringList cells;
+        for (const QString& cell : rows[i])
+            cells << testsupport::tabExportCell(cell);
+        EXPECT_EQ(summary[i], cells + QStringList{QString()}) << "row " << i;
+    }
 }
 
 // ---- text report ----------------------------------------------------------------------

@@ -1056,6 +1056,23 @@ TEST_F(InvoiceMail, TheStatusStaysWhenTheSettingIsOffOrTheComposerFails)
     EXPECT_EQ(fakeServices().messages.first(), s("The invoice could not be handed to a mail program."));
 }
 
+// A client address that no mail program can take is refused before the
+// picture is made or anything is composed; the status stays.
+TEST_F(InvoiceMail, AnAddressWithALineBreakIsRefusedBeforeComposing)
+{
+    Globals::gSetSent = true;
+    for (ClientClass& c : PrefsModule::clientClassData)
+        if (c.ClientCompany == s("ACME"))
+            c.ClientEmail = s("jane@acme.test\r\nBcc: eve@x.test");
+    logWindow* w = openProject(s("Acme - Website"), "Begun");
+    w->Toolbar21_Action(s("InvBtn"));
+    InvoiceWindow2::instance()->doLegacyPDF_JPEG();
+    EXPECT_TRUE(fakeServices().mails.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{s("The invoice could not be mailed.")});
+    EXPECT_EQ(w->theStatus, s("Begun"));
+    EXPECT_FALSE(QFileInfo::exists(InvoiceWindow2::mailFolder()));
+}
+
 TEST_F(InvoiceMail, WithoutAMatchingClientTheUserGivesTheAddress)
 {
     Globals::gSetSent = true;

@@ -15,6 +15,7 @@
 #include "sidewindows/SideFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -663,13 +664,66 @@ TEST_F(InvoiceSummary, HoursAndMinutesOfTheLines)
     }
     // Each addition is counted in whole minutes; half a minute alone is none.
     InvoiceProject p;
-    p.sessions = {session("2026-12-01", "", "45.00", "1.00", "Task", "10.5"),
+    p.sessions = {session("2026-12-01", "", "50.00", "1.00", "Task", "10.5"),
                   session("2026-12-01", "", "50.00", "1.00", "task", "10.5"),
                   session("2026-12-01", "", "50.00", "1.00", "Short", "0.5")};
     const auto sum = invoiceModule::doSummaryString(p, {s("Task")}, s("$"));
     EXPECT_EQ(sum.groupLines, QStringList{s("Task: 0:20 at $50.00/hr = $2.00")});
     EXPECT_TRUE(sum.otherLines.isEmpty());
     EXPECT_TRUE(sum.othersHeading);
+}
+
+// A description charged at two rates: one line per rate, each with its own
+// time and amount, so that every line's time at its rate is its amount and
+// the lines add up to the invoice's Amount Due.
+TEST_F(InvoiceSummary, ADescriptionAtTwoRatesGetsALinePerRate)
+{
+    Globals::gSessionsOn = false;
+    descriptions("Support@#@60.00\n");
+    InvoiceProject p;
+    p.sessions = {
+        session("2026-12-01", "1:00", "60.00", "60.00", "Support", "60"),
+        session("2026-12-02", "1:00", "30.00", "30.00", "Support", "60"),
+        session("2026-12-03", "0:30", "60", "30.00", "support", "30"),
+        session("2026-12-04", "0:20", "45.00", "15.00", "Design", "20"),
+    };
+    p.timeCharges = s("135.00");
+    p.grandTotal = s("135.00");
+    const auto g = draw(p, Output::Preview);
+    EXPECT_EQ(Globals::gTheRows, s("0,1,2,"));
+    EXPECT_EQ(invoiceModule::regItemsRowCount, 2);
+    const double l = 150 + 4 * 13 + 1;
+    const struct {
+        const char* text;
+        double y;
+    } lines[] = {
+        {"Support: 1:30 at $60.00/hr = $90.00", l + 13},
+        {"Support: 1:00 at $30.00/hr = $30.00", l + 26},
+        {"Other Sessions: ", l + 39},
+        {"Design: 0:20 at $45.00/hr = $15.00", l + 52},
+    };
+    for (const auto& line : lines) {
+        EXPECT_EQ(textOp(*g, s(line.text)).y, line.y) << line.text;
+        EXPECT_EQ(countText(*g, s(line.text)), 1) << line.text;
+    }
+
+    // Every summary line drawn: its time at its rate is its amount.
+    static const QRegularExpression form(s("^.*: (\\d+):(\\d\\d) at \\$([0-9.]+)/hr = \\$([0-9.]+)$"));
+    int summaryLines = 0;
+    double sum = 0;
+    for (const QString& text : g->texts()) {
+        const QRegularExpressionMatch m = form.match(text);
+        if (!m.hasMatch())
+            continue;
+        ++summaryLines;
+        const double minutes = m.captured(1).toInt() * 60 + m.captured(2).toInt();
+        const double amount = m.captured(4).toDouble();
+        EXPECT_NEAR(minutes * m.captured(3).toDouble() / 60, amount, 0.005) << text.toStdString();
+        sum += amount;
+    }
+    EXPECT_EQ(summaryLines, 3);
+    EXPECT_NE(g->findText(s("Amount Due = $") + QString::number(sum, 'f', 2)), nullptr)
+        << g->texts().join(u'|').toStdString();
 }
 
 TEST_F(InvoiceSummary, CompactListLeavesOutTheSummarisedRowsByWholeNumbers)

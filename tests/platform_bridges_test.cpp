@@ -8,8 +8,12 @@
 #include "platform/Bridges.h"
 #include "platform/Services.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiMap>
+#include <QStandardPaths>
+#include <QThread>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -26,56 +30,93 @@ platform::MailMessage message(const QString& to, const QString& subject, const Q
     return m;
 }
 
+// The part of a mailto: address before its "?": the recipients.
+QByteArray recipientsOf(const QString& mailto)
+{
+    return mailto.toLatin1().mid(7).split('?').first();
+}
+
+// The addresses a mail program reads from a mailto: address: the
+// recipients split at ",", each percent-decoded once.
+QStringList decodedRecipients(const QString& mailto)
+{
+    QStringList out;
+    for (const QByteArray& address : recipientsOf(mailto).split(','))
+        if (!address.isEmpty())
+            out << QUrl::fromPercentEncoding(address);
+    return out;
+}
+
 TEST(MailArguments, RecipientCanNeverAddHeadersOrOptions)
 {
     struct Case {
         QString to;
-        QString expectedArg;
+        QByteArray encoded;    // as the mailto: address holds it
+        QStringList addresses; // as the mail program reads it
     };
     const Case cases[] = {
-        {QStringLiteral("ann@example.com"), QStringLiteral("ann@example.com")},
-        {QStringLiteral("a@b.c?bcc=x@y.z"), QStringLiteral("a@b.c%3Fbcc%3Dx@y.z")},
-        {QStringLiteral("a@b.c&cc=x@y.z"), QStringLiteral("a@b.c%26cc%3Dx@y.z")},
-        {QStringLiteral("--help"), QStringLiteral("%2D-help")},
-        {QStringLiteral("-x@y.z"), QStringLiteral("%2Dx@y.z")},
-        {QStringLiteral("mailto:a@b.c?body=x"), QStringLiteral("mailto%3Aa@b.c%3Fbody%3Dx")},
-        {QStringLiteral("a@b.c\r\nBcc: x@y.z"), QStringLiteral("a@b.c%0D%0ABcc%3A%20x@y.z")},
-        {QStringLiteral("jürgen@beispiel.de"), QStringLiteral("j%C3%BCrgen@beispiel.de")},
-        {QStringLiteral("a@b.c, d@e.f"), QStringLiteral("a@b.c,%20d@e.f")},
+        {QStringLiteral("ann@example.com"), "ann@example.com", {QStringLiteral("ann@example.com")}},
+        {QStringLiteral("a@b.c?bcc=x@y.z"), "a@b.c%3Fbcc%3Dx@y.z", {QStringLiteral("a@b.c?bcc=x@y.z")}},
+        {QStringLiteral("a@b.c&cc=x@y.z"), "a@b.c%26cc%3Dx@y.z", {QStringLiteral("a@b.c&cc=x@y.z")}},
+        {QStringLiteral("--help"), "--help", {QStringLiteral("--help")}},
+        {QStringLiteral("-x@y.z"), "-x@y.z", {QStringLiteral("-x@y.z")}},
+        {QStringLiteral("mailto:a@b.c?body=x"), "mailto%3Aa@b.c%3Fbody%3Dx", {QStringLiteral("mailto:a@b.c?body=x")}},
+        {QStringLiteral("jürgen@beispiel.de"), "j%C3%BCrgen@beispiel.de", {QStringLiteral("jürgen@beispiel.de")}},
+        {QStringLiteral("ann+billing@acme.example"), "ann%2Bbilling@acme.example",
+         {QStringLiteral("ann+billing@acme.example")}},
+        {QStringLiteral("o'brien@acme.example"), "o%27brien@acme.example", {QStringLiteral("o'brien@acme.example")}},
+        {QStringLiteral("a@b.c, d@e.f"), "a@b.c,d@e.f", {QStringLiteral("a@b.c"), QStringLiteral("d@e.f")}},
     };
     for (const Case& c : cases) {
-        const QStringList args =
-            platform::mailArguments(message(c.to, QStringLiteral("Payment Received"), QStringLiteral("Hi")));
-        const QStringList expected{QStringLiteral("--utf8"),
-                                   QStringLiteral("--subject"),
-                                   QStringLiteral("Payment Received"),
-                                   QStringLiteral("--body"),
-                                   QStringLiteral("Hi"),
-                                   c.expectedArg};
-        EXPECT_EQ(args, expected) << c.to.toStdString();
-        EXPECT_FALSE(args.last().startsWith(u'-'));
-        // Decoded by the mail program, the address is the one given.
-        EXPECT_EQ(QUrl::fromPercentEncoding(args.last().toLatin1()), c.to);
+        const platform::MailMessage m = message(c.to, QStringLiteral("Payment Received"), QStringLiteral("Hi"));
+        const QStringList args = platform::mailArguments(m);
+        // The whole message is one mailto: address after the options.
+        EXPECT_EQ(args, (QStringList{QStringLiteral("--utf8"), QString::fromLatin1(platform::mailtoUrl(m).toEncoded())}))
+            << c.to.toStdString();
+        EXPECT_TRUE(args.last().startsWith(QStringLiteral("mailto:"))) << c.to.toStdString();
+        EXPECT_EQ(recipientsOf(args.last()), c.encoded) << c.to.toStdString();
+        EXPECT_EQ(decodedRecipients(args.last()), c.addresses) << c.to.toStdString();
+        EXPECT_EQ(platform::mailRecipientProblem(c.to), QString()) << c.to.toStdString();
     }
 }
 
-TEST(MailArguments, SubjectAndBodyAreOptionValuesAndKeepTheirText)
+TEST(MailArguments, AnAddressWithALineBreakOrControlCharacterIsRefused)
+{
+    for (const QString& to : {QStringLiteral("a@b.c\r\nBcc: x@y.z"), QStringLiteral("a@b.c\tx@y.z"),
+                              QStringLiteral("a@b.c\u2028x@y.z"), QString(QStringLiteral("a@b.c")) + QChar(0)}) {
+        EXPECT_NE(platform::mailRecipientProblem(to), QString()) << to.toStdString();
+        // Nothing is started for it, not even the mailto: road.
+        struct Recorder : platform::Services {
+            int opened = 0;
+            bool openUrl(const QUrl&) override { return ++opened, true; }
+        } services;
+        EXPECT_FALSE(services.composeMail(message(to, QStringLiteral("s"), QStringLiteral("b"))));
+        EXPECT_EQ(services.opened, 0);
+        const BridgeResult refused = MailBody({to, QStringLiteral("s"), QStringLiteral("b")});
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("control character"))) << refused.error.toStdString();
+    }
+    EXPECT_TRUE(fakeServices().mails.isEmpty());
+}
+
+TEST(MailArguments, SubjectAndBodyTravelInsideTheAddressAndKeepTheirText)
 {
     platform::MailMessage m =
         message(QString(), QStringLiteral("--bcc evil@x.y"), kNonAscii + QStringLiteral("\r\r--attach /etc/passwd"));
     m.attachments << QStringLiteral("/tmp/x/Invoice.jpg");
     const QStringList args = platform::mailArguments(m);
-    const QStringList expected{QStringLiteral("--utf8"),
-                               QStringLiteral("--subject"),
-                               QStringLiteral("--bcc evil@x.y"),
-                               QStringLiteral("--body"),
-                               kNonAscii + QStringLiteral("\n\n--attach /etc/passwd"),
-                               QStringLiteral("--attach"),
-                               QStringLiteral("/tmp/x/Invoice.jpg")};
-    EXPECT_EQ(args, expected) << "no recipient argument for an empty address";
+    const QStringList expected{QStringLiteral("--utf8"), QStringLiteral("--attach"),
+                               QStringLiteral("/tmp/x/Invoice.jpg"),
+                               QString::fromLatin1(platform::mailtoUrl(m).toEncoded())};
+    EXPECT_EQ(args, expected) << "no recipient for an empty address";
+    const QUrlQuery query(QUrl::fromEncoded(args.last().toLatin1()));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("--bcc evil@x.y"));
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+              kNonAscii + QStringLiteral("\r\n\r\n--attach /etc/passwd"));
 
     // Nothing that is empty is passed at all.
-    EXPECT_EQ(platform::mailArguments(platform::MailMessage{}), QStringList{QStringLiteral("--utf8")});
+    EXPECT_EQ(platform::mailArguments(platform::MailMessage{}),
+              (QStringList{QStringLiteral("--utf8"), QStringLiteral("mailto:")}));
 }
 
 TEST(MailtoUrl, PercentEncodesEveryPart)
@@ -146,6 +187,99 @@ TEST(ComposeMail, WithoutXdgEmailFallsBackToMailto)
     withPicture.attachments << QStringLiteral("/tmp/Invoice.jpg");
     EXPECT_FALSE(services.composeMail(withPicture));
     EXPECT_EQ(services.opened.size(), 1);
+}
+
+// The real xdg-email with a stand-in composer. Before it looks for a
+// desktop, xdg-email hands the mailto: address it made to an
+// "xdg-email-hook.sh" found on the PATH; the stand-in records it, and the
+// test reads it as a mail program does (RFC 6068: the recipients split at
+// ",", every part percent-decoded once).
+class RealXdgEmail : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+            GTEST_FAIL() << "xdg-email is missing (package xdg-utils; scripts/hourvane.sh installs it)";
+        const QString bin = testsupport::makeTempFolder(QStringLiteral("composer"));
+        given = bin + QStringLiteral("/given");
+        const QString hook = bin + QStringLiteral("/xdg-email-hook.sh");
+        testsupport::writeFile(hook, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
+                                         .arg(given)
+                                         .toUtf8());
+        QFile::setPermissions(hook, QFile::permissions(hook) | QFile::ExeOwner);
+        qputenv("PATH", (bin + u':').toUtf8() + savedPath);
+    }
+    void TearDown() override { qputenv("PATH", savedPath); }
+
+    // The mailto: address the composer is given for a message.
+    QString composed(const platform::MailMessage& m)
+    {
+        QFile::remove(given);
+        platform::Services desktop;
+        EXPECT_TRUE(desktop.composeMail(m));
+        QDeadlineTimer deadline(60000);
+        while (!QFileInfo::exists(given) && !deadline.hasExpired())
+            QThread::msleep(10);
+        return QString::fromUtf8(testsupport::readFile(given));
+    }
+
+    // The values of the address's header fields, decoded, by name.
+    static QMultiMap<QString, QString> fields(const QString& mailto)
+    {
+        QMultiMap<QString, QString> out;
+        const qsizetype mark = mailto.indexOf(u'?');
+        if (mark < 0)
+            return out;
+        for (const QString& field : mailto.mid(mark + 1).split(u'&')) {
+            const qsizetype eq = field.indexOf(u'=');
+            out.insert(field.left(eq), QUrl::fromPercentEncoding(field.mid(eq + 1).toLatin1()));
+        }
+        return out;
+    }
+
+    QByteArray savedPath = qgetenv("PATH");
+    QString given;
+};
+
+TEST_F(RealXdgEmail, EveryAddressReachesTheComposerAsTyped)
+{
+    const struct {
+        const char* to;
+        QStringList addresses;
+    } cases[] = {
+        {"ann+billing@acme.example", {"ann+billing@acme.example"}},
+        {"o'brien@acme.example", {"o'brien@acme.example"}},
+        {"a@b.example, c@d.example", {"a@b.example", "c@d.example"}},
+        {"jürgen@bücher.example", {"jürgen@bücher.example"}},
+        {"100%done@acme.example", {"100%done@acme.example"}},
+        {"a@b.example?bcc=eve@x.example", {"a@b.example?bcc=eve@x.example"}},
+    };
+    for (const auto& c : cases) {
+        const QString to = QString::fromUtf8(c.to);
+        const QString mailto = composed(message(to, QStringLiteral("Payment Received"), QStringLiteral("Hi")));
+        ASSERT_TRUE(mailto.startsWith(QStringLiteral("mailto:"))) << c.to << ": " << mailto.toStdString();
+        EXPECT_EQ(decodedRecipients(mailto), c.addresses) << c.to << ": " << mailto.toStdString();
+        EXPECT_EQ(fields(mailto).keys(), (QStringList{QStringLiteral("body"), QStringLiteral("subject")}))
+            << c.to << ": " << mailto.toStdString();
+    }
+}
+
+TEST_F(RealXdgEmail, SubjectBodyAndAttachmentArriveWhole)
+{
+    const QString picture = testsupport::makeTempFolder(QStringLiteral("mailed")) + QStringLiteral("/Invoice.jpg");
+    testsupport::writeFile(picture, "jpeg");
+    const QString subject = QStringLiteral("Invoice: #7  O'Brien \\c & Sons - A\\nB ") + kNonAscii;
+    const QString body = QStringLiteral("Payment of $12.50.\r\rThanks \\t 100% a+b &bcc=x@y.z");
+    platform::MailMessage m = message(QStringLiteral("ann+billing@acme.example"), subject, body);
+    m.attachments << picture;
+    const QString mailto = composed(m);
+    EXPECT_EQ(decodedRecipients(mailto), QStringList{QStringLiteral("ann+billing@acme.example")});
+    const QMultiMap<QString, QString> f = fields(mailto);
+    EXPECT_EQ(f.keys(), (QStringList{QStringLiteral("attach"), QStringLiteral("body"), QStringLiteral("subject")}))
+        << mailto.toStdString();
+    EXPECT_EQ(f.value(QStringLiteral("subject")), subject);
+    EXPECT_EQ(f.value(QStringLiteral("body")), QStringLiteral("Payment of $12.50.\r\n\r\nThanks \\t 100% a+b &bcc=x@y.z"));
+    EXPECT_EQ(f.value(QStringLiteral("attach")), QFileInfo(picture).canonicalFilePath());
 }
 
 TEST(MailBodyBridge, HandsTheMessageOnAndReportsFailure)

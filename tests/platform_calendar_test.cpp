@@ -154,6 +154,75 @@ TEST_F(Calendars, EventsAreAppendedAndKeepNonAsciiText)
     EXPECT_NE(events[0].uid, events[1].uid);
 }
 
+// libical reads a value back without the blanks and tabs around it, so a
+// title or notes that begin or end with one are written as they will read;
+// every event is added and the file reads back whole after each.
+TEST_F(Calendars, TitlesAndNotesWithBlanksAndTabsAreAdded)
+{
+    ASSERT_TRUE(NewCalendar({QStringLiteral("Work")}).ok);
+    const struct {
+        const char* title;
+        const char* notes;
+        const char* readTitle;
+        const char* readNotes;
+    } cases[] = {
+        {" Acme - Web ", "  call first", "Acme - Web", "call first"},
+        {"\tAcme - Web", "send it\t", "Acme - Web", "send it"},
+        {"Acme - Web\t \t", "\t\n two lines \n", "Acme - Web", "two lines"},
+        {"", "", "", ""},
+        {" \t ", " \t\r\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        const BridgeResult r = createNewEvent2(eventArgs(QStringLiteral("Work"), QString::fromUtf8(c.title),
+                                                         QDate(2026, 12, 20), QStringLiteral("9:30:00AM"),
+                                                         QString::fromUtf8(c.notes)));
+        EXPECT_TRUE(r.ok) << c.title << ": " << r.error.toStdString();
+    }
+    bool ok = false;
+    const QList<ReadEvent> events = readCalendar(fileOf(QStringLiteral("Work")), nullptr, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(events.size(), int(std::size(cases)));
+    for (int i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].title, QString::fromUtf8(cases[i].readTitle)) << i;
+        EXPECT_EQ(events[i].notes, QString::fromUtf8(cases[i].readNotes)) << i;
+    }
+}
+
+// A calendar holds at least one component (RFC 5545): a new, empty one is
+// written with one, and files written without one still take events.
+TEST_F(Calendars, AnEmptyCalendarHoldsAComponentAndOlderOnesStillTakeEvents)
+{
+    ASSERT_TRUE(NewCalendar({QStringLiteral("Work")}).ok);
+    const QByteArray bytes = testsupport::readFile(fileOf(QStringLiteral("Work")));
+    icalcomponent* root = icalparser_parse_string(bytes.constData());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(icalcomponent_isa(root), ICAL_VCALENDAR_COMPONENT);
+    EXPECT_GE(icalcomponent_count_components(root, ICAL_ANY_COMPONENT), 1) << bytes.constData();
+    EXPECT_EQ(icalcomponent_count_errors(root), 0);
+    icalcomponent_free(root);
+    EXPECT_TRUE(readCalendar(fileOf(QStringLiteral("Work"))).isEmpty()) << "no event in it";
+    EXPECT_TRUE(createNewEvent2(eventArgs(QStringLiteral("Work"), QStringLiteral("Due"), QDate(2026, 12, 20),
+                                          QStringLiteral("9:30:00AM")))
+                    .ok);
+    EXPECT_EQ(readCalendar(fileOf(QStringLiteral("Work"))).size(), 1);
+
+    // A calendar made before, without any component.
+    const QByteArray older("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Hourvane//Hourvane//EN\r\n"
+                           "X-WR-CALNAME:Old\r\nEND:VCALENDAR\r\n");
+    testsupport::writeFile(fileOf(QStringLiteral("Old")), older);
+    EXPECT_EQ(GetCalList().text, QStringLiteral("Old,Work"));
+    EXPECT_TRUE(createNewEvent2(eventArgs(QStringLiteral("Old"), QStringLiteral("Due"), QDate(2026, 12, 20),
+                                          QStringLiteral("9:30:00AM")))
+                    .ok);
+    bool ok = false;
+    QString name;
+    const QList<ReadEvent> events = readCalendar(fileOf(QStringLiteral("Old")), &name, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(name, QStringLiteral("Old"));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].title, QStringLiteral("Due"));
+}
+
 TEST_F(Calendars, NewCalendarIsListedAndCommaNamesAreRefused)
 {
     EXPECT_EQ(GetCalList().text, QString()) << "no calendar yet";

@@ -380,6 +380,38 @@ TEST_F(DueDateFixture, OkWritesTheOpenerAndMakesTheEvent)
     EXPECT_TRUE(fakeServices().messages.isEmpty());
 }
 
+// A title or notes with blanks or tabs around them, and an emptied title,
+// still make the event: trimmed, and the emptied title as the project's.
+TEST_F(DueDateFixture, TitlesWithBlanksOrNoneMakeTheEvent)
+{
+    const struct {
+        const char* title;
+        const char* notes;
+        const char* summary;
+    } cases[] = {
+        {" Acme invoice due ", "\tSend it\t", "Acme invoice due"},
+        {"\tAcme invoice due", " ", "Acme invoice due"},
+        {"", "Send it", "Acme - Web"},
+        {" \t", "", "Acme - Web"},
+    };
+    for (const auto& c : cases) {
+        iCalWindow* d = iCalWindow::openFor(&w);
+        d->CheckBox3->setChecked(true);
+        d->CheckBox1->setChecked(false);
+        ASSERT_TRUE(d->selectCalendar(QStringLiteral("Work")));
+        d->CalendarControl1->setSelectedDate(QDate(2026, 12, 24));
+        d->EditField1->setText(QString::fromUtf8(c.title));
+        d->eventDesc->setPlainText(QString::fromUtf8(c.notes));
+        EXPECT_TRUE(d->OKBtn_Action()) << c.title;
+        settle();
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << c.title << ": " << fakeServices().messages.join(u'|').toStdString();
+        fakeServices().messages.clear();
+        EXPECT_TRUE(calendarText(QStringLiteral("Work")).contains(QStringLiteral("SUMMARY:") + QString::fromUtf8(c.summary) + QStringLiteral("\r\n")))
+            << c.title;
+    }
+    EXPECT_EQ(calendarText(QStringLiteral("Work")).count(QStringLiteral("BEGIN:VEVENT")), int(std::size(cases)));
+}
+
 TEST_F(DueDateFixture, NoDueDateAsksForNoEvent)
 {
     w.myDueDate = QStringLiteral("2026-12-01");

@@ -140,14 +140,15 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
     ReadResult out;
     out.opened = reader.ok();
     const QString text = reader.readAll();
-    const bool quoting = mapping.delimiter == QStringLiteral(",");
     auto field = [&mapping](const QStringList& fields, int column) {
         const qint64 n = mapping.fields[column];
         return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
     };
     for (qsizetype pos = 0; pos < text.size();) {
         const qsizetype start = pos;
-        const QStringList fields = nextRecord(text, pos, mapping.delimiter, quoting);
+        // Quoted fields are read with either delimiter: the Tab export quotes
+        // a cell that begins with a quote, as tab readers expect.
+        const QStringList fields = nextRecord(text, pos, mapping.delimiter, true);
         if (QStringView(text).sliced(start, pos - start).trimmed().isEmpty())
             continue; // a blank line
         const QDate date = importDate(field(fields, 0), mapping.dateForm, today);

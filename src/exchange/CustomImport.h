@@ -5,11 +5,11 @@
 //
 // Each record (a line) is split into fields at the delimiter; field n
 // (from 1) is the n-th of them, spaces kept; a number past the last field,
-// or below 1, gives the empty text. With the comma, quoted fields are read
-// as RFC 4180 has them, so the application's own comma export reads back
-// cell for cell: a field that begins with a double quote runs to the quote
-// that closes it and may hold commas and line breaks, and two quotes in it
-// stand for one. With the Tab every tab splits and quotes are plain text.
+// or below 1, gives the empty text. Quoted fields are read as RFC 4180 has
+// them, with the comma and the Tab alike, so the application's own exports
+// read back cell for cell: a field that begins with a double quote runs to
+// the quote that closes it and may hold delimiters and line breaks, and two
+// quotes in it stand for one; a quote elsewhere is plain text.
 // Blank lines are passed over. A line whose date field does not read as a
 // date in the chosen form gives no row (it is counted, so the user can be
 // told): a session row without a date would be dropped by the next save of

@@ -203,10 +203,20 @@ void logWindow::sendPaymentEmail()
     // The message confirms the unbilled payments; with none there is
     // nothing to confirm, and no client is asked for.
     QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);
-    if (std::abs(totals::cellAmount(totalPayments->text(), currency)) < 0.005) {
+    const double received = totals::cellAmount(totalPayments->text(), currency);
+    if (std::abs(received) < 0.005) {
         platform::services().message(this, QStringLiteral("No unbilled payment is recorded for this project."),
                                      QStringLiteral("The message states the total of the payments not yet "
                                                     "billed, which is 0.00. Nothing was sent."));
+        return;
+    }
+    // A negative total is money paid back, not received: a message saying
+    // "received in the amount of -20.00" would be wrong.
+    if (received < 0) {
+        platform::services().message(this, QStringLiteral("No received payment is recorded for this project."),
+                                     QStringLiteral("The payments not yet billed add up to %1, a refund "
+                                                    "rather than a payment received. Nothing was sent.")
+                                         .arg(totalPayments->text().trimmed()));
         return;
     }
     const paymentMail::ClientMatch client =

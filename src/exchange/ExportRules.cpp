@@ -40,14 +40,23 @@ QChar delimiterOf(const QString& setting)
     return platform::sameText(setting, QStringLiteral("tab")) ? kTab : QLatin1Char(',');
 }
 
+namespace {
+
+QString quotedCell(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
 QString delimitedCell(const QString& text, QChar delimiter)
 {
     if (delimiter == QLatin1Char(',')) {
         if (!text.contains(delimiter) && !text.contains(QLatin1Char('"')) && !hasLineBreak(text))
             return text;
-        QString quoted = text;
-        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + quoted + QLatin1Char('"');
+        return quotedCell(text);
     }
     QString flat = text;
     flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -55,6 +64,11 @@ QString delimitedCell(const QString& text, QChar delimiter)
         if (c == kTab || c == delimiter || c == QLatin1Char('\r') || c == kLF || c == QChar(0x2028)
             || c == QChar(0x2029))
             c = QLatin1Char(' ');
+    // Tab readers (spreadsheets, Python's csv, pandas) take a cell that
+    // begins with a quote for a quoted one and run it on to the next
+    // quote; quoted, it reads back as it stands.
+    if (flat.startsWith(QLatin1Char('"')))
+        return quotedCell(flat);
     return flat;
 }
 

@@ -211,6 +211,10 @@ void InvoiceWindow2::doLegacyPDF_JPEG()
         if (!ok || !project)
             return;
     }
+    if (const QString problem = platform::mailRecipientProblem(recipient); !problem.isEmpty()) {
+        platform::services().message(this, QStringLiteral("The invoice could not be mailed."), problem);
+        return;
+    }
 
     const QString file = writeMailPicture(invoiceModule::invoicePicture(project.data()));
     if (file.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "settings/Globals.h"
 #include "projectwindow/Totals.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace invoiceModule {
@@ -196,21 +197,33 @@ SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& desc
     SessionsSummary s;
     const QStringList regular = distinct(descriptions);
     for (const QString& d : regular) {
-        qint64 minutes = 0;
-        double amount = 0;
-        QString rate;
+        // One group per rate the description was charged at, in the order
+        // the rates first appear: a line's time at its rate is its amount.
+        struct RateGroup {
+            double rate = 0;
+            QString rateText;
+            qint64 minutes = 0;
+            double amount = 0;
+        };
+        QList<RateGroup> groups;
         for (int row = 0; row < p.sessions.size(); ++row) {
             const ListRow& r = p.sessions[row];
             if (r.checked || !platform::sameText(cell(r, sessionCol::Description), d))
                 continue;
             s.theRows += QString::number(row) + u',';
             s.rows.insert(row);
-            rate = cell(r, sessionCol::Rate);
-            minutes += pricedMinutes(p, r);
-            amount += amountOf(cell(r, sessionCol::Amount), currency);
+            const QString rateText = cell(r, sessionCol::Rate);
+            const double rate = amountOf(rateText, currency);
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [rate](const RateGroup& g) { return std::abs(g.rate - rate) < 0.0005; });
+            if (group == groups.end())
+                group = groups.insert(groups.end(), RateGroup{rate, rateText, 0, 0});
+            group->minutes += pricedMinutes(p, r);
+            group->amount += amountOf(cell(r, sessionCol::Amount), currency);
         }
-        if (minutes > 0)
-            s.groupLines << summaryLine(d, minutes, rate, amount, currency);
+        for (const RateGroup& g : groups)
+            if (g.minutes > 0)
+                s.groupLines << summaryLine(d, g.minutes, g.rateText, g.amount, currency);
     }
     for (int row = 0; row < p.sessions.size(); ++row) {
         const ListRow& r = p.sessions[row];

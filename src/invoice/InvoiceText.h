@@ -76,7 +76,7 @@ QString getCategoryTotal(const InvoiceProject& p, const QString& name, const QSt
 // ---- Sessions summary ---------------------------------------------------
 
 struct SessionsSummary {
-    QStringList groupLines;  // one per regular description with minutes
+    QStringList groupLines;  // one per regular description and rate with minutes
     QStringList otherLines;  // one per other session of at least a minute
     // Some unbilled session is not grouped: the "Other Sessions: " heading
     // is drawn.
@@ -90,7 +90,9 @@ struct SessionsSummary {
 // The summary of the unbilled sessions by the regular descriptions (each
 // description once, letter case ignored). A line reads "label: H:MM at
 // <currency><rate>/hr = <currency><amount>"; its time is the minutes the
-// amounts were priced from (the project's rounding applied).
+// amounts were priced from (the project's rounding applied). A description
+// charged at several rates gives one line per rate, so that each line's
+// time at its rate is its amount.
 SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& descriptions,
                                 const QString& currency);
 

@@ -117,6 +117,8 @@ BridgeResult MailBody(const QStringList& arguments)
     mail.to = arguments.value(0);
     mail.subject = arguments.value(1);
     mail.body = arguments.value(2);
+    if (const QString problem = platform::mailRecipientProblem(mail.to); !problem.isEmpty())
+        return failure(problem);
     if (!platform::services().composeMail(mail))
         return failure(QStringLiteral("The message could not be handed to your mail program."));
     return success();

@@ -168,6 +168,26 @@ bool understoodWhole(const QByteArray& content, icalcomponent* parsed)
     return parsedProperties == properties && parsedComponents == components;
 }
 
+// The component an empty calendar holds: RFC 5545 asks for at least one,
+// and strict readers refuse a calendar without. The time zone of UTC shows
+// nothing in a calendar application and stays when events are added.
+icalcomponent* emptyCalendarComponent()
+{
+    icalcomponent* zone = icalcomponent_new_vtimezone();
+    icalcomponent_add_property(zone, icalproperty_new_tzid("UTC"));
+    icalcomponent* standard = icalcomponent_new_xstandard();
+    icaltimetype since = icaltime_null_time();
+    since.year = 1970;
+    since.month = 1;
+    since.day = 1;
+    since.is_date = 0;
+    icalcomponent_add_property(standard, icalproperty_new_dtstart(since));
+    icalcomponent_add_property(standard, icalproperty_new_tzoffsetfrom(0));
+    icalcomponent_add_property(standard, icalproperty_new_tzoffsetto(0));
+    icalcomponent_add_component(zone, standard);
+    return zone;
+}
+
 void setFail(QString* error, const QString& text)
 {
     if (error)
@@ -265,6 +285,7 @@ bool CalendarStore::create(const QString& name, QString* error)
     icalproperty* label = icalproperty_new_x(name.trimmed().toUtf8().constData());
     icalproperty_set_x_name(label, "X-WR-CALNAME");
     icalcomponent_add_property(calendar.get(), label);
+    icalcomponent_add_component(calendar.get(), emptyCalendarComponent());
     return writeCalendar(path, calendar.get(), error);
 }
 
@@ -317,11 +338,14 @@ bool CalendarStore::addEvent(const QString& calendarName, const NewCalendarEvent
                     time_t(now().toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone())));
     icalcomponent_add_property(vevent, icalproperty_new_dtstart(floatingTime(startWall)));
     icalcomponent_add_property(vevent, icalproperty_new_dtend(floatingTime(endWall)));
-    icalcomponent_add_property(vevent,
-                               icalproperty_new_summary(event.title.toUtf8().constData()));
-    if (!event.notes.isEmpty())
-        icalcomponent_add_property(
-            vevent, icalproperty_new_description(ownLineBreaks(event.notes).toUtf8().constData()));
+    // libical reads a value back without the blanks and tabs around it (and
+    // an empty one as none): the title and notes go in as they will read.
+    const QString title = event.title.trimmed();
+    const QString notes = ownLineBreaks(event.notes).trimmed();
+    if (!title.isEmpty())
+        icalcomponent_add_property(vevent, icalproperty_new_summary(title.toUtf8().constData()));
+    if (!notes.isEmpty())
+        icalcomponent_add_property(vevent, icalproperty_new_description(notes.toUtf8().constData()));
     icalcomponent_add_component(calendar.get(), vevent); // the calendar owns it now
 
     // libical does not write every value back the way it reads it (a value

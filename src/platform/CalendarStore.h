@@ -21,10 +21,10 @@ namespace platform {
 QString calendarsFolderFor(const QString& dataFolder);
 
 struct NewCalendarEvent {
-    QString title;
+    QString title;            // written without surrounding blanks; none when empty
     QDateTime start;          // wall-clock date and time, stored without a time zone
     int durationMinutes = 60;
-    QString notes;            // may hold line breaks
+    QString notes;            // may hold line breaks; written without surrounding blanks
 };
 
 class CalendarStore {
@@ -42,11 +42,13 @@ public:
     // Why a name cannot be a calendar's, or "" when it can.
     static QString nameProblem(const QString& name);
 
-    // Creates an empty calendar. An existing calendar of that name is kept
-    // as it is (and counts as success).
+    // Creates an empty calendar (holding only the time zone of UTC, as a
+    // calendar must hold a component). An existing calendar of that name is
+    // kept as it is (and counts as success).
     bool create(const QString& name, QString* error = nullptr);
-    // Appends one event to an existing calendar. A calendar file that does
-    // not read back as one well-formed calendar is left untouched.
+    // Appends one event to an existing calendar (also to one written
+    // without any component). A calendar file that does not read back as
+    // one well-formed calendar is left untouched.
     bool addEvent(const QString& calendar, const NewCalendarEvent& event,
                   QString* error = nullptr);
 

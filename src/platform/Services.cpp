@@ -153,16 +153,20 @@ bool Services::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url);
 
 namespace {
 
-// The recipient as it may stand inside a mailto: address: everything but
-// letters, digits, "-._~", "@" and the "," between addresses is
-// percent-encoded, and a leading "-" too, since xdg-email would take it for
-// an option.
-QByteArray encodedRecipient(const QString& to)
+// The recipients as they stand in a mailto: address: each address of a
+// list ("a@b.example, c@d.example") without the blanks around it, and
+// everything but letters, digits, "-._~" and "@" percent-encoded once, so
+// that the mail program decodes exactly the address that was typed and
+// "?", "&" and the like can never add headers.
+QByteArray encodedRecipients(const QString& to)
 {
-    QByteArray out = QUrl::toPercentEncoding(to, QByteArrayLiteral("@,"));
-    if (out.startsWith('-'))
-        out.replace(0, 1, QByteArrayLiteral("%2D"));
-    return out;
+    QByteArrayList addresses;
+    for (const QString& part : to.split(u',')) {
+        const QString address = part.trimmed();
+        if (!address.isEmpty())
+            addresses << QUrl::toPercentEncoding(address, QByteArrayLiteral("@"));
+    }
+    return addresses.join(',');
 }
 
 QString withLineBreaks(const QString& text, const QString& lineBreak)
@@ -177,18 +181,29 @@ QString withLineBreaks(const QString& text, const QString& lineBreak)
 
 } // namespace
 
+QString mailRecipientProblem(const QString& to)
+{
+    for (const QChar c : to) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return QStringLiteral("The e-mail address \u201c%1\u201d holds a line break or another "
+                                  "control character, which no mail program takes as an address. "
+                                  "Correct the client's e-mail address and try again.")
+                .arg(to.simplified());
+    }
+    return {};
+}
+
 QStringList mailArguments(const MailMessage& mail)
 {
     // Every part is its own argument; nothing passes through a shell.
+    // xdg-email encodes a bare address, subject or body once more (and its
+    // shell reads backslashes in them), but passes a mailto: address on as
+    // it stands: the message goes as one, encoded once here.
     QStringList args{QStringLiteral("--utf8")};
-    if (!mail.subject.isEmpty())
-        args << QStringLiteral("--subject") << mail.subject;
-    if (!mail.body.isEmpty())
-        args << QStringLiteral("--body") << withLineBreaks(mail.body, QStringLiteral("\n"));
     for (const QString& a : mail.attachments)
         args << QStringLiteral("--attach") << a;
-    if (!mail.to.isEmpty())
-        args << QString::fromLatin1(encodedRecipient(mail.to));
+    args << QString::fromLatin1(mailtoUrl(mail).toEncoded());
     return args;
 }
 
@@ -206,7 +221,7 @@ QUrl mailtoUrl(const MailMessage& mail)
                                withLineBreaks(mail.body, QStringLiteral("\r\n")))));
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
-    url.setPath(QString::fromLatin1(encodedRecipient(mail.to)), QUrl::TolerantMode);
+    url.setPath(QString::fromLatin1(encodedRecipients(mail.to)), QUrl::TolerantMode);
     if (!query.isEmpty())
         url.setQuery(query);
     return url;
@@ -250,6 +265,8 @@ QUrl webUrl(const QString& text)
 
 bool Services::composeMail(const MailMessage& mail)
 {
+    if (!mailRecipientProblem(mail.to).isEmpty())
+        return false;
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (!program.isEmpty() && QProcess::startDetached(program, mailArguments(mail)))
         return true;

@@ -27,14 +27,19 @@ struct MailMessage {
     QStringList attachments; // file paths
 };
 
+// Why a recipient text cannot be handed to a mail program, "" when it can:
+// a line break or another control character is no part of an address and
+// could end a header line in the mail program.
+QString mailRecipientProblem(const QString& to);
 // The argument list that hands a message to xdg-email: "--utf8", the
-// subject, body and attachments as option values, and the recipient last.
-// The recipient is percent-encoded (xdg-email pastes it into a mailto:
-// address), so "?", "&" and the like can never add headers, and a leading
-// "-" becomes "%2D" so that it can never be read as an option.
+// attachments as option values, and the whole message last as a mailto:
+// address (mailtoUrl), which xdg-email passes on untouched, so that the
+// recipients, subject and body reach the composer exactly as given.
 QStringList mailArguments(const MailMessage& mail);
-// The same message as a "mailto:" address (no attachments): the recipient
-// as above, subject and body percent-encoded, line breaks as CR LF.
+// The same message as a "mailto:" address (no attachments): the recipients
+// (addresses separated by ",", the blanks around each dropped), subject and
+// body each percent-encoded once, line breaks as CR LF. "?", "&" and the
+// like in an address stay part of it and can never add headers.
 QUrl mailtoUrl(const MailMessage& mail);
 // The mail address a text stands for: a "mailto:" before it is dropped, and
 // the rest goes through mailtoUrl as the recipient, so that "?bcc=..." or
@@ -82,7 +87,8 @@ public:
     virtual bool openUrl(const QUrl& url);
     // Hands a message to the desktop mail composer: xdg-email, or the
     // mailto: address where xdg-email is missing. false when neither could
-    // be started, or when attachments would be lost on the mailto: road.
+    // be started, when attachments would be lost on the mailto: road, or
+    // when the recipient cannot be passed (mailRecipientProblem).
     virtual bool composeMail(const MailMessage& mail);
 
     // Moves an item to the freedesktop Trash; false when it could not.

@@ -232,8 +232,13 @@ bool iCalWindow::makeEvent()
     const QDate date = CalendarControl1->selectedDate();
     const QString timeText = sideFiles::eventTimeText(TimeControl1->time());
     const QString start = platform::longDate(date) + u' ' + timeText;
+    // An event without a title shows as nothing in a calendar: an emptied
+    // title becomes the project's name, as the field showed it at first.
+    QString title = EditField1->text().trimmed();
+    if (title.isEmpty() && myWindow)
+        title = myWindow->windowTitle();
     const BridgeResult made =
-        createNewEvent2({calendar, EditField1->text(), start, eventDesc->toPlainText(), timeText});
+        createNewEvent2({calendar, title, start, eventDesc->toPlainText().trimmed(), timeText});
     if (!made) {
         sidewindows::reportFailure(this, QStringLiteral("The calendar event could not be created."),
                                    made.error);
