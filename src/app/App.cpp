@@ -15,6 +15,7 @@
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
 #include "manager/statusEditWindow.h"
+#include "preferences/DataFolderCare.h"
 #include "preferences/PrefsWindow2.h"
 #include "reports/ReportWindows.h"
 #include "platform/Application.h"
@@ -204,6 +205,8 @@ void App::Event_Open()
     InvoiceWindow2::registerWindow();
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
+    // A move of the data folder stopped before its end is settled first.
+    dataFolderCare::lookForMovedDataFolder();
     // 2. The default project, before the data folder is made sure of.
     openDefaultFile();
     // 3, 4. A data folder that exists.

@@ -1,11 +1,13 @@
 #include "preferences/DataFolderCare.h"
 
 #include "app/App.h"
+#include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "settings/Backup.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
+#include "settings/PrefsFile.h"
 #include "sidewindows/SideWindows.h"
 
 #include "platform/Files.h"
@@ -16,17 +18,27 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace dataFolderCare {
 
 namespace {
 
 const QString kPositionsFileName = QStringLiteral("Hourvane_WindowData");
 
+void stepDone(const QString& step)
+{
+    if (moveStepDone)
+        moveStepDone(step);
+}
+
 } // namespace
 
 std::function<bool(const QString&, const QString&)> renameFolder = [](const QString& from, const QString& to) {
     return QDir().rename(from, to);
 };
+
+std::function<void(const QString&)> moveStepDone;
 
 Place makeBackupFolder(const QString& chosen, const QString& dataFolder)
 {
@@ -115,8 +127,73 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
     return QString();
 }
 
+Record preferencesRecord(const QString& previous, const QString& target)
+{
+    Record record;
+    record.beforeInPlace = QDir::cleanPath(target) != QDir::cleanPath(PrefsModule::defaultDataFolder());
+    record.write = [previous](const QString& folder, QString* error) {
+        const QString was = PrefsModule::gDataFolder;
+        const QString wasDefault = PrefsModule::defaultFile;
+        const QString wasGraphic = PrefsModule::invoiceGraphic;
+        PrefsModule::gDataFolder = folder;
+        followDataFolder(previous, folder);
+        if (PrefsModule::savePrefsOnQuit(error))
+            return true;
+        PrefsModule::gDataFolder = was;
+        PrefsModule::defaultFile = wasDefault;
+        PrefsModule::invoiceGraphic = wasGraphic;
+        return false;
+    };
+    return record;
+}
+
+namespace {
+
+const QString kNotRecordedText =
+    QStringLiteral("The new place of the data folder could not be written to the preferences, so the folder was not "
+                   "moved: %1");
+
+// Writes place as the data folder; false with the reason in move.error.
+bool recordPlace(const Record& record, const QString& place, Move& move)
+{
+    QString error;
+    if (!record.write || record.write(place, &error))
+        return true;
+    move.error = kNotRecordedText.arg(error);
+    return false;
+}
+
+// A move that recorded its new place first and then failed records the
+// old place again.
+void recordBack(const Record& record, const QString& folder, Move& move)
+{
+    if (!record.write || !record.beforeInPlace)
+        return;
+    QString error;
+    if (!record.write(folder, &error))
+        move.error += QStringLiteral("\n\nThe preferences could not be set back to %1: %2").arg(folder, error);
+}
+
+// The old folder, once the new one is recorded: renamed away first, so that
+// a removal cut short leaves no part of the projects under its name.
+void removeOriginal(const QString& folder, Move& move)
+{
+    const QString gone = platform::hiddenName(QFileInfo(folder).path(), QStringLiteral("old"));
+    const bool renamed = QDir().rename(folder, gone);
+    if (renamed)
+        stepDone(QStringLiteral("old set aside"));
+    const QString removing = renamed ? gone : folder;
+    if (!QDir(removing).removeRecursively())
+        move.warning = QStringLiteral("The data folder was copied to its new place, but the old folder could not "
+                                      "be removed completely: %1")
+                           .arg(removing);
+    stepDone(QStringLiteral("old removed"));
+}
+
+} // namespace
+
 Move moveFolder(const QString& folder, const QString& target,
-                const std::function<bool(qint64 done, qint64 total)>& progress)
+                const std::function<bool(qint64 done, qint64 total)>& progress, const Record& record)
 {
     Move move;
     const QString parent = QFileInfo(target).path();
@@ -136,7 +213,24 @@ Move moveFolder(const QString& folder, const QString& target,
         move.error = QStringLiteral("The folder %1 was not found.").arg(parent);
         return move;
     }
+    if (record.beforeInPlace) {
+        if (!recordPlace(record, target, move))
+            return move;
+        stepDone(QStringLiteral("recorded"));
+    }
     if (renameFolder(folder, target)) {
+        stepDone(QStringLiteral("in place"));
+        if (!record.beforeInPlace) {
+            if (!recordPlace(record, target, move)) {
+                if (renameFolder(target, folder))
+                    return move;
+                // It stands at its new place all the same.
+                move.warning = move.error;
+                move.error.clear();
+            } else if (record.write) {
+                stepDone(QStringLiteral("recorded"));
+            }
+        }
         move.moved = true;
         return move;
     }
@@ -146,8 +240,13 @@ Move moveFolder(const QString& folder, const QString& target,
     const qint64 total = fileManagerModule::countItems(folder);
     qint64 done = 0;
     const fileManagerModule::FolderCopy copy = fileManagerModule::copyFolderBeside(
-        folder, parent, QStringLiteral("move"), [&] { return !progress || progress(++done, total); });
+        folder, parent, QStringLiteral("move"), [&] {
+            if (++done == 1)
+                stepDone(QStringLiteral("copying"));
+            return !progress || progress(done, total);
+        });
     const QString making = copy.folder;
+    stepDone(QStringLiteral("copied"));
     QString difference;
     if (making.isEmpty() || !fileManagerModule::sameTree(folder, making, &difference)) {
         if (!making.isEmpty())
@@ -157,33 +256,43 @@ Move moveFolder(const QString& folder, const QString& target,
             move.error = copy.report.failed.isEmpty()
                              ? QStringLiteral("The copy does not match the original at %1.").arg(difference)
                              : QStringLiteral("These items could not be copied:\n%1").arg(someOf(copy.report.failed));
+        recordBack(record, folder, move);
         return move;
     }
     if (!QDir().rename(making, target)) {
         QDir(making).removeRecursively();
         move.error = QStringLiteral("The copy could not be put at %1.").arg(target);
+        recordBack(record, folder, move);
         return move;
+    }
+    stepDone(QStringLiteral("in place"));
+    if (!record.beforeInPlace) {
+        if (!recordPlace(record, target, move)) {
+            // The original is whole and stays the data folder.
+            QDir(target).removeRecursively();
+            return move;
+        }
+        if (record.write)
+            stepDone(QStringLiteral("recorded"));
     }
     move.moved = true;
     move.copied = true;
-    if (!QDir(folder).removeRecursively())
-        move.warning = QStringLiteral("The data folder was copied to its new place, but the old folder could not "
-                                      "be removed completely: %1")
-                           .arg(folder);
+    removeOriginal(folder, move);
     return move;
 }
 
 Move moveFolderReplacing(const QString& folder, const QString& target,
-                         const std::function<bool(qint64 done, qint64 total)>& progress)
+                         const std::function<bool(qint64 done, qint64 total)>& progress, const Record& record)
 {
     Move move;
     if (platform::itemInfo(target).kind != platform::ItemKind::Folder)
-        return moveFolder(folder, target, progress);
+        return moveFolder(folder, target, progress, record);
     if (platform::sameItem(folder, target) || fileManagerModule::isSameOrInside(folder, target)) {
         move.error = QStringLiteral("The data folder lies inside the folder it would replace.");
         return move;
     }
-    // A name the user can find again, should the application stop halfway.
+    // A name the user can find again, should the application stop halfway;
+    // the next start offers to put it back.
     const QString base = target + QStringLiteral(" (replaced");
     QString aside = base + u')';
     for (int n = 2; platform::itemInfo(aside).kind != platform::ItemKind::Missing; ++n)
@@ -192,7 +301,8 @@ Move moveFolderReplacing(const QString& folder, const QString& target,
         move.error = QStringLiteral("The folder %1 could not be set aside.").arg(target);
         return move;
     }
-    move = moveFolder(folder, target, progress);
+    stepDone(QStringLiteral("set aside"));
+    move = moveFolder(folder, target, progress, record);
     if (!move.moved) {
         if (!QDir().rename(aside, target))
             move.error += QStringLiteral("\n\nThe folder that was to be replaced is now %1.").arg(aside);
@@ -204,7 +314,147 @@ Move moveFolderReplacing(const QString& folder, const QString& target,
                                  .arg(aside);
         move.warning = move.warning.isEmpty() ? left : move.warning + QStringLiteral("\n\n") + left;
     }
+    stepDone(QStringLiteral("replaced trashed"));
     return move;
+}
+
+namespace {
+
+bool samePlace(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+
+// Where a data folder stands when it is not at place: Application
+// Support's folder for any other place, the home folder's Dropbox folder's
+// for Application Support's.
+QString otherPlace(const QString& place)
+{
+    const QString local = PrefsModule::defaultDataFolder();
+    if (!samePlace(place, local))
+        return local;
+    return platform::child(platform::child(platform::homeFolder(), QStringLiteral("Dropbox")),
+                           PrefsModule::kDataFolderName);
+}
+
+qsizetype projectCount(const QString& folder)
+{
+    return QFileInfo(folder).isDir() ? qsizetype(projectList::listProjectFiles(folder).size()) : 0;
+}
+
+// The recorded data folder is missing or holds no project while the other
+// place holds projects: the user may take that folder.
+void offerOtherPlace()
+{
+    const QString recorded =
+        PrefsModule::gDataFolder.isEmpty() ? PrefsModule::defaultDataFolder() : PrefsModule::gDataFolder;
+    const bool missing = !QFileInfo(recorded).isDir();
+    if (!missing && !isPositionsPlace(recorded))
+        return;
+    const QString other = otherPlace(recorded);
+    const qsizetype projects = projectCount(other);
+    if (projects == 0)
+        return;
+    const QString shown = QDir::toNativeSeparators(recorded);
+    const int answer = platform::services().ask(
+        nullptr,
+        missing ? QStringLiteral("The data folder \"%1\" was not found.").arg(shown)
+                : QStringLiteral("The data folder \"%1\" holds no projects.").arg(shown),
+        QStringLiteral("A \"Hourvane Projects\" folder with %1 project(s) is in %2. A move of the data folder that "
+                       "was stopped before its end may have left your projects there. Use that folder as the data "
+                       "folder?")
+            .arg(projects)
+            .arg(QDir::toNativeSeparators(QFileInfo(other).path())),
+        {QStringLiteral("Use That Folder"), missing ? QStringLiteral("Not Now") : QStringLiteral("Keep This One")}, 0,
+        1);
+    if (answer != 0)
+        return;
+    PrefsModule::gDataFolder = other;
+    followDataFolder(recorded, other);
+    PrefsModule::dataFolderFound();
+    QString error;
+    if (!PrefsModule::savePrefsOnQuit(&error))
+        platform::services().message(nullptr,
+                                     QStringLiteral("Hourvane uses that folder, but could not write it to its "
+                                                    "preferences; it will ask again at the next start."),
+                                     error);
+}
+
+// The folders a Replace It set aside beside place: "<name> (replaced)",
+// "<name> (replaced 2)" ...
+QStringList setAsideBeside(const QString& place)
+{
+    QStringList found;
+    const QString parent = QFileInfo(place).path();
+    const QString prefix = QFileInfo(place).fileName() + QStringLiteral(" (replaced");
+    for (const QString& name : platform::folderEntries(parent)) {
+        const QString path = platform::child(parent, name);
+        if (name.startsWith(prefix) && name.endsWith(u')') &&
+            platform::itemInfo(path).kind == platform::ItemKind::Folder)
+            found << path;
+    }
+    return found;
+}
+
+void offerSetAside(const QString& place, const QString& aside)
+{
+    const QString name = QFileInfo(place).fileName();
+    const QString where = QDir::toNativeSeparators(QFileInfo(place).path());
+    const QString text = QStringLiteral("The folder \"%1\" is in %2.").arg(QFileInfo(aside).fileName(), where);
+    const platform::ItemKind there = platform::itemInfo(place).kind;
+    const QString data = PrefsModule::gDataFolder;
+    // A copy of the data folder that a stopped move put there without
+    // making it the data folder can give the place back.
+    const bool copyOnly = there == platform::ItemKind::Folder && !samePlace(place, data) &&
+                          !platform::sameItem(place, data) && fileManagerModule::sameTree(place, data);
+    if (there == platform::ItemKind::Missing || copyOnly) {
+        const int answer = platform::services().ask(
+            nullptr, text,
+            QStringLiteral("A move of the data folder set it aside to put the data folder in its place, and was "
+                           "stopped before its end. It holds the \"%1\" folder that stood there (in a Dropbox "
+                           "folder, that of your other computers). Put it back?")
+                .arg(name),
+            {QStringLiteral("Put It Back"), QStringLiteral("Leave It")}, 0, 1);
+        if (answer != 0)
+            return;
+        if (copyOnly && (!platform::moveToTrash(place) || platform::itemInfo(place).kind != platform::ItemKind::Missing)) {
+            platform::services().message(nullptr, QStringLiteral("The folder was not put back."),
+                                         QStringLiteral("%1 could not be moved to the Trash.").arg(place));
+            return;
+        }
+        if (!QDir().rename(aside, place))
+            platform::services().message(nullptr, QStringLiteral("The folder was not put back."),
+                                         QStringLiteral("%1 could not be renamed.").arg(aside));
+        return;
+    }
+    if (!platform::sameItem(place, data)) {
+        platform::services().message(
+            nullptr, text,
+            QStringLiteral("A move of the data folder set it aside and was stopped before its end. It was left as "
+                           "it is."));
+        return;
+    }
+    const int answer = platform::services().ask(
+        nullptr, text,
+        QStringLiteral("A move of the data folder set it aside to replace it with the data folder, which now stands "
+                       "in its place, and was stopped before it went to the Trash. Move it to the Trash now?"),
+        {QStringLiteral("Move to Trash"), QStringLiteral("Leave It")}, 1, 1);
+    if (answer == 0 && !platform::moveToTrash(aside))
+        platform::services().message(nullptr, QStringLiteral("%1 could not be moved to the Trash.").arg(aside));
+}
+
+} // namespace
+
+void lookForMovedDataFolder()
+{
+    const QString recorded = PrefsModule::gDataFolder;
+    offerOtherPlace();
+    QStringList places;
+    for (const QString& place : {recorded, PrefsModule::gDataFolder, PrefsModule::defaultDataFolder(),
+                                 otherPlace(PrefsModule::defaultDataFolder())})
+        if (!place.isEmpty() && std::none_of(places.begin(), places.end(),
+                                             [&](const QString& p) { return samePlace(p, place); }))
+            places << place;
+    for (const QString& place : places)
+        for (const QString& aside : setAsideBeside(place))
+            offerSetAside(place, aside);
 }
 
 bool isPositionsPlace(const QString& folder)

@@ -73,6 +73,11 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
 // How a folder is renamed; tests replace it to play a move between two
 // file systems (where a rename cannot work).
 extern std::function<bool(const QString& from, const QString& to)> renameFolder;
+// Told of each step of a move as it is done ("set aside", "copying",
+// "copied", "in place", "recorded", "old set aside", "old removed",
+// "replaced trashed"); tests take a picture of the disk there to play the
+// application being stopped at that moment.
+extern std::function<void(const QString& step)> moveStepDone;
 
 struct Move {
     bool moved = false;     // the folder now stands at its new place
@@ -81,24 +86,61 @@ struct Move {
     QString error;          // why it was not moved
     QString warning;        // moved, but the original could not be removed completely
 };
+
+// How a move of the data folder is made lasting: write(folder) records
+// folder as the data folder where the next start reads it (false, with
+// *error, when it could not). The move is only done once the new place is
+// recorded, and the old folder is removed only after that. A start finds a
+// recorded folder that is missing or holds no project and looks for the
+// projects at the other place (lookForMovedDataFolder); it can always work
+// out Application Support's folder from any other, so the record never
+// names Application Support's folder before the data stand in it: towards
+// it the new place is recorded once the folder stands there, towards any
+// other place before the folder takes it.
+struct Record {
+    std::function<bool(const QString& folder, QString* error)> write;
+    bool beforeInPlace = false;
+};
+// The record of the data folder's place in the preferences file, for a
+// move of the data folder from previous to target.
+Record preferencesRecord(const QString& previous, const QString& target);
+
 // Moves folder to target (its full new path, which must not exist): a
 // rename where the two places share a file system; else the folder is
 // copied beside target under a hidden name, the copy is compared with the
-// original item by item, put in place, and only then is the original
-// removed. Until the copy is in place the original is untouched; a copy
-// that fails or is cancelled is removed again.
+// original item by item and put in place. Until the copy is in place the
+// original is untouched; a copy that fails or is cancelled is removed
+// again. The new place is recorded (record, when given) and only then is
+// the original removed: it is first renamed to a hidden name, so that a
+// removal cut short never leaves a part of the projects under the data
+// folder's name. A record that cannot be written undoes the move.
 // progress(done, total) is told of each item copied; false cancels.
 Move moveFolder(const QString& folder, const QString& target,
-                const std::function<bool(qint64 done, qint64 total)>& progress = {});
+                const std::function<bool(qint64 done, qint64 total)>& progress = {}, const Record& record = {});
 
 // Moves folder to target, where another folder stands that the user chose
 // to replace: that folder is set aside under a name of its own beside
 // target ("Hourvane Projects (replaced)"), the move is made, and only once
 // it has succeeded does the set-aside folder go to the Trash. A move that
 // fails or is cancelled puts it back: both folders are then where they
-// were.
+// were. A start that finds a folder set aside puts it back, with the
+// user's leave (lookForMovedDataFolder).
 Move moveFolderReplacing(const QString& folder, const QString& target,
-                         const std::function<bool(qint64 done, qint64 total)>& progress = {});
+                         const std::function<bool(qint64 done, qint64 total)>& progress = {},
+                         const Record& record = {});
+
+// At start-up, before anything reads the data folder or backs it up: a
+// move of the data folder that was stopped before its end is found and
+// the user asked what to do. When the folder the preferences name is
+// missing or holds no project while a "Hourvane Projects" with projects
+// stands at the other place (Application Support's, or the Dropbox
+// folder's in the home folder), the user is told and may use that folder
+// (recorded at once). A folder a move set aside ("Hourvane Projects
+// (replaced)") beside either place is named: when its place is free, or
+// holds only a copy of the data folder that the move did not finish, the
+// user may put it back; when the moved data folder stands there, the user
+// may send it to the Trash as the move would have.
+void lookForMovedDataFolder();
 
 // True when a folder holds nothing but the stored window positions (the
 // place that keeps them in Application Support while the data folder

@@ -323,10 +323,12 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
                 progress = std::make_unique<platform::ProgressWindow>(this, QStringLiteral("Moving the data folder..."));
             return progress->step(done, total);
         };
-        // The folder being replaced goes to the Trash only once the move
-        // has worked.
-        move = replace ? dataFolderCare::moveFolderReplacing(previous, target, step)
-                       : dataFolderCare::moveFolder(previous, target, step);
+        // The preferences name the new place before the old folder goes,
+        // and the folder being replaced goes to the Trash only once the
+        // move has worked.
+        const dataFolderCare::Record record = dataFolderCare::preferencesRecord(previous, target);
+        move = replace ? dataFolderCare::moveFolderReplacing(previous, target, step, record)
+                       : dataFolderCare::moveFolder(previous, target, step, record);
     }
     busy_ = false;
     if (!move.moved) {

@@ -524,6 +524,8 @@ bool prefsReadFailed() { return gReadFailed; }
 
 bool dataFolderWasMissing() { return gDataFolderMissing; }
 
+void dataFolderFound() { gDataFolderMissing = false; }
+
 void resetPrefsFileState()
 {
     gReadFailed = false;

@@ -136,6 +136,9 @@ bool prefsReadFailed();
 // it (or was made again, empty), and a backup of it would replace the last
 // copy of the user's projects.
 bool dataFolderWasMissing();
+// The start found the data folder elsewhere and the user took it: the
+// folder in use is the user's, no stand-in.
+void dataFolderFound();
 void resetPrefsFileState();
 
 } // namespace PrefsModule
