@@ -13,6 +13,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 class FakeServices : public platform::Services {
 public:
     QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
@@ -28,6 +30,9 @@ public:
     bool openUrlFails = false;       // openUrl() reports failure (still recorded)
     QStringList trashed;
     bool trashFails = false;
+    // Called once an item is in the Trash (with its former path): a test
+    // may stop the road there by throwing, as a crash right after would.
+    std::function<void(const QString&)> afterTrash;
     QString clipboard;
     QImage clipboardImage;
     QStringList colorPrompts;        // every chooseColor() prompt, in order

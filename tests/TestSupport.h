@@ -50,4 +50,19 @@ private:
     qint64 savedCurrent_ = -1;
 };
 
+// Stops a road of the application at one of its steps, as a crash would
+// stop it there: a step that platform::replaceStep names ("ready", "aside",
+// "swapped", "placed", "trashed"), or "after trash" (right after an item
+// went to the Trash). The road throws Stopped at that step; a step it does
+// not take never stops it. The seams are cleared when this goes.
+struct Stopped {};
+inline const QStringList kStopSteps{"ready", "aside", "swapped", "placed", "trashed", "after trash"};
+class StopAt {
+public:
+    explicit StopAt(const QString& step);
+    ~StopAt();
+    StopAt(const StopAt&) = delete;
+    StopAt& operator=(const StopAt&) = delete;
+};
+
 } // namespace testsupport

@@ -20,6 +20,7 @@
 #include "platform/Windows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,16 @@ protected:
     void TearDown() override { statusRewrite::beforeProjectRewrite = nullptr; }
 
     projclientmanager* openManager() { return platform::single<projclientmanager>(); }
+    // The overdue rule on at 30 days, and a project whose invoice is older.
+    static Fixture lateWithTheOverdueRuleOn()
+    {
+        PrefsModule::gSetOverdue = true;
+        PrefsModule::gOverdueInterval = 30;
+        Fixture late;
+        late.status = QStringLiteral("Invoice Sent");
+        late.statusDate = daysBack(31);
+        return late;
+    }
 
     QString folder;
     QList<statusRewrite::StatusChange> reported;
@@ -216,11 +227,7 @@ TEST(ManagerOverdue, RuleCountsWholeDaysAndOnlyDates)
 
 TEST_F(ManagerTest, OverdueRuleRewritesEachLateProjectOnce)
 {
-    PrefsModule::gSetOverdue = true;
-    PrefsModule::gOverdueInterval = 30;
-    Fixture late;
-    late.status = QStringLiteral("Invoice Sent");
-    late.statusDate = daysBack(31);
+    const Fixture late = lateWithTheOverdueRuleOn();
     Fixture recent = late;
     recent.statusDate = daysBack(29);
     const QString a = writeProject(folder, QStringLiteral("Acme - Logo"), late);
@@ -245,6 +252,33 @@ TEST_F(ManagerTest, OverdueRuleRewritesEachLateProjectOnce)
 
     m->loadList();
     EXPECT_EQ(reported.size(), 2); // already Overdue: not written again
+}
+
+TEST_F(ManagerTest, TheOverdueRuleKeepsTheFilesTimeAndAStatusTheUserSetsRenewsIt)
+{
+    const Fixture late = lateWithTheOverdueRuleOn();
+    const QString plain = writeProject(folder, QStringLiteral("Acme - Logo"), late);
+    // A project reached through a link: the file behind it keeps its time.
+    const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("elsewhere"));
+    const QString behind = writeProject(elsewhere, QStringLiteral("Core - App"), late);
+    ASSERT_TRUE(QFile::link(behind, folder + "/Core - App"));
+    const qint64 then = QDateTime(QDate(2026, 11, 2), QTime(8, 15), Qt::UTC).toMSecsSinceEpoch();
+    for (const QString& file : {plain, behind})
+        ASSERT_TRUE(platform::setModified(file, then));
+
+    projclientmanager* m = openManager();
+    for (const QString& file : {plain, behind}) {
+        SCOPED_TRACE(qPrintable(file));
+        EXPECT_EQ(statusLineOf(file), "Overdue");
+        EXPECT_EQ(platform::itemInfo(file).modified, then);
+    }
+
+    // The user's own choice is a change: it gets the time it was made.
+    ASSERT_EQ(m->ListBox1->Cell(0, 0), "Acme - Logo");
+    m->ListBox1->ListIndex(0);
+    m->modifyStatus(QStringLiteral("Paid"));
+    EXPECT_EQ(statusLineOf(plain), "Paid");
+    EXPECT_GT(platform::itemInfo(plain).modified, then);
 }
 
 // ---- sorting --------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -148,6 +150,50 @@ TEST(Files, AFailedWriteLeavesTheOldFileWholeAndSaysWhy)
     QDir().mkpath(dir + QStringLiteral("/folder"));
     EXPECT_FALSE(writeText(dir + QStringLiteral("/folder"), QStringLiteral("x"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("folder"))) << error.toStdString();
+}
+
+TEST(Files, ACopyCutShortPartWayGivesTheSystemsReason)
+{
+    const QString dir = testsupport::makeTempFolder(QStringLiteral("copycut"));
+    const QString source = dir + QStringLiteral("/big");
+    testsupport::writeFile(source, QByteArray(64 * 1024, 'z'));
+    const std::function<qint64(int, const char*, qint64)> realWrite = writeSome;
+    struct Case {
+        const char* what;
+        std::function<QString()> copy; // the reason the copy gave
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a disk that fills up after part of a chunk",
+         [&] {
+             int calls = 0;
+             writeSome = [&](int fd, const char* data, qint64 size) -> qint64 {
+                 if (++calls == 1)
+                     return realWrite(fd, data, size / 2);
+                 errno = ENOSPC;
+                 return -1;
+             };
+             QString error;
+             EXPECT_FALSE(copyFileBytes(source, dir + QStringLiteral("/full"), &error));
+             writeSome = realWrite;
+             return error;
+         },
+         QString::fromLocal8Bit(std::strerror(ENOSPC))},
+        {"the file size limit reached part-way",
+         [&] {
+             testsupport::FileSizeLimit limit(16 * 1024);
+             QString error;
+             EXPECT_FALSE(copyFileBytes(source, dir + QStringLiteral("/limited"), &error));
+             return error;
+         },
+         QString::fromLocal8Bit(std::strerror(EFBIG))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.copy(), c.reason);
+    }
+    // Nothing of the cut copies is left.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("big")});
 }
 
 TEST(Files, SpecialFoldersLieInTheTestHome)

@@ -41,6 +41,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 using testsupport::tree;
@@ -439,6 +441,16 @@ protected:
         return root + "/disk/Hourvane4 Backup";
     }
 
+    // A backup made without the window; its copy.
+    QString backedUp()
+    {
+        const QString folder = root + "/disk/Hourvane4 Backup";
+        QDir().mkpath(folder);
+        PrefsModule::gBackupFolder = folder;
+        EXPECT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
+        return folder + "/Hourvane Projects";
+    }
+
     QString root, data;
 };
 
@@ -543,7 +555,8 @@ TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
     EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
     EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
     EXPECT_EQ(testsupport::readFile(data + "/Cat - New"), "new");
-    EXPECT_EQ(timeOf(data + "/Bob - Roof"), kOld.toMSecsSinceEpoch());
+    // Restored files take the time of the restore.
+    EXPECT_GT(timeOf(data + "/Bob - Roof"), kNew.toMSecsSinceEpoch());
     // The question named the file it would replace.
     ASSERT_EQ(fakeServices().questions.size(), 2);
     EXPECT_FALSE(holdsLeftovers(root));
@@ -659,6 +672,68 @@ TEST_F(BackupPageTest, ADataFolderOfAnotherNameOrReachedThroughALinkIsBackedUpAn
         closeAndDelete(w);
         fakeServices().messages.clear();
     }
+}
+
+TEST_F(BackupPageTest, RestoringOneFileStoppedAtAnyStepNeverLeavesTheProjectOnlyInTheTrash)
+{
+    const QString copy = backedUp();
+    ASSERT_TRUE(QFileInfo(copy).isDir());
+    const QString trash = testsupport::homeFolder() + "/FakeTrash";
+    for (const QString& step : testsupport::kStopSteps) {
+        SCOPED_TRACE(qPrintable(step));
+        QDir(trash).removeRecursively();
+        put(data + "/Acme - Site", "changed since");
+        try {
+            const testsupport::StopAt stop(step);
+            dataFolderCare::restoreOne(copy + "/Acme - Site", copy, data);
+        } catch (const testsupport::Stopped&) {
+        }
+        // The project is in the data folder, whole: the backup's version or
+        // the one it replaces, which then is in the Trash or kept aside.
+        const QByteArray now = testsupport::readFile(data + "/Acme - Site");
+        EXPECT_TRUE(now == "site" || now == "changed since") << now.constData();
+        if (now == "site") {
+            bool kept = testsupport::readFile(trash + "/Acme - Site") == "changed since";
+            for (const QString& name : platform::folderEntries(data))
+                if (name.startsWith(".hourvane-copy-"))
+                    kept = kept || testsupport::readFile(data + "/" + name + "/Acme - Site") == "changed since";
+            EXPECT_TRUE(kept);
+        }
+        // And nothing else took the project's place in the list.
+        EXPECT_EQ(QDir(data).entryList(QDir::Files), (QStringList{"Acme - Site", "Bob - Roof",
+                                                                  "Hourvane Client Data"}));
+    }
+}
+
+TEST_F(BackupPageTest, ARestoredFileWinsTheNextSynchronisationAgainstAnOlderBadEdit)
+{
+    // The backup holds the good version; since then a bad edit came from the
+    // other computer by a synchronisation, to both folders.
+    const QString copy = backedUp();
+    ASSERT_TRUE(QFileInfo(copy).isDir());
+    const QString other = root + "/laptop/Hourvane Projects";
+    struct Case {
+        const char* how;
+        std::function<void()> restore;
+    };
+    const Case cases[] = {
+        {"one file", [&] { EXPECT_EQ(dataFolderCare::restoreOne(copy + "/Acme - Site", copy, data), QString()); }},
+        {"all projects", [&] { EXPECT_TRUE(dataFolderCare::restoreAll(copy, data).ok()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        put(data + "/Acme - Site", "bad edit", kNew);
+        put(other + "/Acme - Site", "bad edit", kNew);
+        c.restore();
+        ASSERT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
+
+        const folderSync::Report report = folderSync::synchronize(data, other);
+        EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+        EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
+        EXPECT_EQ(testsupport::readFile(other + "/Acme - Site"), "site");
+    }
+    // The synchronisation's own copies keep their times.
+    EXPECT_EQ(timeOf(other + "/Bob - Roof"), timeOf(data + "/Bob - Roof"));
 }
 
 TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)

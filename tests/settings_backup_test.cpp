@@ -17,6 +17,10 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 using Globals::BackupResult;
 
 namespace {
@@ -91,8 +95,15 @@ TEST_F(SettingsBackup, SecondBackupReplacesTheFirst)
     QFile::remove(data + "/Bob - Roof");
     testsupport::writeFile(data + "/Acme - Site", "project 1, changed");
 
+    const QStringList first = tree(copy());
     ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
-    EXPECT_EQ(fakeServices().trashed, QStringList{copy()});
+    // The first copy is in the Trash under its own name, once the second
+    // stood in its place.
+    ASSERT_EQ(fakeServices().trashed.size(), 1);
+    EXPECT_EQ(QFileInfo(fakeServices().trashed[0]).fileName(), "Hourvane Projects");
+    EXPECT_EQ(tree(testsupport::homeFolder() + "/FakeTrash/Hourvane Projects"), first);
+    EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Hourvane Projects"});
     EXPECT_FALSE(QFileInfo::exists(copy() + "/Bob - Roof"));
     EXPECT_EQ(tree(copy()), tree(data));
 }
@@ -150,7 +161,11 @@ TEST_F(SettingsBackup, ADataFolderReachedThroughALinkIsCopiedWithItsFiles)
         EXPECT_EQ(tree(copy()), before);
     }
     EXPECT_EQ(platform::linkText(copy() + "/notes link"), "Project Notes");
-    EXPECT_EQ(fakeServices().trashed, (QStringList{copy(), copy()}));
+    ASSERT_EQ(fakeServices().trashed.size(), 2);
+    for (const QString& trashed : fakeServices().trashed)
+        EXPECT_EQ(QFileInfo(trashed).fileName(), "Hourvane Projects");
+    EXPECT_EQ(platform::itemInfo(testsupport::homeFolder() + "/FakeTrash/Hourvane Projects").kind,
+              platform::ItemKind::Link);
     EXPECT_EQ(tree(data), before);
 }
 
@@ -391,4 +406,141 @@ TEST_F(SettingsBackup, CopyNeverFollowsLinksOrCopiesIntoItself)
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(QDir(data + "/Empty Folder").isEmpty());
     EXPECT_FALSE(fileManagerModule::copyAnyItem(data + "/missing", dest));
+}
+
+// ---- a backup stopped part-way, and a data folder that lost its projects -------------------
+
+namespace {
+
+// True when a whole copy of the tree is in the fake Trash as "Hourvane
+// Projects", or kept in a hidden folder in the making in folder (under its
+// own name or as a folder of its own).
+bool oldCopyKept(const QStringList& copyTree, const QString& folder)
+{
+    const QString trash = testsupport::homeFolder() + "/FakeTrash";
+    QStringList places{trash + "/Hourvane Projects"};
+    for (const QString& name : platform::folderEntries(folder))
+        if (name.startsWith(".hourvane-"))
+            places << folder + "/" + name << folder + "/" + name + "/Hourvane Projects";
+    for (const QString& place : places)
+        if (QFileInfo(place).isDir() && tree(place) == copyTree)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(SettingsBackup, StoppedAtAnyStepTheBackupFolderHoldsACompleteCopy)
+{
+    for (const QString& step : testsupport::kStopSteps) {
+        SCOPED_TRACE(qPrintable(step));
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
+        QDir(testsupport::homeFolder() + "/FakeTrash").removeRecursively();
+        testsupport::writeFile(data + "/Acme - Site", "project 1");
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        const QStringList before = tree(copy());
+        testsupport::writeFile(data + "/Acme - Site", "project 1, changed");
+        const QStringList after = tree(data);
+
+        bool stopped = false;
+        try {
+            const testsupport::StopAt stop(step);
+            Globals::doBackup();
+        } catch (const testsupport::Stopped&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(stopped || step == "swapped" || step == "aside");
+        // "Hourvane Projects" is always a whole copy, the old or the new;
+        // the old one is in the Trash only once the new one stands there.
+        const QStringList now = tree(copy());
+        EXPECT_TRUE(now == before || now == after) << qPrintable(now.join('\n'));
+        if (now == after)
+            EXPECT_TRUE(oldCopyKept(before, backup));
+        // The next backup is made as always.
+        fakeServices().messages.clear();
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(tree(copy()), after);
+    }
+}
+
+TEST_F(SettingsBackup, ADataFolderThatLostMostOfItsProjectsAsksBeforeTheOldCopyGoes)
+{
+    testsupport::writeFile(data + "/Cat - Shed", "project 3");
+    testsupport::writeFile(data + "/Dan - Deck", "project 4");
+    const QStringList projects{"Acme - Site", "Bob - Roof", "Cat - Shed", "Dan - Deck"};
+    struct Case {
+        int left;     // projects left in the data folder
+        int answer;   // -1: none scripted (the default button)
+        bool asked;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {4, -1, false, true}, {2, -1, false, true}, // half of them: no question
+        {1, -1, true, false}, {0, -1, true, false}, // under half, none: kept by default
+        {0, 1, true, false},                        // "Keep the Old Copy"
+        {1, 0, true, true},                         // "Back Up Anyway"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.left << " left, answer " << c.answer);
+        for (int i = 0; i < projects.size(); ++i)
+            testsupport::writeFile(data + "/" + projects[i], "project");
+        Globals::gBackupMessageOff = true;
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        const QStringList full = tree(copy());
+        for (int i = c.left; i < projects.size(); ++i)
+            QFile::remove(data + "/" + projects[i]);
+        fakeServices().questions.clear();
+        fakeServices().trashed.clear();
+        if (c.answer >= 0)
+            fakeServices().answers << c.answer;
+
+        const BackupResult result = Globals::doBackup();
+        EXPECT_EQ(fakeServices().questions,
+                  c.asked ? QStringList{Globals::kBackupFewerProjectsQuestion} : QStringList{});
+        EXPECT_EQ(result, c.replaced ? BackupResult::Done : BackupResult::Kept);
+        EXPECT_EQ(tree(copy()), c.replaced ? tree(data) : full);
+        EXPECT_EQ(fakeServices().trashed.isEmpty(), !c.replaced);
+        fakeServices().answers.clear();
+    }
+}
+
+TEST_F(SettingsBackup, AtStartAFolderThatLostItsProjectsKeepsTheOldCopyAndSaysWhy)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QStringList full = tree(copy());
+    fakeServices().messages.clear();
+    QFile::remove(data + "/Acme - Site");
+    QFile::remove(data + "/Bob - Roof");
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gLastBackUp = 0;
+
+    Globals::checkForScheduledBackup();
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupFewerProjectsKeptText.arg(0).arg(2)});
+    EXPECT_EQ(tree(copy()), full);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    // Not counted as a backup: the next start looks again.
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+}
+
+TEST_F(SettingsBackup, AFullDiskIsToldWithTheSystemsReason)
+{
+    const std::function<qint64(int, const char*, qint64)> realWrite = platform::writeSome;
+    // The disk fills up part-way through the first file written.
+    bool full = false;
+    platform::writeSome = [&](int fd, const char* bytes, qint64 size) -> qint64 {
+        if (full) {
+            errno = ENOSPC;
+            return -1;
+        }
+        full = true;
+        return realWrite(fd, bytes, std::max<qint64>(1, size / 2));
+    };
+    const BackupResult result = Globals::doBackup();
+    platform::writeSome = realWrite;
+    EXPECT_EQ(result, BackupResult::Failed);
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].endsWith(": " + QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << qPrintable(fakeServices().messages[0]);
 }

@@ -33,6 +33,8 @@ bool FakeServices::moveToTrash(const QString& path)
     if (!QDir().rename(path, target))
         return false;
     trashed << path;
+    if (afterTrash)
+        afterTrash(path);
     return true;
 }
 
@@ -141,6 +143,27 @@ FileSizeLimit::~FileSizeLimit()
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(savedCurrent_);
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+StopAt::StopAt(const QString& step)
+{
+    if (step == QLatin1String("after trash"))
+        fakeServices().afterTrash = [](const QString&) { throw Stopped{}; };
+    else
+        platform::replaceStep = [step](const QString& reached) {
+            if (reached == step)
+                throw Stopped{};
+        };
+}
+
+StopAt::~StopAt()
+{
+    fakeServices().afterTrash = nullptr;
+    platform::replaceStep = nullptr;
 }
 
 } // namespace testsupport

@@ -36,11 +36,19 @@ std::optional<QStringList> readFile(const QString& path)
     return lines;
 }
 
-Result write(const QString& path, const QStringList& lines, const StatusChange& change, QString* error)
+Result write(const QString& path, const QStringList& lines, const StatusChange& change, QString* error,
+             platform::FileTime time = platform::FileTime::Now)
 {
     if (beforeProjectRewrite)
         beforeProjectRewrite(change);
-    return platform::writeLines(path, lines, error) ? Result::Rewritten : Result::WriteFailed;
+    // The file written: a link is written through to its file.
+    const QString written = QFileInfo(path).canonicalFilePath();
+    const qint64 modified = platform::itemInfo(written).modified;
+    if (!platform::writeLines(path, lines, error))
+        return Result::WriteFailed;
+    if (time == platform::FileTime::Kept && !written.isEmpty())
+        platform::setModified(written, modified);
+    return Result::Rewritten;
 }
 
 } // namespace
@@ -67,7 +75,7 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
 }
 
 Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate,
-                     QString* error)
+                     QString* error, platform::FileTime time)
 {
     const std::optional<QStringList> lines = readFile(path);
     if (!lines)
@@ -75,7 +83,7 @@ Result rewriteStatus(const QString& path, const QString& status, const QString& 
     const std::optional<QStringList> out = withStatus(*lines, status, statusDate);
     if (!out)
         return Result::NoFooter;
-    return write(path, *out, {path, status, statusDate}, error);
+    return write(path, *out, {path, status, statusDate}, error, time);
 }
 
 std::optional<QString> renamedStatus(const QString& statusLine,

@@ -25,6 +25,7 @@
 // it.
 
 #include "manager/ProjectList.h"
+#include "platform/Files.h"
 
 #include <QDate>
 #include <QString>
@@ -59,9 +60,13 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
                                       const QString& statusDate = QString());
 
 // Gives the file the status (and the status date, unless empty). On
-// WriteFailed, *error says why.
+// WriteFailed, *error says why. A status the user sets gives the file a
+// new time (FileTime::Now); the overdue rule's own rewrite keeps the time
+// the file had (FileTime::Kept), so that a change made to the project
+// elsewhere stays the newer one when the folders are synchronised.
 Result rewriteStatus(const QString& path, const QString& status,
-                     const QString& statusDate = QString(), QString* error = nullptr);
+                     const QString& statusDate = QString(), QString* error = nullptr,
+                     platform::FileTime time = platform::FileTime::Now);
 
 // The renaming of the status names carried into a status line: the current
 // name of the first status whose previous name the line equals (letter case

@@ -446,10 +446,11 @@ void projclientmanager::loadList()
             if (!r.picture.isEmpty())
                 ListBox1->RowPicture(ListBox1->LastIndex(), platform::picture(r.picture));
             if (r.overdue) {
-                // This project alone is marked: its file gets the Overdue name.
+                // This project alone is marked: its file gets the Overdue name,
+                // and keeps its time, as the user changed nothing.
                 QString error;
-                if (statusRewrite::rewriteStatus(r.path, options.names[projectList::Overdue], QString(), &error) ==
-                    statusRewrite::Result::WriteFailed)
+                if (statusRewrite::rewriteStatus(r.path, options.names[projectList::Overdue], QString(), &error,
+                                                 platform::FileTime::Kept) == statusRewrite::Result::WriteFailed)
                     failed << rewriteFailure(r.path, error);
                 lastOverdue = ListBox1->LastIndex();
             }

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <cstring>
 #include <fcntl.h>
@@ -514,8 +515,17 @@ bool copyFileBytes(const QString& source, const QString& target, QString* error,
                 return fail(in.errorString());
             break;
         }
-        if (out.write(chunk) != chunk.size())
-            return fail(out.errorString());
+        // Written piece by piece until the chunk is whole: a write cut short
+        // (a disk full part-way) is followed by one that fails with the
+        // system's reason, which is the one told.
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 n = writeSome(out.handle(), chunk.constData() + done, chunk.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return fail(n < 0 ? systemError(errno) : writeFailure(0));
+            done += n;
+        }
     }
     // On the disk before the copy can take the original's place.
     if (toDisk && ::fsync(out.handle()) != 0)
@@ -558,18 +568,37 @@ QString linkText(const QString& path)
     return readLinkBytes(path, text) ? QFile::decodeName(text) : QString();
 }
 
-bool setModified(const QString& path, qint64 msecs)
+namespace {
+
+// Sets an item's modification time (a link's own), its access time left.
+bool setModifiedTime(const QString& path, const struct timespec& modified)
 {
     struct timespec times[2];
     times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT; // the access time stays
-    times[1].tv_sec = time_t(msecs / 1000);
-    times[1].tv_nsec = long(msecs % 1000) * 1000000;
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_sec -= 1;
-        times[1].tv_nsec += 1000000000;
-    }
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = modified;
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+bool setModified(const QString& path, qint64 msecs)
+{
+    struct timespec modified {};
+    modified.tv_sec = time_t(msecs / 1000);
+    modified.tv_nsec = long(msecs % 1000) * 1000000;
+    if (modified.tv_nsec < 0) {
+        modified.tv_sec -= 1;
+        modified.tv_nsec += 1000000000;
+    }
+    return setModifiedTime(path, modified);
+}
+
+bool setModifiedNow(const QString& path)
+{
+    struct timespec modified {};
+    modified.tv_nsec = UTIME_NOW;
+    return setModifiedTime(path, modified);
 }
 
 bool sameItem(const QString& a, const QString& b)
@@ -613,17 +642,123 @@ bool replaceWith(const QString& copy, const QString& target, QString* error)
     return true;
 }
 
-bool copyItemReplacing(const QString& source, const QString& target, QString* error)
+bool copyItemReplacing(const QString& source, const QString& target, QString* error, FileTime time)
 {
     const bool replacing = itemInfo(target).kind != ItemKind::Missing;
     const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing);
     if (copy.isEmpty())
         return false;
+    if (time == FileTime::Now)
+        setModifiedNow(copy);
     if (!replaceWith(copy, target, error)) {
         QFile::remove(copy);
         return false;
     }
     return true;
 }
+
+std::function<void(const QString& step)> replaceStep;
+
+namespace {
+
+void reached(const QString& step)
+{
+    if (replaceStep)
+        replaceStep(step);
+}
+
+// Puts the item at from in the place of the item at to, which is kept
+// at keep (a free name in a folder of the same file system). A file is
+// hard-linked at keep and then replaced in one rename; a folder is
+// swapped with it in one step and then moved to keep. Where the system
+// can do neither, the old item is moved to keep first, and put back should
+// the new one fail to take its place. keep is where the old item ended up;
+// false (with the errno in err) when nothing changed.
+bool putInPlace(const QString& from, const QString& to, QString& keep, bool folders, int& err)
+{
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);
+    const QByteArray keepName = QFile::encodeName(keep);
+    if (!folders && ::linkat(AT_FDCWD, toName.constData(), AT_FDCWD, keepName.constData(), 0) == 0) {
+        reached(QStringLiteral("aside"));
+        if (::rename(fromName.constData(), toName.constData()) == 0)
+            return true;
+        err = errno;
+        ::unlink(keepName.constData());
+        return false;
+    }
+    if (folders &&
+        ::renameat2(AT_FDCWD, fromName.constData(), AT_FDCWD, toName.constData(), RENAME_EXCHANGE) == 0) {
+        reached(QStringLiteral("swapped"));
+        if (::rename(fromName.constData(), keepName.constData()) != 0)
+            keep = from; // the old item stays under the new one's name in the making
+        return true;
+    }
+    if (::rename(toName.constData(), keepName.constData()) != 0) {
+        err = errno;
+        return false;
+    }
+    reached(QStringLiteral("aside"));
+    if (::rename(fromName.constData(), toName.constData()) == 0)
+        return true;
+    err = errno;
+    ::rename(keepName.constData(), toName.constData());
+    return false;
+}
+
+} // namespace
+
+Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
+{
+    Replacement result;
+    reached(QStringLiteral("ready"));
+    const ItemKind there = itemInfo(target).kind;
+    if (there == ItemKind::Missing) {
+        if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(target).constData()) != 0) {
+            result.error = systemError(errno);
+            return result;
+        }
+        reached(QStringLiteral("placed"));
+        result.placed = true;
+        return result;
+    }
+    // The old item waits, under its own name, in a hidden folder beside
+    // target, so that it reaches the Trash under that name.
+    const QString aside = hiddenName(QFileInfo(target).path(), QStringLiteral("copy"));
+    if (!QDir().mkdir(aside)) {
+        result.error = QStringLiteral("no folder could be made beside %1").arg(target);
+        return result;
+    }
+    const bool folders = itemInfo(made).kind == ItemKind::Folder || there == ItemKind::Folder;
+    QString kept = child(aside, QFileInfo(target).fileName());
+    int err = 0;
+    if (!putInPlace(made, target, kept, folders, err)) {
+        QDir().rmdir(aside);
+        result.error = systemError(err);
+        return result;
+    }
+    reached(QStringLiteral("placed"));
+    if (moveToTrash(kept) && itemInfo(kept).kind == ItemKind::Missing) {
+        reached(QStringLiteral("trashed"));
+        QDir().rmdir(aside);
+        result.placed = true;
+        return result;
+    }
+    // The old item stays where it was, and the new one goes back to made.
+    QString back = made;
+    if (putInPlace(kept, target, back, folders, err)) {
+        QDir().rmdir(aside);
+        result.trashFailed = true;
+        result.error = QStringLiteral("the item it replaces could not be moved to the Trash");
+        return result;
+    }
+    // Not put back: the new item stays, the old one is kept aside.
+    result.placed = true;
+    return result;
+}
+
+std::function<qint64(int fd, const char* data, qint64 size)> writeSome = [](int fd, const char* data, qint64 size) {
+    return qint64(::write(fd, data, size_t(size)));
+};
 
 } // namespace platform

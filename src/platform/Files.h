@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 
 // Special folders. Application Support is the generic data location
@@ -142,8 +144,39 @@ bool copyFileBytes(const QString& source, const QString& target, QString* error 
 // what it was or the copy, never a mixture. Replaces a file or a link, never
 // a folder.
 bool replaceWith(const QString& copy, const QString& target, QString* error = nullptr);
+// The time a copy is given: its original's (Kept), or the time it is made
+// (Now), for a copy that is to count as the newest version.
+enum class FileTime { Kept, Now };
 // copyBeside into target's folder, then replaceWith target (on the disk
 // first only when an item is replaced).
-bool copyItemReplacing(const QString& source, const QString& target, QString* error = nullptr);
+bool copyItemReplacing(const QString& source, const QString& target, QString* error = nullptr,
+                       FileTime time = FileTime::Kept);
+// Sets the modification time of an item (a link itself) to the present.
+bool setModifiedNow(const QString& path);
+
+// Puts a complete new item (file, link or folder, made beside target in
+// its folder) at target, and only then sends the item that stood there to
+// the Trash, under its own name. Stopped at any moment, target holds the
+// old item or the new one, and an old item that has left target is kept in
+// a hidden folder of target's folder (hiddenName "copy") until it is in
+// the Trash: a file is replaced in one step, a folder is swapped with it
+// in one step where the file system can (else the old one is set aside
+// first). When the old item cannot go to the Trash, everything is put back:
+// target holds the old item and made the new one again (trashFailed).
+struct Replacement {
+    bool placed = false;      // made stands at target, the old item is in the Trash
+    bool trashFailed = false; // put back, because the old item could not go to the Trash
+    QString error;            // why not placed
+};
+Replacement replaceSendingOldToTrash(const QString& made, const QString& target);
+
+// Seams for tests. replaceStep is called at each step of
+// replaceSendingOldToTrash ("ready": nothing moved yet; "aside": the old
+// item also kept aside; "swapped": the two folders exchanged; "placed": the
+// new item at target; "trashed": the old item in the Trash), so a test can stop the road there, as a crash
+// would, by throwing. writeSome is how a copy writes a piece of a file
+// (::write), so a test can play a disk that fills up part-way.
+extern std::function<void(const QString& step)> replaceStep;
+extern std::function<qint64(int fd, const char* data, qint64 size)> writeSome;
 
 } // namespace platform

@@ -73,7 +73,12 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     // A data folder reached through a link is restored into, not refused
     // for being a link.
     const QString resolved = QFileInfo(dataFolder).canonicalFilePath();
-    return fileManagerModule::mergeFolder(backupCopy, resolved.isEmpty() ? dataFolder : resolved, step);
+    // Restored files take the time of the restore: they are the versions the
+    // user now wants, and with the backup's older times the next
+    // synchronisation would bring back the other computer's later versions
+    // over them.
+    return fileManagerModule::mergeFolder(backupCopy, resolved.isEmpty() ? dataFolder : resolved, step,
+                                          platform::FileTime::Now);
 }
 
 QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder)
@@ -114,17 +119,18 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
     const QString copy = platform::copyBeside(file, folder, &error);
     if (copy.isEmpty())
         return QStringLiteral("The backup file could not be copied: %1").arg(error);
-    if (there != platform::ItemKind::Missing &&
-        (!platform::moveToTrash(target) || platform::itemInfo(target).kind != platform::ItemKind::Missing)) {
-        QFile::remove(copy);
+    // The time of the restore, as restoreAll gives it.
+    platform::setModifiedNow(copy);
+    // The copy takes the file's place first; the file it replaces goes to
+    // the Trash after, so the project is never only in the Trash.
+    const platform::Replacement placed = platform::replaceSendingOldToTrash(copy, target);
+    if (placed.placed)
+        return QString();
+    QFile::remove(copy);
+    if (placed.trashFailed)
         return QStringLiteral("The project file in the data folder could not be moved to the Trash, so it was "
                               "not replaced.");
-    }
-    if (!platform::replaceWith(copy, target, &error)) {
-        QFile::remove(copy);
-        return QStringLiteral("The backup file could not be put in the data folder: %1").arg(error);
-    }
-    return QString();
+    return QStringLiteral("The backup file could not be put in the data folder: %1").arg(placed.error);
 }
 
 Record preferencesRecord(const QString& previous, const QString& target)

@@ -52,7 +52,8 @@ Place makeBackupFolder(const QString& chosen, const QString& dataFolder);
 QString backupCopyOf(const QString& backupFolder);
 // Copies every item of the backup copy into the data folder: files replace
 // their namesakes with complete copies, subfolders are merged, items that
-// only the data folder holds stay. Refused (one failure) when the two
+// only the data folder holds stay. The restored files take the time of the
+// restore. Refused (one failure) when the two
 // folders are the same or lie inside each other.
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
                                        const fileManagerModule::Step& step = {});
@@ -62,9 +63,10 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
 // the backup copy.
 QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder);
 // Puts a copy of one file of the backup copy into the data folder at its
-// place (restorePlace), making the subfolders on the way when missing. A
-// file there goes to the Trash, and only once the complete copy stands
-// ready beside it. Gives "" when done, else what went wrong (the data
+// place (restorePlace), making the subfolders on the way when missing,
+// with the time of the restore. The complete copy takes the place of a
+// file there in one step, and only then does that file go to the Trash
+// (platform::replaceSendingOldToTrash). Gives "" when done, else what went wrong (the data
 // folder's files are then as they were).
 QString restoreOne(const QString& file, const QString& backupCopy, const QString& dataFolder);
 

@@ -1,5 +1,6 @@
 #include "settings/Backup.h"
 
+#include "manager/ProjectList.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -27,7 +28,12 @@ void showBackupNotice(const QString& text)
         platform::services().message(nullptr, text);
 }
 
-BackupResult doBackup()
+bool farFewerProjects(qsizetype inDataFolder, qsizetype inPreviousCopy)
+{
+    return inPreviousCopy > 0 && inDataFolder * 2 < inPreviousCopy;
+}
+
+BackupResult doBackup(FewerProjects fewer)
 {
     const QString backup = PrefsModule::gBackupFolder;
     // The data folder's own path, its links resolved: a data folder reached
@@ -64,9 +70,27 @@ BackupResult doBackup()
         showBackupNotice(kBackupInsideDataText);
         return BackupResult::Refused;
     }
+    // A data folder that lost most of its projects (emptied by a
+    // synchronisation, a failed move) would put the last copy that holds
+    // them in the Trash.
+    if (previous == platform::ItemKind::Folder) {
+        const qsizetype now = qsizetype(projectList::listProjectFiles(data).size());
+        const qsizetype before = qsizetype(projectList::listProjectFiles(copy).size());
+        if (farFewerProjects(now, before)) {
+            if (fewer == FewerProjects::KeepOldCopy) {
+                showBackupNotice(kBackupFewerProjectsKeptText.arg(now).arg(before));
+                return BackupResult::Kept;
+            }
+            if (platform::services().ask(nullptr, kBackupFewerProjectsQuestion,
+                                         kBackupFewerProjectsDetail.arg(now).arg(before),
+                                         {kBackUpAnywayText, kKeepOldCopyText}, 1, 1) != 0)
+                return BackupResult::Kept;
+        }
+    }
     // The new copy is made whole beside the previous one; only then does
-    // the previous one make way. A copy that fails (a full disk) is removed
-    // and the previous one stays as it was.
+    // it take the previous one's place, and the previous one go to the
+    // Trash. A copy that fails (a full disk) is removed and the previous one
+    // stays as it was.
     const fileManagerModule::FolderCopy made =
         fileManagerModule::copyFolderBeside(data, backup, QStringLiteral("backup"));
     if (made.folder.isEmpty()) {
@@ -74,14 +98,10 @@ BackupResult doBackup()
                          QStringLiteral("\n\n") + made.report.failed.value(0));
         return BackupResult::Failed;
     }
-    if (previous != platform::ItemKind::Missing &&
-        (!platform::moveToTrash(copy) || platform::itemInfo(copy).kind != platform::ItemKind::Missing)) {
+    const platform::Replacement placed = platform::replaceSendingOldToTrash(made.folder, copy);
+    if (!placed.placed) {
         QDir(made.folder).removeRecursively();
-        showBackupNotice(kBackupTrashFailedText);
-        return BackupResult::Failed;
-    }
-    if (!QDir().rename(made.folder, copy)) {
-        showBackupNotice(kBackupNotPlacedText.arg(QDir::toNativeSeparators(made.folder)));
+        showBackupNotice(placed.trashFailed ? kBackupTrashFailedText : kBackupNotPlacedText.arg(placed.error));
         return BackupResult::Failed;
     }
     if (!gBackupMessageOff)
@@ -102,9 +122,11 @@ void checkForScheduledBackup()
         return;
     // A backup that was due but not made (its disk not mounted, a refused
     // or failed copy) is tried again at the next start.
-    const BackupResult result = doBackup();
+    // Nobody is there to ask at start: a data folder that lost most of its
+    // projects keeps the previous copy, and the notice says why.
+    const BackupResult result = doBackup(FewerProjects::KeepOldCopy);
     if (result != BackupResult::Failed && result != BackupResult::Refused &&
-        result != BackupResult::BackupFolderMissing)
+        result != BackupResult::BackupFolderMissing && result != BackupResult::Kept)
         PrefsModule::gLastBackUp = now;
 }
 

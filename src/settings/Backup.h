@@ -3,7 +3,8 @@
 // named "Hourvane Projects", inside the backup folder the user chose
 // ("Hourvane4 Backup"). Each backup makes a new complete copy beside the
 // previous one and only then moves the previous one to the Trash, so a
-// backup that fails part-way (a full disk) leaves the last good copy.
+// backup that fails part-way (a full disk) leaves the last good copy, and
+// a data folder that lost most of its projects never replaces it unasked.
 
 #include <QString>
 #include <functional>
@@ -28,10 +29,23 @@ inline const QString kBackupCopyFailedText = QStringLiteral(
 inline const QString kBackupDataFolderMissingText = QStringLiteral(
     "No backup was made: the data folder was not found when Hourvane started, and a backup of the "
     "folder used in its place would replace the previous backup, which was kept as it was.");
-// %1: where the complete new copy was left.
+// %1: why.
 inline const QString kBackupNotPlacedText = QStringLiteral(
-    "Backup Failed. The new backup could not be given its name; it is in %1, and the previous backup is "
-    "in the Trash.");
+    "Backup Failed. The new backup could not take the place of the previous one (%1), so the previous "
+    "backup was kept as it was.");
+// A data folder that holds far fewer projects than the last backup.
+// %1: the project files of the data folder, %2: those of the last backup.
+inline const QString kBackupFewerProjectsQuestion = QStringLiteral(
+    "The data folder holds far fewer projects than the last backup. Replace the last backup anyway?");
+inline const QString kBackupFewerProjectsDetail = QStringLiteral(
+    "The data folder holds %1 project file(s), the last backup %2. If projects were lost, keep the old "
+    "copy and restore them from it.");
+inline const QString kBackUpAnywayText = QStringLiteral("Back Up Anyway");
+inline const QString kKeepOldCopyText = QStringLiteral("Keep the Old Copy");
+inline const QString kBackupFewerProjectsKeptText = QStringLiteral(
+    "No backup was made at start: the data folder holds %1 project file(s), far fewer than the %2 of the "
+    "last backup, so the last backup was kept as it was. If projects were lost, restore them from it; to "
+    "replace it, use \"Now\" on the Backup page of the preferences.");
 
 // Shows a text in the backup notice window. The preferences subsystem
 // installs its notice window here; while none is installed the text goes
@@ -47,11 +61,21 @@ enum class BackupResult {
     Refused,             // the backup folder and the data folder overlap
     Failed,              // items could not be copied (the previous copy is kept), or the
                          // previous copy could not be moved to the Trash
+    Kept,                // the data folder lost most of the projects of the previous copy,
+                         // which was kept (by the user's answer, or at start)
 };
 
+// What a backup does when the data folder holds far fewer project files
+// than the previous copy (none, or under half of them): ask the user
+// (keeping the copy by default), or keep it and say why (at start).
+enum class FewerProjects { Ask, KeepOldCopy };
+bool farFewerProjects(qsizetype inDataFolder, qsizetype inPreviousCopy);
+
 // Makes the backup and reports the outcome in the backup notice. Does not
-// change PrefsModule::gLastBackUp.
-BackupResult doBackup();
+// change PrefsModule::gLastBackUp. The new copy takes the previous one's
+// place in one step before the previous one goes to the Trash, so the
+// backup folder always holds a complete "Hourvane Projects".
+BackupResult doBackup(FewerProjects fewer = FewerProjects::Ask);
 
 // Whether a backup is due: the days since the last backup, rounded to the
 // nearest whole day (a half rounds up), are at least the interval's
@@ -59,8 +83,9 @@ BackupResult doBackup();
 bool backupIsDue(double nowSeconds, double lastBackupSeconds, const QString& interval);
 
 // Runs the backup when it is due and then records the time of the check
-// in PrefsModule::gLastBackUp, unless the backup failed or was refused (so
-// that the next start-up tries again). The start-up calls it only when
+// in PrefsModule::gLastBackUp, unless the backup failed, was refused or
+// kept the previous copy of a data folder that lost most of its projects
+// (so that the next start-up tries again). The start-up calls it only when
 // PrefsModule::gBackUpBySchedule is on.
 void checkForScheduledBackup();
 

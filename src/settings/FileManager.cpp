@@ -78,7 +78,8 @@ int copyItem(const QFileInfo& item, const QString& destination, Existing existin
 
 QString failure(const QString& path, const QString& reason) { return path + QStringLiteral(": ") + reason; }
 
-void mergeInto(const QString& source, const QString& target, const Step& step, TreeCopy& report)
+void mergeInto(const QString& source, const QString& target, const Step& step, platform::FileTime time,
+               TreeCopy& report)
 {
     for (const QString& name : platform::folderEntries(source)) {
         if (report.cancelled)
@@ -97,8 +98,9 @@ void mergeInto(const QString& source, const QString& target, const Step& step, T
             if (step && !step())
                 report.cancelled = true;
             if (platform::itemInfo(to).kind == platform::ItemKind::Folder) {
-                mergeInto(from, to, step, report);
-                platform::setModified(to, platform::itemInfo(from).modified);
+                mergeInto(from, to, step, time, report);
+                if (time == platform::FileTime::Kept)
+                    platform::setModified(to, platform::itemInfo(from).modified);
             }
             continue;
         }
@@ -107,7 +109,7 @@ void mergeInto(const QString& source, const QString& target, const Step& step, T
             report.failed << failure(from, QStringLiteral("not a file"));
         else if (there == platform::ItemKind::Folder)
             report.failed << failure(from, QStringLiteral("a folder of that name is in the way"));
-        else if (!platform::copyItemReplacing(from, to, &error))
+        else if (!platform::copyItemReplacing(from, to, &error, time))
             report.failed << failure(from, error);
         else
             ++report.copied;
@@ -159,7 +161,7 @@ qint64 countItems(const QString& folder)
     return n;
 }
 
-TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step)
+TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step, platform::FileTime time)
 {
     TreeCopy report;
     if (platform::itemInfo(source).kind != platform::ItemKind::Folder ||
@@ -171,7 +173,7 @@ TreeCopy mergeFolder(const QString& source, const QString& target, const Step& s
         report.failed << failure(source, QStringLiteral("the folders lie inside each other"));
         return report;
     }
-    mergeInto(source, target, step, report);
+    mergeInto(source, target, step, time, report);
     return report;
 }
 

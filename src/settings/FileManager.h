@@ -2,6 +2,8 @@
 // Recursive copy of a file or a folder tree, used by the backup of the
 // data folder and by the restore from a backup.
 
+#include "platform/Files.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +49,10 @@ struct TreeCopy {
 // Nothing is deleted; an item whose name the other side holds as the other
 // kind (a file against a folder) is not copied and counts as failed, like
 // anything that is neither a file, a link nor a folder. Links are copied as
-// links and never followed.
-TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step = {});
+// links and never followed. With FileTime::Now every file and link copied
+// takes the time of the copy instead (and folders keep the time they get).
+TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step = {},
+                     platform::FileTime time = platform::FileTime::Kept);
 
 // A complete copy of the folder source (as mergeFolder makes it, with the
 // folder's own time and permissions) under a new hidden name of the given
