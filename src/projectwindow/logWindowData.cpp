@@ -6,8 +6,10 @@
 #include "projectwindow/logWindow.h"
 
 #include "app/App.h"
+#include "exchange/ProjectImport.h"
 
 #include "manager/StatusRewrite.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
@@ -496,11 +498,15 @@ void logWindow::importMergeFiles(const QString& file)
     if (!info.opened)
         return;
 
-    // New session rows get their minutes and time from start, end and
-    // pause; the amounts and totals follow once for all of them.
+    // New session rows keep the time they state (a long session's whole
+    // days), else take it from start, end and pause; the amounts and
+    // totals follow once for all of them.
     QList<Row> sessions = x.sessions;
-    for (Row& r : sessions)
-        sessionMath::recalcRowTime(r, rounding());
+    for (Row& r : sessions) {
+        const auto stated = projectImport::importedTimeMinutes(sessionMath::cell(r, sessionCol::Time));
+        if (!stated || !sessionMath::keepRowTime(r, *stated, rounding()))
+            sessionMath::recalcRowTime(r, rounding());
+    }
     appendRows(listbox1, sessions);
     appendRows(exBox, x.expenses);
     appendRows(frbox, x.flatRates);
