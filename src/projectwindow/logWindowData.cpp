@@ -409,7 +409,12 @@ void logWindow::loadProject(ProjectData d, const QString& path)
 
     // Travel, notes, due date, tax.
     EditField2->setText(d.travelDistance);
-    EditField3->setText(d.travelRate);
+    // The default mileage rate fills an empty rate before anything is
+    // totalled or saved, and only where it charges nothing the file does
+    // not state: a project with a distance keeps the rate its file holds.
+    const bool defaultRate = d.travelRate.isEmpty() && PrefsModule::gMilageRate != 0
+                             && platform::amountValue(d.travelDistance) == 0;
+    EditField3->setText(defaultRate ? PrefsModule::encodeReal(PrefsModule::gMilageRate) : d.travelRate);
     EditField4->setText(d.travelAmount);
     notesFld->setPlainText(d.notes);
     if (notesFld->toPlainText().isEmpty())
@@ -461,8 +466,6 @@ void logWindow::loadProject(ProjectData d, const QString& path)
     if (!Globals::ProjectViewOnly)
         saveTheData();
     checkTabBullets();
-    if (EditField3->text().isEmpty() && PrefsModule::gMilageRate != 0)
-        EditField3->setText(PrefsModule::encodeReal(PrefsModule::gMilageRate));
     Globals::gOpeningProject = false;
     recomputingOnly_ = true;
     ConvToSQLDate(listbox1);
