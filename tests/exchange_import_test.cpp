@@ -21,6 +21,7 @@
 #include <QRadioButton>
 
 #include <atomic>
+#include <random>
 #include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -155,6 +156,46 @@ TEST(ProjectImport, SessionsWithoutStartOrEndKeepTheMinutesOfTheirTime)
     EXPECT_EQ(rows[2].cells[sessionCol::Minutes], "");
     EXPECT_EQ(rows[0].cells[sessionCol::DateKey],
               QString::number(platform::totalSeconds(QDate(2026, 2, 1))));
+}
+
+// A row that states its Time with Start and End keeps that time: its pause
+// is what lies between (the delimited export has no Pause column), and a
+// Time of more than a day keeps its whole days.
+TEST(ProjectImport, ARowStatingItsTimeWithStartAndEndKeepsIt)
+{
+    const struct {
+        const char* what;
+        QStringList cells; // Date, Start, End, Pause, Time
+        sessionMath::Rounding rounding;
+        const char* minutes;
+        const char* pause;
+    } cases[] = {
+        {"a pause the export left out", {"2026-02-01", "12:50 PM", "1:25 PM", "", "0:09"}, {}, "9", "26"},
+        {"the pause the file states", {"2026-02-01", "12:50 PM", "1:25 PM", "26", "0:09"}, {}, "9", "26"},
+        {"a session over a day", {"2026-02-01", "9:00 AM", "9:30 AM", "", "24:30"}, {}, "1470", ""},
+        {"over a day, no pause", {"2026-02-01", "9:00 AM", "9:30 AM", "0", "24:30"}, {}, "1470", "0"},
+        {"over a day with a pause", {"2026-02-01", "9:00 AM", "9:30 AM", "", "48:20"}, {}, "2900", "10"},
+        {"decimal hours", {"2026-02-01", "9:00 AM", "11:00 AM", "", "1.5"}, {}, "90", "30"},
+        {"rounded as the project rounds", {"2026-02-01", "10:00 AM", "10:07 AM", "0", "0:15"}, {true, 15}, "15", "0"},
+        {"rounded, with a pause", {"2026-02-01", "12:50 PM", "1:25 PM", "", "0:15"}, {true, 15}, "15", "20"},
+        {"past midnight", {"2026-02-01", "11:00 PM", "1:15 AM", "", "2:00"}, {}, "120", "15"},
+        {"no time: start, end and pause", {"2026-02-01", "9:00 AM", "10:30 AM", "15", ""}, {}, "75", "15"},
+    };
+    for (const auto& c : cases) {
+        Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+        for (int i = 0; i < c.cells.size(); ++i)
+            r.cells[i] = c.cells[i];
+        QList<Row> rows{r};
+        EXPECT_EQ(projectImport::prepareSessions(rows, c.rounding), 0) << c.what;
+        ASSERT_EQ(rows.size(), 1) << c.what;
+        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], c.minutes) << c.what;
+        EXPECT_EQ(rows[0].cells[sessionCol::Time], sessionMath::hmText(QString(c.minutes).toLongLong())) << c.what;
+        EXPECT_EQ(rows[0].cells[sessionCol::Pause], c.pause) << c.what;
+        // What the project window computes from the row again keeps it.
+        Row again = rows[0];
+        sessionMath::recalcRowTime(again, c.rounding);
+        EXPECT_EQ(again.cells[sessionCol::Minutes], c.minutes) << c.what;
+    }
 }
 
 TEST(ProjectImport, TimeCellsReadAsHoursAndMinutesOrDecimalHours)
@@ -679,5 +720,115 @@ TEST(CustomImport, SampleFilesRead)
         EXPECT_EQ(rows.value(0).cells.value(sessionCol::Description), QString::fromUtf8(c.firstDescription))
             << c.name;
         EXPECT_EQ(rows.value(0).cells.value(sessionCol::Time), "1:30") << c.name;
+    }
+}
+
+// ---- round trips through the application's own exports -------------------------------
+
+namespace {
+
+// Random projects of sessions with pauses and one over a day, each with a
+// rate of its own; a seeded generator makes every run the same.
+ProjectData randomProject(std::mt19937& random, const QString& rate)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QStringList rates{"45.00", "60.00", "72.50", "120.00", "33.33", "7.50"};
+    ProjectData d = project(rate);
+    const int count = pick(2, 6);
+    for (int i = 0; i < count; ++i) {
+        const int startMinute = pick(0, 24 * 60 - 1);
+        const bool overADay = i == 0;
+        const int pause = pick(0, 3) == 0 ? 0 : pick(1, 90);
+        const int minutes = overADay ? 24 * 60 + pick(0, 300) : pick(1, 600);
+        const QTime start = QTime(0, 0).addSecs(startMinute * 60);
+        const QTime end = start.addSecs((minutes + pause) * 60);
+        Row r = session(QDate(2026, 3, 1).addDays(pick(0, 60)).toString(Qt::ISODate), platform::shortTime(start),
+                        platform::shortTime(end), minutes, rates[pick(0, int(rates.size()) - 1)], false,
+                        QStringLiteral("Work %1, \"part\" %2").arg(i).arg(pick(0, 99)));
+        r.cells[sessionCol::Pause] = QString::number(pause);
+        d.sessions << r;
+    }
+    return d;
+}
+
+} // namespace
+
+// Every session of a project exported (delimited, comma and Tab, and in the
+// exchange format) and imported back, into a project of the same settings
+// and into one of another rate and tax, keeps its time and amount: in the
+// window and in the saved file.
+TEST_F(ProjectImportWindow, RandomProjectsKeepEverySessionsTimeAndAmountThroughEachExport)
+{
+    exchange::registerExportWindows();
+    std::mt19937 random(37);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("roundtrip"));
+    enum Road { Comma, Tab, Exchange };
+    for (int n = 0; n < 8; ++n) {
+        const ProjectData source = randomProject(random, QStringLiteral("60.00"));
+        const QString sourceName = QStringLiteral("Acme - Source %1").arg(n);
+        logWindow* from = open(sourceName, source);
+        ASSERT_EQ(from->listbox1->ListCount(), source.sessions.size());
+        for (int i = 0; i < source.sessions.size(); ++i)
+            ASSERT_EQ(from->listbox1->Cell(i, sessionCol::Minutes), source.sessions[i].cells[sessionCol::Minutes]);
+
+        for (const Road road : {Comma, Tab, Exchange}) {
+            QString file = folder + QStringLiteral("/export-%1-%2").arg(n).arg(int(road));
+            if (road == Exchange) {
+                fakeServices().fileAnswers.enqueue(file);
+                from->doHVExport();
+            } else {
+                exportRules::DelimitedOptions o;
+                o.delimiter = road == Comma ? QLatin1Char(',') : QLatin1Char('\t');
+                o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
+                testsupport::writeFile(
+                    file, exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+            }
+            for (const bool otherSettings : {false, true}) {
+                ProjectData settings = project(otherSettings ? QStringLiteral("95.00") : QStringLiteral("60.00"));
+                if (otherSettings) {
+                    settings.showTaxes = true;
+                    settings.taxRate = QStringLiteral("8.5");
+                }
+                const QString targetName = QStringLiteral("Beta - Target %1 %2 %3").arg(n).arg(int(road)).arg(otherSettings);
+                logWindow* to = open(targetName, settings);
+                fakeServices().fileAnswers.enqueue(file);
+                if (road == Exchange) {
+                    to->FileImportProjectData_Action();
+                } else {
+                    CustomImportWindow* ci = CustomImportWindow::openFor(to);
+                    ci->RadioButton2->setChecked(road == Tab);
+                    ci->EditField4->setText("0"); // no Pause column
+                    ci->EditField5->setText("4");
+                    ci->EditField6->setText("5");
+                    ci->EditField7->setText("6");
+                    ci->EditField8->setText("7");
+                    ASSERT_TRUE(ci->PushButton1_Action());
+                    settle();
+                    ASSERT_TRUE(to->saveTheData());
+                }
+                EXPECT_TRUE(fakeServices().messages.size() <= 1);
+                fakeServices().messages.clear();
+
+                const std::string what = targetName.toStdString();
+                const ProjectData saved = readProject(pathOf(targetName));
+                ASSERT_EQ(to->listbox1->ListCount(), source.sessions.size()) << what;
+                ASSERT_EQ(saved.sessions.size(), source.sessions.size()) << what;
+                for (int i = 0; i < source.sessions.size(); ++i) {
+                    for (const int column : {int(sessionCol::Time), int(sessionCol::Amount), int(sessionCol::Minutes)})
+                        EXPECT_EQ(to->listbox1->Cell(i, column).toStdString(), from->listbox1->Cell(i, column).toStdString())
+                            << what << " row " << i << " column " << column;
+                    EXPECT_EQ(saved.sessions[i].cells[sessionCol::Minutes].toStdString(),
+                              from->listbox1->Cell(i, sessionCol::Minutes).toStdString())
+                        << what << " row " << i;
+                    EXPECT_EQ(saved.sessions[i].cells[sessionCol::Amount].toStdString(),
+                              from->listbox1->Cell(i, sessionCol::Amount).toStdString())
+                        << what << " row " << i;
+                }
+                EXPECT_EQ(to->StaticText19->text(), from->StaticText19->text()) << what;
+                if (!otherSettings)
+                    EXPECT_EQ(to->StaticText10->text(), from->StaticText10->text()) << what;
+            }
+        }
+        testsupport::deleteProjectWindows();
     }
 }

@@ -9,6 +9,7 @@
 #include "exchange/ProjectMergeWindow.h"
 #include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
+#include "platform/DateTime.h"
 #include "platform/Timer.h"
 #include "preferences/PrefsRules.h"
 #include "preferences/PrefsWindow2.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <random>
 #include <unistd.h>
 
 using namespace exchangetest;
@@ -667,4 +669,100 @@ TEST_F(Merge, AnEmptyDataFolderIsOnlyMarked)
     EXPECT_TRUE(r.backupFolder.isEmpty());
     EXPECT_EQ(QDir(empty).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"dataFormatFile"});
     EXPECT_FALSE(QFileInfo::exists(empty + " (before format update)"));
+}
+
+// ---- a merged project as the window writes it ----------------------------------------
+
+namespace {
+
+// Opens the project as the user does, shows it and closes it (a close saves).
+void lookAt(App& app, const QString& path)
+{
+    QPointer<logWindow> w = app.displayProject(path);
+    ASSERT_TRUE(w);
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->close());
+    settle();
+    if (w)
+        delete w.data();
+}
+
+// A random project that a merge with others of its tax and travel rate takes:
+// sessions, items with taxes and refunds, a travel distance or none, a
+// balance and a discount, notes with CR LF.
+ProjectData randomMergeProject(std::mt19937& random, bool taxOn, const QString& travelRate)
+{
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QStringList rates{"45.00", "60.00", "72.50", "33.33", ""};
+    const QStringList amounts{"12.50", "-20.00", "1.00", "0.99", "333.33", "7.05"};
+    const QStringList percents{"0", "10", "50", "7.5"};
+    ProjectData d = withTax(project(rates[pick(0, 3)]), taxOn, taxOn ? QStringLiteral("10") : QStringLiteral("0"));
+    const QString date = QDate(2026, 4, 1).addDays(pick(0, 30)).toString(Qt::ISODate);
+    for (int i = pick(0, 3); i > 0; --i) {
+        const int minutes = pick(1, 300);
+        Row r = session(date, "9:00 AM", platform::shortTime(QTime(9, 0).addSecs(minutes * 60)), minutes,
+                        rates[pick(0, int(rates.size()) - 1)], pick(0, 4) == 0);
+        // Priced as its window prices it: a row without a rate at the project's.
+        if (r.cells[sessionCol::Rate].isEmpty())
+            r.cells[sessionCol::Amount] = totals::signedMoney(minutes * d.rate.toDouble() / 60.0);
+        d.sessions << r;
+    }
+    for (int i = pick(0, 2); i > 0; --i) {
+        Row r = totals::makeExpenseRow(date, "Item, \"x\"", amounts[pick(0, int(amounts.size()) - 1)],
+                                       percents[pick(0, int(percents.size()) - 1)]);
+        r.cells.resize(projectfile::kExpenseColumns);
+        r.cells[itemCol::Billed] = QStringLiteral("notbilled");
+        d.expenses << r;
+    }
+    for (int i = pick(0, 2); i > 0; --i)
+        d.flatRates << flatRate(date, "Fee", amounts[pick(0, int(amounts.size()) - 1)]);
+    if (pick(0, 1))
+        d.payments << payment(date, "Deposit", amounts[pick(0, int(amounts.size()) - 1)]);
+    const QString distance = pick(0, 2) == 0 ? QStringLiteral("0") : QString::number(pick(1, 40));
+    d = withTravel(d, distance, travelRate,
+                   totals::travelExpense(distance, travelRate, d.showTaxes, d.taxRate));
+    d.balance = pick(0, 1) ? QStringLiteral("12.34") : QStringLiteral("0.00");
+    d.discount = pick(0, 2) == 0 ? QStringLiteral("1.50") : QString();
+    d.notes = pick(0, 1) ? QStringLiteral("First line\r\nsecond line") : QStringLiteral("Plain");
+    return d;
+}
+
+} // namespace
+
+// The merge writes every figure and text as the window writes them from the
+// merged rows: the travel amount with the tax taken once on the merged
+// distance, notes with LF. Opened and closed, a merged project keeps its
+// bytes.
+TEST_F(Merge, AMergedProjectOpenedAndClosedKeepsItsBytes)
+{
+    std::mt19937 random(14104);
+    for (int n = 0; n < 16; ++n) {
+        SCOPED_TRACE(n);
+        const bool taxOn = n == 0 || random() % 2 == 0;
+        const QString travelRate = n == 0 ? QStringLiteral("0.55") : QStringLiteral("0.58");
+        QStringList names;
+        const int count = n == 0 ? 2 : 2 + int(random() % 2);
+        for (int p = 0; p < count; ++p) {
+            ProjectData d = randomMergeProject(random, taxOn, travelRate);
+            if (n == 0) // 1 mile at 0.55 with 10 % tax: 0.61 in each, 1.21 merged
+                d = withTravel(d, "1", travelRate, totals::travelExpense("1", travelRate, true, "10"));
+            const QString name = QStringLiteral("Merge%1 - P%2").arg(n).arg(p);
+            writeProject(pathOf(name), d);
+            names << name;
+        }
+        // The target as its window last wrote it.
+        lookAt(*app, pathOf(names[0]));
+
+        const projectMerge::Outcome out = projectMerge::runMerge(plan(names, 0), data, options());
+        ASSERT_TRUE(out.merged) << out.problem.toStdString();
+        const QByteArray merged = testsupport::readFile(pathOf(names[0]));
+        EXPECT_FALSE(merged.contains('\r'));
+        lookAt(*app, pathOf(names[0]));
+        const QStringList before = QString::fromUtf8(merged).split(u'\n');
+        const QStringList after = QString::fromUtf8(testsupport::readFile(pathOf(names[0]))).split(u'\n');
+        EXPECT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+            EXPECT_EQ(after[i].toStdString(), before[i].toStdString()) << "line " << i + 1;
+    }
 }

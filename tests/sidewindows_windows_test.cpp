@@ -497,7 +497,7 @@ TEST(RegularItemsWindows, ExpensesLoadEditApplyAndSave)
     ASSERT_EQ(w.exBox->ListCount(), 1);
     EXPECT_EQ(other.exBox->ListCount(), 0);
     EXPECT_EQ(w.exBox->Cell(0, 0), QStringLiteral("2026-12-13"));
-    EXPECT_EQ(w.exBox->Cell(0, 2), QStringLiteral("7.5")); // copied as stored
+    EXPECT_EQ(w.exBox->Cell(0, 2), QStringLiteral("7.50")); // priced as a typed expense
     EXPECT_EQ(w.exBox->Cell(0, 5), QStringLiteral("8.10"));
 
     r->addBtn_Action();

@@ -7,9 +7,9 @@
 // project data file, any other text) is refused with a message, and the
 // window is left as it was. Imported rows come unbilled after the window's
 // own rows (the format carries no billed marks, so the closing message says
-// so); every session row gets its minutes and Time from its Start, End and
-// Pause, and a row that lacks a Start or an End keeps the minutes its Time
-// cell shows (the amount then follows those minutes, not zero). Such a row
+// so); every session row keeps the minutes its Time cell shows (with Start
+// and End its Pause becomes what lies between; without a Time they come
+// from Start, End and Pause), so the amount follows those minutes. Such a row
 // whose Time does not read (importedTimeMinutes) is left out and counted.
 // Flat-rate rows get their tax and total, and every total of the window is
 // brought up to date, the payments total too, before the project is saved.
@@ -43,8 +43,10 @@ std::optional<projectfile::ExchangeData> readImportFile(const QString& path, QSt
 // be hours or minutes), an empty text, "1:5", "1:30:00", "x".
 std::optional<qint64> importedTimeMinutes(const QString& text);
 
-// Imported session rows as they join a project: minutes and Time from
-// Start, End and Pause; a row without Start or End takes its minutes from
+// Imported session rows as they join a project: a row with Start and End
+// keeps the minutes its Time cell states (its Pause becomes what lies
+// between, sessionMath::keepRowTime), or takes them from Start, End and
+// Pause when it states none; a row without Start or End takes its minutes from
 // its Time cell (importedTimeMinutes) and keeps them, or has none when that
 // cell is empty; the date key follows the date. A row without Start or End
 // whose Time does not read, or that has an Amount but no Time (it would be

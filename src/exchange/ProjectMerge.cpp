@@ -11,6 +11,7 @@
 #include "projectwindow/Totals.h"
 
 #include <QFileInfo>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -69,6 +70,15 @@ QString addedAmount(const QString& into, const QString& added, QString (*format)
     if (more == 0)
         return into;
     return format(platform::amountValue(into) + more);
+}
+
+// The text the project window's notes field gives back for a text: line
+// breaks of every kind as LF, as the window saves them.
+QString notesFieldText(const QString& notes)
+{
+    QTextDocument document;
+    document.setPlainText(notes);
+    return document.toPlainText();
 }
 
 QString signedDistance(double value) { return platform::format(value, QStringLiteral("-#####0.##")); }
@@ -160,6 +170,7 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
                           const projectfile::ReadOptions& options)
 {
     ProjectData out = target;
+    bool travels = false;
     for (const ProjectData& source : sources) {
         out.sessions += projectfile::sessionsWithRates(source);
         out.expenses += source.expenses;
@@ -176,8 +187,17 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
             && platform::amountValue(out.travelDistance) == 0)
             out.travelRate = source.travelRate;
         out.travelDistance = addedAmount(out.travelDistance, source.travelDistance, signedDistance);
-        out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, totals::signedMoney);
+        travels = travels || platform::amountValue(source.travelDistance) != 0
+                  || platform::amountValue(source.travelAmount) != 0;
     }
+    // Written as the window computes and writes them, so that the merged
+    // project's first opening changes nothing: the travel amount is the
+    // merged distance at the rate with the tax taken once (which may differ
+    // by a cent from the sum of the sources' rounded amounts), and the
+    // notes are the text the notes field gives back (CR LF as LF).
+    if (travels)
+        out.travelAmount = totals::travelExpense(out.travelDistance, out.travelRate, out.showTaxes, out.taxRate);
+    out.notes = notesFieldText(out.notes);
     recalcSessionAmounts(out, options);
     return out;
 }

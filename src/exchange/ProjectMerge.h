@@ -72,9 +72,13 @@ QString mergeProblem(const projectfile::ProjectData& target, const QString& targ
 // session without a rate given its project's rate; for each source two line
 // breaks and its notes after the target's notes; the invoice number of the
 // last source that has one (blanks only are none); balances, discounts,
-// travel distances and travel amounts added (a target without a distance takes the travel rate
-// of the first source with one). The unbilled session amounts are then
-// computed again. Each source is expected to pass mergeProblem() against
+// travel distances added (a target without a distance takes the travel rate
+// of the first source with one); the travel amount is then the merged
+// distance at the rate with the tax computed once, as the window computes
+// it, which may differ by a cent from the sum of the sources' amounts. The
+// notes are written as the window's notes field gives them back (CR LF as
+// LF) and the unbilled session amounts computed again, so that the merged
+// project's first opening changes nothing. Each source is expected to pass mergeProblem() against
 // the target merged so far.
 projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
                                        const QList<projectfile::ProjectData>& sources,

@@ -43,6 +43,22 @@ QString twoDigits(qint64 v)
     return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
 }
 
+// Minutes from a Start to an End, times of day. An End whose hour is below
+// the Start's is on the next day (11:00 PM to 1:15 AM is 135 minutes); the
+// hours alone decide, so 10:30 AM to 10:15 AM stays -15 minutes, as the
+// file has always stored it.
+qint64 spanMinutes(const QString& start, const QString& end);
+
+// The whole days a length holds beyond the span of its times: none unless
+// it exceeds the span by a day, less what a clock's dropped seconds and
+// rounded pauses make.
+qint64 wholeDays(qint64 excess)
+{
+    if (excess < kMinutesPerDay - kClockSlackMinutes)
+        return 0;
+    return (excess + kClockSlackMinutes) / kMinutesPerDay;
+}
+
 } // namespace
 
 QString cell(const ListRow& row, int column)
@@ -126,6 +142,20 @@ int minuteOfDay(const QString& timeText)
     return int(floorMod(floorMod(hour, 24) * 60 + floorMod(minute, kMinutesPerDay),
                         kMinutesPerDay));
 }
+
+namespace {
+
+qint64 spanMinutes(const QString& start, const QString& end)
+{
+    const int startMinute = minuteOfDay(start);
+    const int endMinute = minuteOfDay(end);
+    qint64 span = endMinute - startMinute;
+    if (endMinute / 60 < startMinute / 60)
+        span += kMinutesPerDay;
+    return span;
+}
+
+} // namespace
 
 qint64 durationMinutes(const QString& timeText)
 {
@@ -222,15 +252,7 @@ bool recalcRowTime(ListRow& row, const Rounding& rounding)
     if (start.trimmed().isEmpty() || end.trimmed().isEmpty())
         return false;
 
-    // Start and End are times of day. An End whose hour is below the
-    // Start's is on the next day (11:00 PM to 1:15 AM is 135 minutes); the
-    // hours alone decide, so 10:30 AM to 10:15 AM stays -15 minutes, as the
-    // file has always stored it.
-    const int startMinute = minuteOfDay(start);
-    const int endMinute = minuteOfDay(end);
-    qint64 span = endMinute - startMinute;
-    if (endMinute / 60 < startMinute / 60)
-        span += kMinutesPerDay;
+    const qint64 span = spanMinutes(start, end);
     const qint64 pause = whole(cell(row, sessionCol::Pause));
 
     // The times of day cannot tell a session of 25 hours from one of one
@@ -243,17 +265,43 @@ bool recalcRowTime(ListRow& row, const Rounding& rounding)
     // than the slack and the step adds no day.
     qint64 days = 0;
     const QString stored = cell(row, sessionCol::Minutes);
-    if (!stored.trimmed().isEmpty()) {
-        const qint64 excess = whole(stored) + pause - span;
-        if (excess >= kMinutesPerDay - kClockSlackMinutes)
-            days = (excess + kClockSlackMinutes) / kMinutesPerDay;
-    }
+    if (!stored.trimmed().isEmpty())
+        days = wholeDays(whole(stored) + pause - span);
 
     qint64 minutes = span + days * kMinutesPerDay - pause;
     if (rounding.on)
         minutes = roundTime(QString::number(minutes), rounding.step);
     setCell(row, sessionCol::Minutes, QString::number(minutes));
     setCell(row, sessionCol::Time, hmText(minutes));
+    return true;
+}
+
+bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
+{
+    const QString start = cell(row, sessionCol::Start);
+    const QString end = cell(row, sessionCol::End);
+    if (start.trimmed().isEmpty() || end.trimmed().isEmpty())
+        return false;
+    minutes = clampWhole(minutes);
+    // The row's own pause may give the minutes already (with rounding, or
+    // with the whole days of a long session): it stays then.
+    ListRow kept = row;
+    setCell(kept, sessionCol::Minutes, QString::number(minutes));
+    recalcRowTime(kept, rounding);
+    if (whole(cell(kept, sessionCol::Minutes)) != minutes) {
+        // Whole days only for a length a day beyond the span (a few
+        // minutes beyond it are a rounded length, not a day's pause), and
+        // as many as leave no negative pause.
+        const qint64 span = spanMinutes(start, end);
+        const qint64 excess = minutes - span;
+        const qint64 days =
+            excess < kMinutesPerDay - kClockSlackMinutes ? 0 : (excess + kMinutesPerDay - 1) / kMinutesPerDay;
+        const qint64 pause = span + days * kMinutesPerDay - minutes;
+        setCell(kept, sessionCol::Pause, QString::number(pause));
+        setCell(kept, sessionCol::Minutes, QString::number(minutes));
+        recalcRowTime(kept, rounding);
+    }
+    row = std::move(kept);
     return true;
 }
 

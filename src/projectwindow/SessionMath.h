@@ -151,6 +151,14 @@ void stopSessionRow(ListRow& row, qint64 clockMinutes, const QDateTime& now,
 // than 24 hours) keeps them.
 bool recalcRowTime(ListRow& row, const Rounding& rounding);
 
+// A row with Start and End that comes with its net minutes (an imported
+// row stating its Time) keeps them: its own Pause stays when it gives them
+// (rounding and a long session's whole days included); otherwise the Pause
+// becomes what lies between the span, with the whole days the minutes hold
+// beyond it, and the minutes. Then the row is recalculated (returns its
+// result: false, the row unchanged, when Start or End is empty).
+bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding);
+
 // After the user typed a Time: moves End to Start + Time + Pause, or, with
 // no Start, Start to End - Time - Pause, or, with neither, End to now and
 // Start back from it; then recalculates the row (returns its result). The

@@ -6,8 +6,10 @@
 #include "projectwindow/logWindow.h"
 
 #include "app/App.h"
+#include "exchange/ProjectImport.h"
 
 #include "manager/StatusRewrite.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
@@ -407,7 +409,12 @@ void logWindow::loadProject(ProjectData d, const QString& path)
 
     // Travel, notes, due date, tax.
     EditField2->setText(d.travelDistance);
-    EditField3->setText(d.travelRate);
+    // The default mileage rate fills an empty rate before anything is
+    // totalled or saved, and only where it charges nothing the file does
+    // not state: a project with a distance keeps the rate its file holds.
+    const bool defaultRate = d.travelRate.isEmpty() && PrefsModule::gMilageRate != 0
+                             && platform::amountValue(d.travelDistance) == 0;
+    EditField3->setText(defaultRate ? PrefsModule::encodeReal(PrefsModule::gMilageRate) : d.travelRate);
     EditField4->setText(d.travelAmount);
     notesFld->setPlainText(d.notes);
     if (notesFld->toPlainText().isEmpty())
@@ -459,8 +466,6 @@ void logWindow::loadProject(ProjectData d, const QString& path)
     if (!Globals::ProjectViewOnly)
         saveTheData();
     checkTabBullets();
-    if (EditField3->text().isEmpty() && PrefsModule::gMilageRate != 0)
-        EditField3->setText(PrefsModule::encodeReal(PrefsModule::gMilageRate));
     Globals::gOpeningProject = false;
     recomputingOnly_ = true;
     ConvToSQLDate(listbox1);
@@ -496,11 +501,15 @@ void logWindow::importMergeFiles(const QString& file)
     if (!info.opened)
         return;
 
-    // New session rows get their minutes and time from start, end and
-    // pause; the amounts and totals follow once for all of them.
+    // New session rows keep the time they state (a long session's whole
+    // days), else take it from start, end and pause; the amounts and
+    // totals follow once for all of them.
     QList<Row> sessions = x.sessions;
-    for (Row& r : sessions)
-        sessionMath::recalcRowTime(r, rounding());
+    for (Row& r : sessions) {
+        const auto stated = projectImport::importedTimeMinutes(sessionMath::cell(r, sessionCol::Time));
+        if (!stated || !sessionMath::keepRowTime(r, *stated, rounding()))
+            sessionMath::recalcRowTime(r, rounding());
+    }
     appendRows(listbox1, sessions);
     appendRows(exBox, x.expenses);
     appendRows(frbox, x.flatRates);

@@ -232,9 +232,14 @@ bool regExpensesWindow::applySelected()
     logWindow* w = myWindow.data();
     if (item.isEmpty() || !w)
         return false;
-    w->exBox->AddRow(QStringList{platform::sqlDate(platform::today()), item.value(0),
-                                 item.value(1), item.value(2), item.value(3), item.value(4),
-                                 QString()});
+    // The stored tax and total are not taken over: a file of any age (a
+    // refund's tax written "2.00", a total rounded apart from its parts)
+    // gives the row a typed expense of that amount and percent gets.
+    ListRow row;
+    row.cells = QStringList{platform::sqlDate(platform::today()), item.value(0), item.value(1),
+                            item.value(2), QString(), QString(), QString()};
+    totals::recalcExpenseRow(row, totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar));
+    w->exBox->AddRow(row.cells);
     w->exBox->CellCheck(w->exBox->LastIndex(), 0, false);
     w->checkTabBullets();
     w->totalExpenses();

@@ -1,0 +1,163 @@
+// Money that a project window fills in on its own: the default mileage rate
+// at opening and the regular expenses added from their window. The window,
+// the file and the printed invoice agree from the first drawing and at
+// every opening after.
+
+#include "ExchangeTestData.h"
+#include "FakeServices.h"
+#include "PrintedPdf.h"
+
+#include "invoice/InvoiceModule.h"
+#include "settings/PrefsFile.h"
+#include "sidewindows/RegularItemsWindow.h"
+#include "sidewindows/SideFiles.h"
+
+#include <QLineEdit>
+
+using namespace exchangetest;
+namespace itemCol = sessionMath::itemCol;
+
+namespace {
+
+class WindowMoney : public Fixture {
+protected:
+    logWindow* openProject(const QString& name)
+    {
+        logWindow* w = app->displayProject(pathOf(name));
+        EXPECT_NE(w, nullptr);
+        w->show(); // a window closes with a save only when shown
+        QCoreApplication::processEvents();
+        return w;
+    }
+    // Saves and closes the window as its close button does.
+    static void closeProject(logWindow* w)
+    {
+        QPointer<logWindow> p(w);
+        EXPECT_TRUE(w->close());
+        settle();
+        if (p)
+            delete p.data();
+    }
+    // The window's grand total and travel amount are the file's and the
+    // printed invoice's.
+    void expectAgree(logWindow* w, const QString& name, const std::string& what)
+    {
+        const ProjectData saved = readProject(pathOf(name));
+        EXPECT_EQ(saved.travelAmount, w->EditField4->text()) << what;
+        EXPECT_EQ(saved.travelRate, w->EditField3->text()) << what;
+        EXPECT_EQ(platform::amountValue(saved.storedTotals.grandTotal), platform::amountValue(w->grandTotalFld->text()))
+            << what;
+        EXPECT_EQ(platform::amountValue(saved.storedTotals.expenses), platform::amountValue(w->totalExFld->text()))
+            << what;
+        const QString pdf = testsupport::makeTempFolder(QStringLiteral("print")) + QStringLiteral("/invoice.pdf");
+        fakeServices().printFiles.enqueue(pdf);
+        ASSERT_EQ(invoiceModule::printInvoice(w), invoiceModule::PrintResult::Printed) << what;
+        const QString printed = testsupport::pdfText(pdf).simplified();
+        EXPECT_TRUE(printed.contains(QStringLiteral("= $") + w->grandTotalFld->text()))
+            << what << "\n" << printed.toStdString();
+    }
+};
+
+} // namespace
+
+// The default mileage rate fills an empty rate only where it adds no charge
+// the file does not state: a project with a distance keeps the empty rate
+// its file holds (a user who emptied it finds it empty again), one without
+// a distance takes the default before anything is totalled or saved.
+TEST_F(WindowMoney, TheDefaultMileageRateAddsNoChargeTheFileDoesNotState)
+{
+    PrefsModule::gMilageRate = 0.58;
+    const struct {
+        const char* what;
+        const char* distance;
+        const char* rateAtOpening; // what the window shows and the opening save writes
+    } cases[] = {
+        {"a distance and no rate", "100", ""},
+        {"no distance and no rate", "", "0.58"},
+        {"a distance of 0 and no rate", "0", "0.58"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("Acme - Mileage %1").arg(n++);
+        ProjectData d = project();
+        d.travelDistance = QString::fromUtf8(c.distance);
+        d.travelRate = QString();
+        d.travelAmount = QStringLiteral("0.00");
+        writeProject(pathOf(name), d);
+
+        logWindow* w = openProject(name);
+        EXPECT_EQ(w->EditField3->text(), c.rateAtOpening) << c.what;
+        EXPECT_EQ(w->EditField4->text(), "0.00") << c.what;
+        EXPECT_EQ(w->grandTotalFld->text(), "0.00") << c.what;
+        expectAgree(w, name, std::string(c.what) + ", opened");
+
+        // The user empties the rate and closes; the next opening keeps what
+        // the file holds.
+        w->EditField3->setText(QString());
+        closeProject(w);
+        w = openProject(name);
+        EXPECT_EQ(w->EditField3->text(), c.rateAtOpening) << c.what;
+        EXPECT_EQ(w->grandTotalFld->text(), "0.00") << c.what;
+        expectAgree(w, name, std::string(c.what) + ", reopened");
+        closeProject(w);
+    }
+
+    // A rate the user types with a distance charges as always.
+    logWindow* w = openProject(QStringLiteral("Acme - Mileage 0"));
+    w->EditField3->setText(QStringLiteral("0.58"));
+    EXPECT_EQ(w->EditField2->text(), "100");
+    EXPECT_EQ(w->EditField4->text(), "58.00");
+    closeProject(w);
+    EXPECT_EQ(readProject(pathOf("Acme - Mileage 0")).travelRate, "0.58");
+    EXPECT_EQ(readProject(pathOf("Acme - Mileage 0")).travelAmount, "58.00");
+    w = openProject(QStringLiteral("Acme - Mileage 0"));
+    EXPECT_EQ(w->EditField4->text(), "58.00");
+    EXPECT_EQ(w->grandTotalFld->text(), "58.00");
+    expectAgree(w, QStringLiteral("Acme - Mileage 0"), "a typed rate");
+}
+
+// Regular expenses are priced as the list prices a typed expense, whatever
+// tax and total their file stores: a refund's tax keeps its sign, and the
+// total is the amount and the tax to the cent.
+TEST_F(WindowMoney, RegularExpensesArePricedAsATypedExpense)
+{
+    testsupport::writeFile(pathOf(sideFiles::kRegularExpensesFile),
+                           "Refund@#@-20.00@#@10@#@2.00@#@-22.00\n"
+                           "Half@#@1.00@#@50@#@0.50@#@1.51\n"
+                           "Parking@#@7.5@#@8@#@0.60@#@8.10\n");
+    const struct {
+        const char* amount;
+        const char* tax;
+        const char* total;
+    } expected[] = {{"-20.00", "-2.00", "-22.00"}, {"1.00", "0.50", "1.50"}, {"7.50", "0.60", "8.10"}};
+    ProjectData d = project();
+    d.balance = QStringLiteral("100.00"); // an amount due, not a credit
+    writeProject(pathOf("Acme - Regular"), d);
+    logWindow* w = openProject(QStringLiteral("Acme - Regular"));
+    regExpensesWindow* r = regExpensesWindow::openFor(w);
+    ASSERT_EQ(r->ListBox1->ListCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        r->ListBox1->ListIndex(i);
+        ASSERT_TRUE(r->applySelected());
+    }
+    r->close();
+    settle();
+    ASSERT_EQ(w->exBox->ListCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(w->exBox->Cell(i, itemCol::Amount), expected[i].amount) << i;
+        EXPECT_EQ(w->exBox->Cell(i, itemCol::Tax), expected[i].tax) << i;
+        EXPECT_EQ(w->exBox->Cell(i, itemCol::Total), expected[i].total) << i;
+    }
+    EXPECT_EQ(w->totalExFld->text(), "-12.40");
+    ASSERT_TRUE(w->saveTheData());
+    expectAgree(w, QStringLiteral("Acme - Regular"), "added");
+    const QString total = w->grandTotalFld->text();
+    closeProject(w);
+
+    // The next opening prices the rows the same.
+    w = openProject(QStringLiteral("Acme - Regular"));
+    EXPECT_EQ(w->grandTotalFld->text(), total);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(w->exBox->Cell(i, itemCol::Total), expected[i].total) << i;
+    expectAgree(w, QStringLiteral("Acme - Regular"), "reopened");
+}
