@@ -728,11 +728,12 @@ TEST(CustomImport, SampleFilesRead)
 namespace {
 
 // Random projects of sessions with pauses and one over a day, each with a
-// rate of its own; a seeded generator makes every run the same.
+// rate of its own or none (charged at the project's rate); a seeded
+// generator makes every run the same.
 ProjectData randomProject(std::mt19937& random, const QString& rate)
 {
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-    const QStringList rates{"45.00", "60.00", "72.50", "120.00", "33.33", "7.50"};
+    const QStringList rates{"45.00", "60.00", "72.50", "120.00", "33.33", "7.50", ""};
     ProjectData d = project(rate);
     const int count = pick(2, 6);
     for (int i = 0; i < count; ++i) {

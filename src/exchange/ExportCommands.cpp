@@ -60,6 +60,14 @@ exportRules::ExportedProject exportedProject(const logWindow& w)
     p.invoiceNumber = w.invNumFld->text();
     p.statusDate = platform::sqlDate(w.logStatusDateControl->dateValue());
     p.sessions = rowsOf(w.listbox1);
+    // A session without a rate of its own is charged at the project's rate:
+    // the exports state that rate, so that the row read back into a project
+    // of another rate keeps its amount.
+    const QString projectRate =
+        w.Editfield1->text().trimmed().isEmpty() ? QStringLiteral("0.00") : w.Editfield1->text();
+    for (QStringList& row : p.sessions)
+        if (row.size() > sessionMath::sessionCol::Rate && row[sessionMath::sessionCol::Rate].trimmed().isEmpty())
+            row[sessionMath::sessionCol::Rate] = projectRate;
     p.expenses = rowsOf(w.exBox);
     p.flatRates = rowsOf(w.frbox);
     p.payments = rowsOf(w.paymentBox);
