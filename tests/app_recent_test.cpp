@@ -119,10 +119,14 @@ TEST_F(AppRecent, AnOpenProjectComesForwardInsteadOfOpeningTwice)
     MenuBar21().updateEnabling();
 
     QMainWindow project;
-    project.setWindowTitle(QStringLiteral("ACME - site"));
+    project.setWindowTitle(QStringLiteral("Acme - Site"));
+    // A project whose name differs only in letter case is another project.
+    QMainWindow twin;
+    twin.setWindowTitle(QStringLiteral("ACME - site"));
     QMainWindow other;
     other.setWindowTitle(QStringLiteral("Manager"));
     platform::bringToFront(&project);
+    platform::bringToFront(&twin);
     platform::bringToFront(&other);
 
     EXPECT_TRUE(chooseRecent(QStringLiteral("Acme - Site")));

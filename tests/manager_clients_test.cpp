@@ -30,6 +30,8 @@
 #include <QStackedWidget>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace clientRules;
 
 namespace {
@@ -737,4 +739,25 @@ TEST_F(ClientsPage, ACompanyIsToldWhichDashesAreRefused)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(labels(), QStringList{"Smith-Jones"});
+}
+
+TEST_F(ClientsPage, ImportOfAPipeOrADeviceSaysItCannotBeRead)
+{
+    setClients({client("Old", "o")});
+    projclientmanager* m = manager();
+    const QString fifo = platform::child(folder, "clients pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        QString name;
+    } cases[] = {{fifo, "clients pipe"}, {QStringLiteral("/dev/zero"), "zero"}};
+    for (const auto& c : cases) {
+        fakeServices().messages.clear();
+        fakeServices().fileAnswers.enqueue(c.path);
+        EXPECT_FALSE(clientsModule::importClientData(m)) << qPrintable(c.path);
+        EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("The file \"%1\" cannot be read.").arg(c.name)})
+            << qPrintable(c.path);
+        EXPECT_TRUE(fakeServices().questions.isEmpty());
+        EXPECT_EQ(labels(), QStringList{"Old"});
+    }
 }

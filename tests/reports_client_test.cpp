@@ -253,16 +253,21 @@ TEST(ClientReportFilters, TheReportKeepsTheClientsProjectsThatPassEveryFilter)
     clientReport::Filter f;
     f.client = "ACME";
     f.begun = {true, QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    // The file that could not be read is named with why, whatever the
+    // filters ask (what it holds is not known), and adds nothing.
     clientReport::Report r = clientReport::makeReport(files, f, "Acme");
-    ASSERT_EQ(r.blocks.size(), 2u);
+    ASSERT_EQ(r.blocks.size(), 3u);
     EXPECT_EQ(r.blocks[0].project, "Site");
     EXPECT_EQ(r.blocks[1].project, "Shop");
+    EXPECT_EQ(r.blocks[2].project, "Gone");
+    EXPECT_EQ(r.blocks[2].status, reports::kUnreadableNote);
     EXPECT_DOUBLE_EQ(r.grandTotal, 30);
 
     f.status = {true, true, "Unpaid", "Paid", "Completed"};
     r = clientReport::makeReport(files, f, "Acme");
-    ASSERT_EQ(r.blocks.size(), 1u);
+    ASSERT_EQ(r.blocks.size(), 2u);
     EXPECT_EQ(r.blocks[0].project, "Site");
+    EXPECT_EQ(r.blocks[1].project, "Gone");
 }
 
 // ---- layout ----------------------------------------------------------------------

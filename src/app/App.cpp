@@ -446,9 +446,10 @@ bool App::OpenRecent_Action(int index)
         return false;
     const QString name = item->text();
 
-    // An open project comes forward; it is never opened a second time.
+    // An open project comes forward; it is never opened a second time. Its
+    // title is its file's name exactly: "acme - x" is not "Acme - X".
     for (QWidget* w : platform::windows()) {
-        if (platform::sameText(plainTitle(w), name)) {
+        if (plainTitle(w) == name) {
             platform::bringToFront(w);
             return true;
         }

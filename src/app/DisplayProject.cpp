@@ -11,6 +11,8 @@
 #include "app/App.h"
 
 #include "exchange/corruptWindow.h"
+#include "manager/ClientRules.h"
+#include "manager/ProjectStore.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -85,9 +87,16 @@ logWindow* App::displayProject(const QString& path)
         platform::bringToFront(open);
         return open;
     }
+    const QString name = QFileInfo(path).fileName();
+    if (clientRules::holdsUnstorableText(name)) {
+        // Taken in, it could never be listed or saved as one line.
+        platform::services().message(
+            nullptr, kOpenFailed,
+            QStringLiteral("A project file's name cannot hold %1.").arg(clientRules::kUnstorableNote));
+        return nullptr;
+    }
     OpeningFlag opening;
     Globals::gProjectFile = path;
-    const QString name = QFileInfo(path).fileName();
 
     projectfile::ReadInfo info;
     projectfile::ProjectData data = projectfile::readProjectFile(path, readOptions(), &info);
@@ -109,9 +118,18 @@ logWindow* App::displayProject(const QString& path)
 
     // A copy from outside the data folder (Downloads, a backup) is saved into
     // the data folder under its name once it opens: a different project of
-    // that name there is replaced only when the user says so.
+    // that name there is replaced only when the user says so. A project
+    // whose name differs only in letter case ("Acme - X" for "acme - x") is
+    // a project of that name, as for an import: the copy takes its name, so
+    // the folder never holds the two side by side.
+    QString takenName = name;
     if (!Globals::ProjectViewOnly) {
-        const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, name);
+        const QString exact = projectfile::projectFilePath(PrefsModule::gDataFolder, name);
+        if (!exact.isEmpty() && platform::itemInfo(exact).kind == platform::ItemKind::Missing) {
+            if (const QString held = projectStore::folderNameOf(PrefsModule::gDataFolder, name); !held.isEmpty())
+                takenName = held;
+        }
+        const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, takenName);
         if (!place.isEmpty() && platform::itemInfo(place).kind != platform::ItemKind::Missing
             && !platform::sameItem(path, place)) {
             const bool same = platform::sameContent(path, place);
@@ -123,7 +141,7 @@ logWindow* App::displayProject(const QString& path)
                 platform::services().message(
                     nullptr, kOpenFailed,
                     QStringLiteral("The project \"%1\" is open. Close it before opening another copy of it.")
-                        .arg(name));
+                        .arg(takenName));
                 return nullptr;
             }
             if (!same) {
@@ -131,7 +149,7 @@ logWindow* App::displayProject(const QString& path)
                     nullptr,
                     QStringLiteral("The data folder already holds a project named \"%1\". Replace it with the "
                                    "copy you are opening?")
-                        .arg(name),
+                        .arg(takenName),
                     QStringLiteral("The copy is \"%1\". If you cancel, nothing is opened and both files stay as "
                                    "they are.")
                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())),
@@ -155,7 +173,9 @@ logWindow* App::displayProject(const QString& path)
         platform::services().message(nullptr, kOpenFailed, why);
     };
     try {
-        w->loadProject(std::move(data), path);
+        // Under the data folder's name when it differs in letter case only:
+        // its saves replace the project the user chose to replace.
+        w->loadProject(std::move(data), path, takenName);
     } catch (const std::exception& e) {
         discard(QString::fromLocal8Bit(e.what()));
         return nullptr;

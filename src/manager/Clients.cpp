@@ -334,11 +334,13 @@ bool importClientData(QWidget* parent)
     using namespace PrefsModule;
     platform::Services& s = platform::services();
     const QString file = s.openFile(parent, QStringLiteral("Select a Hourvane Client Data file"), gDataFolder);
-    if (file.isEmpty() || !QFileInfo(file).isFile())
+    if (file.isEmpty())
         return false;
+    // A pipe, a device or a folder reads as a file that cannot be opened:
+    // said, as for a file that cannot be read, never passed over in silence.
     platform::TextReader reader(file);
     if (!reader.ok()) {
-        s.message(parent, QStringLiteral("The file could not be read."));
+        s.message(parent, QStringLiteral("The file \"%1\" cannot be read.").arg(QFileInfo(file).fileName()));
         return false;
     }
     const clientRules::ClientImport imported = clientRules::readClientData(reader.readAll());

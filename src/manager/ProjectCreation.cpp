@@ -313,7 +313,7 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
     out.result = RenameResult::Renamed;
 
     if (!Globals::gProjectFile.isEmpty()
-        && platform::sameText(QFileInfo(Globals::gProjectFile).absoluteFilePath(), out.oldPath))
+        && QFileInfo(Globals::gProjectFile).absoluteFilePath() == out.oldPath)
         Globals::gProjectFile = out.newPath;
     if (isDefault) {
         PrefsModule::defaultFile = out.newPath;

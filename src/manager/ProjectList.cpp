@@ -145,7 +145,7 @@ ListOptions ListOptions::current()
     return o;
 }
 
-std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped)
+std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped, QStringList* undecodable)
 {
     std::vector<ListedFile> out;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
@@ -157,7 +157,29 @@ std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* ski
         else if (skipped && FileLister::isSkippedForLineBreak(item))
             *skipped << item.fileName();
     }
+    if (undecodable)
+        *undecodable << undecodableProjectNames(folder);
     return out;
+}
+
+QStringList undecodableProjectNames(const QString& folder)
+{
+    QStringList names;
+    for (const QString& name : platform::undecodableFileNames(folder))
+        if (name.contains(QStringLiteral(" - ")) && !name.startsWith(u'.'))
+            names << name;
+    return names;
+}
+
+QString undecodableFilesMessage(const QStringList& names)
+{
+    QStringList shown;
+    for (const QString& name : names)
+        shown << QStringLiteral("\u201c") + name + QStringLiteral("\u201d");
+    return QStringLiteral("These files of the data folder are not listed as projects: their names are not valid "
+                          "UTF-8 text, so they cannot be shown (\ufffd marks what cannot). Rename them in a "
+                          "file manager to list them.\n\n") +
+           shown.join(u'\n');
 }
 
 QString skippedFilesMessage(const QStringList& names)
@@ -205,9 +227,9 @@ ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options)
     return row;
 }
 
-std::vector<ProjectRow> buildProjectList(const ListOptions& options, QStringList* skipped)
+std::vector<ProjectRow> buildProjectList(const ListOptions& options, QStringList* skipped, QStringList* undecodable)
 {
-    const std::vector<ListedFile> files = listProjectFiles(options.dataFolder, skipped);
+    const std::vector<ListedFile> files = listProjectFiles(options.dataFolder, skipped, undecodable);
     std::vector<ProjectRow> rows;
     rows.reserve(files.size());
     for (const ListedFile& f : files)
@@ -226,11 +248,19 @@ int markDefaultProject(std::vector<ProjectRow>& rows, const QString& defaultFile
         rows[i].name = kDefaultMark + rows[i].name;
         return int(i);
     };
+    // The name as the file system has it first: of "Acme - X" and
+    // "acme - x" only the default is the default.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == fileName || rows[i].name == defaultFile)
+            return mark(i);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (platform::sameText(rows[i].name, fileName) || platform::sameText(rows[i].name, defaultFile))
             return mark(i);
     if (defaultName.isEmpty())
         return -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == defaultName)
+            return mark(i);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (platform::sameText(rows[i].name, defaultName))
             return mark(i);

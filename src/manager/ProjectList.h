@@ -135,12 +135,18 @@ struct ListOptions {
 // visible plain files, or links to them, with a name holding " - " and no
 // line break; in name order, letter case ignored. Name and native path.
 // skipped, when given, receives the names of the files left out for a line
-// break in their names.
+// break in their names; undecodable the names of those left out for a name
+// that is not valid UTF-8 (platform::undecodableFileNames), which no path
+// can reach.
 struct ListedFile {
     QString name;
     QString path;
 };
-std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr);
+std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr,
+                                         QStringList* undecodable = nullptr);
+// The names of the plain files of the folder that would be listed but for
+// their names, which are not valid UTF-8.
+QStringList undecodableProjectNames(const QString& folder);
 
 // One row from one listed file: a file that cannot be read keeps its name
 // and path only.
@@ -149,13 +155,17 @@ ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options);
 // Every row of the data folder, in name order, the overdue rule decided
 // (rows with overdue set already show rank "4") and the default project
 // marked. Reads only; rewriting the overdue files is the caller's.
-// skipped: as for listProjectFiles.
-std::vector<ProjectRow> buildProjectList(const ListOptions& options, QStringList* skipped = nullptr);
+// skipped, undecodable: as for listProjectFiles.
+std::vector<ProjectRow> buildProjectList(const ListOptions& options, QStringList* skipped = nullptr,
+                                         QStringList* undecodable = nullptr);
 
 // What the manager tells about files skipped for a line break in their
 // names: why, then the names in quotes, one a line, each line break shown
 // as U+21B5.
 QString skippedFilesMessage(const QStringList& names);
+// The same for names that are not valid UTF-8 (U+FFFD for the bytes that
+// are not).
+QString undecodableFilesMessage(const QStringList& names);
 
 // The default-project mark "•" (U+2022).
 extern const QString kDefaultMark;

@@ -89,14 +89,19 @@ QString reason(Transfer result, bool importing)
 
 // ---- names ----------------------------------------------------------------------
 
-bool folderHolds(const QString& folder, const QString& name)
+bool folderHolds(const QString& folder, const QString& name) { return !folderNameOf(folder, name).isEmpty(); }
+
+QString folderNameOf(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return false;
+    if (folder.isEmpty() || name.isEmpty() || !QFileInfo(folder).isDir())
+        return QString();
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const QString& e) { return platform::sameText(e, name); });
+    if (entries.contains(name))
+        return name;
+    const auto twin = std::find_if(entries.begin(), entries.end(),
+                                   [&](const QString& e) { return platform::sameText(e, name); });
+    return twin == entries.end() ? QString() : *twin;
 }
 
 QString projectPartOf(const QString& rowText)

@@ -30,6 +30,9 @@ namespace projectStore {
 // Whether the folder holds an item (file or folder) named name, letter case
 // ignored. False when the folder is "" or missing.
 bool folderHolds(const QString& folder, const QString& name);
+// The name of that item as the folder holds it: name itself when it is
+// there, else the first whose name differs only in letter case; "" for none.
+QString folderNameOf(const QString& folder, const QString& name);
 
 // The project part of a manager row's text: everything after the first
 // " - " (further " - " kept), the default mark dropped; "" without " - ".

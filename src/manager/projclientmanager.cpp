@@ -436,8 +436,9 @@ void projclientmanager::loadList()
 {
     if (!PrefsModule::gDataFolder.isEmpty()) {
         const projectList::ListOptions options = projectList::ListOptions::current();
-        QStringList skipped;
-        const std::vector<projectList::ProjectRow> rows = projectList::buildProjectList(options, &skipped);
+        QStringList skipped, undecodable;
+        const std::vector<projectList::ProjectRow> rows =
+            projectList::buildProjectList(options, &skipped, &undecodable);
         ListBox1->DeleteAllRows();
         int lastOverdue = -1;
         QStringList failed;
@@ -456,7 +457,8 @@ void projclientmanager::loadList()
             }
         }
         reportRewriteFailures(failed);
-        reportSkippedFiles(options.dataFolder, skipped);
+        reportSkippedFiles(options.dataFolder, skipped, projectList::skippedFilesMessage);
+        reportSkippedFiles(options.dataFolder, undecodable, projectList::undecodableFilesMessage);
         if (lastOverdue >= 0)
             ListBox1->ListIndex(lastOverdue);
         ConvToSqlDate(ListBox1);
@@ -512,7 +514,8 @@ void projclientmanager::reportRewriteFailures(const QStringList& failed)
         failed.join(u'\n'));
 }
 
-void projclientmanager::reportSkippedFiles(const QString& folder, const QStringList& names)
+void projclientmanager::reportSkippedFiles(const QString& folder, const QStringList& names,
+                                           QString (*message)(const QStringList&))
 {
     // Told once in a run for each file: the list is loaded again and again.
     static QSet<QString> told;
@@ -526,7 +529,7 @@ void projclientmanager::reportSkippedFiles(const QString& folder, const QStringL
     }
     if (fresh.isEmpty())
         return;
-    platform::services().message(this, projectList::skippedFilesMessage(fresh));
+    platform::services().message(this, message(fresh));
 }
 
 void projclientmanager::modifyStatus(const QString& newStatus)

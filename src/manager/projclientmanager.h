@@ -151,8 +151,10 @@ public:
     static QString rewriteFailure(const QString& path, const QString& error);
     void reportRewriteFailures(const QStringList& failed);
     // Tells, once in a run for each file, which files of the folder the
-    // list left out for a line break in their names, and why.
-    void reportSkippedFiles(const QString& folder, const QStringList& names);
+    // list left out for their names (a line break, bytes that are not
+    // UTF-8), and why, in the words of message.
+    void reportSkippedFiles(const QString& folder, const QStringList& names,
+                            QString (*message)(const QStringList&));
     // The data folder for an import, asked about when it has gone; tells
     // the user when there is none.
     bool importTargetReady();

@@ -1,6 +1,7 @@
 #include "manager/renameProjectWindow.h"
 
 #include "manager/ProjectCreation.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -19,20 +20,6 @@
 namespace {
 
 QFont lucida(int size, bool bold = false) { return platform::formFont(QStringLiteral("Lucida Grande"), size, bold); }
-
-// The open project window of the file at oldPath, else the first (front-most)
-// window titled oldTitle.
-QWidget* openWindowOf(const QString& oldPath, const QString& oldTitle)
-{
-    for (const QPointer<logWindow>& w : Globals::logWins)
-        if (w && !w->myProjectFile.isEmpty()
-            && platform::sameText(QFileInfo(w->myProjectFile).absoluteFilePath(), oldPath))
-            return w.data();
-    for (QWidget* w : platform::windows())
-        if (platform::sameText(w->windowTitle(), oldTitle))
-            return w;
-    return nullptr;
-}
 
 } // namespace
 
@@ -98,7 +85,6 @@ bool renameProjectWindow::PushButton1_Action()
     const bool isDefault = client.startsWith(projectList::kDefaultMark);
     if (isDefault)
         client.remove(0, 1);
-    const QString oldTitle = client + QStringLiteral(" - ") + oldName;
     const QString oldPath = theProj.isEmpty() ? QString() : QFileInfo(theProj).absoluteFilePath();
 
     const projectCreation::RenameOutcome out = projectCreation::renameProject(
@@ -126,14 +112,13 @@ bool renameProjectWindow::PushButton1_Action()
             error);
 
     // The open window takes the new name: its next save writes the new file.
-    if (QWidget* w = openWindowOf(oldPath, oldTitle)) {
-        if (auto* lw = qobject_cast<logWindow*>(w)) {
-            lw->setProjectName(out.newName);
-            lw->myProjectFile = out.newPath;
-            lw->myProjectName = projectCreation::splitRowName(out.newName).project;
-        } else {
-            w->setWindowTitle(out.newName);
-        }
+    // It is found by the file's exact name: "acme - x" is another project
+    // than "Acme - X", and retitling that one would write its sessions over
+    // this one's file.
+    for (logWindow* lw : projectStore::projectWindows(oldPath)) {
+        lw->setProjectName(out.newName);
+        lw->myProjectFile = out.newPath;
+        lw->myProjectName = projectCreation::splitRowName(out.newName).project;
     }
 
     if (projclientmanager* m = platform::existing<projclientmanager>())

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <optional>
 #include <cstring>
 #include <fcntl.h>
@@ -157,8 +158,18 @@ QString decode(const QByteArray& bytes)
 // would otherwise block here until something writes into it. A pipe, a
 // device such as /dev/zero, a socket or a folder reads as a file that
 // could not be opened.
+QStringList& unreadableForTests()
+{
+    static QStringList paths;
+    return paths;
+}
+
 int openPlainFile(const QString& path)
 {
+    if (!unreadableForTests().isEmpty() && unreadableForTests().contains(QFileInfo(path).absoluteFilePath())) {
+        errno = EACCES;
+        return -1;
+    }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -340,6 +351,14 @@ std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
 }
 
 } // namespace
+
+void setUnreadableForTests(const QStringList& paths)
+{
+    QStringList absolute;
+    for (const QString& p : paths)
+        absolute << QFileInfo(p).absoluteFilePath();
+    unreadableForTests() = absolute;
+}
 
 bool openFileForReading(QFile& file, const QString& path)
 {
@@ -560,6 +579,30 @@ QStringList folderEntries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                   QDir::Name);
+}
+
+QStringList undecodableFileNames(const QString& folder)
+{
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        const QByteArray bytes(entry->d_name);
+        QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString name = strict.decode(bytes);
+        if (!strict.hasError())
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+            names << QString::fromUtf8(bytes);
+    }
+    ::closedir(dir);
+    names.sort();
+    return names;
 }
 
 QString linkText(const QString& path)

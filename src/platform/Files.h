@@ -93,6 +93,10 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = n
 // TextReader does: false for a pipe, a device, a socket, a folder or a
 // file that cannot be opened. For readers that stream a binary file.
 bool openFileForReading(QFile& file, const QString& path);
+// Tests only: the opening of these paths fails as it does for a file the
+// user may not read (the tests run as root, who may read every file).
+// Empty by default; set and cleared while no reading runs.
+void setUnreadableForTests(const QStringList& paths);
 
 // True when path leads to a plain file (through its links, as a write goes)
 // holding exactly these bytes. A pipe or a device is never read.
@@ -117,6 +121,12 @@ ItemInfo itemInfo(const QString& path);
 // The names inside a folder, hidden ones included, sorted by name; empty
 // when the folder cannot be listed.
 QStringList folderEntries(const QString& folder);
+// The plain files (links followed) of a folder whose names are not valid
+// UTF-8, as a file manager or a synchronisation service may leave them.
+// No path made of a name as text leads to such a file, and the listings
+// above never show one; here each comes with U+FFFD for the bytes that are
+// not UTF-8, in name order, so that it can be told about.
+QStringList undecodableFileNames(const QString& folder);
 // The text a symbolic link holds, as it stands (relative or absolute);
 // "" for anything that is not a link.
 QString linkText(const QString& path);

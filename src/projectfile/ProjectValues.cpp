@@ -121,8 +121,15 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     // The header lines are values, whatever they hold: a rate typed "#@#"
     // never ends the rows.
     QString* header[] = {&v.rate, &v.totalTime, &v.timeCharges};
-    for (QString* value : header)
-        *value = decodeValue(in.readLineView().toString());
+    for (QString* value : header) {
+        const QStringView line = in.readLineView();
+        // A project file never holds a NUL; UTF-16 holds one in every line.
+        if (line.contains(QChar(0))) {
+            v.notText = true;
+            return v;
+        }
+        *value = decodeValue(line.toString());
+    }
     if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
         readRows(in, request, v);
     readFooter(in, request.footerLines, v);
@@ -132,6 +139,10 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
 ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request)
 {
     ProjectValues v;
+    if (file.undecodableName) {
+        v.file = file;
+        return v;
+    }
     try {
         platform::TextReader reader(file.path);
         v = readProjectValues(reader, request);

@@ -62,6 +62,9 @@ struct ItemValues {
 struct FileRef {
     QString name;
     QString path;
+    // Its name is not valid UTF-8: name shows it with U+FFFD, and no path
+    // reaches it, so it is not read (opened stays false).
+    bool undecodableName = false;
 };
 
 struct ProjectValues {
@@ -71,6 +74,9 @@ struct ProjectValues {
     // The file has no "#@#" line and its last line has no line end (a
     // write cut short): that line was left out of the rows.
     bool cutLastLine = false;
+    // A header line holds a NUL character: the file is not text of the
+    // project file's form (UTF-16, a binary file), and nothing of it counts.
+    bool notText = false;
 
     // Header lines 1 to 3: the hourly rate, the total time of the unbilled
     // sessions (H:MM) and their time charges (with the tax when it is on).

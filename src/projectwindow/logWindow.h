@@ -471,8 +471,9 @@ public:
     // Fills this new, hidden window from a project read from the file at
     // path (App::displayProject), writes it back unless a read-only view is
     // being opened (Globals::ProjectViewOnly), clears Globals::gOpeningProject
-    // and arms the status-date timer.
-    void loadProject(projectfile::ProjectData data, const QString& path);
+    // and arms the status-date timer. name, when given, is the project's
+    // name (its title, the file it saves to) in place of the file's.
+    void loadProject(projectfile::ProjectData data, const QString& path, const QString& name = QString());
     // Older side files (projectfile::takeInOlderSideFiles): the notes file
     // fills an empty notes field or follows its notes, the flat-rate items
     // file is appended to frbox. Each is taken once per window; true when a

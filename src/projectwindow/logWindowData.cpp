@@ -327,9 +327,9 @@ void logWindow::ConvToSQLDate(ListBox* lb)
 
 // ---- reading a project into the window ----------------------------------------
 
-void logWindow::loadProject(ProjectData d, const QString& path)
+void logWindow::loadProject(ProjectData d, const QString& path, const QString& projectName)
 {
-    const QString name = QFileInfo(path).fileName();
+    const QString name = projectName.isEmpty() ? QFileInfo(path).fileName() : projectName;
 
     // Placement: alone, the window opens in the middle of the main screen;
     // otherwise it keeps the form's staggered place.

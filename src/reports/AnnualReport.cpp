@@ -41,7 +41,16 @@ std::vector<Row> makeRows(const std::vector<projectfile::ProjectValues>& files,
 {
     std::vector<Row> rows;
     for (const projectfile::ProjectValues& v : files) {
-        if (!v.opened || !v.hasFooter || !isPaid(v.footerLine(projectfile::footer::Status), paidName))
+        // Whether a file left out was paid that year is not known: it is
+        // named, with why, so the totals are never short without a word.
+        if (const QString reason = reports::leftOutReason(v); !reason.isEmpty()) {
+            Row r;
+            r.project = v.file.name;
+            r.leftOut = reason;
+            rows.push_back(r);
+            continue;
+        }
+        if (!v.hasFooter || !isPaid(v.footerLine(projectfile::footer::Status), paidName))
             continue;
         const QString paidDate = v.footerLine(projectfile::footer::PaidDate);
         if (!paidInYear(paidDate, year))

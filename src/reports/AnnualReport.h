@@ -38,8 +38,11 @@ struct Row {
     double flatRate = 0;
     double total = 0;
     QString date;
+    QString leftOut; // why the file was left out (reports::leftOutReason); no figures then
 };
 
+// The projects paid in the year, in the files' order, and a row naming
+// each file left out.
 std::vector<Row> makeRows(const std::vector<projectfile::ProjectValues>& files,
                           const QString& paidName, const QString& year);
 

@@ -64,10 +64,14 @@ Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Fi
     Report report;
     report.heading = heading;
     for (const projectfile::ProjectValues& v : files) {
-        if (!v.opened)
-            continue;
         if (filter.client && !reports::isClientsFile(v.file.name, *filter.client))
             continue;
+        // A file left out is named whatever the other filters ask (what it
+        // holds is not known), its status saying why, with no figures.
+        if (!reports::leftOutReason(v).isEmpty()) {
+            report.blocks.push_back(projectFigures(v));
+            continue;
+        }
         if (!checkBegunDate(v.footerLine(projectfile::footer::BegunDate), filter.begun))
             continue;
         if (!checkStatus(v.footerLine(projectfile::footer::Status), filter.status))

@@ -84,7 +84,9 @@ struct Report {
 };
 
 // The blocks of the files that pass the client, begun-date and status
-// tests, in the files' order; a file that could not be read gets none.
+// tests, in the files' order; a file left out (reports::leftOutReason)
+// whose name is the client's gets a block of no figures whose status says
+// why.
 Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Filter& filter,
                   const QString& heading);
 

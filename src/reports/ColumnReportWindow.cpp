@@ -81,7 +81,7 @@ void ColumnReportWindow::getData()
     run_->request([this] {
         return reports::ReportRun::dataFolderJob(
             projectsOverview::valueRequest(), [this](std::vector<projectfile::ProjectValues>&& values) {
-                // A file that cannot be read is left out; the others are listed.
+                // A file that cannot be read is listed with the reason.
                 reports::fillList(Listbox1, projectsOverview::rowsOf(values));
             });
     });

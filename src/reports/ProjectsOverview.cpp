@@ -43,9 +43,10 @@ std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& f
 {
     std::vector<QStringList> rows;
     rows.reserve(files.size());
+    // A file that cannot be read keeps its row: its Status cell says why
+    // it adds nothing, so the totals are never short without a word.
     for (const projectfile::ProjectValues& v : files)
-        if (v.opened)
-            rows.push_back(rowOf(v));
+        rows.push_back(rowOf(v));
     return rows;
 }
 

@@ -28,7 +28,9 @@ projectfile::ValueRequest valueRequest();
 // parts and empty cells; a file cut short says so in its Status cell.
 QStringList rowOf(const projectfile::ProjectValues& values);
 
-// The rows of the files that could be read, in their order.
+// The rows of the files, in their order; a file left out
+// (reports::leftOutReason) shows its name's parts and why in its Status
+// cell.
 std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files);
 
 // The shown columns share the list's width equally (fraction dropped); a

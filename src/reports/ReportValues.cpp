@@ -22,15 +22,34 @@ const QString kMoneyPattern = QStringLiteral("######0.00");
 QList<projectfile::FileRef> projectFiles(const QString& folder)
 {
     QList<projectfile::FileRef> files;
-    for (const projectList::ListedFile& f : projectList::listProjectFiles(folder))
+    QStringList undecodable;
+    for (const projectList::ListedFile& f : projectList::listProjectFiles(folder, nullptr, &undecodable))
         files.append({f.name, f.path});
+    for (const QString& name : undecodable)
+        files.append({name, platform::child(folder, name), true});
     return files;
 }
 
 const QString kCutShortNote = QStringLiteral("Cut short: its last line is left out");
+const QString kUndecodableNameNote = QStringLiteral("Left out: its name is not valid UTF-8");
+const QString kUnreadableNote = QStringLiteral("Left out: the file cannot be read");
+const QString kNotTextNote = QStringLiteral("Left out: not a project file in the expected text form");
+
+QString leftOutReason(const projectfile::ProjectValues& values)
+{
+    if (values.file.undecodableName)
+        return kUndecodableNameNote;
+    if (!values.opened)
+        return kUnreadableNote;
+    if (values.notText)
+        return kNotTextNote;
+    return QString();
+}
 
 QString statusText(const projectfile::ProjectValues& values)
 {
+    if (const QString reason = leftOutReason(values); !reason.isEmpty())
+        return reason;
     return values.cutLastLine ? kCutShortNote : values.footerLine(projectfile::footer::Status);
 }
 

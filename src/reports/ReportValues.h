@@ -16,12 +16,22 @@ namespace reports {
 // The project files of a folder: visible files whose names hold " - ", in
 // name order (letter case ignored), as the project manager lists them.
 // Dot files, side files ("StatusList", the client data ...) and folders
-// are never read. Nothing for an unset or missing folder.
+// are never read. Nothing for an unset or missing folder. The files the
+// manager leaves out because their names are not valid UTF-8 come last,
+// marked undecodableName: no report reads them, each names them.
 QList<projectfile::FileRef> projectFiles(const QString& folder);
+
+// Why a report leaves a file out, in the words it shows in the file's
+// place: its name is not valid UTF-8, it cannot be read, or it is not a
+// project file in the expected text form (UTF-16); "" for a file read.
+QString leftOutReason(const projectfile::ProjectValues& values);
+extern const QString kUndecodableNameNote; // "Left out: its name is not valid UTF-8"
+extern const QString kUnreadableNote;      // "Left out: the file cannot be read"
+extern const QString kNotTextNote;         // "Left out: not a project file in the expected text form"
 
 // The status a report shows on the row of a file: its status line; for a
 // file cut short (no "#@#" line, its last line without a line end, which the
-// figures leave out) the words that say so.
+// figures leave out) the words that say so; for a file left out, why.
 QString statusText(const projectfile::ProjectValues& values);
 extern const QString kCutShortNote; // "Cut short: its last line is left out"
 

@@ -22,8 +22,13 @@ std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& file
     std::vector<Row> rows;
     rows.reserve(count);
     for (const projectfile::ProjectValues& v : files) {
-        if (!v.opened || (client && !reports::isClientsFile(v.file.name, *client)))
+        if (client && !reports::isClientsFile(v.file.name, *client))
             continue;
+        // A file left out is named, with why, where its sessions would be.
+        if (const QString reason = reports::leftOutReason(v); !reason.isEmpty()) {
+            rows.push_back({v.file.name, reason, QString(), QString()});
+            continue;
+        }
         for (const projectfile::SessionValues& s : v.sessions)
             rows.push_back({v.file.name, s.description, s.minutes, s.amount});
     }

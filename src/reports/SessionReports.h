@@ -31,8 +31,9 @@ projectfile::ValueRequest valueRequest(const QDate& from, const QDate& to);
 // each file in the order of its lines; with a client, only the files whose
 // client part is that client (letter case ignored; an empty client takes
 // only the files whose client part is empty); without one, every file. A
-// file that could not be read gives none. Billed and unbilled sessions
-// alike.
+// file left out (reports::leftOutReason) gives one row: its name, and why
+// in place of the description, with no minutes and no amount. Billed and
+// unbilled sessions alike.
 std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& files,
                              const std::optional<QString>& client = std::nullopt);
 

@@ -122,9 +122,13 @@ void simpleReportwindow::showRows(const std::vector<annualReport::Row>& rows)
 {
     std::vector<QStringList> cells;
     cells.reserve(rows.size());
-    for (const annualReport::Row& r : rows)
-        cells.push_back({r.project, reports::moneyText(r.sessions), reports::moneyText(r.expenses),
-                         reports::moneyText(r.flatRate), reports::moneyText(r.total), r.date});
+    for (const annualReport::Row& r : rows) {
+        if (!r.leftOut.isEmpty())
+            cells.push_back({r.project, r.leftOut, QString(), QString(), QString(), QString()});
+        else
+            cells.push_back({r.project, reports::moneyText(r.sessions), reports::moneyText(r.expenses),
+                             reports::moneyText(r.flatRate), reports::moneyText(r.total), r.date});
+    }
     reports::fillList(ListBox1, cells);
     totals_ = annualReport::totalsOf(rows);
     StaticText2->setText(reports::moneyText(totals_.grand));

@@ -1,6 +1,7 @@
 #include "sidewindows/quickSessionWindow.h"
 
 #include "app/App.h"
+#include "manager/ProjectStore.h"
 #include "manager/newProject.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -245,9 +246,11 @@ bool quickSessionWindow::PushButton3_Action()
         return false;
     }
 
+    // The window of this very file: "acme - x" is not "Acme - X", and a
+    // session added to the other one would be billed to the wrong client.
     logWindow* target = nullptr;
-    for (const QPointer<logWindow>& w : Globals::logWins) {
-        if (w && platform::isOpen(w) && platform::sameText(w->windowTitle(), choice)) {
+    for (logWindow* w : projectStore::projectWindows(path)) {
+        if (platform::isOpen(w)) {
             target = w;
             break;
         }

@@ -1,0 +1,186 @@
+// Project files that a report cannot read: one the user may not read, one
+// whose name is not valid UTF-8 (which no path can reach) and one in UTF-16.
+// The overview and every report name each of them with why, in the place
+// of what they would have shown, so no total is short without a word; the
+// manager tells once about the name it cannot show.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "manager/ProjectList.h"
+#include "manager/projclientmanager.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
+#include "projectwindow/controls/FileLister.h"
+#include "reports/AnnualReport.h"
+#include "reports/ClientReport.h"
+#include "reports/ProjectsOverview.h"
+#include "reports/ReportValues.h"
+#include "reports/SessionReports.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/Windows.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A paid project with one session on the tests' today (2026-12-13).
+QStringList projectLines()
+{
+    projectfile::ProjectData d;
+    d.rate = "60.00";
+    d.status = "Paid";
+    d.statusDate = "2026-12-01";
+    d.paidDate = QDate(2026, 12, 1);
+    projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+    r.cells = {"2026-12-13", "9:00 AM", "10:00 AM", "0", "60", "60.00", "60.00", "Work", "60", "notbilled", "", "", ""};
+    d.sessions << r;
+    return projectfile::writeProjectLines(d);
+}
+
+// A file under a name of raw bytes, as a file manager may leave it.
+bool writeRawName(const QString& folder, const QByteArray& name, const QByteArray& bytes)
+{
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
+}
+
+const QString kUndecodable = QStringLiteral("Gamma\uFFFD - Odd");
+
+class LeftOut : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = testsupport::makeTempFolder(QStringLiteral("leftout"));
+        PrefsModule::gDataFolder = data;
+        const QStringList lines = projectLines();
+        ASSERT_TRUE(platform::writeLines(platform::child(data, "Acme - Site"), lines));
+        ASSERT_TRUE(platform::writeLines(locked(), lines));
+        ASSERT_TRUE(writeRawName(data, QByteArray("Gamma\xff - Odd"), lines.join('\n').toUtf8() + '\n'));
+        // UTF-16 with its byte-order mark, as some editors save text.
+        const QString text = lines.join(u'\n') + u'\n';
+        QByteArray utf16("\xff\xfe", 2);
+        utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        testsupport::writeFile(platform::child(data, "Delta - Wide"), utf16);
+        // Root may read every file: the test makes this one unreadable.
+        platform::setUnreadableForTests({locked()});
+    }
+    void TearDown() override
+    {
+        platform::setUnreadableForTests({});
+        // Qt cannot see the file to remove it with its folder.
+        ::unlink((QFile::encodeName(data) + "/Gamma\xff - Odd").constData());
+    }
+
+    QString locked() const { return platform::child(data, "Beta - Locked"); }
+    std::vector<projectfile::ProjectValues> read(const projectfile::ValueRequest& request) const
+    {
+        return projectfile::readAllProjectValues(reports::projectFiles(data), request);
+    }
+
+    QString data;
+};
+
+} // namespace
+
+TEST_F(LeftOut, TheOverviewNamesEachFileItCannotShowAndWhy)
+{
+    std::vector<std::pair<QString, QString>> shown;
+    for (const QStringList& row : projectsOverview::rowsOf(read(projectsOverview::valueRequest())))
+        shown.emplace_back(row[1] + " - " + row[2], row[6]);
+    const std::vector<std::pair<QString, QString>> expected = {
+        {"Acme - Site", "Paid"},
+        {"Beta - Locked", reports::kUnreadableNote},
+        {"Delta - Wide", reports::kNotTextNote},
+        {kUndecodable, reports::kUndecodableNameNote},
+    };
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(LeftOut, EveryReportNamesTheFilesItLeftOut)
+{
+    const std::vector<std::pair<QString, QString>> leftOut = {
+        {"Beta - Locked", reports::kUnreadableNote},
+        {"Delta - Wide", reports::kNotTextNote},
+        {kUndecodable, reports::kUndecodableNameNote},
+    };
+
+    // The sessions reports: the reason where the description would be.
+    {
+        const QDate day(2026, 12, 13);
+        const std::vector<sessionReport::Row> rows = sessionReport::sessionRows(read(sessionReport::valueRequest(day, day)));
+        std::vector<std::pair<QString, QString>> named;
+        for (const sessionReport::Row& r : rows)
+            if (r.project != "Acme - Site")
+                named.emplace_back(r.project, r.description);
+        EXPECT_EQ(named, leftOut);
+        EXPECT_EQ(rows.size(), 4u);
+        const sessionReport::Totals t = sessionReport::totalsOf(rows);
+        EXPECT_EQ(t.minutes, 60);
+        EXPECT_DOUBLE_EQ(t.amount, 60.0);
+        // One client's report names only that client's files.
+        EXPECT_EQ(sessionReport::sessionRows(read(sessionReport::valueRequest(day, day)), QString("Beta")).size(), 1u);
+    }
+    // The annual report.
+    {
+        const std::vector<annualReport::Row> rows = annualReport::makeRows(read(annualReport::valueRequest()), "Paid", "2026");
+        std::vector<std::pair<QString, QString>> named;
+        for (const annualReport::Row& r : rows)
+            if (!r.leftOut.isEmpty())
+                named.emplace_back(r.project, r.leftOut);
+        EXPECT_EQ(named, leftOut);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_DOUBLE_EQ(annualReport::totalsOf(rows).grand, 60.0);
+    }
+    // The client report, whatever its begun-date and status filters ask.
+    {
+        clientReport::Filter filter;
+        filter.status = {true, false, "Paid", "Paid", "Completed"};
+        const clientReport::Report r = clientReport::makeReport(read(clientReport::valueRequest()), filter, "All");
+        std::vector<std::pair<QString, QString>> named;
+        for (const clientReport::Figures& f : r.blocks)
+            if (f.project != "Site")
+                named.emplace_back(f.client + " - " + f.project, f.status);
+        EXPECT_EQ(named, leftOut);
+        EXPECT_DOUBLE_EQ(r.grandTotal, 60.0);
+    }
+}
+
+TEST_F(LeftOut, AUtf16FileIsNoFileCutShort)
+{
+    const projectfile::ProjectValues v =
+        projectfile::readProjectValues(projectfile::FileRef{"Delta - Wide", platform::child(data, "Delta - Wide")},
+                                       projectsOverview::valueRequest());
+    EXPECT_TRUE(v.opened);
+    EXPECT_TRUE(v.notText);
+    EXPECT_FALSE(v.cutLastLine);
+    EXPECT_EQ(reports::statusText(v), reports::kNotTextNote);
+}
+
+TEST_F(LeftOut, TheManagerListsTheUnreadableFileAndTellsOnceOfTheNameItCannotShow)
+{
+    projclientmanager* m = platform::single<projclientmanager>();
+    m->loadList();
+    m->loadList();
+    QStringList names;
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+        names << m->ListBox1->Cell(r, 0);
+    names.sort(); // the list shows them by status
+    EXPECT_EQ(names, (QStringList{"Acme - Site", "Beta - Locked", "Delta - Wide"}));
+    ASSERT_EQ(fakeServices().messages.size(), 1) << qPrintable(fakeServices().messages.join("\n"));
+    EXPECT_TRUE(fakeServices().messages[0].contains("not valid UTF-8")) << qPrintable(fakeServices().messages[0]);
+    EXPECT_TRUE(fakeServices().messages[0].endsWith(QStringLiteral("\u201c") + kUndecodable + QStringLiteral("\u201d")));
+    m->close();
+}
