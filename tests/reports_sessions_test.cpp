@@ -315,6 +315,13 @@ TEST(ReportPrinting, TitleHeadingsRowsAndClosingLines)
     EXPECT_EQ(heading->y, 60);
     EXPECT_EQ(g.findText("30min.")->y, 80);
     EXPECT_EQ(g.findText("Totals: x")->y, 80 + 3 * h); // one empty line after the rows
+    // A row without a time (a file the report left out) prints no unit.
+    reportPrinting::Table leftOut = tableOf(1);
+    leftOut.rows << QStringList{"Acme - Unread", "Left out", "", ""};
+    platform::RecordingGraphics withLeftOut;
+    reportPrinting::printTable(withLeftOut, leftOut);
+    EXPECT_NE(withLeftOut.findText("Left out"), nullptr);
+    EXPECT_EQ(withLeftOut.findText("min."), nullptr);
     EXPECT_EQ(g.findText("Total Tax: y")->y, 80 + 4 * h);
     EXPECT_EQ(g.pageCount(), 1);
 
