@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             QList<Row> expected = first.rows;
             for (Row& r : expected)
                 for (QString& cell : r.cells)
-                    cell = delimiter == u',' ? cell : exportRules::delimitedCell(cell, delimiter);
+                    cell = delimiter == u',' ? cell : exportRules::flatCell(cell, delimiter);
             fuzz::expectSame("the cells of an exported file read back", fuzz::rowLines(expected),
                              fuzz::rowLines(second.rows));
             if (delimiter == u',') {

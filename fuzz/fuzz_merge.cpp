@@ -11,6 +11,7 @@
 #include "platform/Amount.h"
 #include "platform/Files.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/Totals.h"
 #include "settings/Globals.h"
 
 #include <cmath>
@@ -33,8 +34,13 @@ ReadOptions readOptions()
 
 WriteOptions writeOptions() { return {false, 0, QStringLiteral("$")}; }
 
-double grandTotal(const ProjectData& d)
+// The grand total as the project window shows the project: a project that
+// travels has its travel amount computed from its distance, rate and tax,
+// whatever amount its file stated (the merge writes it so).
+double grandTotal(ProjectData d)
 {
+    if (platform::amountValue(d.travelDistance) != 0 || platform::amountValue(d.travelAmount) != 0)
+        d.travelAmount = totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate);
     return platform::amountValue(unbilledTotals(d, writeOptions()).grandTotal);
 }
 

@@ -191,7 +191,7 @@ TEST_F(ExportEndToEnd, DelimitedExportsReadBackThroughTheCustomImport)
             QStringList expected = cells(w->listbox1, row, exported);
             if (m.delimiter == "\t") // the Tab export writes blanks for tabs and line breaks
                 for (QString& cell : expected)
-                    cell = exportRules::delimitedCell(cell, QLatin1Char('\t'));
+                    cell = exportRules::flatCell(cell, QLatin1Char('\t'));
             QStringList read;
             for (int c : exported)
                 read << r.rows[row].cells[c];

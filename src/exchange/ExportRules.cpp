@@ -51,6 +51,17 @@ QString quotedCell(const QString& text)
 
 } // namespace
 
+QString flatCell(const QString& text, QChar delimiter)
+{
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : flat)
+        if (c == kTab || c == delimiter || c == QLatin1Char('\r') || c == kLF || c == QChar(0x2028)
+            || c == QChar(0x2029))
+            c = QLatin1Char(' ');
+    return flat;
+}
+
 QString delimitedCell(const QString& text, QChar delimiter)
 {
     if (delimiter == QLatin1Char(',')) {
@@ -58,12 +69,7 @@ QString delimitedCell(const QString& text, QChar delimiter)
             return text;
         return quotedCell(text);
     }
-    QString flat = text;
-    flat.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    for (QChar& c : flat)
-        if (c == kTab || c == delimiter || c == QLatin1Char('\r') || c == kLF || c == QChar(0x2028)
-            || c == QChar(0x2029))
-            c = QLatin1Char(' ');
+    const QString flat = flatCell(text, delimiter);
     // Tab readers (spreadsheets, Python's csv, pandas) take a cell that
     // begins with a quote for a quoted one and run it on to the next
     // quote; quoted, it reads back as it stands.

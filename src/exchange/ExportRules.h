@@ -59,6 +59,9 @@ QChar delimiterOf(const QString& setting);
 // quote is put in double quotes with its quotes doubled, as tab readers
 // read it. Other cells are written as they are.
 QString delimitedCell(const QString& text, QChar delimiter);
+// A cell's text with any delimiter but the comma: tabs, the delimiter and
+// line breaks made blanks. It is what such a cell reads back as.
+QString flatCell(const QString& text, QChar delimiter);
 
 // Which lines and session cells the delimited export writes.
 struct DelimitedOptions {
