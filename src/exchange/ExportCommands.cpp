@@ -12,6 +12,7 @@
 #include "exchange/PaymentMail.h"
 #include "exchange/PrintSessions.h"
 #include "exchange/copiedWindow.h"
+#include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
@@ -63,8 +64,7 @@ exportRules::ExportedProject exportedProject(const logWindow& w)
     // A session without a rate of its own is charged at the project's rate:
     // the exports state that rate, so that the row read back into a project
     // of another rate keeps its amount.
-    const QString projectRate =
-        w.Editfield1->text().trimmed().isEmpty() ? QStringLiteral("0.00") : w.Editfield1->text();
+    const QString projectRate = projectfile::rateOfProject(w.Editfield1->text());
     for (QStringList& row : p.sessions)
         if (row.size() > sessionMath::sessionCol::Rate && row[sessionMath::sessionCol::Rate].trimmed().isEmpty())
             row[sessionMath::sessionCol::Rate] = projectRate;

@@ -82,19 +82,23 @@ std::optional<qint64> importedTimeMinutes(const QString& text)
     return m.captured(1).isEmpty() ? minutes : -minutes;
 }
 
+bool timeImportedRow(Row& row, const sessionMath::Rounding& rounding)
+{
+    // A Time stated with Start and End is kept: the delimited export has
+    // no Pause column, and Start and End cannot tell the whole days of a
+    // session longer than a day.
+    const std::optional<qint64> stated = importedTimeMinutes(sessionMath::cell(row, sessionCol::Time));
+    return stated ? sessionMath::keepRowTime(row, *stated, rounding) : sessionMath::recalcRowTime(row, rounding);
+}
+
 int prepareSessions(QList<Row>& sessions, const sessionMath::Rounding& rounding)
 {
     int refused = 0;
     for (qsizetype i = 0; i < sessions.size();) {
         Row& r = sessions[i];
-        const QString time = sessionMath::cell(r, sessionCol::Time);
-        const std::optional<qint64> stated = importedTimeMinutes(time);
-        // A Time stated with Start and End is kept: the delimited export
-        // has no Pause column, and Start and End cannot tell the whole
-        // days of a session longer than a day.
-        const bool timed = stated ? sessionMath::keepRowTime(r, *stated, rounding)
-                                  : sessionMath::recalcRowTime(r, rounding);
-        if (!timed) {
+        if (!timeImportedRow(r, rounding)) {
+            const QString time = sessionMath::cell(r, sessionCol::Time);
+            const std::optional<qint64> stated = importedTimeMinutes(time);
             if (const std::optional<qint64> minutes = stated) {
                 sessionMath::setCell(r, sessionCol::Minutes, QString::number(*minutes));
                 sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(*minutes));

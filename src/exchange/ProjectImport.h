@@ -52,6 +52,11 @@ std::optional<qint64> importedTimeMinutes(const QString& text);
 // whose Time does not read, or that has an Amount but no Time (it would be
 // charged 0.00), is removed; gives how many were.
 int prepareSessions(QList<projectfile::Row>& sessions, const sessionMath::Rounding& rounding);
+// Times one imported row that has Start and End: a Time it states
+// (importedTimeMinutes) is kept, its pause what lies between
+// (sessionMath::keepRowTime); without one, the time comes from Start, End
+// and Pause. false, the row unchanged, for a row without Start or End.
+bool timeImportedRow(projectfile::Row& row, const sessionMath::Rounding& rounding);
 
 // Flat-rate rows as they join a project: tax and total computed.
 void prepareFlatRates(QList<projectfile::Row>& flatRates, const QString& currency);

@@ -166,7 +166,7 @@ QStringList undecodableProjectNames(const QString& folder)
 {
     QStringList names;
     for (const QString& name : platform::undecodableFileNames(folder))
-        if (name.contains(QStringLiteral(" - ")) && !name.startsWith(u'.'))
+        if (FileLister::isProjectName(name))
             names << name;
     return names;
 }

@@ -284,6 +284,25 @@ QString writeFailure(int err)
     }
 }
 
+// Writes all of data to fd, piece by piece: a write cut short (the size
+// limit or a full disk reached part-way) is followed by one that fails with
+// the reason. false with that errno in err (0 for a write that wrote
+// nothing and gave none).
+bool writeWhole(int fd, const char* data, qint64 size, int& err)
+{
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = writeSome(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : 0;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
 // The name of an item in the making beside its place: hidden, short
 // whatever the name of the item it is to replace (a name of 255 bytes plus
 // any suffix would pass the system's limit), never one that the project
@@ -428,18 +447,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
     };
     if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
         return fail(errno);
-    const char* data = bytes.constData();
-    qint64 done = 0;
-    // A write can be cut short (the size limit or the disk reached part way);
-    // writing the rest then fails with the reason.
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, data + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : 0);
-        done += n;
-    }
+    if (int err = 0; !writeWhole(fd, bytes.constData(), bytes.size(), err))
+        return fail(err);
     // On the disk before it takes the old file's place, so that a crash
     // cannot leave an empty file where a good one was.
     if (::fsync(fd) != 0)
@@ -534,17 +543,10 @@ bool copyFileBytes(const QString& source, const QString& target, QString* error,
                 return fail(in.errorString());
             break;
         }
-        // Written piece by piece until the chunk is whole: a write cut short
-        // (a disk full part-way) is followed by one that fails with the
-        // system's reason, which is the one told.
-        for (qint64 done = 0; done < chunk.size();) {
-            const qint64 n = writeSome(out.handle(), chunk.constData() + done, chunk.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return fail(n < 0 ? systemError(errno) : writeFailure(0));
-            done += n;
-        }
+        // A chunk cut short (a disk full part-way) is told by the system's
+        // reason for the write that follows.
+        if (int err = 0; !writeWhole(out.handle(), chunk.constData(), chunk.size(), err))
+            return fail(err != 0 ? systemError(err) : writeFailure(0));
     }
     // On the disk before the copy can take the original's place.
     if (toDisk && ::fsync(out.handle()) != 0)

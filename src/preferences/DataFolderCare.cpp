@@ -26,6 +26,8 @@ namespace {
 
 const QString kPositionsFileName = QStringLiteral("Hourvane_WindowData");
 
+bool samePlace(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+
 void stepDone(const QString& step)
 {
     if (moveStepDone)
@@ -136,7 +138,7 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
 Record preferencesRecord(const QString& previous, const QString& target)
 {
     Record record;
-    record.beforeInPlace = QDir::cleanPath(target) != QDir::cleanPath(PrefsModule::defaultDataFolder());
+    record.beforeInPlace = !samePlace(target, PrefsModule::defaultDataFolder());
     record.write = [previous](const QString& folder, QString* error) {
         const QString was = PrefsModule::gDataFolder;
         const QString wasDefault = PrefsModule::defaultFile;
@@ -325,8 +327,6 @@ Move moveFolderReplacing(const QString& folder, const QString& target,
 }
 
 namespace {
-
-bool samePlace(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
 
 // Where a data folder stands when it is not at place: Application
 // Support's folder for any other place, the home folder's Dropbox folder's

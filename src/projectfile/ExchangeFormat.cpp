@@ -42,9 +42,14 @@ Row rowFromFields(const QString& line, int columns, int fields)
 
 } // namespace
 
+QString rateOfProject(const QString& projectRate)
+{
+    return projectRate.trimmed().isEmpty() ? QStringLiteral("0.00") : projectRate;
+}
+
 QList<Row> sessionsWithRates(const ProjectData& data)
 {
-    const QString rate = data.rate.trimmed().isEmpty() ? QStringLiteral("0.00") : data.rate;
+    const QString rate = rateOfProject(data.rate);
     QList<Row> sessions = data.sessions;
     for (Row& r : sessions)
         if (sessionMath::cell(r, sessionCol::Rate).trimmed().isEmpty())

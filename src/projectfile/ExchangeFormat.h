@@ -59,6 +59,9 @@ ExchangeData exchangeFromProject(const ProjectData& data);
 // project's rate ("0.00" when the project has none), so that they keep
 // their amounts in a project of another rate.
 QList<Row> sessionsWithRates(const ProjectData& data);
+// The rate a session without one of its own is charged at, as the exports
+// state it: the project's rate, "0.00" when it has none.
+QString rateOfProject(const QString& projectRate);
 
 QStringList writeExchangeLines(const ExchangeData& data);
 // Reads to the end of the file at most: a file that lacks a section line

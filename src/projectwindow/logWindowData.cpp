@@ -505,11 +505,8 @@ void logWindow::importMergeFiles(const QString& file)
     // days), else take it from start, end and pause; the amounts and
     // totals follow once for all of them.
     QList<Row> sessions = x.sessions;
-    for (Row& r : sessions) {
-        const auto stated = projectImport::importedTimeMinutes(sessionMath::cell(r, sessionCol::Time));
-        if (!stated || !sessionMath::keepRowTime(r, *stated, rounding()))
-            sessionMath::recalcRowTime(r, rounding());
-    }
+    for (Row& r : sessions)
+        projectImport::timeImportedRow(r, rounding());
     appendRows(listbox1, sessions);
     appendRows(exBox, x.expenses);
     appendRows(frbox, x.flatRates);

@@ -42,8 +42,22 @@ QString cellText(const platform::Graphics& g, const Column& c, const QString& ce
     return (c.fit ? fitted(g, cell) : cell) + c.suffix;
 }
 
-// The right end of the table's texts, each measured as it is drawn.
-double rightEnd(platform::Graphics& g, const Table& table)
+// Every row's cells as printed, in column order.
+QList<QStringList> printedRows(const platform::Graphics& g, const Table& table)
+{
+    QList<QStringList> rows;
+    rows.reserve(table.rows.size());
+    for (const QStringList& row : table.rows) {
+        QStringList texts;
+        for (qsizetype i = 0; i < table.columns.size(); ++i)
+            texts << cellText(g, table.columns[i], row.value(i));
+        rows << texts;
+    }
+    return rows;
+}
+
+// The right end of the table's texts as they are drawn.
+double rightEnd(platform::Graphics& g, const Table& table, const QList<QStringList>& rows)
 {
     g.Bold = true;
     double right = kLeft + g.StringWidth(table.title);
@@ -51,8 +65,8 @@ double rightEnd(platform::Graphics& g, const Table& table)
     for (qsizetype i = 0; i < table.columns.size(); ++i) {
         const Column& c = table.columns[i];
         right = std::max(right, c.x + g.StringWidth(c.heading));
-        for (const QStringList& row : table.rows)
-            right = std::max(right, c.x + g.StringWidth(cellText(g, c, row.value(i))));
+        for (const QStringList& row : rows)
+            right = std::max(right, c.x + g.StringWidth(row.value(i)));
     }
     for (const QList<Piece>& closingLine : table.closing)
         for (const Piece& p : closingLine)
@@ -69,7 +83,8 @@ void printTable(platform::Graphics& g, const Table& table)
     g.Bold = false;
     // The columns stand at fixed places: paper narrower than the table
     // takes it drawn smaller, pages paginated as long as they then are.
-    g.fitWidth(rightEnd(g, table));
+    const QList<QStringList> rows = printedRows(g, table);
+    g.fitWidth(rightEnd(g, table, rows));
     const double line = g.TextHeight();
     const int last = lastRowPosition(g);
 
@@ -82,17 +97,14 @@ void printTable(platform::Graphics& g, const Table& table)
     g.Underline = false;
 
     int n = 0;
-    for (const QStringList& row : table.rows) {
+    for (const QStringList& row : rows) {
         if (n > last) {
             g.NextPage();
             n = 0;
         }
         const double y = kFirstRowY + line * n;
-        for (qsizetype i = 0; i < table.columns.size(); ++i) {
-            const Column& c = table.columns[i];
-            const QString cell = row.value(i);
-            g.DrawString(cellText(g, c, cell), c.x, y);
-        }
+        for (qsizetype i = 0; i < table.columns.size(); ++i)
+            g.DrawString(row.value(i), table.columns[i].x, y);
         ++n;
     }
 

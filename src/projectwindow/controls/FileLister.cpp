@@ -56,10 +56,15 @@ bool holdsLineBreak(const QString& name)
 bool isVisibleProjectFile(const QFileInfo& item)
 {
     const QString name = item.fileName();
-    return name.contains(kProjectMark) && !name.startsWith(u'.') && item.isFile();
+    return FileLister::isProjectName(name) && item.isFile();
 }
 
 } // namespace
+
+bool FileLister::isProjectName(const QString& name)
+{
+    return name.contains(kProjectMark) && !name.startsWith(u'.');
+}
 
 bool FileLister::isLineBreak(QChar c)
 {

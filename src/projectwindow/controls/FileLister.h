@@ -52,4 +52,6 @@ public:
     static bool isSkippedForLineBreak(const QFileInfo& item);
     // The line breaks that rule counts.
     static bool isLineBreak(QChar c);
+    // A name the list shows as a project's: it holds " - " and is not hidden.
+    static bool isProjectName(const QString& name);
 };
