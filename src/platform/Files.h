@@ -184,7 +184,7 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
 // replaceSendingOldToTrash ("ready": nothing moved yet; "aside": the old
 // item also kept aside; "swapped": the two folders exchanged; "placed": the
 // new item at target; "trashed": the old item in the Trash), so a test can stop the road there, as a crash
-// would, by throwing. writeSome is how a copy writes a piece of a file
+// would, by throwing. writeSome is how the writer and a copy write a piece of a file
 // (::write), so a test can play a disk that fills up part-way.
 extern std::function<void(const QString& step)> replaceStep;
 extern std::function<qint64(int fd, const char* data, qint64 size)> writeSome;
