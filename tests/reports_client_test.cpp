@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <tuple>
 
 using clientReport::Figures;
@@ -181,6 +182,107 @@ TEST(ClientReportFigures, TimeChargesEqualThoseOfTheProjectWindow)
     const clientReport::Report r = clientReport::makeReport(values, {}, "All Clients");
     ASSERT_EQ(r.blocks.size(), 1u);
     EXPECT_NEAR(r.blocks[0].timeCharges, shown, 0.005);
+}
+
+// Random projects with taxed expenses, billed and unbilled, flat-rate items
+// and sessions with and without tax, saved and opened in their windows:
+// each block shows the figures the window's rows add up to, each block's
+// Total is the sum of its shown figures, and the Grand Total the sum of the
+// shown Totals, to the cent.
+TEST(ClientReportFigures, BlocksAddUpToTheCentAsTheWindowsRowsShowThem)
+{
+    App app;
+    const QString data = testsupport::makeTempFolder("data");
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gCurrencyChar = "$";
+    std::mt19937 random(4417);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const QStringList percents{"0", "5", "7.5", "8.25", "13.5", "19", "6.35", "21"};
+    auto cents = [&](int low, int high) { return QString::number(pick(low, high) / 100.0, 'f', 2); };
+    QStringList names;
+    for (int p = 0; p < 24; ++p) {
+        projectfile::ProjectData d;
+        d.rate = cents(2000, 15000);
+        d.status = "In Progress";
+        d.statusDate = "2024-03-15";
+        d.showTaxes = pick(0, 1) == 1;
+        d.taxRate = percents[pick(1, percents.size() - 1)];
+        for (int i = pick(0, 3); i > 0; --i) {
+            projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+            const QString minutes = QString::number(pick(1, 600));
+            r.cells = {"2024-03-15", "9:00 AM", "10:00 AM", "0", minutes, d.rate, "", "Work", minutes, "notbilled",
+                       "", "", ""};
+            d.sessions << r;
+        }
+        for (int i = pick(1, 9); i > 0; --i) {
+            const bool billed = pick(0, 4) == 0;
+            projectfile::Row r{{"2024-03-15", "Item", cents(1, 50000), percents[pick(0, percents.size() - 1)], "",
+                                "", billed ? "billed" : "notbilled"},
+                               billed};
+            d.expenses << r;
+        }
+        for (int i = pick(0, 2); i > 0; --i)
+            d.flatRates << projectfile::Row{
+                {"2024-03-15", "Logo", cents(1, 90000), percents[pick(0, percents.size() - 1)], "", "", "notbilled"},
+                false};
+        names << QStringLiteral("Client%1 - Project").arg(p, 2, 10, QLatin1Char('0'));
+        bool written = false;
+        projectfile::saveProjectFile(data, names.last(), d, &written);
+        ASSERT_TRUE(written);
+    }
+
+    // What the windows show: every expense row's total, every flat-rate
+    // row's amount, the time charges.
+    struct Shown {
+        double expenses = 0, flatRate = 0, charges = 0;
+    };
+    QList<Shown> windows;
+    for (const QString& name : names) {
+        logWindow* w = app.displayProject(platform::child(data, name));
+        ASSERT_NE(w, nullptr);
+        Shown s;
+        for (int r = 0; r < w->exBox->ListCount(); ++r)
+            s.expenses += reports::amountOf(w->exBox->Cell(r, 5));
+        for (int r = 0; r < w->frbox->ListCount(); ++r)
+            s.flatRate += reports::amountOf(w->frbox->Cell(r, 2));
+        s.charges = reports::amountOf(w->StaticText10->text());
+        windows << s;
+        w->AutoButton3->hide(); // leave the file as it is
+        delete w;
+    }
+
+    const auto values = projectfile::readAllProjectValues(reports::projectFiles(data), clientReport::valueRequest());
+    const clientReport::Report report = clientReport::makeReport(values, {}, "All Clients");
+    ASSERT_EQ(report.blocks.size(), std::size_t(names.size()));
+    platform::RecordingGraphics g;
+    clientReport::drawReport(g, report, "$");
+    auto shown = [&g](const QString& label) {
+        QList<double> out;
+        for (const platform::DrawOp& op : g.ops)
+            if (op.kind == platform::DrawOp::Text && op.text.startsWith(label))
+                out << reports::amountOf(op.text.mid(label.size()));
+        return out;
+    };
+    const QList<double> expenses = shown("Expenses: ");
+    const QList<double> flatRates = shown("Flat Rate: ");
+    const QList<double> charges = shown("Time Charges: ");
+    const QList<double> blockTotals = shown("Total: ");
+    ASSERT_EQ(expenses.size(), names.size());
+    ASSERT_EQ(blockTotals.size(), names.size());
+    double sumOfTotals = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const std::string what = names[i].toStdString();
+        EXPECT_EQ(reports::moneyText(expenses[i], "$"), reports::moneyText(windows[i].expenses, "$")) << what;
+        EXPECT_EQ(reports::moneyText(flatRates[i], "$"), reports::moneyText(windows[i].flatRate, "$")) << what;
+        EXPECT_EQ(reports::moneyText(charges[i], "$"), reports::moneyText(windows[i].charges, "$")) << what;
+        EXPECT_EQ(reports::moneyText(blockTotals[i], "$"),
+                  reports::moneyText(expenses[i] + flatRates[i] + charges[i], "$"))
+            << what;
+        sumOfTotals += blockTotals[i];
+    }
+    const QList<double> grand = shown("Grand Total: ");
+    ASSERT_EQ(grand.size(), 1);
+    EXPECT_EQ(reports::moneyText(grand[0], "$"), reports::moneyText(sumOfTotals, "$"));
 }
 
 // ---- filters ---------------------------------------------------------------------

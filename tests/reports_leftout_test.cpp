@@ -5,7 +5,11 @@
 // manager tells once about the name it cannot show.
 
 #include "FakeServices.h"
+#include "PrintedPdf.h"
 #include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/MenuBar21.h"
 
 #include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
@@ -16,16 +20,23 @@
 #include "reports/ClientReport.h"
 #include "reports/ProjectsOverview.h"
 #include "reports/ReportValues.h"
+#include "reports/ReportWindows.h"
 #include "reports/SessionReports.h"
+#include "reports/reportsWindow.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
 #include "platform/Files.h"
 #include "platform/ListBox.h"
+#include "platform/RecordingGraphics.h"
 #include "platform/Windows.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -156,6 +167,83 @@ TEST_F(LeftOut, EveryReportNamesTheFilesItLeftOut)
         EXPECT_EQ(named, leftOut);
         EXPECT_DOUBLE_EQ(r.grandTotal, 60.0);
     }
+}
+
+// A block of the client report naming a file it left out shows the file's
+// name and why, and no figure (what the file holds is not known), on
+// screen and on paper; the report's own project keeps its figures.
+TEST_F(LeftOut, TheClientReportShowsNoFigureForAFileItLeftOut)
+{
+    // Each block's texts, by its client, from the lines drawn or printed
+    // between its "Client:" and the next block's (or the grand total).
+    using Blocks = std::map<QString, QStringList>;
+    const QStringList clients{"Acme", "Beta", "Delta", "Gamma\uFFFD"};
+    const auto check = [&](const Blocks& blocks, const char* where) {
+        ASSERT_EQ(blocks.size(), 4u) << where;
+        EXPECT_TRUE(blocks.at("Acme").join(' ').contains("Total: $60.00")) << where;
+        const std::vector<std::pair<QString, QString>> reasons = {
+            {"Beta", reports::kUnreadableNote}, {"Delta", reports::kNotTextNote},
+            {"Gamma\uFFFD", reports::kUndecodableNameNote}};
+        for (const auto& [client, reason] : reasons) {
+            const QString text = blocks.at(client).join(' ');
+            // The reason stands whole, and nothing else but the names.
+            EXPECT_TRUE(text.contains("Status: " + reason)) << where << ": " << text.toStdString();
+            for (const char* figure : {"$", "Expenses", "Flat Rate", "Total", "Time Charges", "Begun"})
+                EXPECT_FALSE(text.contains(figure)) << where << ": " << text.toStdString();
+        }
+    };
+
+    // On screen.
+    const clientReport::Report report =
+        clientReport::makeReport(read(clientReport::valueRequest()), {}, "All Clients");
+    EXPECT_DOUBLE_EQ(report.grandTotal, 60.0);
+    platform::RecordingGraphics g;
+    clientReport::drawReport(g, report, "$");
+    {
+        Blocks blocks;
+        QString current;
+        for (const platform::DrawOp& op : g.ops) {
+            if (op.kind != platform::DrawOp::Text || op.text.startsWith("Grand Total:"))
+                continue;
+            if (op.text.startsWith("Client: ") && op.x == clientReport::kLeftColumn)
+                current = op.text.mid(8);
+            else if (!current.isEmpty())
+                blocks[current] << op.text;
+        }
+        check(blocks, "screen");
+    }
+
+    // On paper, through the report window's Print.
+    App app;
+    reports::registerWindows();
+    EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeReport")));
+    reportsWindow* w = platform::existing<reportsWindow>();
+    ASSERT_NE(w, nullptr);
+    const QString pdf = testsupport::makeTempFolder() + "/report.pdf";
+    fakeServices().printFiles.enqueue(pdf);
+    w->PushButton4->click();
+    {
+        // Lines of words by their baselines, in page order.
+        std::map<std::pair<int, int>, QStringList> lines;
+        for (const testsupport::PdfWord& word : testsupport::pdfWordBoxes(pdf))
+            lines[{word.page, int(std::lround(word.box.bottom()))}] << word.text;
+        Blocks blocks;
+        QString current;
+        for (const auto& [place, words] : lines) {
+            const QString text = words.join(' ');
+            if (text.startsWith("Grand Total:"))
+                current.clear();
+            else if (text.startsWith("Client: ")) {
+                // The heading ("Client: All Clients") starts no block.
+                current = clients.value(clients.indexOf(words.value(1)));
+                if (!current.isEmpty())
+                    blocks[current] << text.mid(text.indexOf("Project:"));
+            } else if (!current.isEmpty())
+                blocks[current] << text;
+        }
+        check(blocks, "paper");
+    }
+    w->close();
 }
 
 TEST_F(LeftOut, AUtf16FileIsNoFileCutShort)

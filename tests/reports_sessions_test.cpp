@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using projectfile::ProjectData;
@@ -413,18 +414,24 @@ TEST_F(SessionReports, AnEmptyDataFolderGivesAnEmptyReport)
     EXPECT_EQ(w->StaticText2->text(), "$0.00");
 }
 
-TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLine)
+TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
 {
-    // Written without its "#@#" line and cut in the middle of a session:
-    // the minutes are there, the amount is not.
+    // Written without its "#@#" line and cut in the middle of a line: the
+    // line counts for nothing, and where it may have been a session of the
+    // report the file says so after its sessions.
     const QByteArray head = "60.00\n1:00\n60.00\n"
                             "2026-12-13#@#9:00 AM#@#10:00 AM#@#20#@#Whole#@#60.00#@##@#notbilled#@#20#@#20.00\n";
+    const QString cut = reports::kCutShortNote;
     const struct {
         const char* what;
         QByteArray tail;
         QStringList descriptions;
     } cases[] = {
-        {"cut inside a session", "2026-12-13#@#9:00 AM#@#11:00 AM#@#120#@#Cut", {"Whole"}},
+        {"cut inside a session of the day", "2026-12-13#@#9:00 AM#@#11:00 AM#@#120#@#Cut", {"Whole", cut}},
+        {"cut inside the date", "2026-12-1", {"Whole", cut}},
+        {"cut inside the first separator", "2026-12-13#@", {"Whole", cut}},
+        {"cut inside a session of another day", "2025-01-02#@#9:00 AM#@#11:00 AM#@#120#@#Cut", {"Whole"}},
+        {"cut inside an expense", "expenseData#@#Taxi#@#12", {"Whole"}},
         {"cut after a whole line", "", {"Whole"}},
         {"a last session with its line end", "2026-12-13#@#9:00 AM#@#10:00 AM#@#5#@#Last#@##@##@##@##@#5.00\n",
          {"Whole", "Last"}},
@@ -432,21 +439,62 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLine)
     for (const auto& c : cases) {
         testsupport::writeFile(platform::child(data, "Cut - Short"), head + c.tail);
         const auto all = rowsFor(QDate(2026, 12, 13), QDate(2026, 12, 13));
-        QStringList cut;
+        QStringList listed;
         for (const sessionReport::Row& r : all)
-            if (r.project == "Cut - Short")
-                cut << r.description;
-        EXPECT_EQ(cut, c.descriptions) << c.what;
+            if (r.project == "Cut - Short") {
+                listed << r.description;
+                if (r.description == cut)
+                    EXPECT_TRUE(r.minutes.isEmpty() && r.amount.isEmpty()) << c.what;
+            }
+        EXPECT_EQ(listed, c.descriptions) << c.what;
     }
 
+    // Both windows list the mark, count nothing for it, and print it.
     testsupport::writeFile(platform::child(data, "Cut - Short"),
                            head + "2026-12-13#@#9:00 AM#@#11:00 AM#@#120#@#Cut");
+    const QStringList listed{"Morning", "Billed #@# one", "Tower", "Whole", cut};
     EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
-    dailyReportWindow* w = platform::existing<dailyReportWindow>();
-    w->PushButton1->click();
-    w->waitForReport();
-    EXPECT_EQ(column(w->ListBox1, 1), (QStringList{"Morning", "Billed #@# one", "Tower", "Whole"}));
-    EXPECT_EQ(w->StaticText5->text(), "110 min."); // not 230
+    dailyReportWindow* daily = platform::existing<dailyReportWindow>();
+    daily->PushButton1->click();
+    daily->waitForReport();
+    EXPECT_EQ(column(daily->ListBox1, 1), listed);
+    EXPECT_EQ(daily->StaticText5->text(), "110 min."); // not 230
+
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    range->waitForReport();
+    EXPECT_EQ(column(range->ListBox1, 1), listed);
+    EXPECT_EQ(range->StaticText7->text(), "110 min.");
+
+    // Printed, the mark stands on a line of its own, after the file's
+    // session, with no time and no amount beside it.
+    const auto checkPrinted = [](const QString& pdf, const char* what) {
+        const QList<testsupport::PdfWord> words = testsupport::pdfWordBoxes(pdf);
+        const auto mark = std::find_if(words.begin(), words.end(),
+                                       [](const testsupport::PdfWord& w) { return w.text == "short:"; });
+        ASSERT_NE(mark, words.end()) << what;
+        const auto whole = std::find_if(words.begin(), words.end(),
+                                        [](const testsupport::PdfWord& w) { return w.text == "Whole"; });
+        ASSERT_NE(whole, words.end()) << what;
+        EXPECT_GT(mark->box.center().y(), whole->box.center().y()) << what;
+        QStringList line;
+        for (const testsupport::PdfWord& w : words)
+            if (w.page == mark->page && std::abs(w.box.center().y() - mark->box.center().y()) < 2)
+                line << w.text;
+        EXPECT_EQ(line.mid(0, 5), (QStringList{"Cut", "-", "Short", "Cut", "short:"})) << what;
+        for (const QString& w : line)
+            EXPECT_FALSE(w.contains("min.") || w.contains('$') || w.contains(QRegularExpression("[0-9]")))
+                << what << ": " << line.join(' ').toStdString();
+        EXPECT_TRUE(testsupport::pdfText(pdf).contains("110 min.")) << what;
+    };
+    const QString dailyPdf = testsupport::makeTempFolder() + "/daily.pdf";
+    fakeServices().printFiles.enqueue(dailyPdf);
+    daily->Canvas1->Action();
+    checkPrinted(dailyPdf, "daily");
+    const QString rangePdf = testsupport::makeTempFolder() + "/range.pdf";
+    fakeServices().printFiles.enqueue(rangePdf);
+    range->Canvas1->Action();
+    checkPrinted(rangePdf, "date range");
 }
 
 TEST_F(SessionReports, AnEmptyClientLabelChoosesOnlyTheProjectsWithoutAClientPart)

@@ -139,23 +139,23 @@ qint64 uncheckedSessions(const QList<ListRow>& rows)
 
 // ---- Item rows ----------------------------------------------------------
 
-namespace {
-
-struct TaxedAmount {
-    double amount, tax, total;
-};
-
-// A value as the row pattern shows it, to the cent.
 double toCents(double value) { return amountValue(signedMoney(value)); }
 
-TaxedAmount taxed(const ListRow& row, const QString& currency)
+TaxedAmount taxedAmount(const QString& amountText, const QString& percentText, const QString& currency)
 {
     // The amount and the tax to the cent, as the row shows them, and the
     // total their sum: every row adds up, however many decimals were typed.
-    const double amount = toCents(cellAmount(cell(row, itemCol::Amount), currency));
-    const double percent = amountValue(cell(row, itemCol::TaxPercent));
+    const double amount = toCents(cellAmount(amountText, currency));
+    const double percent = amountValue(percentText);
     const double tax = percent > 0 ? toCents(amount * (percent / 100.0)) : 0.0;
     return {amount, tax, amount + tax};
+}
+
+namespace {
+
+TaxedAmount taxed(const ListRow& row, const QString& currency)
+{
+    return taxedAmount(cell(row, itemCol::Amount), cell(row, itemCol::TaxPercent), currency);
 }
 
 } // namespace

@@ -105,6 +105,18 @@ void recalcFixedItem(ListRow& row, const QString& projectCurrency,
 ListRow makeExpenseRow(const QString& date, const QString& description,
                        const QString& amount, const QString& percent);
 
+// The figures an expense or flat-rate row shows for an amount and a tax
+// percent: the amount and the tax (charged only above 0) each to the cent,
+// and their sum. The row functions above write these into their cells.
+struct TaxedAmount {
+    double amount = 0, tax = 0, total = 0;
+};
+TaxedAmount taxedAmount(const QString& amount, const QString& percent,
+                        const QString& currency = QString());
+
+// A value as the row pattern shows it, to the cent.
+double toCents(double value);
+
 struct ListTotal {
     double sum = 0;
     QString text;

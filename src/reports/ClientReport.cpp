@@ -3,6 +3,8 @@
 #include "reports/ReportPrinting.h"
 #include "reports/ReportValues.h"
 
+#include "projectwindow/Totals.h"
+
 #include "platform/DateTime.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
@@ -27,16 +29,20 @@ Figures projectFigures(const projectfile::ProjectValues& v)
     f.project = reports::projectOf(v.file.name);
     f.status = reports::statusText(v);
     f.begun = v.footerLine(projectfile::footer::BegunDate);
+    f.leftOut = !reports::leftOutReason(v).isEmpty();
+    if (f.leftOut)
+        return f;
     f.totalTime = v.totalTime;
-    f.timeCharges = reports::amountOf(v.timeCharges);
-    for (const projectfile::ItemValues& e : v.expenses) {
-        const double amount = reports::amountOf(e.amount);
-        const double tax = reports::amountOf(e.taxPercent);
-        f.expenses += amount + reports::taxOf(tax, amount);
-    }
+    // Each line to the cent as the window's row shows it, and each sum
+    // kept to the cent, so that what the block shows adds up.
+    f.timeCharges = totals::toCents(reports::amountOf(v.timeCharges));
+    for (const projectfile::ItemValues& e : v.expenses)
+        f.expenses += totals::taxedAmount(e.amount, e.taxPercent).total;
     for (const projectfile::ItemValues& r : v.flatRates)
-        f.flatRate += reports::amountOf(r.amount);
-    f.total = f.timeCharges + f.expenses + f.flatRate;
+        f.flatRate += totals::taxedAmount(r.amount, QString()).amount;
+    f.expenses = totals::toCents(f.expenses);
+    f.flatRate = totals::toCents(f.flatRate);
+    f.total = totals::toCents(f.timeCharges + f.expenses + f.flatRate);
     return f;
 }
 
@@ -77,7 +83,7 @@ Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Fi
         if (!checkStatus(v.footerLine(projectfile::footer::Status), filter.status))
             continue;
         report.blocks.push_back(projectFigures(v));
-        report.grandTotal += report.blocks.back().total;
+        report.grandTotal = totals::toCents(report.grandTotal + report.blocks.back().total);
     }
     return report;
 }
@@ -139,12 +145,19 @@ QList<BlockText> blockTexts(const platform::Graphics& g, const Figures& f, const
                    ? s
                    : reportPrinting::fitted(g, s, width - g.StringWidth(QStringLiteral("...")));
     };
-    const QString charges =
-        QStringLiteral("Time Charges: ") + reports::moneyText(f.timeCharges, currency);
-    return {
+    QList<BlockText> texts{
         {0, name(QStringLiteral("Client: ") + f.client, leftWidth), kLeftColumn},
         {0, name(QStringLiteral("Project: ") + f.project, rightWidth), kRightColumn},
-        {1, name(QStringLiteral("Status: ") + f.status, leftWidth), kLeftColumn},
+    };
+    // A file left out shows its name and why, on the whole line, and no
+    // figure: what it holds is not known.
+    if (f.leftOut)
+        return texts << BlockText{1, name(QStringLiteral("Status: ") + f.status, kRuleEnd - kLeftColumn),
+                                  kLeftColumn};
+    texts << BlockText{1, name(QStringLiteral("Status: ") + f.status, leftWidth), kLeftColumn};
+    const QString charges =
+        QStringLiteral("Time Charges: ") + reports::moneyText(f.timeCharges, currency);
+    return texts + QList<BlockText>{
         {1, name(QStringLiteral("Begun: ") + f.begun, rightWidth), kRightColumn},
         {2, QStringLiteral("Expenses: ") + reports::moneyText(f.expenses, currency), kLeftColumn},
         {2, QStringLiteral("Flat Rate: ") + reports::moneyText(f.flatRate, currency), kRightColumn},

@@ -4,15 +4,18 @@
 // report over a data folder's values, and its drawing on one Graphics, as
 // one long page on screen or paginated on printer pages.
 //
-// Figures of a project:
+// Figures of a project, each to the cent as the project window shows it:
 //   time charges  header line 3, as the project window's totals show them
 //                 (the file stores them with the tax already added when the
 //                 project's tax is on, so no tax is added here)
-//   expenses      every expense line's amount, plus its tax when its tax
-//                 percent is not 0, billed or not
-//   flat rate     every flat-rate line's amount (its own tax not counted)
-//   total         time charges + expenses + flat rate
-// Every amount goes through reports::amountOf.
+//   expenses      the sum of every expense line's total as the window's
+//                 row shows it (amount and tax each to the cent, the tax
+//                 charged for a percent above 0), billed or not
+//   flat rate     the sum of every flat-rate line's amount as its row
+//                 shows it (its own tax not counted)
+//   total         time charges + expenses + flat rate, the figures shown
+// Every amount goes through reports::amountOf and the window's row
+// functions (totals::taxedAmount), so a block adds up as it stands.
 
 #include "projectfile/ProjectValues.h"
 
@@ -38,6 +41,9 @@ struct Figures {
     double flatRate = 0;
     double timeCharges = 0;
     double total = 0;
+    // The file was left out (reports::leftOutReason, the status says why):
+    // nothing of it is known, so the block shows no figures.
+    bool leftOut = false;
 };
 
 // What the report reads of each file.
@@ -80,13 +86,13 @@ struct Filter {
 struct Report {
     QString heading; // the client popup's text
     std::vector<Figures> blocks;
-    double grandTotal = 0;
+    double grandTotal = 0; // the sum of the blocks' totals as shown
 };
 
 // The blocks of the files that pass the client, begun-date and status
 // tests, in the files' order; a file left out (reports::leftOutReason)
-// whose name is the client's gets a block of no figures whose status says
-// why.
+// whose name is the client's gets a block without figures whose status
+// says why, and adds nothing to the grand total.
 Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Filter& filter,
                   const QString& heading);
 

@@ -35,8 +35,8 @@ namespace {
 // The text of a cell as printed in its column.
 QString cellText(const platform::Graphics& g, const Column& c, const QString& cell)
 {
-    // An empty cell (the row naming a file the report left out) takes no
-    // unit: a lone "min." would read as a time.
+    // An empty cell (the row naming a file the report left out, or one cut
+    // short) takes no unit: a lone "min." would read as a time.
     if (cell.isEmpty())
         return cell;
     return (c.fit ? fitted(g, cell) : cell) + c.suffix;

@@ -31,6 +31,10 @@ std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& file
         }
         for (const projectfile::SessionValues& s : v.sessions)
             rows.push_back({v.file.name, s.description, s.minutes, s.amount});
+        // A last line cut short is no session anyone can count; when it may
+        // have been one of these, the file says so after its sessions.
+        if (v.cutLineAsked)
+            rows.push_back({v.file.name, reports::kCutShortNote, QString(), QString()});
     }
     return rows;
 }
