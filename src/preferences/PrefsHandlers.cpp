@@ -3,13 +3,19 @@
 
 #include "preferences/PrefsWindow2.h"
 
+#include "app/App.h"
+#include "manager/ProjectRepricing.h"
+#include "manager/ProjectStore.h"
+#include "manager/projclientmanager.h"
 #include "preferences/PrefsRules.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/NumbersOnlyField.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
+#include "platform/Files.h"
 #include "platform/Pictures.h"
+#include "platform/Progress.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
@@ -76,6 +82,50 @@ void PrefsWindow2::PopupMenu1_Change()
     if (PopupMenu1->currentIndex() >= 0)
         Globals::gRoundAmount = platform::intVal(PopupMenu1->currentText());
     reroundOpenProjects();
+}
+
+void PrefsWindow2::rememberRounding()
+{
+    roundOnAtOpen_ = Globals::gRoundOn;
+    roundStepAtOpen_ = Globals::gRoundAmount;
+}
+
+void PrefsWindow2::repriceForNewRounding()
+{
+    // The step counts only while rounding is on. Run once as the window
+    // closes, however often the user changed the two controls meanwhile.
+    const bool changed = Globals::gRoundOn != roundOnAtOpen_ ||
+                         (Globals::gRoundOn && Globals::gRoundAmount != roundStepAtOpen_);
+    if (!changed)
+        return;
+    rememberRounding();
+    // The open projects were repriced as the rounding changed: their files
+    // now take what their windows show.
+    for (const QPointer<logWindow>& w : std::as_const(Globals::logWins))
+        if (w && !w->isClosed())
+            w->saveTheData();
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty() || platform::itemInfo(folder).kind != platform::ItemKind::Folder)
+        return;
+
+    projectRepricing::Options options;
+    options.read = App::projectReadOptions();
+    options.write = App::projectWriteOptions();
+    options.heldByWindow = [](const QString& path) { return !projectStore::projectWindows(path).isEmpty(); };
+    projectRepricing::Result result;
+    busy_ = true;
+    {
+        platform::ProgressWindow progress(this, QStringLiteral("Repricing the closed projects..."));
+        options.step = [&progress](int done, int total) { return progress.step(done, total); };
+        result = projectRepricing::repriceProjects(folder, options);
+    }
+    busy_ = false;
+    if (const std::optional<prefsRules::Message> m = prefsRules::repricingMessage(result))
+        platform::services().message(this, m->text, m->detail);
+    // The manager's summary shows the selected project's new figures.
+    if (Globals::gManagerOpen)
+        if (projclientmanager* manager = platform::existing<projclientmanager>())
+            manager->getProjInfo();
 }
 
 namespace {
