@@ -160,9 +160,15 @@ TEST_F(Repricing, AfterARoundingChangeTheManagerAndTheReportsShowWhatTheWindowsS
             roundTo(w, step);
         });
         int rewritten = 0;
-        for (const QString& name : names)
-            if (name != "Open - Project" && testsupport::readFile(platform::child(data, name)) != before[name])
+        for (const QString& name : names) {
+            const QByteArray after = testsupport::readFile(platform::child(data, name));
+            if (name != "Open - Project" && after != before[name])
                 ++rewritten;
+            // A billed session keeps the line it was billed with.
+            for (const QByteArray& line : before[name].split('\n'))
+                if (line.contains("#@#billed#@#"))
+                    EXPECT_TRUE(after.contains(line + '\n')) << name.toStdString() << ": " << line.toStdString();
+        }
         EXPECT_GT(rewritten, 10);
         ASSERT_EQ(fakeServices().messages.size(), 1) << qPrintable(fakeServices().messages.join("\n"));
         EXPECT_TRUE(fakeServices().messages[0].contains(QStringLiteral("of %1 closed projects were repriced").arg(rewritten)))
