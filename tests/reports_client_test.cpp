@@ -30,7 +30,9 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <cmath>
 #include <tuple>
 
 using clientReport::Figures;
@@ -283,6 +285,29 @@ TEST(ClientReportFigures, BlocksAddUpToTheCentAsTheWindowsRowsShowThem)
     const QList<double> grand = shown("Grand Total: ");
     ASSERT_EQ(grand.size(), 1);
     EXPECT_EQ(reports::moneyText(grand[0], "$"), reports::moneyText(sumOfTotals, "$"));
+
+    // The printed report states the same figures.
+    reports::registerWindows();
+    EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeReport")));
+    reportsWindow* w = platform::existing<reportsWindow>();
+    ASSERT_NE(w, nullptr);
+    const QString pdf = testsupport::makeTempFolder() + "/report.pdf";
+    fakeServices().printFiles.enqueue(pdf);
+    w->PushButton4->click();
+    std::map<std::pair<int, int>, QStringList> lines; // words by page and baseline
+    for (const testsupport::PdfWord& word : testsupport::pdfWordBoxes(pdf))
+        lines[{word.page, int(std::lround(word.box.bottom()))}] << word.text;
+    // Every amount, line by line.
+    QStringList printed, onScreen;
+    for (const auto& [place, words] : lines)
+        for (const QString& word : words)
+            if (word.startsWith('$'))
+                printed << word;
+    for (const platform::DrawOp& op : g.ops)
+        if (op.kind == platform::DrawOp::Text && op.text.contains(": $"))
+            onScreen << op.text.mid(op.text.indexOf('$'));
+    EXPECT_EQ(printed.join('\n').toStdString(), onScreen.join('\n').toStdString());
+    w->close();
 }
 
 // ---- filters ---------------------------------------------------------------------
