@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace testsupport {
 
 // The standard output of a tool, or "" when it cannot be run or fails.
@@ -28,5 +30,12 @@ struct PdfWord {
 };
 // Every word with its box.
 QList<PdfWord> pdfWordBoxes(const QString& pdf);
+// The words by lines: those of one page standing on one baseline, lines
+// from the first page's top down, words as the text runs.
+QList<QStringList> pdfLines(const QString& pdf);
+
+// Runs a print road with the fake printer dialog accepting into a new PDF
+// file, and gives that file's path.
+QString printedPdf(const std::function<void()>& print);
 
 } // namespace testsupport

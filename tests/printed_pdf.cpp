@@ -1,9 +1,15 @@
 #include "PrintedPdf.h"
 
+#include "FakeServices.h"
+#include "TestSupport.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QXmlStreamReader>
+
+#include <cmath>
+#include <map>
 
 namespace testsupport {
 
@@ -69,6 +75,25 @@ QList<PdfWord> pdfWordBoxes(const QString& pdf)
         }
     }
     return words;
+}
+
+QList<QStringList> pdfLines(const QString& pdf)
+{
+    std::map<std::pair<int, long>, QStringList> lines;
+    for (const PdfWord& word : pdfWordBoxes(pdf))
+        lines[{word.page, std::lround(word.box.bottom())}] << word.text;
+    QList<QStringList> out;
+    for (const auto& [place, words] : lines)
+        out << words;
+    return out;
+}
+
+QString printedPdf(const std::function<void()>& print)
+{
+    const QString pdf = makeTempFolder() + QStringLiteral("/printed.pdf");
+    fakeServices().printFiles.enqueue(pdf);
+    print();
+    return pdf;
 }
 
 } // namespace testsupport

@@ -30,9 +30,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <random>
-#include <cmath>
 #include <tuple>
 
 using clientReport::Figures;
@@ -291,16 +289,10 @@ TEST(ClientReportFigures, BlocksAddUpToTheCentAsTheWindowsRowsShowThem)
     EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeReport")));
     reportsWindow* w = platform::existing<reportsWindow>();
     ASSERT_NE(w, nullptr);
-    const QString pdf = testsupport::makeTempFolder() + "/report.pdf";
-    fakeServices().printFiles.enqueue(pdf);
-    w->PushButton4->click();
-    std::map<std::pair<int, int>, QStringList> lines; // words by page and baseline
-    for (const testsupport::PdfWord& word : testsupport::pdfWordBoxes(pdf))
-        lines[{word.page, int(std::lround(word.box.bottom()))}] << word.text;
     // Every amount, line by line.
     QStringList printed, onScreen;
-    for (const auto& [place, words] : lines)
-        for (const QString& word : words)
+    for (const QStringList& line : testsupport::pdfLines(testsupport::printedPdf([w] { w->PushButton4->click(); })))
+        for (const QString& word : line)
             if (word.startsWith('$'))
                 printed << word;
     for (const platform::DrawOp& op : g.ops)

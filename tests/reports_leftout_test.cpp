@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 
 #include <fcntl.h>
@@ -219,17 +218,10 @@ TEST_F(LeftOut, TheClientReportShowsNoFigureForAFileItLeftOut)
     EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeReport")));
     reportsWindow* w = platform::existing<reportsWindow>();
     ASSERT_NE(w, nullptr);
-    const QString pdf = testsupport::makeTempFolder() + "/report.pdf";
-    fakeServices().printFiles.enqueue(pdf);
-    w->PushButton4->click();
     {
-        // Lines of words by their baselines, in page order.
-        std::map<std::pair<int, int>, QStringList> lines;
-        for (const testsupport::PdfWord& word : testsupport::pdfWordBoxes(pdf))
-            lines[{word.page, int(std::lround(word.box.bottom()))}] << word.text;
         Blocks blocks;
         QString current;
-        for (const auto& [place, words] : lines) {
+        for (const QStringList& words : testsupport::pdfLines(testsupport::printedPdf([w] { w->PushButton4->click(); }))) {
             const QString text = words.join(' ');
             if (text.startsWith("Grand Total:"))
                 current.clear();

@@ -487,14 +487,8 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
                 << what << ": " << line.join(' ').toStdString();
         EXPECT_TRUE(testsupport::pdfText(pdf).contains("110 min.")) << what;
     };
-    const QString dailyPdf = testsupport::makeTempFolder() + "/daily.pdf";
-    fakeServices().printFiles.enqueue(dailyPdf);
-    daily->Canvas1->Action();
-    checkPrinted(dailyPdf, "daily");
-    const QString rangePdf = testsupport::makeTempFolder() + "/range.pdf";
-    fakeServices().printFiles.enqueue(rangePdf);
-    range->Canvas1->Action();
-    checkPrinted(rangePdf, "date range");
+    checkPrinted(testsupport::printedPdf([daily] { daily->Canvas1->Action(); }), "daily");
+    checkPrinted(testsupport::printedPdf([range] { range->Canvas1->Action(); }), "date range");
 }
 
 TEST_F(SessionReports, AnEmptyClientLabelChoosesOnlyTheProjectsWithoutAClientPart)
