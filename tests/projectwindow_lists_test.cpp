@@ -738,3 +738,31 @@ TEST(ProjectWindowLists, TimeEditorWritesToTheRowItWasOpenedFor)
     EXPECT_EQ(cell(w.listbox1, 2, 1), s("8:37 AM"));
     EXPECT_EQ(cell(w.listbox1, 2, 8), s("83"));
 }
+
+// Tab out of a Pause or Time that is refused: the message once, the cell
+// keeps the value the row was priced with, and nothing else moves; leaving
+// the next cell tells nothing more.
+TEST(ProjectWindowLists, TabOutOfARefusedPauseOrTimeKeepsTheRow)
+{
+    for (const auto& [column, typed] : {std::pair{3, "10"}, std::pair{4, "-1:30"}}) {
+        fakeServices().messages.clear();
+        logWindow w;
+        w.Editfield1->setText(s("60"));
+        addSession(w, "9:00 AM", "9:08 AM", "0", "");
+        w.listbox1_CellLostFocus(0, 2);
+        ASSERT_EQ(cell(w.listbox1, 0, 8), s("8"));
+        w.listbox1->EditCell(0, column);
+        w.listbox1->ActiveCell()->setText(s(typed));
+        w.listbox1_CellKeyDown(0, column, ListBox::KeyTab);
+        QApplication::processEvents();
+        EXPECT_EQ(fakeServices().messages.size(), 1) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 3), s("0")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 4), s("0:08")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 2), s("9:08 AM")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 8), s("8")) << typed;
+        EXPECT_EQ(w.StaticText10->text(), s("8.00")) << typed;
+        w.listbox1->EndEdit(true);
+        EXPECT_EQ(fakeServices().messages.size(), 1) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 8), s("8")) << typed;
+    }
+}
