@@ -29,6 +29,7 @@ public:
         clock = to;
     }
     QStringList messages;            // every message() text, in order
+    QStringList messageDetails;      // and its detail text
     QStringList questions;           // every ask() text, in order
     QQueue<int> answers;             // ask() answers; empty: the default button
     QQueue<QString> textAnswers;     // askText(); empty: cancelled
@@ -66,7 +67,11 @@ public:
 
     QDateTime now() const override { return clock; }
     qint64 uptimeMs() const override { return clock.toMSecsSinceEpoch() - clockCorrectionMs; }
-    void message(QWidget*, const QString& text, const QString& = {}) override { messages << text; }
+    void message(QWidget*, const QString& text, const QString& detail = {}) override
+    {
+        messages << text;
+        messageDetails << detail;
+    }
     int ask(QWidget*, const QString& text, const QString&, const QStringList&, int defaultIndex,
             int) override
     {

@@ -95,6 +95,8 @@ TEST_F(SessionAgainstClocks, ASessionBooksTheTimeItRanWhateverTheWallClockDid)
         // What happens while it runs, and the stop; the wall clock's
         // corrections are told by correctClock.
         std::function<void(logWindow&)> run;
+        // The End is on the clock as it stood at the start where the
+        // clock moved.
         const char *startText, *endText;
         int minutes;
         const char* amount;
@@ -117,21 +119,21 @@ TEST_F(SessionAgainstClocks, ASessionBooksTheTimeItRanWhateverTheWallClockDid)
     };
     const Case cases[] = {
         {"New York, spring forward", "America/New_York", [] { return local(2026, 3, 8, 1, 30); }, stopAfter(60),
-         "1:30 AM", "3:30 AM", 60, "60.00", true},
+         "1:30 AM", "2:30 AM", 60, "60.00", true},
         {"New York, fall back, 1:30 to 1:30", "America/New_York",
-         [] { return local(2026, 11, 1, 0, 30).addSecs(3600); }, stopAfter(60), "1:30 AM", "1:30 AM", 60, "60.00",
+         [] { return local(2026, 11, 1, 0, 30).addSecs(3600); }, stopAfter(60), "1:30 AM", "2:30 AM", 60, "60.00",
          true},
         {"New York, fall back, 1:50 to 1:10", "America/New_York",
-         [] { return local(2026, 11, 1, 0, 50).addSecs(3600); }, stopAfter(20), "1:50 AM", "1:10 AM", 20, "20.00",
+         [] { return local(2026, 11, 1, 0, 50).addSecs(3600); }, stopAfter(20), "1:50 AM", "2:10 AM", 20, "20.00",
          true},
         {"Berlin, spring forward", "Europe/Berlin", [] { return local(2026, 3, 29, 1, 45); }, stopAfter(30),
-         "1:45 AM", "3:15 AM", 30, "30.00", true},
+         "1:45 AM", "2:15 AM", 30, "30.00", true},
         {"Berlin, fall back, 2:40 to 2:10", "Europe/Berlin", [] { return local(2026, 10, 25, 1, 40).addSecs(3600); },
-         stopAfter(30), "2:40 AM", "2:10 AM", 30, "30.00", true},
+         stopAfter(30), "2:40 AM", "3:10 AM", 30, "30.00", true},
         {"clock set back an hour", "UTC", [] { return local(2026, 12, 13, 10, 0); },
-         setAfter(30, QTime(9, 30), 10), "10:00 AM", "9:40 AM", 40, "40.00", true},
+         setAfter(30, QTime(9, 30), 10), "10:00 AM", "10:40 AM", 40, "40.00", true},
         {"clock set three hours forward", "UTC", [] { return local(2026, 12, 13, 10, 0); },
-         setAfter(5, QTime(13, 5), 15), "10:00 AM", "1:20 PM", 20, "20.00", true},
+         setAfter(5, QTime(13, 5), 15), "10:00 AM", "10:20 AM", 20, "20.00", true},
         {"clock set back during a pause", "UTC", [] { return local(2026, 12, 13, 10, 0); },
          [](logWindow& w) {
              runFor(10);
@@ -143,7 +145,7 @@ TEST_F(SessionAgainstClocks, ASessionBooksTheTimeItRanWhateverTheWallClockDid)
              runFor(20);
              w.endSession();
          },
-         "10:00 AM", "9:40 AM", 30, "30.00", true},
+         "10:00 AM", "10:40 AM", 30, "30.00", true},
         {"no change: the times of day decide", "UTC", [] { return local(2026, 12, 13, 9, 5).addSecs(50); },
          [](logWindow& w) {
              setClock(local(2026, 12, 13, 10, 17).addSecs(30));

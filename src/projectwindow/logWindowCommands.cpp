@@ -41,12 +41,12 @@ sessionMath::Rounding rounding() { return {Globals::gRoundOn, Globals::gRoundAmo
 
 const QString kClockChanged = QStringLiteral("The computer's clock changed while this session ran.");
 
-QString clockChangedDetail(const QString& booked)
+QString clockChangedDetail(const QString& booked, const QString& end, const QString& shown)
 {
     return QStringLiteral("A daylight-saving change, a change of time zone or a setting of the clock moved it. "
-                          "The session books the %1 it ran: its Start and End show the clock's times, and its "
-                          "Pause is set so that the row keeps that time.")
-        .arg(booked);
+                          "The session books the %1 it ran. Its End, %2, is given on the clock as it was at "
+                          "its Start; the clock showed %3 when it stopped.")
+        .arg(booked, end, shown);
 }
 
 ListRow readRow(const platform::ListBox* list, int row)
@@ -212,7 +212,8 @@ bool logWindow::endSession(bool tellClockChange)
     update();
     if (kept && tellClockChange)
         platform::services().message(this, kClockChanged,
-                                     clockChangedDetail(listbox1->Cell(row, col::Time)));
+                                     clockChangedDetail(listbox1->Cell(row, col::Time), listbox1->Cell(row, col::End),
+                                                        platform::shortTime(now.time())));
     return saved;
 }
 
