@@ -27,9 +27,19 @@
 #include <QStandardPaths>
 #include <QUrlQuery>
 
+#include <ctime>
+
 namespace platform {
 
 QDateTime Services::now() const { return QDateTime::currentDateTime(); }
+
+qint64 Services::uptimeMs() const
+{
+    timespec t{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &t) != 0 && ::clock_gettime(CLOCK_MONOTONIC, &t) != 0)
+        return 0;
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 void Services::message(QWidget* parent, const QString& text, const QString& detail)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Services of the desktop that the application asks for: the clock,
+// Services of the desktop that the application asks for: the clocks,
 // message boxes, file dialogs, URLs, mail, trash, printer,
 // clipboard, colour picker, installed fonts, mouse position, beep and HTTP download. The application
 // reaches them through services(); the tests install fakes.
@@ -61,8 +61,14 @@ class Services {
 public:
     virtual ~Services() = default;
 
-    // Clock
+    // Clocks. now() is the wall clock: the date and time of day the user
+    // sees, which a daylight-saving change, a time-zone change or a setting
+    // of the clock moves. uptimeMs() is the measuring clock: milliseconds
+    // that run on while the computer sleeps and that no setting of the wall
+    // clock moves (CLOCK_BOOTTIME); the time a session runs is measured on
+    // it.
     virtual QDateTime now() const;
+    virtual qint64 uptimeMs() const;
 
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& detail = {});
