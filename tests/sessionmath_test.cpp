@@ -7,6 +7,8 @@
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
+#include <QTimeZone>
+
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -390,6 +392,76 @@ TEST(SessionStop, StopKeepsATypedPauseAndRoundsTheShownTime)
     EXPECT_EQ(row.cells[sessionCol::Pause], s("5"));
     EXPECT_EQ(row.cells[sessionCol::Time], s("1:00"));
     EXPECT_EQ(row.cells[sessionCol::Minutes], s("52"));
+}
+
+TEST(SessionStop, TheWallClockMovedWhenItsTimesOfDayLeaveTheMeasuredTime)
+{
+    const auto zone = [](int hours) { return QTimeZone(hours * 3600); };
+    const QDate day(2026, 11, 1);
+    const struct {
+        const char* what;
+        QDateTime start, end;
+        qint64 measuredMs;
+        bool moved;
+    } cases[] = {
+        {"an hour measured, an hour shown", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(10, 0)), 3600000,
+         false},
+        {"seconds apart: no change", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(10, 0, 59)), 3600000, false},
+        {"a minute apart", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(10, 1)), 3600000, true},
+        {"asleep: both count", QDateTime(day, QTime(9, 0)), QDateTime(day.addDays(1), QTime(9, 0)), 86400000,
+         false},
+        {"set back an hour", QDateTime(day, QTime(10, 0)), QDateTime(day, QTime(9, 40)), 2400000, true},
+        {"fall back: the offset changed", QDateTime(day, QTime(1, 30), zone(-4)), QDateTime(day, QTime(1, 30), zone(-5)),
+         3600000, true},
+        {"the same offset on both sides", QDateTime(day, QTime(1, 30), zone(-5)),
+         QDateTime(day, QTime(2, 30), zone(-5)), 3600000, false},
+        {"no start", QDateTime(), QDateTime(day, QTime(9, 40)), 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wallClockMoved(c.start, c.end, c.measuredMs), c.moved) << c.what;
+}
+
+TEST(SessionStop, ATimedSessionBooksItsMeasuredMinutesWhereTheClockMoved)
+{
+    const struct {
+        const char* what;
+        const char *start, *pause;
+        QDateTime end; // the wall clock at the stop
+        qint64 measured;
+        bool moved;
+        Rounding rounding;
+        const char *endText, *minutes;
+        bool endMoved;
+    } cases[] = {
+        {"no move: the whole-minute times decide", "9:05 AM", "", at(10, 17, 30), 71, false, kNoRounding, "10:17 AM",
+         "72", false},
+        {"spring forward", "1:30 AM", "", at(3, 30), 60, true, kNoRounding, "2:30 AM", "60", true},
+        {"fall back, 1:30 to 1:30", "1:30 AM", "", at(1, 30), 60, true, kNoRounding, "2:30 AM", "60", true},
+        {"fall back, 1:50 to 1:10", "1:50 AM", "", at(1, 10), 20, true, kNoRounding, "2:10 AM", "20", true},
+        {"set back past the start", "10:00 AM", "", at(9, 40), 40, true, kNoRounding, "10:40 AM", "40", true},
+        {"set forward, with a pause", "10:00 AM", "10", at(13, 30), 20, true, kNoRounding, "10:30 AM", "20", true},
+        {"spring forward, rounded", "1:30 AM", "", at(3, 22), 52, true, kRound15, "2:22 AM", "60", true},
+        {"moved a whole day", "9:00 AM", "", at(9, 20), 20, true, kNoRounding, "9:20 AM", "20", false},
+        {"over a day, moved", "9:00 AM", "", at(11, 0), 1500, true, kNoRounding, "10:00 AM", "1500", true},
+    };
+    for (const auto& c : cases) {
+        ListRow row = sessionRow(c.start, "", c.pause);
+        EXPECT_EQ(bookTimedSession(row, c.measured, c.moved, c.end, c.rounding), c.endMoved) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::Minutes), s(c.minutes)) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::Start), s(c.start)) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::End), s(c.endText)) << c.what;
+        // The pauses taken stay what they were.
+        EXPECT_EQ(cell(row, sessionCol::Pause), *c.pause ? s(c.pause) : s("0")) << c.what;
+        // Every later recalculation (each activation of the window, each
+        // reader of the file) keeps them.
+        ASSERT_TRUE(recalcRowTime(row, c.rounding)) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::Minutes), s(c.minutes)) << c.what;
+    }
+    // A row that cannot be worked out from its times keeps the clock's
+    // minutes and has no End to move.
+    ListRow noStart = sessionRow("", "", "");
+    EXPECT_FALSE(bookTimedSession(noStart, 30, true, at(9, 30), kNoRounding));
+    EXPECT_EQ(cell(noStart, sessionCol::Minutes), s("30"));
 }
 
 // ---- Minimum charge -----------------------------------------------------

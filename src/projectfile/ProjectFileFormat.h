@@ -4,7 +4,8 @@
 // reports, the summary export) follows by position:
 //
 //   3 header lines      rate, total time, time charges
-//   S session lines     11 "#@#"-joined fields, no tag
+//   S session lines     11 "#@#"-joined fields, no tag (a twelfth,
+//                       "running", on the line of a session being timed)
 //   E expense lines     "expenseData" and 5 fields
 //   F flat-rate lines   "fixedRateData" and 5 fields
 //   "#@#"               end of the rows
@@ -92,10 +93,12 @@ struct ReadInfo {
 
 // ---- Lines --------------------------------------------------------------
 
-// A session without a rate of its own is written with the rate it is
-// charged at, the project's, so that every reader of the file charges it as
-// the window did (a project without a rate charges nothing either way).
-QString formatSessionLine(const Row& row, const QString& projectRate);
+// A session line; `running` adds the twelfth field that marks the session
+// still being timed when the file was written. A session without a rate of
+// its own is written with the rate it is charged at, the project's, so
+// that every reader of the file charges it as the window did (a project
+// without a rate charges nothing either way).
+QString formatSessionLine(const Row& row, const QString& projectRate, bool running = false);
 QString formatExpenseLine(const Row& row);
 QString formatFlatRateLine(const Row& row);
 QString formatPaymentLine(const Row& row);
@@ -119,6 +122,12 @@ inline Row parseSessionLine(const QString& line, const QString& projectRate)
 {
     return parseSessionLine(QStringView(line), projectRate);
 }
+// Whether a session line marks the session still being timed when its file
+// was written (its twelfth field is "running").
+bool isRunningSessionLine(QStringView line);
+// Whether a project file holds such a line among its rows (read up to the
+// end of the rows; false for a file that cannot be read).
+bool holdsRunningSession(const QString& path);
 // Expense and flat-rate lines: amount read whatever its currency, sign kept,
 // tax and total computed (totals::recalcExpenseRow / recalcFlatRateRow), billed word normalised, check box
 // set from it.

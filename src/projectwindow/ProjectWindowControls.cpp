@@ -285,11 +285,6 @@ bool compareItemCells(int column, const QString& a, const QString& b, int& resul
     return true;
 }
 
-QString elapsedClockText(const QDateTime& etDate, const QDateTime& now)
-{
-    return sessionMath::clockText(sessionMath::elapsedSeconds(etDate, now));
-}
-
 QDate statusDateFromStored(const QString& stored, const QDate& today, QString& storedBack)
 {
     storedBack.clear();

@@ -274,6 +274,17 @@ void stopSessionRow(ListRow& row, qint64 minutes, const QDateTime& now,
         setCell(row, sessionCol::Pause, QStringLiteral("0"));
 }
 
+bool wallClockMoved(const QDateTime& wallStart, const QDateTime& wallEnd, qint64 measuredMs)
+{
+    if (!wallStart.isValid() || !wallEnd.isValid())
+        return false;
+    // The times of day as the clock showed them, offsets from UTC included.
+    const qint64 wallMs = wallStart.msecsTo(wallEnd)
+                          + (qint64(wallEnd.offsetFromUtc()) - wallStart.offsetFromUtc()) * 1000;
+    constexpr qint64 kMovedMs = 60 * 1000;
+    return std::abs(wallMs - measuredMs) >= kMovedMs;
+}
+
 bool recalcRowTime(ListRow& row, const Rounding& rounding)
 {
     const QString start = cell(row, sessionCol::Start);
@@ -359,6 +370,24 @@ bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
     }
     row = std::move(kept);
     return true;
+}
+
+bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool moved, const QDateTime& end,
+                      const Rounding& rounding)
+{
+    stopSessionRow(row, measuredMinutes, end, rounding);
+    ListRow byTimes = row;
+    if (!recalcRowTime(byTimes, rounding))
+        return false;
+    if (!moved) {
+        row = std::move(byTimes);
+        return false;
+    }
+    // The End on the clock as it stood at the Start: the Start, the
+    // measured minutes and the pauses.
+    const QString shown = cell(row, sessionCol::End);
+    endAfter(row, measuredMinutes, rounding);
+    return cell(row, sessionCol::End) != shown;
 }
 
 bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding)

@@ -161,6 +161,25 @@ ListRow startSessionRow(const QDateTime& now, const QString& rateText);
 void stopSessionRow(ListRow& row, qint64 clockMinutes, const QDateTime& now,
                     const Rounding& rounding);
 
+// Whether the wall clock's time of day moved against the measuring clock
+// between two moments (a daylight-saving change, a setting of the clock, a
+// change of time zone): the times of day then lie apart by a minute or more
+// beyond measuredMs, the time the measuring clock counted between them.
+// Moments that are not valid never moved.
+bool wallClockMoved(const QDateTime& wallStart, const QDateTime& wallEnd, qint64 measuredMs);
+
+// Completes a timed session's row up to `end` (its stop, or a save while it
+// runs) with the whole minutes the clock measured, pauses left out:
+// stopSessionRow, then its time from Start, End and Pause as for any row.
+// Where the wall clock moved while it ran, the times of day cannot give
+// the measured minutes: the row keeps them, and its End is given on the
+// clock as it stood at the Start (Start + minutes + Pause), so that Start,
+// End, Pause and Time agree and every later recalculation keeps them;
+// the Pause stays the pauses taken. Returns whether that End differs from
+// the clock's `end`.
+bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool wallClockMoved,
+                      const QDateTime& end, const Rounding& rounding);
+
 // Recomputes a row's Minutes and Time from its Start, End and Pause. A row
 // whose Start or End is empty is left alone (returns false). An End whose
 // hour is below the Start's means the session ran past midnight; an End
