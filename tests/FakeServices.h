@@ -19,6 +19,7 @@ class FakeServices : public platform::Services {
 public:
     QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     QStringList messages;            // every message() text, in order
+    QStringList messageDetails;      // and its detail
     QStringList questions;           // every ask() text, in order
     QQueue<int> answers;             // ask() answers; empty: the default button
     QQueue<QString> textAnswers;     // askText(); empty: cancelled
@@ -55,7 +56,11 @@ public:
     int pageSetupDialogs = 0;
 
     QDateTime now() const override { return clock; }
-    void message(QWidget*, const QString& text, const QString& = {}) override { messages << text; }
+    void message(QWidget*, const QString& text, const QString& detail = {}) override
+    {
+        messages << text;
+        messageDetails << detail;
+    }
     int ask(QWidget*, const QString& text, const QString&, const QStringList&, int defaultIndex,
             int) override
     {
