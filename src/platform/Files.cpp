@@ -817,7 +817,9 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
 Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time)
 {
     Replacement result;
-    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error);
+    // On the disk first only when an item is replaced, as copyItemReplacing.
+    const bool replacing = itemInfo(target).kind != ItemKind::Missing;
+    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error, replacing);
     if (made.isEmpty())
         return result;
     if (time == FileTime::Now)
