@@ -19,7 +19,7 @@ class FakeServices : public platform::Services {
 public:
     QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     QStringList messages;            // every message() text, in order
-    QStringList messageDetails;      // and its detail
+    QStringList messageDetails;      // and its detail text
     QStringList questions;           // every ask() text, in order
     QQueue<int> answers;             // ask() answers; empty: the default button
     QQueue<QString> textAnswers;     // askText(); empty: cancelled

@@ -168,19 +168,16 @@ bool Services::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url);
 
 namespace {
 
-// The recipients as they stand in a mailto: address: each address of a
-// list ("a@b.example, c@d.example") without the blanks around it, and
-// everything but letters, digits, "-._~" and "@" percent-encoded once, so
-// that the mail program decodes exactly the address that was typed and
-// "?", "&" and the like can never add headers.
+// The recipients as they stand in a mailto: address: each address of the
+// list (mailRecipients) with everything but letters, digits, "-._~" and
+// "@" percent-encoded once, so that the mail program decodes exactly the
+// address that was typed, "?", "&" and the like can never add headers, and
+// a comma inside an address ("Stone, Bob") is no separator.
 QByteArray encodedRecipients(const QString& to)
 {
     QByteArrayList addresses;
-    for (const QString& part : to.split(u',')) {
-        const QString address = part.trimmed();
-        if (!address.isEmpty())
-            addresses << QUrl::toPercentEncoding(address, QByteArrayLiteral("@"));
-    }
+    for (const QString& address : mailRecipients(to))
+        addresses << QUrl::toPercentEncoding(address, QByteArrayLiteral("@"));
     return addresses.join(',');
 }
 
@@ -195,6 +192,37 @@ QString withLineBreaks(const QString& text, const QString& lineBreak)
 }
 
 } // namespace
+
+QStringList mailRecipients(const QString& to)
+{
+    QStringList out;
+    QString address;
+    bool quoted = false;
+    const auto end = [&out, &address] {
+        const QString a = address.trimmed();
+        if (!a.isEmpty())
+            out << a;
+        address.clear();
+    };
+    for (qsizetype i = 0; i < to.size(); ++i) {
+        const QChar c = to.at(i);
+        if (quoted && c == u'\\' && i + 1 < to.size()) {
+            // A quoted pair: the next character is text, a quote too.
+            address += c;
+            address += to.at(++i);
+            continue;
+        }
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u',' && !quoted) {
+            end();
+            continue;
+        }
+        address += c;
+    }
+    end();
+    return out;
+}
 
 QString mailRecipientProblem(const QString& to)
 {

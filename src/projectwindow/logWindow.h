@@ -634,8 +634,9 @@ public:
     void recalcTotalMins2();
     void newerRecalcRow(qint64 row);
     // Whether the session row may take the text as its Start (column 1) or
-    // End (column 2): false, after telling the user, when its Start and End
-    // would then give fewer than 0 minutes.
+    // End (column 2): false, after telling the user, when the text is no
+    // time of day or the row would then have fewer than 0 minutes (its
+    // times alone, or with its pause).
     bool acceptsSessionTime(int row, int column, const QString& text);
     void updateRows();
     qint64 uncheckedSessions() const;
@@ -784,6 +785,15 @@ private:
     // True (after telling the user and putting the earlier text back) when
     // the cell's text is no amount.
     bool refusedAmountCell(platform::ListBox* list, int row, int column);
+    // True (after telling the user) when the Pause or Time cell typed into
+    // the session row is refused: a Pause that is no whole number of
+    // minutes or is longer than the session, a Time that does not read or
+    // is below 0. The caller puts the earlier text back.
+    bool refusedPause(int row);
+    bool refusedTime(int row);
+    // Puts the text the cell held before this edit back and opens the cell
+    // again, after a refused time.
+    void reopenRefusedCell(platform::ListBox* list, int row, int column);
     void tellNotAnAmount(const QString& typed);
     bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
                         const QList<int>& tabOrder, int firstOfRow);
