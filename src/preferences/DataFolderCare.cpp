@@ -457,8 +457,8 @@ void offerSetAside(const QString& place, const QString& aside)
                            "folder, that of your other computers), with %2. Put it back?")
                 .arg(name, projectsText(aside));
         if (ownElsewhere)
-            detail += QStringLiteral("\n\nYour own projects stay in %1 (%2): Hourvane works with that folder, as "
-                                     "before the move.")
+            detail += QStringLiteral("\n\nYour own projects stay in %1, with %2. Hourvane works with that folder, "
+                                     "as before the move.")
                           .arg(QDir::toNativeSeparators(own), projectsText(own));
         const int answer =
             platform::services().ask(nullptr, text, detail, {QStringLiteral("Put It Back"), QStringLiteral("Leave It")},
