@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!first.opened)
                 return 0;
             QList<Row> joined = first.rows;
-            const int refused = projectImport::prepareSessions(joined, {true, 15});
+            const qsizetype refused =
+                projectImport::prepareSessions(joined, first.lines, {true, 15}, QStringLiteral("$")).size();
 
             // The rows as read go out through the delimited export and come
             // back in the form the export writes its dates in.
@@ -62,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              platform::writeLines(copy, exportRules::delimitedLines(project, everyCell(delimiter))));
             m.dateForm = customImport::DateForm::Computer;
             const customImport::ReadResult second = customImport::readDelimitedFile(copy, m, today);
-            fuzz::expectTrue("the heading line of an export was imported", second.undated == 1,
-                             QString::number(second.undated));
+            fuzz::expectTrue("the heading line of an export was imported", second.undated.size() == 1,
+                             QString::number(second.undated.size()));
 
             QList<Row> expected = first.rows;
             for (Row& r : expected)
@@ -75,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 // The same cells join a project the same way.
                 QList<Row> joinedAgain = second.rows;
                 fuzz::expectTrue("rows read back were refused otherwise",
-                                 projectImport::prepareSessions(joinedAgain, {true, 15}) == refused);
+                                 projectImport::prepareSessions(joinedAgain, second.lines, {true, 15},
+                                                                QStringLiteral("$"))
+                                         .size() == refused);
                 fuzz::expectSame("the rows read back as they join a project", fuzz::rowLines(joined),
                                  fuzz::rowLines(joinedAgain));
             }

@@ -39,7 +39,8 @@ QStringList dump(const ProjectData& d)
                     date(d.begunDate), date(d.completedDate), d.travelDistance, d.travelRate,
                     d.travelAmount, d.notes, QString::number(d.lastPopupIndex), d.dueDate,
                     QString::number(d.controllerLeft), QString::number(d.controllerTop),
-                    QString::number(d.screenIndex), d.projectChanged ? "changed" : "unchanged"};
+                    QString::number(d.screenIndex), d.projectChanged ? "changed" : "unchanged",
+                    QString::number(d.runningSession)};
     // Column 9 of a session holds the billed word as the file spelled it;
     // the writer spells it from the check box, which the rows keep.
     out << QStringLiteral("sessions") << fuzz::rowLines(d.sessions, {sessionCol::Billed});

@@ -19,8 +19,10 @@ namespace {
 
 // A request to end (logout, kill) arrives as a signal; it is carried onto
 // the event loop through a socket pair, so that the application quits as
-// from its Quit item: windows close and save, then preferences and clients
-// are written.
+// from its Quit item, except that running sessions are kept without a
+// question (no one may be there to answer it, and the quit goes on
+// whatever the answer): windows close and save, then preferences and
+// clients are written.
 int gSignalPipe[2] = {-1, -1};
 
 void onSignal(int)
@@ -37,7 +39,7 @@ void watchTermination(App& app, QObject* owner)
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [&app] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
-        platform::Application::guarded([&] { app.CloseAllWindows_Action(); });
+        platform::Application::guarded([&] { app.Event_Terminate(); });
         QCoreApplication::quit();
     });
     struct sigaction action = {};

@@ -78,15 +78,14 @@ inline QString tabExportCell(const QString& text)
     return out;
 }
 
-// The records of a tab-delimited file as Python's csv module reads it
-// (the excel-tab dialect), run by the given python3; error says why there
-// are none.
-inline QList<QStringList> readTabWithPython(const QString& python, const QString& path, QString* error)
+// The records a script of tests/scripts prints as JSON, run by the given
+// python3 with the arguments; error says why there are none.
+inline QList<QStringList> readWithPythonScript(const QString& python, const QString& scriptName,
+                                               const QStringList& arguments, QString* error)
 {
-    const QString script =
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("scripts/read_tab_file.py"));
+    const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("scripts/") + scriptName);
     QProcess p;
-    p.start(python, {script, path});
+    p.start(python, QStringList{script} + arguments);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
         return {};
@@ -99,6 +98,22 @@ inline QList<QStringList> readTabWithPython(const QString& python, const QString
         records << cells;
     }
     return records;
+}
+
+// The records of a tab-delimited file as Python's csv module reads it
+// (the excel-tab dialect), run by the given python3; error says why there
+// are none.
+inline QList<QStringList> readTabWithPython(const QString& python, const QString& path, QString* error)
+{
+    return readWithPythonScript(python, QStringLiteral("read_tab_file.py"), {path}, error);
+}
+
+// The records of a file delimited by the comma or the Tab as Python's csv
+// module reads it strictly: a malformed quote is an error (in *error).
+inline QList<QStringList> readStrictlyWithPython(const QString& python, const QString& path, QChar delimiter,
+                                                 QString* error)
+{
+    return readWithPythonScript(python, QStringLiteral("read_delimited_file.py"), {path, QString(delimiter)}, error);
 }
 
 } // namespace testsupport

@@ -1,5 +1,5 @@
 #pragma once
-// Fake desktop services for tests: a settable clock, recorded messages and
+// Fake desktop services for tests: settable clocks, recorded messages and
 // scripted answers, recorded URLs and mails, in-memory clipboard, a trash
 // that moves items into "FakeTrash" in the run's home folder (emptied before
 // each test), downloads answered from a table, a printer dialog that prints
@@ -17,8 +17,19 @@
 
 class FakeServices : public platform::Services {
 public:
+    // The wall clock. Moving it is time passing: the measuring clock
+    // (uptimeMs) moves with it, asleep or not. correctClock sets the wall
+    // clock as a correction does (by hand, by the network time service),
+    // leaving the measuring clock where it is.
     QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    qint64 clockCorrectionMs = 0;
+    void correctClock(const QDateTime& to)
+    {
+        clockCorrectionMs += clock.msecsTo(to);
+        clock = to;
+    }
     QStringList messages;            // every message() text, in order
+    QStringList messageDetails;      // and its detail text
     QStringList questions;           // every ask() text, in order
     QStringList questionDetails;     // and its detail text
     // ask() answers: a button's index, kReturn (the default button) or
@@ -60,7 +71,12 @@ public:
     int pageSetupDialogs = 0;
 
     QDateTime now() const override { return clock; }
-    void message(QWidget*, const QString& text, const QString& = {}) override { messages << text; }
+    qint64 uptimeMs() const override { return clock.toMSecsSinceEpoch() - clockCorrectionMs; }
+    void message(QWidget*, const QString& text, const QString& detail = {}) override
+    {
+        messages << text;
+        messageDetails << detail;
+    }
     int ask(QWidget*, const QString& text, const QString& detail, const QStringList&, int defaultIndex,
             int cancelIndex) override
     {

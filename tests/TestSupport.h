@@ -40,6 +40,10 @@ QStringList openDamagedFileNotices();
 // before each test.
 void resetGlobals();
 
+// An empty Application Support folder, and the preferences and client
+// store as a new run finds them before it reads them: a first start.
+void emptyApplicationSupport();
+
 // While it lives, no file of the process may grow past `bytes` (the soft
 // file-size limit), so that a save larger than that fails part-way as on a
 // full disk; this holds for root too, where read-only folders do not.

@@ -43,10 +43,7 @@ protected:
     void SetUp() override
     {
         // Every test starts from an empty Application Support.
-        QDir(platform::applicationSupportFolder()).removeRecursively();
-        QDir().mkpath(platform::applicationSupportFolder());
-        PrefsModule::resetPrefsFileState();
-        PrefsModule::resetClientStoreState();
+        testsupport::emptyApplicationSupport();
         app = std::make_unique<App>();
     }
     void TearDown() override { app.reset(); }

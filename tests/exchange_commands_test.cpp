@@ -4,6 +4,7 @@
 // export file's extension.
 
 #include "FakeServices.h"
+#include "MailComposerStandIn.h"
 #include "TestSupport.h"
 
 #include "exchange/ExportWindow2.h"
@@ -370,6 +371,22 @@ TEST_F(ExportCommands, PaymentMessageGoesToTheProjectsClientWithThePaymentsRecei
     fakeServices().mailFails = true;
     window->sendPaymentEmail();
     EXPECT_EQ(fakeServices().messages, QStringList{"The payment message could not be sent."});
+}
+
+TEST_F(ExportCommands, APaymentMessageToAQuotedDisplayNameReachesTheComposerAsTyped)
+{
+    ASSERT_TRUE(testsupport::ComposerStandIn::xdgEmailInstalled());
+    const QString typed = QStringLiteral("\"Stone, Bob\" <bob@stone.example>");
+    onlyClient(QStringLiteral("Bob"), QStringLiteral("Acme Ltd"), typed);
+    window->paymentBox->AddRow(QStringList{"2026-12-07", "Deposit", "150.00", "", "", "", "notbilled", ""});
+    window->doTotalPayments();
+    EXPECT_TRUE(window->OptionsSendPaymentReceivedEmail_Action());
+    ASSERT_EQ(fakeServices().mails.size(), 1);
+    EXPECT_EQ(fakeServices().mails[0].to, typed);
+    testsupport::ComposerStandIn composer;
+    const QString mailto = composer.composed(fakeServices().mails[0]);
+    EXPECT_EQ(testsupport::mailtoRecipients(mailto), QStringList{typed}) << mailto.toStdString();
+    EXPECT_EQ(testsupport::mailtoFields(mailto).value(QStringLiteral("subject")), QStringLiteral("Payment Received"));
 }
 
 TEST_F(ExportCommands, WithoutAnUnbilledPaymentNoMessageIsComposed)

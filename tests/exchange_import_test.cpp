@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <random>
@@ -40,7 +41,7 @@ QString writeText(const QString& name, const QByteArray& text)
     return path;
 }
 
-const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@#9:99#@#60.00#@#1.00#@#Design#@#a@#@b\n"
+const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@##@#60.00#@#1.00#@#Design#@#a@#@b\n"
                               "2026-02-02#@##@##@#0#@#1:15#@#40.00#@#0.00#@#Call#@#\n"
                               "expenseData\n"
                               "2026-02-03#@#Taxi#@#12.50#@#0#@#0.00#@#12.50#@#\n"
@@ -97,6 +98,61 @@ protected:
         EXPECT_NE(w, nullptr);
         return w;
     }
+
+    // A new project at 60.00 with session rows brought in by one of the two
+    // importers. The rows are cells in the order both take them: Date,
+    // Start, End, Pause, Time, Rate, Amount, Description (the custom import
+    // with its field numbers as they open, from a Tab-separated file).
+    enum Importer { Delimited, Exchange };
+    logWindow* imported(Importer road, const QString& name, const QList<QStringList>& rows)
+    {
+        logWindow* w = open(name, project());
+        QByteArray text;
+        for (const QStringList& r : rows)
+            text += r.join(road == Delimited ? QStringLiteral("\t") : QStringLiteral("#@#")).toUtf8() + '\n';
+        if (road == Exchange) {
+            text += "expenseData\nflatrateData\npaymentsData\nprojectNotes\n\n\n";
+            fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("Hourvane Data Export"), text));
+            w->FileImportProjectData_Action();
+        } else {
+            fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("rows.txt"), text));
+            CustomImportWindow* ci = CustomImportWindow::openFor(w);
+            ci->RadioButton2->setChecked(true);
+            EXPECT_TRUE(ci->PushButton1_Action());
+            settle();
+        }
+        return w;
+    }
+
+    // A project window's sessions in the delimited export with every
+    // session cell, written to file.
+    static void writeDelimitedExport(logWindow* from, QChar delimiter, const QString& file)
+    {
+        exportRules::DelimitedOptions o;
+        o.delimiter = delimiter;
+        o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
+        testsupport::writeFile(
+            file, exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+    }
+
+    // That file brought into a project window by the custom import, with
+    // the field numbers of the export's columns (it has no Pause), and the
+    // project saved.
+    static bool importDelimitedExport(logWindow* to, QChar delimiter, const QString& file)
+    {
+        CustomImportWindow* ci = CustomImportWindow::openFor(to);
+        ci->RadioButton2->setChecked(delimiter == u'\t');
+        ci->EditField4->setText("0");
+        ci->EditField5->setText("4");
+        ci->EditField6->setText("5");
+        ci->EditField7->setText("6");
+        ci->EditField8->setText("7");
+        fakeServices().fileAnswers.enqueue(file);
+        if (!ci->PushButton1_Action())
+            return false;
+        settle();
+        return to->saveTheData();
+    }
 };
 
 } // namespace
@@ -140,7 +196,7 @@ TEST(ProjectImport, OnlyAWholeExchangeFileIsTaken)
 TEST(ProjectImport, SessionsWithoutStartOrEndKeepTheMinutesOfTheirTime)
 {
     QList<Row> rows;
-    for (const QStringList& cells : {QStringList{"2026-02-01", "9:00 AM", "10:30 AM", "15", "9:99"},
+    for (const QStringList& cells : {QStringList{"2026-02-01", "9:00 AM", "10:30 AM", "15", ""},
                                      QStringList{"2026-02-02", "", "", "0", "1:15"},
                                      QStringList{"2026-02-03", "9:00 AM", "", "0", ""}}) {
         Row r = projectfile::emptyRow(projectfile::kSessionColumns);
@@ -148,7 +204,7 @@ TEST(ProjectImport, SessionsWithoutStartOrEndKeepTheMinutesOfTheirTime)
             r.cells[c] = cells[c];
         rows << r;
     }
-    projectImport::prepareSessions(rows, {false, 0});
+    EXPECT_TRUE(projectImport::prepareSessions(rows, {1, 2, 3}, {false, 0}, "$").isEmpty());
     EXPECT_EQ(rows[0].cells[sessionCol::Minutes], "75"); // 90 minutes less a pause of 15
     EXPECT_EQ(rows[0].cells[sessionCol::Time], "1:15");
     EXPECT_EQ(rows[1].cells[sessionCol::Minutes], "75");
@@ -158,9 +214,11 @@ TEST(ProjectImport, SessionsWithoutStartOrEndKeepTheMinutesOfTheirTime)
               QString::number(platform::totalSeconds(QDate(2026, 2, 1))));
 }
 
-// A row that states its Time with Start and End keeps that time: its pause
-// is what lies between (the delimited export has no Pause column), and a
-// Time of more than a day keeps its whole days.
+// A row that states its Time with Start and End keeps that time and never
+// gets a pause below 0: its pause is what lies between (the delimited
+// export has no Pause column); a Time over a day keeps its whole days, with
+// the pause that leaves when that is shorter than the Time; otherwise the
+// End follows the Time, as typing it in the window moves it.
 TEST(ProjectImport, ARowStatingItsTimeWithStartAndEndKeepsIt)
 {
     const struct {
@@ -169,28 +227,38 @@ TEST(ProjectImport, ARowStatingItsTimeWithStartAndEndKeepsIt)
         sessionMath::Rounding rounding;
         const char* minutes;
         const char* pause;
+        const char* end; // "" for the End as it was
     } cases[] = {
-        {"a pause the export left out", {"2026-02-01", "12:50 PM", "1:25 PM", "", "0:09"}, {}, "9", "26"},
-        {"the pause the file states", {"2026-02-01", "12:50 PM", "1:25 PM", "26", "0:09"}, {}, "9", "26"},
-        {"a session over a day", {"2026-02-01", "9:00 AM", "9:30 AM", "", "24:30"}, {}, "1470", ""},
-        {"over a day, no pause", {"2026-02-01", "9:00 AM", "9:30 AM", "0", "24:30"}, {}, "1470", "0"},
-        {"over a day with a pause", {"2026-02-01", "9:00 AM", "9:30 AM", "", "48:20"}, {}, "2900", "10"},
-        {"decimal hours", {"2026-02-01", "9:00 AM", "11:00 AM", "", "1.5"}, {}, "90", "30"},
-        {"rounded as the project rounds", {"2026-02-01", "10:00 AM", "10:07 AM", "0", "0:15"}, {true, 15}, "15", "0"},
-        {"rounded, with a pause", {"2026-02-01", "12:50 PM", "1:25 PM", "", "0:15"}, {true, 15}, "15", "20"},
-        {"past midnight", {"2026-02-01", "11:00 PM", "1:15 AM", "", "2:00"}, {}, "120", "15"},
-        {"no time: start, end and pause", {"2026-02-01", "9:00 AM", "10:30 AM", "15", ""}, {}, "75", "15"},
+        {"a pause the export left out", {"2026-02-01", "12:50 PM", "1:25 PM", "", "0:09"}, {}, "9", "26", ""},
+        {"the pause the file states", {"2026-02-01", "12:50 PM", "1:25 PM", "26", "0:09"}, {}, "9", "26", ""},
+        {"a session over a day", {"2026-02-01", "9:00 AM", "9:30 AM", "", "24:30"}, {}, "1470", "", ""},
+        {"over a day, no pause", {"2026-02-01", "9:00 AM", "9:30 AM", "0", "24:30"}, {}, "1470", "0", ""},
+        {"over a day with a pause", {"2026-02-01", "9:00 AM", "9:30 AM", "", "48:20"}, {}, "2900", "10", ""},
+        {"a day exactly, paused for the span", {"2026-02-01", "9:00 AM", "9:30 AM", "", "24:00"}, {}, "1440", "30", ""},
+        {"a day less 10 minutes", {"2026-02-01", "9:00 AM", "9:30 AM", "", "23:50"}, {}, "1430", "40", ""},
+        {"decimal hours", {"2026-02-01", "9:00 AM", "11:00 AM", "", "1.5"}, {}, "90", "30", ""},
+        {"a spreadsheet's seconds", {"2026-02-01", "9:00 AM", "11:00 AM", "", "2:00:00"}, {}, "120", "", ""},
+        {"rounded as the project rounds", {"2026-02-01", "10:00 AM", "10:07 AM", "0", "0:15"}, {true, 15}, "15", "0", ""},
+        {"rounded, with a pause", {"2026-02-01", "12:50 PM", "1:25 PM", "", "0:15"}, {true, 15}, "15", "20", ""},
+        {"rounded elsewhere", {"2026-02-01", "9:00 AM", "9:08 AM", "", "0:15"}, {}, "15", "", "9:15 AM"},
+        {"past midnight", {"2026-02-01", "11:00 PM", "1:15 AM", "", "2:00"}, {}, "120", "15", ""},
+        {"beyond the span", {"2026-02-01", "9:00 AM", "10:00 AM", "", "2:00"}, {}, "120", "", "11:00 AM"},
+        {"beyond the span, paused", {"2026-02-01", "9:00 AM", "10:00 AM", "10", "2:00"}, {}, "120", "10", "11:10 AM"},
+        {"an End before the Start", {"2026-02-01", "10:30 AM", "10:15 AM", "", "0:30"}, {}, "30", "", "11:00 AM"},
+        {"no time: start, end and pause", {"2026-02-01", "9:00 AM", "10:30 AM", "15", ""}, {}, "75", "15", ""},
     };
     for (const auto& c : cases) {
         Row r = projectfile::emptyRow(projectfile::kSessionColumns);
         for (int i = 0; i < c.cells.size(); ++i)
             r.cells[i] = c.cells[i];
         QList<Row> rows{r};
-        EXPECT_EQ(projectImport::prepareSessions(rows, c.rounding), 0) << c.what;
+        EXPECT_TRUE(projectImport::prepareSessions(rows, {1}, c.rounding, "$").isEmpty()) << c.what;
         ASSERT_EQ(rows.size(), 1) << c.what;
         EXPECT_EQ(rows[0].cells[sessionCol::Minutes], c.minutes) << c.what;
         EXPECT_EQ(rows[0].cells[sessionCol::Time], sessionMath::hmText(QString(c.minutes).toLongLong())) << c.what;
         EXPECT_EQ(rows[0].cells[sessionCol::Pause], c.pause) << c.what;
+        EXPECT_EQ(rows[0].cells[sessionCol::End], *c.end ? QString(c.end) : c.cells[2]) << c.what;
+        EXPECT_EQ(rows[0].cells[sessionCol::Start], c.cells[1]) << c.what;
         // What the project window computes from the row again keeps it.
         Row again = rows[0];
         sessionMath::recalcRowTime(again, c.rounding);
@@ -198,26 +266,7 @@ TEST(ProjectImport, ARowStatingItsTimeWithStartAndEndKeepsIt)
     }
 }
 
-TEST(ProjectImport, TimeCellsReadAsHoursAndMinutesOrDecimalHours)
-{
-    const struct {
-        const char* text;
-        std::optional<qint64> minutes;
-    } cases[] = {
-        {"1:30", 90},      {"1.5", 90},       {"1,5", 90},          {"90", std::nullopt},
-        {"x", std::nullopt}, {"0:45", 45},    {" 2:05 ", 125},      {"25:05", 1505},
-        {"-0:15", -15},    {"-1.5", -90},     {".25", 15},          {"0,1", 6},
-        {"1.333", 80},     {"0:00", 0},       {"", std::nullopt},   {"1:5", std::nullopt},
-        {"1:60", std::nullopt}, {"1:30:00", std::nullopt}, {"1.", std::nullopt}, {"1.2.3", std::nullopt},
-        {"1:30 PM", std::nullopt}, {"1,000.5", std::nullopt}, {"1e3", std::nullopt}, {"+1:30", std::nullopt},
-        {"\u0661:\u0663\u0660", std::nullopt}, // digits of another script
-        {"999999999:59", 999999999LL * 60 + 59}, {"1000000000:00", std::nullopt},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(projectImport::importedTimeMinutes(QString::fromUtf8(c.text)), c.minutes) << c.text;
-}
-
-TEST(ProjectImport, RowsWithoutStartOrEndWhoseTimeDoesNotReadAreLeftOut)
+TEST(ProjectImport, RowsWhoseTimeDoesNotReadAreLeftOutByTheirLines)
 {
     QList<Row> rows;
     for (const QStringList& cells : {QStringList{"2026-02-01", "", "", "0", "1,5", "60.00", "", "comma"},
@@ -227,21 +276,43 @@ TEST(ProjectImport, RowsWithoutStartOrEndWhoseTimeDoesNotReadAreLeftOut)
                                      QStringList{"2026-02-05", "", "", "0", "", "60.00", "", "no time"},
                                      // an amount with nothing to charge it for would become 0.00
                                      QStringList{"2026-02-06", "", "", "0", "", "60.00", "90.00", "amount only"},
-                                     QStringList{"2026-02-07", "", "", "0", " ", "", "0.00", "nothing charged"}}) {
+                                     QStringList{"2026-02-07", "", "", "0", " ", "", "0.00", "nothing charged"},
+                                     QStringList{"", "", "", "", "", "", "", ""}}) { // a blank line
         Row r = projectfile::emptyRow(projectfile::kSessionColumns);
         for (int c = 0; c < cells.size(); ++c)
             r.cells[c] = cells[c];
         rows << r;
     }
-    EXPECT_EQ(projectImport::prepareSessions(rows, {false, 0}), 3);
-    ASSERT_EQ(rows.size(), 4);
+    const QList<projectImport::RefusedRow> refused =
+        projectImport::prepareSessions(rows, {11, 12, 13, 14, 15, 16, 17, 18}, {false, 0}, "$");
+    ASSERT_EQ(refused.size(), 4);
+    EXPECT_EQ(refused[0].line, 12);
+    EXPECT_TRUE(refused[0].reason.contains("\"90\" could count minutes or hours"));
+    EXPECT_EQ(refused[1].line, 13);
+    EXPECT_TRUE(refused[1].reason.contains("the Time \"x\" does not read")); // not dropped for the span
+    EXPECT_EQ(refused[2].line, 14);
+    EXPECT_EQ(refused[3].line, 16);
+    EXPECT_EQ(refused[3].reason, "it has an amount but no time to charge it for");
+    ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].cells.mid(sessionCol::Time, 1) + rows[0].cells.mid(sessionCol::Minutes, 1),
               (QStringList{"1:30", "90"}));
-    // Start and End decide where both are given, whatever the Time says.
-    EXPECT_EQ(rows[1].cells[sessionCol::Time], "1:00");
-    EXPECT_EQ(rows[2].cells[sessionCol::Description], "no time");
-    EXPECT_EQ(rows[2].cells[sessionCol::Minutes], "");
-    EXPECT_EQ(rows[3].cells[sessionCol::Description], "nothing charged");
+    EXPECT_EQ(rows[1].cells[sessionCol::Description], "no time");
+    EXPECT_EQ(rows[1].cells[sessionCol::Minutes], "");
+    EXPECT_EQ(rows[2].cells[sessionCol::Description], "nothing charged");
+
+    // The message: one sentence per reason, lines in the file's order, long
+    // lists cut short.
+    EXPECT_EQ(projectImport::refusedText({{7, "b"}, {3, "a"}, {9, "a"}}), "Lines 3, 9: a.\nLine 7: b.");
+    QList<projectImport::RefusedRow> many;
+    for (int line = 1; line <= 14; ++line)
+        many.append({line, "no date"});
+    for (int reason = 0; reason < 20; ++reason)
+        many.append({100 + reason, QString("reason %1").arg(reason)});
+    const QStringList sentences = projectImport::refusedText(many).split('\n');
+    ASSERT_EQ(sentences.size(), 21);
+    EXPECT_EQ(sentences[0], "Lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 and 2 more: no date.");
+    EXPECT_EQ(sentences[19], "Line 118: reason 18.");
+    EXPECT_EQ(sentences[20], "1 more line for other reasons.");
 }
 
 // ---- into a project window ------------------------------------------------------------
@@ -405,14 +476,20 @@ TEST_F(ProjectImportWindow, TheClosingMessageCountsTheRowsThatCameInUnbilled)
     EXPECT_EQ(w->myInvNumber, "OLD");
     EXPECT_EQ(readProject(pathOf("Acme - Own")).invoiceNumber, "OLD");
 
-    const projectImport::Added one{1, 0}, some{3, 1}, more{3, 2}, none{0, 1};
+    EXPECT_TRUE(fakeServices().messageDetails.value(0).contains(
+        "\nLine 3: the Time \"90\" could count minutes or hours"));
+
+    const QList<projectImport::RefusedRow> oneRow{{4, "no date"}}, twoRows{{4, "no date"}, {6, "no date"}};
+    const projectImport::Added one{1, {}}, some{3, oneRow}, more{3, twoRows}, none{0, oneRow};
     EXPECT_EQ(projectImport::addedText(one), "1 row was imported, unbilled.");
     EXPECT_EQ(projectImport::addedText(none), "No rows were imported.");
     for (const projectImport::Added& a : {one, some, more})
         EXPECT_TRUE(projectImport::addedDetail(a).contains("does not record what was billed"));
     EXPECT_FALSE(projectImport::addedDetail(one).contains("left out"));
-    EXPECT_TRUE(projectImport::addedDetail(some).contains(". 1 session was left out"));
+    EXPECT_TRUE(projectImport::addedDetail(some).contains(".\n\n1 session was left out"));
+    EXPECT_TRUE(projectImport::addedDetail(some).endsWith("\nLine 4: no date."));
     EXPECT_TRUE(projectImport::addedDetail(more).contains("2 sessions were left out"));
+    EXPECT_TRUE(projectImport::addedDetail(more).endsWith("\nLines 4, 6: no date."));
     EXPECT_TRUE(projectImport::addedDetail(none).startsWith("1 session was left out"));
 }
 
@@ -501,7 +578,8 @@ TEST(CustomImport, FieldsAreTakenByNumberAsTheyStand)
                                                  "   \n"
                                                  "20260106,1:00 PM\n");
     const customImport::ReadResult r = customImport::readDelimited(reader, m, QDate(2026, 12, 13));
-    EXPECT_EQ(r.undated, 1); // the heading line
+    EXPECT_EQ(r.undated, QList<int>{1}); // the heading line
+    EXPECT_EQ(r.lines, (QList<int>{2, 5}));
     ASSERT_EQ(r.rows.size(), 2);
     EXPECT_EQ(r.rows[0].cells.mid(0, 8),
               QStringList({"2026-01-05", "9:00 AM", "10:00 AM", "", "", "9:00 AM", "", "Design, review"}));
@@ -612,15 +690,23 @@ TEST(CustomImport, QuotedFieldsReadAsRfc4180WithTheComma)
         {"CR LF kept in quotes, ending a line outside", "\"cr\r\nlf\",x\r\ny\rz", ",",
          {{"cr\r\nlf", "x"}, {"y"}, {"z"}}},
         {"a quote inside a field", "5\" screen,x", ",", {{"5\" screen", "x"}}},
-        {"text after the closing quote", "\"closed\"after,x", ",", {{"closedafter", "x"}}},
+        {"text after the closing quote", "\"closed\"after,x", ",", {{"\"closed\"after", "x"}}},
+        {"a stray quote closed lines later", "\"5 inch pipe,a\nb,say \"hi\"\nc", ",",
+         {{"\"5 inch pipe", "a"}, {"b", "say \"hi\""}, {"c"}}},
+        {"a stray quote with the Tab", "\"5 inch pipe\ta\nb\tsay \"hi\"\nc", "\t",
+         {{"\"5 inch pipe", "a"}, {"b", "say \"hi\""}, {"c"}}},
+        {"a quoted field closed before a blank", "\"5 inch\" pipe,x", ",", {{"\"5 inch\" pipe", "x"}}},
         {"a quote nothing closes", "\"never closed,x\nnext,y", ",", {{"\"never closed", "x"}, {"next", "y"}}},
         {"empty quoted and trailing fields", "\"\",\na,", ",", {{"", ""}, {"a", ""}}},
         {"quotes are text with the Tab", "\"a\tb\"\tc,d", "\t", {{"\"a", "b\"", "c,d"}}},
     };
     for (const auto& c : cases) {
         QList<QStringList> records;
+        // The stray quotes are read as the importer reads, quotes on with
+        // either delimiter.
+        const bool quoting = c.delimiter == "," || QString(c.what).startsWith("a stray");
         for (qsizetype pos = 0; pos < c.text.size();)
-            records << customImport::nextRecord(c.text, pos, c.delimiter, c.delimiter == ",");
+            records << customImport::nextRecord(c.text, pos, c.delimiter, quoting);
         EXPECT_EQ(records, c.records) << c.what;
     }
 }
@@ -681,7 +767,7 @@ TEST(CustomImport, TheDelimitedExportReadsBackCellForCell)
                 }
             // The Time cells keep their minutes as the rows join a project.
             QList<Row> rows = r.rows;
-            EXPECT_EQ(projectImport::prepareSessions(rows, {false, 0}), 0) << what;
+            EXPECT_TRUE(projectImport::prepareSessions(rows, r.lines, {false, 0}, "$").isEmpty()) << what;
             for (const Row& joined : rows)
                 EXPECT_EQ(joined.cells[sessionCol::Time], "1:30") << what;
         }
@@ -714,12 +800,268 @@ TEST(CustomImport, SampleFilesRead)
             QStringLiteral("data/delimited/") + QString::fromLatin1(c.name));
         const customImport::ReadResult r = customImport::readDelimitedFile(path, m, QDate(2026, 12, 13));
         QList<Row> rows = r.rows;
-        const int refused = r.undated + projectImport::prepareSessions(rows, {false, 0});
+        const qsizetype refused =
+            r.undated.size() + projectImport::prepareSessions(rows, r.lines, {false, 0}, "$").size();
         EXPECT_EQ(rows.size(), c.rows) << c.name;
         EXPECT_EQ(refused, c.refused) << c.name;
         EXPECT_EQ(rows.value(0).cells.value(sessionCol::Description), QString::fromUtf8(c.firstDescription))
             << c.name;
         EXPECT_EQ(rows.value(0).cells.value(sessionCol::Time), "1:30") << c.name;
+    }
+}
+
+// ---- typed and imported alike ---------------------------------------------------------
+
+// A Pause or Time typed into the session list is refused (a message, the
+// cell keeps its value and opens again) exactly where both importers
+// refuse the row by its line, and read to the same minutes where they take
+// it.
+TEST_F(ProjectImportWindow, PauseAndTimeTextsAreRefusedOrReadAlikeTypedAndImported)
+{
+    const struct {
+        const char *start, *end;
+        int column; // Pause or Time
+        const char* typed;
+        const char* minutes; // nullptr: refused
+    } cases[] = {
+        {"9:00 AM", "9:08 AM", sessionCol::Pause, "10", nullptr}, // longer than the session
+        {"9:00 AM", "10:00 AM", sessionCol::Pause, "1440", nullptr},
+        {"9:00 AM", "10:00 AM", sessionCol::Pause, "-5", nullptr},
+        {"9:00 AM", "10:00 AM", sessionCol::Pause, "abc", nullptr},
+        {"9:00 AM", "10:00 AM", sessionCol::Pause, "15", "45"},
+        {"9:00 AM", "10:00 AM", sessionCol::Time, "1.5", "90"},
+        {"9:00 AM", "10:00 AM", sessionCol::Time, "1,5", "90"},
+        {"9:00 AM", "10:00 AM", sessionCol::Time, "2:00:00", "120"},
+        {"9:00 AM", "10:00 AM", sessionCol::Time, "99999:59", "5999999"},
+        {"9:00 AM", "10:00 AM", sessionCol::Time, "-1:30", nullptr},
+        {"9:00 AM", "10:00 AM", sessionCol::Time, "x", nullptr},
+        {"9:00 AM", "10:00 AM", sessionCol::Time, "\uff12:\uff10\uff10", nullptr}, // full-width digits
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const std::string what = std::string(c.column == sessionCol::Pause ? "Pause " : "Time ") + c.typed;
+        ++n;
+
+        // Typed into the window.
+        logWindow* w = open(QStringLiteral("Acme - Typed %1").arg(n), project());
+        w->listbox1->AddRow(QStringList{"2026-03-02", c.start, c.end, "0", "", "60.00", "", "Typed", "",
+                                        "notbilled", "", "", ""});
+        w->listbox1_CellLostFocus(0, sessionCol::End);
+        QStringList before;
+        for (int col = 0; col < sessionCol::Count; ++col)
+            before << w->listbox1->Cell(0, col);
+        const QString chargesBefore = w->StaticText10->text();
+        fakeServices().messages.clear();
+        w->listbox1->EditCell(0, c.column);
+        w->listbox1->ActiveCell()->setText(typed);
+        w->listbox1->EndEdit(true);
+        QString amount;
+        if (!c.minutes) {
+            EXPECT_EQ(fakeServices().messages.size(), 1) << what;
+            for (int col = 0; col < sessionCol::Count; ++col)
+                EXPECT_EQ(w->listbox1->Cell(0, col), before[col]) << what << " column " << col;
+            EXPECT_EQ(w->StaticText10->text(), chargesBefore) << what;
+            EXPECT_EQ(w->listbox1->EditRow(), 0) << what;
+            EXPECT_EQ(w->listbox1->EditColumn(), c.column) << what;
+            w->listbox1->EndEdit(false);
+        } else {
+            EXPECT_TRUE(fakeServices().messages.isEmpty()) << what;
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), c.minutes) << what;
+            amount = w->listbox1->Cell(0, sessionCol::Amount);
+            EXPECT_EQ(amount, totals::signedMoney(QString(c.minutes).toDouble())) << what;
+        }
+
+        // Imported, by each importer.
+        const QStringList cells{"2026-03-02", c.start, c.end, c.column == sessionCol::Pause ? typed : "0",
+                                c.column == sessionCol::Time ? typed : "", "60.00", "", "Imported"};
+        for (const Importer road : {Delimited, Exchange}) {
+            const std::string how = what + (road == Delimited ? ", delimited" : ", exchange");
+            fakeServices().messages.clear();
+            fakeServices().messageDetails.clear();
+            logWindow* in = imported(road, QStringLiteral("Beta - Imported %1 %2").arg(n).arg(int(road)), {cells});
+            if (!c.minutes) {
+                EXPECT_EQ(in->listbox1->ListCount(), 0) << how;
+                EXPECT_TRUE(fakeServices().messageDetails.value(0).contains("Line 1: ")) << how;
+            } else {
+                ASSERT_EQ(in->listbox1->ListCount(), 1) << how;
+                EXPECT_EQ(in->listbox1->Cell(0, sessionCol::Minutes), c.minutes) << how;
+                EXPECT_EQ(in->listbox1->Cell(0, sessionCol::Amount), amount) << how;
+                EXPECT_EQ(in->StaticText10->text(), w->StaticText10->text()) << how;
+            }
+        }
+    }
+}
+
+// Hand-made rows through both importers: each is refused and named by its
+// line, with why, or charged its time at its rate; the message says how
+// many came in.
+TEST_F(ProjectImportWindow, HandMadeRowsAreRefusedByTheirLinesOrChargedTheirTimeAtTheirRate)
+{
+    const struct {
+        QStringList cells;      // Date, Start, End, Pause, Time, Rate, Amount, Description
+        const char* refusedFor; // the reason, as the message gives it; nullptr: taken
+        const char* amount;     // what a row taken is charged
+    } rows[] = {
+        {{"2026-03-02", "10:30 AM", "10:15 AM", "0", "", "60.00", "", "an End before the Start"},
+         "the session ends before it starts.", nullptr},
+        {{"2026-03-02", "9:00 AM", "10:00 AM", "0", "-1:30", "60.00", "", "a negative Time"},
+         "the Time \"-1:30\" is below 0.", nullptr},
+        {{"2026-03-02", "9:00 AM", "10:00 AM", "0", "", "abc", "", "a rate of letters"},
+         "the rate \"abc\" is not an amount.", nullptr},
+        {{"2026-03-02", "abc", "10:00 AM", "0", "", "60.00", "", "letters for a Start"},
+         "the Start \"abc\" is not a time of day.", nullptr},
+        {{"2026-03-02", "\uff19:\uff10\uff10 AM", "10:00 AM", "0", "", "60.00", "", "a full-width Start"},
+         "the Start \"\uff19:\uff10\uff10 AM\" is not a time of day.", nullptr},
+        {{"2026-03-02", "9:00 AM", "1000", "0", "", "60.00", "", "an End without a colon"},
+         "the End \"1000\" is not a time of day.", nullptr},
+        {{"2026-03-02", "9:00 AM", "10:00 AM", "0", "2:00:00", "60.00", "", "a spreadsheet's duration"},
+         nullptr, "120.00"},
+        {{"2026-03-02", "9:00 AM", "11:00 AM", "0", "\uff12:\uff10\uff10", "60.00", "", "a full-width Time"},
+         "the Time \"\uff12:\uff10\uff10\" does not read as hours and minutes (1:30) or decimal hours (1.5).",
+         nullptr},
+        {{"2026-03-02", "", "", "0", "90", "60.00", "", "a bare number"},
+         "the Time \"90\" could count minutes or hours: write it as 1:30 or 1.5.", nullptr},
+        {{"2026-03-02", "9:00 AM", "10:00 AM", "1e300", "", "60.00", "", "a Pause of no minutes"},
+         "the Pause \"1e300\" is not a number of minutes, 0 or more.", nullptr},
+        {{"2026-03-02", "9:00 AM", "9:08 AM", "10", "", "60.00", "", "a long pause"},
+         "the pause is longer than the session.", nullptr},
+        {{"2026-03-02", "", "", "0", "1.5", "40", "", "decimal hours"}, nullptr, "60.00"},
+        {{"2026-03-02", "9:00 AM", "10:00 AM", "", "2:00", "60.00", "", "a Time beyond the span"},
+         nullptr, "120.00"},
+        {{"2026-03-02", "", "", "0", "", "60.00", "90.00", "an amount only"},
+         "it has an amount but no time to charge it for.", nullptr},
+        {{"2026-03-02", "9:00 AM", "10:30 AM", "15", "", "60", "", "a plain row"}, nullptr, "75.00"},
+    };
+    QList<QStringList> cells;
+    for (const auto& r : rows)
+        cells << r.cells;
+    for (const Importer road : {Delimited, Exchange}) {
+        const std::string how = road == Delimited ? "delimited" : "exchange";
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        logWindow* w = imported(road, QStringLiteral("Acme - Hand-made %1").arg(int(road)), cells);
+        ASSERT_EQ(fakeServices().messages.size(), 1) << how;
+        EXPECT_EQ(fakeServices().messages[0], road == Delimited
+                                                  ? "4 sessions were imported; 11 of the file's lines were not."
+                                                  : "4 rows were imported, all of them unbilled.")
+            << how;
+        const QString detail = fakeServices().messageDetails[0];
+        int taken = 0;
+        for (int i = 0; i < int(std::size(rows)); ++i) {
+            const auto& r = rows[i];
+            const QString named = QStringLiteral("Line %1: ").arg(i + 1);
+            if (r.refusedFor) {
+                EXPECT_TRUE(detail.contains(named + QString::fromUtf8(r.refusedFor)))
+                    << how << " line " << i + 1 << "\n" << detail.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(detail.contains(named)) << how << " line " << i + 1;
+            ASSERT_LT(taken, w->listbox1->ListCount()) << how;
+            EXPECT_EQ(w->listbox1->Cell(taken, sessionCol::Description), r.cells[7]) << how;
+            EXPECT_EQ(w->listbox1->Cell(taken, sessionCol::Amount), r.amount) << how << " line " << i + 1;
+            ++taken;
+        }
+        EXPECT_EQ(w->listbox1->ListCount(), taken) << how;
+        EXPECT_EQ(w->StaticText10->text(), "375.00") << how;
+        EXPECT_EQ(w->StaticText19->text(), "6:45") << how;
+    }
+}
+
+// A stray quote in a hand-made file (a cell that opens a quote it never
+// closes, a later cell with a quote inside) swallows no rows: that line is
+// read as it stands and the lines after it keep their own sessions.
+TEST_F(ProjectImportWindow, AStrayQuoteSwallowsNoRows)
+{
+    for (const char* d : {",", "\t"}) {
+        const QString delimiter = QString::fromLatin1(d);
+        QByteArray text;
+        for (const QStringList& cells : {QStringList{"2026-03-02", "9:00 AM", "11:30 AM", "0", "", "60.00", "", "\"5 inch pipe"},
+                                         QStringList{"2026-03-03", "9:00 AM", "11:30 AM", "0", "", "60.00", "", "Fittings"},
+                                         QStringList{"2026-03-04", "9:00 AM", "11:30 AM", "0", "", "60.00", "", "say \"hi\""},
+                                         QStringList{"2026-03-05", "9:00 AM", "11:30 AM", "0", "", "60.00", "", "Done"}})
+            text += cells.join(delimiter).toUtf8() + '\n';
+        logWindow* w = open(QStringLiteral("Acme - Pipes %1").arg(d[0] == ',' ? "comma" : "tab"), project());
+        CustomImportWindow* ci = CustomImportWindow::openFor(w);
+        ci->RadioButton2->setChecked(delimiter == "\t");
+        fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("pipes.csv"), text));
+        fakeServices().messages.clear();
+        ASSERT_TRUE(ci->PushButton1_Action());
+        settle();
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << d;
+        ASSERT_EQ(w->listbox1->ListCount(), 4) << d;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Description), "\"5 inch pipe") << d;
+        EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Description), "Fittings") << d;
+        EXPECT_EQ(w->listbox1->Cell(2, sessionCol::Description), "say \"hi\"") << d;
+        EXPECT_EQ(w->StaticText19->text(), "10:00") << d;
+        EXPECT_EQ(w->StaticText10->text(), "600.00") << d;
+    }
+}
+
+// The project's own exports of a session over a day with a pause (9:00 AM
+// to 9:30 AM the next day, 30 minutes paused: 24:00 worked) and of one with
+// a pause within the hour come back exactly: Start, End, Pause, time and
+// amount, in the window and in the saved file. Python's csv reads the
+// delimited exports to the same cells as the import.
+TEST_F(ProjectImportWindow, TheOwnExportsOfASessionOverADayWithAPauseComeBackExactly)
+{
+    exchange::registerExportWindows();
+    ProjectData source = project();
+    Row overADay = session("2026-03-02", "9:00 AM", "9:30 AM", 1440, "60.00", false, "Over a day");
+    overADay.cells[sessionCol::Pause] = QStringLiteral("30");
+    Row paused = session("2026-03-03", "9:00 AM", "10:00 AM", 50, "60.00", false, "Paused");
+    paused.cells[sessionCol::Pause] = QStringLiteral("10");
+    source.sessions = {overADay, paused};
+    logWindow* from = open(QStringLiteral("Acme - Source"), source);
+    ASSERT_EQ(from->listbox1->Cell(0, sessionCol::Time), "24:00");
+    ASSERT_EQ(from->listbox1->Cell(0, sessionCol::Amount), "1440.00");
+
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("own"));
+    const QList<int> compared{sessionCol::Date, sessionCol::Start, sessionCol::End, sessionCol::Pause,
+                              sessionCol::Time, sessionCol::Minutes, sessionCol::Amount};
+    enum Road { Comma, Tab, ExchangeFile };
+    for (const Road road : {Comma, Tab, ExchangeFile}) {
+        const std::string how = road == Comma ? "comma" : road == Tab ? "tab" : "exchange";
+        const QString file = folder + QStringLiteral("/export-%1").arg(int(road));
+        const QString target = QStringLiteral("Beta - Target %1").arg(int(road));
+        logWindow* to = open(target, project());
+        if (road == ExchangeFile) {
+            fakeServices().fileAnswers.enqueue(file);
+            from->doHVExport();
+            fakeServices().fileAnswers.enqueue(file);
+            to->FileImportProjectData_Action();
+        } else {
+            const QChar delimiter = road == Comma ? QLatin1Char(',') : QLatin1Char('\t');
+            writeDelimitedExport(from, delimiter, file);
+            if (!python.isEmpty()) {
+                QString error;
+                const QList<QStringList> records = testsupport::readStrictlyWithPython(python, file, delimiter, &error);
+                EXPECT_TRUE(error.isEmpty()) << how << error.toStdString();
+                ASSERT_EQ(records.size(), 2) << how;
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_EQ(records.at(i),
+                              (QStringList{from->listbox1->Cell(i, 0), from->listbox1->Cell(i, 1),
+                                           from->listbox1->Cell(i, 2), from->listbox1->Cell(i, 4),
+                                           from->listbox1->Cell(i, 5), from->listbox1->Cell(i, 6),
+                                           from->listbox1->Cell(i, 7)}))
+                        << how;
+            }
+            ASSERT_TRUE(importDelimitedExport(to, delimiter, file)) << how;
+        }
+        ASSERT_EQ(to->listbox1->ListCount(), 2) << how;
+        const ProjectData saved = readProject(pathOf(target));
+        ASSERT_EQ(saved.sessions.size(), 2) << how;
+        for (int i = 0; i < 2; ++i) {
+            for (const int column : compared) {
+                EXPECT_EQ(to->listbox1->Cell(i, column), from->listbox1->Cell(i, column))
+                    << how << " row " << i << " column " << column;
+                if (column != sessionCol::Time)
+                    EXPECT_EQ(saved.sessions[i].cells[column], from->listbox1->Cell(i, column))
+                        << how << " saved row " << i << " column " << column;
+            }
+        }
+        EXPECT_EQ(to->StaticText10->text(), "1490.00") << how;
     }
 }
 
@@ -778,11 +1120,7 @@ TEST_F(ProjectImportWindow, RandomProjectsKeepEverySessionsTimeAndAmountThroughE
                 fakeServices().fileAnswers.enqueue(file);
                 from->doHVExport();
             } else {
-                exportRules::DelimitedOptions o;
-                o.delimiter = road == Comma ? QLatin1Char(',') : QLatin1Char('\t');
-                o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
-                testsupport::writeFile(
-                    file, exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+                writeDelimitedExport(from, road == Comma ? QLatin1Char(',') : QLatin1Char('\t'), file);
             }
             for (const bool otherSettings : {false, true}) {
                 ProjectData settings = project(otherSettings ? QStringLiteral("95.00") : QStringLiteral("60.00"));
@@ -792,20 +1130,11 @@ TEST_F(ProjectImportWindow, RandomProjectsKeepEverySessionsTimeAndAmountThroughE
                 }
                 const QString targetName = QStringLiteral("Beta - Target %1 %2 %3").arg(n).arg(int(road)).arg(otherSettings);
                 logWindow* to = open(targetName, settings);
-                fakeServices().fileAnswers.enqueue(file);
                 if (road == Exchange) {
+                    fakeServices().fileAnswers.enqueue(file);
                     to->FileImportProjectData_Action();
                 } else {
-                    CustomImportWindow* ci = CustomImportWindow::openFor(to);
-                    ci->RadioButton2->setChecked(road == Tab);
-                    ci->EditField4->setText("0"); // no Pause column
-                    ci->EditField5->setText("4");
-                    ci->EditField6->setText("5");
-                    ci->EditField7->setText("6");
-                    ci->EditField8->setText("7");
-                    ASSERT_TRUE(ci->PushButton1_Action());
-                    settle();
-                    ASSERT_TRUE(to->saveTheData());
+                    ASSERT_TRUE(importDelimitedExport(to, road == Comma ? QLatin1Char(',') : QLatin1Char('\t'), file));
                 }
                 EXPECT_TRUE(fakeServices().messages.size() <= 1);
                 fakeServices().messages.clear();

@@ -4,6 +4,7 @@
 // with the status change, the PDF file, and its own position file.
 
 #include "FakeServices.h"
+#include "MailComposerStandIn.h"
 #include "PdfSupport.h"
 #include "PrintedPdf.h"
 #include "TestSupport.h"
@@ -999,6 +1000,26 @@ TEST_F(InvoiceMail, TheInvoiceGoesToTheProjectsClientAsAJpegOfTheWholeSheet)
     // Until the application quits.
     InvoiceWindow2::removeMailedPictures();
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(InvoiceMail, AnAddressWithAQuotedDisplayNameReachesTheComposerAsTyped)
+{
+    ASSERT_TRUE(testsupport::ComposerStandIn::xdgEmailInstalled());
+    const QString typed = s("\"Roe, Jane\" <jane@acme.test>");
+    for (ClientClass& c : PrefsModule::clientClassData)
+        if (c.ClientCompany == s("ACME"))
+            c.ClientEmail = typed;
+    logWindow* w = openProject(s("Acme - Website"), "Begun");
+    fill(*w);
+    w->Toolbar21_Action(s("InvBtn"));
+    InvoiceWindow2::instance()->Toolbar31->click(s("mailInv"));
+    ASSERT_EQ(fakeServices().mails.size(), 1);
+    EXPECT_EQ(fakeServices().mails.first().to, typed);
+    // Through the real xdg-email: one recipient, as typed.
+    testsupport::ComposerStandIn composer;
+    const QString mailto = composer.composed(fakeServices().mails.first());
+    EXPECT_EQ(testsupport::mailtoRecipients(mailto), QStringList{typed}) << mailto.toStdString();
+    EXPECT_EQ(testsupport::mailtoFields(mailto).value(s("subject")), s("Invoice: #1042  Acme - Website"));
 }
 
 TEST_F(InvoiceMail, APaidInvoiceMakesTheProjectPaidAsOfToday)

@@ -18,8 +18,10 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -199,6 +201,59 @@ TEST(InvoicePage, AWrappedTextIsReservedLineByLineAndBreaksBeforeTheLineThatWoul
 }
 
 // ---- Money --------------------------------------------------------------------------
+
+TEST(InvoicePage, HeldTotalsGoAlongOnlyWithTheKeepOfTheAmountDue)
+{
+    // Two totals held on lines 37 and 38; the amount due's five lines from
+    // line 39 do not fit below them.
+    const auto held = [](RecordingGraphics& g) {
+        auto page = std::make_unique<invoiceModule::InvoicePage>(g, 13, 700, true);
+        page->place(s("heading"), 50, 75);
+        page->top = 150;
+        page->line = 37;
+        page->heldText(s("Total A"), 50, 6);
+        page->line = 38;
+        page->heldText(s("Total B"), 50, 6);
+        page->line = 39;
+        EXPECT_EQ(page->heldLines(), 2);
+        return page;
+    };
+    {
+        // The keep takes them to the new page's top, the lines below as
+        // far below them as before.
+        RecordingGraphics g;
+        const auto page = held(g);
+        page->keepWithHeld(5);
+        page->text(s("Amount Due"), 50, 6);
+        EXPECT_EQ(textOp(g, s("Total A")).page, 2);
+        EXPECT_EQ(textOp(g, s("Total A")).y, 50 + 6);
+        EXPECT_EQ(textOp(g, s("Total B")).y, 50 + 13 + 6);
+        EXPECT_EQ(textOp(g, s("Amount Due")).page, 2);
+        EXPECT_EQ(textOp(g, s("Amount Due")).y, 50 + 2 * 13 + 6);
+    }
+    {
+        // Any other break leaves them in their places above it.
+        RecordingGraphics g;
+        const auto page = held(g);
+        EXPECT_TRUE(page->breakTest(5));
+        page->text(s("Next section"), 50, 6);
+        EXPECT_EQ(textOp(g, s("Total A")).page, 1);
+        EXPECT_EQ(textOp(g, s("Total B")).y, 150 + 38 * 13 + 6);
+        EXPECT_EQ(textOp(g, s("Next section")).page, 2);
+    }
+    {
+        // Lines that fit need no break; what is held is drawn by the next
+        // text, or at the end.
+        RecordingGraphics g;
+        const auto page = held(g);
+        page->keepWithHeld(1);
+        EXPECT_EQ(g.findText(s("Total A")), nullptr);
+        page->finish();
+        EXPECT_EQ(textOp(g, s("Total A")).page, 1);
+        EXPECT_EQ(textOp(g, s("Total B")).page, 1);
+        EXPECT_EQ(page->pages(), 1);
+    }
+}
 
 TEST(InvoiceMoney, AmountsKeepTheirSignAndReadDecimalCommas)
 {
@@ -520,8 +575,10 @@ TEST_F(InvoiceRender, PrintedTimeChargesLineBreaksThePageOnlyPastTheLimit)
     // Ten empty category groups take lines 4 to 33 (3 each); Cat3 holds a
     // session whose description takes 3 or 4 lines. The test before the
     // time charges line keeps line 37 and moves line 38 to a new page, at
-    // y 51.
-    Globals::gTotalsOnly = true;
+    // y 51. (The expenses below draw their heading under a line kept on
+    // page 1, so the amount due, which the page could not hold, takes
+    // theirs along and not the time charges.)
+    Globals::gSessionsOn = false;
     invoiceModule::gCategoryTotals = true;
     RecordingGraphics measure;
     measure.TextSize = 10;
@@ -535,6 +592,8 @@ TEST_F(InvoiceRender, PrintedTimeChargesLineBreaksThePageOnlyPastTheLimit)
         p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "", "60", false, "", "Cat3")};
         p.sessions[0].cells[7] = description;
         p.timeCharges = s("60.00");
+        p.expenses = {item("Train", "30.00")};
+        p.totalExpenses = s("30.00");
         const auto g = draw(p, Output::Printer);
         const DrawOp& line = textOp(*g, s("Time Charges = $60.00"));
         if (descriptionLines == 4) {
@@ -1097,6 +1156,201 @@ TEST_F(InvoiceRender, CompactListSummaryAndCategoriesOverprintNothing)
     for (const Output out : {Output::Printer, Output::Preview}) {
         const auto g = draw(p, out);
         expectNothingLostOrOverprinted(*g, out == Output::Printer ? 700 : 1e9);
+    }
+}
+
+// ---- Every text on the paper -------------------------------------------------------
+
+TEST_F(InvoiceRender, AWatermarkIsNoWiderThanTheBodyAndLongNamesWrapWithinIt)
+{
+    // The slider's largest size; the recording draws a character half the
+    // size wide, so each text here is wider than the body at that size.
+    invoiceModule::gWatermark = true;
+    invoiceModule::gWatermarkSize = 120;
+    const QString client = QStringLiteral("Northwind Consolidated Holdings and Associated Trading "
+                                          "Companies of Greater Springfield Incorporated Ltd");
+    const QString project = QStringLiteral("Redesign of the customer portal, the ordering and delivery "
+                                           "pages, the archive and the search");
+    ASSERT_EQ(client.size(), 104);
+    InvoiceProject p;
+    p.myClientName = client;
+    p.myProjectName = project;
+    p.myInvNumber = s("1042");
+    p.grandTotal = s("10");
+    for (const char* mark : {"Payment Overdue", "In Progress", "Completed"}) {
+        invoiceModule::gWatermarkText = s(mark);
+        // The names and the watermark as drawn.
+        QStringList headings[2];
+        for (const Output out : {Output::Preview, Output::Printer}) {
+            const auto g = draw(p, out);
+            const DrawOp& op = textOp(*g, s(mark));
+            const double width = op.text.size() * op.size / 2;
+            // Centred over the body, within it, as large as fits.
+            EXPECT_GE(op.x, 50 - 0.01) << mark;
+            EXPECT_LE(op.x + width, 550 + 0.01) << mark;
+            EXPECT_NEAR(op.x + width / 2, 300, 0.01) << mark;
+            EXPECT_GT(width, 500 * 0.98) << mark;
+            EXPECT_EQ(op.y, 375);
+            // The client and project lines wrap within the body, nothing
+            // over the corner lines or the first section below them (the
+            // watermark lies under the body).
+            RecordingGraphics body;
+            for (const DrawOp& t : g->ops)
+                if (t.text != s(mark))
+                    body.ops << t;
+            expectNothingLostOrOverprinted(body, out == Output::Printer ? 700 : 1e9);
+            QStringList names;
+            for (const DrawOp& t : g->ops) {
+                if (t.kind == DrawOp::Text && t.italic)
+                    names << t.text;
+                if (t.kind == DrawOp::Text && (t.italic || t.text == s(mark)))
+                    headings[out == Output::Printer] << QStringLiteral("%1 at %2,%3 size %4")
+                                                            .arg(t.text)
+                                                            .arg(t.x)
+                                                            .arg(t.y)
+                                                            .arg(t.size);
+            }
+            EXPECT_GT(names.size(), 2) << mark;
+            EXPECT_EQ(names.join(u' '), s("Client: ") + client + s(" Project: ") + project) << mark;
+        }
+        // The preview shows them as the paper prints them.
+        EXPECT_EQ(headings[0], headings[1]) << headings[0].join(u'\n').toStdString();
+    }
+
+    // A watermark that fits keeps its size and its centred place.
+    invoiceModule::gWatermarkText = s("Draft");
+    invoiceModule::gWatermarkSize = 80;
+    const DrawOp& draft = textOp(*draw(p, Output::Printer), s("Draft"));
+    EXPECT_EQ(draft.size, 80);
+    EXPECT_EQ(draft.x, 200);
+}
+
+TEST_F(InvoiceRender, ThePrinterIsToldTheRightEndOfEveryTextOfThePage)
+{
+    const auto rightEnd = [](const RecordingGraphics& g) {
+        double right = 0;
+        for (const DrawOp& op : g.ops)
+            if (op.kind == DrawOp::Text)
+                right = std::max(right, op.x + op.text.size() * op.size / 2);
+        return right;
+    };
+    InvoiceProject p;
+    p.grandTotal = s("10");
+    p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60")};
+    // The body's columns need 550 whatever their texts.
+    const auto plain = draw(p, Output::Printer);
+    EXPECT_EQ(plain->fittedWidth, 550);
+    // A heading, a sender's line or a message wider than that counts.
+    invoiceModule::tsHeading = s("Time Sheet of the Consolidated Northwind Trading Company");
+    const auto headed = draw(p, Output::Printer);
+    EXPECT_GT(rightEnd(*headed), 550);
+    EXPECT_EQ(headed->fittedWidth, rightEnd(*headed));
+    invoiceModule::tsHeading.clear();
+    Globals::gUserWWW = s("https://www.northwind-consolidated-holdings.example/") + QString(80, u'x');
+    const auto addressed = draw(p, Output::Printer);
+    EXPECT_GT(rightEnd(*addressed), 550);
+    EXPECT_EQ(addressed->fittedWidth, rightEnd(*addressed));
+    // The preview's sheet keeps its width.
+    EXPECT_EQ(draw(p, Output::Preview)->fittedWidth, 0);
+}
+
+TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)
+{
+    // The section drawn last before the totals block in turn. Sessions are
+    // added one by one, so that the amount due falls on every line near a
+    // page's foot.
+    struct Case {
+        const char* name;
+        QStringList closes; // captions of the totals on the amount due's page
+        std::function<void(InvoiceProject&)> fill;
+    };
+    const Case cases[] = {
+        {"time charges", {s("Time Charges = ")}, [](InvoiceProject&) {}},
+        {"time charges with tax",
+         {s("Time Charges = "), s("Tax (10%) = "), s("Total Time Charges = ")},
+         [](InvoiceProject& p) {
+             p.taxOn = true;
+             p.taxPercent = s("10");
+         }},
+        {"expenses", {s("Total Expenses = ")},
+         [](InvoiceProject& p) {
+             p.expenses = {item("Train", "30.00"), item("Hotel", "80.00")};
+             p.totalExpenses = s("110.00");
+         }},
+        {"flat-rate items", {s("Total Flat Rate = ")},
+         [](InvoiceProject& p) {
+             p.flatRates = {item("Hosting", "100.00")};
+             p.totalFlatRates = s("100.00");
+         }},
+        {"payments, a balance and a discount", {s("Total Payments = "), s("Balance Owing: "), s("Discount = ")},
+         [](InvoiceProject& p) {
+             p.expenses = {item("Train", "30.00")};
+             p.totalExpenses = s("30.00");
+             p.payments = {item("Deposit", "50.00")};
+             p.totalPayments = s("50.00");
+             p.myBalance = s("25");
+             p.myDiscount = s("10");
+         }},
+        {"totals only", {s("Time Charges = "), s("Total Expenses = "), s("Total Flat Rate = "), s("Total Payments = ")},
+         [](InvoiceProject& p) {
+             Globals::gTotalsOnly = true;
+             p.expenses = {item("Train", "30.00")};
+             p.totalExpenses = s("30.00");
+             p.flatRates = {item("Hosting", "100.00")};
+             p.totalFlatRates = s("100.00");
+             p.payments = {item("Deposit", "50.00")};
+             p.totalPayments = s("50.00");
+         }},
+    };
+    for (const Case& c : cases) {
+        Globals::gTotalsOnly = false;
+        for (const double height : {792.0, 540.0}) {
+            for (int n = 1; n <= 50; ++n) {
+                InvoiceProject p;
+                c.fill(p);
+                for (int i = 0; i < n; ++i)
+                    p.sessions << session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60");
+                p.timeCharges = QString::number(60 * n) + s(".00");
+                p.grandTotal = s("100.00");
+                const auto g = draw(p, Output::Printer, nullptr, height);
+                const DrawOp& due = textOp(*g, s("Amount Due = $100.00"));
+                for (const QString& caption : c.closes) {
+                    const DrawOp* total = nullptr;
+                    for (const DrawOp& op : g->ops)
+                        if (op.kind == DrawOp::Text && op.text.startsWith(caption))
+                            total = &op;
+                    ASSERT_NE(total, nullptr) << c.name << ": " << caption.toStdString();
+                    EXPECT_EQ(total->page, due.page)
+                        << c.name << ", " << n << " sessions, height " << height << ": " << caption.toStdString();
+                    EXPECT_LT(total->y, due.y) << c.name << ", " << n << " sessions";
+                }
+                expectNothingLostOrOverprinted(*g, std::min(700.0, height));
+            }
+        }
+    }
+}
+
+TEST_F(InvoiceRender, ASendersAddressBelowAClosingBlockTooLongForOnePageKeepsTogether)
+{
+    // The messages make the closing block too long to stay with the amount
+    // due: the address then keeps to itself, whatever line it begins on.
+    Globals::gUserMessage = QString(s("A long standing message. ")).repeated(220);
+    Globals::gAuthorName = s("Jo Maker");
+    Globals::gUserStreet = s("1 Main St");
+    Globals::gUserCity = s("Springfield");
+    Globals::gUserState = s("OR");
+    Globals::gUserEmail = s("jo@example.com");
+    const QStringList address{s("Jo Maker"), s("1 Main St"), s("Springfield"), s("OR"), s("jo@example.com")};
+    for (int n = 1; n <= 50; ++n) {
+        InvoiceProject p;
+        for (int i = 0; i < n; ++i)
+            p.sessions << session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60");
+        p.grandTotal = s("10");
+        const auto g = draw(p, Output::Printer);
+        const int page = textOp(*g, s("Jo Maker")).page;
+        for (const QString& line : address)
+            EXPECT_EQ(textOp(*g, line).page, page) << n << " sessions: " << line.toStdString();
+        expectNothingLostOrOverprinted(*g, 700);
     }
 }
 

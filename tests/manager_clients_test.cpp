@@ -2,6 +2,7 @@
 // edit client windows, deletion, export and import on a manager window.
 
 #include "FakeServices.h"
+#include "MailComposerStandIn.h"
 #include "TestSupport.h"
 
 #include "manager/ClientRules.h"
@@ -637,6 +638,26 @@ TEST_F(ClientsPage, LinkFieldsOpenOnlySafeAddresses)
     ASSERT_EQ(fakeServices().openedUrls.size(), 2);
     EXPECT_EQ(fakeServices().openedUrls[0].scheme(), "mailto");
     EXPECT_EQ(fakeServices().openedUrls[1].toString(), "http://acme.com");
+}
+
+TEST_F(ClientsPage, AnAddressWithAQuotedDisplayNameOpensAsOneRecipient)
+{
+    // The comma of the display name separates nothing: a mail program
+    // splitting the address at "," reads the one address typed.
+    const QString typed = "\"Stone, Bob\" <bob@stone.example>";
+    ClientClass c = client("Stone", "Bob");
+    c.ClientEmail = typed;
+    setClients({c});
+    projclientmanager* m = manager();
+    m->EditField4->setText(typed);
+    m->EditField4_MouseUp();
+    m->clientMailText->setText(typed);
+    m->clientMailText_MouseUp();
+    ASSERT_EQ(fakeServices().openedUrls.size(), 2);
+    for (const QUrl& url : fakeServices().openedUrls) {
+        const QString mailto = QString::fromLatin1(url.toEncoded());
+        EXPECT_EQ(testsupport::mailtoRecipients(mailto), QStringList{typed}) << mailto.toStdString();
+    }
 }
 
 TEST_F(ClientsPage, FirstStartReachesTheAddButton)

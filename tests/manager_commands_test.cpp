@@ -468,9 +468,10 @@ TEST_F(ManagerCommands, AProjectWhoseWindowCannotSaveStaysWhereItIs)
         fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
         const QString name = QStringLiteral("Unsaved - Road %1").arg(int(road));
         const QString acme = writeProject(folder, name);
-        const QByteArray before = testsupport::readFile(acme);
+        const qint64 withoutSession = testsupport::readFile(acme).size();
         QPointer<logWindow> a = openProjectWindow(acme);
-        a->startSession();
+        a->startSession(); // saved as it starts
+        const QByteArray before = testsupport::readFile(acme);
         fakeServices().clock = fakeServices().clock.addSecs(40 * 60);
         projclientmanager* m = openManager();
         m->loadList();
@@ -479,7 +480,7 @@ TEST_F(ManagerCommands, AProjectWhoseWindowCannotSaveStaysWhereItIs)
         fakeServices().trashed.clear();
         {
             // The ended session makes the file longer than the disk allows.
-            testsupport::FileSizeLimit limit(before.size());
+            testsupport::FileSizeLimit limit(withoutSession);
             if (road == Store) {
                 fakeServices().fileAnswers.enqueue(testsupport::makeTempFolder(QStringLiteral("Store")));
                 m->storeSelectedProjects();

@@ -3,19 +3,19 @@
 // header or an option, and text outside ASCII arrives unchanged.
 
 #include "FakeServices.h"
+#include "MailComposerStandIn.h"
 #include "TestSupport.h"
 
 #include "platform/Bridges.h"
 #include "platform/Services.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMultiMap>
-#include <QStandardPaths>
-#include <QThread>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -36,16 +36,8 @@ QByteArray recipientsOf(const QString& mailto)
     return mailto.toLatin1().mid(7).split('?').first();
 }
 
-// The addresses a mail program reads from a mailto: address: the
-// recipients split at ",", each percent-decoded once.
-QStringList decodedRecipients(const QString& mailto)
-{
-    QStringList out;
-    for (const QByteArray& address : recipientsOf(mailto).split(','))
-        if (!address.isEmpty())
-            out << QUrl::fromPercentEncoding(address);
-    return out;
-}
+// The addresses a mail program reads from a mailto: address.
+QStringList decodedRecipients(const QString& mailto) { return testsupport::mailtoRecipients(mailto); }
 
 TEST(MailArguments, RecipientCanNeverAddHeadersOrOptions)
 {
@@ -66,6 +58,16 @@ TEST(MailArguments, RecipientCanNeverAddHeadersOrOptions)
          {QStringLiteral("ann+billing@acme.example")}},
         {QStringLiteral("o'brien@acme.example"), "o%27brien@acme.example", {QStringLiteral("o'brien@acme.example")}},
         {QStringLiteral("a@b.c, d@e.f"), "a@b.c,d@e.f", {QStringLiteral("a@b.c"), QStringLiteral("d@e.f")}},
+        // A comma inside a quoted display name is part of the address, and
+        // travels encoded so that a reader splitting at "," keeps it whole.
+        {QStringLiteral("\"Stone, Bob\" <bob@stone.example>"), "%22Stone%2C%20Bob%22%20%3Cbob@stone.example%3E",
+         {QStringLiteral("\"Stone, Bob\" <bob@stone.example>")}},
+        {QStringLiteral(" \"Stone, Bob\" <bob@stone.example> , ann@acme.example,"),
+         "%22Stone%2C%20Bob%22%20%3Cbob@stone.example%3E,ann@acme.example",
+         {QStringLiteral("\"Stone, Bob\" <bob@stone.example>"), QStringLiteral("ann@acme.example")}},
+        {QStringLiteral("\"O\\\"Neil, Al\" <al@x.example>, b@y.example"),
+         "%22O%5C%22Neil%2C%20Al%22%20%3Cal@x.example%3E,b@y.example",
+         {QStringLiteral("\"O\\\"Neil, Al\" <al@x.example>"), QStringLiteral("b@y.example")}},
     };
     for (const Case& c : cases) {
         const platform::MailMessage m = message(c.to, QStringLiteral("Payment Received"), QStringLiteral("Hi"));
@@ -189,56 +191,26 @@ TEST(ComposeMail, WithoutXdgEmailFallsBackToMailto)
     EXPECT_EQ(services.opened.size(), 1);
 }
 
-// The real xdg-email with a stand-in composer. Before it looks for a
-// desktop, xdg-email hands the mailto: address it made to an
-// "xdg-email-hook.sh" found on the PATH; the stand-in records it, and the
-// test reads it as a mail program does (RFC 6068: the recipients split at
-// ",", every part percent-decoded once).
+// The real xdg-email with the stand-in composer (MailComposerStandIn.h).
 class RealXdgEmail : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+        if (!testsupport::ComposerStandIn::xdgEmailInstalled())
             GTEST_FAIL() << "xdg-email is missing (package xdg-utils; scripts/hourvane.sh installs it)";
-        const QString bin = testsupport::makeTempFolder(QStringLiteral("composer"));
-        given = bin + QStringLiteral("/given");
-        const QString hook = bin + QStringLiteral("/xdg-email-hook.sh");
-        testsupport::writeFile(hook, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1.part' && mv '%1.part' '%1'\n")
-                                         .arg(given)
-                                         .toUtf8());
-        QFile::setPermissions(hook, QFile::permissions(hook) | QFile::ExeOwner);
-        qputenv("PATH", (bin + u':').toUtf8() + savedPath);
+        composer = std::make_unique<testsupport::ComposerStandIn>();
     }
-    void TearDown() override { qputenv("PATH", savedPath); }
+    void TearDown() override { composer.reset(); }
 
-    // The mailto: address the composer is given for a message.
     QString composed(const platform::MailMessage& m)
     {
-        QFile::remove(given);
-        platform::Services desktop;
-        EXPECT_TRUE(desktop.composeMail(m));
-        QDeadlineTimer deadline(60000);
-        while (!QFileInfo::exists(given) && !deadline.hasExpired())
-            QThread::msleep(10);
-        return QString::fromUtf8(testsupport::readFile(given));
+        const QString mailto = composer->composed(m);
+        EXPECT_FALSE(mailto.isEmpty());
+        return mailto;
     }
+    static QMultiMap<QString, QString> fields(const QString& mailto) { return testsupport::mailtoFields(mailto); }
 
-    // The values of the address's header fields, decoded, by name.
-    static QMultiMap<QString, QString> fields(const QString& mailto)
-    {
-        QMultiMap<QString, QString> out;
-        const qsizetype mark = mailto.indexOf(u'?');
-        if (mark < 0)
-            return out;
-        for (const QString& field : mailto.mid(mark + 1).split(u'&')) {
-            const qsizetype eq = field.indexOf(u'=');
-            out.insert(field.left(eq), QUrl::fromPercentEncoding(field.mid(eq + 1).toLatin1()));
-        }
-        return out;
-    }
-
-    QByteArray savedPath = qgetenv("PATH");
-    QString given;
+    std::unique_ptr<testsupport::ComposerStandIn> composer;
 };
 
 TEST_F(RealXdgEmail, EveryAddressReachesTheComposerAsTyped)
@@ -253,6 +225,9 @@ TEST_F(RealXdgEmail, EveryAddressReachesTheComposerAsTyped)
         {"jürgen@bücher.example", {"jürgen@bücher.example"}},
         {"100%done@acme.example", {"100%done@acme.example"}},
         {"a@b.example?bcc=eve@x.example", {"a@b.example?bcc=eve@x.example"}},
+        {"\"Stone, Bob\" <bob@stone.example>", {"\"Stone, Bob\" <bob@stone.example>"}},
+        {"\"Stone, Bob\" <bob@stone.example>, Ann <ann@acme.example>",
+         {"\"Stone, Bob\" <bob@stone.example>", "Ann <ann@acme.example>"}},
     };
     for (const auto& c : cases) {
         const QString to = QString::fromUtf8(c.to);

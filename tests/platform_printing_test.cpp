@@ -1,6 +1,7 @@
 // Printing: the page-setup text written and read back, the printer dialog
 // road through the fake dialog into PDF files, and one page drawn by the
-// same code on the recording, a picture and printer pages.
+// same code on the recording, a picture and printer pages; the desktop's own
+// page-setup dialog draws its preview without a warning.
 #include "FakeServices.h"
 #include "PrintedPdf.h"
 #include "TestSupport.h"
@@ -8,10 +9,13 @@
 #include "platform/Printing.h"
 #include "platform/RecordingGraphics.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -135,6 +139,53 @@ TEST(PageSetupText, TheDialogGivesTheChosenSetupOrNothing)
 }
 
 // ---- the printer dialog ----------------------------------------------------------
+
+namespace {
+
+// The warnings Qt writes while a test runs.
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void keepWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        gWarnings << message;
+    if (gPreviousHandler)
+        gPreviousHandler(type, context, message);
+}
+
+} // namespace
+
+TEST(PageSetupText, TheDesktopsDialogDrawsItsPagePreviewWithoutAWarning)
+{
+    // Qt's page-setup dialog draws its page preview at a quarter of the
+    // application font's point size; a font without one made that -0.25.
+    EXPECT_GT(QApplication::font().pointSizeF(), 0);
+    gWarnings.clear();
+    gPreviousHandler = qInstallMessageHandler(keepWarning);
+    bool drawn = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&drawn] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            for (QWidget* child : dialog->findChildren<QWidget*>())
+                if (child->isVisible())
+                    child->grab(); // each part paints, the preview too
+            drawn = true;
+            dialog->reject();
+        }
+    });
+    poll.start(10);
+    platform::Services desktop;
+    QPrinter printer;
+    EXPECT_FALSE(desktop.pageSetupDialog(printer, nullptr));
+    poll.stop();
+    qInstallMessageHandler(gPreviousHandler);
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(gWarnings.filter(QStringLiteral("QFont")).isEmpty()) << gWarnings.join(u'\n').toStdString();
+}
 
 TEST(PrinterDialog, CancelledGivesNoGraphicsAndPrintsNothing)
 {

@@ -974,13 +974,13 @@ TEST_F(DropboxTest, AFailedMoveLeavesTheSettingAndTheFolder)
 TEST_F(DropboxTest, AProjectWindowKeptOpenStopsTheMove)
 {
     QDir().mkpath(dropbox);
-    const QStringList before = tree(local);
     auto* project = new logWindow();
     project->setWindowTitle(QStringLiteral("Acme - Site"));
     project->myProjectFile = local + "/Acme - Site";
     project->show();
-    project->startSession();
+    project->startSession(); // saved as it starts
     ASSERT_TRUE(project->sessionRunning());
+    const QStringList before = tree(local);
 
     PrefsWindow2* w = open();
     fakeServices().answers << 2; // the running session: Cancel

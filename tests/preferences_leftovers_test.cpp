@@ -249,6 +249,9 @@ TEST_F(StoppedRoad, WhatIsNotALeftoverOfTheseRoadsOrIsHeldNowhereElseStays)
     EXPECT_FALSE(QFileInfo::exists(trash()));
     // The copy left is named, with why.
     ASSERT_EQ(fakeServices().messages.size(), 1) << qPrintable(fakeServices().messages.join('\n'));
+    EXPECT_TRUE(fakeServices().messageDetails.first().contains(QDir::toNativeSeparators(only) +
+                                                                ": it holds Cat - Shed, which is in no data folder"))
+        << qPrintable(fakeServices().messageDetails.first());
     QDir(dropbox).removeRecursively();
 }
 

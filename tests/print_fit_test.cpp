@@ -3,7 +3,8 @@
 // the invoice, the time sheet, the sessions log and the four reports, each
 // printed through its printer road into a PDF whose word boxes are read
 // back. A layout wider than the printable area is drawn smaller, and no
-// word of it is lost.
+// word of it is lost: watermarks and long names included. A short invoice
+// on a page across keeps its amount due with the totals it closes.
 
 #include "FakeServices.h"
 #include "PrintedPdf.h"
@@ -65,6 +66,20 @@ const PageSetup kSetups[] = {
     even(QPageSize::Letter, 1, 30), {QPageSize::A4, 0, 30, 5, 10, 30},
 };
 
+// A4 and Letter, upright and across, with even margins of 0, 12.7, 25
+// and 30 mm and with a wide left margin beside a narrow right one.
+QList<PageSetup> everySetup()
+{
+    QList<PageSetup> setups;
+    for (const QPageSize::PageSizeId size : {QPageSize::A4, QPageSize::Letter})
+        for (const int orientation : {0, 1}) {
+            for (const double margin : {0.0, 12.7, 25.0, 30.0})
+                setups << even(size, orientation, margin);
+            setups << PageSetup{size, orientation, 40, 12.7, 5, 12.7};
+        }
+    return setups;
+}
+
 // A print road: prints its output with the page setup held in the
 // settings, into the file the fake printer dialog is given.
 struct Road {
@@ -77,7 +92,8 @@ QString s(const char* t) { return QString::fromUtf8(t); }
 
 // Prints through the road with the page setup and checks every word box
 // against the printable rectangle, and that the expected words are there.
-void expectPrintedInside(const Road& road, const PageSetup& setup)
+// Gives the file printed.
+QString expectPrintedInside(const Road& road, const PageSetup& setup)
 {
     const QString pdf = testsupport::makeTempFolder() + QStringLiteral("/printed.pdf");
     const QString before = Globals::settings;
@@ -88,7 +104,7 @@ void expectPrintedInside(const Road& road, const PageSetup& setup)
     const std::string where = std::string(road.name) + " on " + setup.name();
 
     const QSizeF page = testsupport::pdfPageSize(pdf);
-    ASSERT_GT(page.width(), 0) << where;
+    EXPECT_GT(page.width(), 0) << where;
     // pdftotext's boxes are the glyphs' boxes: a little tolerance.
     const double tolerance = 1.5;
     const QRectF printable = QRectF(QPointF(setup.left * kMmToPoints, setup.top * kMmToPoints),
@@ -96,7 +112,7 @@ void expectPrintedInside(const Road& road, const PageSetup& setup)
                                             page.height() - setup.bottom * kMmToPoints))
                                  .adjusted(-tolerance, -tolerance, tolerance, tolerance);
     const QList<testsupport::PdfWord> words = testsupport::pdfWordBoxes(pdf);
-    ASSERT_FALSE(words.isEmpty()) << where;
+    EXPECT_FALSE(words.isEmpty()) << where;
     int outside = 0;
     for (const testsupport::PdfWord& w : words)
         if (!printable.contains(w.box) && ++outside <= 5)
@@ -110,6 +126,7 @@ void expectPrintedInside(const Road& road, const PageSetup& setup)
         printed << w.text;
     for (const QString& word : road.words)
         EXPECT_EQ(printed.count(word), road.words.count(word)) << where << ": " << word.toStdString();
+    return pdf;
 }
 
 class PrintedPages : public ::testing::Test {
@@ -301,4 +318,92 @@ TEST(PrinterFit, ADrawingWiderThanThePrintableAreaIsScaledDownEvenlyAndANarrower
     EXPECT_NEAR(words[0].box.right(), page.width() - 25 * kMmToPoints, 1);
     EXPECT_LT(words[0].box.bottom(), page.height() - 25 * kMmToPoints);
     EXPECT_NEAR(words[0].box.height(), 10, 2.5); // 20 points drawn at half the size
+}
+
+
+TEST_F(PrintedPages, WatermarksAndLongNamesStayWholeInsideThePrintableAreaOfEveryPageSetup)
+{
+    // A typed watermark at the slider's default and largest sizes, a stock
+    // one at the largest, a client name of 100 characters and a long
+    // project name: each word printed once, inside the printable area.
+    const QString client = s("Northwind Consolidated Holdings and Associated Trading Companies of "
+                             "Greater Springfield Incorporated");
+    ASSERT_EQ(client.size(), 100);
+    const QString project = s("Redesign of the customer portal, the ordering and delivery pages, "
+                              "the archive and the search");
+    logWindow w;
+    w.setWindowTitle(s("Northwind - Portal"));
+    w.myClientName = client;
+    w.myProjectName = project;
+    for (int i = 1; i <= 3; ++i)
+        w.listbox1->AddRow(QStringList{s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(),
+                                       s("125.00"), QString(), QStringLiteral("Task%1").arg(i), QString(),
+                                       s("notbilled"), QString(), QString(), QString()});
+    w.updateRows();
+    w.doGrandTotal();
+    const QStringList names = (client + u' ' + project).split(u' ');
+    const struct {
+        const char* text;
+        qint64 size;
+    } watermarks[] = {{"Payment Overdue", 80}, {"Payment Overdue", 120}, {"In Progress", 120}};
+    for (const auto& mark : watermarks) {
+        invoiceModule::gWatermark = true;
+        invoiceModule::gWatermarkText = s(mark.text);
+        invoiceModule::gWatermarkSize = mark.size;
+        const std::string name = QStringLiteral("invoice with \"%1\" at %2").arg(s(mark.text)).arg(mark.size).toStdString();
+        const Road invoice{name.c_str(),
+                           [&w] {
+                               ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
+                           },
+                           names + s(mark.text).split(u' ') + taskWords(3)};
+        for (const PageSetup& setup : everySetup())
+            expectPrintedInside(invoice, setup);
+    }
+}
+
+TEST_F(PrintedPages, AShortLandscapeInvoiceKeepsItsAmountDueWithTheTotalsItCloses)
+{
+    // Two sessions, two expenses, a flat-rate item and a payment: on a page
+    // across, the payments reach the foot of the first page, and the amount
+    // due goes on with its total, never alone.
+    logWindow w;
+    w.setWindowTitle(s("Acme - Website"));
+    for (int i = 1; i <= 2; ++i)
+        w.listbox1->AddRow(QStringList{s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(),
+                                       s("125.00"), QString(), QStringLiteral("Task%1").arg(i), QString(),
+                                       s("notbilled"), QString(), QString(), QString()});
+    w.updateRows();
+    w.addExpense(s("2026-12-03"), s("Train ticket"), s("30.00"), s("10"));
+    w.addExpense(s("2026-12-04"), s("Hotel"), s("80.00"), s("10"));
+    w.frbox->AddRow(QStringList{s("2026-12-02"), s("Hosting"), s("100"), s("0"), QString(), QString(),
+                                s("notbilled"), QString()});
+    w.frbox_CellLostFocus(0, 2);
+    w.paymentBox->AddRow(QStringList{s("2026-12-02"), s("Deposit"), s("50"), s("0"), QString(), QString(),
+                                     s("notbilled"), QString()});
+    w.paymentBox_CellLostFocus(0, 2);
+    w.updateRows();
+    w.totalExpenses();
+    w.totalFlatRates();
+    w.doTotalPayments();
+    w.doGrandTotal();
+    const QString due = s("Amount Due = $") + w.grandTotalFld->text();
+    const Road invoice{"short invoice",
+                       [&w] { ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed); },
+                       QStringList{s("Task1"), s("Task2"), s("Hotel"), s("Hosting"), s("Deposit")}};
+    int pagesBroken = 0;
+    for (const PageSetup& setup : everySetup()) {
+        if (setup.orientation != 1)
+            continue;
+        const QString pdf = expectPrintedInside(invoice, setup);
+        const int pages = testsupport::pdfPageCount(pdf);
+        pagesBroken += pages > 1;
+        int duePage = 0;
+        for (int page = 1; page <= pages; ++page)
+            if (testsupport::pdfText(pdf, page).simplified().contains(due))
+                duePage = page;
+        ASSERT_GT(duePage, 0) << setup.name();
+        EXPECT_TRUE(testsupport::pdfText(pdf, duePage).contains(s("Total Payments = $50.00")))
+            << setup.name() << ":\n" << testsupport::pdfText(pdf, duePage).toStdString();
+    }
+    EXPECT_GT(pagesBroken, 0) << "some setups break the page";
 }

@@ -130,16 +130,22 @@ TEST(ExchangeFormat, ReaderSectionsAndMarkers)
     EXPECT_EQ(appendImportedNotes("old", "new"), "old\n\nnew");
 }
 
-TEST(ExchangeFormat, APauseNoSessionCanHaveReadsAsZero)
+// The Pause is read as the file has it: the import refuses a pause that is
+// no number of minutes by its line, instead of taking it as none.
+TEST(ExchangeFormat, APauseIsReadAsTheFileHasIt)
 {
     const ExchangeData x = readText("d#@#9:00 AM#@#10:00 AM#@#1e300#@#1:00#@#60.00#@#60.00#@#A#@#\n"
                                     "d#@#9:00 AM#@#10:00 AM#@#-99999999999999999999#@#1:00#@#60.00#@#60.00#@#B#@#\n"
                                     "d#@#9:00 AM#@#10:00 AM#@#15#@#1:00#@#60.00#@#60.00#@#C#@#\n"
                                     "expenseData\nflatrateData\npaymentsData\nprojectNotes\n\n\n");
     ASSERT_EQ(x.sessions.size(), 3);
-    EXPECT_EQ(x.sessions[0].cells[sessionCol::Pause], "0");
-    EXPECT_EQ(x.sessions[1].cells[sessionCol::Pause], "0");
+    EXPECT_EQ(x.sessions[0].cells[sessionCol::Pause], "1e300");
+    EXPECT_EQ(x.sessions[1].cells[sessionCol::Pause], "-99999999999999999999");
     EXPECT_EQ(x.sessions[2].cells[sessionCol::Pause], "15");
+    EXPECT_EQ(writeExchangeLines(x).mid(0, 3),
+              (QStringList{"d#@#9:00 AM#@#10:00 AM#@#1e300#@#1:00#@#60.00#@#60.00#@#A#@#",
+                           "d#@#9:00 AM#@#10:00 AM#@#-99999999999999999999#@#1:00#@#60.00#@#60.00#@#B#@#",
+                           "d#@#9:00 AM#@#10:00 AM#@#15#@#1:00#@#60.00#@#60.00#@#C#@#"}));
 }
 
 TEST(ExchangeFormat, ReaderStopsAtTheEndOfTheFile)

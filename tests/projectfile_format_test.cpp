@@ -5,6 +5,7 @@
 
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -607,6 +608,61 @@ TEST(ProjectFileWriter, BilledWordsAndRowsWithoutADate)
     EXPECT_EQ(back.sessions[1].cells[sessionCol::Description], "no date yet");
     const QStringList again = writeProjectLines(back);
     EXPECT_EQ(again.mid(1, 4), lines.mid(1, 4));
+}
+
+TEST(ProjectFileWriter, ASessionStillBeingTimedIsMarkedBeyondTheFieldsReadersTake)
+{
+    ProjectData d = fullProject();
+    ProjectData plain = d;
+    d.runningSession = 2;
+    const QStringList lines = writeProjectLines(d);
+    const QStringList plainLines = writeProjectLines(plain);
+    ASSERT_EQ(lines.size(), plainLines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == 5) // the third session line, the one being timed
+            EXPECT_EQ(lines[i], plainLines[i] + "#@#running");
+        else
+            EXPECT_EQ(lines[i], plainLines[i]) << i;
+    }
+
+    // The project reader finds it; the row reads as without the mark, and
+    // the file writes back the same.
+    const ProjectData back = readProjectLines(lines, testOptions());
+    EXPECT_EQ(back.runningSession, 2);
+    EXPECT_EQ(readProjectLines(plainLines, testOptions()).runningSession, -1);
+    ASSERT_EQ(back.sessions.size(), 3);
+    EXPECT_EQ(back.sessions[2].cells, readProjectLines(plainLines, testOptions()).sessions[2].cells);
+    EXPECT_EQ(writeProjectLines(back), lines);
+
+    // Only a twelfth field "running" marks a line: the word elsewhere does not.
+    const struct {
+        const char* line;
+        bool running;
+    } cases[] = {
+        {"2026-12-03#@#4:00 PM#@#5:00 PM#@#45#@#Call#@##@#15#@#notbilled#@#80.00#@#60.00#@#Support#@#running", true},
+        {"2026-12-03#@#4:00 PM#@#5:00 PM#@#45#@#running#@##@#15#@#notbilled#@#80.00#@#60.00#@#running", false},
+        {"2026-12-03#@#4:00 PM#@#5:00 PM#@#45#@#Call#@##@#15#@#notbilled#@#80.00#@#60.00#@#running", false},
+        {"2026-12-03#@#4:00 PM#@#5:00 PM#@#45#@#Call#@##@#15#@#notbilled#@#80.00#@#60.00#@#Support#@#runnings",
+         false},
+        {"running", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isRunningSessionLine(QString::fromLatin1(c.line)), c.running) << c.line;
+
+    // The readers that look at many files at once take the row as booked.
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("running"));
+    const QString file = folder + QStringLiteral("/Acme - Web");
+    ASSERT_TRUE(platform::writeLines(file, lines));
+    EXPECT_TRUE(holdsRunningSession(file));
+    ValueRequest request;
+    request.sessions = SessionPick::All;
+    const ProjectValues values = readProjectValues(FileRef{QStringLiteral("Acme - Web"), file}, request);
+    ASSERT_EQ(values.sessions.size(), 3);
+    EXPECT_EQ(values.sessions[2].minutes, "45");
+    EXPECT_EQ(values.sessions[2].amount, "60.00");
+    ASSERT_TRUE(platform::writeLines(file, plainLines));
+    EXPECT_FALSE(holdsRunningSession(file));
+    EXPECT_FALSE(holdsRunningSession(folder + QStringLiteral("/missing")));
 }
 
 TEST(ProjectFileValues, SeparatorsAndLineBreaksNeverShiftALine)

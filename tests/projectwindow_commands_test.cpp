@@ -110,6 +110,8 @@ protected:
     {
         w.RunningIndex = row;
         w.etDate = fakeServices().clock.addSecs(-25 * 60);
+        w.sessionStart = w.etDate;
+        w.startClockMs = w.etClockMs = fakeServices().uptimeMs() - 25 * 60 * 1000;
         w.startBtn->hide();
         w.eTimer->setMode(platform::Timer::Multiple);
     }

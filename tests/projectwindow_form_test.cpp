@@ -699,8 +699,9 @@ TEST(ProjectWindowForm, TimersAndOpening)
     EXPECT_FALSE(w.autoSaveDue());
 
     // The elapsed clock.
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
+    w.etClockMs = fakeServices().uptimeMs();
     fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(11, 2, 5));
-    w.etDate = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 0));
     w.eTimer_Action();
     EXPECT_EQ(w.etTimeText->text(), QStringLiteral("01:32:05"));
     w.eTimer->setMode(platform::Timer::Off);
@@ -742,20 +743,25 @@ TEST(ProjectWindowForm, IdlePollAsksAfterTheWholeInterval)
     w.startBtn->hide();
     fakeServices().mouse = QPoint(10, 10);
     w.IdleTimer->setMode(platform::Timer::Multiple);
-    w.IdleTimer_Action(); // notes the position
-    for (int i = 0; i < 299; ++i)
+    // The poll runs once a second.
+    const auto poll = [&w] {
+        fakeServices().clock = fakeServices().clock.addSecs(1);
         w.IdleTimer_Action();
+    };
+    poll(); // notes the position
+    for (int i = 0; i < 299; ++i)
+        poll();
     EXPECT_EQ(w.idleSeconds, 299);
     EXPECT_EQ(fakeServices().beeps, 0);
-    w.IdleTimer_Action();
+    poll();
     EXPECT_EQ(fakeServices().beeps, 1);
     EXPECT_EQ(w.idleSeconds, 0);
     EXPECT_EQ(w.IdleTimer->mode(), platform::Timer::Off);
 
     // A movement starts the count again.
-    w.IdleTimer_Action();
+    poll();
     fakeServices().mouse = QPoint(11, 10);
-    w.IdleTimer_Action();
+    poll();
     EXPECT_EQ(w.idleSeconds, 0);
 }
 

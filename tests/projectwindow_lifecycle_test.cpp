@@ -56,6 +56,9 @@ protected:
     {
         w->RunningIndex = row;
         w->etDate = fakeServices().clock.addSecs(-20 * 60);
+        w->sessionStart = w->etDate;
+        w->startClockMs = w->etClockMs = fakeServices().uptimeMs() - 20 * 60 * 1000;
+        w->pauseClockMs = fakeServices().uptimeMs();
         w->startBtn->hide();
         if (paused)
             w->pauseOn = true;

@@ -67,7 +67,6 @@ TEST(ProjectWindowLists, SessionRowThroughTheWindow)
         {"9:00 AM", "9:45 AM", "0", "60", true, 15, "45", "0:45", "45.00"},
         {"9:00 AM", "9:52 AM", "0", "60", true, 5, "55", "0:55", "55.00"},
         {"9:00 AM", "10:00 AM", "10", "", false, 0, "50", "0:50", "25.00"},    // project rate 30
-        {"9:00 AM", "9:10 AM", "20", "60", false, 0, "-10", "-0:10", "-10.00"}, // sign kept
     };
     for (const auto& c : cases) {
         Globals::gRoundOn = c.round;
@@ -298,6 +297,33 @@ TEST(ProjectWindowLists, AnEndBeforeTheStartIsToldWhereTheUserEntersIt)
     EXPECT_EQ(fakeServices().messages.size(), 2);
     EXPECT_EQ(cell(w.listbox1, 0, 8), s("885"));
 
+    // A time that gives the session less than its pause is refused too,
+    // by the editor and typed; so is a text that is no time of day.
+    w.listbox1->Cell(0, 3, s("30"));
+    w.listbox1_CellLostFocus(0, 3);
+    ASSERT_EQ(cell(w.listbox1, 0, 8), s("855"));
+    e = editTimeWindow::open(&w, 0, 1, QTime(1, 0)); // 15 minutes to the End
+    e->PushButton1_Action();
+    EXPECT_EQ(editTimeWindow::current(), e);
+    EXPECT_EQ(fakeServices().messages.size(), 3);
+    EXPECT_EQ(fakeServices().messages.last(), s("A pause cannot be longer than its session."));
+    e->PushButton2_Action();
+    QApplication::processEvents();
+    for (const char* typed : {"1:00 AM", "abc", "0100"}) {
+        w.listbox1->EditCell(0, 1);
+        w.listbox1->ActiveCell()->setText(s(typed));
+        w.listbox1->EndEdit(true);
+        EXPECT_EQ(cell(w.listbox1, 0, 1), s("10:30 AM")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 8), s("855")) << typed;
+        EXPECT_EQ(w.listbox1->EditColumn(), 1) << typed;
+        w.listbox1->EndEdit(false);
+    }
+    EXPECT_EQ(fakeServices().messages.mid(3),
+              (QStringList{s("A pause cannot be longer than its session."),
+                           s("Please enter a time of day, such as 9:05 AM or 13:30."),
+                           s("Please enter a time of day, such as 9:05 AM or 13:30.")}));
+    fakeServices().messages.clear();
+
     // A row stored that way stays as it is when the window recalculates
     // its rows (each activation), and nobody is asked.
     addSession(w, "10:30 AM", "10:15 AM", "0", "");
@@ -305,7 +331,7 @@ TEST(ProjectWindowLists, AnEndBeforeTheStartIsToldWhereTheUserEntersIt)
     w.updateRows();
     EXPECT_EQ(cell(w.listbox1, 1, 8), s("-15"));
     EXPECT_EQ(cell(w.listbox1, 1, 4), s("-0:15"));
-    EXPECT_EQ(fakeServices().messages.size(), 2);
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
 }
 
 TEST(ProjectWindowLists, ExpenseRecalculationKeepsToItsOwnRows)
@@ -711,4 +737,32 @@ TEST(ProjectWindowLists, TimeEditorWritesToTheRowItWasOpenedFor)
     editTimeWindow::current()->PushButton1_Action();
     EXPECT_EQ(cell(w.listbox1, 2, 1), s("8:37 AM"));
     EXPECT_EQ(cell(w.listbox1, 2, 8), s("83"));
+}
+
+// Tab out of a Pause or Time that is refused: the message once, the cell
+// keeps the value the row was priced with, and nothing else moves; leaving
+// the next cell tells nothing more.
+TEST(ProjectWindowLists, TabOutOfARefusedPauseOrTimeKeepsTheRow)
+{
+    for (const auto& [column, typed] : {std::pair{3, "10"}, std::pair{4, "-1:30"}}) {
+        fakeServices().messages.clear();
+        logWindow w;
+        w.Editfield1->setText(s("60"));
+        addSession(w, "9:00 AM", "9:08 AM", "0", "");
+        w.listbox1_CellLostFocus(0, 2);
+        ASSERT_EQ(cell(w.listbox1, 0, 8), s("8"));
+        w.listbox1->EditCell(0, column);
+        w.listbox1->ActiveCell()->setText(s(typed));
+        w.listbox1_CellKeyDown(0, column, ListBox::KeyTab);
+        QApplication::processEvents();
+        EXPECT_EQ(fakeServices().messages.size(), 1) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 3), s("0")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 4), s("0:08")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 2), s("9:08 AM")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 8), s("8")) << typed;
+        EXPECT_EQ(w.StaticText10->text(), s("8.00")) << typed;
+        w.listbox1->EndEdit(true);
+        EXPECT_EQ(fakeServices().messages.size(), 1) << typed;
+        EXPECT_EQ(cell(w.listbox1, 0, 8), s("8")) << typed;
+    }
 }

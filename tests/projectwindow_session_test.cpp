@@ -63,10 +63,13 @@ pausedWindow* pausedNotice()
     return nullptr;
 }
 
+// The idle poll once a second for a while.
 void tickIdle(logWindow& w, int times)
 {
-    for (int i = 0; i < times; ++i)
+    for (int i = 0; i < times; ++i) {
+        setClock(fakeServices().clock.addSecs(1));
         w.IdleTimer_Action();
+    }
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
+#include <QTimeZone>
+
 #include <climits>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 using namespace sessionMath;
 
@@ -128,17 +131,89 @@ TEST(SessionTimes, MinuteOfDayOfStartAndEndTexts)
     }
 }
 
-TEST(SessionTimes, DurationMinutesOfTypedTimes)
+// The one reader of durations, for typing and importing alike.
+TEST(SessionTimes, OneReaderOfDurations)
 {
     const struct {
         const char* text;
-        qint64 minutes;
+        std::optional<qint64> minutes;
     } cases[] = {
-        {"1:30", 90}, {"2", 120}, {"0:00", 0}, {"", 0},        {"abc", 0},
-        {"25:05", 1505}, {"-0:15", -15}, {"-1:15", -75}, {" 0:45 ", 45},
+        {"1:30", 90},           {"2", 120},              {"0:00", 0},            {"25:05", 1505},
+        {"-0:15", -15},         {"-1:30", -90},          {" 0:45 ", 45},         {"1.5", 90},
+        {"1,5", 90},            {"-1.5", -90},           {".25", 15},            {"0,1", 6},
+        {"1.333", 80},          {"2:00:00", 120},        {"2:00:59", 120},       {"99999:59", 5999999},
+        {"999999999:59", 999999999LL * 60 + 59},         {"1000000000:00", std::nullopt},
+        {"", std::nullopt},     {"  ", std::nullopt},    {"abc", std::nullopt},  {"1:5", std::nullopt},
+        {"1:60", std::nullopt}, {"1:30:60", std::nullopt}, {"1.", std::nullopt}, {"1.2.3", std::nullopt},
+        {"1:30 PM", std::nullopt}, {"1,000.5", std::nullopt}, {"1e3", std::nullopt}, {"+1:30", std::nullopt},
+        {"\u0661:\u0663\u0660", std::nullopt},         // digits of another script
+        {"\uff12:\uff10\uff10", std::nullopt},          // full-width digits
+        {"2:00:00:00", std::nullopt}, {"--1:30", std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(durationMinutes(s(c.text)), c.minutes) << c.text;
+        EXPECT_EQ(readDuration(s(c.text)), c.minutes) << c.text;
+}
+
+TEST(SessionTimes, PauseCellsAndTimesOfDayAreReadOrRefused)
+{
+    const struct {
+        const char* text;
+        std::optional<qint64> minutes;
+    } pauses[] = {
+        {"", 0}, {" ", 0}, {"0", 0}, {"15", 15}, {" 30 ", 30}, {"999999999999", 999999999999LL},
+        {"-5", std::nullopt}, {"1.5", std::nullopt}, {"0:30", std::nullopt}, {"abc", std::nullopt},
+        {"1e3", std::nullopt}, {"\uff11\uff10", std::nullopt}, {"9999999999999", std::nullopt},
+    };
+    for (const auto& c : pauses)
+        EXPECT_EQ(readPause(s(c.text)), c.minutes) << c.text;
+
+    const struct {
+        const char* text;
+        std::optional<int> minute;
+    } times[] = {
+        {"9:05 AM", 545}, {"12:05 AM", 5}, {"1:30 PM", 810}, {"17:45", 1065}, {"1:30:15 PM", 810},
+        {"abc", std::nullopt}, {"0900", std::nullopt}, {"25:00", std::nullopt}, {"13:05 PM", std::nullopt},
+        {"\uff19:\uff10\uff10 AM", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& c : times)
+        EXPECT_EQ(readTimeOfDay(s(c.text)), c.minute) << c.text;
+}
+
+// A changed pause keeps the whole days a timed session over a day measured,
+// and a pause longer than the session is told as such: the days come from
+// the times and the minutes, never from the new pause.
+TEST(SessionTimes, APauseChangeKeepsTheDaysAndToldWhenTooLong)
+{
+    const struct {
+        const char *start, *end, *pause, *minutes, *newPause;
+        TimeProblem problem;
+        const char* after;
+    } cases[] = {
+        {"9:00 AM", "10:00 AM", "0", "1500", "100", TimeProblem::None, "1400"}, // a day and an hour
+        {"9:00 AM", "10:00 AM", "100", "1400", "0", TimeProblem::None, "1500"},
+        {"9:00 AM", "10:00 AM", "0", "60", "60", TimeProblem::None, "0"},
+        {"9:00 AM", "10:00 AM", "0", "60", "61", TimeProblem::PauseTooLong, ""},
+        {"9:00 AM", "10:00 AM", "0", "60", "1440", TimeProblem::PauseTooLong, ""},
+        {"9:00 AM", "10:00 AM", "0", "60", "1500", TimeProblem::PauseTooLong, ""},
+        {"9:00 AM", "9:08 AM", "0", "15", "10", TimeProblem::PauseTooLong, ""}, // rounded minutes
+        {"10:30 AM", "10:15 AM", "0", "", "0", TimeProblem::EndsBeforeStart, ""},
+        {"10:30 AM", "10:15 AM", "100", "1325", "0", TimeProblem::None, "1425"}, // 23:45 measured
+    };
+    for (const auto& c : cases) {
+        ListRow row = sessionRow(c.start, c.end, c.pause, c.minutes);
+        changePause(row, s(c.newPause));
+        EXPECT_EQ(row.cells[sessionCol::Pause], s(c.newPause));
+        EXPECT_EQ(negativeTime(row), c.problem) << c.start << " " << c.newPause;
+        if (c.problem == TimeProblem::None) {
+            recalcRowTime(row, kNoRounding);
+            EXPECT_EQ(row.cells[sessionCol::Minutes], s(c.after)) << c.start << " " << c.newPause;
+        }
+    }
+    // A row without Start or End keeps the minutes its Time gave.
+    ListRow untimed = sessionRow("", "", "0", "90");
+    changePause(untimed, s("30"));
+    EXPECT_EQ(untimed.cells[sessionCol::Minutes], s("90"));
+    EXPECT_EQ(negativeTime(untimed), TimeProblem::None);
 }
 
 // ---- Rounding and the Time column ---------------------------------------
@@ -319,6 +394,76 @@ TEST(SessionStop, StopKeepsATypedPauseAndRoundsTheShownTime)
     EXPECT_EQ(row.cells[sessionCol::Minutes], s("52"));
 }
 
+TEST(SessionStop, TheWallClockMovedWhenItsTimesOfDayLeaveTheMeasuredTime)
+{
+    const auto zone = [](int hours) { return QTimeZone(hours * 3600); };
+    const QDate day(2026, 11, 1);
+    const struct {
+        const char* what;
+        QDateTime start, end;
+        qint64 measuredMs;
+        bool moved;
+    } cases[] = {
+        {"an hour measured, an hour shown", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(10, 0)), 3600000,
+         false},
+        {"seconds apart: no change", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(10, 0, 59)), 3600000, false},
+        {"a minute apart", QDateTime(day, QTime(9, 0)), QDateTime(day, QTime(10, 1)), 3600000, true},
+        {"asleep: both count", QDateTime(day, QTime(9, 0)), QDateTime(day.addDays(1), QTime(9, 0)), 86400000,
+         false},
+        {"set back an hour", QDateTime(day, QTime(10, 0)), QDateTime(day, QTime(9, 40)), 2400000, true},
+        {"fall back: the offset changed", QDateTime(day, QTime(1, 30), zone(-4)), QDateTime(day, QTime(1, 30), zone(-5)),
+         3600000, true},
+        {"the same offset on both sides", QDateTime(day, QTime(1, 30), zone(-5)),
+         QDateTime(day, QTime(2, 30), zone(-5)), 3600000, false},
+        {"no start", QDateTime(), QDateTime(day, QTime(9, 40)), 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wallClockMoved(c.start, c.end, c.measuredMs), c.moved) << c.what;
+}
+
+TEST(SessionStop, ATimedSessionBooksItsMeasuredMinutesWhereTheClockMoved)
+{
+    const struct {
+        const char* what;
+        const char *start, *pause;
+        QDateTime end; // the wall clock at the stop
+        qint64 measured;
+        bool moved;
+        Rounding rounding;
+        const char *endText, *minutes;
+        bool endMoved;
+    } cases[] = {
+        {"no move: the whole-minute times decide", "9:05 AM", "", at(10, 17, 30), 71, false, kNoRounding, "10:17 AM",
+         "72", false},
+        {"spring forward", "1:30 AM", "", at(3, 30), 60, true, kNoRounding, "2:30 AM", "60", true},
+        {"fall back, 1:30 to 1:30", "1:30 AM", "", at(1, 30), 60, true, kNoRounding, "2:30 AM", "60", true},
+        {"fall back, 1:50 to 1:10", "1:50 AM", "", at(1, 10), 20, true, kNoRounding, "2:10 AM", "20", true},
+        {"set back past the start", "10:00 AM", "", at(9, 40), 40, true, kNoRounding, "10:40 AM", "40", true},
+        {"set forward, with a pause", "10:00 AM", "10", at(13, 30), 20, true, kNoRounding, "10:30 AM", "20", true},
+        {"spring forward, rounded", "1:30 AM", "", at(3, 22), 52, true, kRound15, "2:22 AM", "60", true},
+        {"moved a whole day", "9:00 AM", "", at(9, 20), 20, true, kNoRounding, "9:20 AM", "20", false},
+        {"over a day, moved", "9:00 AM", "", at(11, 0), 1500, true, kNoRounding, "10:00 AM", "1500", true},
+    };
+    for (const auto& c : cases) {
+        ListRow row = sessionRow(c.start, "", c.pause);
+        EXPECT_EQ(bookTimedSession(row, c.measured, c.moved, c.end, c.rounding), c.endMoved) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::Minutes), s(c.minutes)) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::Start), s(c.start)) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::End), s(c.endText)) << c.what;
+        // The pauses taken stay what they were.
+        EXPECT_EQ(cell(row, sessionCol::Pause), *c.pause ? s(c.pause) : s("0")) << c.what;
+        // Every later recalculation (each activation of the window, each
+        // reader of the file) keeps them.
+        ASSERT_TRUE(recalcRowTime(row, c.rounding)) << c.what;
+        EXPECT_EQ(cell(row, sessionCol::Minutes), s(c.minutes)) << c.what;
+    }
+    // A row that cannot be worked out from its times keeps the clock's
+    // minutes and has no End to move.
+    ListRow noStart = sessionRow("", "", "");
+    EXPECT_FALSE(bookTimedSession(noStart, 30, true, at(9, 30), kNoRounding));
+    EXPECT_EQ(cell(noStart, sessionCol::Minutes), s("30"));
+}
+
 // ---- Minimum charge -----------------------------------------------------
 
 TEST(SessionMinCharge, ShortSessionsAreRaisedToTheMinimum)
@@ -377,6 +522,11 @@ TEST(SessionTypedTime, EndFollowsStartAndTheTypedTime)
         {"", "5:00 PM", "0", "1:30", kNoRounding, "3:30 PM", "5:00 PM", "1:30"},
         {"9:00 AM", "9:10 AM", "0", "0:50", kRound15, "9:00 AM", "9:50 AM", "1:00"},
         {"9:00 AM", "9:10 AM", "0", "26:00", kNoRounding, "9:00 AM", "11:00 AM", "26:00"},
+        // Decimal hours and a spreadsheet's seconds, as the importers read them.
+        {"9:00 AM", "10:00 AM", "0", "1.5", kNoRounding, "9:00 AM", "10:30 AM", "1:30"},
+        {"9:00 AM", "10:00 AM", "0", "1,5", kNoRounding, "9:00 AM", "10:30 AM", "1:30"},
+        {"9:00 AM", "10:00 AM", "0", "2:00:00", kNoRounding, "9:00 AM", "11:00 AM", "2:00"},
+        {"9:00 AM", "10:00 AM", "0", "99999:59", kNoRounding, "9:00 AM", "12:59 AM", "99999:59"},
     };
     for (const auto& c : cases) {
         ListRow row = sessionRow(c.start, c.end, c.pause);
@@ -385,6 +535,20 @@ TEST(SessionTypedTime, EndFollowsStartAndTheTypedTime)
         EXPECT_EQ(row.cells[sessionCol::Start], s(c.newStart)) << c.start << " + " << c.typed;
         EXPECT_EQ(row.cells[sessionCol::End], s(c.newEnd)) << c.start << " + " << c.typed;
         EXPECT_EQ(row.cells[sessionCol::Time], s(c.time)) << c.start << " + " << c.typed;
+    }
+}
+
+// A Time below 0 or one that does not read moves nothing: the window
+// refuses it where it is typed.
+TEST(SessionTypedTime, ATimeBelowZeroOrUnreadableChangesNothing)
+{
+    for (const char* typed : {"-1:30", "-0:01", "x", "1:5", "\uff12:\uff10\uff10"}) {
+        ListRow row = sessionRow("9:00 AM", "10:00 AM", "0");
+        recalcRowTime(row, kNoRounding);
+        row.cells[sessionCol::Time] = s(typed);
+        const ListRow before = row;
+        EXPECT_FALSE(adjustElapsedTime(row, at(15, 0), kNoRounding)) << typed;
+        EXPECT_EQ(row.cells, before.cells) << typed;
     }
 }
 

@@ -8,7 +8,9 @@
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
 
+#include "settings/ClientStore.h"
 #include "settings/Globals.h"
+#include "settings/PrefsFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,6 +137,14 @@ void resetGlobals()
     // Stored window positions live for the whole run like the other
     // globals: a window closed by one test must not place the next's.
     smartWindowsGlobals::windowSpecs.clear();
+}
+
+void emptyApplicationSupport()
+{
+    QDir(platform::applicationSupportFolder()).removeRecursively();
+    QDir().mkpath(platform::applicationSupportFolder());
+    PrefsModule::resetPrefsFileState();
+    PrefsModule::resetClientStoreState();
 }
 
 } // namespace testsupport

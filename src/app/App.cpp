@@ -24,6 +24,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/RecentProjects.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Backup.h"
@@ -229,6 +230,8 @@ void App::Event_Open()
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
     reports::registerWindows();         // Options > the reports
     exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
+    // A session left running when the application last ended.
+    openUnfinishedSessions();
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
@@ -273,6 +276,19 @@ void App::Event_Close()
     if (!failed.isEmpty())
         platform::services().message(nullptr, QStringLiteral("Hourvane could not save everything as it quit."),
                                      failed);
+}
+
+void App::Event_Terminate()
+{
+    // Nobody may be there to answer the close question, and the application
+    // ends whatever the answer: the sessions are kept first, so that the
+    // windows close without asking.
+    const QList<QPointer<logWindow>> windows = Globals::logWins;
+    for (const QPointer<logWindow>& w : windows) {
+        if (w && !w->isClosed() && w->hasSession())
+            platform::Application::guarded([&w] { w->endSession(false); });
+    }
+    CloseAllWindows_Action();
 }
 
 QString App::saveSettingsForQuit()
@@ -579,6 +595,21 @@ void App::openDefaultFile()
         return;
     if (QFileInfo(file).isFile())
         displayProject(file);
+}
+
+void App::openUnfinishedSessions()
+{
+    // The project of a running session was opened in this data folder, so
+    // it is among its recent projects (the files of a session that ran
+    // while ten others were opened tell it when they are opened).
+    const QString folder = PrefsModule::gDataFolder;
+    if (folder.isEmpty())
+        return;
+    for (const QString& title : projectfile::readRecentProjects(folder)) {
+        const QString path = projectfile::projectFilePath(folder, title);
+        if (!path.isEmpty() && projectfile::holdsRunningSession(path))
+            displayProject(path);
+    }
 }
 
 void App::makeSureOfDataFolder()

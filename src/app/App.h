@@ -43,6 +43,10 @@ public:
     void Event_Reopen();
     // The application quits: writes the preferences and the client data.
     void Event_Close();
+    // A termination signal (a logout, a kill) asks the application to end:
+    // every running or paused session is kept as "Keep Session" keeps it,
+    // without a question, then every window closes. The caller quits.
+    void Event_Terminate();
     // An exception escaped an event handler: shows its kind's message.
     // Always true, so the application runs on.
     bool Event_UnhandledException(const std::exception& e);
@@ -85,6 +89,10 @@ public:
     // --- Methods ---
     // Opens the project named by PrefsModule::defaultFile when it exists.
     void openDefaultFile();
+    // Opens the recent projects whose files hold a session that was still
+    // being timed when they were saved (the application ended without its
+    // stop: a crash, a kill); each window tells the user what it booked.
+    void openUnfinishedSessions();
     // The project reader: opens the project file in a new project window
     // and gives that window; nullptr when the file could not be opened. A
     // project that is open already is brought to the front instead, and its

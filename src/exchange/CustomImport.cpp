@@ -22,8 +22,21 @@ bool holdsDigit(const QString& text)
 
 bool lineEndAt(QStringView text, qsizetype i) { return text[i] == u'\n' || text[i] == u'\r'; }
 
+// The line ends in a text, CR LF counted once, as the text reader counts
+// its lines.
+int lineEnds(QStringView text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
+            ++n;
+    }
+    return n;
+}
+
 // Reads the record at pos into fields; false (pos unchanged) when a quoted
-// field is not closed before the end of the text.
+// field is not closed before the end of the text, or its closing quote is
+// followed by anything but the delimiter or the line end.
 bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool quoting, QStringList& fields)
 {
     fields.clear();
@@ -49,6 +62,8 @@ bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool qu
                 }
                 break;
             }
+            if (i < n && !lineEndAt(text, i) && !delimiterAt(i))
+                return false;
         }
         qsizetype end = i;
         while (end < n && !lineEndAt(text, end) && !delimiterAt(end))
@@ -144,16 +159,20 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
         const qint64 n = mapping.fields[column];
         return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
     };
+    int line = 1; // the line the next record begins on
     for (qsizetype pos = 0; pos < text.size();) {
         const qsizetype start = pos;
+        const int recordLine = line;
         // Quoted fields are read with either delimiter: the Tab export quotes
         // a cell that begins with a quote, as tab readers expect.
         const QStringList fields = nextRecord(text, pos, mapping.delimiter, true);
-        if (QStringView(text).sliced(start, pos - start).trimmed().isEmpty())
+        const QStringView record = QStringView(text).sliced(start, pos - start);
+        line += lineEnds(record);
+        if (record.trimmed().isEmpty())
             continue; // a blank line
         const QDate date = importDate(field(fields, 0), mapping.dateForm, today);
         if (!date.isValid()) {
-            ++out.undated;
+            out.undated.append(recordLine);
             continue;
         }
         projectfile::Row row = projectfile::emptyRow(projectfile::kSessionColumns);
@@ -161,6 +180,7 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
         for (int column = 1; column < kMappedColumns; ++column)
             row.cells[column] = field(fields, column);
         out.rows.append(row);
+        out.lines.append(recordLine);
     }
     return out;
 }
@@ -168,10 +188,10 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
 ReadResult readDelimitedFile(const QString& path, const Mapping& mapping, const QDate& today)
 {
     if (!projectImport::isImportableFile(path))
-        return ReadResult{false, {}, 0};
+        return ReadResult{false, {}, {}, {}};
     platform::TextReader reader(path);
     if (!reader.ok())
-        return ReadResult{false, {}, 0};
+        return ReadResult{false, {}, {}, {}};
     return readDelimited(reader, mapping, today);
 }
 

@@ -9,12 +9,14 @@
 // them, with the comma and the Tab alike, so the application's own exports
 // read back cell for cell: a field that begins with a double quote runs to
 // the quote that closes it and may hold delimiters and line breaks, and two
-// quotes in it stand for one; a quote elsewhere is plain text.
+// quotes in it stand for one; a quote elsewhere is plain text. A closing
+// quote followed by anything but the delimiter or the line end is no
+// closing quote of a field: that line is read as it stands, so a stray
+// quote never joins the lines after it into one field.
 // Blank lines are passed over. A line whose date field does not read as a
-// date in the chosen form gives no row (it is counted, so the user can be
-// told): a session row without a date would be dropped by the next save of
-// the project anyway. For the same reason a mapping without a date field is
-// refused before anything is read.
+// date in the chosen form gives no row (its line is kept, so the user can
+// be told): sessions are kept by their date. For the same reason a mapping
+// without a date field is refused before anything is read.
 
 #include "projectfile/ProjectData.h"
 
@@ -53,9 +55,10 @@ qint64 fieldNumber(const QString& text);
 
 // The fields of the record that begins at pos, and pos moved past the
 // record's line end (CR, LF or CR LF). quoting: fields in double quotes as
-// RFC 4180 has them; text after a closing quote, up to the delimiter, joins
-// the field. A quote that nothing closes makes the record read as it stands
-// up to its first line end, so one stray quote cannot swallow the file.
+// RFC 4180 has them. A quote that nothing closes, or a closing quote
+// followed by anything but the delimiter or the line end, makes the record
+// read as it stands up to its first line end, so one stray quote cannot
+// swallow the lines after it.
 QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimiter, bool quoting);
 
 // Why the mapping cannot be imported, "" when it can.
@@ -80,7 +83,8 @@ QDate importDate(const QString& text, DateForm form, const QDate& today);
 struct ReadResult {
     bool opened = true;
     QList<projectfile::Row> rows; // session rows, 13 cells, unbilled
-    int undated = 0;              // lines passed over for their date
+    QList<int> lines;             // the line of the file each row begins on, from 1
+    QList<int> undated;           // the lines passed over for their date
 };
 
 // The rows of the lines of a text or a file. A file is read only when it

@@ -5,6 +5,7 @@
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
@@ -19,6 +20,17 @@
 namespace {
 
 const QString kNotImported = QStringLiteral("The data could not be imported.");
+
+// How many sessions came in and how many lines did not.
+QString refusedHeading(int imported, int refused)
+{
+    const QString in = imported == 0   ? QStringLiteral("No sessions were imported")
+                       : imported == 1 ? QStringLiteral("1 session was imported")
+                                       : QStringLiteral("%1 sessions were imported").arg(imported);
+    const QString out = refused == 1 ? QStringLiteral("1 of the file's lines was not.")
+                                     : QStringLiteral("%1 of the file's lines were not.").arg(refused);
+    return in + QStringLiteral("; ") + out;
+}
 
 QRadioButton* radio(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h)
 {
@@ -205,20 +217,19 @@ bool CustomImportWindow::PushButton1_Action()
     logWindow* target = myWindow.data();
 
     QList<projectfile::Row> rows = read.rows;
-    const int refused =
-        read.undated + projectImport::prepareSessions(rows, {Globals::gRoundOn, Globals::gRoundAmount});
+    QList<projectImport::RefusedRow> refused = projectImport::prepareSessions(
+        rows, read.lines, {Globals::gRoundOn, Globals::gRoundAmount},
+        totals::currencyText(target->myCurrency, PrefsModule::gCurrencyChar));
+    for (const int line : read.undated)
+        refused.append({line, QStringLiteral("no date in the chosen date format (sessions are kept by their date)")});
     for (const projectfile::Row& r : rows)
         target->listbox1->AddRow(r.cells);
     target->recalcTotalMins2();
     target->checkTabBullets();
 
-    if (refused > 0)
-        platform::services().message(
-            target, QStringLiteral("%1 of the file's lines were not imported.").arg(refused),
-            QStringLiteral("Either their date field could not be read in the chosen date format (sessions "
-                           "are kept by their date), or they have no start or end time and their time "
-                           "does not read as hours and minutes (1:30) or as decimal hours (1.5), or they "
-                           "have an amount but no time to charge it for."));
+    if (!refused.isEmpty())
+        platform::services().message(target, refusedHeading(int(rows.size()), int(refused.size())),
+                                     projectImport::refusedText(refused));
     close();
     return true;
 }

@@ -1,8 +1,10 @@
 #include "exchange/ProjectImport.h"
 
 #include "platform/Amount.h"
+#include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
+#include "projectfile/SideFiles.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -10,7 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cmath>
+#include <algorithm>
 
 using projectfile::Row;
 namespace sessionCol = sessionMath::sessionCol;
@@ -61,25 +63,76 @@ std::optional<projectfile::ExchangeData> readImportFile(const QString& path, QSt
     return data;
 }
 
-std::optional<qint64> importedTimeMinutes(const QString& text)
+namespace {
+
+QString quoted(const QString& text) { return u'"' + text.trimmed() + u'"'; }
+
+// A date as the window takes it typed: "YYYY-MM-DD", a day of the calendar.
+bool isRowDate(const QString& text)
 {
-    // At most nine digits of hours: far beyond any session, and no sum of
-    // such rows can overflow.
-    static const QRegularExpression hoursAndMinutes(QStringLiteral("^(-?)([0-9]{1,9}):([0-5][0-9])$"));
-    static const QRegularExpression decimalHours(QStringLiteral("^(-?)([0-9]{0,9})[.,]([0-9]+)$"));
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return form.match(text).hasMatch() && platform::parseSqlDate(text).isValid();
+}
+
+// A bare whole number: hours to the window, though a file may count minutes.
+bool isBareNumber(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^-?[0-9]+$"));
     const QString t = text.trimmed();
-    QRegularExpressionMatch m = hoursAndMinutes.match(t);
-    qint64 minutes = 0;
-    if (m.hasMatch()) {
-        minutes = m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong();
-    } else {
-        m = decimalHours.match(t);
-        if (!m.hasMatch())
-            return std::nullopt;
-        const double fraction = (QStringLiteral("0.") + m.captured(3)).toDouble();
-        minutes = m.captured(2).toLongLong() * 60 + std::llround(fraction * 60);
+    return form.match(t).hasMatch() && t.toLongLong() != 0;
+}
+
+bool allBlank(const Row& row)
+{
+    for (const QString& c : row.cells)
+        if (!c.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString sessionRowProblem(const Row& row, const QString& currency)
+{
+    using sessionMath::cell;
+    const QString date = cell(row, sessionCol::Date);
+    if (!isRowDate(date))
+        return date.trimmed().isEmpty() ? QStringLiteral("no date")
+                                        : QStringLiteral("the date %1 is not a date").arg(quoted(date));
+    for (const auto& [column, name] : {std::pair{int(sessionCol::Start), QStringLiteral("Start")},
+                                       std::pair{int(sessionCol::End), QStringLiteral("End")}}) {
+        const QString text = cell(row, column);
+        if (!text.trimmed().isEmpty() && !sessionMath::readTimeOfDay(text))
+            return QStringLiteral("the %1 %2 is not a time of day").arg(name, quoted(text));
     }
-    return m.captured(1).isEmpty() ? minutes : -minutes;
+    const QString pause = cell(row, sessionCol::Pause);
+    if (!sessionMath::readPause(pause))
+        return QStringLiteral("the Pause %1 is not a number of minutes, 0 or more").arg(quoted(pause));
+    const QString time = cell(row, sessionCol::Time);
+    if (!time.trimmed().isEmpty()) {
+        const std::optional<qint64> minutes = sessionMath::readDuration(time);
+        if (!minutes)
+            return QStringLiteral("the Time %1 does not read as hours and minutes (1:30) or decimal hours (1.5)")
+                .arg(quoted(time));
+        if (*minutes < 0)
+            return QStringLiteral("the Time %1 is below 0").arg(quoted(time));
+        if (isBareNumber(time))
+            return QStringLiteral("the Time %1 could count minutes or hours: write it as 1:30 or 1.5")
+                .arg(quoted(time));
+    } else {
+        switch (sessionMath::negativeTime(row)) {
+        case sessionMath::TimeProblem::EndsBeforeStart:
+            return QStringLiteral("the session ends before it starts");
+        case sessionMath::TimeProblem::PauseTooLong:
+            return QStringLiteral("the pause is longer than the session");
+        case sessionMath::TimeProblem::None:
+            break;
+        }
+    }
+    const QString rate = cell(row, sessionCol::Rate);
+    if (!rate.trimmed().isEmpty() && !totals::readCellAmount(rate, currency))
+        return QStringLiteral("the rate %1 is not an amount").arg(quoted(rate));
+    return QString();
 }
 
 bool timeImportedRow(Row& row, const sessionMath::Rounding& rounding)
@@ -87,35 +140,88 @@ bool timeImportedRow(Row& row, const sessionMath::Rounding& rounding)
     // A Time stated with Start and End is kept: the delimited export has
     // no Pause column, and Start and End cannot tell the whole days of a
     // session longer than a day.
-    const std::optional<qint64> stated = importedTimeMinutes(sessionMath::cell(row, sessionCol::Time));
-    return stated ? sessionMath::keepRowTime(row, *stated, rounding) : sessionMath::recalcRowTime(row, rounding);
+    const QString time = sessionMath::cell(row, sessionCol::Time);
+    const std::optional<qint64> stated =
+        time.trimmed().isEmpty() ? std::nullopt : sessionMath::readDuration(time);
+    return stated ? sessionMath::keepRowTime(row, std::max<qint64>(0, *stated), rounding)
+                  : sessionMath::recalcRowTime(row, rounding);
 }
 
-int prepareSessions(QList<Row>& sessions, const sessionMath::Rounding& rounding)
+QList<RefusedRow> prepareSessions(QList<Row>& sessions, const QList<int>& lines,
+                                  const sessionMath::Rounding& rounding, const QString& currency)
 {
-    int refused = 0;
-    for (qsizetype i = 0; i < sessions.size();) {
+    QList<RefusedRow> refused;
+    QList<Row> taken;
+    taken.reserve(sessions.size());
+    for (qsizetype i = 0; i < sessions.size(); ++i) {
         Row& r = sessions[i];
-        if (!timeImportedRow(r, rounding)) {
+        if (allBlank(r))
+            continue;
+        const int line = i < lines.size() ? lines[i] : int(i + 1);
+        // A date in another form the project's reader would bring into
+        // this one is read as it would be.
+        sessionMath::setCell(r, sessionCol::Date,
+                             projectfile::convToSQLDate(sessionMath::cell(r, sessionCol::Date)));
+        QString problem = sessionRowProblem(r, currency);
+        if (problem.isEmpty() && !timeImportedRow(r, rounding)) {
             const QString time = sessionMath::cell(r, sessionCol::Time);
-            const std::optional<qint64> stated = importedTimeMinutes(time);
-            if (const std::optional<qint64> minutes = stated) {
-                sessionMath::setCell(r, sessionCol::Minutes, QString::number(*minutes));
-                sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(*minutes));
-            } else if (!time.trimmed().isEmpty()
-                       || platform::amountValue(sessionMath::cell(r, sessionCol::Amount)) != 0) {
-                // A Time that does not read, or an amount without any time:
-                // an unbilled row is charged for its minutes, so that amount
+            if (!time.trimmed().isEmpty()) {
+                const qint64 minutes = *sessionMath::readDuration(time);
+                sessionMath::setCell(r, sessionCol::Minutes, QString::number(minutes));
+                sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(minutes));
+            } else if (platform::amountValue(sessionMath::cell(r, sessionCol::Amount)) != 0) {
+                // An unbilled row is charged for its minutes: that amount
                 // would become 0.00.
-                sessions.removeAt(i);
-                ++refused;
-                continue;
+                problem = QStringLiteral("it has an amount but no time to charge it for");
             }
         }
-        ++i;
+        if (!problem.isEmpty()) {
+            refused.append({line, problem});
+            continue;
+        }
+        taken.append(std::move(r));
     }
+    sessions = std::move(taken);
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     return refused;
+}
+
+QString refusedText(QList<RefusedRow> refused)
+{
+    // One sentence per reason, in the order of its first line.
+    std::stable_sort(refused.begin(), refused.end(),
+                     [](const RefusedRow& a, const RefusedRow& b) { return a.line < b.line; });
+    QList<std::pair<QString, QList<int>>> groups;
+    for (const RefusedRow& r : refused) {
+        auto same = std::find_if(groups.begin(), groups.end(), [&r](const auto& g) { return g.first == r.reason; });
+        if (same == groups.end())
+            groups.append({r.reason, {r.line}});
+        else
+            same->second.append(r.line);
+    }
+    constexpr int kShownGroups = 20;
+    constexpr int kShownLines = 12;
+    QStringList sentences;
+    int notShown = 0;
+    for (int g = 0; g < groups.size(); ++g) {
+        const QList<int>& lines = groups[g].second;
+        if (g >= kShownGroups) {
+            notShown += int(lines.size());
+            continue;
+        }
+        QStringList numbers;
+        for (int i = 0; i < lines.size() && i < kShownLines; ++i)
+            numbers << QString::number(lines[i]);
+        QString sentence = (lines.size() == 1 ? QStringLiteral("Line ") : QStringLiteral("Lines ")) +
+                           numbers.join(QStringLiteral(", "));
+        if (lines.size() > kShownLines)
+            sentence += QStringLiteral(" and %1 more").arg(lines.size() - kShownLines);
+        sentences << sentence + QStringLiteral(": ") + groups[g].first + u'.';
+    }
+    if (notShown > 0)
+        sentences << (notShown == 1 ? QStringLiteral("1 more line for other reasons.")
+                                    : QStringLiteral("%1 more lines for other reasons.").arg(notShown));
+    return sentences.join(u'\n');
 }
 
 void prepareFlatRates(QList<Row>& flatRates, const QString& currency)
@@ -131,8 +237,12 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     const QString currency = totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar);
 
     QList<Row> sessions = data.sessions;
+    // The session lines open the file, one row a line.
+    QList<int> lines;
+    for (int i = 0; i < sessions.size(); ++i)
+        lines << i + 1;
     Added added;
-    added.refused = prepareSessions(sessions, {Globals::gRoundOn, Globals::gRoundAmount});
+    added.refused = prepareSessions(sessions, lines, {Globals::gRoundOn, Globals::gRoundAmount}, currency);
     added.rows = int(sessions.size() + data.expenses.size() + data.flatRates.size() + data.payments.size());
     QList<Row> flatRates = data.flatRates;
     prepareFlatRates(flatRates, currency);
@@ -180,18 +290,15 @@ QString addedDetail(const Added& added)
     if (added.rows > 0)
         detail = QStringLiteral("A Hourvane data file does not record what was billed: mark the rows "
                                 "that were billed already before the next invoice.");
-    if (!detail.isEmpty() && added.refused > 0)
-        detail += u' ';
-    if (added.refused == 1)
-        detail += QStringLiteral("1 session was left out: it has no start or end, and its time does not "
-                                 "read as hours and minutes (1:30) or as decimal hours (1.5), or it has an "
-                                 "amount but no time to charge it for.");
-    else if (added.refused > 1)
-        detail += QStringLiteral("%1 sessions were left out: they have no start or end, and their time does "
-                                 "not read as hours and minutes (1:30) or as decimal hours (1.5), or they "
-                                 "have an amount but no time to charge it for.")
-                      .arg(added.refused);
-    return detail;
+    if (added.refused.isEmpty())
+        return detail;
+    if (!detail.isEmpty())
+        detail += QStringLiteral("\n\n");
+    detail += added.refused.size() == 1
+                  ? QStringLiteral("1 session was left out, as the project window would refuse it:")
+                  : QStringLiteral("%1 sessions were left out, as the project window would refuse them:")
+                        .arg(added.refused.size());
+    return detail + u'\n' + refusedText(added.refused);
 }
 
 void importProjectData(logWindow* w)

@@ -9,8 +9,8 @@
 // own rows (the format carries no billed marks, so the closing message says
 // so); every session row keeps the minutes its Time cell shows (with Start
 // and End its Pause becomes what lies between; without a Time they come
-// from Start, End and Pause), so the amount follows those minutes. Such a row
-// whose Time does not read (importedTimeMinutes) is left out and counted.
+// from Start, End and Pause), so the amount follows those minutes. A
+// session row the window would refuse is left out and named by its line.
 // Flat-rate rows get their tax and total, and every total of the window is
 // brought up to date, the payments total too, before the project is saved.
 
@@ -36,35 +36,53 @@ bool isImportableFile(const QString& path);
 // nothing, with the reason (a whole sentence) in *problem.
 std::optional<projectfile::ExchangeData> readImportFile(const QString& path, QString* problem);
 
-// The minutes of an imported Time cell, read as hours and minutes ("1:30",
-// "-0:15"; the minutes two digits below 60) or as decimal hours with a point
-// or a comma ("1.5", "1,5", ".25"), to the nearest minute; blanks around it
-// are ignored. Nothing for any other text: a bare whole number ("90" could
-// be hours or minutes), an empty text, "1:5", "1:30:00", "x".
-std::optional<qint64> importedTimeMinutes(const QString& text);
+// A session row that could not join a project: the file's line it stands
+// on (from 1) and why, a phrase that follows "Line 4: ".
+struct RefusedRow {
+    int line = 0;
+    QString reason;
+    bool operator==(const RefusedRow&) const = default;
+};
 
-// Imported session rows as they join a project: a row with Start and End
-// keeps the minutes its Time cell states (its Pause becomes what lies
-// between, sessionMath::keepRowTime), or takes them from Start, End and
-// Pause when it states none; a row without Start or End takes its minutes from
-// its Time cell (importedTimeMinutes) and keeps them, or has none when that
-// cell is empty; the date key follows the date. A row without Start or End
-// whose Time does not read, or that has an Amount but no Time (it would be
-// charged 0.00), is removed; gives how many were.
-int prepareSessions(QList<projectfile::Row>& sessions, const sessionMath::Rounding& rounding);
-// Times one imported row that has Start and End: a Time it states
-// (importedTimeMinutes) is kept, its pause what lies between
-// (sessionMath::keepRowTime); without one, the time comes from Start, End
-// and Pause. false, the row unchanged, for a row without Start or End.
+// Why an imported session row cannot join a project, "" when it can. It
+// passes the checks of a row typed into the window: a date, Start and End
+// that read as times of day, a Pause of whole minutes, a Time that reads
+// (sessionMath::readDuration) and is not below 0, a rate that is an amount
+// (the currency text in front allowed), and no Start, End and Pause that
+// give fewer than 0 minutes when no Time is stated. A Time stated as a bare
+// whole number other than 0 is refused too: a file's "90" may count minutes
+// or hours.
+QString sessionRowProblem(const projectfile::Row& row, const QString& currency);
+
+// Imported session rows as they join a project: every row is checked
+// (sessionRowProblem); a row with Start and End keeps the minutes its Time
+// cell states (sessionMath::keepRowTime), or takes them from Start, End and
+// Pause when it states none; a row without Start or End takes its minutes
+// from its Time cell and keeps them, or has none when that cell is empty;
+// the date key follows the date. A row that has an Amount but no time at
+// all (it would be charged 0.00) is refused too, and a row of empty cells
+// (a blank line) is passed over. lines holds the file's line of each row.
+// Refused rows are removed; gives them with their lines.
+QList<RefusedRow> prepareSessions(QList<projectfile::Row>& sessions, const QList<int>& lines,
+                                  const sessionMath::Rounding& rounding, const QString& currency);
+// Times one imported row that has Start and End: a Time it states is kept,
+// its pause what lies between (sessionMath::keepRowTime); without one, the
+// time comes from Start, End and Pause. false, the row unchanged, for a
+// row without Start or End.
 bool timeImportedRow(projectfile::Row& row, const sessionMath::Rounding& rounding);
+
+// The refused rows for a message, one sentence per reason with its lines
+// ("Line 4: the Time "-1:30" is below 0." / "Lines 1, 2: ..."), in the order
+// of the file; long lists are cut short with how many more there are.
+QString refusedText(QList<RefusedRow> refused);
 
 // Flat-rate rows as they join a project: tax and total computed.
 void prepareFlatRates(QList<projectfile::Row>& flatRates, const QString& currency);
 
 // What an import added.
 struct Added {
-    int rows = 0;    // rows of the four lists that came in
-    int refused = 0; // session rows left out for their Time
+    int rows = 0;               // rows of the four lists that came in
+    QList<RefusedRow> refused;  // session rows left out
 };
 
 // Adds the data to the window: rows appended unbilled, notes appended after
@@ -74,7 +92,7 @@ struct Added {
 Added addToWindow(logWindow* window, const projectfile::ExchangeData& data);
 
 // The closing message of an import: how many rows came in, that they came
-// in unbilled, and how many sessions were left out.
+// in unbilled, and which sessions were left out, by their lines.
 QString addedText(const Added& added);
 QString addedDetail(const Added& added);
 

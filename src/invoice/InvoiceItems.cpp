@@ -105,9 +105,9 @@ void drawExpenses(InvoiceDrawing& d)
     g.Bold = true;
     if (!d.printer())
         page.line += 1;
-    page.text(PrefsModule::gTotalExpensesText + QStringLiteral(" = ")
-                  + moneyText(d.currency, amountOf(p.totalExpenses, d.currency)),
-              50, 6);
+    page.heldText(PrefsModule::gTotalExpensesText + QStringLiteral(" = ")
+                      + moneyText(d.currency, amountOf(p.totalExpenses, d.currency)),
+                  50, 6);
     page.line += 1;
 }
 
@@ -147,9 +147,9 @@ void drawFlatRates(InvoiceDrawing& d)
     }
 
     g.Bold = true;
-    page.text(PrefsModule::gTotalFlatRateChargesText + QStringLiteral(" = ")
-                  + withCurrency(d.currency, labelMoney(p, p.totalFlatRates, d.currency)),
-              50, 6);
+    page.heldText(PrefsModule::gTotalFlatRateChargesText + QStringLiteral(" = ")
+                      + withCurrency(d.currency, labelMoney(p, p.totalFlatRates, d.currency)),
+                  50, 6);
 }
 
 // ---- Payments ---------------------------------------------------------------
@@ -187,9 +187,9 @@ void drawPayments(InvoiceDrawing& d)
     // or not; payments that add up to a refund keep their sign.
     if (anyUnbilled || showsMoney(amountOf(p.totalPayments, d.currency))) {
         page.line += 1;
-        page.text(QStringLiteral("Total Payments = ")
-                      + withCurrency(d.currency, labelMoney(p, p.totalPayments, d.currency)),
-                  50, 6);
+        page.heldText(QStringLiteral("Total Payments = ")
+                          + withCurrency(d.currency, labelMoney(p, p.totalPayments, d.currency)),
+                      50, 6);
     }
 }
 
@@ -273,65 +273,32 @@ QList<ClosingItem> closingItems(InvoiceDrawing& d)
     return items;
 }
 
-// The lines an item's text takes in its size.
-int itemLines(InvoiceDrawing& d, const ClosingItem& item, double bodySize)
-{
-    if (item.wrap <= 0)
-        return 1;
-    const double size = d.g.TextSize;
-    d.g.TextSize = item.bodySize ? bodySize : double(d.prefSize);
-    const int lines = std::max(1, countLines(item.text, item.wrap, d.g));
-    d.g.TextSize = size;
-    return lines;
-}
-
-// The lines from the amount-due line down to the last line of the closing
-// block.
-qint64 closingLines(InvoiceDrawing& d, const QList<ClosingItem>& items, double bodySize)
-{
-    qint64 lines = 0;
-    for (int i = 0; i < items.size(); ++i) {
-        lines += items[i].before + itemLines(d, items[i], bodySize) - 1;
-        if (i + 1 < items.size())
-            lines += items[i].after;
-    }
-    return lines;
-}
-
 } // namespace
 
-void drawTotals(InvoiceDrawing& d)
+namespace {
+
+// The totals block from its entry step down to the amount due.
+void drawTotalsBlock(InvoiceDrawing& d)
 {
     const InvoiceProject& p = d.p;
     InvoicePage& page = d.page;
     platform::Graphics& g = d.g;
 
     // The balance and discount as the grand total reads them, however they
-    // were typed ("$10", "-€50"), with the invoice currency once.
+    // were typed ("$10", "-€50"), with the invoice currency once. One that
+    // rounds to nothing is no line (the grand total counts them to the
+    // cent).
     const double balance = platform::amountValue(p.myBalance);
     const double discount = platform::amountValue(p.myDiscount);
     const double saved = std::trunc(g.textPointSize());
 
-    // On paper the amount due and the closing block below it stay on one
-    // page when they fit on one: the block never begins a page alone.
-    // A balance or discount that rounds to nothing is no line (the grand
-    // total counts them to the cent).
-    const bool balanceLine = showsMoney(balance);
-    const bool discountLine = showsMoney(discount);
-    const qint64 toAmountDue = 1 + balanceLine + discountLine + 2 + (d.printer() ? 2 : 0);
-    const qint64 keep = toAmountDue + closingLines(d, closingItems(d), saved) + 1;
-    if (page.fitsOnAPage(keep))
-        page.keepTogether(int(keep));
-    else
-        page.breakTest(5);
-
     page.line += 1;
     const AmountDue due = amountDue(p, d.currency);
-    if (balanceLine) {
+    if (showsMoney(balance)) {
         page.line += 1;
         page.text(PrefsModule::gBalanceOwingText + QStringLiteral(": ") + moneyText(d.currency, balance), 50, 6);
     }
-    if (discountLine) {
+    if (showsMoney(discount)) {
         page.line += 1;
         page.text(PrefsModule::gDiscountText + QStringLiteral(" = ") + moneyText(d.currency, discount), 50, 6);
     }
@@ -353,6 +320,44 @@ void drawTotals(InvoiceDrawing& d)
     g.ForeColor = kBlack;
 }
 
+// The lines from the current one that the totals block takes down to the
+// amount due, and down to the closing block's last line: measured by
+// running the two on a measuring page, so the count is the drawing's own.
+struct ClosingSpan {
+    qint64 throughAmountDue = 0;
+    qint64 throughClosing = 0;
+};
+
+ClosingSpan closingSpan(InvoiceDrawing& d)
+{
+    const TextStyle style = TextStyle::of(d.g);
+    InvoicePage measure(d.g, d.page.pitch, d.page.limit, false, InvoicePage::Mode::Measure);
+    InvoiceDrawing m{measure, d.g, d.p, d.output, d.currency, d.prefSize, d.fontSize};
+    ClosingSpan span;
+    drawTotalsBlock(m);
+    span.throughAmountDue = measure.lowestLine() + 1;
+    drawClosing(m);
+    span.throughClosing = measure.lowestLine() + 1;
+    style.applyTo(d.g);
+    return span;
+}
+
+} // namespace
+
+void drawTotals(InvoiceDrawing& d)
+{
+    InvoicePage& page = d.page;
+    // On paper the amount due stays on one page with the totals it closes
+    // (held back by the sections above), and with the closing block below
+    // it when they fit on one page together.
+    if (page.paging) {
+        const ClosingSpan span = closingSpan(d);
+        page.keepWithHeld(page.fitsOnAPage(page.heldLines() + span.throughClosing) ? span.throughClosing
+                                                                                  : span.throughAmountDue);
+    }
+    drawTotalsBlock(d);
+}
+
 // ---- Closing block ----------------------------------------------------------
 
 void drawClosing(InvoiceDrawing& d)
@@ -363,20 +368,20 @@ void drawClosing(InvoiceDrawing& d)
     const QList<ClosingItem> items = closingItems(d);
 
     // When the block could not stay with the amount due, the address at
-    // least keeps together.
+    // least keeps together: its lines from the first one down.
     qint64 addressLines = 0;
     for (const ClosingItem& item : items)
         if (item.address)
-            addressLines += item.before;
+            addressLines += addressLines == 0 ? 1 : item.before;
 
     g.TextSize = double(d.prefSize);
     bool addressBegun = false;
     for (const ClosingItem& item : items) {
+        page.line += item.before;
         if (item.address && !addressBegun) {
             addressBegun = true;
             page.keepTogether(int(addressLines));
         }
-        page.line += item.before;
         g.TextSize = item.bodySize ? bodySize : double(d.prefSize);
         g.ForeColor = item.color;
         if (item.wrap > 0)

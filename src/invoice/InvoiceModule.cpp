@@ -32,6 +32,10 @@ constexpr double kHeadingSize = 24;
 // The right end of every text of the body: wrapped texts and the logo's
 // box end there, 500 from the left margin.
 constexpr double kBodyRight = kLogoLeft + kLogoWidth;
+constexpr double kBodyWidth = kBodyRight - kLogoLeft;
+// The watermark is centred on this width: over the body, which is centred
+// on it too.
+constexpr double kCentreWidth = 600;
 
 qint64 textSizeOrDefault(qint64 size) { return size > 0 ? size : 10; }
 
@@ -144,7 +148,15 @@ void drawHeading(InvoiceDrawing& d)
         g.TextSize = double(gWatermarkSize);
         g.ForeColor = (!gWatermarkColor.isValid() || gWatermarkColor == kBlack) ? kWatermarkGrey
                                                                                 : gWatermarkColor;
-        page.place(gWatermarkText, (600 - g.StringWidth(gWatermarkText)) / 2, 375);
+        // A watermark is never wider than the body, so on the preview as on
+        // every page setup it stays on the sheet: a text too wide at its
+        // size is drawn smaller.
+        double width = page.placedWidth(gWatermarkText);
+        for (int i = 0; i < 20 && width > kBodyWidth; ++i) {
+            g.TextSize = g.textPointSize() * std::min(0.99, kBodyWidth / width);
+            width = page.placedWidth(gWatermarkText);
+        }
+        page.place(gWatermarkText, (kCentreWidth - width) / 2, 375);
         g.ForeColor = kBlack;
         // A watermark changes no text size: the rest is drawn at the size
         // chosen for this invoice.
@@ -157,16 +169,37 @@ void drawHeading(InvoiceDrawing& d)
     page.top = 150;
     g.Bold = true;
     g.Italic = true;
-    page.place(PrefsModule::gClientText + QStringLiteral(": ") + p.myClientName, 50,
-               double(page.lineY() + 1));
+    // A long name wraps within the body, on the lines below.
+    page.wrapped(PrefsModule::gClientText + QStringLiteral(": ") + p.myClientName, 50, 1, kBodyWidth);
     page.line += 1;
-    page.place(PrefsModule::gProjectText + QStringLiteral(": ") + p.myProjectName, 50,
-               double(page.lineY() + 1));
+    page.wrapped(PrefsModule::gProjectText + QStringLiteral(": ") + p.myProjectName, 50, 1, kBodyWidth);
     g.Italic = false;
     page.line += 2;
 }
 
 // ---- The drawing ------------------------------------------------------------
+
+namespace {
+
+// The heading and the sections in their order, from the set-up's style.
+void drawSections(InvoiceDrawing& d, const TextStyle& setUp)
+{
+    setUp.applyTo(d.g);
+    drawHeading(d);
+    if (gCategoryTotals)
+        drawCategoryTotals(d);
+    if (Globals::gSummaryOn)
+        drawSessionsSummary(d);
+    drawSessions(d);
+    drawExpenses(d);
+    drawFlatRates(d);
+    drawPayments(d);
+    drawTotals(d);
+    drawClosing(d);
+    d.page.finish();
+}
+
+} // namespace
 
 Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
 {
@@ -179,37 +212,25 @@ Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
     QString font = p.thisInvoiceFont.isEmpty() ? PrefsModule::gInvoiceFont : p.thisInvoiceFont;
     if (font.isEmpty())
         font = QStringLiteral("Helvetica");
+    const TextStyle setUp{font, double(fontSize), false, false, false, kBlack};
+    const QString currency = invoiceCurrency(p, PrefsModule::gCurrencyChar);
 
     const bool printer = output == Output::Printer;
-    // The body's columns stand at fixed places: on paper narrower than the
-    // body the page is drawn smaller rather than its right side cut off.
-    if (printer)
-        g.fitWidth(kBodyRight);
+    // On paper narrower than the invoice the page is drawn smaller rather
+    // than a text cut off: the body's columns stand at fixed places, and
+    // every text of the page counts, measured by the drawing's own steps.
+    if (printer) {
+        InvoicePage measure(g, fontSize + 3, kPageLimit, false, InvoicePage::Mode::Measure);
+        InvoiceDrawing m{measure, g, p, output, currency, prefSize, fontSize};
+        drawSections(m, setUp);
+        g.fitWidth(std::max(kBodyRight, measure.right()));
+    }
     // A printed page ends at the printable area's foot when that comes first.
     const qint64 limit = printer ? std::min<qint64>(kPageLimit, qint64(std::floor(g.Height())))
                                  : kPageLimit;
     InvoicePage page(g, fontSize + 3, limit, printer);
-
-    g.Bold = false;
-    g.Italic = false;
-    g.Underline = false;
-    g.ForeColor = kBlack;
-    g.TextFont = font;
-    g.TextSize = double(fontSize);
-
-    InvoiceDrawing d{page, g, p, output, invoiceCurrency(p, PrefsModule::gCurrencyChar), prefSize,
-                     fontSize};
-    drawHeading(d);
-    if (gCategoryTotals)
-        drawCategoryTotals(d);
-    if (Globals::gSummaryOn)
-        drawSessionsSummary(d);
-    drawSessions(d);
-    drawExpenses(d);
-    drawFlatRates(d);
-    drawPayments(d);
-    drawTotals(d);
-    drawClosing(d);
+    InvoiceDrawing d{page, g, p, output, currency, prefSize, fontSize};
+    drawSections(d, setUp);
 
     Drawn drawn;
     drawn.drawn = true;

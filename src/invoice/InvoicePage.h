@@ -15,8 +15,20 @@
 // text is reserved and drawn line by line, each line with its own test, by
 // the same wrapping rule that draws it. So whatever a section's own
 // page-break tests leave out, no text is cut off or drawn over another.
+//
+// The totals that close a section are held back until the next thing is
+// drawn: the amount due's keep (keepWithHeld) takes them along to a new
+// page, so the amount due never stands on a page without the totals it
+// closes; anything drawn, and any other page break, puts them in their
+// places first.
+//
+// A measuring page draws nothing and breaks no page: it runs a drawing's
+// own steps to learn the lines they take and how far right their texts
+// reach, so that a rule derived from it cannot drift from the drawing.
 
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -32,11 +44,25 @@ constexpr qint64 kPageLimit = 700;
 // The top offset of every page after the first.
 constexpr qint64 kNextPageTop = 50;
 
+// The drawing state of a Graphics, kept and put back.
+struct TextStyle {
+    QString font;
+    double size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    QColor color;
+
+    static TextStyle of(const platform::Graphics& g);
+    void applyTo(platform::Graphics& g) const;
+};
+
 class InvoicePage {
 public:
+    enum class Mode { Draw, Measure };
     // paging: the output has pages (the printer); elsewhere no test ever
     // starts one. limit: the foot of the page.
-    InvoicePage(platform::Graphics& g, qint64 pitch, qint64 limit, bool paging);
+    InvoicePage(platform::Graphics& g, qint64 pitch, qint64 limit, bool paging, Mode mode = Mode::Draw);
 
     platform::Graphics& g;
     qint64 line = 0;     // lines below the top offset on this page
@@ -59,7 +85,13 @@ public:
     // Keeps the next lines on one page: when they would pass the foot, a
     // new page starts first (paged output only). A row with a wrapped
     // description keeps its lines together this way.
-    void keepTogether(int lines) { breakTest(std::max(lines, 1)); }
+    void keepTogether(int lines) { breakTest(std::max<qint64>(lines, 1)); }
+    // The same, taking the held totals along to the new page when they fit
+    // on one with the lines (the amount due and what stays with it).
+    void keepWithHeld(qint64 lines);
+    // The lines from the first held total down to the current line; 0 when
+    // none is held.
+    qint64 heldLines() const { return held_.isEmpty() ? 0 : line - held_.first().line; }
 
     // Texts on the current line, at lineY() + dy: left at x, or ending at
     // edge. Line breaks inside the text are drawn as spaces.
@@ -73,9 +105,18 @@ public:
     // gives the number of lines (an empty text takes one, drawing nothing).
     int wrapped(const QString& s, double x, int dy, double wrapWidth);
 
+    // A total closing a section, on the current line at lineY() + dy, held
+    // back until the next thing is drawn (see above).
+    void heldText(const QString& s, double x, int dy);
+
     // Items at fixed places (the heading block).
     void place(const QString& s, double x, double y);
     void picture(const QImage& picture, double x, double y, double width, double height);
+    // The width of a text as place() draws it.
+    double placedWidth(const QString& s) const;
+
+    // Draws what is still held; the drawing's last step.
+    void finish();
 
     // Pages begun on the Graphics.
     int pages() const { return pages_; }
@@ -83,12 +124,29 @@ public:
     // text or picture).
     double bottom() const { return bottom_; }
 
+    // Measuring: the lowest line anything was drawn on (-1 before the
+    // first), and the right end of the texts, rules and pictures drawn.
+    qint64 lowestLine() const { return lowestLine_; }
+    double right() const { return right_; }
+
 private:
+    struct Held {
+        QString text;
+        double x;
+        qint64 line;
+        int dy;
+        TextStyle style;
+    };
+
     void fitLine();
     void newPage();
-    // Begins the page the model is on, before the first thing drawn on it.
+    // Begins the page the model is on, before the first thing drawn on it,
+    // and draws the held totals in their places.
     void beginPage();
     void drawLine(const QString& s, double x, double y);
+    void drawText(const QString& s, double x, double y);
+    void reached(double right);
+    void onLine() { lowestLine_ = std::max(lowestLine_, line); }
 
     qint64 fitLine_ = -1;
     qint64 fitTop_ = -1;
@@ -98,6 +156,10 @@ private:
     bool pending_ = false; // the model is on a page not yet begun
     bool carries_ = false; // something is drawn on the current page
     double bottom_ = 0;
+    const bool measuring_;
+    qint64 lowestLine_ = -1;
+    double right_ = 0;
+    QList<Held> held_;
 };
 
 // The number of lines a text takes when drawn within the width on g (the

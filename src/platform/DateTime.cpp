@@ -198,4 +198,6 @@ QDateTime now() { return services().now(); }
 
 QDate today() { return services().now().date(); }
 
+qint64 uptimeMs() { return services().uptimeMs(); }
+
 } // namespace platform

@@ -45,8 +45,11 @@ QString longDate(const QDate& date);
 // "12/13/2026". Gives an invalid date when nothing matches.
 QDate parseDate(const QString& text);
 
-// The clock of the application (the services' clock, replaced in tests).
+// The clocks of the application (the services' clocks, replaced in tests):
+// the wall clock, and the measuring clock in milliseconds, which runs on
+// through sleep and never moves with the wall clock (see Services::uptimeMs).
 QDateTime now();
 QDate today();
+qint64 uptimeMs();
 
 } // namespace platform

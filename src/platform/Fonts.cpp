@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScreen>
 #include <QStringList>
 
 namespace platform {
@@ -56,8 +57,14 @@ void installFontSubstitutions()
     for (const Substitution& s : substitutions())
         QFont::insertSubstitutions(QLatin1String(s.family), s.stands);
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // Given in points, 12 pixels on the main screen: Qt's own dialogs
+        // size texts from the application font's point size (the page
+        // setup's preview takes a quarter of it), and a font given in
+        // pixels has none (-1).
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96;
         QFont f(substituteFamily(QStringLiteral("System")));
-        f.setPixelSize(kSystemFontPixels);
+        f.setPointSizeF(kSystemFontPixels * 72.0 / dpi);
         QApplication::setFont(f);
     }
 }

@@ -55,6 +55,10 @@ public:
     void NextPage() override;
     double Width() const override { return width_; }
     double Height() const override { return height_; }
+    // The width the drawing last said it needs (0: none said); the surface
+    // keeps its size.
+    void fitWidth(double width) override { fittedWidth = width; }
+    double fittedWidth = 0;
 
 protected:
     double lineWidth(const QString& line) const override;

@@ -27,9 +27,19 @@
 #include <QStandardPaths>
 #include <QUrlQuery>
 
+#include <ctime>
+
 namespace platform {
 
 QDateTime Services::now() const { return QDateTime::currentDateTime(); }
+
+qint64 Services::uptimeMs() const
+{
+    timespec t{};
+    if (::clock_gettime(CLOCK_BOOTTIME, &t) != 0 && ::clock_gettime(CLOCK_MONOTONIC, &t) != 0)
+        return 0;
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 void Services::message(QWidget* parent, const QString& text, const QString& detail)
 {
@@ -153,19 +163,16 @@ bool Services::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url);
 
 namespace {
 
-// The recipients as they stand in a mailto: address: each address of a
-// list ("a@b.example, c@d.example") without the blanks around it, and
-// everything but letters, digits, "-._~" and "@" percent-encoded once, so
-// that the mail program decodes exactly the address that was typed and
-// "?", "&" and the like can never add headers.
+// The recipients as they stand in a mailto: address: each address of the
+// list (mailRecipients) with everything but letters, digits, "-._~" and
+// "@" percent-encoded once, so that the mail program decodes exactly the
+// address that was typed, "?", "&" and the like can never add headers, and
+// a comma inside an address ("Stone, Bob") is no separator.
 QByteArray encodedRecipients(const QString& to)
 {
     QByteArrayList addresses;
-    for (const QString& part : to.split(u',')) {
-        const QString address = part.trimmed();
-        if (!address.isEmpty())
-            addresses << QUrl::toPercentEncoding(address, QByteArrayLiteral("@"));
-    }
+    for (const QString& address : mailRecipients(to))
+        addresses << QUrl::toPercentEncoding(address, QByteArrayLiteral("@"));
     return addresses.join(',');
 }
 
@@ -180,6 +187,37 @@ QString withLineBreaks(const QString& text, const QString& lineBreak)
 }
 
 } // namespace
+
+QStringList mailRecipients(const QString& to)
+{
+    QStringList out;
+    QString address;
+    bool quoted = false;
+    const auto end = [&out, &address] {
+        const QString a = address.trimmed();
+        if (!a.isEmpty())
+            out << a;
+        address.clear();
+    };
+    for (qsizetype i = 0; i < to.size(); ++i) {
+        const QChar c = to.at(i);
+        if (quoted && c == u'\\' && i + 1 < to.size()) {
+            // A quoted pair: the next character is text, a quote too.
+            address += c;
+            address += to.at(++i);
+            continue;
+        }
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u',' && !quoted) {
+            end();
+            continue;
+        }
+        address += c;
+    }
+    end();
+    return out;
+}
 
 QString mailRecipientProblem(const QString& to)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Services of the desktop that the application asks for: the clock,
+// Services of the desktop that the application asks for: the clocks,
 // message boxes, file dialogs, URLs, mail, trash, printer,
 // clipboard, colour picker, installed fonts, mouse position, beep and HTTP download. The application
 // reaches them through services(); the tests install fakes.
@@ -27,6 +27,10 @@ struct MailMessage {
     QStringList attachments; // file paths
 };
 
+// The addresses of a recipient text: split at the commas outside double
+// quotes, so that a display name such as "Stone, Bob" <bob@stone.example>
+// stays one address, the blanks around each dropped, empty ones left out.
+QStringList mailRecipients(const QString& to);
 // Why a recipient text cannot be handed to a mail program, "" when it can:
 // a line break or another control character is no part of an address and
 // could end a header line in the mail program.
@@ -37,8 +41,9 @@ QString mailRecipientProblem(const QString& to);
 // recipients, subject and body reach the composer exactly as given.
 QStringList mailArguments(const MailMessage& mail);
 // The same message as a "mailto:" address (no attachments): the recipients
-// (addresses separated by ",", the blanks around each dropped), subject and
-// body each percent-encoded once, line breaks as CR LF. "?", "&" and the
+// (mailRecipients, separated by ","), subject and body each
+// percent-encoded once (a comma inside an address too), line breaks as
+// CR LF. "?", "&" and the
 // like in an address stay part of it and can never add headers.
 QUrl mailtoUrl(const MailMessage& mail);
 // The mail address a text stands for: a "mailto:" before it is dropped, and
@@ -56,8 +61,14 @@ class Services {
 public:
     virtual ~Services() = default;
 
-    // Clock
+    // Clocks. now() is the wall clock: the date and time of day the user
+    // sees, which a daylight-saving change, a time-zone change or a setting
+    // of the clock moves. uptimeMs() is the measuring clock: milliseconds
+    // that run on while the computer sleeps and that no setting of the wall
+    // clock moves (CLOCK_BOOTTIME); the time a session runs is measured on
+    // it.
     virtual QDateTime now() const;
+    virtual qint64 uptimeMs() const;
 
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& detail = {});

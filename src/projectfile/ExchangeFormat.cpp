@@ -126,8 +126,9 @@ ExchangeData readExchangeLines(platform::TextReader& reader, ExchangeReadInfo* i
         }
         switch (section) {
         case 0: {
+            // The Pause stays as the file has it: the import refuses a row
+            // whose pause is no number of minutes, naming its line.
             Row r = rowFromFields(line, kSessionColumns, 8);
-            r.cells[sessionCol::Pause] = sessionMinutes(r.cells[sessionCol::Pause]);
             r.cells[sessionCol::Notes] = fieldOf(line, 9, kSessionBreak, kCR);
             x.sessions.append(r);
             break;

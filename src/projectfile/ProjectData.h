@@ -48,6 +48,12 @@ struct ProjectData {
     // held. Expenses 7, flat rates 8, payments 8 cells; for flat-rate rows
     // the writer saves the billed word of column 6, for the others the box.
     QList<Row> sessions;
+    // The session row that was still being timed when the file was written
+    // (-1: none). Its row books the session up to that save (End, minutes,
+    // amount), as every reader reads it; the line carries a twelfth field,
+    // "running", which readers of the eleven fields pass over. The window
+    // that opens the file tells the user and saves it as an ended session.
+    qsizetype runningSession = -1;
     QList<Row> expenses;
     QList<Row> flatRates;
     QList<Row> payments;

@@ -23,6 +23,9 @@ const QString kExpenseTag = QStringLiteral("expenseData");
 const QString kFlatRateTag = QStringLiteral("fixedRateData");
 const QString kPaymentTag = QStringLiteral("paymentsData");
 const QString kSessionNotesMarker = QStringLiteral("*#^");
+// The twelfth field of the session line of a session being timed.
+const QString kRunningMark = QStringLiteral("running");
+constexpr int kRunningField = 12;
 const QString kLineMarker = QStringLiteral("@#@");   // message, page setup
 const QString kNotesMarker = QStringLiteral("###");  // project notes
 const QString kLF = QStringLiteral("\n");
@@ -132,6 +135,8 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
             continue;
         switch (rowKind(l)) {
         case RowKind::Session:
+            if (isRunningSessionLine(l))
+                d.runningSession = d.sessions.size();
             d.sessions.append(parseSessionLine(l, options));
             break;
         case RowKind::Expense:
@@ -222,7 +227,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 
 // ---- Lines --------------------------------------------------------------
 
-QString formatSessionLine(const Row& row)
+QString formatSessionLine(const Row& row, bool running)
 {
     const QString date = cellOf(row, sessionCol::Date);
     // A date cell that reads like a tag would turn the row into an item.
@@ -231,7 +236,7 @@ QString formatSessionLine(const Row& row)
     // The list holds a line break of session notes as "*#^"; any other line
     // break in the cell is stored the same way.
     const QString notes = platform::encodeLineBreaks(cellOf(row, sessionCol::Notes), kSessionNotesMarker);
-    return joinFields({tagLike ? escapeValue(date) : field(date),
+    const QString line = joinFields({tagLike ? escapeValue(date) : field(date),
                        field(cellOf(row, sessionCol::Start)),
                        field(cellOf(row, sessionCol::End)),
                        field(cellOf(row, sessionCol::Minutes)),
@@ -242,6 +247,7 @@ QString formatSessionLine(const Row& row)
                        field(cellOf(row, sessionCol::Rate)),
                        field(cellOf(row, sessionCol::Amount)),
                        field(cellOf(row, sessionCol::Category))});
+    return running ? line + kFieldSeparator + kRunningMark : line;
 }
 
 QString formatExpenseLine(const Row& row)
@@ -305,6 +311,32 @@ Row parseSessionLine(QStringView line, const ReadOptions& options)
     c[sessionCol::Amount] = fieldOf(l, 10);
     r.checked = isBilled(c[sessionCol::Billed]);
     return r;
+}
+
+bool isRunningSessionLine(QStringView line)
+{
+    // Most lines have eleven fields: the search for the twelfth stops at
+    // the line's end.
+    if (!line.endsWith(kRunningMark))
+        return false;
+    return LineFields(line).stored(kRunningField) == kRunningMark;
+}
+
+bool holdsRunningSession(const QString& path)
+{
+    platform::TextReader in(path);
+    if (!in.ok())
+        return false;
+    for (int i = 0; i < kHeaderLineCount && !in.atEnd(); ++i)
+        in.readLineView();
+    while (!in.atEnd()) {
+        const QStringView l = in.readLineView();
+        if (l == kFieldSeparator)
+            return false;
+        if (!l.isEmpty() && rowKind(l) == RowKind::Session && isRunningSessionLine(l))
+            return true;
+    }
+    return false;
 }
 
 Row parseExpenseLine(QStringView line)
@@ -409,8 +441,8 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
     out << line(d.rate) << totals.totalTime << totals.timeCharges;
     // Every session row is written, one without a date too: the totals
     // above count it, and the list shows it.
-    for (const Row& r : d.sessions)
-        out << formatSessionLine(r);
+    for (qsizetype i = 0; i < d.sessions.size(); ++i)
+        out << formatSessionLine(d.sessions[i], i == d.runningSession);
     for (const Row& r : d.expenses)
         out << formatExpenseLine(r);
     for (const Row& r : d.flatRates)

@@ -4,7 +4,8 @@
 // reports, the summary export) follows by position:
 //
 //   3 header lines      rate, total time, time charges
-//   S session lines     11 "#@#"-joined fields, no tag
+//   S session lines     11 "#@#"-joined fields, no tag (a twelfth,
+//                       "running", on the line of a session being timed)
 //   E expense lines     "expenseData" and 5 fields
 //   F flat-rate lines   "fixedRateData" and 5 fields
 //   "#@#"               end of the rows
@@ -87,7 +88,9 @@ struct ReadInfo {
 
 // ---- Lines --------------------------------------------------------------
 
-QString formatSessionLine(const Row& row);
+// A session line; `running` adds the twelfth field that marks the session
+// still being timed when the file was written.
+QString formatSessionLine(const Row& row, bool running = false);
 QString formatExpenseLine(const Row& row);
 QString formatFlatRateLine(const Row& row);
 QString formatPaymentLine(const Row& row);
@@ -110,6 +113,12 @@ inline Row parseSessionLine(const QString& line, const ReadOptions& options)
 {
     return parseSessionLine(QStringView(line), options);
 }
+// Whether a session line marks the session still being timed when its file
+// was written (its twelfth field is "running").
+bool isRunningSessionLine(QStringView line);
+// Whether a project file holds such a line among its rows (read up to the
+// end of the rows; false for a file that cannot be read).
+bool holdsRunningSession(const QString& path);
 // Expense and flat-rate lines: amount read whatever its currency, sign kept,
 // tax and total computed (totals::recalcExpenseRow / recalcFlatRateRow), billed word normalised, check box
 // set from it.

@@ -263,7 +263,7 @@ bool compareSessionCells(int column, const QString& a, const QString& b, int& re
         return true;
     }
     case sc::Time:
-        result = order(double(sessionMath::durationMinutes(a)), double(sessionMath::durationMinutes(b)));
+        result = order(double(sessionMath::readDuration(a).value_or(0)), double(sessionMath::readDuration(b).value_or(0)));
         return true;
     case sc::Pause:
     case sc::Rate:
@@ -283,11 +283,6 @@ bool compareItemCells(int column, const QString& a, const QString& b, int& resul
         return false;
     result = order(platform::amountValue(a), platform::amountValue(b));
     return true;
-}
-
-QString elapsedClockText(const QDateTime& etDate, const QDateTime& now)
-{
-    return sessionMath::clockText(sessionMath::elapsedSeconds(etDate, now));
 }
 
 QDate statusDateFromStored(const QString& stored, const QDate& today, QString& storedBack)

@@ -179,8 +179,6 @@ bool compareSessionCells(int column, const QString& a, const QString& b, int& re
 // percent, tax and total columns by their number.
 bool compareItemCells(int column, const QString& a, const QString& b, int& result);
 
-// The elapsed clock's text for a session counted from etDate.
-QString elapsedClockText(const QDateTime& etDate, const QDateTime& now);
 
 // The stored status date as the date control takes it: empty gives today,
 // ten characters are a "YYYY-MM-DD" date, other texts go through the date

@@ -3,6 +3,7 @@
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -157,17 +158,45 @@ qint64 spanMinutes(const QString& start, const QString& end)
 
 } // namespace
 
-qint64 durationMinutes(const QString& timeText)
+std::optional<qint64> readDuration(const QString& text)
 {
-    QString text = timeText.trimmed();
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text = text.mid(1);
-    const QString colon = QStringLiteral(":");
-    const qint64 h = whole(platform::nthField(text, colon, 1));
-    const qint64 m = text.contains(u':') ? whole(platform::nthField(text, colon, 2)) : 0;
-    const qint64 total = h * 60 + m;
-    return negative ? -total : total;
+    // Nine digits of hours at most: far beyond any session, and no sum of
+    // such rows can overflow. ASCII digits only: the list shows its times
+    // in them, and a digit of another script is no number to the rest of
+    // the application.
+    static const QRegularExpression form(QStringLiteral(
+        "^(-?)(?:([0-9]{1,9}):([0-5][0-9])(?::[0-5][0-9])?|([0-9]{1,9})|([0-9]{0,9})[.,]([0-9]+))$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    qint64 minutes = 0;
+    if (m.capturedLength(2) > 0)
+        minutes = m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong();
+    else if (m.capturedLength(4) > 0)
+        minutes = m.captured(4).toLongLong() * 60;
+    else
+        minutes = m.captured(5).toLongLong() * 60 +
+                  std::llround((QStringLiteral("0.") + m.captured(6)).toDouble() * 60);
+    return m.capturedLength(1) > 0 ? -minutes : minutes;
+}
+
+std::optional<qint64> readPause(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,12}$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    if (!form.match(t).hasMatch())
+        return std::nullopt;
+    return clampWhole(t.toLongLong());
+}
+
+std::optional<int> readTimeOfDay(const QString& text)
+{
+    const QTime t = platform::parseTime(text);
+    if (!t.isValid())
+        return std::nullopt;
+    return t.hour() * 60 + t.minute();
 }
 
 // ---- Rounding and the Time column ---------------------------------------
@@ -245,6 +274,17 @@ void stopSessionRow(ListRow& row, qint64 minutes, const QDateTime& now,
         setCell(row, sessionCol::Pause, QStringLiteral("0"));
 }
 
+bool wallClockMoved(const QDateTime& wallStart, const QDateTime& wallEnd, qint64 measuredMs)
+{
+    if (!wallStart.isValid() || !wallEnd.isValid())
+        return false;
+    // The times of day as the clock showed them, offsets from UTC included.
+    const qint64 wallMs = wallStart.msecsTo(wallEnd)
+                          + (qint64(wallEnd.offsetFromUtc()) - wallStart.offsetFromUtc()) * 1000;
+    constexpr qint64 kMovedMs = 60 * 1000;
+    return std::abs(wallMs - measuredMs) >= kMovedMs;
+}
+
 bool recalcRowTime(ListRow& row, const Rounding& rounding)
 {
     const QString start = cell(row, sessionCol::Start);
@@ -276,6 +316,22 @@ bool recalcRowTime(ListRow& row, const Rounding& rounding)
     return true;
 }
 
+namespace {
+
+// End = Start + the minutes and the row's pause; the minutes are the row's
+// length until the recalculation says otherwise (they carry whole days that
+// the times of day cannot).
+bool endAfter(ListRow& row, qint64 minutes, const Rounding& rounding)
+{
+    const qint64 start = minuteOfDay(cell(row, sessionCol::Start));
+    const qint64 gross = minutes + whole(cell(row, sessionCol::Pause));
+    setCell(row, sessionCol::End, platform::shortTime(timeAtMinute(start + gross)));
+    setCell(row, sessionCol::Minutes, QString::number(minutes));
+    return recalcRowTime(row, rounding);
+}
+
+} // namespace
+
 bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
 {
     const QString start = cell(row, sessionCol::Start);
@@ -289,25 +345,59 @@ bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
     setCell(kept, sessionCol::Minutes, QString::number(minutes));
     recalcRowTime(kept, rounding);
     if (whole(cell(kept, sessionCol::Minutes)) != minutes) {
-        // Whole days only for a length a day beyond the span (a few
-        // minutes beyond it are a rounded length, not a day's pause), and
-        // as many as leave no negative pause.
         const qint64 span = spanMinutes(start, end);
-        const qint64 excess = minutes - span;
-        const qint64 days =
-            excess < kMinutesPerDay - kClockSlackMinutes ? 0 : (excess + kMinutesPerDay - 1) / kMinutesPerDay;
-        const qint64 pause = span + days * kMinutesPerDay - minutes;
-        setCell(kept, sessionCol::Pause, QString::number(pause));
-        setCell(kept, sessionCol::Minutes, QString::number(minutes));
-        recalcRowTime(kept, rounding);
+        if (minutes <= span) {
+            setCell(kept, sessionCol::Pause, QString::number(span - minutes));
+            setCell(kept, sessionCol::Minutes, QString::number(minutes));
+            recalcRowTime(kept, rounding);
+        } else {
+            // Beyond the span: as many whole days as leave no negative
+            // pause. A session worked for longer than it paused ran over
+            // them (the delimited export of a session over a day with a
+            // pause); a pause that outweighs the work is rather an End that
+            // does not go with the Time, and the End follows the Time.
+            const qint64 days = (minutes - span + kMinutesPerDay - 1) / kMinutesPerDay;
+            const qint64 dayPause = span + days * kMinutesPerDay - minutes;
+            if (dayPause < minutes) {
+                setCell(kept, sessionCol::Pause, QString::number(dayPause));
+                setCell(kept, sessionCol::Minutes, QString::number(minutes));
+                recalcRowTime(kept, rounding);
+            } else {
+                kept = row;
+                endAfter(kept, minutes, rounding);
+            }
+        }
     }
     row = std::move(kept);
     return true;
 }
 
+bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool moved, const QDateTime& end,
+                      const Rounding& rounding)
+{
+    stopSessionRow(row, measuredMinutes, end, rounding);
+    ListRow byTimes = row;
+    if (!recalcRowTime(byTimes, rounding))
+        return false;
+    if (!moved) {
+        row = std::move(byTimes);
+        return false;
+    }
+    // The End on the clock as it stood at the Start: the Start, the
+    // measured minutes and the pauses.
+    const QString shown = cell(row, sessionCol::End);
+    endAfter(row, measuredMinutes, rounding);
+    return cell(row, sessionCol::End) != shown;
+}
+
 bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding)
 {
-    const qint64 typed = durationMinutes(cell(row, sessionCol::Time));
+    const QString typedText = cell(row, sessionCol::Time);
+    const std::optional<qint64> read =
+        typedText.trimmed().isEmpty() ? std::optional<qint64>(0) : readDuration(typedText);
+    if (!read || *read < 0)
+        return false;
+    const qint64 typed = *read;
     const qint64 pause = whole(cell(row, sessionCol::Pause));
     const qint64 gross = typed + pause;
     const bool noStart = cell(row, sessionCol::Start).trimmed().isEmpty();
@@ -322,13 +412,39 @@ bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& round
         const qint64 end = minuteOfDay(cell(row, sessionCol::End));
         setCell(row, sessionCol::Start, platform::shortTime(timeAtMinute(end - gross)));
     } else {
-        const qint64 start = minuteOfDay(cell(row, sessionCol::Start));
-        setCell(row, sessionCol::End, platform::shortTime(timeAtMinute(start + gross)));
+        return endAfter(row, typed, rounding);
     }
     // The typed time is the row's length until the recalculation says
     // otherwise; it also carries whole days that the times of day cannot.
     setCell(row, sessionCol::Minutes, QString::number(typed));
     return recalcRowTime(row, rounding);
+}
+
+void changePause(ListRow& row, const QString& pauseText)
+{
+    const qint64 before = whole(cell(row, sessionCol::Pause));
+    const qint64 after = readPause(pauseText).value_or(0);
+    const QString stored = cell(row, sessionCol::Minutes);
+    // A row without Start or End is not timed from its pause: its minutes
+    // stay what its Time gave.
+    const bool timed = !cell(row, sessionCol::Start).trimmed().isEmpty() &&
+                       !cell(row, sessionCol::End).trimmed().isEmpty();
+    if (timed && !stored.trimmed().isEmpty())
+        setCell(row, sessionCol::Minutes, QString::number(clampWhole(whole(stored) + before - after)));
+    setCell(row, sessionCol::Pause, pauseText);
+}
+
+TimeProblem negativeTime(const ListRow& row)
+{
+    // Unrounded: rounding could lift a negative length above 0.
+    ListRow r = row;
+    if (!recalcRowTime(r, {}) || whole(cell(r, sessionCol::Minutes)) >= 0)
+        return TimeProblem::None;
+    ListRow times = row;
+    changePause(times, QStringLiteral("0"));
+    recalcRowTime(times, {});
+    return whole(cell(times, sessionCol::Minutes)) < 0 ? TimeProblem::EndsBeforeStart
+                                                        : TimeProblem::PauseTooLong;
 }
 
 bool doMinCharge(ListRow& row, qint64 minutes, const QString& minChargeTime,

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace sessionMath {
 
 // One row of a project window list: its cell texts and its check box
@@ -110,9 +112,23 @@ QString addPause(const QString& pauseCell, qint64 minutes);
 // ":", minutes after it, AM/PM from the last two characters).
 int minuteOfDay(const QString& timeText);
 
-// Minutes of a duration typed as H:MM ("1:30" is 90, "2" is 120, "-0:15"
-// is -15).
-qint64 durationMinutes(const QString& timeText);
+// The one reader of durations, typed into a Time cell or read from an
+// imported file: hours and minutes "1:30" (minutes two digits below 60),
+// with seconds "1:30:45" (dropped, as the session clock drops them),
+// decimal hours with a point or a comma "1.5", "1,5", ".25" (to the nearest
+// minute) or whole hours "2"; at most nine digits of hours, blanks around
+// ignored, a leading "-" gives negative minutes. Nothing for any other text
+// ("x", "1:5", "1:60", "1:30 PM", digits of other scripts, "").
+std::optional<qint64> readDuration(const QString& text);
+
+// The minutes of a Pause cell: whole minutes, 0 or more; an empty cell is
+// 0. Nothing for anything else ("-5", "1.5", "0:30", "abc").
+std::optional<qint64> readPause(const QString& text);
+
+// The minute of the day of a Start or End as typed or imported: what the
+// platform's time reader reads ("9:05 AM", "13:30", "1:30:15 PM"); nothing
+// for a text it cannot read ("abc", "0900", "25:00", full-width digits).
+std::optional<int> readTimeOfDay(const QString& text);
 
 // ---- Rounding and the Time column ---------------------------------------
 
@@ -143,6 +159,25 @@ ListRow startSessionRow(const QDateTime& now, const QString& rateText);
 void stopSessionRow(ListRow& row, qint64 clockMinutes, const QDateTime& now,
                     const Rounding& rounding);
 
+// Whether the wall clock's time of day moved against the measuring clock
+// between two moments (a daylight-saving change, a setting of the clock, a
+// change of time zone): the times of day then lie apart by a minute or more
+// beyond measuredMs, the time the measuring clock counted between them.
+// Moments that are not valid never moved.
+bool wallClockMoved(const QDateTime& wallStart, const QDateTime& wallEnd, qint64 measuredMs);
+
+// Completes a timed session's row up to `end` (its stop, or a save while it
+// runs) with the whole minutes the clock measured, pauses left out:
+// stopSessionRow, then its time from Start, End and Pause as for any row.
+// Where the wall clock moved while it ran, the times of day cannot give
+// the measured minutes: the row keeps them, and its End is given on the
+// clock as it stood at the Start (Start + minutes + Pause), so that Start,
+// End, Pause and Time agree and every later recalculation keeps them;
+// the Pause stays the pauses taken. Returns whether that End differs from
+// the clock's `end`.
+bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool wallClockMoved,
+                      const QDateTime& end, const Rounding& rounding);
+
 // Recomputes a row's Minutes and Time from its Start, End and Pause. A row
 // whose Start or End is empty is left alone (returns false). An End whose
 // hour is below the Start's means the session ran past midnight; an End
@@ -151,19 +186,37 @@ void stopSessionRow(ListRow& row, qint64 clockMinutes, const QDateTime& now,
 // than 24 hours) keeps them.
 bool recalcRowTime(ListRow& row, const Rounding& rounding);
 
-// A row with Start and End that comes with its net minutes (an imported
-// row stating its Time) keeps them: its own Pause stays when it gives them
-// (rounding and a long session's whole days included); otherwise the Pause
-// becomes what lies between the span, with the whole days the minutes hold
-// beyond it, and the minutes. Then the row is recalculated (returns its
+// A row with Start and End that comes with its net minutes (0 or more: an
+// imported row stating its Time) keeps them, and its Pause is never below
+// 0: its own Pause stays when it gives them (rounding and a long session's
+// whole days included); minutes within the span leave what lies between as
+// the Pause; minutes beyond it are a session over whole days when the pause
+// that leaves is shorter than the minutes themselves (the delimited export
+// of a session over a day has no Pause column), and otherwise move the End
+// as typing that Time does. Then the row is recalculated (returns its
 // result: false, the row unchanged, when Start or End is empty).
 bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding);
 
 // After the user typed a Time: moves End to Start + Time + Pause, or, with
 // no Start, Start to End - Time - Pause, or, with neither, End to now and
 // Start back from it; then recalculates the row (returns its result). The
-// typed Time is the net time, so it survives the recalculation.
+// typed Time is the net time, so it survives the recalculation. An empty
+// Time is 0; one that readDuration does not read, or below 0, changes
+// nothing (returns false): the cell is refused where it is typed.
 bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding);
+
+// Sets the Pause of a row (a text readPause reads) and, when it has Start
+// and End, moves its Minutes by the change, so that the next recalculation
+// finds the whole days of a session over a day as before and adds none for
+// a long pause.
+void changePause(ListRow& row, const QString& pauseText);
+
+// Whether a row's Start, End and Pause give it fewer than 0 minutes, and
+// why: its times alone, or a pause longer than the session (unrounded;
+// whole days as recalcRowTime finds them). None for a row without Start or
+// End.
+enum class TimeProblem { None, EndsBeforeStart, PauseTooLong };
+TimeProblem negativeTime(const ListRow& row);
 
 // Raises a stopped session of the given (clock) minutes to the minimum
 // charge time (whole minutes as text): the Time becomes the minimum and End

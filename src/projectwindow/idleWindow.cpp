@@ -135,7 +135,7 @@ void idleWindow::keepWatching()
     // is watched again when it resumes or starts.
     logWindow* w = myParent;
     if (w && PrefsModule::gIdlePauseOn && w->eTimer->mode() == platform::Timer::Multiple) {
-        w->idleSeconds = 0;
+        w->resetIdleWatch();
         w->IdleTimer->setMode(platform::Timer::Multiple);
     }
 }

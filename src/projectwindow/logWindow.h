@@ -88,6 +88,20 @@ public:
     qint64 theMouseX = 0;
     qint64 theMouseY = 0;
     qint64 idleSeconds = 0;
+    // The idle watch measures the stillness of the mouse in real time, on
+    // the measuring clock (platform::uptimeMs), so that a computer asleep
+    // is idle for as long as it slept: idleSinceMs is when the mouse last
+    // moved or the watch began.
+    qint64 idleSinceMs = 0;
+    // The running session on the measuring clock, which counts sleep but
+    // never moves with the wall clock: its start, the clock's reference
+    // moment (the start, moved later by each pause, as etDate is) and the
+    // start of the pause in progress. sessionStart is the start on the wall
+    // clock (the row's Start).
+    qint64 startClockMs = 0;
+    qint64 etClockMs = 0;
+    qint64 pauseClockMs = 0;
+    QDateTime sessionStart;
     // The row of listbox1 holding the running session. While a session
     // runs it follows that row when rows are dragged, sorted, inserted or
     // removed (-1 once the row itself is removed).
@@ -511,8 +525,17 @@ public:
     // another row when rows were moved or removed meanwhile.
     void startSession();
     // Ends the running or paused session into its row and saves; the
-    // save's result (true when no session runs).
-    bool endSession();
+    // save's result (true when no session runs). The row books the time
+    // the clock measured; where the wall clock moved while the session ran
+    // (daylight saving, a setting of the clock), the user is told so once,
+    // unless tellClockChange is false (a session discarded, or kept for a
+    // quit nobody may be there to answer).
+    bool endSession(bool tellClockChange = true);
+    // The seconds the session clock shows: measured since the start, the
+    // pauses left out (up to the pause in progress); 0 without a session.
+    qint64 sessionSeconds() const;
+    // The idle watch starts again from now.
+    void resetIdleWatch();
     // Files the date under the present status, also when the status date
     // control already shows it.
     void setStatusDateValue(const QDate& date);
@@ -634,8 +657,9 @@ public:
     void recalcTotalMins2();
     void newerRecalcRow(qint64 row);
     // Whether the session row may take the text as its Start (column 1) or
-    // End (column 2): false, after telling the user, when its Start and End
-    // would then give fewer than 0 minutes.
+    // End (column 2): false, after telling the user, when the text is no
+    // time of day or the row would then have fewer than 0 minutes (its
+    // times alone, or with its pause).
     bool acceptsSessionTime(int row, int column, const QString& text);
     void updateRows();
     qint64 uncheckedSessions() const;
@@ -743,6 +767,10 @@ private:
     // Project data file: side files to remove once a save holds their
     // content; a failed save already reported.
     QStringList sideFilesToRemove_;
+    // A save while a session runs books its row up to that moment in the
+    // data written (the list's row has no End until the stop) and marks it
+    // as the running session, so that a start after a crash finds it.
+    void bookRunningSession(projectfile::ProjectData& data) const;
     bool saveFailureShown_ = false;
     bool reportSaveFailure(const QString& text, const QString& detail);
     // Lists and totals: the billed mark of the row in the undo record, and
@@ -784,6 +812,15 @@ private:
     // True (after telling the user and putting the earlier text back) when
     // the cell's text is no amount.
     bool refusedAmountCell(platform::ListBox* list, int row, int column);
+    // True (after telling the user) when the Pause or Time cell typed into
+    // the session row is refused: a Pause that is no whole number of
+    // minutes or is longer than the session, a Time that does not read or
+    // is below 0. The caller puts the earlier text back.
+    bool refusedPause(int row);
+    bool refusedTime(int row);
+    // Puts the text the cell held before this edit back and opens the cell
+    // again, after a refused time.
+    void reopenRefusedCell(platform::ListBox* list, int row, int column);
     void tellNotAnAmount(const QString& typed);
     bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
                         const QList<int>& tabOrder, int firstOfRow);

@@ -39,6 +39,16 @@ const char* const kPictureProperty = "sessionPicture";
 
 sessionMath::Rounding rounding() { return {Globals::gRoundOn, Globals::gRoundAmount}; }
 
+const QString kClockChanged = QStringLiteral("The computer's clock changed while this session ran.");
+
+QString clockChangedDetail(const QString& booked, const QString& end, const QString& shown)
+{
+    return QStringLiteral("A daylight-saving change, a change of time zone or a setting of the clock moved it. "
+                          "The session books the %1 it ran. Its End, %2, is given on the clock as it was at "
+                          "its Start; the clock showed %3 when it stopped.")
+        .arg(booked, end, shown);
+}
+
 ListRow readRow(const platform::ListBox* list, int row)
 {
     ListRow r;
@@ -106,11 +116,12 @@ void logWindow::startSession()
         c->stopBtn->show();
     }
     if (PrefsModule::gIdlePauseOn) {
-        idleSeconds = 0;
+        resetIdleWatch();
         IdleTimer->setMode(Timer::Multiple);
     }
 
     const QDateTime now = platform::now();
+    sessionStart = now;
     listbox1->AddRow(sessionMath::startSessionRow(now, Editfield1->text()).cells);
     RunningIndex = listbox1->LastIndex();
     if (!spacepressed)
@@ -119,6 +130,7 @@ void logWindow::startSession()
     pauseBtn->setEnabled(true);
     eTimer->setMode(Timer::Multiple);
     etDate = platform::now();
+    startClockMs = etClockMs = platform::uptimeMs();
     elapsedDate = QDateTime(platform::today(), QTime(0, 0));
     startBtn->setEnabled(true);
     showButtonPicture(startBtn, QStringLiteral("newstart32"));
@@ -128,36 +140,55 @@ void logWindow::startSession()
     Toolbar21->StartButton->setEnabled(false);
 
     checkOtherProjects();
+    // The session is on disk from its start: a crash, a kill or a logout
+    // before the first autosave still leaves its row for the next start.
+    saveTheData();
 }
 
-bool logWindow::endSession()
+qint64 logWindow::sessionSeconds() const
+{
+    if (!hasSession())
+        return 0;
+    const qint64 upTo = pauseOn ? pauseClockMs : platform::uptimeMs();
+    return std::max<qint64>(0, upTo - etClockMs) / 1000;
+}
+
+void logWindow::resetIdleWatch()
+{
+    idleSeconds = 0;
+    idleSinceMs = platform::uptimeMs();
+}
+
+bool logWindow::endSession(bool tellClockChange)
 {
     if (!hasSession())
         return true;
     if (pauseOn)
         endPause();
 
-    idleSeconds = 0;
+    // The session's whole minutes as the clock measured them, pauses left
+    // out, seconds dropped; whole days stay.
+    const QDateTime now = platform::now();
+    const qint64 minutes = sessionSeconds() / 60;
+    const bool clockMoved = sessionMath::wallClockMoved(sessionStart, now, platform::uptimeMs() - startClockMs);
+
+    resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
     startBtn->setEnabled(true);
     startBtn->show();
     pauseOn = false;
     eTimer->setMode(Timer::Off);
 
-    // The session's whole minutes, pauses left out, seconds dropped; whole
-    // days stay.
-    const QDateTime now = platform::now();
-    const qint64 minutes = sessionMath::elapsedSeconds(etDate, now) / 60;
-
     const int row = int(RunningIndex);
     const bool haveRow = row >= 0 && row < listbox1->ListCount();
+    bool kept = false;
     if (haveRow) {
         ListRow r = readRow(listbox1, row);
-        sessionMath::stopSessionRow(r, minutes, now, rounding());
-        if (PrefsModule::gMinChargeCheck) {
-            sessionMath::recalcRowTime(r, rounding());
-            sessionMath::doMinCharge(r, minutes, PrefsModule::minChargeTime, now, rounding());
-        }
+        kept = sessionMath::bookTimedSession(r, minutes, clockMoved, now, rounding());
+        // The minimum charge moves the End to match the Time it books.
+        if (PrefsModule::gMinChargeCheck
+            && sessionMath::doMinCharge(r, minutes, PrefsModule::minChargeTime, now, rounding()))
+            kept = false;
         writeRow(listbox1, row, r);
         listbox1->EditCell(row, col::Description);
     }
@@ -179,6 +210,10 @@ bool logWindow::endSession()
     Toolbar21->StartButton->setEnabled(true);
     Toolbar21->PauseButton->setEnabled(false);
     update();
+    if (kept && tellClockChange)
+        platform::services().message(this, kClockChanged,
+                                     clockChangedDetail(listbox1->Cell(row, col::Time), listbox1->Cell(row, col::End),
+                                                        platform::shortTime(now.time())));
     return saved;
 }
 
@@ -193,12 +228,13 @@ void logWindow::startPause()
         return;
     }
     pauseDate = platform::now();
+    pauseClockMs = platform::uptimeMs();
     pauseCount = 0;
     pauseTimer->setMode(Timer::Multiple);
     eTimer->setMode(Timer::Off);
-    saveTheData();
     pauseOn = true;
-    idleSeconds = 0;
+    saveTheData();
+    resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
     Toolbar21->PauseButton->setChecked(true);
 }
@@ -215,8 +251,11 @@ void logWindow::endPause()
         listbox1->ListIndex(row);
     pauseTimer->setMode(Timer::Off);
     endPauseDate = platform::now();
-    pauseCount = std::max<qint64>(0, pauseDate.secsTo(endPauseDate));
+    // Measured, as the session is: a clock set back or forward during the
+    // pause changes nothing.
+    pauseCount = std::max<qint64>(0, platform::uptimeMs() - pauseClockMs) / 1000;
     etDate = etDate.addSecs(pauseCount);
+    etClockMs += pauseCount * 1000;
     if (haveRow)
         listbox1->Cell(row, col::Pause,
                        sessionMath::addPause(listbox1->Cell(row, col::Pause),
@@ -226,7 +265,7 @@ void logWindow::endPause()
     pauseOn = false;
     showButtonPicture(pauseBtn, QStringLiteral("newpause32"));
     if (PrefsModule::gIdlePauseOn) {
-        idleSeconds = 0;
+        resetIdleWatch();
         IdleTimer->setMode(Timer::Multiple);
     }
     Toolbar21->PauseButton->setChecked(false);

@@ -112,6 +112,21 @@ bool samePath(const QString& a, const QString& b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
+// What the user is told on opening a file whose session was still being
+// timed when it was saved (nothing for a file without one).
+QString unfinishedSessionDetail(const ProjectData& d)
+{
+    if (d.runningSession < 0 || d.runningSession >= d.sessions.size())
+        return QString();
+    const Row& r = d.sessions.at(d.runningSession);
+    const QDate day = platform::parseDate(sessionMath::cell(r, sessionCol::Date));
+    const QString date = day.isValid() ? platform::abbreviatedDate(day) : sessionMath::cell(r, sessionCol::Date);
+    return QStringLiteral("The session of %1 that began at %2 is booked up to the project's last save, at %3: "
+                          "%4. If you worked on after that, change its End.")
+        .arg(date, sessionMath::cell(r, sessionCol::Start), sessionMath::cell(r, sessionCol::End),
+             sessionMath::hmText(sessionMath::countedMinutes(sessionMath::cell(r, sessionCol::Minutes), rounding())));
+}
+
 projectfile::ExchangeData exchangeOf(const logWindow& w)
 {
     projectfile::ExchangeData x = projectfile::exchangeFromProject(w.projectData());
@@ -181,6 +196,27 @@ ProjectData logWindow::projectData() const
 
 // ---- saving -------------------------------------------------------------------
 
+void logWindow::bookRunningSession(ProjectData& d) const
+{
+    if (!hasSession() || RunningIndex < 0 || RunningIndex >= d.sessions.size())
+        return;
+    Row& r = d.sessions[RunningIndex];
+    // Up to now, or to the start of the pause in progress.
+    const QDateTime end = pauseOn ? pauseDate : platform::now();
+    const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
+    sessionMath::bookTimedSession(r, sessionSeconds() / 60, sessionMath::wallClockMoved(sessionStart, end, measuredMs),
+                                  end, rounding());
+    // Its amount as the row will show it: the readers of the file take it
+    // from the line.
+    QList<Row> row{r};
+    totals::SessionOptions options;
+    options.rounding = rounding();
+    options.projectRate = d.rate;
+    totals::recalcTotalMins2(row, options);
+    r = row.first();
+    d.runningSession = RunningIndex;
+}
+
 bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
 {
     // Saves run on deactivation and from timers: one message per failure,
@@ -233,7 +269,9 @@ bool logWindow::saveTheData()
     bool written = false;
     // The stored totals are computed as the labels are, with the same
     // settings.
-    const QString path = projectfile::saveProjectFile(PrefsModule::gDataFolder, title, projectData(), &written,
+    ProjectData data = projectData();
+    bookRunningSession(data);
+    const QString path = projectfile::saveProjectFile(PrefsModule::gDataFolder, title, data, &written,
                                                       &error, App::projectWriteOptions());
     Globals::gProjectFile = path;
     myProjectFile = path;
@@ -330,6 +368,10 @@ void logWindow::ConvToSQLDate(ListBox* lb)
 void logWindow::loadProject(ProjectData d, const QString& path, const QString& projectName)
 {
     const QString name = projectName.isEmpty() ? QFileInfo(path).fileName() : projectName;
+    // A session the application left running when it ended (a crash, a
+    // kill): its row books it up to the last save; the save below writes it
+    // as an ended session, and the user is told once.
+    const QString unfinished = unfinishedSessionDetail(d);
 
     // Placement: alone, the window opens in the middle of the main screen;
     // otherwise it keeps the form's staggered place.
@@ -474,6 +516,9 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     ConvToSQLDate(paymentBox);
     recomputingOnly_ = false;
     statusDateTimer->setMode(platform::Timer::Single);
+    if (!unfinished.isEmpty() && !Globals::ProjectViewOnly)
+        platform::services().message(
+            this, QStringLiteral("A session of this project was still running when Hourvane ended."), unfinished);
 }
 
 // ---- exchange format ---------------------------------------------------------------

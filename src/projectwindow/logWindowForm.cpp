@@ -595,7 +595,7 @@ void logWindow::AutoSaveTimer_Action()
 
 void logWindow::eTimer_Action()
 {
-    etTimeText->setText(projectform::elapsedClockText(etDate, platform::now()));
+    etTimeText->setText(sessionMath::clockText(sessionSeconds()));
     if (controllerUp)
         updateControllerClock();
 }
@@ -606,17 +606,19 @@ void logWindow::IdleTimer_Action()
 {
     const QPoint p = platform::services().mousePosition();
     if (p.x() == theMouseX && p.y() == theMouseY) {
-        ++idleSeconds;
+        // The stillness in real time, not in polls: no poll runs while the
+        // computer sleeps, and the sleep is idle time too.
+        idleSeconds = std::max<qint64>(0, platform::uptimeMs() - idleSinceMs) / 1000;
         if (PrefsModule::gIdlePauseOn && sessionMath::idlePromptDue(idleSeconds, PrefsModule::gIdlePauseInterval)
             && sessionRunning()) {
             closeController();
-            idleSeconds = 0;
+            resetIdleWatch();
             IdleTimer->setMode(platform::Timer::Off);
             platform::services().beep();
             showIdleWindow();
         }
     } else {
-        idleSeconds = 0;
+        resetIdleWatch();
         theMouseX = p.x();
         theMouseY = p.y();
     }

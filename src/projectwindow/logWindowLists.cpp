@@ -49,6 +49,28 @@ const QString kNegativeSession = QStringLiteral("A session cannot end before it 
 const QString kNegativeSessionDetail =
     QStringLiteral("With this time the session's End comes before its Start. "
                    "Please enter a time that gives the session 0 minutes or more.");
+const QString kPauseTooLong = QStringLiteral("A pause cannot be longer than its session.");
+const QString kPauseTooLongDetail =
+    QStringLiteral("The session would then last fewer than 0 minutes. The previous value was kept.");
+const QString kNoTimeOfDay = QStringLiteral("Please enter a time of day, such as 9:05 AM or 13:30.");
+const QString kNoPause = QStringLiteral("Please enter the pause in whole minutes.");
+const QString kNoDuration =
+    QStringLiteral("Please enter the time as hours and minutes (1:30) or as decimal hours (1.5).");
+const QString kNegativeDuration = QStringLiteral("A session cannot last fewer than 0 minutes.");
+
+// The message of a row whose times would give it fewer than 0 minutes.
+void tellNegativeTime(QWidget* parent, sessionMath::TimeProblem problem)
+{
+    if (problem == sessionMath::TimeProblem::EndsBeforeStart)
+        platform::services().message(parent, kNegativeSession, kNegativeSessionDetail);
+    else
+        platform::services().message(parent, kPauseTooLong, kPauseTooLongDetail);
+}
+
+QString keptDetail(const QString& typed, const QString& what)
+{
+    return QStringLiteral("\"%1\" %2. The previous value was kept.").arg(typed.trimmed(), what);
+}
 
 ListRow rowOf(const ListBox* list, int row)
 {
@@ -184,15 +206,73 @@ bool logWindow::acceptsSessionTime(int row, int column, const QString& text)
 {
     if (row < 0 || row >= listbox1->ListCount())
         return true;
+    if (!text.trimmed().isEmpty() && !sessionMath::readTimeOfDay(text)) {
+        platform::services().message(this, kNoTimeOfDay, keptDetail(text, QStringLiteral("is not a time of day")));
+        return false;
+    }
     ListRow r = rowOf(listbox1, row);
     sessionMath::setCell(r, column, text);
-    // The times alone: a pause longer than the session is the Pause cell's
-    // business. Unrounded: rounding could lift a negative length above 0.
-    sessionMath::setCell(r, sessionCol::Pause, QStringLiteral("0"));
-    if (!sessionMath::recalcRowTime(r, {}) || platform::intVal(sessionMath::cell(r, sessionCol::Minutes)) >= 0)
+    const sessionMath::TimeProblem problem = sessionMath::negativeTime(r);
+    if (problem == sessionMath::TimeProblem::None)
         return true;
-    platform::services().message(this, kNegativeSession, kNegativeSessionDetail);
+    tellNegativeTime(this, problem);
     return false;
+}
+
+bool logWindow::refusedPause(int row)
+{
+    if (row < 0 || row >= listbox1->ListCount())
+        return false;
+    const QString typed = listbox1->Cell(row, sessionCol::Pause);
+    if (!sessionMath::readPause(typed)) {
+        platform::services().message(this, kNoPause,
+                                     keptDetail(typed, QStringLiteral("is not a number of minutes, 0 or more")));
+        return true;
+    }
+    // The row as it was priced, then the new pause: a session over a day
+    // keeps its whole days, and a long pause adds none.
+    ListRow r = rowOf(listbox1, row);
+    const bool known =
+        editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == sessionCol::Pause;
+    if (known)
+        sessionMath::setCell(r, sessionCol::Pause, editedCell_.text);
+    sessionMath::changePause(r, typed);
+    const sessionMath::TimeProblem problem = sessionMath::negativeTime(r);
+    if (problem != sessionMath::TimeProblem::None) {
+        tellNegativeTime(this, problem);
+        return true;
+    }
+    writeCells(listbox1, row, r, {sessionCol::Minutes});
+    return false;
+}
+
+bool logWindow::refusedTime(int row)
+{
+    if (row < 0 || row >= listbox1->ListCount())
+        return false;
+    const QString typed = listbox1->Cell(row, sessionCol::Time);
+    if (typed.trimmed().isEmpty())
+        return false; // no time: the End goes back to the Start
+    const std::optional<qint64> minutes = sessionMath::readDuration(typed);
+    if (!minutes) {
+        platform::services().message(this, kNoDuration, keptDetail(typed, QStringLiteral("is not a time")));
+        return true;
+    }
+    if (*minutes < 0) {
+        platform::services().message(this, kNegativeDuration,
+                                     keptDetail(typed, QStringLiteral("is below 0")));
+        return true;
+    }
+    return false;
+}
+
+void logWindow::reopenRefusedCell(ListBox* list, int row, int column)
+{
+    // The text it had comes back, so that the row never holds times it was
+    // not priced with (and Escape can leave the cell).
+    if (editedCell_.list == list && editedCell_.row == row && editedCell_.column == column)
+        list->Cell(row, column, editedCell_.text);
+    list->EditCell(row, column);
 }
 
 void logWindow::updateRows()
@@ -629,19 +709,23 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
     case sessionCol::Start:
     case sessionCol::End:
         if (!acceptsSessionTime(row, column, listbox1->Cell(row, column))) {
-            // The time it had comes back, so that the row never holds times
-            // it was not priced with (and Escape can leave the cell).
-            if (editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == column)
-                listbox1->Cell(row, column, editedCell_.text);
-            listbox1->EditCell(row, column);
+            reopenRefusedCell(listbox1, row, column);
             break;
         }
         newerRecalcRow(row);
         break;
     case sessionCol::Pause:
+        if (refusedPause(row)) {
+            reopenRefusedCell(listbox1, row, column);
+            break;
+        }
         newerRecalcRow(row);
         break;
     case sessionCol::Time:
+        if (refusedTime(row)) {
+            reopenRefusedCell(listbox1, row, column);
+            break;
+        }
         adjustTimeCell(row);
         break;
     case sessionCol::Date:

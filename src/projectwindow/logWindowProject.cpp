@@ -194,7 +194,7 @@ bool logWindow::CancelClose()
     QPersistentModelIndex row;
     if (RunningIndex >= 0 && RunningIndex < listbox1->ListCount())
         row = QPersistentModelIndex(listbox1->model()->index(int(RunningIndex), 0));
-    endSession();
+    endSession(answer == 0); // a discarded session books nothing to tell of
     if (answer == 1 && row.isValid()) {
         listbox1->EndEdit(false);
         listbox1->RemoveRow(row.row());

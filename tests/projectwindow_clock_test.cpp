@@ -1,0 +1,387 @@
+// The session clock against the computer's own clocks: sessions across
+// daylight-saving changes and settings of the wall clock book the time they
+// ran; a machine asleep is idle; a session the application left running (a
+// crash, a kill, a logout) is found again and booked. The wall clock, the
+// measuring clock and the mouse are the fake services'.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "platform/DateTime.h"
+#include "platform/Files.h"
+#include "platform/Timer.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
+#include "projectwindow/idleWindow.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QDir>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+
+FakeServices& fakeServices();
+
+namespace {
+
+namespace col = sessionMath::sessionCol;
+
+const QString kClockChanged = QStringLiteral("The computer's clock changed while this session ran.");
+const QString kUnfinished = QStringLiteral("A session of this project was still running when Hourvane ended.");
+const QString kCloseQuestion =
+    QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?");
+
+// The process's time zone for a while; the one before comes back after.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone) : before_(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        ::tzset();
+    }
+    ~TimeZone()
+    {
+        qputenv("TZ", before_);
+        ::tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    QByteArray before_;
+};
+
+QDateTime local(int year, int month, int day, int h, int m) { return QDateTime(QDate(year, month, day), QTime(h, m)); }
+
+void setClock(const QDateTime& t) { fakeServices().clock = t; }
+// Time passes (the computer awake or asleep): both clocks move.
+void runFor(int minutes) { setClock(fakeServices().clock.addSecs(minutes * 60)); }
+
+QString cell(const logWindow& w, int row, int column) { return w.listbox1->Cell(row, column); }
+
+class SessionAgainstClocks : public ::testing::Test {
+protected:
+    void SetUp() override { PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("clock")); }
+    void TearDown() override { testsupport::deleteProjectWindows(); }
+
+    // A project window that saves into the data folder, charging 60.00 an
+    // hour.
+    static std::unique_ptr<logWindow> projectWindow()
+    {
+        auto w = std::make_unique<logWindow>();
+        w->setWindowTitle(QStringLiteral("Acme - Night"));
+        w->Editfield1->setText(QStringLiteral("60.00"));
+        return w;
+    }
+};
+
+} // namespace
+
+// ---- daylight-saving changes and settings of the clock -------------------------
+
+TEST_F(SessionAgainstClocks, ASessionBooksTheTimeItRanWhateverTheWallClockDid)
+{
+    struct Case {
+        const char* name;
+        const char* zone;
+        std::function<QDateTime()> start; // the wall clock when the session starts
+        // What happens while it runs, and the stop; the wall clock's
+        // corrections are told by correctClock.
+        std::function<void(logWindow&)> run;
+        // The End is on the clock as it stood at the start where the
+        // clock moved.
+        const char *startText, *endText;
+        int minutes;
+        const char* amount;
+        bool told;
+    };
+    auto stopAfter = [](int minutes) {
+        return [minutes](logWindow& w) {
+            runFor(minutes);
+            w.endSession();
+        };
+    };
+    // Runs, the wall clock set to another time of the day, runs on, stops.
+    auto setAfter = [](int minutes, QTime to, int more) {
+        return [=](logWindow& w) {
+            runFor(minutes);
+            fakeServices().correctClock(QDateTime(fakeServices().clock.date(), to));
+            runFor(more);
+            w.endSession();
+        };
+    };
+    const Case cases[] = {
+        {"New York, spring forward", "America/New_York", [] { return local(2026, 3, 8, 1, 30); }, stopAfter(60),
+         "1:30 AM", "2:30 AM", 60, "60.00", true},
+        {"New York, fall back, 1:30 to 1:30", "America/New_York",
+         [] { return local(2026, 11, 1, 0, 30).addSecs(3600); }, stopAfter(60), "1:30 AM", "2:30 AM", 60, "60.00",
+         true},
+        {"New York, fall back, 1:50 to 1:10", "America/New_York",
+         [] { return local(2026, 11, 1, 0, 50).addSecs(3600); }, stopAfter(20), "1:50 AM", "2:10 AM", 20, "20.00",
+         true},
+        {"Berlin, spring forward", "Europe/Berlin", [] { return local(2026, 3, 29, 1, 45); }, stopAfter(30),
+         "1:45 AM", "2:15 AM", 30, "30.00", true},
+        {"Berlin, fall back, 2:40 to 2:10", "Europe/Berlin", [] { return local(2026, 10, 25, 1, 40).addSecs(3600); },
+         stopAfter(30), "2:40 AM", "3:10 AM", 30, "30.00", true},
+        {"clock set back an hour", "UTC", [] { return local(2026, 12, 13, 10, 0); },
+         setAfter(30, QTime(9, 30), 10), "10:00 AM", "10:40 AM", 40, "40.00", true},
+        {"clock set three hours forward", "UTC", [] { return local(2026, 12, 13, 10, 0); },
+         setAfter(5, QTime(13, 5), 15), "10:00 AM", "10:20 AM", 20, "20.00", true},
+        {"clock set back during a pause", "UTC", [] { return local(2026, 12, 13, 10, 0); },
+         [](logWindow& w) {
+             runFor(10);
+             w.startPause();
+             runFor(5);
+             fakeServices().correctClock(local(2026, 12, 13, 9, 15));
+             runFor(5);
+             w.endPause(); // a pause of 10 minutes
+             runFor(20);
+             w.endSession();
+         },
+         "10:00 AM", "10:40 AM", 30, "30.00", true},
+        {"no change: the times of day decide", "UTC", [] { return local(2026, 12, 13, 9, 5).addSecs(50); },
+         [](logWindow& w) {
+             setClock(local(2026, 12, 13, 10, 17).addSecs(30));
+             w.endSession();
+         },
+         "9:05 AM", "10:17 AM", 72, "72.00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimeZone zone(c.zone);
+        fakeServices().messages.clear();
+        auto w = projectWindow();
+        setClock(c.start());
+        w->startSession();
+        c.run(*w);
+
+        ASSERT_FALSE(w->hasSession());
+        EXPECT_EQ(cell(*w, 0, col::Start), QString::fromLatin1(c.startText));
+        EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.endText));
+        EXPECT_EQ(cell(*w, 0, col::Minutes), QString::number(c.minutes));
+        EXPECT_EQ(cell(*w, 0, col::Time), sessionMath::hmText(c.minutes));
+        EXPECT_EQ(cell(*w, 0, col::Amount), QString::fromLatin1(c.amount));
+        EXPECT_EQ(fakeServices().messages.count(kClockChanged), c.told ? 1 : 0);
+        EXPECT_EQ(fakeServices().messages.size(), c.told ? 1 : 0) << fakeServices().messages.join(" | ").toStdString();
+
+        // The window's refresh and the saved file keep it: the project
+        // reopened charges what it charged.
+        w->updateRows();
+        EXPECT_EQ(cell(*w, 0, col::Minutes), QString::number(c.minutes));
+        EXPECT_EQ(w->StaticText10->text(), QString::fromLatin1(c.amount));
+        const QString file = platform::child(PrefsModule::gDataFolder, w->windowTitle());
+        projectfile::ProjectData read = projectfile::readProjectFile(file, App::projectReadOptions());
+        ASSERT_EQ(read.sessions.size(), 1);
+        EXPECT_EQ(read.runningSession, -1);
+        totals::SessionOptions options;
+        options.projectRate = read.rate;
+        totals::updateRows(read.sessions, options);
+        EXPECT_EQ(sessionMath::cell(read.sessions[0], col::Minutes), QString::number(c.minutes));
+        EXPECT_EQ(sessionMath::cell(read.sessions[0], col::Amount), QString::fromLatin1(c.amount));
+
+        // A later edit of its times is the user's: the row is worked out
+        // from them again.
+        w->listbox1->Cell(0, col::End, QStringLiteral("11:00 PM"));
+        w->newerRecalcRow(0);
+        EXPECT_NE(cell(*w, 0, col::Minutes), QString::number(c.minutes));
+    }
+}
+
+TEST_F(SessionAgainstClocks, TheClockShowsTheMeasuredTimeThroughSleepAndCorrections)
+{
+    auto w = projectWindow();
+    setClock(local(2026, 12, 13, 10, 0));
+    w->startSession();
+    runFor(10);
+    w->eTimer_Action();
+    EXPECT_EQ(w->etTimeText->text(), QStringLiteral("00:10:00"));
+    fakeServices().correctClock(local(2026, 12, 13, 8, 0)); // two hours back
+    w->eTimer_Action();
+    EXPECT_EQ(w->etTimeText->text(), QStringLiteral("00:10:00"));
+    runFor(120); // asleep: the ticks stop, the time counts
+    w->eTimer_Action();
+    EXPECT_EQ(w->etTimeText->text(), QStringLiteral("02:10:00"));
+    w->endSession();
+    EXPECT_EQ(cell(*w, 0, col::Minutes), QStringLiteral("130"));
+}
+
+// ---- sleep and the idle question -----------------------------------------------------
+
+TEST_F(SessionAgainstClocks, AfterTwoHoursAsleepTheIdleQuestionComesAtOnce)
+{
+    PrefsModule::gIdlePauseOn = true;
+    PrefsModule::gIdlePauseInterval = QStringLiteral("15");
+    fakeServices().mouse = QPoint(40, 40);
+    auto w = projectWindow();
+    setClock(local(2026, 12, 13, 9, 0));
+    w->startSession();
+    for (int i = 0; i < 10; ++i) { // ten seconds awake, the mouse still
+        setClock(fakeServices().clock.addSecs(1));
+        w->IdleTimer_Action();
+    }
+    EXPECT_EQ(idleWindow::current(), nullptr);
+
+    runFor(120); // the lid closed: no poll for two hours
+    w->IdleTimer_Action();
+    idleWindow* question = idleWindow::current();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(fakeServices().beeps, 1);
+    question->PushButton1_Action(); // Pause
+    EXPECT_TRUE(w->pauseOn);
+}
+
+// ---- a crash, a kill, a logout -----------------------------------------------------------
+
+namespace {
+
+class LeftRunning : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::emptyApplicationSupport();
+        Globals::gAutoSave = true;
+        start();
+    }
+    void TearDown() override
+    {
+        testsupport::deleteProjectWindows();
+        app.reset();
+    }
+
+    // A start of the application: the start-up runs in a new application
+    // object, as after the process ended.
+    void start()
+    {
+        app.reset();
+        app = std::make_unique<App>();
+        app->Event_Open();
+    }
+    // The project's file, made as a new project is and opened as the
+    // manager opens it; the window enters it among the recent projects.
+    logWindow* openProject()
+    {
+        const QString file = projectFile();
+        if (!QFileInfo::exists(file)) {
+            logWindow made;
+            made.setWindowTitle(QFileInfo(file).fileName());
+            made.Editfield1->setText(QStringLiteral("60.00"));
+            EXPECT_TRUE(made.saveTheData());
+        }
+        logWindow* w = app->displayProject(file);
+        if (w)
+            w->AddtoRecentTimer_Action();
+        return w;
+    }
+    static QString projectFile() { return platform::child(PrefsModule::gDataFolder, QStringLiteral("Acme - Night")); }
+    static logWindow* openWindow()
+    {
+        for (const QPointer<logWindow>& w : Globals::logWins)
+            if (w && w->windowTitle() == QLatin1String("Acme - Night"))
+                return w;
+        return nullptr;
+    }
+
+    std::unique_ptr<App> app;
+};
+
+} // namespace
+
+TEST_F(LeftRunning, ASessionTheApplicationLeftRunningIsBookedAtTheNextStartWithAMessage)
+{
+    const struct {
+        const char* name;
+        std::function<void(logWindow*)> run; // from 9:00 to the end of the process
+        const char* end;
+        int minutes;
+        const char* amount;
+    } cases[] = {
+        {"killed four minutes in, before any autosave", [](logWindow*) { runFor(4); }, "9:00 AM", 0, "0.00"},
+        {"killed after an autosave",
+         [](logWindow* w) {
+             runFor(50);
+             w->AutoSaveTimer_Action();
+             runFor(4);
+         },
+         "9:50 AM", 50, "50.00"},
+        {"killed while paused",
+         [](logWindow* w) {
+             runFor(30);
+             w->startPause();
+             runFor(15);
+         },
+         "9:30 AM", 30, "30.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(projectFile());
+        logWindow* w = openProject();
+        ASSERT_NE(w, nullptr);
+        fakeServices().messages.clear();
+        setClock(local(2026, 12, 13, 9, 0));
+        w->startSession();
+        c.run(w);
+        delete w; // the process ends: no stop, no close, no save
+
+        // The file books the session up to the last save for every reader.
+        projectfile::ValueRequest request;
+        request.sessions = projectfile::SessionPick::All;
+        const projectfile::ProjectValues values =
+            projectfile::readProjectValues({QStringLiteral("Acme - Night"), projectFile()}, request);
+        ASSERT_EQ(values.sessions.size(), 1);
+        EXPECT_EQ(values.sessions[0].minutes, QString::number(c.minutes));
+        EXPECT_EQ(values.sessions[0].amount, QString::fromLatin1(c.amount));
+
+        setClock(local(2026, 12, 13, 11, 0));
+        start();
+        logWindow* again = openWindow();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(fakeServices().messages.count(kUnfinished), 1) << fakeServices().messages.join(" | ").toStdString();
+        ASSERT_EQ(again->listbox1->ListCount(), 1);
+        EXPECT_EQ(cell(*again, 0, col::Start), QStringLiteral("9:00 AM"));
+        EXPECT_EQ(cell(*again, 0, col::End), QString::fromLatin1(c.end));
+        EXPECT_EQ(cell(*again, 0, col::Time), sessionMath::hmText(c.minutes));
+        EXPECT_EQ(cell(*again, 0, col::Amount), QString::fromLatin1(c.amount));
+        EXPECT_FALSE(again->hasSession());
+
+        // Told once: the file no longer holds a running session.
+        EXPECT_EQ(projectfile::readProjectFile(projectFile(), App::projectReadOptions()).runningSession, -1);
+        delete again;
+        fakeServices().messages.clear();
+        start();
+        EXPECT_EQ(openWindow(), nullptr);
+        ASSERT_NE(openProject(), nullptr);
+        EXPECT_EQ(fakeServices().messages.count(kUnfinished), 0);
+        testsupport::deleteProjectWindows();
+    }
+}
+
+TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
+{
+    logWindow* w = openProject();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    setClock(local(2026, 12, 13, 9, 0));
+    w->startSession();
+    runFor(25);
+    fakeServices().questions.clear();
+    fakeServices().answers.enqueue(2); // Cancel, were the question asked
+    const QPointer<logWindow> guard(w);
+
+    app->Event_Terminate();
+
+    EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" | ").toStdString();
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    const projectfile::ProjectData saved = projectfile::readProjectFile(projectFile(), App::projectReadOptions());
+    ASSERT_EQ(saved.sessions.size(), 1);
+    EXPECT_EQ(saved.runningSession, -1);
+    EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
+    EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
+    EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Amount), QStringLiteral("25.00"));
+}
