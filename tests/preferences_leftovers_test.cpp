@@ -89,6 +89,7 @@ protected:
         ASSERT_TRUE(platform::writeLines(PrefsModule::prefsFilePath(), PrefsModule::prefsLines()));
         testsupport::resetGlobals();
         fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
         auto app = std::make_unique<App>();
         app->Event_Open();
         testsupport::closeAllWindows();
