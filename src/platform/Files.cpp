@@ -58,10 +58,22 @@ QString child(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
+namespace {
+
+QString hiddenPrefix(const QString& kind) { return QStringLiteral(".hourvane-") + kind + u'-'; }
+
+} // namespace
+
 QString hiddenName(const QString& folder, const QString& kind)
 {
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    return child(folder, QStringLiteral(".hourvane-") + kind + u'-' + tag);
+    return child(folder, hiddenPrefix(kind) + tag);
+}
+
+bool isHiddenName(const QString& name, const QString& kind)
+{
+    const QString prefix = hiddenPrefix(kind);
+    return name.size() > prefix.size() && name.startsWith(prefix);
 }
 
 bool isPlainFileName(const QString& name)

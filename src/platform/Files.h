@@ -26,6 +26,8 @@ QString child(const QString& folder, const QString& name);
 // (".hourvane-<kind>-" and a random tag): hidden, and never one that the
 // project list would take for a project (no " - ").
 QString hiddenName(const QString& folder, const QString& kind);
+// True when name is one that hiddenName gives for that kind.
+bool isHiddenName(const QString& name, const QString& kind);
 
 // True when name is safe as one file name inside a folder: not empty,
 // no "/", not "." or "..", no NUL.
