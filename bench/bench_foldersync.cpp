@@ -1,6 +1,7 @@
 // Speed of the synchronisation of two project folders: a first run that
 // copies a whole data folder into an empty one, and a run over two folders
-// that already agree (what a user meets most), which only compares.
+// that already agree (what a user meets most), which only compares them
+// with the record of the run before.
 
 #include "preferences/FolderSync.h"
 
@@ -24,9 +25,14 @@ void fillDataFolder(const QString& data, int count)
     }
 }
 
+// The records of the runs go into the temporary folder, not into the
+// user's own Application Support.
+void keepRecordsIn(const QTemporaryDir& dir) { qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/share")); }
+
 void BM_SyncIntoEmptyFolder(benchmark::State& state)
 {
     QTemporaryDir dir;
+    keepRecordsIn(dir);
     const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
     fillDataFolder(one, int(state.range(0)));
     int n = 0;
@@ -47,6 +53,7 @@ BENCHMARK(BM_SyncIntoEmptyFolder)->Arg(2000)->Unit(benchmark::kMillisecond);
 void BM_SyncFoldersThatAgree(benchmark::State& state)
 {
     QTemporaryDir dir;
+    keepRecordsIn(dir);
     const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
     const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
     fillDataFolder(one, int(state.range(0)));

@@ -27,19 +27,19 @@ ReadOptions readOptions()
 {
     ReadOptions o;
     o.today = QDate(2026, 12, 13);
-    o.defaultRate = QStringLiteral("50.00");
     o.currencyChar = QStringLiteral("$");
     return o;
 }
 
 WriteOptions writeOptions() { return {false, 0, QStringLiteral("$")}; }
 
-// The grand total as the project window shows the project: a project that
-// travels has its travel amount computed from its distance, rate and tax,
-// whatever amount its file stated (the merge writes it so).
+// The grand total as the project window shows the project: a project with
+// a travel distance has its travel amount computed from its distance, rate
+// and tax, whatever amount its file stated (the merge writes it so); an
+// amount stated without a distance stands as it is.
 double grandTotal(ProjectData d)
 {
-    if (platform::amountValue(d.travelDistance) != 0 || platform::amountValue(d.travelAmount) != 0)
+    if (platform::amountValue(d.travelDistance) != 0)
         d.travelAmount = totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate);
     return platform::amountValue(unbilledTotals(d, writeOptions()).grandTotal);
 }

@@ -161,7 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         o.today = kToday;
         o.roundOn = roundOn;
         o.roundStep = 15;
-        o.defaultRate = QStringLiteral("50.00");
         o.currencyChar = QStringLiteral("$");
         ReadInfo info;
         const ProjectData d = readProjectFile(path, o, &info);

@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -114,6 +115,48 @@ inline QList<QStringList> readStrictlyWithPython(const QString& python, const QS
                                                  QString* error)
 {
     return readWithPythonScript(python, QStringLiteral("read_delimited_file.py"), {path, QString(delimiter)}, error);
+}
+
+// The records of a tab-delimited file as LibreOffice reads it (UTF-8, the
+// double quote as the text delimiter, every column taken as text), saved
+// headless as a comma file and read back; error says why there are none.
+// Its profile lives beside the file, so that no setting of the user's
+// plays a part.
+inline QList<QStringList> readTabWithLibreOffice(const QString& soffice, const QString& path, QString* error)
+{
+    const QFileInfo file(path);
+    const QString out = file.absoluteDir().filePath(QStringLiteral("libreoffice"));
+    QDir().mkpath(out);
+    QStringList textColumns;
+    for (int column = 1; column <= 32; ++column)
+        textColumns << QStringLiteral("%1/2").arg(column);
+    const QString importOptions = QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1,") + textColumns.join(u'/')
+                                  + QStringLiteral(",1033,true,false");
+    QProcess p;
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                      QStringLiteral("-env:UserInstallation=file://") + out + QStringLiteral("/profile"),
+                      QStringLiteral("--infilter=") + importOptions, QStringLiteral("--convert-to"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
+                      QStringLiteral("--outdir"), out, file.absoluteFilePath()});
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        return {};
+    }
+    QFile converted(QDir(out).filePath(file.completeBaseName() + QStringLiteral(".csv")));
+    if (!converted.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("LibreOffice wrote no file: ") + QString::fromUtf8(p.readAllStandardOutput());
+        return {};
+    }
+    return readDelimited(QString::fromUtf8(converted.readAll()), QLatin1Char(','));
+}
+
+// Records without the empty cells at their ends.
+inline QList<QStringList> withoutTrailingEmptyCells(QList<QStringList> records)
+{
+    for (QStringList& record : records)
+        while (!record.isEmpty() && record.last().isEmpty())
+            record.removeLast();
+    return records;
 }
 
 } // namespace testsupport

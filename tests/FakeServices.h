@@ -31,7 +31,12 @@ public:
     QStringList messages;            // every message() text, in order
     QStringList messageDetails;      // and its detail text
     QStringList questions;           // every ask() text, in order
-    QQueue<int> answers;             // ask() answers; empty: the default button
+    QStringList questionDetails;     // and its detail text
+    // ask() answers: a button's index, kReturn (the default button) or
+    // kClose (the box closed: its cancel button); empty: the default button.
+    QQueue<int> answers;
+    static constexpr int kReturn = -1;
+    static constexpr int kClose = -2;
     QQueue<QString> textAnswers;     // askText(); empty: cancelled
     QQueue<QString> fileAnswers;     // openFile/saveFile/selectFolder; empty: cancelled
     QStringList saveSuggestions;     // the name each save dialog suggested, in order
@@ -72,11 +77,13 @@ public:
         messages << text;
         messageDetails << detail;
     }
-    int ask(QWidget*, const QString& text, const QString&, const QStringList&, int defaultIndex,
-            int) override
+    int ask(QWidget*, const QString& text, const QString& detail, const QStringList&, int defaultIndex,
+            int cancelIndex) override
     {
         questions << text;
-        return answers.isEmpty() ? defaultIndex : answers.dequeue();
+        questionDetails << detail;
+        const int answer = answers.isEmpty() ? kReturn : answers.dequeue();
+        return answer == kReturn ? defaultIndex : answer == kClose ? cancelIndex : answer;
     }
     QString askText(QWidget*, const QString&, const QString& label, const QString&,
                     bool* ok) override

@@ -29,6 +29,10 @@ QStringList tree(const QString& folder);
 // its project), then runs the pending deletions.
 void deleteProjectWindows();
 
+// Deletes every project window (as deleteProjectWindows does), then closes
+// and deletes every other window: the windows of a run are gone.
+void closeAllWindows();
+
 // The files of the damaged-file notices that are open, in no set order.
 QStringList openDamagedFileNotices();
 
@@ -56,17 +60,23 @@ private:
 
 // Stops a road of the application at one of its steps, as a crash would
 // stop it there: a step that platform::replaceStep names ("ready", "aside",
-// "swapped", "placed", "trashed"), or "after trash" (right after an item
-// went to the Trash). The road throws Stopped at that step; a step it does
-// not take never stops it. The seams are cleared when this goes.
+// "swapped", "placed", "trashed"), "after trash" (right after an item
+// went to the Trash), or "write N" (stopWrite: half-way through the N-th
+// piece of a file written through platform::writeSome, which is left on
+// the disk cut short). The road throws Stopped at that step; a step it
+// does not take never stops it. The seams are cleared when this goes.
 struct Stopped {};
 inline const QStringList kStopSteps{"ready", "aside", "swapped", "placed", "trashed", "after trash"};
+inline QString stopWrite(int n) { return QStringLiteral("write %1").arg(n); }
 class StopAt {
 public:
     explicit StopAt(const QString& step);
     ~StopAt();
     StopAt(const StopAt&) = delete;
     StopAt& operator=(const StopAt&) = delete;
+
+private:
+    bool cutsWrites_ = false;
 };
 
 } // namespace testsupport

@@ -542,6 +542,68 @@ TEST_F(ProjectEndToEnd, RowsRecomputedWhenTheWindowComesForwardAreNoChangeOfTheU
     EXPECT_FALSE(d.projectChanged);
 }
 
+// What was billed stays as the client was charged. Sessions billed before
+// the rounding was turned on, before a row's rate was edited and at a cent
+// their own computation would not give open with their minutes and amounts
+// as stored; the window coming to the front and its saves leave their
+// lines byte for byte. Only the unbilled session meets the settings of the
+// day.
+TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
+{
+    const auto row = [](const char* start, const char* end, const char* minutes, const char* rate,
+                        const char* amount, bool billed) {
+        projectfile::Row r;
+        r.cells = QStringList{"2026-12-01", start, end, "0", "", rate, amount, "Work", minutes,
+                              billed ? "billed" : "notbilled", "", "", ""};
+        r.checked = billed;
+        return r;
+    };
+    projectfile::ProjectData d;
+    d.rate = "60.00";
+    d.status = "In Progress";
+    d.statusDate = "2026-12-13";
+    d.taxRate = "0.0";
+    d.sessions = {row("9:00 AM", "11:19 AM", "139", "50.00", "115.83", true),
+                  row("1:00 PM", "2:00 PM", "60", "60.00", "45.00", true),
+                  row("3:00 PM", "7:02 PM", "242", "40.65", "163.96", true),
+                  row("9:00 PM", "9:07 PM", "7", "", "7.00", false)};
+    bool written = false;
+    const QString path = projectfile::saveProjectFile(data, title, d, &written);
+    ASSERT_TRUE(written);
+    const QStringList stored = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
+    const QStringList billedLines = stored.mid(projectfile::kHeaderLineCount, 3);
+    ASSERT_TRUE(billedLines.last().contains("#@#163.96#@#")) << billedLines.last().toStdString();
+
+    // Rounding to a quarter of an hour, turned on after the billing.
+    Globals::gRoundOn = true;
+    Globals::gRoundAmount = 15;
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    w->Event_Activate(); // every row brought up to date as the window comes forward
+    ASSERT_TRUE(w->saveTheData());
+    const struct {
+        const char *time, *minutes, *amount;
+    } shownRows[] = {{"2:19", "139", "115.83"}, {"1:00", "60", "45.00"}, {"4:02", "242", "163.96"},
+                     {"0:15", "15", "15.00"}};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(w->listbox1->CellCheck(r, 0), r < 3) << r;
+        EXPECT_EQ(w->listbox1->Cell(r, col::Time), shownRows[r].time) << r;
+        EXPECT_EQ(w->listbox1->Cell(r, col::Minutes), shownRows[r].minutes) << r;
+        EXPECT_EQ(w->listbox1->Cell(r, col::Amount), shownRows[r].amount) << r;
+    }
+    EXPECT_EQ(w->StaticText19->text(), "0:15");
+    EXPECT_EQ(w->StaticText10->text(), "15.00");
+    closeWindow(w);
+
+    const QStringList after = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
+    EXPECT_EQ(after.mid(projectfile::kHeaderLineCount, 3), billedLines);
+    const projectfile::ProjectData read = projectfile::readProjectFile(path, {}, nullptr);
+    ASSERT_EQ(read.sessions.size(), 4);
+    EXPECT_EQ(read.sessions[3].cells.value(col::Minutes), "15");
+    EXPECT_EQ(read.sessions[3].cells.value(col::Amount), "15.00");
+    EXPECT_EQ(read.storedTotals.timeCharges, "15.00");
+}
+
 TEST_F(ProjectEndToEnd, AnOutsideCopyAsksBeforeReplacingTheDataFoldersProject)
 {
     const QString inData = projectWithSessions(data, 3);

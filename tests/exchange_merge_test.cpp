@@ -421,6 +421,42 @@ TEST_F(Merge, TheMergedGrandTotalIsTheSumOfTheProjects)
     EXPECT_EQ(readProject(pathOf("Sum - T3")).travelRate, "0.60");
 }
 
+// The merged travel keeps what its sources state: a distance with every
+// decimal they give it (1.004 and 1.004 miles are 2.008, priced 1.10 as the
+// sources' 0.55 and 0.55, not 2.01 at 1.11), and an amount stated without a
+// distance, which nothing can work out again, as it stands.
+TEST_F(Merge, TheMergedTravelKeepsTheSourcesDigitsAndStatedAmounts)
+{
+    const struct {
+        const char* name;
+        ProjectData target, source;
+        const char *distance, *amount;
+    } cases[] = {
+        {"three decimals", withTravel(project(), "1.004", "0.55", "0.55"),
+         withTravel(project(), "1.004", "0.55", "0.55"), "2.008", "1.10"},
+        {"decimals of one side", withTravel(project(), "12", "0.50", "6.00"),
+         withTravel(project(), "0.125", "0.50", "0.06"), "12.125", "6.06"},
+        {"a sum's float noise", withTravel(project(), "0.1", "1.00", "0.10"),
+         withTravel(project(), "0.2", "1.00", "0.20"), "0.3", "0.30"},
+        {"two stated amounts", withTravel(project(), "", "0.50", "10.00"), withTravel(project(), "0", "", "25.00"),
+         "", "35.00"},
+        {"a stated amount and no travel", withTravel(project(), "", "", "10.00"), project(), "", "10.00"},
+        {"no travel and a stated amount", project(), withTravel(project(), "", "", "25.00"), "", "25.00"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [target, source] = writePair("Miles", n++, c.target, c.source);
+        const projectMerge::Outcome out = projectMerge::runMerge(plan({target, source}, 0), data, options());
+        ASSERT_TRUE(out.merged) << out.problem.toStdString();
+        const ProjectData merged = readProject(pathOf(target));
+        EXPECT_EQ(merged.travelDistance, c.distance);
+        EXPECT_EQ(merged.travelAmount, c.amount);
+        EXPECT_EQ(platform::amountValue(projectfile::unbilledTotals(merged).grandTotal),
+                  platform::amountValue(QString::fromUtf8(c.amount)));
+    }
+}
+
 TEST_F(Merge, FiguresThatCannotLiveInTheTargetRefuseTheMergeAndNothingMoves)
 {
     ProjectData unbilled = project();
@@ -441,6 +477,10 @@ TEST_F(Merge, FiguresThatCannotLiveInTheTargetRefuseTheMergeAndNothingMoves)
         {"another travel rate", withTravel(project(), "5", "0.50", "2.50"),
          withTravel(project(), "10", "0.60", "6.00"), "travel rate"},
         {"another currency", euro, pound, "currency"},
+        {"a stated travel amount against a distance", withTravel(project(), "10", "0.50", "5.00"),
+         withTravel(project(), "", "", "25.00"), "without a distance"},
+        {"a distance against a stated travel amount", withTravel(project(), "", "", "25.00"),
+         withTravel(project(), "10", "0.50", "5.00"), "without a distance"},
     };
     int n = 0;
     for (const auto& c : cases) {

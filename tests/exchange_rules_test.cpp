@@ -175,36 +175,54 @@ TEST(DelimitedExport, NoCellEverSplitsItsLine)
     EXPECT_EQ(exportRules::delimitedCell(QStringLiteral("plain text"), QLatin1Char(',')), "plain text");
     EXPECT_EQ(exportRules::delimitedCell(QStringLiteral("a \"b\""), QLatin1Char(',')), "\"a \"\"b\"\"\"");
 
-    // Tab: tabs and line breaks become blanks, one line per record.
+    // Tab: tabs and line breaks become blanks, one line per record; a cell
+    // holding a quote is quoted.
     DelimitedOptions o = allOn();
     o.delimiter = QLatin1Char('\t');
     const QStringList lines = exportRules::delimitedLines(p, o);
     EXPECT_EQ(lines.size(), 19);
     EXPECT_EQ(lines[4].split(QLatin1Char('\t')).size(), 7);
-    EXPECT_EQ(lines[4].split(QLatin1Char('\t')).last(), "Lunch, \"big\" meeting with notes and a tab");
+    EXPECT_EQ(lines[4].split(QLatin1Char('\t')).last(), "\"Lunch, \"\"big\"\" meeting with notes and a tab\"");
     EXPECT_EQ(lines[0], "Client: Smith, Jones");
 }
 
-// A Tab file that begins a cell with a double quote is read by tab readers
-// as a quoted cell running on to the next quote: such a cell is quoted, so
-// that Python's csv (excel-tab), as spreadsheets and pandas do, reads every
-// record cell for cell; the application's own import reads it back too.
+// Tab readers take a cell that begins with a double quote for a quoted one
+// running on to the next quote, and LibreOffice does so after blanks too:
+// every Tab cell that holds a quote is quoted, so that Python's csv
+// (excel-tab), spreadsheets and pandas read every record cell for cell,
+// and LibreOffice where it is installed; the application's own import reads
+// it back too.
 TEST(DelimitedExport, TabFilesReadBackCellForCellInPythonsCsv)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
         GTEST_SKIP() << "python3 is missing";
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString folder = testsupport::makeTempFolder(QStringLiteral("tabexport"));
-    const auto pythonRecords = [&](const QStringList& lines) {
+    // The file's records as Python's csv reads them, and as LibreOffice
+    // reads them where it is installed (trailing empty cells aside, which it
+    // pads rows with); every cell that holds a quote stands quoted.
+    const auto readBack = [&](const QStringList& lines) {
         const QString path = folder + QStringLiteral("/export.txt");
         testsupport::writeFile(path, exchange::fileText(lines).toUtf8());
+        for (const QString& line : lines)
+            for (const QString& cell : line.split(u'\t'))
+                if (cell.contains(u'"'))
+                    EXPECT_TRUE(cell.size() >= 2 && cell.startsWith(u'"') && cell.endsWith(u'"'))
+                        << cell.toStdString();
         QString error;
         const QList<QStringList> records = testsupport::readTabWithPython(python, path, &error);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        if (!soffice.isEmpty()) {
+            const QList<QStringList> office = testsupport::readTabWithLibreOffice(soffice, path, &error);
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(testsupport::withoutTrailingEmptyCells(office), testsupport::withoutTrailingEmptyCells(records));
+        }
         return records;
     };
     const QStringList descriptions{"\"starts with quote", "plain", "a \"quoted\" word", "\"", "\"\"",
                                    "\"Big\" Client\twith a tab", "ends with quote\"", "\"two\r\nlines\"",
+                                   " \"x", "\t\"after a tab", "\n\"after a line break", "  \"two blanks\" first",
                                    "last"};
 
     // The project data export.
@@ -229,7 +247,7 @@ TEST(DelimitedExport, TabFilesReadBackCellForCellInPythonsCsv)
              << QStringList{"Flat Rate", "Amount"} << QStringList{"TOTAL:", "200.00"} << QStringList()
              << QStringList{"Payments", "Amount"} << QStringList{"\"", "100.00"} << QStringList{"TOTAL:", "100.00"};
     const QStringList lines = exportRules::delimitedLines(p, o);
-    const QList<QStringList> records = pythonRecords(lines);
+    const QList<QStringList> records = readBack(lines);
     ASSERT_EQ(records.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(records[i], expected[i]) << "record " << i;
@@ -251,8 +269,11 @@ TEST(DelimitedExport, TabFilesReadBackCellForCellInPythonsCsv)
          "", "100.00"},
         {"2026-12-11", "\"8\"", "Acme", "\"Web\tsite\"", "\"", "0.00", "0.00", "0.00", "0.00", "", "", "0.00"},
         {"2026-12-12", "9", "Globex", "Audit", "60.00", "0.00", "0.00", "0.00", "0.00", "", "", "0.00"},
+        {"2026-12-13", " \"10", "Initech", "\t\"TPS\" reports", "0.00", "0.00", "0.00", "0.00", "0.00", "", "",
+         "0.00"},
+        {"2026-12-14", "11", "Hooli", "Last", "0.00", "0.00", "0.00", "0.00", "0.00", "", "", "0.00"},
     };
-    const QList<QStringList> summary = pythonRecords(summaryExport::summaryLines(rows, QLatin1Char('\t')));
+    const QList<QStringList> summary = readBack(summaryExport::summaryLines(rows, QLatin1Char('\t')));
     ASSERT_EQ(summary.size(), rows.size());
     for (int i = 0; i < rows.size(); ++i) {
         QStringList cells;

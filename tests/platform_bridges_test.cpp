@@ -305,4 +305,21 @@ TEST(TrashItemBridge, MovesFilesAndFoldersAndReportsFailure)
     EXPECT_FALSE(trashItem({QString()}).ok);
 }
 
+TEST(MessageDetail, ALongListIsWholeInTheDetailsAndItsStartUnderTheText)
+{
+    const QString shortDetail = QStringLiteral("one\ntwo");
+    EXPECT_EQ(platform::detailShown(shortDetail).informative, shortDetail);
+    EXPECT_TRUE(platform::detailShown(shortDetail).detailed.isEmpty());
+
+    QStringList names;
+    for (int i = 1; i <= 30; ++i)
+        names << QStringLiteral("Client - Project %1").arg(i);
+    const platform::DetailShown shown = platform::detailShown(names.join(u'\n'));
+    EXPECT_EQ(shown.detailed, names.join(u'\n'));
+    const QStringList lines = shown.informative.split(u'\n');
+    ASSERT_EQ(lines.size(), 17);
+    EXPECT_EQ(lines.first(), names.first());
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("14 more"))) << qPrintable(lines.last());
+}
+
 } // namespace

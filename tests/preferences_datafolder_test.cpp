@@ -40,8 +40,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <functional>
+#include <ostream>
+
+// Displaced items shown as such when an expectation fails.
+namespace folderSync {
+static void PrintTo(const Displaced& d, std::ostream* os) { *os << d.path.toStdString() << " of Folder " << d.folder; }
+} // namespace folderSync
 
 namespace {
 
@@ -77,6 +86,19 @@ bool holdsLeftovers(const QString& folder)
 QStringList trashNames()
 {
     return QDir(testsupport::homeFolder() + "/FakeTrash").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+// A list of texts, one a line, as an expectation that fails shows it.
+std::string lines(const QStringList& texts) { return texts.join(u'\n').toStdString(); }
+
+// The content of every file in the Trash, at any depth.
+QStringList trashContents()
+{
+    QStringList contents;
+    for (const QString& item : tree(testsupport::homeFolder() + "/FakeTrash"))
+        if (const qsizetype eq = item.indexOf(u'='); eq >= 0)
+            contents << item.mid(eq + 1);
+    return contents;
 }
 
 void closeAndDelete(QWidget* w)
@@ -182,13 +204,15 @@ TEST_F(FolderSyncTest, AFileAgainstAFolderOfItsNameGoesToTheNewer)
 
     const folderSync::Report report = folderSync::synchronize(one, two);
     EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
-    EXPECT_EQ(report.trashed, 1);
+    EXPECT_EQ(report.trashed, 2);
     for (const QString& folder : {one, two}) {
         EXPECT_EQ(testsupport::readFile(folder + "/Notes/a"), "a") << qPrintable(folder);
         EXPECT_EQ(testsupport::readFile(folder + "/Lists"), "new file") << qPrintable(folder);
     }
-    EXPECT_EQ(trashNames(), QStringList{"Lists"});
+    // The losing file is kept in the Trash too.
+    EXPECT_EQ(trashNames(), (QStringList{"Lists", "Notes"}));
     EXPECT_EQ(testsupport::readFile(testsupport::homeFolder() + "/FakeTrash/Lists/b"), "b");
+    EXPECT_EQ(testsupport::readFile(testsupport::homeFolder() + "/FakeTrash/Notes"), "old file");
 }
 
 TEST_F(FolderSyncTest, LinksAreCopiedAsLinksAndNeverFollowed)
@@ -268,6 +292,425 @@ TEST_F(FolderSyncTest, AnItemThatCannotBeCopiedIsReportedAndTheRestGoesOn)
     ASSERT_EQ(report.failed.size(), 1);
     EXPECT_TRUE(report.failed.first().startsWith(one + "/pipe")) << qPrintable(report.failed.first());
     EXPECT_EQ(testsupport::readFile(two + "/Acme - Site"), "site");
+}
+
+TEST_F(FolderSyncTest, WithoutARecordTheOlderOfTwoVersionsGoesToTheTrashAndIsNamed)
+{
+    // Never synchronised with each other: each differing file is settled by
+    // its time, and the version it displaces is kept in the Trash.
+    put(one + "/Acme - Site", "acme new", kNew);
+    put(two + "/Acme - Site", "acme old", kOld);
+    put(one + "/Bob - Roof", "bob old", kOld);
+    put(two + "/Bob - Roof", "bob new", kNew);
+    put(one + "/Cat - Shed", "cat one", kOld); // equal times: Folder 2's
+    put(two + "/Cat - Shed", "cat two", kOld);
+    put(one + "/Dan - Deck", "same", kOld); // the same bytes: nothing displaced
+    put(two + "/Dan - Deck", "same", kNew);
+    put(one + "/Notes", "a file", kOld); // a file against a newer folder
+    put(two + "/Notes/Acme", "notes");
+    folderAt(two + "/Notes", kNew);
+
+    const folderSync::Report report = folderSync::synchronize(one, two);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    for (const QString& folder : {one, two})
+        EXPECT_EQ(lines(tree(folder)), lines({"Acme - Site=acme new", "Bob - Roof=bob new", "Cat - Shed=cat two",
+                                             "Dan - Deck=same", "Notes/", "Notes/Acme=notes"}))
+            << qPrintable(folder);
+    QStringList trash = trashContents();
+    trash.sort();
+    EXPECT_EQ(lines(trash), lines({"a file", "acme old", "bob old", "cat one"}));
+    EXPECT_EQ(report.differed, (QList<folderSync::Displaced>{
+                                   {"Acme - Site", 2}, {"Bob - Roof", 1}, {"Cat - Shed", 1}, {"Notes", 1}}));
+}
+
+// ---- two computers and a shared folder -----------------------------------------------------------
+
+QDateTime at(int minutes) { return kOld.addSecs(60 * qint64(minutes)); }
+
+QString clientLine(const char* name, const char* phone = "")
+{
+    return QString::fromUtf8(name) + u'\t' + QString::fromUtf8(phone) + QStringLiteral("\t\t\t\t\t");
+}
+
+QByteArray clientFile(const QStringList& lines) { return (lines.join(u'\n') + u'\n').toUtf8(); }
+
+// The non-empty lines of a file, sorted.
+QStringList sortedLines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(testsupport::readFile(path)).split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+// Two computers, M and L, each synchronising its data folder with one
+// shared folder, as a user of two computers does: M, then L, then M.
+class TwoComputersTest : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+    // New folders (and an empty Trash), for one more case of a table.
+    void fresh()
+    {
+        QDir(testsupport::homeFolder() + "/FakeTrash").removeRecursively();
+        root = testsupport::makeTempFolder(QStringLiteral("computers"));
+        m = root + "/M/Hourvane Projects";
+        l = root + "/L/Hourvane Projects";
+        shared = root + "/shared/Hourvane Projects";
+        for (const QString& f : {m, l, shared})
+            QDir().mkpath(f);
+    }
+    folderSync::Report syncM(const folderSync::Step& step = {}) { return folderSync::synchronize(m, shared, step); }
+    folderSync::Report syncL(const folderSync::Step& step = {}) { return folderSync::synchronize(l, shared, step); }
+    // Every folder holds the files of M's, after a first M, L.
+    void shareWhatMHolds()
+    {
+        EXPECT_TRUE(syncM().failed.isEmpty());
+        EXPECT_TRUE(syncL().failed.isEmpty());
+        ASSERT_EQ(tree(l), tree(m));
+    }
+    QString root, m, l, shared;
+};
+
+TEST_F(TwoComputersTest, AProjectEditedOnBothKeepsTheLaterEditAndTheOtherInTheTrashNamed)
+{
+    const struct {
+        const char* what;
+        int mMinute, lMinute;
+        const char* kept;
+        const char* displaced;
+        int displacedFolder; // of L's run: 1 is L's folder, 2 the shared one (M's edit)
+    } cases[] = {
+        {"L's edit later", 10, 20, "status On Hold", "status Paid", 2},
+        {"M's edit later", 20, 10, "status Paid", "status On Hold", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        put(m + "/Acme - Site", "status Open", at(0));
+        put(m + "/Bob - Roof", "roof", at(0));
+        shareWhatMHolds();
+        put(m + "/Acme - Site", "status Paid", at(c.mMinute));
+        put(l + "/Acme - Site", "status On Hold", at(c.lMinute));
+
+        EXPECT_TRUE(syncM().bothChanged.isEmpty());
+        const folderSync::Report onL = syncL();
+        const folderSync::Report lastM = syncM();
+        EXPECT_TRUE(onL.failed.isEmpty()) << qPrintable(onL.failed.join('\n'));
+        for (const QString& f : {m, l, shared})
+            EXPECT_EQ(lines(tree(f)), lines({QStringLiteral("Acme - Site=") + c.kept, "Bob - Roof=roof"}))
+                << qPrintable(f);
+        EXPECT_TRUE(trashContents().contains(QString::fromUtf8(c.displaced)));
+        EXPECT_EQ(onL.bothChanged, (QList<folderSync::Displaced>{{"Acme - Site", c.displacedFolder}}));
+        // The window names it.
+        const folderSync::Told told = folderSync::toldOf(onL);
+        EXPECT_EQ(told.text, folderSync::kDoneText);
+        EXPECT_TRUE(told.detail.contains(QStringLiteral("Acme - Site (the version of Folder %1)").arg(c.displacedFolder)))
+            << qPrintable(told.detail);
+        EXPECT_TRUE(lastM.bothChanged.isEmpty());
+    }
+}
+
+TEST_F(TwoComputersTest, ClientsAddedOnBothComputersAreKeptOnBoth)
+{
+    const QString ann = clientLine("Ann");
+    const struct {
+        const char* what;
+        QStringList onM, onL; // after each computer's edit (L's is the later)
+        QStringList expected;
+        QList<folderSync::Displaced> named; // the other list in the Trash
+        QStringList merged;
+    } cases[] = {
+        {"a client added on each", {ann, clientLine("Birch")}, {ann, clientLine("Cobalt")},
+         {ann, clientLine("Birch"), clientLine("Cobalt")}, {}, {PrefsModule::kClientFileName}},
+        {"one client changed on each: the later details",
+         {clientLine("Ann", "555 0100")},
+         {clientLine("Ann", "555 0199")},
+         {clientLine("Ann", "555 0199")},
+         {{PrefsModule::kClientFileName, 2}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const QString clients = "/" + PrefsModule::kClientFileName;
+        put(m + clients, clientFile({ann}), at(0));
+        shareWhatMHolds();
+        put(m + clients, clientFile(c.onM), at(10));
+        put(l + clients, clientFile(c.onL), at(20));
+
+        syncM();
+        const folderSync::Report onL = syncL();
+        syncM();
+        EXPECT_TRUE(onL.failed.isEmpty()) << qPrintable(onL.failed.join('\n'));
+        QStringList expected = c.expected;
+        expected.sort();
+        for (const QString& f : {m, l, shared})
+            EXPECT_EQ(lines(sortedLines(f + clients)), lines(expected)) << qPrintable(f);
+        EXPECT_EQ(onL.bothChanged, c.named);
+        EXPECT_EQ(lines(onL.mergedLists), lines(c.merged));
+        // Every client line anyone wrote is in place or in the Trash.
+        const QString everything = trashContents().join(u'\n') + u'\n' + QString::fromUtf8(testsupport::readFile(m + clients));
+        for (const QString& line : c.onM + c.onL)
+            EXPECT_TRUE(everything.contains(line)) << qPrintable(line);
+    }
+}
+
+TEST_F(TwoComputersTest, AnEditMadeAfterReceivingAFileFromAClockAheadIsCarried)
+{
+    put(m + "/Acme - Site", "first", at(0));
+    shareWhatMHolds();
+    // L's clock runs five minutes ahead: its edit at 10 real minutes says 15.
+    put(l + "/Acme - Site", "L's edit", at(15));
+    syncL();
+    syncM();
+    ASSERT_EQ(testsupport::readFile(m + "/Acme - Site"), "L's edit");
+    // M edits at 12 real minutes, earlier than L's file says.
+    put(m + "/Acme - Site", "M's later edit", at(12));
+    const folderSync::Report report = syncM();
+    syncL();
+    for (const QString& f : {m, l, shared})
+        EXPECT_EQ(lines(tree(f)), "Acme - Site=M's later edit") << qPrintable(f);
+    EXPECT_TRUE(report.bothChanged.isEmpty());
+    EXPECT_TRUE(report.differed.isEmpty());
+}
+
+TEST_F(TwoComputersTest, RenamesAndRemovalsOnOneComputerCarryToEveryFolder)
+{
+    const QString outside = root + "/outside";
+    put(outside + "/plan.pdf", "plan");
+    put(m + "/Acme - Site", "site", at(0));
+    put(m + "/File Lists/Acme - Site", "site links", at(0));
+    put(m + "/Bob - Roof", "roof", at(0));
+    put(m + "/Dan - Deck", "deck", at(0));
+    put(m + "/Project Notes/Eve - Gate Notes", "gate notes", at(0));
+    put(m + "/Cat - Shed", "upper", at(0)); // case twins: two projects
+    put(m + "/cat - shed", "lower", at(0));
+    QFile::link(outside + "/plan.pdf", m + "/plan");
+    shareWhatMHolds();
+
+    // On M: a project renamed (with its side file), one removed, a folder
+    // removed, one of the twins removed, a link removed. On L: a project
+    // that M removes is changed.
+    ASSERT_TRUE(QFile::rename(m + "/Acme - Site", m + "/Acme - Website"));
+    ASSERT_TRUE(QFile::rename(m + "/File Lists/Acme - Site", m + "/File Lists/Acme - Website"));
+    ASSERT_TRUE(QFile::remove(m + "/Bob - Roof"));
+    ASSERT_TRUE(QFile::remove(m + "/Dan - Deck"));
+    ASSERT_TRUE(QDir(m + "/Project Notes").removeRecursively());
+    ASSERT_TRUE(QFile::remove(m + "/cat - shed"));
+    ASSERT_TRUE(QFile::remove(m + "/plan"));
+    put(l + "/Dan - Deck", "deck changed on L", at(30));
+
+    const folderSync::Report firstM = syncM();
+    const folderSync::Report onL = syncL();
+    syncM();
+    for (const QString& f : {m, l, shared})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Cat - Shed=upper", "Dan - Deck=deck changed on L",
+                                        "File Lists/", "File Lists/Acme - Website=site links"}))
+            << qPrintable(f);
+    EXPECT_EQ(lines(tree(outside)), "plan.pdf=plan");
+    // What went away is in the Trash (from the shared folder and from L's).
+    const QStringList trash = trashContents();
+    for (const char* content : {"site", "site links", "roof", "gate notes", "lower"})
+        EXPECT_EQ(trash.count(QString::fromUtf8(content)), 2) << content;
+    EXPECT_EQ(trash.count("deck"), 1); // from the shared folder; L's was changed there
+    const QList<folderSync::Displaced> removedOnL{{"Acme - Site", 1}, {"Bob - Roof", 1}, {"File Lists/Acme - Site", 1},
+                                                  {"Project Notes", 1}, {"cat - shed", 1}, {"plan", 1}};
+    EXPECT_EQ(onL.removed, removedOnL);
+    EXPECT_EQ(lines(onL.keptChanged), "Dan - Deck");
+    EXPECT_EQ(firstM.removed.size(), 7); // the same, and Dan's, from the shared folder
+    EXPECT_TRUE(folderSync::toldOf(onL).detail.contains("Bob - Roof (from Folder 1)"));
+}
+
+TEST_F(TwoComputersTest, ARecordThatCannotBeBelievedRemovesNothing)
+{
+    // Each case would, with the record believed, send files to the Trash.
+    const struct {
+        const char* what;
+        std::function<void(const QString& record)> change;
+        QStringList inShared; // after M's next run
+    } cases[] = {
+        {"the shared folder made anew, empty",
+         [&](const QString&) {
+             QDir(shared).removeRecursively();
+             QDir().mkpath(shared);
+         },
+         {"Acme - Site=site", "Bob - Roof=roof"}},
+        {"a project gone from the shared folder, the record cut short",
+         [&](const QString& record) {
+             QFile::remove(shared + "/Bob - Roof");
+             QStringList lines = platform::readLines(record);
+             lines.removeLast();
+             platform::writeLines(record, lines);
+         },
+         {"Acme - Site=site", "Bob - Roof=roof"}},
+        {"a project gone from the shared folder, the record of other folders",
+         [&](const QString& record) {
+             QFile::remove(shared + "/Bob - Roof");
+             QStringList lines = platform::readLines(record);
+             lines[1] = "folder\t%2Felsewhere";
+             platform::writeLines(record, lines);
+         },
+         {"Acme - Site=site", "Bob - Roof=roof"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        put(m + "/Acme - Site", "site", at(0));
+        put(m + "/Bob - Roof", "roof", at(0));
+        syncM();
+        const QString record = folderSync::recordPath(m, shared);
+        ASSERT_TRUE(QFileInfo(record).isFile());
+        c.change(record);
+        const folderSync::Report report = syncM();
+        EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+        EXPECT_EQ(lines(tree(shared)), lines(c.inShared));
+        EXPECT_EQ(lines(tree(m)), lines(c.inShared));
+        EXPECT_TRUE(trashNames().isEmpty());
+    }
+    // The record lies outside both folders and is never taken for a project.
+    const QString record = folderSync::recordPath(m, shared);
+    EXPECT_EQ(record, folderSync::recordPath(shared, m));
+    EXPECT_FALSE(QFileInfo(record).fileName().startsWith('.'));
+    EXPECT_FALSE(QFileInfo(record).fileName().contains(" - "));
+    EXPECT_FALSE(fileManagerModule::isSameOrInside(record, m));
+    EXPECT_FALSE(fileManagerModule::isSameOrInside(record, shared));
+}
+
+// A run of M, L, M over an edit on both sides, clients added on both, a
+// rename on M, a project added on L, and a file and a folder that became
+// the other kind on one side. One of the runs is stopped at a
+// step (as a crash would stop it, or by a full disk); then the runs go on
+// complete. Nothing may be lost: the end is as without the stop, and every
+// version that left its place is in the Trash.
+TEST_F(TwoComputersTest, ARunStoppedAtAnyStepAndThenCompletedLosesNothing)
+{
+    const QString clients = "/" + PrefsModule::kClientFileName;
+    const auto prepare = [&] {
+        fresh();
+        put(m + "/Acme - Site", "status Open", at(0));
+        put(m + "/Bob - Roof", "roof", at(0));
+        put(m + "/File Lists/Bob - Roof", "roof links", at(0));
+        put(m + clients, clientFile({clientLine("Ann")}), at(0));
+        put(m + "/Notes", "notes file", at(0));
+        put(m + "/Old Lists/x", "old list x", at(0));
+        shareWhatMHolds();
+        put(m + "/Acme - Site", "status Paid", at(10));
+        put(l + "/Acme - Site", "status On Hold", at(20));
+        put(m + clients, clientFile({clientLine("Ann"), clientLine("Birch")}), at(11));
+        put(l + clients, clientFile({clientLine("Ann"), clientLine("Cobalt")}), at(21));
+        QFile::rename(m + "/Bob - Roof", m + "/Bob - New Roof");
+        QFile::rename(m + "/File Lists/Bob - Roof", m + "/File Lists/Bob - New Roof");
+        put(l + "/Cat - Shed", "shed", at(22));
+        QFile::remove(l + "/Notes");
+        put(l + "/Notes/a", "notes a", at(23));
+        QDir(m + "/Old Lists").removeRecursively();
+        put(m + "/Old Lists", "list file", at(12));
+    };
+    const QStringList expected{"Acme - Site=status On Hold",
+                               "Bob - New Roof=roof",
+                               "Cat - Shed=shed",
+                               "File Lists/",
+                               "File Lists/Bob - New Roof=roof links",
+                               "Notes/",
+                               "Notes/a=notes a",
+                               "Old Lists=list file"};
+    QStringList expectedClients{clientLine("Ann"), clientLine("Birch"), clientLine("Cobalt")};
+    expectedClients.sort();
+    const auto run = [&](int which, const folderSync::Step& step) {
+        return which == 1 ? syncL(step) : syncM(step);
+    };
+    const auto checkEnd = [&] {
+        for (const QString& f : {m, l, shared}) {
+            QStringList held = tree(f);
+            held.removeIf([](const QString& item) { return item.startsWith(PrefsModule::kClientFileName); });
+            EXPECT_EQ(lines(held), lines(expected)) << qPrintable(f);
+            EXPECT_EQ(lines(sortedLines(f + clients)), lines(expectedClients)) << qPrintable(f);
+        }
+        EXPECT_FALSE(holdsLeftovers(root));
+        // M's edit left the shared folder and M's; the first version left
+        // the shared folder (L's own edit replaced it there).
+        const QStringList trash = trashContents();
+        EXPECT_EQ(trash.count("status Paid"), 2);
+        EXPECT_EQ(trash.count("status Open"), 1);
+        EXPECT_EQ(trash.count("notes file"), 2);
+        EXPECT_EQ(trash.count("old list x"), 2);
+    };
+
+    const auto writeAll = [](int fd, const char* data, qint64 size) { return qint64(::write(fd, data, size_t(size))); };
+    // The items each run visits and the pieces it writes, counted on runs
+    // without a stop.
+    prepare();
+    qint64 steps[3] = {0, 0, 0};
+    int writes[3] = {0, 0, 0};
+    for (int which = 0; which < 3; ++which) {
+        platform::writeSome = [&, which](int fd, const char* data, qint64 size) {
+            ++writes[which];
+            return writeAll(fd, data, size);
+        };
+        run(which, [&](int, qint64, qint64) { return ++steps[which] > 0; });
+    }
+    platform::writeSome = writeAll;
+    checkEnd();
+
+    for (int which = 0; which < 3; ++which) {
+        struct Stop {
+            QString what;
+            std::function<folderSync::Report()> stopped;
+        };
+        std::vector<Stop> stops;
+        for (qint64 k = 1; k <= steps[which]; ++k)
+            stops.push_back({QStringLiteral("after item %1").arg(k), [&, which, k] {
+                                 qint64 n = 0;
+                                 return run(which, [&](int, qint64, qint64) {
+                                     if (++n == k)
+                                         throw testsupport::Stopped{};
+                                     return true;
+                                 });
+                             }});
+        for (const QString& step : testsupport::kStopSteps)
+            stops.push_back({QStringLiteral("at ") + step, [&, which, step] {
+                                 const testsupport::StopAt stop(step);
+                                 return run(which, {});
+                             }});
+        for (int k = 1; k <= writes[which]; ++k)
+            stops.push_back({QStringLiteral("disk full from write %1").arg(k), [&, which, k] {
+                                 int written = 0;
+                                 platform::writeSome = [&written, k, writeAll](int fd, const char* data, qint64 size) {
+                                     if (++written >= k) {
+                                         errno = ENOSPC;
+                                         return qint64(-1);
+                                     }
+                                     return writeAll(fd, data, size);
+                                 };
+                                 const folderSync::Report report = run(which, {});
+                                 platform::writeSome = writeAll;
+                                 return report;
+                             }});
+        stops.push_back({QStringLiteral("the Trash refusing"), [&, which] {
+                             fakeServices().trashFails = true;
+                             const folderSync::Report report = run(which, {});
+                             fakeServices().trashFails = false;
+                             return report;
+                         }});
+        for (const Stop& stop : stops) {
+            SCOPED_TRACE(QStringLiteral("run %1 stopped %2").arg(which).arg(stop.what).toStdString());
+            prepare();
+            for (int before = 0; before < which; ++before)
+                run(before, {});
+            try {
+                stop.stopped();
+            } catch (const testsupport::Stopped&) {
+            }
+            for (int after = which; after < 3; ++after) {
+                const folderSync::Report report = run(after, {});
+                EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+                // What a stop between placing a copy and trashing the old
+                // version left aside is in the Trash now, and named.
+                if (after == which && stop.what == QLatin1String("at placed"))
+                    EXPECT_EQ(report.leftovers.size(), 1);
+            }
+            checkEnd();
+        }
+    }
 }
 
 // ---- the synchronisation window ------------------------------------------------------------------
@@ -363,6 +806,28 @@ TEST_F(SyncWindowTest, AnOpenLinksWindowKeepsTheSynchronizedList)
         EXPECT_EQ(testsupport::readFile(folder + "/File Lists/Acme - Site"), theirs) << qPrintable(folder);
         EXPECT_EQ(timeOf(folder + "/File Lists/Acme - Site"), kNew.toMSecsSinceEpoch()) << qPrintable(folder);
     }
+}
+
+TEST_F(SyncWindowTest, TheClosingMessageNamesEveryVersionPutInTheTrash)
+{
+    put(one + "/Acme - Site", "status Open", kOld);
+    put(one + "/Bob - Roof", "roof", kOld);
+    ASSERT_TRUE(folderSync::synchronize(one, two).failed.isEmpty());
+    // Since then: the project changed on both sides, the other removed from
+    // Folder 2.
+    put(one + "/Acme - Site", "status Paid", kNew);
+    put(two + "/Acme - Site", "status On Hold", kOld.addSecs(60));
+    ASSERT_TRUE(QFile::remove(two + "/Bob - Roof"));
+    Globals::gPFolder2Path = two;
+
+    syncWindow::showWindow()->PushButton3->click();
+    ASSERT_EQ(fakeServices().messages, QStringList{folderSync::kDoneText});
+    const QString detail = fakeServices().messageDetails.value(0);
+    EXPECT_TRUE(detail.contains("Acme - Site (the version of Folder 2)")) << qPrintable(detail);
+    EXPECT_TRUE(detail.contains("Bob - Roof (from Folder 1)")) << qPrintable(detail);
+    QStringList trash = trashContents();
+    trash.sort();
+    EXPECT_EQ(lines(trash), lines({"roof", "status On Hold"}));
 }
 
 TEST_F(SyncWindowTest, ARefusedRunTouchesNothingAndKeepsTheWindow)
@@ -732,8 +1197,9 @@ TEST_F(BackupPageTest, ARestoredFileWinsTheNextSynchronisationAgainstAnOlderBadE
         EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
         EXPECT_EQ(testsupport::readFile(other + "/Acme - Site"), "site");
     }
-    // The synchronisation's own copies keep their times.
-    EXPECT_EQ(timeOf(other + "/Bob - Roof"), timeOf(data + "/Bob - Roof"));
+    // The synchronisation's own copies keep their times (a file of the same
+    // bytes on both sides is left as it is).
+    EXPECT_EQ(timeOf(other + "/Acme - Site"), timeOf(data + "/Acme - Site"));
 }
 
 TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)

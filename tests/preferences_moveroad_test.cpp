@@ -12,6 +12,7 @@
 #include "platform/Windows.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/PrefsWindow2.h"
+#include "settings/Backup.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -22,12 +23,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
+using testsupport::closeAllWindows;
 using testsupport::tree;
 
 const QString kProjects = QStringLiteral("Hourvane Projects");
@@ -123,16 +126,6 @@ private:
     QString folder_;
 };
 
-void closeAllWindows()
-{
-    testsupport::deleteProjectWindows();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        w->close();
-        w->deleteLater();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void newRun()
 {
     testsupport::resetGlobals();
@@ -151,6 +144,18 @@ QStringList setAsideFolders()
         for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             if (name.contains(QStringLiteral("(replaced")))
                 found << name;
+    return found;
+}
+
+// Every item in the making left in the folders a move touches (the Trash
+// aside).
+QStringList leftInTheMaking()
+{
+    QStringList found;
+    for (const QString& folder : touchedFolders().mid(0, 3))
+        for (const QString& item : tree(folder))
+            if (item.contains(QStringLiteral(".hourvane-")))
+                found << folder + u'/' + item.section(u'=', 0, 0);
     return found;
 }
 
@@ -179,6 +184,7 @@ protected:
         dataFolderCare::renameFolder = rename_;
         closeAllWindows();
         clearTouchedFolders();
+        QDir(backupFolder()).removeRecursively();
     }
 
     QString local() const { return PrefsModule::defaultDataFolder(); }
@@ -201,7 +207,7 @@ protected:
         QDir().mkpath(dropbox(r));
         fill(from(r), kOurs);
         if (r.replace)
-            fill(to(r), kTheirs);
+            fill(to(r), theirs_);
         PrefsModule::gDataFolder = from(r);
         PrefsModule::getClients();
         QDir().mkpath(local());
@@ -211,13 +217,14 @@ protected:
     }
 
     // Runs the move and takes the picture at the step-th step it is told
-    // of, or at its end when it has fewer; the steps it was told of.
-    QStringList move(const Road& r, int step, Picture& picture)
+    // of (or at the first step of that name), or at its end when it has
+    // fewer; the steps it was told of.
+    QStringList move(const Road& r, int step, Picture& picture, const QString& named = QString())
     {
         QStringList steps;
         dataFolderCare::moveStepDone = [&](const QString& name) {
             steps << name;
-            if (steps.size() == step)
+            if ((named.isEmpty() && steps.size() == step) || (name == named && !picture.taken()))
                 picture.take();
         };
         if (r.copy)
@@ -251,6 +258,56 @@ protected:
         closeAllWindows();
     }
 
+    // Starts the application on the disk as it is, answering its questions
+    // in turn (FakeServices::kReturn, kClose or a button), and quits it.
+    // The backup's notices are told among the messages.
+    void startAndQuit(const QList<int>& answers)
+    {
+        closeAllWindows();
+        newRun();
+        for (int answer : answers)
+            fakeServices().answers << answer;
+        Globals::backupNotice = [](const QString& text) { fakeServices().messages << text; };
+        auto app = std::make_unique<App>();
+        app->Event_Open();
+        app->Event_Close();
+        closeAllWindows();
+    }
+
+    // The folder the preferences file names.
+    static QString recordedFolder()
+    {
+        const QString inUse = PrefsModule::gDataFolder;
+        PrefsModule::gDataFolder.clear();
+        PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
+        const QString recorded = PrefsModule::gDataFolder;
+        PrefsModule::gDataFolder = inUse;
+        return recorded;
+    }
+
+    // A backup folder away from the folders a move touches, holding the
+    // last backup of the items, with a backup due at the next start; the
+    // preferences record it.
+    QString backupFolder() const { return testsupport::homeFolder() + QStringLiteral("/Backups/Hourvane4 Backup"); }
+    QString lastBackup() const { return backupFolder() + u'/' + kProjects; }
+    void lastBackupHolds(const Items& items)
+    {
+        QDir(backupFolder()).removeRecursively();
+        fill(lastBackup(), items);
+        PrefsModule::gBackupFolder = backupFolder();
+        PrefsModule::gBackUpBySchedule = true;
+        PrefsModule::gBackUpInterval = QStringLiteral("1");
+        PrefsModule::gLastBackUp = 0;
+        ASSERT_TRUE(PrefsModule::savePrefsOnQuit());
+    }
+    // Nothing of the last backup went to the Trash.
+    static bool trashHoldsNoBackup()
+    {
+        return !QFileInfo::exists(trashFolder() + u'/' + kProjects) &&
+               !QFileInfo::exists(trashFolder() + u'/' + kProjects + QStringLiteral(" 2"));
+    }
+
+    Items theirs_ = kTheirs;
     std::function<bool(const QString&, const QString&)> rename_ = dataFolderCare::renameFolder;
 };
 
@@ -297,6 +354,16 @@ TEST_F(MoveRoad, StoppedAtAnyStepTheNextStartFindsEveryProjectAndPutsBackWhatWas
                     EXPECT_TRUE(holdsAll(to(r), kTheirs)) << qPrintable(tree(to(r)).join('\n'));
             }
             EXPECT_TRUE(setAsideFolders().isEmpty()) << qPrintable(setAsideFolders().join(", "));
+            // No copy in the making is left, in Dropbox (which would upload
+            // it to every computer) or anywhere else. (A Dropbox folder the
+            // user chose elsewhere is no longer known once the preferences
+            // name Application Support's folder: an old folder part-way
+            // through its removal there stays.)
+            QStringList left = leftInTheMaking();
+            if (r.elsewhere && !r.intoDropbox)
+                left = left.filter(QRegularExpression(QStringLiteral("^(?!%1/)")
+                                                          .arg(QRegularExpression::escape(dropbox(r)))));
+            EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join('\n'));
             // The preferences file names the folder in use.
             PrefsModule::gDataFolder.clear();
             PrefsModule::applyPrefsLines(platform::readLines(PrefsModule::prefsFilePath()));
@@ -340,6 +407,148 @@ TEST_F(MoveRoad, AMoveWhoseNewPlaceCannotBeWrittenIsUndone)
         EXPECT_TRUE(setAsideFolders().isEmpty());
         EXPECT_TRUE(fakeServices().trashed.isEmpty());
         QDir(PrefsModule::prefsFilePath()).removeRecursively();
+    }
+}
+
+// ---- the questions at start, with a backup due ---------------------------------------------------
+
+// Projects older than those of the data folder in Dropbox, left in
+// Application Support (by "Use Existing Folder", or a copy move stopped
+// once the copy stood in Dropbox).
+const Items kOlder = {
+    {"Acme - Site", "older: site"},
+    {"Bolt - Barn", "older: barn"},
+    {"Hourvane Client Data", "Ann\t\t\t\t\t\t\n"},
+    {"dataFormatFile", "4.5 Format\n"},
+};
+const QDateTime kOlderTime(QDate(2026, 1, 5), QTime(10, 0));
+
+TEST_F(MoveRoad, AnAbsentOrEmptyDropboxFolderIsKeptUnlessTheUserTakesTheOtherAndTheLastBackupStays)
+{
+    const Road r{"", true, false, false};
+    const QString inDropbox = to(r);
+    enum Dropbox { Absent, NoDataFolder, Empty };
+    struct Case {
+        const char* what;
+        Dropbox dropbox;
+        QList<int> answers;
+        bool takesOlder; // the user chose "Use That Folder"
+    };
+    const Case cases[] = {
+        {"no Dropbox folder, Return", Absent, {FakeServices::kReturn}, false},
+        {"no Dropbox folder, the box closed", Absent, {FakeServices::kClose}, false},
+        {"no data folder in Dropbox, Return", NoDataFolder, {FakeServices::kReturn}, false},
+        {"the data folder in Dropbox still empty, Return", Empty, {FakeServices::kReturn}, false},
+        {"the data folder in Dropbox still empty, the box closed", Empty, {FakeServices::kClose}, false},
+        {"no Dropbox folder, Use That Folder", Absent, {0}, true},
+        {"the data folder in Dropbox still empty, Use That Folder", Empty, {0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeAllWindows();
+        clearTouchedFolders();
+        newRun();
+        PrefsModule::applyMissingFileDefaults();
+        fill(local(), kOlder);
+        for (const auto& [path, bytes] : kOlder)
+            platform::setModified(local() + u'/' + path, kOlderTime.toMSecsSinceEpoch());
+        if (c.dropbox != Absent)
+            QDir().mkpath(dropbox(r));
+        if (c.dropbox == Empty)
+            QDir().mkpath(inDropbox);
+        PrefsModule::gDataFolder = inDropbox;
+        lastBackupHolds(kOurs);
+
+        startAndQuit(c.answers);
+        ASSERT_FALSE(fakeServices().questions.isEmpty());
+        EXPECT_EQ(fakeServices().questions.first().toStdString(),
+                  QString::fromUtf8(c.dropbox == Empty ? "The data folder \"%1\" holds no projects."
+                                                       : "The data folder \"%1\" was not found.")
+                      .arg(inDropbox)
+                      .toStdString());
+        // The folder offered shows how old its newest project is.
+        EXPECT_TRUE(fakeServices().questionDetails.first().contains(
+            QStringLiteral("2 project(s), the newest changed on 2026-01-05 (342 days ago)")))
+            << qPrintable(fakeServices().questionDetails.first());
+        // The last backup is kept as it was.
+        EXPECT_TRUE(holdsAll(lastBackup(), kOurs)) << qPrintable(tree(lastBackup()).join('\n'));
+        EXPECT_TRUE(trashHoldsNoBackup());
+        EXPECT_FALSE(fakeServices().messages.contains(Globals::kBackupCompleteText));
+        if (c.takesOlder) {
+            EXPECT_EQ(recordedFolder().toStdString(), local().toStdString());
+            EXPECT_TRUE(fakeServices().messages.contains(Globals::kBackupChosenAtStartKeptText))
+                << qPrintable(fakeServices().messages.join('\n'));
+            continue;
+        }
+        EXPECT_EQ(recordedFolder().toStdString(), inDropbox.toStdString());
+        EXPECT_TRUE(holdsAll(local(), kOlder));
+
+        // Dropbox comes back with the projects: the next start takes them
+        // and asks nothing.
+        fill(inDropbox, kOurs);
+        startAndQuit({});
+        EXPECT_TRUE(fakeServices().questions.isEmpty()) << qPrintable(fakeServices().questions.join('\n'));
+        EXPECT_EQ(PrefsModule::gDataFolder.toStdString(), inDropbox.toStdString());
+        EXPECT_EQ(recordedFolder().toStdString(), inDropbox.toStdString());
+    }
+}
+
+TEST_F(MoveRoad, AReplaceItStoppedBeforeItsCopyStoodNeverMakesTheReplacedFolderTheDataFolder)
+{
+    // The other computer's folder holds more than half as many projects,
+    // so that the backup would take it for a whole data folder.
+    theirs_ = {
+        {"Zed - Barn", "theirs: barn"},
+        {"Zed - Shed", "theirs: shed"},
+        {"Hourvane Client Data", "Zed\t\t\t\t\t\t\n"},
+        {"dataFormatFile", "4.5 Format\n"},
+    };
+    const Road r{"into Dropbox by copy, replacing", true, true, true};
+    struct Case {
+        const char* what;
+        QList<int> answers; // the first box (use the folder found), then "Put It Back"
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"the first box closed, Return on Put It Back", {FakeServices::kClose, FakeServices::kReturn}, true},
+        {"Return on both", {FakeServices::kReturn, FakeServices::kReturn}, true},
+        {"Use That Folder, then Put It Back", {0, 0}, true},
+        {"both boxes closed", {FakeServices::kClose, FakeServices::kClose}, false},
+    };
+    for (const QString step : {"recorded", "copying", "copied"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(qPrintable(step + QStringLiteral(": ") + QLatin1String(c.what)));
+            prepare(r);
+            lastBackupHolds(kOurs);
+            const QStringList backedUp = tree(lastBackup());
+            Picture picture;
+            const QStringList steps = move(r, 0, picture, step);
+            ASSERT_TRUE(steps.contains(step));
+            closeAllWindows();
+            picture.putBack();
+            startAndQuit(c.answers);
+
+            // This computer works in its own projects, the other computer's
+            // folder is whole, and the last backup is as it was.
+            EXPECT_TRUE(holdsAll(PrefsModule::gDataFolder, kOurs))
+                << qPrintable(PrefsModule::gDataFolder) << "\nasked: "
+                << qPrintable(fakeServices().questions.join(" | "));
+            EXPECT_EQ(tree(lastBackup()), backedUp);
+            EXPECT_TRUE(trashHoldsNoBackup());
+            // The start's backup says why it made none.
+            EXPECT_TRUE(fakeServices().messages.contains(c.putBack ? Globals::kBackupChosenAtStartKeptText
+                                                                   : Globals::kBackupDataFolderMissingText))
+                << qPrintable(fakeServices().messages.join('\n'));
+            if (c.putBack) {
+                EXPECT_TRUE(holdsAll(to(r), theirs_)) << qPrintable(tree(to(r)).join('\n'));
+                EXPECT_EQ(recordedFolder().toStdString(), local().toStdString());
+            } else {
+                EXPECT_TRUE(holdsAll(to(r) + QStringLiteral(" (replaced)"), theirs_));
+                EXPECT_EQ(recordedFolder().toStdString(), to(r).toStdString());
+            }
+            EXPECT_TRUE(leftInTheMaking().isEmpty()) << qPrintable(leftInTheMaking().join('\n'));
+            QDir(to(r) + QStringLiteral(" (replaced)")).removeRecursively();
+        }
     }
 }
 

@@ -1171,6 +1171,36 @@ TEST_F(PrefsWindowTest, BackupNoticeShowsFailuresAlwaysAndSuccessUnlessTurnedOff
     EXPECT_TRUE(fakeServices().messages.isEmpty());
 }
 
+TEST_F(PrefsWindowTest, BackupNoticeShowsEveryMessageWhole)
+{
+    // The short success, and the longest reasons a backup gives for not
+    // replacing the last copy, one after the other in the one window.
+    const QString texts[] = {
+        Globals::kBackupCompleteText,
+        Globals::kBackupFolderMissingText,
+        Globals::kBackupDataFolderMissingText,
+        Globals::kBackupFewerProjectsKeptText.arg(0).arg(1200),
+        Globals::kBackupChosenAtStartKeptText,
+        Globals::kBackupCopyFailedText.arg(3) + QStringLiteral("\n\n") + testsupport::homeFolder() +
+            QStringLiteral("/Hourvane Projects/Acme - Site: The disk is full."),
+        Globals::kBackupCompleteText,
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(qPrintable(text));
+        backupBox* box = backupBox::showNotice(text);
+        QApplication::processEvents();
+        const QLabel* label = box->StaticText1;
+        EXPECT_LE(label->heightForWidth(label->width()), label->height());
+        // The check box and OK stay below the message, inside the window.
+        EXPECT_GE(box->CheckBox1->y(), label->geometry().bottom());
+        EXPECT_EQ(box->PushButton1->y(), box->CheckBox1->y());
+        EXPECT_LE(box->PushButton1->geometry().bottom(), box->centralWidget()->height());
+        // A short message keeps the window at its size.
+        if (text == Globals::kBackupCompleteText)
+            EXPECT_EQ(box->centralWidget()->size(), QSize(501, 131));
+    }
+}
+
 TEST_F(PrefsWindowTest, Screenshot)
 {
     const QByteArray folder = qgetenv("HV_FORM_SHOTS");

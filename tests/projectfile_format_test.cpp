@@ -243,39 +243,54 @@ TEST(ProjectFileReader, TimeRuleDropsSeconds)
     for (const auto& c : cases)
         EXPECT_EQ(dropSeconds(c.stored), c.read) << c.stored.toStdString();
     // In a session line, start and end both follow it.
-    const Row r = parseSessionLine("2026-01-01#@#9:05:33 AM#@#1:10:59 PM#@#5", testOptions());
+    const Row r = parseSessionLine("2026-01-01#@#9:05:33 AM#@#1:10:59 PM#@#5", QString());
     EXPECT_EQ(r.cells[sessionCol::Start], "9:05 AM");
     EXPECT_EQ(r.cells[sessionCol::End], "1:10 PM");
 }
 
-TEST(ProjectFileReader, RoundingAndDefaultRate)
+TEST(ProjectFileReader, MinutesAsStoredAndTheProjectsRateForARowWithoutOne)
 {
-    const struct {
-        bool roundOn;
-        qint64 step;
-        QString minutes, read;
-    } cases[] = {
-        {true, 15, "7", "15"}, {false, 15, "7", "7"}, {true, 15, "", "0"},
-        {false, 15, "", ""},   {true, 15, "45", "45"}, {true, 5, "7.9", "10"},
-        {true, 0, "7", "7"},   {true, 5, "1:30", "5"},
-    };
-    for (const auto& c : cases) {
-        ReadOptions o = testOptions();
-        o.roundOn = c.roundOn;
-        o.roundStep = c.step;
-        const Row r = parseSessionLine("2026-01-01#@#9:00 AM#@#9:07 AM#@#" + c.minutes, o);
-        EXPECT_EQ(r.cells[sessionCol::Time], c.read) << c.minutes.toStdString();
-        EXPECT_EQ(r.cells[sessionCol::Minutes], c.read) << c.minutes.toStdString();
+    // The reader keeps a session's minutes as stored, whatever the
+    // rounding: opening rounds only what is unbilled.
+    for (const char* minutes : {"7", "", "45", "7.9", "1:30"}) {
+        const Row r = parseSessionLine(QStringLiteral("2026-01-01#@#9:00 AM#@#9:07 AM#@#") + minutes, "45.00");
+        EXPECT_EQ(r.cells[sessionCol::Time], minutes) << minutes;
+        EXPECT_EQ(r.cells[sessionCol::Minutes], minutes) << minutes;
     }
-    ReadOptions o = testOptions();
-    o.defaultRate = "45.00";
-    // Ten fields: no category; empty rate: the default rate.
-    const Row r = parseSessionLine("2026-01-01#@#a#@#b#@#5#@#d#@#n#@#0#@#Billed#@##@#9.99", o);
-    EXPECT_EQ(r.cells[sessionCol::Rate], "45.00");
-    EXPECT_EQ(r.cells[sessionCol::Category], "");
-    EXPECT_EQ(r.cells[sessionCol::Billed], "Billed");
-    EXPECT_TRUE(r.checked);
-    EXPECT_EQ(r.cells[sessionCol::Amount], "9.99");
+    // Ten fields: no category. An empty rate (or blanks) is the project's,
+    // as the window charged it; a rate of its own stays.
+    const struct {
+        const char *rate, *read;
+    } rates[] = {{"", "45.00"}, {"  ", "45.00"}, {"60.00", "60.00"}};
+    for (const auto& c : rates) {
+        const Row r = parseSessionLine(
+            QStringLiteral("2026-01-01#@#a#@#b#@#5#@#d#@#n#@#0#@#Billed#@#%1#@#9.99").arg(c.rate), "45.00");
+        EXPECT_EQ(r.cells[sessionCol::Rate], c.read) << c.rate;
+        EXPECT_EQ(r.cells[sessionCol::Category], "");
+        EXPECT_EQ(r.cells[sessionCol::Billed], "Billed");
+        EXPECT_TRUE(r.checked);
+        EXPECT_EQ(r.cells[sessionCol::Amount], "9.99");
+    }
+}
+
+// A session without a rate of its own is stored with its project's rate,
+// so that any reader charges it as the window did; a file an earlier save
+// wrote without one reads at the project's rate, not at a default.
+TEST(ProjectFileReader, ASessionWithoutARateKeepsItsProjectsRate)
+{
+    ProjectData d = emptyProject();
+    d.rate = "80.00";
+    d.sessions << sessionRow("2026-01-01", "9:00 AM", "10:00 AM", "60", "", "", "0", false, "", "80.00", "");
+    QStringList lines = writeProjectLines(d);
+    EXPECT_EQ(platform::nthField(lines[3], "#@#", 9), "80.00");
+    EXPECT_EQ(readProjectLines(lines, testOptions()).sessions.value(0).cells.value(sessionCol::Rate), "80.00");
+    lines[3].replace("#@#80.00#@#80.00#@#", "#@##@#80.00#@#");
+    const ProjectData read = readProjectLines(lines, testOptions());
+    EXPECT_EQ(read.sessions.value(0).cells.value(sessionCol::Rate), "80.00");
+    EXPECT_EQ(unbilledTotals(read).grandTotal, "80.00");
+    // A project without a rate charges nothing either way.
+    d.rate.clear();
+    EXPECT_EQ(platform::nthField(writeProjectLines(d)[3], "#@#", 9), "");
 }
 
 TEST(ProjectFileReader, SplitsTheTitle)
@@ -596,9 +611,9 @@ TEST(ProjectFileWriter, BilledWordsAndRowsWithoutADate)
     const QStringList lines = writeProjectLines(d);
     EXPECT_EQ(lines.size(), 48);
     EXPECT_EQ(lines[1], "1:30"); // the total counts the undated row ...
-    EXPECT_EQ(lines[3], "2026-01-01#@##@##@##@##@##@##@#notbilled#@##@##@#");
+    EXPECT_EQ(lines[3], "2026-01-01#@##@##@##@##@##@##@#notbilled#@#50.00#@##@#");
     // ... and the row is kept, so that the next open still shows it.
-    EXPECT_EQ(lines[4], "#@##@##@#90#@#no date yet#@##@##@#notbilled#@##@##@#");
+    EXPECT_EQ(lines[4], "#@##@##@#90#@#no date yet#@##@##@#notbilled#@#50.00#@##@#");
     EXPECT_EQ(lines[5], "expenseData#@##@##@##@##@#notbilled");
     EXPECT_EQ(lines[6], "fixedRateData#@##@##@##@#billed#@#");
 
@@ -751,9 +766,9 @@ TEST(ProjectFileValues, SessionNotesKeepTheListsLineBreakMark)
 {
     Row r = sessionRow("2026-01-01", "", "", "", "", "one\rtwo\nthree*#^four", "", false, "", "",
                        "");
-    const QString l = formatSessionLine(r);
+    const QString l = formatSessionLine(r, QString());
     EXPECT_EQ(platform::nthField(l, "#@#", 6), "one*#^two*#^three*#^four");
-    EXPECT_EQ(parseSessionLine(l, testOptions()).cells[sessionCol::Notes],
+    EXPECT_EQ(parseSessionLine(l, QString()).cells[sessionCol::Notes],
               "one*#^two*#^three*#^four");
 }
 

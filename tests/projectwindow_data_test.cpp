@@ -348,30 +348,34 @@ TEST_F(ProjectWindowData, AFileEndingEarlyOpensWithDefaultsAndIsWrittenWhole)
 TEST_F(ProjectWindowData, SessionMinutesBeyondTheRangeOpenAsZero)
 {
     // Minutes far beyond any session once overflowed the whole-number
-    // conversion of the totals and took the application down.
+    // conversion of the totals and took the application down. They read as
+    // 0; a row with Start and End is timed from them as it opens.
     const QString path = pathOf("Acme - Huge");
     testsupport::writeFile(path, "50.00\n0:00\n0.00\n"
                                  "2026-01-05#@#9:00 AM#@#10:30 AM#@#1e300#@#A#@##@#0#@#notbilled#@#60.00\n"
                                  "2026-01-06#@#9:00 AM#@#10:30 AM#@#-1e300#@#B#@##@#0#@#notbilled#@#60.00\n"
                                  "2026-01-07#@#9:00 AM#@#10:30 AM#@#99999999999999999999#@#C#@##@#0#@#notbilled#@#60.00\n"
                                  "2026-01-08#@#9:00 AM#@#10:30 AM#@#90#@#D#@##@#1e300#@#notbilled#@#60.00\n"
+                                 "2026-01-09#@##@##@#1e300#@#E#@##@#0#@#notbilled#@#60.00\n"
                                  "#@#\nOn Hold\n");
     logWindow* w = app->displayProject(path);
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(w->listbox1->ListCount(), 4);
-    for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(w->listbox1->Cell(r, 4), "0:00") << r;
-        EXPECT_EQ(w->listbox1->Cell(r, 6), "0.00") << r;
+    ASSERT_EQ(w->listbox1->ListCount(), 5);
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_EQ(w->listbox1->Cell(r, 4), "1:30") << r;
+        EXPECT_EQ(w->listbox1->Cell(r, 6), "90.00") << r;
     }
     EXPECT_EQ(w->listbox1->Cell(3, 3), "0");
-    EXPECT_EQ(w->listbox1->Cell(3, 4), "1:30");
+    EXPECT_EQ(w->listbox1->Cell(4, 4), "0:00");
+    EXPECT_EQ(w->listbox1->Cell(4, 6), "0.00");
 
     // The opening save wrote the clear values.
     const QStringList lines = fileLines(path);
-    EXPECT_EQ(lines.value(1), "1:30");
-    EXPECT_EQ(lines.value(2), "90.00");
-    EXPECT_EQ(platform::nthField(lines.value(3), "#@#", 4), "0");
+    EXPECT_EQ(lines.value(1), "6:00");
+    EXPECT_EQ(lines.value(2), "360.00");
+    EXPECT_EQ(platform::nthField(lines.value(3), "#@#", 4), "90");
     EXPECT_EQ(platform::nthField(lines.value(6), "#@#", 7), "0");
+    EXPECT_EQ(platform::nthField(lines.value(7), "#@#", 4), "0");
 }
 
 // ---- when a save writes --------------------------------------------------------------
@@ -553,7 +557,7 @@ TEST_F(ProjectWindowData, SideFilesGoOnlyOnceASaveHoldsTheirContent)
 
 // ---- exchange format -------------------------------------------------------------------------
 
-TEST_F(ProjectWindowData, ExportAndMergeCarryRowsNotesAndInvoiceNumber)
+TEST_F(ProjectWindowData, TheExportAndTheMergeFileHoldTheSameRows)
 {
     logWindow* source = filledWindow("Acme - Source");
     const QString exportPath = testsupport::makeTempFolder("export") + "/Hourvane Data Export";
@@ -566,76 +570,21 @@ TEST_F(ProjectWindowData, ExportAndMergeCarryRowsNotesAndInvoiceNumber)
     EXPECT_TRUE(source->doMergeExport(0));
     EXPECT_EQ(projectfile::mergeFiles(), QStringList{projectfile::mergeFilePath(0)});
 
-    logWindow* target = newWindow("Acme - Target");
-    target->notesFld->setPlainText("Existing");
-    target->invNumFld->setText("1");
-    addRow(target->listbox1, {"2026-01-01", "8:00 AM", "9:00 AM", "0", "1:00", "60.00", "60.00", "Own", "60",
-                              "billed", "", "", ""},
-           true);
-    target->importMergeFiles(projectfile::mergeFilePath(0));
-    EXPECT_TRUE(fakeServices().messages.isEmpty());
-
-    ASSERT_EQ(target->listbox1->ListCount(), 3);
-    EXPECT_TRUE(target->listbox1->CellCheck(0, 0));
-    for (int r = 1; r <= 2; ++r) {
-        EXPECT_FALSE(target->listbox1->CellCheck(r, 0)) << r;
-        for (int c : {0, 1, 2, 3, 5, 7, 10})
-            EXPECT_EQ(target->listbox1->Cell(r, c), source->listbox1->Cell(r - 1, c)) << r << "," << c;
-    }
-    EXPECT_EQ(target->listbox1->Cell(1, 8), "90"); // minutes from start, end and pause
-    EXPECT_EQ(target->listbox1->Cell(1, 4), "1:30");
-    EXPECT_EQ(target->listbox1->Cell(2, 8), "40");
-    ASSERT_EQ(target->exBox->ListCount(), 2);
-    EXPECT_EQ(target->exBox->Cell(0, 2), "-12.00");
-    EXPECT_FALSE(target->exBox->CellCheck(1, 0));
-    ASSERT_EQ(target->frbox->ListCount(), 2);
-    EXPECT_EQ(target->frbox->Cell(1, 2), "500.00");
-    ASSERT_EQ(target->paymentBox->ListCount(), 2);
-    EXPECT_FALSE(target->paymentBox->CellCheck(1, 0));
-    EXPECT_EQ(target->notesFld->toPlainText(), "Existing\n\nNotes line\nwith ### hashes\n\nand a gap");
-    EXPECT_EQ(target->myInvNumber, "00042");
-    EXPECT_EQ(target->invNumFld->text(), "00042");
-
-    // The user's export holds the same as the merge file.
+    // The user's export holds the same as the merge file: the window's rows,
+    // notes and invoice number.
     EXPECT_EQ(platform::readLines(exportPath), platform::readLines(projectfile::mergeFilePath(0)));
-}
-
-TEST_F(ProjectWindowData, AMergeFileEndingEarlyKeepsItsRowsAndTellsTheUser)
-{
-    const QString file = testsupport::makeTempFolder("merge") + "/HVExport0";
-    testsupport::writeFile(file, "2026-01-01#@#9:00 AM#@#10:00 AM#@#0#@##@#60.00#@##@#Work#@#\nexpenseData\n"
-                                 "2026-01-02#@#Taxi#@#5.00#@#0#@#0.00#@#5.00#@#\n");
-    logWindow* w = newWindow("Acme - Target");
-    w->notesFld->setPlainText("Keep");
-    w->invNumFld->setText("7");
-    w->importMergeFiles(file);
-    EXPECT_EQ(w->listbox1->ListCount(), 1);
-    EXPECT_EQ(w->exBox->ListCount(), 1);
-    EXPECT_EQ(fakeServices().messages.size(), 1);
-    EXPECT_EQ(w->notesFld->toPlainText(), "Keep");
-    EXPECT_EQ(w->invNumFld->text(), "7");
-
-    fakeServices().messages.clear();
-    w->importMergeFiles(file + "-missing");
-    EXPECT_EQ(w->listbox1->ListCount(), 1);
-    EXPECT_TRUE(fakeServices().messages.isEmpty());
-}
-
-TEST_F(ProjectWindowData, AMergeFileOfItemsAloneMovesTheTotalsAndKeepsTheInvoiceNumber)
-{
-    // No session, an expense, no invoice number.
-    const QString file = testsupport::makeTempFolder("merge") + "/HVExport0";
-    testsupport::writeFile(file, "expenseData\n2026-01-02#@#Taxi#@#5.00#@#0#@#0.00#@#5.00#@#\nflatrateData\n"
-                                 "paymentsData\nprojectNotes\n\n\n");
-    logWindow* w = newWindow("Acme - Target");
-    w->invNumFld->setText("7");
-    w->myInvNumber = "7";
-    w->importMergeFiles(file);
-    ASSERT_EQ(w->exBox->ListCount(), 1);
-    EXPECT_TRUE(w->totalExFld->text().endsWith("5.00")) << w->totalExFld->text().toStdString();
-    EXPECT_TRUE(w->grandTotalFld->text().endsWith("5.00")) << w->grandTotalFld->text().toStdString();
-    EXPECT_EQ(w->invNumFld->text(), "7");
-    EXPECT_EQ(w->myInvNumber, "7");
+    projectfile::ExchangeReadInfo info;
+    const projectfile::ExchangeData x = projectfile::readExchangeFile(exportPath, &info);
+    EXPECT_TRUE(info.complete);
+    ASSERT_EQ(x.sessions.size(), source->listbox1->ListCount());
+    for (int r = 0; r < source->listbox1->ListCount(); ++r)
+        for (int c : {0, 1, 2, 3, 5, 7, 10})
+            EXPECT_EQ(x.sessions[r].cells.value(c), source->listbox1->Cell(r, c)) << r << "," << c;
+    EXPECT_EQ(x.expenses.size(), source->exBox->ListCount());
+    EXPECT_EQ(x.flatRates.size(), source->frbox->ListCount());
+    EXPECT_EQ(x.payments.size(), source->paymentBox->ListCount());
+    EXPECT_EQ(x.notes, source->notesFld->toPlainText());
+    EXPECT_EQ(x.invoiceNumber, source->invNumFld->text());
 }
 
 // ---- recent projects, dates ---------------------------------------------------------------------

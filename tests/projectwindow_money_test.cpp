@@ -7,15 +7,18 @@
 #include "FakeServices.h"
 #include "PrintedPdf.h"
 
+#include "exchange/ProjectImport.h"
 #include "invoice/InvoiceModule.h"
 #include "settings/PrefsFile.h"
 #include "sidewindows/RegularItemsWindow.h"
 #include "sidewindows/SideFiles.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 
 using namespace exchangetest;
 namespace itemCol = sessionMath::itemCol;
+namespace sessionCol = sessionMath::sessionCol;
 
 namespace {
 
@@ -160,4 +163,95 @@ TEST_F(WindowMoney, RegularExpensesArePricedAsATypedExpense)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(w->exBox->Cell(i, itemCol::Total), expected[i].total) << i;
     expectAgree(w, QStringLiteral("Acme - Regular"), "reopened");
+}
+
+// A session without a rate of its own (as an imported exchange file can
+// give it) is charged at the project's rate while the window is open, and
+// charges the same after the project is saved and opened again, whatever
+// the preferences' default rate: whether it came in through the open
+// window or stands without a rate in a file an earlier save wrote.
+TEST_F(WindowMoney, ASessionWithoutARateChargesTheProjectsRateAfterReopening)
+{
+    PrefsModule::defaultRate = QStringLiteral("50.00");
+    const Row noRate = session("2026-01-05", "9:00 AM", "10:00 AM", 60, QString());
+    const struct {
+        const char* what;
+        bool imported;
+    } cases[] = {{"imported into the open window", true}, {"stored without a rate", false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("Acme - No Rate %1").arg(n++);
+        ProjectData d = project(QStringLiteral("80.00"));
+        if (!c.imported) {
+            d.sessions = {noRate};
+            writeProject(pathOf(name), d);
+            // The rate field of the session line left empty.
+            QString text = QString::fromUtf8(testsupport::readFile(pathOf(name)));
+            const QString stated = QStringLiteral("#@#notbilled#@#80.00#@#");
+            ASSERT_TRUE(text.contains(stated)) << text.toStdString();
+            text.replace(stated, QStringLiteral("#@#notbilled#@##@#"));
+            testsupport::writeFile(pathOf(name), text.toUtf8());
+        } else {
+            writeProject(pathOf(name), d);
+        }
+
+        logWindow* w = openProject(name);
+        if (c.imported) {
+            projectfile::ExchangeData x;
+            x.sessions = {noRate};
+            projectImport::addToWindow(w, x);
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "") << c.what;
+        }
+        EXPECT_EQ(w->grandTotalFld->text(), "80.00") << c.what;
+        ASSERT_TRUE(w->saveTheData());
+        expectAgree(w, name, std::string(c.what) + ", saved");
+        closeProject(w);
+
+        w = openProject(name);
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), "80.00") << c.what;
+        EXPECT_EQ(w->grandTotalFld->text(), "80.00") << c.what;
+        expectAgree(w, name, std::string(c.what) + ", reopened");
+        closeProject(w);
+    }
+}
+
+// A travel amount that another program states without a distance cannot be
+// worked out again: opening keeps it (window, file and invoice), a change
+// of the tax leaves it, and only a distance the user enters prices the
+// travel from then on.
+TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
+{
+    const char* distances[] = {"", "0"};
+    int n = 0;
+    for (const char* distance : distances) {
+        const QString name = QStringLiteral("Acme - Stated %1").arg(n++);
+        ProjectData d = project();
+        d.taxRate = QStringLiteral("10");
+        d.travelDistance = QString::fromUtf8(distance);
+        d.travelRate = QStringLiteral("0.50");
+        d.travelAmount = QStringLiteral("25.00");
+        writeProject(pathOf(name), d);
+
+        logWindow* w = openProject(name);
+        EXPECT_EQ(w->EditField4->text(), "25.00") << distance;
+        EXPECT_EQ(w->totalExFld->text(), "25.00") << distance;
+        EXPECT_EQ(w->grandTotalFld->text(), "25.00") << distance;
+        EXPECT_EQ(readProject(pathOf(name)).travelAmount, "25.00") << distance;
+        expectAgree(w, name, std::string("opened, distance \"") + distance + "\"");
+
+        w->TaxCheckBox->click();
+        EXPECT_EQ(w->EditField4->text(), "25.00") << distance;
+        closeProject(w);
+        w = openProject(name);
+        EXPECT_EQ(w->EditField4->text(), "25.00") << distance;
+        EXPECT_EQ(w->grandTotalFld->text(), "25.00") << distance;
+
+        // 10 at 0.50 with 10 % tax.
+        w->EditField2->setText(QStringLiteral("10"));
+        EXPECT_EQ(w->EditField4->text(), "5.50") << distance;
+        EXPECT_EQ(w->grandTotalFld->text(), "5.50") << distance;
+        ASSERT_TRUE(w->saveTheData());
+        expectAgree(w, name, std::string("a distance entered, distance \"") + distance + "\"");
+        closeProject(w);
+    }
 }

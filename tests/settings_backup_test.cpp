@@ -544,3 +544,44 @@ TEST_F(SettingsBackup, AFullDiskIsToldWithTheSystemsReason)
     EXPECT_TRUE(fakeServices().messages[0].endsWith(": " + QString::fromLocal8Bit(std::strerror(ENOSPC))))
         << qPrintable(fakeServices().messages[0]);
 }
+
+TEST_F(SettingsBackup, AFolderChosenAtStartReplacesTheLastCopyOnlyWhenTheUserSaysSo)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QStringList last = tree(copy());
+    fakeServices().messages.clear();
+    fakeServices().trashed.clear();
+    // The start took an older folder, holding as many projects, after a
+    // move of the data folder was stopped.
+    testsupport::writeFile(data + "/Acme - Site", "older");
+    ASSERT_TRUE(platform::setModified(data + "/Acme - Site",
+                                      QDateTime(QDate(2026, 1, 5), QTime(10, 0)).toMSecsSinceEpoch()));
+    ASSERT_TRUE(platform::setModified(data + "/Bob - Roof",
+                                      QDateTime(QDate(2026, 1, 4), QTime(10, 0)).toMSecsSinceEpoch()));
+    PrefsModule::dataFolderChosenAtStart();
+
+    // The scheduled backup at that start keeps the last copy and says why.
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gLastBackUp = 0;
+    Globals::checkForScheduledBackup();
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupChosenAtStartKeptText});
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+
+    // "Now" asks, with the dates of the newest projects on both sides; the
+    // default keeps the last copy.
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Kept);
+    ASSERT_EQ(fakeServices().questions, QStringList{Globals::kBackupChosenAtStartQuestion});
+    EXPECT_TRUE(fakeServices().questionDetails.first().startsWith(
+        "The newest project of the data folder was changed on 2026-01-05, the newest of the last backup on "))
+        << qPrintable(fakeServices().questionDetails.first());
+    EXPECT_EQ(tree(copy()), last);
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
+
+    // Back Up Anyway: replaced; later backups of the run ask no more.
+    fakeServices().answers << 0;
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(tree(copy()), tree(data));
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(fakeServices().questions.size(), 2);
+}

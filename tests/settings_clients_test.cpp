@@ -309,3 +309,29 @@ TEST_F(SettingsClients, SavingUnchangedClientsKeepsTheFileAndItsTime)
     PrefsModule::getClients();
     EXPECT_EQ(PrefsModule::clientCount, 3);
 }
+
+TEST(ClientListMerge, EveryClientOfEitherListStaysAndTheKeptListDecidesAClientOfBoth)
+{
+    const QString ann = QStringLiteral("Ann\t555 0100\t\t\t\t\t");
+    const QString annNewPhone = QStringLiteral("Ann\t555 0199\t\t\t\t\t");
+    const QString birch = QStringLiteral("Birch\t\t\t\t\t\t");
+    const QString cobalt = QStringLiteral("Bo\t\t\t\t\tCobalt Ltd\t"); // labelled by its company
+    const QString cobaltOtherPerson = QStringLiteral("Cy\t\t\t\t\tCobalt Ltd\t");
+    const struct {
+        const char* what;
+        QStringList kept, other, lines;
+        bool added, dropped;
+    } cases[] = {
+        {"a client added on each side", {ann, birch}, {ann, cobalt}, {ann, birch, cobalt}, true, false},
+        {"the other list holds nothing new", {ann, birch}, {birch, QString()}, {ann, birch}, false, false},
+        {"one client with other details", {annNewPhone}, {ann, birch}, {annNewPhone, birch}, true, true},
+        {"the same label from another person", {cobalt}, {cobaltOtherPerson}, {cobalt}, false, true},
+        {"empty lines are left out", {QString(), ann}, {QString()}, {ann}, false, false},
+    };
+    for (const auto& c : cases) {
+        const PrefsModule::ClientListMerge merge = PrefsModule::mergeClientLists(c.kept, c.other);
+        EXPECT_EQ(merge.lines, c.lines) << c.what;
+        EXPECT_EQ(merge.added, c.added) << c.what;
+        EXPECT_EQ(merge.dropped, c.dropped) << c.what;
+    }
+}

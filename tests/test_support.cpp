@@ -23,6 +23,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <functional>
+
 bool FakeServices::moveToTrash(const QString& path)
 {
     if (trashFails || !QFileInfo::exists(path))
@@ -109,6 +112,16 @@ void deleteProjectWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void closeAllWindows()
+{
+    deleteProjectWindows();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        w->close();
+        w->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 QStringList openDamagedFileNotices()
 {
     QStringList files;
@@ -159,21 +172,45 @@ FileSizeLimit::~FileSizeLimit()
 
 namespace testsupport {
 
+namespace {
+
+// How a piece of a file is written when no test cuts it short.
+const std::function<qint64(int, const char*, qint64)>& realWrite()
+{
+    static const std::function<qint64(int, const char*, qint64)> write = platform::writeSome;
+    return write;
+}
+
+} // namespace
+
 StopAt::StopAt(const QString& step)
 {
-    if (step == QLatin1String("after trash"))
+    if (step == QLatin1String("after trash")) {
         fakeServices().afterTrash = [](const QString&) { throw Stopped{}; };
-    else
+    } else if (step.startsWith(QLatin1String("write "))) {
+        realWrite();
+        cutsWrites_ = true;
+        platform::writeSome = [n = step.mid(6).toInt(), count = 0](int fd, const char* data,
+                                                                   qint64 size) mutable -> qint64 {
+            if (++count < n)
+                return realWrite()(fd, data, size);
+            realWrite()(fd, data, std::max<qint64>(1, size / 2));
+            throw Stopped{};
+        };
+    } else {
         platform::replaceStep = [step](const QString& reached) {
             if (reached == step)
                 throw Stopped{};
         };
+    }
 }
 
 StopAt::~StopAt()
 {
     fakeServices().afterTrash = nullptr;
     platform::replaceStep = nullptr;
+    if (cutsWrites_)
+        platform::writeSome = realWrite();
 }
 
 } // namespace testsupport

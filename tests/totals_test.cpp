@@ -240,11 +240,11 @@ TEST(TotalsSessions, TaxOnTheTimeCharges)
     }
 }
 
-TEST(TotalsSessions, UpdateRowsMatchesRecalculatingEveryRowInTurn)
+TEST(TotalsSessions, RepricingMatchesRecalculatingEveryUnbilledRowInTurn)
 {
     QList<ListRow> rows{
         session("9:00 AM", "5:30 PM", "30", "60"), session("11:00 PM", "1:15 AM", "", ""),
-        session("9:00 AM", "", "", "60"),          session("10:00 AM", "10:52 AM", "0", "45,5", true),
+        session("9:00 AM", "", "", "60"),          session("10:00 AM", "10:52 AM", "0", "45,5"),
         session("9:00 AM", "10:00 AM", "0", "", false, "1500"),
     };
     const SessionOptions o = rate("30", {true, 15});
@@ -254,13 +254,85 @@ TEST(TotalsSessions, UpdateRowsMatchesRecalculatingEveryRowInTurn)
         if (auto t = newerRecalcRow(oneByOne, i, o))
             last = t;
     }
-    const SessionTotals all = updateRows(rows, o);
+    const SessionTotals all = repriceUnbilledSessions(rows, o);
     ASSERT_TRUE(last.has_value());
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].cells, oneByOne[i].cells) << i;
     EXPECT_EQ(all.timeText, last->timeText);
     EXPECT_EQ(all.chargesText, last->chargesText);
     EXPECT_EQ(rows[4].cells[sessionCol::Time], s("25:00"));
+}
+
+// An unbilled row without Start and End keeps its stored minutes, rounded
+// up to the step when rounding is on (an empty length stays empty and
+// counts 0); a session still being timed keeps its cells.
+TEST(TotalsSessions, RepricingRoundsTheMinutesOfAnUnbilledRowWithoutTimes)
+{
+    const struct {
+        sessionMath::Rounding rounding;
+        const char *stored, *minutes, *time;
+    } cases[] = {
+        {{true, 15}, "7", "15", "0:15"}, {{false, 15}, "7", "7", "0:07"}, {{true, 15}, "", "", "0:00"},
+        {{false, 15}, "", "", "0:00"},   {{true, 15}, "45", "45", "0:45"}, {{true, 5}, "7.9", "10", "0:10"},
+        {{true, 0}, "7", "7", "0:07"},   {{true, 5}, "1:30", "5", "0:05"},
+    };
+    for (const auto& c : cases) {
+        QList<ListRow> rows{minutesRow(c.stored, "60.00")};
+        repriceUnbilledSessions(rows, rate("", c.rounding));
+        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s(c.minutes)) << c.stored << " step " << c.rounding.step;
+        EXPECT_EQ(rows[0].cells[sessionCol::Time], s(c.time)) << c.stored << " step " << c.rounding.step;
+    }
+    QList<ListRow> running{session("9:00 AM", "", "", "60", false, "7")};
+    repriceUnbilledSessions(running, rate("", {true, 15}));
+    EXPECT_EQ(running[0].cells[sessionCol::Minutes], s("7"));
+}
+
+// What was billed stays as billed: a billed row keeps the minutes and the
+// amount it was billed with under any rounding and rate, and shows those
+// minutes; the same row unbilled is timed and priced by the settings of the
+// day (a row without Start and End keeps its minutes, rounded).
+TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
+{
+    const struct {
+        const char* what;
+        ListRow row;
+        const char *amount, *projectRate;
+        sessionMath::Rounding rounding;
+        const char *unbilledTime, *unbilledMinutes, *unbilledAmount;
+    } cases[] = {
+        {"2:19 before rounding was turned on", session("9:00 AM", "11:19 AM", "0", "50.00", true, "139"),
+         "115.83", "50.00", {true, 15}, "2:30", "150", "125.00"},
+        {"its rate edited since", session("1:00 PM", "2:00 PM", "0", "60.00", true, "60"), "45.00", "",
+         {}, "1:00", "60", "60.00"},
+        {"the project's rate raised since", session("1:00 PM", "2:00 PM", "0", "", true, "60"), "45.00",
+         "60.00", {}, "1:00", "60", "60.00"},
+        {"a cent apart from its computation", session("9:00 AM", "1:02 PM", "0", "40.65", true, "242"),
+         "163.96", "", {}, "4:02", "242", "163.95"},
+        {"no times, rounding turned on", minutesRow("7", "60.00", true), "7.00", "", {true, 15}, "0:15",
+         "15", "15.00"},
+        {"rounding turned off", session("9:00 AM", "9:07 AM", "0", "60.00", true, "15"), "15.00", "",
+         {}, "0:07", "7", "7.00"},
+    };
+    for (const auto& c : cases) {
+        ListRow billed = c.row;
+        billed.cells[sessionCol::Amount] = s(c.amount);
+        const SessionOptions o = rate(c.projectRate, c.rounding);
+
+        QList<ListRow> rows{billed};
+        const SessionTotals t = repriceUnbilledSessions(rows, o);
+        ListRow expected = billed;
+        expected.cells[sessionCol::Time] = sessionMath::hmText(billed.cells[sessionCol::Minutes].toLongLong());
+        EXPECT_EQ(rows[0].cells, expected.cells) << c.what;
+        EXPECT_EQ(t.minutes, 0) << c.what;
+        EXPECT_EQ(t.chargesText, s("0.00")) << c.what;
+
+        QList<ListRow> unbilled{billed};
+        unbilled[0].checked = false;
+        repriceUnbilledSessions(unbilled, o);
+        EXPECT_EQ(unbilled[0].cells[sessionCol::Time], s(c.unbilledTime)) << c.what;
+        EXPECT_EQ(unbilled[0].cells[sessionCol::Minutes], s(c.unbilledMinutes)) << c.what;
+        EXPECT_EQ(unbilled[0].cells[sessionCol::Amount], s(c.unbilledAmount)) << c.what;
+    }
 }
 
 TEST(TotalsSessions, UncheckedSessionsSumsThenDropsTheFraction)

@@ -206,12 +206,16 @@ void App::Event_Open()
     InvoiceWindow2::registerWindow();
     // 1. The preferences, or their defaults.
     PrefsModule::getPrefs();
+    const QString recorded = PrefsModule::gDataFolder;
     // A move of the data folder stopped before its end is settled first.
     dataFolderCare::lookForMovedDataFolder();
     // 2. The default project, before the data folder is made sure of.
     openDefaultFile();
     // 3, 4. A data folder that exists.
     makeSureOfDataFolder();
+    // What a stopped backup, move or restore left in the making, before
+    // anything reads the data folder or copies it.
+    dataFolderCare::removeLeftovers(recorded);
     // 5. The clients.
     PrefsModule::getClients();
     // 6. The stored window positions.

@@ -40,7 +40,6 @@ projectfile::ReadOptions readOptions()
     projectfile::ReadOptions o;
     o.roundOn = Globals::gRoundOn;
     o.roundStep = Globals::gRoundAmount;
-    o.defaultRate = PrefsModule::defaultRate;
     o.currencyChar = PrefsModule::gCurrencyChar;
     o.defaultTaxRate = PrefsModule::gDefaultTaxRate;
     if (!Globals::gInProgressString.isEmpty())

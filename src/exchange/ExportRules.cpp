@@ -70,10 +70,11 @@ QString delimitedCell(const QString& text, QChar delimiter)
         return quotedCell(text);
     }
     const QString flat = flatCell(text, delimiter);
-    // Tab readers (spreadsheets, Python's csv, pandas) take a cell that
-    // begins with a quote for a quoted one and run it on to the next
-    // quote; quoted, it reads back as it stands.
-    if (flat.startsWith(QLatin1Char('"')))
+    // Tab readers take a cell that begins with a quote for a quoted one and
+    // run it on to the next quote, and some (LibreOffice) do so after
+    // leading blanks too: every cell holding a quote is quoted, and then
+    // reads back as it stands in all of them.
+    if (flat.contains(QLatin1Char('"')))
         return quotedCell(flat);
     return flat;
 }

@@ -55,9 +55,9 @@ QChar delimiterOf(const QString& setting);
 // A cell that can never split its line: with the comma, a cell holding a
 // comma, a double quote or a line break is put in double quotes with its
 // quotes doubled (RFC 4180); with any other delimiter, tabs, the delimiter
-// and line breaks become blanks, and a cell that then begins with a double
-// quote is put in double quotes with its quotes doubled, as tab readers
-// read it. Other cells are written as they are.
+// and line breaks become blanks, and a cell that then holds a double quote
+// is put in double quotes with its quotes doubled, as tab readers read it.
+// Other cells are written as they are.
 QString delimitedCell(const QString& text, QChar delimiter);
 // A cell's text with any delimiter but the comma: tabs, the delimiter and
 // line breaks made blanks. It is what such a cell reads back as.

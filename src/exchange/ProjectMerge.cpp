@@ -11,6 +11,7 @@
 #include "projectwindow/Totals.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -81,7 +82,30 @@ QString notesFieldText(const QString& notes)
     return document.toPlainText();
 }
 
-QString signedDistance(double value) { return platform::format(value, QStringLiteral("-#####0.##")); }
+QString totalText(double value) { return platform::format(value, totals::kNegativeTotalPattern); }
+
+// The decimals of a number as its shortest decimal form writes it (1.004
+// has 3, 12 none).
+int decimalsOf(double value)
+{
+    const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(u'.');
+    return point < 0 ? 0 : int(text.size() - point - 1);
+}
+
+// Two distances added, with every decimal they were given (1.004 and 1.004
+// make 2.008, not 2.01): the travel amount is priced from the sum, so a
+// decimal dropped here would change the amount. Two decimals at least, as
+// before; the sum's own float noise (0.1 + 0.2) is rounded away.
+QString addedDistance(const QString& into, const QString& added)
+{
+    const double a = platform::amountValue(into), b = platform::amountValue(added);
+    if (b == 0)
+        return into;
+    constexpr int kMostDecimals = 9;
+    const int decimals = std::clamp(std::max(decimalsOf(a), decimalsOf(b)), 2, kMostDecimals);
+    return platform::format(a + b, QStringLiteral("-#####0.") + QString(decimals, u'#'));
+}
 
 // The same file reached under two rows (a link, a second hard link): its
 // rows would be merged into themselves, or the target's own file trashed.
@@ -157,7 +181,21 @@ QString mergeProblem(const ProjectData& target, const QString& targetName, const
                           hasUnbilledSessions(source) ? QStringLiteral("unbilled sessions")
                                                       : QStringLiteral("a travel expense"))
                + tail;
-    if (sourceTravels && platform::amountValue(target.travelDistance) != 0
+    // A travel amount stated without a distance is kept as it stands; it
+    // cannot be added to one that the merged distance prices.
+    const bool targetTravels = platform::amountValue(target.travelDistance) != 0;
+    const QString quotedTarget = QStringLiteral("\"%1\"").arg(targetName);
+    if (totals::isStatedTravelAmount(source.travelDistance, source.travelAmount) && targetTravels)
+        return lead
+               + QStringLiteral("it states a travel amount (%1) without a distance, and %2 has a travel distance.")
+                     .arg(source.travelAmount.trimmed(), quotedTarget)
+               + tail;
+    if (totals::isStatedTravelAmount(target.travelDistance, target.travelAmount) && sourceTravels)
+        return lead
+               + QStringLiteral("%1 states a travel amount (%2) without a distance, and it has a travel distance.")
+                     .arg(quotedTarget, target.travelAmount.trimmed())
+               + tail;
+    if (sourceTravels && targetTravels
         && platform::amountValue(source.travelRate) != platform::amountValue(target.travelRate))
         return lead
                + QStringLiteral("its travel rate (%1) is not that of \"%2\" (%3), and both have a travel distance.")
@@ -186,9 +224,13 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
         if (platform::amountValue(source.travelDistance) != 0
             && platform::amountValue(out.travelDistance) == 0)
             out.travelRate = source.travelRate;
-        out.travelDistance = addedAmount(out.travelDistance, source.travelDistance, signedDistance);
-        travels = travels || platform::amountValue(source.travelDistance) != 0
-                  || platform::amountValue(source.travelAmount) != 0;
+        out.travelDistance = addedDistance(out.travelDistance, source.travelDistance);
+        // An amount stated without a distance is added as it stands; the
+        // others are priced from the merged distance below.
+        if (totals::isStatedTravelAmount(source.travelDistance, source.travelAmount))
+            out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, totalText);
+        else
+            travels = travels || platform::amountValue(source.travelDistance) != 0;
     }
     // Written as the window computes and writes them, so that the merged
     // project's first opening changes nothing: the travel amount is the
@@ -204,12 +246,8 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
 
 void recalcSessionAmounts(ProjectData& data, const projectfile::ReadOptions& options)
 {
-    totals::SessionOptions s;
-    s.rounding = {options.roundOn, options.roundStep};
-    s.projectRate = data.rate;
-    s.taxOn = data.showTaxes;
-    s.taxPercent = data.taxRate;
-    totals::recalcTotalMins2(data.sessions, s);
+    totals::repriceUnbilledSessions(data.sessions, {{options.roundOn, options.roundStep}, data.rate,
+                                                    data.showTaxes, data.taxRate});
 }
 
 RowCounts storedRowCounts(const ProjectData& data)

@@ -48,9 +48,9 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
 
 // A project as opening it gives it, without a window: read by the project
 // reader, the older side files of the project named name taken in (their
-// flat-rate items given tax and total), the unbilled session amounts
-// computed again. Nothing when the file is no project file. The side files
-// stay where they are (sideFiles.taken).
+// flat-rate items given tax and total), the unbilled sessions timed and
+// priced again (recalcSessionAmounts). Nothing when the file is no project
+// file. The side files stay where they are (sideFiles.taken).
 struct ReadProject {
     projectfile::ProjectData data;
     projectfile::SideFileIntake sideFiles;
@@ -62,7 +62,9 @@ std::optional<ReadProject> readAsOpened(const QString& path, const QString& data
 // projects and what differs; "" when it can: another tax (on or off, or
 // another percentage, compared as numbers) while the source has unbilled
 // sessions or a travel distance, another travel rate while both have a
-// travel distance, another currency.
+// travel distance, a travel amount stated without a distance
+// (totals::isStatedTravelAmount) in one while the other has a distance,
+// another currency.
 QString mergeProblem(const projectfile::ProjectData& target, const QString& targetName,
                      const projectfile::ProjectData& source, const QString& sourceName,
                      const projectfile::ReadOptions& options);
@@ -72,10 +74,12 @@ QString mergeProblem(const projectfile::ProjectData& target, const QString& targ
 // session without a rate given its project's rate; for each source two line
 // breaks and its notes after the target's notes; the invoice number of the
 // last source that has one (blanks only are none); balances, discounts,
-// travel distances added (a target without a distance takes the travel rate
-// of the first source with one); the travel amount is then the merged
-// distance at the rate with the tax computed once, as the window computes
-// it, which may differ by a cent from the sum of the sources' amounts. The
+// travel distances added, a distance with every decimal its sources give
+// (a target without a distance takes the travel rate of the first source
+// with one); the travel amount is then the merged distance at the rate with
+// the tax computed once, as the window computes it, which may differ by a
+// cent from the sum of the sources' amounts, while amounts stated without a
+// distance are added as they stand. The
 // notes are written as the window's notes field gives them back (CR LF as
 // LF) and the unbilled session amounts computed again, so that the merged
 // project's first opening changes nothing. Each source is expected to pass mergeProblem() against
@@ -84,8 +88,9 @@ projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
                                        const QList<projectfile::ProjectData>& sources,
                                        const projectfile::ReadOptions& options);
 
-// The amounts of the unbilled session rows from their minutes and rates (the
-// project's rate for a row without one), as a project window computes them.
+// The session rows brought up to date as opening the project does
+// (totals::repriceUnbilledSessions): the unbilled ones timed and priced
+// again (the project's rate for a row without one), the billed ones kept.
 void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options);
 
 // Rows of a project as its data file keeps them (a session without a date

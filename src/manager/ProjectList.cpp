@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace projectList {
 
 const QString kDefaultMark = QString(QChar(0x2022));
@@ -160,6 +162,14 @@ std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* ski
     if (undecodable)
         *undecodable << undecodableProjectNames(folder);
     return out;
+}
+
+qint64 newestProjectTime(const QString& folder)
+{
+    qint64 newest = 0;
+    for (const ListedFile& file : listProjectFiles(folder))
+        newest = std::max(newest, QFileInfo(file.path).lastModified().toMSecsSinceEpoch());
+    return newest;
 }
 
 QStringList undecodableProjectNames(const QString& folder)

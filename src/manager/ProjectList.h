@@ -144,6 +144,9 @@ struct ListedFile {
 };
 std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr,
                                          QStringList* undecodable = nullptr);
+// When the newest project file of the folder was last changed (ms since
+// 1970, links followed); 0 when it holds none.
+qint64 newestProjectTime(const QString& folder);
 // The names of the plain files of the folder that would be listed but for
 // their names, which are not valid UTF-8.
 QStringList undecodableProjectNames(const QString& folder);

@@ -58,10 +58,22 @@ QString child(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
+namespace {
+
+QString hiddenPrefix(const QString& kind) { return QStringLiteral(".hourvane-") + kind + u'-'; }
+
+} // namespace
+
 QString hiddenName(const QString& folder, const QString& kind)
 {
     const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    return child(folder, QStringLiteral(".hourvane-") + kind + u'-' + tag);
+    return child(folder, hiddenPrefix(kind) + tag);
+}
+
+bool isHiddenName(const QString& name, const QString& kind)
+{
+    const QString prefix = hiddenPrefix(kind);
+    return name.size() > prefix.size() && name.startsWith(prefix);
 }
 
 bool isPlainFileName(const QString& name)
@@ -655,6 +667,18 @@ bool sameItem(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+QString itemIdentity(const QString& path)
+{
+    struct statx st {};
+    if (path.isEmpty() ||
+        ::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0)
+        return QString();
+    const qint64 born = (st.stx_mask & STATX_BTIME) != 0
+                            ? qint64(st.stx_btime.tv_sec) * 1000000000 + qint64(st.stx_btime.tv_nsec)
+                            : 0;
+    return QStringLiteral("%1:%2").arg(quint64(st.stx_ino)).arg(born);
+}
+
 QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk)
 {
     const ItemInfo info = itemInfo(source);
@@ -799,6 +823,22 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
     }
     // Not put back: the new item stays, the old one is kept aside.
     result.placed = true;
+    return result;
+}
+
+Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time)
+{
+    Replacement result;
+    // On the disk first only when an item is replaced, as copyItemReplacing.
+    const bool replacing = itemInfo(target).kind != ItemKind::Missing;
+    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error, replacing);
+    if (made.isEmpty())
+        return result;
+    if (time == FileTime::Now)
+        setModifiedNow(made);
+    result = replaceSendingOldToTrash(made, target);
+    if (!result.placed)
+        QFile::remove(made);
     return result;
 }
 

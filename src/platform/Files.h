@@ -26,6 +26,8 @@ QString child(const QString& folder, const QString& name);
 // (".hourvane-<kind>-" and a random tag): hidden, and never one that the
 // project list would take for a project (no " - ").
 QString hiddenName(const QString& folder, const QString& kind);
+// True when name is one that hiddenName gives for that kind.
+bool isHiddenName(const QString& name, const QString& kind);
 
 // True when name is safe as one file name inside a folder: not empty,
 // no "/", not "." or "..", no NUL.
@@ -136,6 +138,11 @@ bool setModified(const QString& path, qint64 msecs);
 // True when both paths reach the same item on disk (same device and
 // inode, links followed), whatever names lead to it.
 bool sameItem(const QString& a, const QString& b);
+// What tells an item (a link itself) from another made later at the same
+// place: its number on its file system and, where the file system keeps
+// one, the time it was made ("inode:birth"). Empty when it cannot be
+// looked at. The device is left out: a disk mounted again may get another.
+QString itemIdentity(const QString& path);
 
 // Copies a file or a link into a new hidden item in folder and gives that
 // item's path ("" on failure; error says why). The copy is complete when
@@ -179,6 +186,12 @@ struct Replacement {
     QString error;            // why not placed
 };
 Replacement replaceSendingOldToTrash(const QString& made, const QString& target);
+// A copy of a file or a link (copyBeside, beside target) put at target as
+// replaceSendingOldToTrash puts it: the item that stood there (a file, a
+// link or a folder) goes to the Trash once the copy is in its place. The
+// copy keeps its source's time (Kept) or takes the present one (Now). When
+// it is not placed, nothing of it is left behind.
+Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time = FileTime::Kept);
 
 // Seams for tests. replaceStep is called at each step of
 // replaceSendingOldToTrash ("ready": nothing moved yet; "aside": the old

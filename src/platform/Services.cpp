@@ -41,13 +41,28 @@ qint64 Services::uptimeMs() const
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+DetailShown detailShown(const QString& detail)
+{
+    constexpr int kMostLines = 20;
+    constexpr int kShownLines = 16;
+    const QStringList lines = detail.split(u'\n');
+    if (lines.size() <= kMostLines)
+        return {detail, QString()};
+    return {lines.mid(0, kShownLines).join(u'\n') +
+                QStringLiteral("\n... and %1 more lines (Show Details... lists them all)").arg(lines.size() - kShownLines),
+            detail};
+}
+
 void Services::message(QWidget* parent, const QString& text, const QString& detail)
 {
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("Hourvane"));
     box.setText(text);
-    if (!detail.isEmpty())
-        box.setInformativeText(detail);
+    const DetailShown shown = detailShown(detail);
+    if (!shown.informative.isEmpty())
+        box.setInformativeText(shown.informative);
+    if (!shown.detailed.isEmpty())
+        box.setDetailedText(shown.detailed);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

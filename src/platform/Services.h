@@ -57,6 +57,16 @@ QUrl mailAddressUrl(const QString& text);
 // for a text that names no host.
 QUrl webUrl(const QString& text);
 
+// A message's detail as the box shows it: one of more lines than a box
+// holds is cut to its first lines under the text, and the whole of it is
+// in the box's scrolling details ("Show Details..."), so that a long list
+// of names is there in full and the box still fits the screen.
+struct DetailShown {
+    QString informative;
+    QString detailed; // empty when the informative text is the whole
+};
+DetailShown detailShown(const QString& detail);
+
 class Services {
 public:
     virtual ~Services() = default;

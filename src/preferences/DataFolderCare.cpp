@@ -10,6 +10,7 @@
 #include "settings/PrefsFile.h"
 #include "sidewindows/SideWindows.h"
 
+#include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -345,8 +346,45 @@ qsizetype projectCount(const QString& folder)
     return QFileInfo(folder).isDir() ? qsizetype(projectList::listProjectFiles(folder).size()) : 0;
 }
 
+// How many projects a folder holds and how old the newest is, for a
+// question that offers the folder: an old one is seldom the one to take.
+QString projectsText(const QString& folder)
+{
+    const qsizetype projects = projectCount(folder);
+    const qint64 newest = projectList::newestProjectTime(folder);
+    if (projects == 0 || newest == 0)
+        return QStringLiteral("no project");
+    const QDate changed = QDateTime::fromMSecsSinceEpoch(newest).date();
+    const qint64 days = changed.daysTo(platform::today());
+    const QString ago = days <= 0   ? QStringLiteral("today")
+                        : days == 1 ? QStringLiteral("yesterday")
+                                    : QStringLiteral("%1 days ago").arg(days);
+    return QStringLiteral("%1 project(s), the newest changed on %2 (%3)")
+        .arg(projects)
+        .arg(platform::sqlDate(changed), ago);
+}
+
+// The folder found at start takes the place of the one the preferences
+// name, and is recorded at once; its copy does not replace the last backup
+// unasked at this start.
+void takeAtStart(const QString& recorded, const QString& folder)
+{
+    PrefsModule::gDataFolder = folder;
+    followDataFolder(recorded, folder);
+    PrefsModule::dataFolderChosenAtStart();
+    QString error;
+    if (!PrefsModule::savePrefsOnQuit(&error))
+        platform::services().message(nullptr,
+                                     QStringLiteral("Hourvane uses that folder, but could not write it to its "
+                                                    "preferences; it will ask again at the next start."),
+                                     error);
+}
+
 // The recorded data folder is missing or holds no project while the other
-// place holds projects: the user may take that folder.
+// place holds projects: the user may take that folder. Only a deliberate
+// answer takes it: the folder may only be absent for a while (a disk not
+// mounted, a Dropbox folder not there yet or still filling), and the other
+// place may hold projects older than it.
 void offerOtherPlace()
 {
     const QString recorded =
@@ -355,32 +393,27 @@ void offerOtherPlace()
     if (!missing && !isPositionsPlace(recorded))
         return;
     const QString other = otherPlace(recorded);
-    const qsizetype projects = projectCount(other);
-    if (projects == 0)
+    if (projectCount(other) == 0)
         return;
     const QString shown = QDir::toNativeSeparators(recorded);
+    const QString found =
+        QStringLiteral("A \"Hourvane Projects\" folder with %1 is in %2. A move of the data folder that was stopped "
+                       "before its end may have left your projects there.")
+            .arg(projectsText(other), QDir::toNativeSeparators(QFileInfo(other).path()));
+    const QString keep =
+        missing ? QStringLiteral("Keep Looking for It: if the data folder is on a disk that is not mounted or in a "
+                                 "Dropbox folder that is not there yet, Hourvane looks for it again at the next start.")
+                : QStringLiteral("Keep This One: Hourvane goes on with the folder its preferences name, as a "
+                                 "Dropbox folder that is still filling needs.");
     const int answer = platform::services().ask(
         nullptr,
         missing ? QStringLiteral("The data folder \"%1\" was not found.").arg(shown)
                 : QStringLiteral("The data folder \"%1\" holds no projects.").arg(shown),
-        QStringLiteral("A \"Hourvane Projects\" folder with %1 project(s) is in %2. A move of the data folder that "
-                       "was stopped before its end may have left your projects there. Use that folder as the data "
-                       "folder?")
-            .arg(projects)
-            .arg(QDir::toNativeSeparators(QFileInfo(other).path())),
-        {QStringLiteral("Use That Folder"), missing ? QStringLiteral("Not Now") : QStringLiteral("Keep This One")}, 0,
-        1);
-    if (answer != 0)
-        return;
-    PrefsModule::gDataFolder = other;
-    followDataFolder(recorded, other);
-    PrefsModule::dataFolderFound();
-    QString error;
-    if (!PrefsModule::savePrefsOnQuit(&error))
-        platform::services().message(nullptr,
-                                     QStringLiteral("Hourvane uses that folder, but could not write it to its "
-                                                    "preferences; it will ask again at the next start."),
-                                     error);
+        found + QStringLiteral("\n\nUse That Folder: Hourvane works with that folder from now on.\n\n") + keep,
+        {QStringLiteral("Use That Folder"), missing ? QStringLiteral("Keep Looking for It") : QStringLiteral("Keep This One")},
+        1, 1);
+    if (answer == 0)
+        takeAtStart(recorded, other);
 }
 
 // The folders a Replace It set aside beside place: "<name> (replaced)",
@@ -411,13 +444,25 @@ void offerSetAside(const QString& place, const QString& aside)
     const bool copyOnly = there == platform::ItemKind::Folder && !samePlace(place, data) &&
                           !platform::sameItem(place, data) && fileManagerModule::sameTree(place, data);
     if (there == platform::ItemKind::Missing || copyOnly) {
-        const int answer = platform::services().ask(
-            nullptr, text,
+        // The move recorded its new place before the folder stood there:
+        // the folder put back is not the one the move brought, and must not
+        // become this computer's data folder while its projects stand at
+        // the other place. That folder is recorded again, as before the
+        // move.
+        const QString own = samePlace(place, data) ? otherPlace(place) : QString();
+        const bool ownElsewhere = !own.isEmpty() && projectCount(own) > 0;
+        QString detail =
             QStringLiteral("A move of the data folder set it aside to put the data folder in its place, and was "
                            "stopped before its end. It holds the \"%1\" folder that stood there (in a Dropbox "
-                           "folder, that of your other computers). Put it back?")
-                .arg(name),
-            {QStringLiteral("Put It Back"), QStringLiteral("Leave It")}, 0, 1);
+                           "folder, that of your other computers), with %2. Put it back?")
+                .arg(name, projectsText(aside));
+        if (ownElsewhere)
+            detail += QStringLiteral("\n\nYour own projects stay in %1, with %2. Hourvane works with that folder, "
+                                     "as before the move.")
+                          .arg(QDir::toNativeSeparators(own), projectsText(own));
+        const int answer =
+            platform::services().ask(nullptr, text, detail, {QStringLiteral("Put It Back"), QStringLiteral("Leave It")},
+                                     0, 1);
         if (answer != 0)
             return;
         if (copyOnly && (!platform::moveToTrash(place) || platform::itemInfo(place).kind != platform::ItemKind::Missing)) {
@@ -425,9 +470,15 @@ void offerSetAside(const QString& place, const QString& aside)
                                          QStringLiteral("%1 could not be moved to the Trash.").arg(place));
             return;
         }
-        if (!QDir().rename(aside, place))
+        if (!QDir().rename(aside, place)) {
             platform::services().message(nullptr, QStringLiteral("The folder was not put back."),
                                          QStringLiteral("%1 could not be renamed.").arg(aside));
+            return;
+        }
+        if (ownElsewhere)
+            takeAtStart(data, own);
+        else if (samePlace(place, data))
+            PrefsModule::dataFolderChosenAtStart();
         return;
     }
     if (!platform::sameItem(place, data)) {

@@ -136,13 +136,32 @@ Move moveFolderReplacing(const QString& folder, const QString& target,
 // the user asked what to do. When the folder the preferences name is
 // missing or holds no project while a "Hourvane Projects" with projects
 // stands at the other place (Application Support's, or the Dropbox
-// folder's in the home folder), the user is told and may use that folder
-// (recorded at once). A folder a move set aside ("Hourvane Projects
-// (replaced)") beside either place is named: when its place is free, or
-// holds only a copy of the data folder that the move did not finish, the
-// user may put it back; when the moved data folder stands there, the user
-// may send it to the Trash as the move would have.
+// folder's in the home folder), the user is told how many projects it
+// holds and when the newest changed, and may use that folder (recorded at
+// once); the default answer, and closing the box, keep the recorded one.
+// A folder a move set aside ("Hourvane Projects (replaced)") beside either
+// place is named: when its place is free, or holds only a copy of the data
+// folder that the move did not finish, the user may put it back; put back
+// at the place the preferences name while this computer's projects stand
+// at the other place, it is not made the data folder: the folder holding
+// them is recorded again, as before the move. When the moved data folder
+// stands there, the user may send it to the Trash as the move would have.
+// A folder taken through these questions is not backed up over the last
+// copy unasked (PrefsModule::dataFolderChosenAtStart).
 void lookForMovedDataFolder();
+
+// At start-up, once the data folder is settled and before the scheduled
+// backup: the hidden items in the making that a backup, a move of the data
+// folder or a restore left when it was stopped are removed once what they
+// held is safe. A copy is removed when everything it holds stands in the
+// data folder or the backup copy (a moved folder's: in one of the data
+// folder's places, recorded the folder the preferences named at start); an
+// item a road was sending to the Trash goes there (the previous backup
+// copy, the file a restore replaced); anything else stays where it is and
+// the user is told. Only the kinds these roads make, in the places they
+// make them: the backup folder, the data folder, and the folders beside
+// the data folder's places.
+void removeLeftovers(const QString& recorded);
 
 // True when a folder holds nothing but the stored window positions (the
 // place that keeps them in Application Support while the data folder

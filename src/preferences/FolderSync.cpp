@@ -1,15 +1,23 @@
 #include "preferences/FolderSync.h"
 
+#include "preferences/DataFolderCare.h"
+#include "settings/ClientStore.h"
 #include "settings/FileManager.h"
 
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
+#include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace folderSync {
 
@@ -18,40 +26,162 @@ namespace {
 using platform::ItemInfo;
 using platform::ItemKind;
 
-// What a copy is called while it is being made beside its place
-// (platform::hiddenName); a name left by a run that was cut off is never
-// taken for a user's file.
+// Items in the making of every road (platform::hiddenName) are never
+// synchronised; those of the kind the copies and replacements make here
+// ("copy") are cleared when a run finds them.
+const QString kMakingPrefix = QStringLiteral(".hourvane-");
 const QString kMakingKind = QStringLiteral("copy");
-const QString kMakingPrefix = QStringLiteral(".hourvane-") + kMakingKind + u'-';
+const QString kLeftoverPrefix = kMakingPrefix + kMakingKind + u'-';
+
+const QString kRecordHeader = QStringLiteral("Hourvane folder synchronization record 1");
+const QString kRecordFolderName = QStringLiteral("Hourvane Synchronization");
 
 bool fileLike(ItemKind kind) { return kind == ItemKind::File || kind == ItemKind::Link; }
 
 // Whole seconds, rounded down also before 1970.
 qint64 seconds(qint64 msecs) { return msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000); }
 
-struct Run {
-    const Step& step;
-    Report& report;
-    int pass = 1;
-    qint64 done = 0;
-    qint64 total = 0;
-
-    // One item visited; false once the run is to stop.
-    bool stepped()
-    {
-        ++done;
-        if (!report.cancelled && step && !step(pass, done, std::max(total, done)))
-            report.cancelled = true;
-        return !report.cancelled;
-    }
-    void fail(const QString& path, const QString& reason) { report.failed << path + QStringLiteral(": ") + reason; }
-    void take(const fileManagerModule::TreeCopy& copy)
-    {
-        report.copied += copy.copied;
-        report.failed << copy.failed;
-    }
+// An item on one side: its kind, and for a file or a link its size and
+// time, which is what the record keeps of it. A folder is only a folder
+// there (what it holds is recorded item by item); its time counts only
+// against a file of its name.
+struct State {
+    ItemKind kind = ItemKind::Missing;
+    qint64 size = 0;
+    qint64 modified = 0;
 };
 
+State stateOf(const QString& path)
+{
+    const ItemInfo info = platform::itemInfo(path);
+    return State{info.kind, fileLike(info.kind) ? info.size : 0, info.modified};
+}
+
+bool sameState(const State& a, const State& b)
+{
+    return a.kind == b.kind && (!fileLike(a.kind) || (a.size == b.size && a.modified == b.modified));
+}
+
+using Pair = std::array<State, 2>; // Folder 1's, Folder 2's
+using Entries = QMap<QString, Pair>; // by path relative to the folders ("a/b")
+
+// ---- the record ---------------------------------------------------------------------------------
+
+QString stateText(const State& s)
+{
+    switch (s.kind) {
+    case ItemKind::Folder:
+        return QStringLiteral("d");
+    case ItemKind::File:
+    case ItemKind::Link:
+        return (s.kind == ItemKind::File ? QStringLiteral("f:%1:%2") : QStringLiteral("l:%1:%2")).arg(s.size).arg(s.modified);
+    default:
+        return QStringLiteral("-");
+    }
+}
+
+std::optional<State> stateFromText(const QString& text)
+{
+    if (text == QLatin1String("-"))
+        return State{};
+    if (text == QLatin1String("d"))
+        return State{ItemKind::Folder};
+    const QStringList parts = text.split(u':');
+    if (parts.size() != 3 || (parts[0] != QLatin1String("f") && parts[0] != QLatin1String("l")))
+        return std::nullopt;
+    bool sizeOk = false;
+    bool timeOk = false;
+    const qint64 size = parts[1].toLongLong(&sizeOk);
+    const qint64 modified = parts[2].toLongLong(&timeOk);
+    if (!sizeOk || !timeOk || size < 0)
+        return std::nullopt;
+    return State{parts[0] == QLatin1String("f") ? ItemKind::File : ItemKind::Link, size, modified};
+}
+
+QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
+QString decoded(const QString& text) { return QUrl::fromPercentEncoding(text.toLatin1()); }
+
+// The two folders in the record's order (the pair is the same whichever
+// is Folder 1).
+std::array<QString, 2> recordOrder(const QString& folder1, const QString& folder2)
+{
+    return folder1 <= folder2 ? std::array<QString, 2>{folder1, folder2} : std::array<QString, 2>{folder2, folder1};
+}
+
+// What a record holds: the items, and what told each folder from another
+// made later at its place (platform::itemIdentity).
+struct Record {
+    Entries entries;
+    std::array<QString, 2> identity;
+};
+
+// The record of the pair, its sides turned to Folder 1 and Folder 2. Nothing
+// for a missing record, and for one that is damaged, cut short or of
+// another pair: the run then goes as the first one of the pair.
+std::optional<Record> readRecord(const QString& path, const QString& folder1, const QString& folder2)
+{
+    platform::TextReader reader(path);
+    if (!reader.ok() || reader.readLine() != kRecordHeader)
+        return std::nullopt;
+    const std::array<QString, 2> order = recordOrder(folder1, folder2);
+    const bool swapped = order[0] != folder1;
+    Record record;
+    for (int i = 0; i < 2; ++i) {
+        const QStringList f = reader.readLine().split(u'\t');
+        if (f.size() != 3 || f[0] != QLatin1String("folder") || decoded(f[1]) != order[i])
+            return std::nullopt;
+        record.identity[swapped ? 1 - i : i] = f[2];
+    }
+    Entries& entries = record.entries;
+    while (!reader.atEnd()) {
+        const QStringList f = reader.readLine().split(u'\t');
+        if (f.size() == 2 && f[0] == QLatin1String("end")) {
+            bool ok = false;
+            const qint64 count = f[1].toLongLong(&ok);
+            if (!ok || count != entries.size() || !reader.atEnd())
+                return std::nullopt;
+            return record;
+        }
+        if (f.size() != 3)
+            return std::nullopt;
+        const std::optional<State> a = stateFromText(f[0]);
+        const std::optional<State> b = stateFromText(f[1]);
+        const QString rel = decoded(f[2]);
+        if (!a || !b || rel.isEmpty())
+            return std::nullopt;
+        entries.insert(rel, swapped ? Pair{*b, *a} : Pair{*a, *b});
+    }
+    return std::nullopt; // no end line: not the whole record
+}
+
+bool writeRecord(const QString& path, const QString& folder1, const QString& folder2, const Entries& entries,
+                 QString* error)
+{
+    const std::array<QString, 2> order = recordOrder(folder1, folder2);
+    const bool swapped = order[0] != folder1;
+    QStringList lines{kRecordHeader};
+    for (const QString& folder : order)
+        lines << QStringLiteral("folder\t") + encoded(folder) + u'\t' + platform::itemIdentity(folder);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const State& a = it.value()[swapped ? 1 : 0];
+        const State& b = it.value()[swapped ? 0 : 1];
+        lines << stateText(a) + u'\t' + stateText(b) + u'\t' + encoded(it.key());
+    }
+    lines << QStringLiteral("end\t%1").arg(entries.size());
+    if (!QDir().mkpath(QFileInfo(path).path())) {
+        if (error)
+            *error = QStringLiteral("the folder of the record could not be made");
+        return false;
+    }
+    return platform::writeLinesIfChanged(path, lines, error);
+}
+
+// ---- the run ------------------------------------------------------------------------------------
+
+QString join(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
+
+// The names of a folder that the run settles: everything but items in
+// the making.
 QStringList entries(const QString& folder)
 {
     QStringList names = platform::folderEntries(folder);
@@ -61,157 +191,500 @@ QStringList entries(const QString& folder)
     return names;
 }
 
-fileManagerModule::Step stepsOf(Run& run)
-{
-    return [&run] { return run.stepped(); };
-}
+// One name as both folders hold it now.
+struct Item {
+    QString rel;
+    State cur[2];
+    // A name of other letter case stands where this one would go, on a
+    // disk that does not tell the two apart.
+    bool blocked[2] = {false, false};
+};
 
-// A file or link copied to a place where nothing stands yet, or over an
-// older file or link.
-void copyFile(Run& run, const QString& from, const QString& to)
-{
-    QString error;
-    if (platform::copyItemReplacing(from, to, &error))
-        ++run.report.copied;
-    else
-        run.fail(from, error);
-}
-
-// A folder that only one side holds, made on the other with all it holds.
-void copyFolder(Run& run, const QString& from, const QString& to)
-{
-    if (!QDir().mkdir(to)) {
-        run.fail(from, QStringLiteral("the folder could not be made"));
-        return;
+struct Run {
+    Run(const QString& folder1, const QString& folder2, const Step& s, Report& r)
+        : root{folder1, folder2}, step(s), report(r)
+    {
     }
-    run.take(fileManagerModule::mergeFolder(from, to, stepsOf(run)));
-    platform::setModified(to, platform::itemInfo(from).modified);
-}
+    std::array<QString, 2> root;
+    const Step& step;
+    Report& report;
+    bool trusted = false; // the record is there and may be believed
+    Entries old;          // the record the run started from
+    Entries now;          // the record it leaves
+    int pass = 1;
+    qint64 done = 0;
+    qint64 total = 0;
 
-// The newer item of a name that is a file on one side and a folder on the
-// other takes the older one's place. The copy is made whole beside it
-// first; only then does the loser go (a folder to the Trash).
-void replaceOtherKind(Run& run, const QString& winner, const QString& loser)
-{
-    const QString folder = QFileInfo(loser).path();
-    const bool folderWins = platform::itemInfo(winner).kind == ItemKind::Folder;
-    QString made;
-    QString error;
-    if (folderWins) {
-        const fileManagerModule::FolderCopy copy =
-            fileManagerModule::copyFolderBeside(winner, folder, kMakingKind, stepsOf(run));
-        if (copy.folder.isEmpty()) {
-            run.report.failed << copy.report.failed;
-            if (!copy.report.cancelled && copy.report.failed.isEmpty())
-                run.fail(winner, QStringLiteral("not copied"));
+    QString path(int side, const QString& rel) const { return rel.isEmpty() ? root[side] : platform::child(root[side], rel); }
+
+    // One item visited; false once the run is to stop.
+    bool stepped()
+    {
+        ++done;
+        if (!report.cancelled && step && !step(pass, done, std::max(total, done)))
+            report.cancelled = true;
+        return !report.cancelled;
+    }
+
+    void fail(const QString& path, const QString& reason) { report.failed << path + QStringLiteral(": ") + reason; }
+
+    // The item is settled: the record takes both sides as they are now.
+    void note(const QString& rel)
+    {
+        const Pair pair{stateOf(path(0, rel)), stateOf(path(1, rel))};
+        if (pair[0].kind == ItemKind::Missing && pair[1].kind == ItemKind::Missing)
+            now.remove(rel);
+        else
+            now.insert(rel, pair);
+    }
+
+    // The item (and what it holds) was left as it was: the record keeps
+    // what it said of it, so that the next run sees the same change again.
+    void keepOld(const QString& rel)
+    {
+        if (!trusted)
+            return;
+        if (const auto it = old.constFind(rel); it != old.cend())
+            now.insert(rel, it.value());
+        const QString below = rel + u'/';
+        for (auto it = old.lowerBound(below); it != old.cend() && it.key().startsWith(below); ++it)
+            now.insert(it.key(), it.value());
+    }
+
+    // What a stopped run left in a folder. A file or a link is a copy in
+    // the making, whose original is still in its place: removed. An item set
+    // aside on its way to the Trash (alone in a hidden folder) goes there
+    // under its own name, unless it is a second name of the very file
+    // standing at its place; any other folder in the making (an old folder
+    // that a replacement had already exchanged with its new one, or a copy
+    // cut short) goes to the Trash whole.
+    void clearLeftovers(int side, const QString& rel)
+    {
+        const QString folder = path(side, rel);
+        for (const QString& name : platform::folderEntries(folder)) {
+            if (!name.startsWith(kLeftoverPrefix))
+                continue;
+            const QString item = platform::child(folder, name);
+            if (platform::itemInfo(item).kind != ItemKind::Folder) {
+                QFile::remove(item);
+                continue;
+            }
+            const QStringList inside = platform::folderEntries(item);
+            if (inside.size() == 1) {
+                const QString kept = platform::child(item, inside.first());
+                const QString standing = platform::child(folder, inside.first());
+                if (platform::itemInfo(kept).kind == ItemKind::File && platform::sameItem(kept, standing))
+                    QFile::remove(kept);
+                else
+                    trashLeftover(kept, join(rel, inside.first()));
+            } else if (!inside.isEmpty()) {
+                trashLeftover(item, join(rel, name));
+                continue;
+            }
+            QDir().rmdir(item);
+        }
+    }
+
+    void trashLeftover(const QString& item, const QString& shown)
+    {
+        if (!platform::moveToTrash(item)) {
+            fail(item, QStringLiteral("left by a stopped synchronization; it could not be moved to the Trash"));
             return;
         }
-        made = copy.folder;
-        run.report.copied += copy.report.copied;
-    } else {
-        made = platform::copyBeside(winner, folder, &error);
-        if (made.isEmpty()) {
-            run.fail(winner, error);
+        ++report.trashed;
+        report.leftovers << shown;
+    }
+
+    // Whether every item at and below rel on one side is as the record has
+    // it, and nothing has been added there.
+    bool unchangedBelow(int side, const QString& rel)
+    {
+        qint64 found = 0;
+        bool same = true;
+        std::function<void(const QString&)> walk = [&](const QString& folderRel) {
+            for (const QString& name : entries(path(side, folderRel))) {
+                if (!same)
+                    return;
+                const QString r = join(folderRel, name);
+                const State s = stateOf(path(side, r));
+                ++found;
+                if (!old.contains(r) || !sameState(s, old.value(r)[side])) {
+                    same = false;
+                    return;
+                }
+                if (s.kind == ItemKind::Folder)
+                    walk(r);
+            }
+        };
+        walk(rel);
+        if (!same)
+            return false;
+        qint64 recorded = 0;
+        const QString below = rel + u'/';
+        for (auto it = old.lowerBound(below); it != old.cend() && it.key().startsWith(below); ++it)
+            recorded += it.value()[side].kind != ItemKind::Missing;
+        return recorded == found;
+    }
+
+    bool blockedAt(const Item& it, int side)
+    {
+        if (!it.blocked[side])
+            return false;
+        fail(path(side, it.rel), QStringLiteral("an item whose name differs only in letter case is in its place, and "
+                                                "this disk does not tell the two names apart"));
+        keepOld(it.rel);
+        return true;
+    }
+
+    // The folders up to the item's own on one side, made where missing (an
+    // item kept from a folder that the other side removed).
+    bool makeParents(int side, const QString& rel)
+    {
+        const qsizetype cut = rel.lastIndexOf(u'/');
+        return cut < 0 || QDir().mkpath(path(side, rel.left(cut)));
+    }
+
+    bool sameBytes(const Item& it)
+    {
+        if (it.cur[0].kind != it.cur[1].kind)
+            return false;
+        if (it.cur[0].kind == ItemKind::Link)
+            return platform::linkText(path(0, it.rel)) == platform::linkText(path(1, it.rel));
+        return it.cur[0].kind == ItemKind::File && it.cur[0].size == it.cur[1].size &&
+               platform::sameContent(path(0, it.rel), path(1, it.rel));
+    }
+
+    // The file or link of side `from` put at the other side's place; what
+    // stood there goes to the Trash (or, with trash false, for a version
+    // wholly kept in the copy, is replaced in one step).
+    bool copyOver(const Item& it, int from, bool trash = true)
+    {
+        const int to = 1 - from;
+        if (blockedAt(it, to))
+            return false;
+        if (fileLike(it.cur[to].kind) && sameBytes(it)) {
+            note(it.rel);
+            return true;
+        }
+        const QString source = path(from, it.rel);
+        const QString target = path(to, it.rel);
+        QString error;
+        bool placed = false;
+        if (!makeParents(to, it.rel)) {
+            error = QStringLiteral("its folder could not be made");
+        } else if (!trash && fileLike(it.cur[to].kind)) {
+            placed = platform::copyItemReplacing(source, target, &error);
+        } else {
+            const platform::Replacement r = platform::copySendingOldToTrash(source, target);
+            placed = r.placed;
+            error = r.trashFailed ? QStringLiteral("the item it would replace could not be moved to the Trash, so it "
+                                                   "was left as it was")
+                                  : r.error;
+            report.trashed += placed && it.cur[to].kind != ItemKind::Missing;
+        }
+        if (!placed) {
+            fail(target, error);
+            keepOld(it.rel);
+            return false;
+        }
+        ++report.copied;
+        note(it.rel);
+        return true;
+    }
+
+    // The other side's file goes to the Trash, and an empty folder takes its
+    // place, to receive what the folder of side `from` holds. Stopped in
+    // between, the next run finds the name free on that side and brings the
+    // folder over; the file is in the Trash.
+    bool folderOverFile(const Item& it, int from)
+    {
+        const int to = 1 - from;
+        const QString target = path(to, it.rel);
+        if (!platform::moveToTrash(target) || platform::itemInfo(target).kind != ItemKind::Missing) {
+            fail(target, QStringLiteral("a folder is to take its place, but it could not be moved to the Trash"));
+            keepOld(it.rel);
+            return false;
+        }
+        ++report.trashed;
+        if (!QDir().mkdir(target)) {
+            fail(target, QStringLiteral("the folder could not be made"));
+            keepOld(it.rel);
+            return false;
+        }
+        return true;
+    }
+
+    bool makeFolder(const Item& it, int side)
+    {
+        if (blockedAt(it, side))
+            return false;
+        if (!makeParents(side, it.rel) || !QDir().mkdir(path(side, it.rel))) {
+            fail(path(side, it.rel), QStringLiteral("the folder could not be made"));
+            keepOld(it.rel);
+            return false;
+        }
+        return true;
+    }
+
+    // The item of side `from` brought to the other side, where nothing (or
+    // a file, for a folder) stands: a folder with everything in it.
+    void bringOver(const Item& it, int from, bool useRecord)
+    {
+        if (!fileLike(it.cur[from].kind)) {
+            const bool made = it.cur[1 - from].kind == ItemKind::Missing ? makeFolder(it, 1 - from)
+                                                                        : folderOverFile(it, from);
+            if (made) {
+                settleFolder(it.rel, useRecord);
+                platform::setModified(path(1 - from, it.rel), it.cur[from].modified);
+            }
             return;
         }
+        copyOver(it, from);
     }
-    const auto discard = [&] {
-        if (folderWins)
-            QDir(made).removeRecursively();
-        else
-            QFile::remove(made);
-    };
-    if (platform::itemInfo(loser).kind == ItemKind::Folder) {
-        if (!platform::moveToTrash(loser) || platform::itemInfo(loser).kind != ItemKind::Missing) {
-            discard();
-            run.fail(loser, QStringLiteral("the older folder could not be moved to the Trash"));
+
+    // Removed (or renamed away) on the other side since the last run, and
+    // not changed on this one: into the Trash.
+    void removeItem(const Item& it, int side)
+    {
+        const QString target = path(side, it.rel);
+        if (!platform::moveToTrash(target) || platform::itemInfo(target).kind != ItemKind::Missing) {
+            fail(target, QStringLiteral("removed in the other folder, but it could not be moved to the Trash"));
+            keepOld(it.rel);
             return;
         }
-        ++run.report.trashed;
-    } else if (folderWins && !QFile::remove(loser)) {
-        discard();
-        run.fail(loser, QStringLiteral("the older file could not be removed"));
-        return;
+        ++report.trashed;
+        report.removed << Displaced{it.rel, side + 1};
+        now.remove(it.rel);
     }
-    const bool placed = folderWins ? QDir().rename(made, loser) : platform::replaceWith(made, loser, &error);
-    if (!placed) {
-        discard();
-        run.fail(winner, error.isEmpty() ? QStringLiteral("the copy could not take its place") : error);
-        return;
-    }
-    if (!folderWins)
-        ++run.report.copied;
-}
 
-// The item of one name in Folder 1 (w) and in Folder 2 (c), settled.
-void settle(Run& run, const QString& w, const QString& c);
-
-// Walks a folder of Folder 1 (a) with its counterpart in Folder 2 (b).
-void walkFirst(Run& run, const QString& a, const QString& b)
-{
-    for (const QString& name : entries(a)) {
-        if (run.report.cancelled)
+    // A folder removed on the other side: whole into the Trash when nothing
+    // in it changed since; else item by item, so that what changed is kept
+    // (and goes back to the other side).
+    void removeFolder(const Item& it, int side)
+    {
+        if (unchangedBelow(side, it.rel)) {
+            removeItem(it, side);
             return;
-        settle(run, platform::child(a, name), platform::child(b, name));
-        if (!run.stepped())
-            return;
-    }
-}
-
-void settle(Run& run, const QString& w, const QString& c)
-{
-    const ItemInfo wi = platform::itemInfo(w);
-    const ItemInfo ci = platform::itemInfo(c);
-    const bool wNewer = seconds(wi.modified) > seconds(ci.modified);
-    const bool cNewer = seconds(ci.modified) > seconds(wi.modified);
-    if (wi.kind != ItemKind::Folder && !fileLike(wi.kind)) {
-        run.fail(w, QStringLiteral("not a file"));
-    } else if (ci.kind == ItemKind::Missing) {
-        if (wi.kind == ItemKind::Folder)
-            copyFolder(run, w, c);
+        }
+        settleFolder(it.rel, true);
+        const bool other = platform::itemInfo(path(1 - side, it.rel)).kind != ItemKind::Missing;
+        if (!other && entries(path(side, it.rel)).isEmpty())
+            QDir().rmdir(path(side, it.rel));
+        // A folder that stays on this side only (something in it could not
+        // go) is recorded as before, so that the next run removes it again
+        // rather than copy it back.
+        if (!other && platform::itemInfo(path(side, it.rel)).kind != ItemKind::Missing)
+            keepOld(it.rel);
         else
-            copyFile(run, w, c);
-    } else if (ci.kind != ItemKind::Folder && !fileLike(ci.kind)) {
-        run.fail(c, QStringLiteral("not a file"));
-    } else if (wi.kind == ItemKind::Folder && ci.kind == ItemKind::Folder) {
-        walkFirst(run, w, c);
-    } else if (wi.kind == ItemKind::Folder || ci.kind == ItemKind::Folder) {
-        // A file against a folder: Folder 2's item wins on equal times.
-        if (wNewer)
-            replaceOtherKind(run, w, c);
-        else
-            replaceOtherKind(run, c, w);
-    } else if (wNewer) {
-        copyFile(run, w, c);
-    } else if (cNewer || wi.size != ci.size || wi.kind != ci.kind) {
-        copyFile(run, c, w);
+            note(it.rel);
     }
-}
 
-// Walks a folder of Folder 2 (b) with its counterpart in Folder 1 (a):
-// what only Folder 2 holds goes over; the rest was settled by the first
-// walk.
-void walkSecond(Run& run, const QString& b, const QString& a)
-{
-    for (const QString& name : entries(b)) {
-        if (run.report.cancelled)
+    // The client list changed on both sides (or differs, without a record):
+    // the newer list with the other's clients added, on both sides. The
+    // other list goes to the Trash only when it held details of a client
+    // that the newer list overrules.
+    void mergeClients(Item it, int newer, QList<Displaced>& named)
+    {
+        const int older = 1 - newer;
+        platform::TextReader newerText(path(newer, it.rel));
+        platform::TextReader olderText(path(older, it.rel));
+        if (!newerText.ok() || !olderText.ok()) {
+            if (copyOver(it, newer))
+                named << Displaced{it.rel, older + 1};
             return;
-        const QString w = platform::child(b, name);
-        const QString c = platform::child(a, name);
-        const ItemKind wk = platform::itemInfo(w).kind;
-        const ItemKind ck = platform::itemInfo(c).kind;
-        if (ck == ItemKind::Missing && wk == ItemKind::Folder)
-            copyFolder(run, w, c);
-        else if (ck == ItemKind::Missing && fileLike(wk))
-            copyFile(run, w, c);
-        else if (ck == ItemKind::Missing)
-            run.fail(w, QStringLiteral("not a file"));
-        else if (wk == ItemKind::Folder && ck == ItemKind::Folder)
-            walkSecond(run, w, c);
-        if (!run.stepped())
+        }
+        const PrefsModule::ClientListMerge merge = PrefsModule::mergeClientLists(
+            platform::splitLines(newerText.readAll()), platform::splitLines(olderText.readAll()));
+        QString error;
+        bool changed = false;
+        if (!platform::writeLinesIfChanged(path(newer, it.rel), merge.lines, &error, &changed)) {
+            fail(path(newer, it.rel), error);
+            keepOld(it.rel);
             return;
+        }
+        if (changed)
+            it.cur[newer] = stateOf(path(newer, it.rel));
+        if (!copyOver(it, newer, merge.dropped))
+            return;
+        if (merge.dropped)
+            named << Displaced{it.rel, older + 1};
+        if (merge.added)
+            report.mergedLists << it.rel;
     }
-}
+
+    bool isClientList(const Item& it) const
+    {
+        return it.rel == PrefsModule::kClientFileName && it.cur[0].kind == ItemKind::File &&
+               it.cur[1].kind == ItemKind::File;
+    }
+
+    // Two items of one name that both differ from what the record says, or
+    // that differ without a record: the newer stays on both sides, the
+    // other goes to the Trash and is named.
+    void keepNewer(const Item& it, int newer, QList<Displaced>& named)
+    {
+        if (fileLike(it.cur[0].kind) && fileLike(it.cur[1].kind)) {
+            if (sameBytes(it)) {
+                note(it.rel);
+                return;
+            }
+            if (isClientList(it)) {
+                mergeClients(it, newer, named);
+                return;
+            }
+        }
+        const int before = report.failed.size();
+        if (fileLike(it.cur[newer].kind))
+            copyOver(it, newer);
+        else
+            bringOver(it, newer, false);
+        if (report.failed.size() == before)
+            named << Displaced{it.rel, 2 - newer};
+    }
+
+    // Without a record: an item one side lacks goes there, and of two that
+    // differ the newer wins (Folder 2 on equal times).
+    void settleByTime(const Item& it)
+    {
+        for (int side = 0; side < 2; ++side)
+            if (it.cur[1 - side].kind == ItemKind::Missing) {
+                bringOver(it, side, false);
+                return;
+            }
+        keepNewer(it, seconds(it.cur[0].modified) > seconds(it.cur[1].modified) ? 0 : 1, report.differed);
+    }
+
+    // Changed on side `from` only: the change goes to the other side.
+    void carry(const Item& it, int from)
+    {
+        const int to = 1 - from;
+        if (it.cur[from].kind == ItemKind::Missing) {
+            if (it.cur[to].kind == ItemKind::Folder)
+                removeFolder(it, to);
+            else
+                removeItem(it, to);
+        } else if (it.cur[to].kind == ItemKind::Folder && !unchangedBelow(to, it.rel)) {
+            // A file in place of a folder in which something changed.
+            keepNewer(it, it.cur[0].modified > it.cur[1].modified ? 0 : 1, report.bothChanged);
+        } else if (fileLike(it.cur[from].kind)) {
+            copyOver(it, from);
+        } else {
+            // A new folder; one in place of a file brings all it holds.
+            bringOver(it, from, it.cur[to].kind == ItemKind::Missing);
+        }
+    }
+
+    // Changed on both sides since the last run.
+    void settleBoth(const Item& it)
+    {
+        for (int side = 0; side < 2; ++side)
+            if (it.cur[1 - side].kind == ItemKind::Missing) {
+                // Removed on one side, changed on the other: kept.
+                report.keptChanged << it.rel;
+                bringOver(it, side, true);
+                return;
+            }
+        keepNewer(it, it.cur[0].modified > it.cur[1].modified ? 0 : 1, report.bothChanged);
+    }
+
+    void settle(const QString& rel, const bool in[2], bool useRecord)
+    {
+        Item it;
+        it.rel = rel;
+        for (int side = 0; side < 2; ++side) {
+            if (in[side])
+                it.cur[side] = stateOf(path(side, rel));
+            else
+                it.blocked[side] = platform::itemInfo(path(side, rel)).kind != ItemKind::Missing;
+        }
+        if (it.cur[0].kind == ItemKind::Missing && it.cur[1].kind == ItemKind::Missing)
+            return;
+        for (int side = 0; side < 2; ++side)
+            if (it.cur[side].kind == ItemKind::Other) {
+                fail(path(side, rel), QStringLiteral("not a file"));
+                keepOld(rel);
+                return;
+            }
+        if (it.cur[0].kind == ItemKind::Folder && it.cur[1].kind == ItemKind::Folder) {
+            settleFolder(rel, useRecord);
+            return;
+        }
+        if (!useRecord || !trusted) {
+            settleByTime(it);
+            return;
+        }
+        const Pair was = old.value(rel);
+        const bool changed[2] = {!sameState(it.cur[0], was[0]), !sameState(it.cur[1], was[1])};
+        if (changed[0] && changed[1])
+            settleBoth(it);
+        else if (changed[0] || changed[1])
+            carry(it, changed[0] ? 0 : 1);
+        else if (it.cur[0].kind == it.cur[1].kind)
+            note(rel); // as both were at the last run
+        else
+            settleByTime(it); // left unsettled by the last run
+    }
+
+    // A folder both sides hold (or have just made): every name either holds.
+    void settleFolder(const QString& rel, bool useRecord)
+    {
+        if (!rel.isEmpty())
+            note(rel);
+        QSet<QString> held[2];
+        QStringList names;
+        for (int side = 0; side < 2; ++side) {
+            clearLeftovers(side, rel);
+            for (const QString& name : entries(path(side, rel))) {
+                held[side].insert(name);
+                names << name;
+            }
+        }
+        names.sort();
+        names.removeDuplicates();
+        for (const QString& name : names) {
+            if (report.cancelled)
+                return;
+            const bool in[2] = {held[0].contains(name), held[1].contains(name)};
+            settle(join(rel, name), in, useRecord);
+            if (!stepped())
+                return;
+        }
+    }
+
+    // Whether the record may be believed. Not when a folder is another one
+    // than the record's (made anew at the same place: a disk replaced, a
+    // folder made again), nor when a side holds none of the files recorded
+    // there: such a folder would otherwise have everything removed on the
+    // other side. Where the file system cannot tell one folder from
+    // another, a side that lacks at least half of its recorded files and
+    // holds none of the others unchanged is taken for a new folder. Copying
+    // again is the safe way when in doubt.
+    bool believable(const std::array<QString, 2>& identity)
+    {
+        for (int side = 0; side < 2; ++side) {
+            const QString now = platform::itemIdentity(root[side]);
+            const bool known = !now.isEmpty() && !identity[side].isEmpty();
+            if (known && now != identity[side])
+                return false;
+            qint64 recorded = 0;
+            qint64 missing = 0;
+            bool kept = false;
+            for (auto it = old.cbegin(); it != old.cend(); ++it) {
+                if (!fileLike(it.value()[side].kind))
+                    continue;
+                ++recorded;
+                const State s = stateOf(path(side, it.key()));
+                kept = kept || sameState(s, it.value()[side]);
+                missing += s.kind == ItemKind::Missing;
+                if (kept)
+                    break;
+            }
+            if (recorded > 0 && (missing == recorded || (!known && !kept && 2 * missing >= recorded)))
+                return false;
+        }
+        return true;
+    }
+};
 
 QString resolvedFolder(const QString& path)
 {
@@ -219,6 +692,25 @@ QString resolvedFolder(const QString& path)
         return QString();
     const QFileInfo info(path);
     return info.isDir() ? info.canonicalFilePath() : QString();
+}
+
+QString displacedLine(const Displaced& d, const QString& how)
+{
+    return QStringLiteral("%1 (%2 Folder %3)").arg(d.path, how).arg(d.folder);
+}
+
+void addSection(QStringList& sections, const QString& heading, const QStringList& lines)
+{
+    if (!lines.isEmpty())
+        sections << heading + u'\n' + lines.join(u'\n');
+}
+
+QStringList linesOf(const QList<Displaced>& items, const QString& how)
+{
+    QStringList lines;
+    for (const Displaced& d : items)
+        lines << displacedLine(d, how);
+    return lines;
 }
 
 } // namespace
@@ -249,19 +741,96 @@ Check checkFolders(const QString& path1, const QString& path2)
     return check;
 }
 
+QString recordFolder() { return platform::child(platform::applicationSupportFolder(), kRecordFolderName); }
+
+QString recordPath(const QString& folder1, const QString& folder2)
+{
+    const std::array<QString, 2> order = recordOrder(folder1, folder2);
+    const QByteArray hash =
+        QCryptographicHash::hash((order[0] + u'\n' + order[1]).toUtf8(), QCryptographicHash::Sha256).toHex();
+    return platform::child(recordFolder(), QStringLiteral("Folders ") + QString::fromLatin1(hash.left(24)));
+}
+
 Report synchronize(const QString& folder1, const QString& folder2, const Step& step)
 {
     Report report;
-    Run run{step, report};
-    run.total = fileManagerModule::countItems(folder1);
-    walkFirst(run, folder1, folder2);
-    if (report.cancelled)
+    Run run(folder1, folder2, step, report);
+    // A record that would lie inside one of the folders would itself be
+    // synchronised: such a pair keeps none.
+    const QString record = recordPath(folder1, folder2);
+    const bool keepsRecord = !fileManagerModule::isSameOrInside(record, folder1) &&
+                             !fileManagerModule::isSameOrInside(record, folder2);
+    if (keepsRecord)
+        if (std::optional<Record> old = readRecord(record, folder1, folder2)) {
+            run.old = std::move(old->entries);
+            run.trusted = run.believable(old->identity);
+        }
+
+    QSet<QString> held[2];
+    QStringList names[2];
+    for (int side = 0; side < 2; ++side) {
+        run.clearLeftovers(side, QString());
+        names[side] = entries(run.root[side]);
+        held[side] = QSet<QString>(names[side].cbegin(), names[side].cend());
+    }
+    for (int pass = 1; pass <= 2 && !report.cancelled; ++pass) {
+        const int side = pass - 1;
+        run.pass = pass;
+        run.done = 0;
+        run.total = fileManagerModule::countItems(run.root[side]);
+        for (const QString& name : names[side]) {
+            if (pass == 2 && held[0].contains(name))
+                continue; // settled in the first pass
+            const bool in[2] = {held[0].contains(name), held[1].contains(name)};
+            run.settle(name, in, true);
+            if (!run.stepped())
+                break;
+        }
+    }
+    if (report.cancelled || !keepsRecord)
         return report;
-    run.pass = 2;
-    run.done = 0;
-    run.total = fileManagerModule::countItems(folder2);
-    walkSecond(run, folder2, folder1);
+    QString error;
+    if (!writeRecord(record, folder1, folder2, run.now, &error))
+        report.failed << record + QStringLiteral(": ") + error;
     return report;
+}
+
+Told toldOf(const Report& report)
+{
+    Told told;
+    QStringList sections;
+    if (report.cancelled) {
+        told.text = kStoppedText;
+        sections << QStringLiteral("Every file copied up to then is complete. Synchronize again to finish.");
+        if (!report.failed.isEmpty())
+            sections << QStringLiteral("These items were left as they were:\n") + dataFolderCare::someOf(report.failed);
+    } else if (!report.failed.isEmpty()) {
+        told.text = kFailedText;
+        sections << dataFolderCare::someOf(report.failed);
+    } else {
+        told.text = kDoneText;
+    }
+    addSection(sections,
+               QStringLiteral("Changed in both folders since they were last synchronized; the newer version is kept "
+                              "in both, the other one is in the Trash:"),
+               linesOf(report.bothChanged, QStringLiteral("the version of")));
+    addSection(sections,
+               QStringLiteral("Different in the two folders, with no earlier synchronization of the two to tell "
+                              "which one changed; the newer version is kept in both, the other one is in the Trash:"),
+               linesOf(report.differed, QStringLiteral("the version of")));
+    addSection(sections,
+               QStringLiteral("Removed or renamed in one folder since the last synchronization, so moved to the "
+                              "Trash from the other:"),
+               linesOf(report.removed, QStringLiteral("from")));
+    addSection(sections,
+               QStringLiteral("Removed in one folder but changed in the other since the last synchronization, so "
+                              "kept in both:"),
+               report.keptChanged);
+    addSection(sections, QStringLiteral("The clients of both folders were put together in:"), report.mergedLists);
+    addSection(sections, QStringLiteral("Left by a synchronization that was stopped, now in the Trash:"),
+               report.leftovers);
+    told.detail = sections.join(QStringLiteral("\n\n"));
+    return told;
 }
 
 } // namespace folderSync

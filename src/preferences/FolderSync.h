@@ -1,32 +1,48 @@
 #pragma once
 // The synchronisation of two "Hourvane Projects" folders (for example the
-// data folders of two computers), as plain functions: the checks that the
-// two folders may be synchronised, and the run that leaves both holding the
-// newer version of every item at every depth.
+// data folders of two computers, each synchronised with one shared folder),
+// as plain functions: the checks that the two folders may be synchronised,
+// and the run that leaves both holding what the user meant at every depth.
 //
-// Rules of the run:
-// - An item that only one folder holds is copied into the other (a folder
-//   with everything in it).
-// - A folder that both hold is synchronised item by item, however old or
-//   new the folders themselves are.
-// - Two files (or links) of one name: the one changed later replaces the
-//   other. Times are compared in whole seconds, as file systems keep them
-//   more or less finely; equal times and equal sizes count as the same
-//   file; equal times with other sizes go Folder 2's way.
-// - A file against a folder of the same name: the newer item wins (Folder 2
-//   on equal times). A losing file is replaced; a losing folder goes to the
-//   Trash whole, never deleted.
-// - Symbolic links are items of their own: copied as links, never followed,
-//   so nothing outside the two folders is read or written.
-// - Every copy is complete before it takes its place (written beside under
-//   a hidden name, then renamed), and keeps its original's time and
-//   permissions. Stopping between two items leaves no half-written file.
+// The run remembers, for each pair of folders, what both held when it last
+// finished (the record: names, kinds, sizes and modification times, one
+// file per pair in recordFolder(), outside both folders, so it is never
+// synchronised, listed or backed up). It decides by what changed since:
+// - An item changed on one side only goes to the other, whatever the
+//   clocks of the two computers say.
+// - An item removed (or renamed away) on one side is removed on the other,
+//   into the Trash, unless it changed there too; then it is kept on both.
+// - An item changed on both sides: the newer stays in place on both, the
+//   other goes to the Trash, and the report names it. The client list is
+//   merged instead: a client added on either side stays.
+// - An item that neither side changed is left alone.
+// Without a record that may be believed (the first run of a pair, a
+// damaged record, a folder made anew at its place, or one that holds none
+// of the files recorded there) every item is settled by its time: an item
+// one side lacks is copied there, and of two that differ the newer (in
+// whole seconds; Folder 2 on equal times) stays and the other goes to the
+// Trash, named. Copying again is the safe way when in doubt.
+//
+// Whatever the rule, no file is overwritten or removed without the item it
+// displaces going to the Trash (platform::copySendingOldToTrash). Symbolic
+// links are items of their own: copied as links, never followed. Every
+// copy is complete before it takes its place and keeps its original's time
+// and permissions. Names that differ only in letter case are different
+// items; where a disk does not tell them apart, the one it cannot hold is
+// reported. Items in the making (".hourvane-...") are never synchronised;
+// those a stopped run left are cleared at the next one (an item that was
+// set aside goes to the Trash, a copy in the making is removed).
+//
+// The record is written (atomically) only when a run ends without being
+// stopped, after every file is in place; an item that failed keeps its old
+// entry. A stopped run leaves the previous record, which can only make the
+// next run copy an item again, never remove one that it should not.
 //
 // The run walks Folder 1 first ("Synchronizing Folder 2 to Folder 1"),
-// which settles every item both hold and copies Folder 1's own items into
-// Folder 2; then Folder 2 ("Synchronizing Folder 1 to Folder 2"), which
-// copies what only Folder 2 holds into Folder 1.
+// settling every item that Folder 1 holds at the top, then the items only
+// Folder 2 holds ("Synchronizing Folder 1 to Folder 2").
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +61,8 @@ inline const QString kNestedText = QStringLiteral(
     "One of the folders lies inside the other. Please choose two separate Hourvane Projects folders.");
 inline const QString kNotProjectsFolderText = QStringLiteral("Not a Hourvane Projects folder.");
 inline const QString kDoneText = QStringLiteral("The selected Hourvane Projects folders are now synchronized.");
+inline const QString kStoppedText = QStringLiteral("The synchronization was stopped.");
+inline const QString kFailedText = QStringLiteral("The folders were synchronized except for these items:");
 inline const QString kPass1Text = QStringLiteral("Synchronizing Folder 2 to Folder 1");
 inline const QString kPass2Text = QStringLiteral("Synchronizing Folder 1 to Folder 2");
 
@@ -63,11 +81,34 @@ struct Check {
 // other.
 Check checkFolders(const QString& path1, const QString& path2);
 
+// Where the records of the pairs of folders are kept: the folder
+// "Hourvane Synchronization" in Application Support, beside the default
+// data folder and never inside one; one plain file per pair, named by the
+// pair ("Folders " and a hash of the two resolved paths, whichever is
+// Folder 1).
+QString recordFolder();
+QString recordPath(const QString& folder1, const QString& folder2);
+
+// An item whose version of one folder went to the Trash: its path relative
+// to the folders, and the folder (1 or 2) it was taken from.
+struct Displaced {
+    QString path;
+    int folder = 0;
+    bool operator==(const Displaced&) const = default;
+};
+
 struct Report {
-    qint64 copied = 0;   // files and links written
-    qint64 trashed = 0;  // folders that lost to a newer file of their name
-    QStringList failed;  // "path: reason" of each item left as it was
+    qint64 copied = 0;  // files and links written
+    qint64 trashed = 0; // items sent to the Trash
+    QStringList failed; // "path: reason" of each item left as it was
     bool cancelled = false;
+    // What the user is told by name (paths relative to the folders).
+    QList<Displaced> bothChanged; // changed on both sides: the other version is in the Trash
+    QList<Displaced> differed;    // no record: the older version is in the Trash
+    QList<Displaced> removed;     // removed on one side, so sent to the Trash from the other
+    QStringList keptChanged;      // removed on one side, changed on the other: kept on both
+    QStringList mergedLists;      // client lists of both sides put together
+    QStringList leftovers;        // set aside by a stopped run, now in the Trash
 };
 
 // Called once for each item visited: the pass (1 or 2), the items visited
@@ -77,5 +118,13 @@ using Step = std::function<bool(int pass, qint64 done, qint64 total)>;
 
 // Synchronises two folders that passed checkFolders.
 Report synchronize(const QString& folder1, const QString& folder2, const Step& step = {});
+
+// The message that tells the end of a run: its text, and the detail that
+// names every item displaced, removed, kept or merged (and the failures).
+struct Told {
+    QString text;
+    QString detail;
+};
+Told toldOf(const Report& report);
 
 } // namespace folderSync

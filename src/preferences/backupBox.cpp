@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include <algorithm>
+
 backupBox::backupBox(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("backupBox"));
@@ -69,8 +71,20 @@ backupBox* backupBox::showNotice(const QString& text)
 {
     backupBox* box = platform::single<backupBox>();
     box->StaticText1->setText(text);
+    box->fitMessage();
     platform::bringToFront(box);
     return box;
+}
+
+void backupBox::fitMessage()
+{
+    constexpr int kMessageHeight = 51;
+    const int extra = std::max(0, StaticText1->heightForWidth(StaticText1->width()) - kMessageHeight);
+    centralWidget()->setFixedSize(501, 131 + extra);
+    StaticText1->resize(StaticText1->width(), kMessageHeight + extra);
+    CheckBox1->move(CheckBox1->x(), 94 + extra);
+    PushButton1->move(PushButton1->x(), 94 + extra);
+    adjustSize();
 }
 
 void backupBox::CheckBox1_Open() { CheckBox1->setChecked(Globals::gBackupMessageOff); }

@@ -35,4 +35,10 @@ public:
 
 protected:
     void enableMenuItems() override;
+
+private:
+    // The window grows downwards for a message longer than its three lines,
+    // the check box and OK staying below it; a short one gives it back its
+    // own size.
+    void fitMessage();
 };

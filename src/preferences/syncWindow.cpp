@@ -204,11 +204,10 @@ void syncWindow::PushButton3_Action()
         if (projclientmanager* manager = platform::existing<projclientmanager>())
             manager->loadList();
 
-    dataFolderCare::tellOutcome(
-        this, report.cancelled, report.failed,
-        {QStringLiteral("The synchronization was stopped."),
-         QStringLiteral("Every file copied up to then is complete. Synchronize again to finish."),
-         QStringLiteral("The folders were synchronized except for these items:"), folderSync::kDoneText});
+    // Every version that went to the Trash, every removal and every merge
+    // is named.
+    const folderSync::Told told = folderSync::toldOf(report);
+    platform::services().message(this, told.text, told.detail);
     close();
 }
 

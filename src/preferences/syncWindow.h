@@ -6,7 +6,8 @@
 //
 // The run can be stopped at any time with Cancel or the close button: the
 // item in hand is finished (every copy is whole), the user is told, and the
-// window closes. When either folder is the data folder, the project windows
+// window closes. The closing message names every version that went to the
+// Trash, every item removed, kept or merged (folderSync::toldOf). When either folder is the data folder, the project windows
 // are saved and closed first, and afterwards the clients, the status names
 // and the manager are read again; otherwise only the manager's list is
 // reloaded when the manager is open.

@@ -17,13 +17,8 @@
 // "###"; values are otherwise stored as FileValues.h describes. Billed
 // marks, minutes, categories and date keys are not carried.
 //
-// What the window does with a read (importMergeFiles): append the rows
-// (check boxes off) and recalculate each new session row; when
-// info.complete, set the notes to appendImportedNotes(current, data.notes)
-// and the invoice number (myInvNumber and invNumFld) to data.invoiceNumber;
-// when !complete the file ended early: keep the rows read and tell the user
-// the file is incomplete. "Import Project Data..." (src/exchange) takes
-// only a complete file.
+// "Import Project Data..." (src/exchange/ProjectImport.h) reads it into a
+// project window, and takes only a complete file.
 
 #include "projectfile/ProjectData.h"
 

@@ -124,6 +124,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         d.storedTotals.timeCharges.remove(0, 1);
 
     // Rows, up to the lone "#@#"
+    const QString projectRate = d.rate;
     bool endOfRows = false;
     do {
         const QStringView l = in.nextView();
@@ -137,7 +138,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         case RowKind::Session:
             if (isRunningSessionLine(l))
                 d.runningSession = d.sessions.size();
-            d.sessions.append(parseSessionLine(l, options));
+            d.sessions.append(parseSessionLine(l, projectRate));
             break;
         case RowKind::Expense:
             d.expenses.append(parseExpenseLine(l));
@@ -227,7 +228,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 
 // ---- Lines --------------------------------------------------------------
 
-QString formatSessionLine(const Row& row, bool running)
+QString formatSessionLine(const Row& row, const QString& projectRate, bool running)
 {
     const QString date = cellOf(row, sessionCol::Date);
     // A date cell that reads like a tag would turn the row into an item.
@@ -236,6 +237,7 @@ QString formatSessionLine(const Row& row, bool running)
     // The list holds a line break of session notes as "*#^"; any other line
     // break in the cell is stored the same way.
     const QString notes = platform::encodeLineBreaks(cellOf(row, sessionCol::Notes), kSessionNotesMarker);
+    const QString& rate = cellOf(row, sessionCol::Rate);
     const QString line = joinFields({tagLike ? escapeValue(date) : field(date),
                        field(cellOf(row, sessionCol::Start)),
                        field(cellOf(row, sessionCol::End)),
@@ -244,7 +246,7 @@ QString formatSessionLine(const Row& row, bool running)
                        field(notes),
                        field(cellOf(row, sessionCol::Pause)),
                        billed(row.checked),
-                       field(cellOf(row, sessionCol::Rate)),
+                       field(rate.trimmed().isEmpty() ? projectRate : rate),
                        field(cellOf(row, sessionCol::Amount)),
                        field(cellOf(row, sessionCol::Category))});
     return running ? line + kFieldSeparator + kRunningMark : line;
@@ -288,7 +290,7 @@ RowKind rowKind(QStringView l)
     return RowKind::Session;
 }
 
-Row parseSessionLine(QStringView line, const ReadOptions& options)
+Row parseSessionLine(QStringView line, const QString& projectRate)
 {
     const LineFields l(line);
     Row r = emptyRow(kSessionColumns);
@@ -297,13 +299,11 @@ Row parseSessionLine(QStringView line, const ReadOptions& options)
     c[sessionCol::Start] = dropSeconds(fieldOf(l, 2));
     c[sessionCol::End] = dropSeconds(fieldOf(l, 3));
     c[sessionCol::Category] = fieldOf(l, 11);
-    QString minutes = sessionMinutes(fieldOf(l, 4));
-    if (options.roundOn)
-        minutes = QString::number(sessionMath::roundTime(minutes, options.roundStep));
+    const QString minutes = sessionMinutes(fieldOf(l, 4));
     c[sessionCol::Time] = minutes;
     c[sessionCol::Minutes] = minutes;
     const QString rate = fieldOf(l, 9);
-    c[sessionCol::Rate] = rate.isEmpty() ? options.defaultRate : rate;
+    c[sessionCol::Rate] = rate.trimmed().isEmpty() ? projectRate : rate;
     c[sessionCol::Description] = fieldOf(l, 5);
     c[sessionCol::Notes] = fieldOf(l, 6);
     c[sessionCol::Pause] = sessionMinutes(fieldOf(l, 7));
@@ -442,7 +442,7 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
     // Every session row is written, one without a date too: the totals
     // above count it, and the list shows it.
     for (qsizetype i = 0; i < d.sessions.size(); ++i)
-        out << formatSessionLine(d.sessions[i], i == d.runningSession);
+        out << formatSessionLine(d.sessions[i], d.rate, i == d.runningSession);
     for (const Row& r : d.expenses)
         out << formatExpenseLine(r);
     for (const Row& r : d.flatRates)

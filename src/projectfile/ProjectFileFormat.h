@@ -33,18 +33,20 @@
 // the flag, tell the user, make no window). Otherwise make the window and copy the data in: title and page
 // titles from the file name, splitTitle() for myClientName/myProjectName,
 // the header rate into Editfield1 and storedTotals.totalTime/timeCharges
-// into StaticText19/StaticText10, the rows (check boxes from Row::checked;
-// session column 4 holds the minutes until convertToHM), the status with its
+// into StaticText19/StaticText10, the rows (the sessions first through
+// totals::repriceUnbilledSessions: unbilled ones timed and priced by the
+// settings of the day, billed ones kept as billed), the status with its
 // icon (status names compared without letter case), storedStatusDate into
 // the window's logStatusDateString and statusDate into the window, the tax
 // controls (TaxCheckBox when showTaxes), the invoice fields, pageSetup into
 // Globals.settings, PrefsModule.gShowSessionNotes = true, the notes (when
 // empty, takeOlderNotes() from SideFiles.h), dueDateLabel() into
-// StaticText68, the travel fields, controller position when > 0, the
+// StaticText68, the travel fields (a travel amount stated without a
+// distance kept as it stands), controller position when > 0, the
 // currency texts, storedWindowBounds() applied to the window, projChanged
-// when projectChanged. Then recompute the session amounts and all totals
-// (the rows already carry their billed state), convertToHM, append
-// takeOlderFlatRateItems(), save unless a read-only view, checkTabBullets,
+// when projectChanged. Then append takeOlderFlatRateItems(), set the check
+// boxes from Row::checked and only then total (billed rows left as they
+// are), save unless a read-only view, checkTabBullets,
 // doTotalSecs, the mileage-rate default for an empty travel rate, clear
 // Globals.gOpeningProject, convToSQLDate() on the four lists, arm the
 // status-date timer.
@@ -62,10 +64,13 @@ class TextReader;
 namespace projectfile {
 
 // Settings the reader applies; the caller takes them from the preferences.
+// The rounding is not the reader's: it keeps every session's minutes as
+// stored, and opening a project applies the rounding to the unbilled ones
+// (totals::repriceUnbilledSessions); the merge and the format update take
+// it from here.
 struct ReadOptions {
     bool roundOn = false;            // Globals.gRoundOn
     qint64 roundStep = 0;            // Globals.gRoundAmount
-    QString defaultRate;             // PrefsModule.defaultRate
     QString currencyChar;            // PrefsModule.gCurrencyChar
     QString defaultTaxRate;          // PrefsModule.gDefaultTaxRate
     QString inProgressName = QStringLiteral("In Progress"); // Globals.gInProgressString
@@ -89,8 +94,11 @@ struct ReadInfo {
 // ---- Lines --------------------------------------------------------------
 
 // A session line; `running` adds the twelfth field that marks the session
-// still being timed when the file was written.
-QString formatSessionLine(const Row& row, bool running = false);
+// still being timed when the file was written. A session without a rate of
+// its own is written with the rate it is charged at, the project's, so
+// that every reader of the file charges it as the window did (a project
+// without a rate charges nothing either way).
+QString formatSessionLine(const Row& row, const QString& projectRate, bool running = false);
 QString formatExpenseLine(const Row& row);
 QString formatFlatRateLine(const Row& row);
 QString formatPaymentLine(const Row& row);
@@ -101,17 +109,18 @@ enum class RowKind { Session, Expense, FlatRate };
 // The kind of a row line by its first field (tags without letter case).
 RowKind rowKind(QStringView line);
 
-// A session line as a row: times without seconds, minutes rounded when
-// rounding is on (an empty minutes field gives 0 then), the default rate
-// for an empty rate, the billed word of field 8 kept in column 9 and the
-// check box set from it, the stored amount in column 6 (the window
-// recomputes it), notes with their "*#^" breaks kept.
+// A session line as a row: times without seconds, the minutes and the
+// amount as stored (opening reprices only what is unbilled), the billed
+// word of field 8 kept in column 9 and the check box set from it, notes
+// with their "*#^" breaks kept. A session stored without a rate is charged
+// at its project's rate, as the window charged it when it saved it: the
+// row takes that rate (the header's rate as stored).
 // (Each reads a line the caller keeps; the QString forms are for callers
 // that hold one.)
-Row parseSessionLine(QStringView line, const ReadOptions& options);
-inline Row parseSessionLine(const QString& line, const ReadOptions& options)
+Row parseSessionLine(QStringView line, const QString& projectRate);
+inline Row parseSessionLine(const QString& line, const QString& projectRate)
 {
-    return parseSessionLine(QStringView(line), options);
+    return parseSessionLine(QStringView(line), projectRate);
 }
 // Whether a session line marks the session still being timed when its file
 // was written (its twelfth field is "running").

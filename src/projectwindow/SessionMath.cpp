@@ -247,7 +247,7 @@ void convertToHM(QList<ListRow>& rows, const Rounding& rounding)
 {
     for (ListRow& row : rows)
         setCell(row, sessionCol::Time,
-                hmText(countedMinutes(cell(row, sessionCol::Minutes), rounding)));
+                hmText(countedMinutes(cell(row, sessionCol::Minutes), row.checked ? Rounding{} : rounding)));
 }
 
 // ---- One row ------------------------------------------------------------

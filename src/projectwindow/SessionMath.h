@@ -146,7 +146,9 @@ qint64 countedMinutes(const QString& minutesText, const Rounding& rounding);
 // -15 "-0:15".
 QString hmText(qint64 minutes);
 
-// Rewrites the Time column of every row from its Minutes column.
+// Rewrites the Time column of every row from its Minutes column, rounded
+// as the row is charged: a billed row shows the minutes it was billed
+// with, whatever the rounding is now.
 void convertToHM(QList<ListRow>& rows, const Rounding& rounding);
 
 // ---- One row ------------------------------------------------------------

@@ -117,10 +117,21 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
     return t;
 }
 
-SessionTotals updateRows(QList<ListRow>& rows, const SessionOptions& options)
+SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options)
 {
-    for (ListRow& row : rows)
-        sessionMath::recalcRowTime(row, options.rounding);
+    for (ListRow& row : rows) {
+        // What was billed stays as the client was charged: its minutes and
+        // (in recalcTotalMins2) its amount.
+        if (row.checked || sessionMath::recalcRowTime(row, options.rounding) || !options.rounding.on)
+            continue;
+        // A row that states its length alone keeps it, rounded; one whose
+        // session is still being timed (a Start, no End) is left alone.
+        const QString minutes = cell(row, sessionCol::Minutes);
+        if (cell(row, sessionCol::Start).trimmed().isEmpty() && cell(row, sessionCol::End).trimmed().isEmpty()
+            && !minutes.trimmed().isEmpty())
+            setCell(row, sessionCol::Minutes,
+                    QString::number(sessionMath::roundTime(minutes, options.rounding.step)));
+    }
     sessionMath::convertToHM(rows, options.rounding);
     return recalcTotalMins2(rows, options);
 }
@@ -237,6 +248,11 @@ QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
     return signedTotal(amount);
 }
 
+bool isStatedTravelAmount(const QString& distance, const QString& amount)
+{
+    return amountValue(distance) == 0 && amountValue(amount) != 0;
+}
+
 GrandTotal doGrandTotal(const GrandTotalInputs& in)
 {
     // A balance or discount typed with more decimals counts as it is
@@ -276,7 +292,7 @@ ProjectTotals recalcProject(QList<ListRow>& sessions, QList<ListRow>& expenses,
                             QList<ListRow>& flatRates, QList<ListRow>& payments,
                             const ProjectOptions& options)
 {
-    updateRows(sessions, options.sessions);
+    repriceUnbilledSessions(sessions, options.sessions);
     for (ListRow& row : expenses)
         recalcExpenseRow(row, options.currency);
     for (ListRow& row : flatRates)

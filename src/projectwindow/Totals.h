@@ -79,8 +79,18 @@ inline constexpr int kSessionTotalsColumns[] = {sessionMath::sessionCol::Minutes
 std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
                                             const SessionOptions& options);
 
-// Every row recalculated, then the totals once: linear in the rows.
-SessionTotals updateRows(QList<ListRow>& rows, const SessionOptions& options);
+// The one rule by which a project's stored sessions meet the settings of
+// the day: opening a project, the window coming to the front and a change
+// of the rounding all go through it, and so does anything that brings a
+// closed project's sessions up to date. Each unbilled row's length is
+// taken again from its Start, End and Pause (a row with neither keeps its
+// minutes, rounded when rounding is on; a session still being timed keeps
+// its cells) and its amount priced from it at
+// its rate (the project's for a row without one). A billed row keeps the
+// minutes and the amount it was billed with, whatever the rounding and the
+// rates are now. The Time text of every row follows its minutes. Returns
+// the sessions' totals (billed rows left out); linear in the rows.
+SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options);
 
 // The whole-number part of the sum of the unbilled amounts.
 qint64 uncheckedSessions(const QList<ListRow>& rows);
@@ -143,6 +153,11 @@ inline constexpr int kPaymentTotalsColumns[] = {itemCol::Amount};
 QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
                       const QString& taxPercent);
 
+// Whether a travel amount is one that travelExpense cannot work out again:
+// an amount other than 0 stated with no distance, as another program may
+// write it. Such an amount is kept as it stands until a distance is given.
+bool isStatedTravelAmount(const QString& distance, const QString& amount);
+
 // The texts the grand total is built from, as displayed.
 struct GrandTotalInputs {
     QString charges;  // time charges label
@@ -197,7 +212,7 @@ ProjectTotals projectTotals(const SessionTotals& sessions, const QList<ListRow>&
                             const ProjectOptions& options);
 
 // Recalculates every row of the four lists and all totals, as after a
-// project has been loaded.
+// project has been loaded (sessions by repriceUnbilledSessions).
 ProjectTotals recalcProject(QList<ListRow>& sessions, QList<ListRow>& expenses,
                             QList<ListRow>& flatRates, QList<ListRow>& payments,
                             const ProjectOptions& options);

@@ -500,11 +500,10 @@ public:
     void getFlatRateItems();
     // Column 0 of every row in the SQL form "YYYY-MM-DD" where it is a date.
     void ConvToSQLDate(platform::ListBox* lb);
-    // Exchange format: the user's export (asks for a file), a merge file
-    // (false when it could not be written) and the import of a merge file.
+    // Exchange format: the user's export (asks for a file) and a merge file
+    // (false when it could not be written).
     void doHVExport();
     bool doMergeExport(qint64 k);
-    void importMergeFiles(const QString& file);
     // Resource-list hooks of the window: the resource-link window keeps the
     // links itself.
     void getFileList() {}
@@ -779,6 +778,9 @@ private:
     // The session totals of the last recalculation, which the other totals
     // are built on.
     totals::SessionTotals sessionTotals_;
+    // The file stated a travel amount without a distance: the window cannot
+    // work it out again, so it stands until the user enters a distance.
+    bool statedTravel_ = false;
     // Money typed into a cell or the rate field: the text the cell held when
     // its editing began (and the rate field's when it got the focus), put
     // back when the typed text does not read as an amount.

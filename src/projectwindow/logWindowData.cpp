@@ -6,7 +6,6 @@
 #include "projectwindow/logWindow.h"
 
 #include "app/App.h"
-#include "exchange/ProjectImport.h"
 
 #include "manager/StatusRewrite.h"
 #include "platform/Amount.h"
@@ -393,10 +392,12 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     StaticText19->setText(d.storedTotals.totalTime);
     StaticText10->setText(d.storedTotals.timeCharges);
 
-    // Rows. The session rows get their Time text and date key here, from
-    // their minutes and dates; amounts and totals are computed once below.
+    // Rows. The session rows meet the settings of the day here, by the rule
+    // every stored project follows (the unbilled ones repriced, the billed
+    // ones kept as billed), and get their date keys; the totals are shown
+    // below, once the billed marks are set.
     QList<Row> sessions = std::move(d.sessions);
-    sessionMath::convertToHM(sessions, rounding());
+    totals::repriceUnbilledSessions(sessions, {rounding(), d.rate, d.showTaxes, d.taxRate});
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));
@@ -449,7 +450,9 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     myCompletedDate = dateTimeOf(d.completedDate);
     PrefsModule::gShowSessionNotes = true;
 
-    // Travel, notes, due date, tax.
+    // Travel, notes, due date, tax. A travel amount stated without a
+    // distance cannot be worked out again: it is kept as the file states it.
+    statedTravel_ = totals::isStatedTravelAmount(d.travelDistance, d.travelAmount);
     EditField2->setText(d.travelDistance);
     // The default mileage rate fills an empty rate before anything is
     // totalled or saved, and only where it charges nothing the file does
@@ -497,13 +500,12 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     StaticText9->setText(currency);
     currencyFld->setText(currency);
 
-    // Completion.
-    recalcTotalMins2();
+    // Completion. The billed marks as read, before anything totals or saves
+    // the rows: a billed row keeps the amount it was billed with. Then every
+    // total from the rows and fields as they now stand.
     checkForOldFlatRateItems();
-    // The billed marks as read, before anything saves the rows; then every
-    // total once more, from the rows and fields as they now stand.
     setCheckMarks();
-    doGrandTotal(); // every list's total with the grand total
+    recalcTotalMins2(); // with every list's total and the grand total
     statusDate = d.statusDate;
     if (!Globals::ProjectViewOnly)
         saveTheData();
@@ -537,45 +539,6 @@ void logWindow::doHVExport()
 bool logWindow::doMergeExport(qint64 k)
 {
     return projectfile::writeMergeFile(k, exchangeOf(*this));
-}
-
-void logWindow::importMergeFiles(const QString& file)
-{
-    projectfile::ExchangeReadInfo info;
-    const projectfile::ExchangeData x = projectfile::readExchangeFile(file, &info);
-    if (!info.opened)
-        return;
-
-    // New session rows keep the time they state (a long session's whole
-    // days), else take it from start, end and pause; the amounts and
-    // totals follow once for all of them.
-    QList<Row> sessions = x.sessions;
-    for (Row& r : sessions)
-        projectImport::timeImportedRow(r, rounding());
-    appendRows(listbox1, sessions);
-    appendRows(exBox, x.expenses);
-    appendRows(frbox, x.flatRates);
-    appendRows(paymentBox, x.payments);
-    // Every total follows the rows added, items alone included.
-    if (!sessions.isEmpty())
-        recalcTotalMins2();
-    else
-        doGrandTotal();
-
-    if (!info.complete) {
-        platform::services().message(
-            this, QStringLiteral("The merged data are incomplete."),
-            QStringLiteral("The file \"%1\" ended early; the rows it held were added, its notes and "
-                           "invoice number were not.")
-                .arg(QFileInfo(file).fileName()));
-        return;
-    }
-    notesFld->setPlainText(projectfile::appendImportedNotes(notesFld->toPlainText(), x.notes));
-    // A file without an invoice number leaves the project's own.
-    if (!x.invoiceNumber.trimmed().isEmpty()) {
-        myInvNumber = x.invoiceNumber;
-        invNumFld->setText(myInvNumber);
-    }
 }
 
 // ---- status rewrites of the manager -------------------------------------------

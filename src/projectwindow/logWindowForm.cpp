@@ -562,6 +562,9 @@ void logWindow::Editfield1_GotFocus()
 
 void logWindow::EditField2_TextChange()
 {
+    // A distance the user enters prices the travel from here on.
+    if (!Globals::gOpeningProject)
+        statedTravel_ = false;
     doTravel();
     totalExpenses();
 }

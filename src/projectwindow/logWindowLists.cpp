@@ -279,9 +279,9 @@ void logWindow::updateRows()
 {
     if (adjustingTime || Globals::gOpeningProject)
         return;
-    // Every row, then the totals once.
+    // Every unbilled row, then the totals once.
     QList<ListRow> rows = rowsOf(listbox1);
-    totals::updateRows(rows, sessionOptions(*this));
+    totals::repriceUnbilledSessions(rows, sessionOptions(*this));
     writeSessionRows(listbox1, rows);
     recalcTotalMins2();
 }
@@ -395,6 +395,8 @@ void logWindow::doTravelExpenses()
 {
     if (!EditField2 || !EditField3 || !EditField4 || !TaxCheckBox || !taxFld)
         return; // the form is still being built
+    if (statedTravel_)
+        return;
     const QString amount =
         totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(), taxFld->text());
     if (amount == EditField4->text())

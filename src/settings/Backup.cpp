@@ -33,7 +33,30 @@ bool farFewerProjects(qsizetype inDataFolder, qsizetype inPreviousCopy)
     return inPreviousCopy > 0 && inDataFolder * 2 < inPreviousCopy;
 }
 
-BackupResult doBackup(FewerProjects fewer)
+namespace {
+
+// When the newest project of a folder was changed, as a date.
+QString newestProjectDate(const QString& folder)
+{
+    const qint64 newest = projectList::newestProjectTime(folder);
+    return newest == 0 ? QStringLiteral("none")
+                       : platform::sqlDate(QDateTime::fromMSecsSinceEpoch(newest).date());
+}
+
+// Whether the user keeps the previous copy when in doubt: asked, or kept
+// and told at start.
+bool keepsOldCopy(WhenInDoubt doubt, const QString& keptText, const QString& question, const QString& detail)
+{
+    if (doubt == WhenInDoubt::KeepOldCopy) {
+        showBackupNotice(keptText);
+        return true;
+    }
+    return platform::services().ask(nullptr, question, detail, {kBackUpAnywayText, kKeepOldCopyText}, 1, 1) != 0;
+}
+
+} // namespace
+
+BackupResult doBackup(WhenInDoubt doubt)
 {
     const QString backup = PrefsModule::gBackupFolder;
     // The data folder's own path, its links resolved: a data folder reached
@@ -76,16 +99,17 @@ BackupResult doBackup(FewerProjects fewer)
     if (previous == platform::ItemKind::Folder) {
         const qsizetype now = qsizetype(projectList::listProjectFiles(data).size());
         const qsizetype before = qsizetype(projectList::listProjectFiles(copy).size());
-        if (farFewerProjects(now, before)) {
-            if (fewer == FewerProjects::KeepOldCopy) {
-                showBackupNotice(kBackupFewerProjectsKeptText.arg(now).arg(before));
-                return BackupResult::Kept;
-            }
-            if (platform::services().ask(nullptr, kBackupFewerProjectsQuestion,
-                                         kBackupFewerProjectsDetail.arg(now).arg(before),
-                                         {kBackUpAnywayText, kKeepOldCopyText}, 1, 1) != 0)
-                return BackupResult::Kept;
-        }
+        if (farFewerProjects(now, before) &&
+            keepsOldCopy(doubt, kBackupFewerProjectsKeptText.arg(now).arg(before), kBackupFewerProjectsQuestion,
+                         kBackupFewerProjectsDetail.arg(now).arg(before)))
+            return BackupResult::Kept;
+        // A folder taken at this start after a stopped move (the other
+        // place's, or one put back) may be an older one than the last
+        // backup copied: the user says whether its copy replaces that.
+        if (PrefsModule::dataFolderWasChosenAtStart() &&
+            keepsOldCopy(doubt, kBackupChosenAtStartKeptText, kBackupChosenAtStartQuestion,
+                         kBackupChosenAtStartDetail.arg(newestProjectDate(data), newestProjectDate(copy))))
+            return BackupResult::Kept;
     }
     // The new copy is made whole beside the previous one; only then does
     // it take the previous one's place, and the previous one go to the
@@ -104,6 +128,7 @@ BackupResult doBackup(FewerProjects fewer)
         showBackupNotice(placed.trashFailed ? kBackupTrashFailedText : kBackupNotPlacedText.arg(placed.error));
         return BackupResult::Failed;
     }
+    PrefsModule::chosenDataFolderBackedUp();
     if (!gBackupMessageOff)
         showBackupNotice(kBackupCompleteText);
     return BackupResult::Done;
@@ -123,8 +148,9 @@ void checkForScheduledBackup()
     // A backup that was due but not made (its disk not mounted, a refused
     // or failed copy) is tried again at the next start.
     // Nobody is there to ask at start: a data folder that lost most of its
-    // projects keeps the previous copy, and the notice says why.
-    const BackupResult result = doBackup(FewerProjects::KeepOldCopy);
+    // projects, or was chosen at this start, keeps the previous copy, and
+    // the notice says why.
+    const BackupResult result = doBackup(WhenInDoubt::KeepOldCopy);
     if (result != BackupResult::Failed && result != BackupResult::Refused &&
         result != BackupResult::BackupFolderMissing && result != BackupResult::Kept)
         PrefsModule::gLastBackUp = now;

@@ -4,7 +4,8 @@
 // ("Hourvane4 Backup"). Each backup makes a new complete copy beside the
 // previous one and only then moves the previous one to the Trash, so a
 // backup that fails part-way (a full disk) leaves the last good copy, and
-// a data folder that lost most of its projects never replaces it unasked.
+// a data folder that lost most of its projects, or that the user took at
+// start after a stopped move, never replaces it unasked.
 
 #include <QString>
 #include <functional>
@@ -42,6 +43,20 @@ inline const QString kBackupFewerProjectsDetail = QStringLiteral(
     "copy and restore them from it.");
 inline const QString kBackUpAnywayText = QStringLiteral("Back Up Anyway");
 inline const QString kKeepOldCopyText = QStringLiteral("Keep the Old Copy");
+// A data folder the user took at this start, after a move of it was
+// stopped: it may be older than the one the last backup copied.
+// %1, %2: when the newest project of the data folder, and of the last
+// backup, was changed (a date, or "none").
+inline const QString kBackupChosenAtStartQuestion = QStringLiteral(
+    "The data folder was chosen at this start, after a move of it was stopped. Replace the last backup "
+    "with a copy of it?");
+inline const QString kBackupChosenAtStartDetail = QStringLiteral(
+    "The newest project of the data folder was changed on %1, the newest of the last backup on %2. If "
+    "the last backup holds projects that the data folder lacks, keep it.");
+inline const QString kBackupChosenAtStartKeptText = QStringLiteral(
+    "No backup was made at start: the data folder was chosen at this start, after a move of it was "
+    "stopped, and a copy of it would replace the last backup unasked. The last backup was kept as it "
+    "was; to replace it, use \"Now\" on the Backup page of the preferences.");
 inline const QString kBackupFewerProjectsKeptText = QStringLiteral(
     "No backup was made at start: the data folder holds %1 project file(s), far fewer than the %2 of the "
     "last backup, so the last backup was kept as it was. If projects were lost, restore them from it; to "
@@ -62,20 +77,23 @@ enum class BackupResult {
     Failed,              // items could not be copied (the previous copy is kept), or the
                          // previous copy could not be moved to the Trash
     Kept,                // the data folder lost most of the projects of the previous copy,
-                         // which was kept (by the user's answer, or at start)
+                         // or was chosen at this start; the previous copy was kept (by the
+                         // user's answer, or at start)
 };
 
-// What a backup does when the data folder holds far fewer project files
-// than the previous copy (none, or under half of them): ask the user
-// (keeping the copy by default), or keep it and say why (at start).
-enum class FewerProjects { Ask, KeepOldCopy };
+// What a backup does when its copy may not deserve to replace the
+// previous one (the data folder holds far fewer project files than it,
+// none or under half of them, or was chosen at this start after a stopped
+// move): ask the user (keeping the copy by default), or keep it and say
+// why (at start).
+enum class WhenInDoubt { Ask, KeepOldCopy };
 bool farFewerProjects(qsizetype inDataFolder, qsizetype inPreviousCopy);
 
 // Makes the backup and reports the outcome in the backup notice. Does not
 // change PrefsModule::gLastBackUp. The new copy takes the previous one's
 // place in one step before the previous one goes to the Trash, so the
 // backup folder always holds a complete "Hourvane Projects".
-BackupResult doBackup(FewerProjects fewer = FewerProjects::Ask);
+BackupResult doBackup(WhenInDoubt doubt = WhenInDoubt::Ask);
 
 // Whether a backup is due: the days since the last backup, rounded to the
 // nearest whole day (a half rounds up), are at least the interval's
@@ -84,8 +102,7 @@ bool backupIsDue(double nowSeconds, double lastBackupSeconds, const QString& int
 
 // Runs the backup when it is due and then records the time of the check
 // in PrefsModule::gLastBackUp, unless the backup failed, was refused or
-// kept the previous copy of a data folder that lost most of its projects
-// (so that the next start-up tries again). The start-up calls it only when
+// kept the previous copy (so that the next start-up tries again). The start-up calls it only when
 // PrefsModule::gBackUpBySchedule is on.
 void checkForScheduledBackup();
 

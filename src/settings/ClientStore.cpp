@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace PrefsModule {
 
@@ -64,6 +65,34 @@ ClientClass clientFromLine(const QString& line, qint64 index)
 }
 
 QString clientLabel(const ClientClass& c) { return c.ClientCompany.isEmpty() ? c.ClientName : c.ClientCompany; }
+
+ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& other)
+{
+    ClientListMerge merge;
+    QSet<QString> labels;
+    QSet<QString> lines;
+    for (const QString& line : kept) {
+        if (line.isEmpty())
+            continue;
+        merge.lines << line;
+        lines.insert(line);
+        labels.insert(clientLabel(clientFromLine(line, 0)));
+    }
+    for (const QString& line : other) {
+        if (line.isEmpty() || lines.contains(line))
+            continue;
+        const QString label = clientLabel(clientFromLine(line, 0));
+        if (labels.contains(label)) {
+            merge.dropped = true;
+            continue;
+        }
+        merge.lines << line;
+        lines.insert(line);
+        labels.insert(label);
+        merge.added = true;
+    }
+    return merge;
+}
 
 qint64 addClient(const ClientClass& client)
 {

@@ -26,6 +26,18 @@ ClientClass clientFromLine(const QString& line, qint64 index);
 // The client's label: the company, or the name when there is no company.
 QString clientLabel(const ClientClass& client);
 
+// Two client lists put together, as lines of the client data file: every
+// client of `kept`, in its order, then each client of `other` whose label
+// `kept` lacks. A client whose label both hold keeps `kept`'s details;
+// when `other`'s line of it differs, `dropped` tells that something of
+// `other` is not in the result. Empty lines are left out.
+struct ClientListMerge {
+    QStringList lines;
+    bool added = false;   // `other` gave clients that `kept` lacked
+    bool dropped = false; // `other` held details that `kept` overrules
+};
+ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& other);
+
 // Adds a record at position clientCount, sets its ClientIndex and raises
 // the count. Gives the new record's position.
 qint64 addClient(const ClientClass& client);

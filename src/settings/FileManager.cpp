@@ -147,7 +147,73 @@ bool sameFileBytes(const QString& a, const QString& b)
     return fa.error() == QFileDevice::NoError && fb.error() == QFileDevice::NoError;
 }
 
+// Whether the item at path (below the folder looked at, at relative)
+// stands in one of the references.
+bool heldIn(const QString& path, const QString& relative, const QStringList& references)
+{
+    const platform::ItemKind kind = platform::itemInfo(path).kind;
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = QFileInfo(relative).path();
+    for (const QString& reference : references) {
+        const QString there = platform::child(reference, relative);
+        const platform::ItemKind found = platform::itemInfo(there).kind;
+        if (kind == platform::ItemKind::File && platform::isHiddenName(name, QStringLiteral("copy")) &&
+            beginsAFileOf(path, folder == QLatin1String(".") ? reference : platform::child(reference, folder)))
+            return true;
+        if (kind == platform::ItemKind::File && found == platform::ItemKind::File && sameFileBytes(path, there))
+            return true;
+        if (kind == platform::ItemKind::Link && found == platform::ItemKind::Link &&
+            platform::linkText(path) == platform::linkText(there))
+            return true;
+    }
+    return false;
+}
+
+bool heldBelow(const QString& folder, const QString& relative, const QStringList& references, QString* notHeld)
+{
+    for (const QString& name : platform::folderEntries(folder)) {
+        const QString path = platform::child(folder, name);
+        const QString inside = relative.isEmpty() ? name : relative + u'/' + name;
+        const bool held = platform::itemInfo(path).kind == platform::ItemKind::Folder
+                              ? heldBelow(path, inside, references, notHeld)
+                              : heldIn(path, inside, references);
+        if (!held) {
+            if (notHeld && notHeld->isEmpty())
+                *notHeld = path;
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool beginsAFileOf(const QString& file, const QString& folder)
+{
+    QFile part(file);
+    if (platform::itemInfo(file).kind != platform::ItemKind::File || !part.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = part.readAll();
+    if (part.error() != QFileDevice::NoError)
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    for (const QString& name : platform::folderEntries(folder)) {
+        const QString path = platform::child(folder, name);
+        const platform::ItemInfo info = platform::itemInfo(path);
+        if (info.kind != platform::ItemKind::File || info.size < bytes.size() || platform::sameItem(path, file))
+            continue;
+        QFile whole(path);
+        if (whole.open(QIODevice::ReadOnly) && whole.read(bytes.size()) == bytes)
+            return true;
+    }
+    return false;
+}
+
+bool heldElsewhere(const QString& folder, const QStringList& references, QString* notHeld)
+{
+    return heldBelow(folder, QString(), references, notHeld);
+}
 
 qint64 countItems(const QString& folder)
 {

@@ -75,6 +75,18 @@ QStringList replacedBy(const QString& source, const QString& target);
 // same targets. difference names the first item that differs.
 bool sameTree(const QString& a, const QString& b, QString* difference = nullptr);
 
+// True when the file's bytes begin (or are all of) a plain file of
+// folder: a copy cut short holds nothing that file does not.
+bool beginsAFileOf(const QString& file, const QString& folder);
+
+// True when all that a folder holds stands elsewhere: every file and link
+// at any depth below it is, with the same bytes (a link with the same
+// text), at its path relative to folder inside one of the references, and
+// a copy of a file cut short in the making (platform::hiddenName "copy")
+// begins a file of its folder's place in one of them. notHeld names the
+// first item that is not.
+bool heldElsewhere(const QString& folder, const QStringList& references, QString* notHeld = nullptr);
+
 // True when path is folder itself or lies inside it (after resolving links
 // and "..", for the parts that exist).
 bool isSameOrInside(const QString& path, const QString& folder);

@@ -19,6 +19,7 @@ namespace {
 
 bool gReadFailed = false;
 bool gDataFolderMissing = false;
+bool gDataFolderChosen = false;
 constexpr int kDataFolderLine = 118;
 
 const QString kTrue = QStringLiteral("true");
@@ -392,6 +393,7 @@ void getPrefs()
 {
     gReadFailed = false;
     gDataFolderMissing = false;
+    gDataFolderChosen = false;
     gPrefsFile = prefsFilePath();
     const QFileInfo info(gPrefsFile);
     bool read = false;
@@ -524,12 +526,21 @@ bool prefsReadFailed() { return gReadFailed; }
 
 bool dataFolderWasMissing() { return gDataFolderMissing; }
 
-void dataFolderFound() { gDataFolderMissing = false; }
+void dataFolderChosenAtStart()
+{
+    gDataFolderMissing = false;
+    gDataFolderChosen = true;
+}
+
+bool dataFolderWasChosenAtStart() { return gDataFolderChosen; }
+
+void chosenDataFolderBackedUp() { gDataFolderChosen = false; }
 
 void resetPrefsFileState()
 {
     gReadFailed = false;
     gDataFolderMissing = false;
+    gDataFolderChosen = false;
 }
 
 } // namespace PrefsModule

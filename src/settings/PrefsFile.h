@@ -136,9 +136,15 @@ bool prefsReadFailed();
 // it (or was made again, empty), and a backup of it would replace the last
 // copy of the user's projects.
 bool dataFolderWasMissing();
-// The start found the data folder elsewhere and the user took it: the
-// folder in use is the user's, no stand-in.
-void dataFolderFound();
+// The start took the data folder through a question after a move of it
+// was stopped (a folder found at the other place, a folder put back): the
+// folder in use is no stand-in, but it may hold older projects than the
+// last backup, whose copy must then not be replaced unasked.
+void dataFolderChosenAtStart();
+bool dataFolderWasChosenAtStart();
+// A backup of the folder chosen at start was made: later backups of the run
+// replace it as usual.
+void chosenDataFolderBackedUp();
 void resetPrefsFileState();
 
 } // namespace PrefsModule

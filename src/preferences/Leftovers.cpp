@@ -1,0 +1,226 @@
+// What a backup, a move of the data folder or a restore leaves when it is
+// stopped before its end (the application killed, the power gone): hidden
+// items in the making, which the next start removes once what they held is
+// safe elsewhere.
+
+#include "preferences/DataFolderCare.h"
+
+#include "settings/FileManager.h"
+#include "settings/Globals.h"
+#include "settings/PrefsFile.h"
+
+#include "platform/CalendarStore.h"
+#include "platform/Files.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dataFolderCare {
+
+namespace {
+
+const QString kBackupKind = QStringLiteral("backup");
+const QString kMoveKind = QStringLiteral("move");
+const QString kOldKind = QStringLiteral("old");
+const QString kCopyKind = QStringLiteral("copy");
+
+bool isFolder(const QString& path) { return platform::itemInfo(path).kind == platform::ItemKind::Folder; }
+
+void addOnce(QStringList& list, const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString clean = QDir::cleanPath(folder);
+    if (!list.contains(clean))
+        list << clean;
+}
+
+struct Sweep {
+    QStringList left; // "path: why", for the user
+
+    void leave(const QString& path, const QString& why)
+    {
+        left << QDir::toNativeSeparators(path) + QStringLiteral(": ") + why;
+    }
+
+    void remove(const QString& path)
+    {
+        if (!(isFolder(path) ? QDir(path).removeRecursively() : QFile::remove(path)))
+            leave(path, QStringLiteral("it could not be removed completely"));
+    }
+
+    void trash(const QString& path)
+    {
+        if (!platform::moveToTrash(path) || platform::itemInfo(path).kind != platform::ItemKind::Missing)
+            leave(path, QStringLiteral("it could not be moved to the Trash"));
+    }
+
+    // Sends an item in the making to the Trash under a name the user
+    // knows: it waits in a hidden folder of that kind under the name, as
+    // the road's own item on its way to the Trash does.
+    void trashAs(const QString& path, const QString& name)
+    {
+        const QString aside = platform::hiddenName(QFileInfo(path).path(), kCopyKind);
+        const QString named = platform::child(aside, name);
+        if (!QDir().mkdir(aside) || !QDir().rename(path, named)) {
+            QDir().rmdir(aside);
+            leave(path, QStringLiteral("it could not be moved to the Trash"));
+            return;
+        }
+        if (!platform::moveToTrash(named) || platform::itemInfo(named).kind != platform::ItemKind::Missing) {
+            QDir().rename(named, path);
+            leave(path, QStringLiteral("it could not be moved to the Trash"));
+        }
+        QDir().rmdir(aside);
+    }
+
+    // A copy in the making: removed when all it holds stands in the
+    // references; else it goes to the Trash under trashName, as its road
+    // would have sent it, or (no trashName) it stays where it is and the
+    // user is told.
+    void settle(const QString& making, const QStringList& references, const QString& trashName)
+    {
+        QString notHeld;
+        if (fileManagerModule::heldElsewhere(making, references, &notHeld))
+            remove(making);
+        else if (!trashName.isEmpty())
+            trashAs(making, trashName);
+        else
+            leave(making, QStringLiteral("it holds %1, which is in no data folder")
+                              .arg(QDir::toNativeSeparators(QDir(making).relativeFilePath(notHeld))));
+    }
+
+    // The hidden folder in which platform::replaceSendingOldToTrash keeps
+    // the item it replaced until that is in the Trash: one item, named
+    // like the item of parent that replaced it. A second name of the item
+    // still in place (a hard link) is removed; an item replaced goes to the
+    // Trash, where the road was sending it. An item whose place is empty
+    // (set aside where the system could not exchange the two in one step)
+    // goes back to it when putBack says that only these roads work there;
+    // else such a folder, and any other hidden folder of that kind (a
+    // synchronisation's copy in the making), is not this one's.
+    void settleAside(const QString& aside, const QString& parent, bool putBack)
+    {
+        const QStringList names = platform::folderEntries(aside);
+        if (names.size() > 1)
+            return;
+        if (names.size() == 1) {
+            const QString kept = platform::child(aside, names.first());
+            const QString inPlace = platform::child(parent, names.first());
+            if (platform::itemInfo(inPlace).kind == platform::ItemKind::Missing) {
+                if (!putBack || !QDir().rename(kept, inPlace))
+                    return;
+            } else if (platform::itemInfo(kept).kind == platform::ItemKind::File &&
+                       platform::sameItem(kept, inPlace)) {
+                QFile::remove(kept);
+            } else {
+                trash(kept);
+            }
+        }
+        if (platform::folderEntries(aside).isEmpty())
+            QDir().rmdir(aside);
+    }
+};
+
+// The backup folder: the previous copy on its way to the Trash (first, so
+// that a copy set aside goes back to a place left empty), then a new copy
+// cut short or never put in place.
+void sweepBackupFolder(const QString& backup, const QString& data, Sweep& sweep)
+{
+    if (backup.isEmpty() || !isFolder(backup))
+        return;
+    const QStringList references{data, backupCopyOf(backup)};
+    for (const QString& kind : {kCopyKind, kBackupKind}) {
+        for (const QString& name : platform::folderEntries(backup)) {
+            const QString path = platform::child(backup, name);
+            if (!isFolder(path) || !platform::isHiddenName(name, kind))
+                continue;
+            if (kind == kCopyKind)
+                sweep.settleAside(path, backup, true);
+            else
+                sweep.settle(path, references, PrefsModule::kDataFolderName);
+        }
+    }
+}
+
+// The data folder at every depth: a restored file's copy cut short or
+// never put in place (it begins a file of the backup copy at its place),
+// and the file a restore replaced on its way to the Trash. A hidden copy
+// that begins no file of the backup may be a save's, and stays.
+void sweepDataFolder(const QString& folder, const QString& backupPlace, Sweep& sweep)
+{
+    for (const QString& name : platform::folderEntries(folder)) {
+        const QString path = platform::child(folder, name);
+        const platform::ItemKind kind = platform::itemInfo(path).kind;
+        if (platform::isHiddenName(name, kCopyKind)) {
+            if (kind == platform::ItemKind::Folder)
+                sweep.settleAside(path, folder, false);
+            else if (kind == platform::ItemKind::File && !backupPlace.isEmpty() &&
+                     fileManagerModule::beginsAFileOf(path, backupPlace))
+                sweep.remove(path);
+        } else if (kind == platform::ItemKind::Folder && !name.startsWith(QLatin1String(".hourvane-"))) {
+            sweepDataFolder(path, backupPlace.isEmpty() ? QString() : platform::child(backupPlace, name), sweep);
+        }
+    }
+}
+
+// Beside the data folder's places: a moved folder's copy cut short or never
+// put in place, and the moved folder's original part-way through its
+// removal. Neither goes unless what it holds stands in a data folder (or
+// in its calendars): it may be the one whole copy of the projects while
+// the data folder's disk is not there.
+void sweepMovePlaces(const QStringList& places, const QStringList& dataFolders, Sweep& sweep)
+{
+    QStringList references;
+    for (const QString& folder : dataFolders) {
+        addOnce(references, folder);
+        addOnce(references, platform::calendarsFolderFor(folder));
+    }
+    for (const QString& place : places)
+        for (const QString& name : platform::folderEntries(place)) {
+            const QString path = platform::child(place, name);
+            if ((platform::isHiddenName(name, kMoveKind) || platform::isHiddenName(name, kOldKind)) && isFolder(path))
+                sweep.settle(path, references, QString());
+        }
+}
+
+} // namespace
+
+void removeLeftovers(const QString& recorded)
+{
+    Sweep sweep;
+    const QString data = PrefsModule::gDataFolder;
+    const QString backup = PrefsModule::gBackupFolder;
+    sweepBackupFolder(backup, data, sweep);
+
+    if (!data.isEmpty() && isFolder(data)) {
+        const QString copy = backupCopyOf(backup);
+        sweepDataFolder(data, isFolder(copy) ? copy : QString(), sweep);
+    }
+
+    // The places a move of the data folder goes between: the Dropbox folder
+    // in the home folder, Application Support, and where the data folder
+    // stood and stands.
+    const QString dropbox = platform::child(platform::homeFolder(), QStringLiteral("Dropbox"));
+    QStringList dataFolders;
+    for (const QString& folder : {data, recorded, PrefsModule::defaultDataFolder(),
+                                  platform::child(dropbox, PrefsModule::kDataFolderName)})
+        addOnce(dataFolders, folder);
+    QStringList places;
+    for (const QString& folder : dataFolders)
+        if (isFolder(QFileInfo(folder).path()))
+            addOnce(places, QFileInfo(folder).path());
+    sweepMovePlaces(places, dataFolders, sweep);
+
+    if (!sweep.left.isEmpty())
+        platform::services().message(
+            nullptr,
+            QStringLiteral("A backup, a move of the data folder or a restore that was stopped before its end left "
+                           "copies in the making, and some were left where they are."),
+            QStringLiteral("Look through them, and remove them once nothing in them is needed:\n") +
+                someOf(sweep.left));
+}
+
+} // namespace dataFolderCare
