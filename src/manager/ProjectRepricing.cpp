@@ -1,7 +1,7 @@
 #include "manager/ProjectRepricing.h"
 
-#include "exchange/ProjectMerge.h"
 #include "manager/ProjectList.h"
+#include "projectwindow/Totals.h"
 
 #include "platform/Files.h"
 
@@ -22,8 +22,10 @@ Outcome repriceFile(const QString& path, const Options& options, QString* why)
     // Not a project (no "#@#" line): opening refuses it too.
     if (!info.isProjectFile)
         return Outcome::Unchanged;
+    // The rule opening the project follows: what the window will show.
     projectfile::ProjectData repriced = read;
-    projectMerge::recalcSessionAmounts(repriced, options.read);
+    totals::repriceUnbilledSessions(repriced.sessions, {{options.read.roundOn, options.read.roundStep}, repriced.rate,
+                                                        repriced.showTaxes, repriced.taxRate});
     const QStringList lines = projectfile::writeProjectLines(repriced, options.write);
     // Only a change of the figures is written: a file that merely reads
     // back in another form is left to its next save.

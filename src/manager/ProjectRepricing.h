@@ -6,7 +6,7 @@
 //
 // Each project file that no window holds is read by the project reader
 // and its sessions are brought up to date by the rule opening a project
-// follows (projectMerge::recalcSessionAmounts): unbilled sessions timed and
+// follows (totals::repriceUnbilledSessions): unbilled sessions timed and
 // priced again, billed ones kept as they were billed. The file is written
 // with the stored totals of the same settings, and only when that changes
 // its bytes, so an unchanged project keeps its time. A file that does not
