@@ -2,6 +2,7 @@
 // Helpers shared by the tests: the per-test folders and the reset of the
 // application's global state.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -56,6 +57,19 @@ public:
 
 private:
     qint64 savedCurrent_ = -1;
+};
+
+// The process's time zone (a TZ name such as "America/New_York") while it
+// lives; the one before comes back after.
+class TimeZone {
+public:
+    explicit TimeZone(const char* zone);
+    ~TimeZone();
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    QByteArray before_;
 };
 
 // Stops a road of the application at one of its steps, as a crash would

@@ -23,7 +23,6 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -38,25 +37,7 @@ const QString kUnfinished = QStringLiteral("A session of this project was still 
 const QString kCloseQuestion =
     QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?");
 
-// The process's time zone for a while; the one before comes back after.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) : before_(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        ::tzset();
-    }
-    ~TimeZone()
-    {
-        qputenv("TZ", before_);
-        ::tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    QByteArray before_;
-};
+using testsupport::TimeZone;
 
 QDateTime local(int year, int month, int day, int h, int m) { return QDateTime(QDate(year, month, day), QTime(h, m)); }
 

@@ -281,36 +281,53 @@ TEST(QuickSessionRules, ClockAndPauseRounding)
         EXPECT_EQ(quickPauseString(p.seconds), QString::fromUtf8(p.minutes)) << p.seconds;
 }
 
-TEST(QuickSessionRules, RowCountsPausesOnceAndCarriesTheStartDay)
+TEST(QuickSessionRules, RowBooksTheMeasuredTimeAndCountsPausesOnce)
 {
     using namespace sessionMath;
-    QuickSession s;
-    s.start = QDateTime(QDate(2026, 12, 13), QTime(23, 40));
-    s.seconds = 50 * 60;      // running
-    s.pauseSeconds = 10 * 60; // paused
-    s.pauseString = quickPauseString(s.pauseSeconds);
-    EXPECT_EQ(quickSessionEnd(s), QDateTime(QDate(2026, 12, 14), QTime(0, 40)));
-
-    ListRow row = quickSessionRow(s, QStringLiteral("50.00"));
-    EXPECT_EQ(cell(row, sessionCol::Date), QStringLiteral("2026-12-13"));
-    EXPECT_EQ(cell(row, sessionCol::Start), QStringLiteral("11:40 PM"));
-    EXPECT_EQ(cell(row, sessionCol::End), QStringLiteral("12:40 AM"));
-    EXPECT_EQ(cell(row, sessionCol::Pause), QStringLiteral("10"));
-    EXPECT_EQ(cell(row, sessionCol::Rate), QStringLiteral("50.00"));
-    EXPECT_EQ(cell(row, sessionCol::Minutes), QStringLiteral("50"));
-    ASSERT_TRUE(recalcRowTime(row, Rounding{}));
-    EXPECT_EQ(cell(row, sessionCol::Minutes), QStringLiteral("50"));
-
-    // Before the first tick: pause "0", minutes 0.
-    QuickSession none;
-    none.start = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
-    ListRow empty = quickSessionRow(none, QString());
-    EXPECT_EQ(cell(empty, sessionCol::Pause), QStringLiteral("0"));
-    EXPECT_EQ(cell(empty, sessionCol::Minutes), QStringLiteral("0"));
-
-    // Fractional minutes until the row is recalculated.
-    none.seconds = 90;
-    EXPECT_EQ(cell(quickSessionRow(none, QString()), sessionCol::Minutes), QStringLiteral("1.5"));
+    const struct {
+        const char* name;
+        const char* zone;
+        QDate day;
+        QTime start;                        // on the wall clock, in the zone
+        qint64 running, paused, correction; // seconds; the wall clock set by the correction
+        const char *endText, *pause;
+        int minutes;
+        bool moved;
+    } cases[] = {
+        {"over midnight, a pause of ten minutes", "UTC", QDate(2026, 12, 13), QTime(23, 40), 50 * 60, 10 * 60, 0,
+         "12:40 AM", "10", 50, false},
+        {"stopped before a second passed", "UTC", QDate(2026, 12, 13), QTime(23, 40), 0, 0, 0, "11:40 PM", "0", 0,
+         false},
+        {"spring forward: an hour, not two", "America/New_York", QDate(2026, 3, 8), QTime(1, 40), 55 * 60, 5 * 60, 0,
+         "2:40 AM", "5", 55, true},
+        {"the clock set back half an hour", "UTC", QDate(2026, 12, 13), QTime(23, 40), 40 * 60, 0, -30 * 60,
+         "12:20 AM", "0", 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::TimeZone zone(c.zone);
+        QuickSession s;
+        s.start = QDateTime(c.day, c.start);
+        s.end = s.start.addSecs(c.running + c.paused + c.correction);
+        s.seconds = c.running;
+        s.pauseSeconds = c.paused;
+        s.measuredMs = (c.running + c.paused) * 1000;
+        s.pauseString = c.paused ? quickPauseString(c.paused) : QString();
+        bool moved = !c.moved;
+        const ListRow row = quickSessionRow(s, QStringLiteral("50.00"), Rounding{}, &moved);
+        EXPECT_EQ(cell(row, sessionCol::Date), platform::sqlDate(c.day));
+        EXPECT_EQ(cell(row, sessionCol::Start), platform::shortTime(c.start));
+        EXPECT_EQ(cell(row, sessionCol::End), QString::fromLatin1(c.endText));
+        EXPECT_EQ(cell(row, sessionCol::Pause), QString::fromLatin1(c.pause));
+        EXPECT_EQ(cell(row, sessionCol::Rate), QStringLiteral("50.00"));
+        EXPECT_EQ(cell(row, sessionCol::Minutes), QString::number(c.minutes));
+        EXPECT_EQ(cell(row, sessionCol::Time), hmText(c.minutes));
+        EXPECT_EQ(moved, c.moved);
+        // Every later recalculation keeps it.
+        ListRow again = row;
+        ASSERT_TRUE(recalcRowTime(again, Rounding{}));
+        EXPECT_EQ(cell(again, sessionCol::Minutes), QString::number(c.minutes));
+    }
 }
 
 TEST(QuickSessionRules, ProjectFilesOfTheDataFolder)

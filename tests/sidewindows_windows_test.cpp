@@ -42,6 +42,9 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 FakeServices& fakeServices();
 
 namespace {
@@ -63,23 +66,32 @@ void settle()
     QCoreApplication::processEvents();
 }
 
-// Runs a quick session through its window: running ticks, then a pause of
-// pause ticks, then more running ticks, then Stop.
+// Time passes with the computer awake, a second at a time: both clocks
+// move and the quick session's timer that runs ticks.
+void awake(quickSessionWindow* qs, int seconds)
+{
+    for (int i = 0; i < seconds; ++i) {
+        fakeServices().clock = fakeServices().clock.addSecs(1);
+        if (qs->AddtoRecentTimer->isRunning())
+            qs->AddtoRecentTimer_Action();
+        if (qs->Timer2->isRunning())
+            qs->Timer2_Action();
+    }
+}
+
+// Runs a quick session through its window: running seconds, then a pause
+// of pause seconds, then more running seconds, then Stop.
 quickSessionWindow* timedQuickSession(int before, int pause, int after)
 {
     quickSessionWindow* qs = quickSessionWindow::showQuickSession();
-    for (int i = 0; i < before; ++i)
-        qs->AddtoRecentTimer_Action();
+    awake(qs, before);
     qs->AutoButton2_Action();
     EXPECT_TRUE(qs->paused());
     EXPECT_EQ(qs->AddtoRecentTimer->mode(), platform::Timer::Off);
-    for (int i = 0; i < pause; ++i)
-        qs->Timer2_Action();
+    awake(qs, pause);
     qs->AutoButton2_Action();
     EXPECT_FALSE(qs->paused());
-    for (int i = 0; i < after; ++i)
-        qs->AddtoRecentTimer_Action();
-    fakeServices().clock = fakeServices().clock.addSecs(before + pause + after);
+    awake(qs, after);
     qs->AutoButton1_Action();
     return qs;
 }
@@ -101,29 +113,26 @@ TEST(QuickSessionWindow, ClockPauseAndStop)
     EXPECT_EQ(qs->StaticText3->text(), QStringLiteral("9:30 AM"));
     EXPECT_FALSE(qs->PushButton3->isEnabled());
     EXPECT_EQ(qs->StaticText1->text(), QStringLiteral("00:00:00"));
-    for (int i = 0; i < 61; ++i)
-        qs->AddtoRecentTimer_Action();
+    awake(qs, 61);
     EXPECT_EQ(qs->StaticText1->text(), QStringLiteral("00:01:01"));
 
     qs->AutoButton2_Action();
-    for (int i = 0; i < 40; ++i)
-        qs->Timer2_Action();
+    awake(qs, 40);
     EXPECT_EQ(qs->PauseString, QStringLiteral("1"));
+    EXPECT_EQ(qs->StaticText1->text(), QStringLiteral("00:01:01")); // the clock stands
     qs->AutoButton2_Action();
     qs->AutoButton2_Action();
-    for (int i = 0; i < 40; ++i)
-        qs->Timer2_Action();
+    awake(qs, 40);
     // Two pauses of 40 s: rounded once over 80 s.
     EXPECT_EQ(qs->PauseString, QStringLiteral("1"));
     EXPECT_EQ(qs->seconds, 61);
 
-    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 33));
     qs->AutoButton1_Action(); // stop while paused
     EXPECT_TRUE(qs->stopped());
     EXPECT_EQ(qs->Timer2->mode(), platform::Timer::Off);
     EXPECT_EQ(qs->AddtoRecentTimer->mode(), platform::Timer::Off);
     EXPECT_TRUE(qs->PushButton3->isEnabled());
-    EXPECT_EQ(qs->StaticText5->text(), QStringLiteral("9:33 AM"));
+    EXPECT_EQ(qs->StaticText5->text(), QStringLiteral("9:32 AM"));
     EXPECT_EQ(qs->endTimeDate, qs->startTimeDate.addSecs(61 + 80));
 
     // After Stop the pause button does nothing; a second Stop moves only the label.
@@ -172,6 +181,128 @@ TEST(QuickSessionWindow, BothWaysOfAddingGiveTheSameRow)
     EXPECT_FALSE(platform::exists<quickSessionWindow>());
     ASSERT_EQ(created.listbox1->ListCount(), 1);
     EXPECT_EQ(sessionCells(created, 0), viaExisting);
+}
+
+// One step of a session's history, lived by a project window's session and
+// a quick session side by side.
+struct Step {
+    enum Kind { Awake, Asleep, SetClock, Pause, Resume } kind;
+    int minutes = 0; // Awake, Asleep
+    QTime to{};      // SetClock: the wall clock set to this time of the day
+};
+
+Step awakeFor(int minutes) { return {Step::Awake, minutes}; }
+Step asleepFor(int minutes) { return {Step::Asleep, minutes}; }
+Step clockSetTo(int h, int m) { return {Step::SetClock, 0, QTime(h, m)}; }
+const Step kPause{Step::Pause};
+const Step kResume{Step::Resume};
+
+TEST(QuickSessionWindow, BooksTheTimeMeasuredAsTheProjectWindowDoes)
+{
+    // The start is read on the wall clock once the test is in the zone.
+    const auto at = [](int month, int day, int h, int m, int later = 0) {
+        return [=] { return QDateTime(QDate(2026, month, day), QTime(h, m)).addSecs(later); };
+    };
+    const struct {
+        const char* name;
+        const char* zone;
+        std::function<QDateTime()> start;
+        QList<Step> history; // then Stop
+        const char *endText, *pause;
+        int minutes;
+        bool told; // that the clock changed
+    } cases[] = {
+        {"an hour asleep: no ticks, all worked", "UTC", at(12, 13, 9, 0),
+         {awakeFor(10), asleepFor(60), awakeFor(5)}, "10:15 AM", "0", 75, false},
+        {"spring forward", "America/New_York", at(3, 8, 1, 30), {awakeFor(60)}, "2:30 AM", "0", 60, true},
+        {"fall back, 1:50 to 1:10", "America/New_York", at(11, 1, 0, 50, 3600), {awakeFor(20)}, "2:10 AM",
+         "0", 20, true},
+        {"the clock set back an hour", "UTC", at(12, 13, 10, 0), {awakeFor(30), clockSetTo(9, 30), awakeFor(10)},
+         "10:40 AM", "0", 40, true},
+        {"the clock set forward, a pause", "UTC", at(12, 13, 10, 0),
+         {awakeFor(5), kPause, awakeFor(3), clockSetTo(13, 8), awakeFor(2), kResume, awakeFor(15)}, "10:25 AM", "5",
+         20, true},
+        {"asleep, set right at the wake", "UTC", at(12, 13, 9, 0),
+         {awakeFor(10), asleepFor(60), clockSetTo(10, 8), awakeFor(10)}, "10:20 AM", "0", 80, true},
+        {"a pause over an hour asleep", "UTC", at(12, 13, 9, 0),
+         {awakeFor(10), kPause, awakeFor(1), asleepFor(60), awakeFor(1), kResume, awakeFor(20)}, "10:32 AM", "62", 30,
+         false},
+        {"asleep while paused, stopped at the wake", "UTC", at(12, 13, 9, 0),
+         {awakeFor(10), kPause, asleepFor(60)}, "10:10 AM", "60", 10, false},
+    };
+    const QString folder = useDataFolder();
+    const QString target = QStringLiteral("Acme - Web");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::TimeZone zone(c.zone);
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        testsupport::writeFile(platform::child(folder, target), "");
+        auto into = std::make_unique<logWindow>(); // the project the quick session goes to
+        into->setWindowTitle(target);
+        into->myProjectFile = platform::child(folder, target);
+        into->Editfield1->setText(QStringLiteral("60.00"));
+        into->show();
+        auto timed = std::make_unique<logWindow>(); // the same history timed in a project window
+        timed->setWindowTitle(QStringLiteral("Acme - Night"));
+        timed->Editfield1->setText(QStringLiteral("60.00"));
+
+        const QDateTime start = c.start();
+        fakeServices().clock = start;
+        timed->startSession();
+        quickSessionWindow* qs = quickSessionWindow::showQuickSession();
+        for (const Step& step : c.history) {
+            switch (step.kind) {
+            case Step::Awake:
+                awake(qs, step.minutes * 60);
+                timed->eTimer_Action();
+                // The clock shows the time measured, ticks or none.
+                EXPECT_EQ(qs->StaticText1->text(), timed->etTimeText->text());
+                break;
+            case Step::Asleep: // no timer ticks
+                fakeServices().clock = fakeServices().clock.addSecs(step.minutes * 60);
+                break;
+            case Step::SetClock:
+                fakeServices().correctClock(QDateTime(fakeServices().clock.date(), step.to));
+                break;
+            case Step::Pause:
+                qs->AutoButton2_Action();
+                timed->startPause();
+                break;
+            case Step::Resume:
+                qs->AutoButton2_Action();
+                timed->endPause();
+                break;
+            }
+        }
+        timed->endSession();
+        const QStringList projectTold = fakeServices().messageDetails;
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        qs->AutoButton1_Action();
+        EXPECT_EQ(qs->StaticText1->text(), sessionMath::clockText(c.minutes * 60));
+        EXPECT_EQ(fakeServices().messages.count(QStringLiteral("The computer's clock changed while this session ran.")),
+                  c.told ? 1 : 0);
+        EXPECT_EQ(fakeServices().messageDetails, projectTold);
+        qs->AutoButton1_Action(); // a second Stop tells nothing more
+        EXPECT_EQ(fakeServices().messages.size(), c.told ? 1 : 0);
+
+        qs->PopupMenu1->setCurrentIndex(qs->PopupMenu1->findText(target));
+        ASSERT_TRUE(qs->PushButton3_Action());
+        settle();
+        ASSERT_EQ(into->listbox1->ListCount(), 1);
+        const auto booked = [](logWindow& w) {
+            QStringList cells = sessionCells(w, 0);
+            cells << w.listbox1->Cell(0, sessionCol::Time) << w.listbox1->Cell(0, sessionCol::Amount);
+            return cells;
+        };
+        EXPECT_EQ(booked(*into), booked(*timed));
+        EXPECT_EQ(booked(*into),
+                  (QStringList{platform::sqlDate(start.date()), platform::shortTime(start.time()),
+                               QString::fromLatin1(c.endText), QString::fromLatin1(c.pause),
+                               QString::number(c.minutes), sessionMath::hmText(c.minutes),
+                               QStringLiteral("%1.00").arg(c.minutes)}));
+    }
 }
 
 TEST(QuickSessionWindow, SessionGoesOnlyToANewProjectAndOnlyOnce)

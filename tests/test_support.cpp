@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 bool FakeServices::moveToTrash(const QString& path)
@@ -150,6 +151,18 @@ void emptyApplicationSupport()
 } // namespace testsupport
 
 namespace testsupport {
+
+TimeZone::TimeZone(const char* zone) : before_(qgetenv("TZ"))
+{
+    qputenv("TZ", zone);
+    ::tzset();
+}
+
+TimeZone::~TimeZone()
+{
+    qputenv("TZ", before_);
+    ::tzset();
+}
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
 {

@@ -530,6 +530,10 @@ public:
     // unless tellClockChange is false (a session discarded, or kept for a
     // quit nobody may be there to answer).
     bool endSession(bool tellClockChange = true);
+    // Tells the user that the wall clock moved while a timed session ran,
+    // with the Time and End its row was booked with and the clock's time
+    // at the stop. The one message of every timed session.
+    static void tellClockChanged(QWidget* parent, const sessionMath::ListRow& row, const QDateTime& stop);
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;

@@ -39,16 +39,6 @@ const char* const kPictureProperty = "sessionPicture";
 
 sessionMath::Rounding rounding() { return {Globals::gRoundOn, Globals::gRoundAmount}; }
 
-const QString kClockChanged = QStringLiteral("The computer's clock changed while this session ran.");
-
-QString clockChangedDetail(const QString& booked, const QString& end, const QString& shown)
-{
-    return QStringLiteral("A daylight-saving change, a change of time zone or a setting of the clock moved it. "
-                          "The session books the %1 it ran. Its End, %2, is given on the clock as it was at "
-                          "its Start; the clock showed %3 when it stopped.")
-        .arg(booked, end, shown);
-}
-
 ListRow readRow(const platform::ListBox* list, int row)
 {
     ListRow r;
@@ -211,10 +201,19 @@ bool logWindow::endSession(bool tellClockChange)
     Toolbar21->PauseButton->setEnabled(false);
     update();
     if (kept && tellClockChange)
-        platform::services().message(this, kClockChanged,
-                                     clockChangedDetail(listbox1->Cell(row, col::Time), listbox1->Cell(row, col::End),
-                                                        platform::shortTime(now.time())));
+        tellClockChanged(this, readRow(listbox1, row), now);
     return saved;
+}
+
+void logWindow::tellClockChanged(QWidget* parent, const ListRow& row, const QDateTime& stop)
+{
+    platform::services().message(
+        parent, QStringLiteral("The computer's clock changed while this session ran."),
+        QStringLiteral("A daylight-saving change, a change of time zone or a setting of the clock moved it. "
+                       "The session books the %1 it ran. Its End, %2, is given on the clock as it was at "
+                       "its Start; the clock showed %3 when it stopped.")
+            .arg(sessionMath::cell(row, col::Time), sessionMath::cell(row, col::End),
+                 platform::shortTime(stop.time())));
 }
 
 // ---- pause and resume ---------------------------------------------------------------

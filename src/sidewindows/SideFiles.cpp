@@ -337,22 +337,16 @@ QString quickPauseString(qint64 pauseSeconds)
     return QString::number(sessionMath::pauseMinutes(pauseSeconds));
 }
 
-QDateTime quickSessionEnd(const QuickSession& s)
-{
-    return s.start.addSecs(s.seconds + s.pauseSeconds);
-}
-
-sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate)
+sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
+                                     const sessionMath::Rounding& rounding, bool* endMoved)
 {
     using namespace sessionMath;
-    ListRow row;
-    setCell(row, sessionCol::Date, platform::sqlDate(s.start.date()));
-    setCell(row, sessionCol::Start, platform::shortTime(s.start.time()));
-    setCell(row, sessionCol::End, platform::shortTime(quickSessionEnd(s).time()));
+    ListRow row = startSessionRow(s.start, rate);
     setCell(row, sessionCol::Pause, s.pauseString.isEmpty() ? QStringLiteral("0") : s.pauseString);
-    setCell(row, sessionCol::Rate, rate);
-    setCell(row, sessionCol::Minutes, QString::number(double(s.seconds) / 60.0, 'g', 15));
-    setCell(row, sessionCol::Category, QString());
+    const bool moved = bookTimedSession(row, s.seconds / 60, wallClockMoved(s.start, s.end, s.measuredMs), s.end,
+                                        rounding);
+    if (endMoved)
+        *endMoved = moved;
     return row;
 }
 

@@ -132,19 +132,25 @@ QString quickClockText(qint64 seconds);
 // The pause in whole minutes of all pause seconds, as text ("" before any).
 QString quickPauseString(qint64 pauseSeconds);
 
-// A timed quick session, as the window holds it.
+// A timed quick session, as the window holds it at its Stop. Its times are
+// measured on the measuring clock (platform::uptimeMs), which counts a
+// computer's sleep and never moves with the wall clock.
 struct QuickSession {
-    QDateTime start;          // when the window opened
-    qint64 seconds = 0;       // running seconds
-    qint64 pauseSeconds = 0;  // paused seconds
-    QString pauseString;      // whole pause minutes, "" before the first pause tick
+    QDateTime start;          // the wall clock when the window opened
+    QDateTime end;            // the wall clock at the Stop
+    qint64 seconds = 0;       // running seconds, measured
+    qint64 pauseSeconds = 0;  // paused seconds, measured
+    qint64 measuredMs = 0;    // from the start to the Stop, measured
+    QString pauseString;      // whole pause minutes, "" before the first pause
 };
-// When the session ended: its start plus its running and paused seconds.
-QDateTime quickSessionEnd(const QuickSession& s);
-// The session row a quick session gives: the date it started, its start
-// and end times of day, its pause minutes (once), the rate, and its running
-// minutes (with fraction). The caller recalculates the row.
-sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate);
+// The session row a quick session gives, booked as the project window books
+// a timed session (sessionMath::bookTimedSession): the date and time of day
+// it started, the rate, its pause minutes (once, "0" without a pause) and
+// its running minutes as measured. Where the wall clock moved while it ran
+// (daylight saving, a setting of the clock), its End is given on the clock
+// as it stood at the start and *endMoved tells so: the user is told.
+sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
+                                     const sessionMath::Rounding& rounding, bool* endMoved = nullptr);
 
 // The names of the project files of the data folder, in folder order:
 // plain files whose names hold " - " and do not begin with ".".

@@ -45,6 +45,8 @@ QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, in
     return l;
 }
 
+sessionMath::Rounding rounding() { return {Globals::gRoundOn, Globals::gRoundAmount}; }
+
 } // namespace
 
 quickSessionWindow::quickSessionWindow(QWidget* parent) : WindowMenuWindow(parent)
@@ -133,12 +135,32 @@ quickSessionWindow* quickSessionWindow::showQuickSession()
 
 sideFiles::QuickSession quickSessionWindow::session() const
 {
-    return sideFiles::QuickSession{startTimeDate, seconds, pauseSeconds, PauseString};
+    sideFiles::QuickSession s;
+    s.start = startTimeDate;
+    s.end = endTimeDate;
+    s.seconds = seconds;
+    s.pauseSeconds = pauseSeconds;
+    s.measuredMs = stopClockMs_ - startClockMs_;
+    s.pauseString = PauseString;
+    return s;
+}
+
+void quickSessionWindow::measure()
+{
+    const qint64 upTo = stopped_ ? stopClockMs_ : platform::uptimeMs();
+    const qint64 paused = pausedMs_ + (paused_ ? std::max<qint64>(0, upTo - pauseClockMs_) : 0);
+    seconds = std::max<qint64>(0, upTo - startClockMs_ - paused) / 1000;
+    pauseSeconds = paused / 1000;
+    if (pausedOnce_) {
+        pauseTime = sideFiles::quickClockText(pauseSeconds);
+        PauseString = sideFiles::quickPauseString(pauseSeconds);
+    }
 }
 
 void quickSessionWindow::StaticText3_Open()
 {
     startTimeDate = platform::now();
+    startClockMs_ = platform::uptimeMs();
     StaticText3->setText(platform::shortTime(startTimeDate.time()));
 }
 
@@ -151,17 +173,12 @@ void quickSessionWindow::PopupMenu1_Open()
 
 void quickSessionWindow::AddtoRecentTimer_Action()
 {
-    ++seconds;
+    measure();
     StaticText1->setText(sideFiles::quickClockText(seconds));
     StaticText1->repaint();
 }
 
-void quickSessionWindow::Timer2_Action()
-{
-    ++pauseSeconds;
-    pauseTime = sideFiles::quickClockText(pauseSeconds);
-    PauseString = sideFiles::quickPauseString(pauseSeconds);
-}
+void quickSessionWindow::Timer2_Action() { measure(); }
 
 void quickSessionWindow::AutoButton2_open()
 {
@@ -175,18 +192,23 @@ void quickSessionWindow::AutoButton2_Action()
 {
     if (stopped_)
         return;
+    const qint64 nowMs = platform::uptimeMs();
     if (!paused_) {
         paused_ = true;
+        pausedOnce_ = true;
+        pauseClockMs_ = nowMs;
         // A paused button looks held down.
         AutoButton2->enabledIcon = AutoButton2->pressedIcon;
         AddtoRecentTimer->setMode(platform::Timer::Off);
         Timer2->setMode(platform::Timer::Multiple);
     } else {
         paused_ = false;
+        pausedMs_ += std::max<qint64>(0, nowMs - pauseClockMs_);
         AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
         AddtoRecentTimer->setMode(platform::Timer::Multiple);
         Timer2->setMode(platform::Timer::Off);
     }
+    measure();
     AutoButton2->paintIcon();
     AutoButton2->repaint();
 }
@@ -195,25 +217,35 @@ void quickSessionWindow::AutoButton1_Action()
 {
     AddtoRecentTimer->setMode(platform::Timer::Off);
     Timer2->setMode(platform::Timer::Off);
-    StaticText5->setText(platform::shortTime(platform::now().time()));
+    const QDateTime now = platform::now();
+    StaticText5->setText(platform::shortTime(now.time()));
+    bool tell = false;
+    sessionMath::ListRow booked;
     if (!stopped_) {
-        // The session's end, counted by the clocks: the start plus the
-        // running and the paused time.
+        // The session's end: a pause in progress ends here and counts.
+        stopClockMs_ = platform::uptimeMs();
+        if (paused_)
+            pausedMs_ += std::max<qint64>(0, stopClockMs_ - pauseClockMs_);
         stopped_ = true;
         paused_ = false;
-        endTimeDate = sideFiles::quickSessionEnd(session());
+        endTimeDate = now;
+        measure();
+        StaticText1->setText(sideFiles::quickClockText(seconds));
+        // Where the wall clock moved, the row cannot be the times of day
+        // seen: the user is told once, as the project window tells.
+        booked = sideFiles::quickSessionRow(session(), QString(), rounding(), &tell);
     }
     PushButton3->setEnabled(true);
     AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
     AutoButton2->disableMe();
+    if (tell)
+        logWindow::tellClockChanged(this, booked, now);
 }
 
 void quickSessionWindow::appendSession(logWindow* w, const sideFiles::QuickSession& s,
                                        const QString& rate)
 {
-    sessionMath::ListRow row = sideFiles::quickSessionRow(s, rate);
-    const sessionMath::Rounding rounding{Globals::gRoundOn, Globals::gRoundAmount};
-    sessionMath::recalcRowTime(row, rounding);
+    const sessionMath::ListRow row = sideFiles::quickSessionRow(s, rate, rounding());
     w->listbox1->AddRow(row.cells);
     const int index = w->listbox1->LastIndex();
     w->listbox1->CellCheck(index, 0, false);

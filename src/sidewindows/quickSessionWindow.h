@@ -1,14 +1,19 @@
 #pragma once
 // "QuickSession": times a piece of work before its project is open. The
-// clock runs from the moment the window opens (counting its own ticks),
-// the pause button stops it and counts pause seconds instead, Stop ends
-// the session, and Add puts it into the chosen project as one session row,
-// or hands it to the project that "New Project" creates: the next project
-// window made by the project creation takes it (takePendingSession).
+// session runs from the moment the window opens, the pause button stops it
+// and counts pause time instead, Stop ends the session, and Add puts it
+// into the chosen project as one session row, or hands it to the project
+// that "New Project" creates: the next project window made by the project
+// creation takes it (takePendingSession).
 //
-// Both ways build the same row (sideFiles::quickSessionRow): the day the
-// session started, its start, its end (start + running + paused time) and
-// its pause minutes, so the pauses are counted once.
+// Running and pause time are measured on the measuring clock, as the
+// project window measures its sessions: a computer that sleeps or an event
+// loop that misses ticks loses no time, and no setting of the wall clock
+// changes it. The one-second timers only refresh what is shown.
+//
+// Both ways build the same row (sideFiles::quickSessionRow), booked by the
+// project window's rule: where the wall clock moved while the session ran,
+// the user is told so once, at the Stop.
 
 #include "app/WindowMenuWindow.h"
 #include "sidewindows/SideFiles.h"
@@ -42,6 +47,8 @@ public:
                               const QString& rate);
 
     // ---- properties -----------------------------------------------------
+    // The running and pause seconds as last measured (at each tick, pause,
+    // resume and Stop); the wall clock at the opening and at the Stop.
     qint64 seconds = 0;
     QDateTime startTimeDate;
     QDateTime endTimeDate;
@@ -84,6 +91,17 @@ protected:
     void Close() override;
 
 private:
+    // Reads the measuring clock into seconds, pauseSeconds and the pause
+    // texts: up to now, or to the Stop.
+    void measure();
+
     bool paused_ = false;
     bool stopped_ = false;
+    bool pausedOnce_ = false;
+    // On the measuring clock: the opening, the start of the pause in
+    // progress, the Stop, and the pauses ended so far.
+    qint64 startClockMs_ = 0;
+    qint64 pauseClockMs_ = 0;
+    qint64 stopClockMs_ = 0;
+    qint64 pausedMs_ = 0;
 };
