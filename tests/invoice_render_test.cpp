@@ -1220,7 +1220,8 @@ TEST_F(InvoiceRender, AWatermarkIsNoWiderThanTheBodyAndLongNamesWrapWithinIt)
     // A watermark that fits keeps its size and its centred place.
     invoiceModule::gWatermarkText = s("Draft");
     invoiceModule::gWatermarkSize = 80;
-    const DrawOp& draft = textOp(*draw(p, Output::Printer), s("Draft"));
+    const auto drawn = draw(p, Output::Printer);
+    const DrawOp& draft = textOp(*drawn, s("Draft"));
     EXPECT_EQ(draft.size, 80);
     EXPECT_EQ(draft.x, 200);
 }
