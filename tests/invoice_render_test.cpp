@@ -1184,7 +1184,7 @@ TEST_F(InvoiceRender, AWatermarkIsNoWiderThanTheBodyAndLongNamesWrapWithinIt)
         for (const Output out : {Output::Preview, Output::Printer}) {
             const auto g = draw(p, out);
             const DrawOp& op = textOp(*g, s(mark));
-            const double width = op.text.size() * op.size / 2;
+            const double width = box(op).width();
             // Centred over the body, within it, as large as fits.
             EXPECT_GE(op.x, 50 - 0.01) << mark;
             EXPECT_LE(op.x + width, 550 + 0.01) << mark;
@@ -1232,7 +1232,7 @@ TEST_F(InvoiceRender, ThePrinterIsToldTheRightEndOfEveryTextOfThePage)
         double right = 0;
         for (const DrawOp& op : g.ops)
             if (op.kind == DrawOp::Text)
-                right = std::max(right, op.x + op.text.size() * op.size / 2);
+                right = std::max(right, box(op).right());
         return right;
     };
     InvoiceProject p;
