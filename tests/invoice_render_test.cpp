@@ -1331,6 +1331,47 @@ TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)
     }
 }
 
+namespace {
+
+// An invoice of n one-hour sessions, a line each, with 10 due: added one by
+// one, they bring the amount due to every line near a page's foot.
+InvoiceProject hourSessions(int n)
+{
+    InvoiceProject p;
+    for (int i = 0; i < n; ++i)
+        p.sessions << session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60");
+    p.grandTotal = s("10");
+    return p;
+}
+
+} // namespace
+
+TEST_F(InvoiceRender, AClosingBlockThatFitsOnAPageWithTheAmountDueGoesAlongWithIt)
+{
+    // A message of three lines and the sender's address below the amount
+    // due. Sessions are added one by one, so that the amount due falls on
+    // every line near a page's foot: a block that would pass the foot
+    // takes the amount due along to the next page, never splits from it.
+    Globals::gUserMessage = QString(s("Thank you for your business. ")).repeated(8);
+    Globals::gAuthorName = s("Jo Maker");
+    Globals::gUserStreet = s("1 Main St");
+    Globals::gUserCity = s("Springfield");
+    for (int n = 1; n <= 50; ++n) {
+        const auto g = draw(hourSessions(n), Output::Printer);
+        const DrawOp& due = textOp(*g, s("Amount Due = $10.00"));
+        QStringList block;
+        for (qsizetype i = &due - g->ops.constData() + 1; i < g->ops.size(); ++i) {
+            const DrawOp& op = g->ops[i];
+            if (op.kind != DrawOp::Text)
+                continue;
+            block << op.text;
+            EXPECT_EQ(op.page, due.page) << n << " sessions: " << op.text.toStdString();
+        }
+        EXPECT_EQ(block.size(), 6) << block.join(u'|').toStdString();
+        expectNothingLostOrOverprinted(*g, 700);
+    }
+}
+
 TEST_F(InvoiceRender, ASendersAddressBelowAClosingBlockTooLongForOnePageKeepsTogether)
 {
     // The messages make the closing block too long to stay with the amount
@@ -1343,11 +1384,7 @@ TEST_F(InvoiceRender, ASendersAddressBelowAClosingBlockTooLongForOnePageKeepsTog
     Globals::gUserEmail = s("jo@example.com");
     const QStringList address{s("Jo Maker"), s("1 Main St"), s("Springfield"), s("OR"), s("jo@example.com")};
     for (int n = 1; n <= 50; ++n) {
-        InvoiceProject p;
-        for (int i = 0; i < n; ++i)
-            p.sessions << session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60");
-        p.grandTotal = s("10");
-        const auto g = draw(p, Output::Printer);
+        const auto g = draw(hourSessions(n), Output::Printer);
         const int page = textOp(*g, s("Jo Maker")).page;
         for (const QString& line : address)
             EXPECT_EQ(textOp(*g, line).page, page) << n << " sessions: " << line.toStdString();
