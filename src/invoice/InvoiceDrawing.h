@@ -8,6 +8,15 @@
 
 namespace invoiceModule {
 
+// The lines the totals block takes from its first line down to the amount
+// due, and down to the closing block's last line: the paged drawing keeps
+// them on one page. Counted by the measuring run of the same drawing
+// (drawInvoice), so the count is the drawing's own.
+struct ClosingSpan {
+    qint64 throughAmountDue = 0;
+    qint64 throughClosing = 0;
+};
+
 struct InvoiceDrawing {
     InvoicePage& page;
     platform::Graphics& g;
@@ -16,6 +25,7 @@ struct InvoiceDrawing {
     QString currency;     // the invoice currency
     qint64 prefSize = 10; // the preference's text size (10 when unset)
     qint64 fontSize = 10; // the invoice font size
+    ClosingSpan closing;  // measured before a paged drawing
 
     bool printer() const { return output == Output::Printer; }
 };

@@ -273,10 +273,6 @@ QList<ClosingItem> closingItems(InvoiceDrawing& d)
     return items;
 }
 
-} // namespace
-
-namespace {
-
 // The totals block from its entry step down to the amount due.
 void drawTotalsBlock(InvoiceDrawing& d)
 {
@@ -320,28 +316,6 @@ void drawTotalsBlock(InvoiceDrawing& d)
     g.ForeColor = kBlack;
 }
 
-// The lines from the current one that the totals block takes down to the
-// amount due, and down to the closing block's last line: measured by
-// running the two on a measuring page, so the count is the drawing's own.
-struct ClosingSpan {
-    qint64 throughAmountDue = 0;
-    qint64 throughClosing = 0;
-};
-
-ClosingSpan closingSpan(InvoiceDrawing& d)
-{
-    const TextStyle style = TextStyle::of(d.g);
-    InvoicePage measure(d.g, d.page.pitch, d.page.limit, false, InvoicePage::Mode::Measure);
-    InvoiceDrawing m{measure, d.g, d.p, d.output, d.currency, d.prefSize, d.fontSize};
-    ClosingSpan span;
-    drawTotalsBlock(m);
-    span.throughAmountDue = measure.lowestLine() + 1;
-    drawClosing(m);
-    span.throughClosing = measure.lowestLine() + 1;
-    style.applyTo(d.g);
-    return span;
-}
-
 } // namespace
 
 void drawTotals(InvoiceDrawing& d)
@@ -351,7 +325,7 @@ void drawTotals(InvoiceDrawing& d)
     // (held back by the sections above), and with the closing block below
     // it when they fit on one page together.
     if (page.paging) {
-        const ClosingSpan span = closingSpan(d);
+        const ClosingSpan& span = d.closing;
         page.keepWithHeld(page.fitsOnAPage(page.heldLines() + span.throughClosing) ? span.throughClosing
                                                                                   : span.throughAmountDue);
     }

@@ -182,7 +182,10 @@ void drawHeading(InvoiceDrawing& d)
 namespace {
 
 // The heading and the sections in their order, from the set-up's style.
-void drawSections(InvoiceDrawing& d, const TextStyle& setUp)
+// On a measuring page it gives the lines of the totals and closing blocks
+// (ClosingSpan): a measuring page breaks no page, so they are counted from
+// the line the totals block begins on.
+ClosingSpan drawSections(InvoiceDrawing& d, const TextStyle& setUp)
 {
     setUp.applyTo(d.g);
     drawHeading(d);
@@ -194,9 +197,14 @@ void drawSections(InvoiceDrawing& d, const TextStyle& setUp)
     drawExpenses(d);
     drawFlatRates(d);
     drawPayments(d);
+    const qint64 totalsFrom = d.page.line;
+    ClosingSpan span;
     drawTotals(d);
+    span.throughAmountDue = d.page.lowestLine() - totalsFrom + 1;
     drawClosing(d);
+    span.throughClosing = d.page.lowestLine() - totalsFrom + 1;
     d.page.finish();
+    return span;
 }
 
 } // namespace
@@ -219,17 +227,19 @@ Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
     // On paper narrower than the invoice the page is drawn smaller rather
     // than a text cut off: the body's columns stand at fixed places, and
     // every text of the page counts, measured by the drawing's own steps.
+    // The same run counts the lines the amount due keeps together with.
+    ClosingSpan closing;
     if (printer) {
         InvoicePage measure(g, fontSize + 3, kPageLimit, false, InvoicePage::Mode::Measure);
-        InvoiceDrawing m{measure, g, p, output, currency, prefSize, fontSize};
-        drawSections(m, setUp);
+        InvoiceDrawing m{measure, g, p, output, currency, prefSize, fontSize, {}};
+        closing = drawSections(m, setUp);
         g.fitWidth(std::max(kBodyRight, measure.right()));
     }
     // A printed page ends at the printable area's foot when that comes first.
     const qint64 limit = printer ? std::min<qint64>(kPageLimit, qint64(std::floor(g.Height())))
                                  : kPageLimit;
     InvoicePage page(g, fontSize + 3, limit, printer);
-    InvoiceDrawing d{page, g, p, output, currency, prefSize, fontSize};
+    InvoiceDrawing d{page, g, p, output, currency, prefSize, fontSize, closing};
     drawSections(d, setUp);
 
     Drawn drawn;
