@@ -478,9 +478,9 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
         ASSERT_NE(whole, words.end()) << what;
         EXPECT_GT(mark->box.center().y(), whole->box.center().y()) << what;
         QStringList line;
-        for (const testsupport::PdfWord& w : words)
-            if (w.page == mark->page && std::abs(w.box.center().y() - mark->box.center().y()) < 2)
-                line << w.text;
+        for (const QStringList& printed : testsupport::pdfLines(pdf))
+            if (printed.contains("short:"))
+                line = printed;
         EXPECT_EQ(line.mid(0, 5), (QStringList{"Cut", "-", "Short", "Cut", "short:"})) << what;
         for (const QString& w : line)
             EXPECT_FALSE(w.contains("min.") || w.contains('$') || w.contains(QRegularExpression("[0-9]")))
