@@ -31,7 +31,6 @@ using platform::ItemKind;
 // ("copy") are cleared when a run finds them.
 const QString kMakingPrefix = QStringLiteral(".hourvane-");
 const QString kMakingKind = QStringLiteral("copy");
-const QString kLeftoverPrefix = kMakingPrefix + kMakingKind + u'-';
 
 const QString kRecordHeader = QStringLiteral("Hourvane folder synchronization record 1");
 const QString kRecordFolderName = QStringLiteral("Hourvane Synchronization");
@@ -262,7 +261,7 @@ struct Run {
     {
         const QString folder = path(side, rel);
         for (const QString& name : platform::folderEntries(folder)) {
-            if (!name.startsWith(kLeftoverPrefix))
+            if (!platform::isHiddenName(name, kMakingKind))
                 continue;
             const QString item = platform::child(folder, name);
             if (platform::itemInfo(item).kind != ItemKind::Folder) {
@@ -400,7 +399,7 @@ struct Run {
     {
         const int to = 1 - from;
         const QString target = path(to, it.rel);
-        if (!platform::moveToTrash(target) || platform::itemInfo(target).kind != ItemKind::Missing) {
+        if (!platform::movedToTrash(target)) {
             fail(target, QStringLiteral("a folder is to take its place, but it could not be moved to the Trash"));
             keepOld(it.rel);
             return false;
@@ -447,7 +446,7 @@ struct Run {
     void removeItem(const Item& it, int side)
     {
         const QString target = path(side, it.rel);
-        if (!platform::moveToTrash(target) || platform::itemInfo(target).kind != ItemKind::Missing) {
+        if (!platform::movedToTrash(target)) {
             fail(target, QStringLiteral("removed in the other folder, but it could not be moved to the Trash"));
             keepOld(it.rel);
             return;
