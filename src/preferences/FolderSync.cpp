@@ -284,6 +284,14 @@ struct Run {
         }
     }
 
+    // The names of a folder on one side that the run settles, once what a
+    // stopped run left there is cleared.
+    QStringList namesIn(int side, const QString& rel)
+    {
+        clearLeftovers(side, rel);
+        return entries(path(side, rel));
+    }
+
     void trashLeftover(const QString& item, const QString& shown)
     {
         if (!platform::moveToTrash(item)) {
@@ -517,6 +525,10 @@ struct Run {
                it.cur[1].kind == ItemKind::File;
     }
 
+    // The side whose item changed last, to the millisecond (Folder 2 on
+    // equal times), for two items that both changed since the last run.
+    static int changedLast(const Item& it) { return it.cur[0].modified > it.cur[1].modified ? 0 : 1; }
+
     // Two items of one name that both differ from what the record says, or
     // that differ without a record: the newer stays on both sides, the
     // other goes to the Trash and is named.
@@ -564,7 +576,7 @@ struct Run {
                 removeItem(it, to);
         } else if (it.cur[to].kind == ItemKind::Folder && !unchangedBelow(to, it.rel)) {
             // A file in place of a folder in which something changed.
-            keepNewer(it, it.cur[0].modified > it.cur[1].modified ? 0 : 1, report.bothChanged);
+            keepNewer(it, changedLast(it), report.bothChanged);
         } else if (fileLike(it.cur[from].kind)) {
             copyOver(it, from);
         } else {
@@ -583,7 +595,7 @@ struct Run {
                 bringOver(it, side, true);
                 return;
             }
-        keepNewer(it, it.cur[0].modified > it.cur[1].modified ? 0 : 1, report.bothChanged);
+        keepNewer(it, changedLast(it), report.bothChanged);
     }
 
     void settle(const QString& rel, const bool in[2], bool useRecord)
@@ -619,7 +631,7 @@ struct Run {
         else if (changed[0] || changed[1])
             carry(it, changed[0] ? 0 : 1);
         else if (it.cur[0].kind == it.cur[1].kind)
-            note(rel); // as both were at the last run
+            now.insert(rel, Pair{it.cur[0], it.cur[1]}); // as both were at the last run, just looked at
         else
             settleByTime(it); // left unsettled by the last run
     }
@@ -632,8 +644,7 @@ struct Run {
         QSet<QString> held[2];
         QStringList names;
         for (int side = 0; side < 2; ++side) {
-            clearLeftovers(side, rel);
-            for (const QString& name : entries(path(side, rel))) {
+            for (const QString& name : namesIn(side, rel)) {
                 held[side].insert(name);
                 names << name;
             }
@@ -768,8 +779,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     QSet<QString> held[2];
     QStringList names[2];
     for (int side = 0; side < 2; ++side) {
-        run.clearLeftovers(side, QString());
-        names[side] = entries(run.root[side]);
+        names[side] = run.namesIn(side, QString());
         held[side] = QSet<QString>(names[side].cbegin(), names[side].cend());
     }
     for (int pass = 1; pass <= 2 && !report.cancelled; ++pass) {
