@@ -93,4 +93,8 @@ private:
     bool cutsWrites_ = false;
 };
 
+// Where the fake services put what is moved to the Trash (inside the
+// test's own home folder).
+QString trashFolder();
+
 } // namespace testsupport

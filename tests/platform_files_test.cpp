@@ -230,6 +230,20 @@ TEST(Files, TrashReportsFailure)
     EXPECT_TRUE(QFileInfo::exists(path));
 }
 
+TEST(Files, TrashedOnlyWhenGoneFromItsPlace)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/kept");
+    testsupport::writeFile(path, "x");
+    // A Trash that takes a copy and leaves the item where it stood.
+    fakeServices().afterTrash = [](const QString& gone) { testsupport::writeFile(gone, "x"); };
+    EXPECT_FALSE(movedToTrash(path));
+    EXPECT_EQ(itemInfo(path).kind, ItemKind::File);
+    fakeServices().afterTrash = nullptr;
+    EXPECT_TRUE(movedToTrash(path));
+    EXPECT_EQ(itemInfo(path).kind, ItemKind::Missing);
+    EXPECT_FALSE(movedToTrash(path));
+}
+
 namespace {
 
 // Runs read() on a thread and waits a while for it. A reader that blocks

@@ -85,7 +85,7 @@ bool holdsLeftovers(const QString& folder)
 
 QStringList trashNames()
 {
-    return QDir(testsupport::homeFolder() + "/FakeTrash").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    return QDir(testsupport::trashFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 }
 
 // A list of texts, one a line, as an expectation that fails shows it.
@@ -95,7 +95,7 @@ std::string lines(const QStringList& texts) { return texts.join(u'\n').toStdStri
 QStringList trashContents()
 {
     QStringList contents;
-    for (const QString& item : tree(testsupport::homeFolder() + "/FakeTrash"))
+    for (const QString& item : tree(testsupport::trashFolder()))
         if (const qsizetype eq = item.indexOf(u'='); eq >= 0)
             contents << item.mid(eq + 1);
     return contents;
@@ -211,8 +211,8 @@ TEST_F(FolderSyncTest, AFileAgainstAFolderOfItsNameGoesToTheNewer)
     }
     // The losing file is kept in the Trash too.
     EXPECT_EQ(trashNames(), (QStringList{"Lists", "Notes"}));
-    EXPECT_EQ(testsupport::readFile(testsupport::homeFolder() + "/FakeTrash/Lists/b"), "b");
-    EXPECT_EQ(testsupport::readFile(testsupport::homeFolder() + "/FakeTrash/Notes"), "old file");
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Lists/b"), "b");
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Notes"), "old file");
 }
 
 TEST_F(FolderSyncTest, LinksAreCopiedAsLinksAndNeverFollowed)
@@ -350,7 +350,7 @@ protected:
     // New folders (and an empty Trash), for one more case of a table.
     void fresh()
     {
-        QDir(testsupport::homeFolder() + "/FakeTrash").removeRecursively();
+        QDir(testsupport::trashFolder()).removeRecursively();
         root = testsupport::makeTempFolder(QStringLiteral("computers"));
         m = root + "/M/Hourvane Projects";
         l = root + "/L/Hourvane Projects";
@@ -1059,7 +1059,7 @@ TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
     w->PushButton6->click();
     EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredOneText});
     EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
-    EXPECT_EQ(testsupport::readFile(testsupport::homeFolder() + "/FakeTrash/Acme - Site"), "changed since");
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Acme - Site"), "changed since");
     EXPECT_FALSE(holdsLeftovers(root));
 }
 
@@ -1143,7 +1143,7 @@ TEST_F(BackupPageTest, RestoringOneFileStoppedAtAnyStepNeverLeavesTheProjectOnly
 {
     const QString copy = backedUp();
     ASSERT_TRUE(QFileInfo(copy).isDir());
-    const QString trash = testsupport::homeFolder() + "/FakeTrash";
+    const QString trash = testsupport::trashFolder();
     for (const QString& step : testsupport::kStopSteps) {
         SCOPED_TRACE(qPrintable(step));
         QDir(trash).removeRecursively();
@@ -1414,7 +1414,7 @@ TEST_F(DropboxTest, ReplaceItTrashesTheOtherFolderOnlyOnceTheMoveWorked)
     EXPECT_EQ(PrefsModule::gDataFolder, theirs);
     EXPECT_EQ(tree(theirs), localBefore);
     ASSERT_EQ(fakeServices().trashed.size(), 1);
-    EXPECT_EQ(tree(testsupport::homeFolder() + "/FakeTrash/" + trashNames().value(0)), theirsBefore);
+    EXPECT_EQ(tree(testsupport::trashFolder() + "/" + trashNames().value(0)), theirsBefore);
     EXPECT_FALSE(QFileInfo::exists(theirs + " (replaced)"));
 }
 

@@ -45,7 +45,7 @@ QStringList names(const QString& folder)
     return out;
 }
 
-QString trash() { return testsupport::homeFolder() + QStringLiteral("/FakeTrash"); }
+using testsupport::trashFolder;
 
 class StoppedRoad : public ::testing::Test {
 protected:
@@ -131,12 +131,12 @@ TEST_F(StoppedRoad, ABackupLeavesOneWholeCopyAndTheOldOneInTheTrash)
         [&] {
             QDir(backup).removeRecursively();
             QDir().mkpath(backup);
-            QDir(trash()).removeRecursively();
+            QDir(trashFolder()).removeRecursively();
             fill();
             PrefsModule::gDataFolder = data;
             PrefsModule::gBackupFolder = backup;
             ASSERT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
-            QDir(trash()).removeRecursively();
+            QDir(trashFolder()).removeRecursively();
             before = tree(copy());
             change();
             after = tree(data);
@@ -148,7 +148,7 @@ TEST_F(StoppedRoad, ABackupLeavesOneWholeCopyAndTheOldOneInTheTrash)
             EXPECT_TRUE(now == before || now == after) << qPrintable(now.join('\n'));
             // The copy it replaced is in the Trash, under its name.
             if (now == after)
-                EXPECT_EQ(tree(trash() + "/Hourvane Projects"), before);
+                EXPECT_EQ(tree(trashFolder() + "/Hourvane Projects"), before);
             EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                       QStringList{"Hourvane Projects"});
         });
@@ -170,7 +170,7 @@ TEST_F(StoppedRoad, ABackupStoppedWithThePreviousCopySetAsideGivesItItsPlaceBack
     nextStart();
     EXPECT_EQ(tree(copy()), before);
     EXPECT_TRUE(inTheMaking(root).isEmpty()) << qPrintable(inTheMaking(root).join('\n'));
-    EXPECT_FALSE(QFileInfo::exists(trash()));
+    EXPECT_FALSE(QFileInfo::exists(trashFolder()));
 }
 
 TEST_F(StoppedRoad, ARestoreLeavesEachFileWholeAndWhatItReplacedInTheTrash)
@@ -196,7 +196,7 @@ TEST_F(StoppedRoad, ARestoreLeavesEachFileWholeAndWhatItReplacedInTheTrash)
                 PrefsModule::gDataFolder = data;
                 PrefsModule::gBackupFolder = backup;
                 ASSERT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
-                QDir(trash()).removeRecursively();
+                QDir(trashFolder()).removeRecursively();
                 change();
             },
             [&] { c.restore(copy(), data); },
@@ -210,7 +210,7 @@ TEST_F(StoppedRoad, ARestoreLeavesEachFileWholeAndWhatItReplacedInTheTrash)
                     const QByteArray changed = file == notes ? QByteArray(1500, 'N') : QByteArray(2500, 'S');
                     EXPECT_TRUE(now == backedUp || now == changed) << qPrintable(file) << " " << now.size();
                     if (c.trashes && file == notes && now == backedUp)
-                        EXPECT_EQ(testsupport::readFile(trash() + "/Acme - Site Notes"), changed);
+                        EXPECT_EQ(testsupport::readFile(trashFolder() + "/Acme - Site Notes"), changed);
                 }
             });
     }
@@ -247,7 +247,7 @@ TEST_F(StoppedRoad, WhatIsNotALeftoverOfTheseRoadsOrIsHeldNowhereElseStays)
     EXPECT_FALSE(QFileInfo::exists(held));
     EXPECT_TRUE(QFileInfo::exists(dropbox + "/.hourvane-record-9e9e9e9e9e9e"));
     EXPECT_EQ(tree(backup), backupBefore);
-    EXPECT_FALSE(QFileInfo::exists(trash()));
+    EXPECT_FALSE(QFileInfo::exists(trashFolder()));
     // The copy left is named, with why.
     ASSERT_EQ(fakeServices().messages.size(), 1) << qPrintable(fakeServices().messages.join('\n'));
     EXPECT_TRUE(fakeServices().messageDetails.first().contains(QDir::toNativeSeparators(only) +

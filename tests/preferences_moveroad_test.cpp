@@ -84,7 +84,7 @@ void copyTree(const QString& from, const QString& to)
     }
 }
 
-QString trashFolder() { return testsupport::homeFolder() + QStringLiteral("/FakeTrash"); }
+using testsupport::trashFolder;
 
 // The folders a move touches: Application Support (the preferences, the
 // default data folder), the Dropbox folder and the Trash.

@@ -101,7 +101,7 @@ TEST_F(SettingsBackup, SecondBackupReplacesTheFirst)
     // stood in its place.
     ASSERT_EQ(fakeServices().trashed.size(), 1);
     EXPECT_EQ(QFileInfo(fakeServices().trashed[0]).fileName(), "Hourvane Projects");
-    EXPECT_EQ(tree(testsupport::homeFolder() + "/FakeTrash/Hourvane Projects"), first);
+    EXPECT_EQ(tree(testsupport::trashFolder() + "/Hourvane Projects"), first);
     EXPECT_EQ(QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{"Hourvane Projects"});
     EXPECT_FALSE(QFileInfo::exists(copy() + "/Bob - Roof"));
@@ -164,7 +164,7 @@ TEST_F(SettingsBackup, ADataFolderReachedThroughALinkIsCopiedWithItsFiles)
     ASSERT_EQ(fakeServices().trashed.size(), 2);
     for (const QString& trashed : fakeServices().trashed)
         EXPECT_EQ(QFileInfo(trashed).fileName(), "Hourvane Projects");
-    EXPECT_EQ(platform::itemInfo(testsupport::homeFolder() + "/FakeTrash/Hourvane Projects").kind,
+    EXPECT_EQ(platform::itemInfo(testsupport::trashFolder() + "/Hourvane Projects").kind,
               platform::ItemKind::Link);
     EXPECT_EQ(tree(data), before);
 }
@@ -417,7 +417,7 @@ namespace {
 // own name or as a folder of its own).
 bool oldCopyKept(const QStringList& copyTree, const QString& folder)
 {
-    const QString trash = testsupport::homeFolder() + "/FakeTrash";
+    const QString trash = testsupport::trashFolder();
     QStringList places{trash + "/Hourvane Projects"};
     for (const QString& name : platform::folderEntries(folder))
         if (name.startsWith(".hourvane-"))
@@ -436,7 +436,7 @@ TEST_F(SettingsBackup, StoppedAtAnyStepTheBackupFolderHoldsACompleteCopy)
         SCOPED_TRACE(qPrintable(step));
         QDir(backup).removeRecursively();
         QDir().mkpath(backup);
-        QDir(testsupport::homeFolder() + "/FakeTrash").removeRecursively();
+        QDir(testsupport::trashFolder()).removeRecursively();
         testsupport::writeFile(data + "/Acme - Site", "project 1");
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
         const QStringList before = tree(copy());

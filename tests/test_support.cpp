@@ -31,7 +31,7 @@ bool FakeServices::moveToTrash(const QString& path)
 {
     if (trashFails || !QFileInfo::exists(path))
         return false;
-    const QString trash = testsupport::homeFolder() + QStringLiteral("/FakeTrash");
+    const QString trash = testsupport::trashFolder();
     QDir().mkpath(trash);
     QString target = trash + u'/' + QFileInfo(path).fileName();
     for (int i = 2; QFileInfo::exists(target); ++i)
@@ -225,5 +225,7 @@ StopAt::~StopAt()
     if (cutsWrites_)
         platform::writeSome = realWrite();
 }
+
+QString trashFolder() { return homeFolder() + QStringLiteral("/FakeTrash"); }
 
 } // namespace testsupport

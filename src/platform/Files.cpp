@@ -496,6 +496,8 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
 
 bool moveToTrash(const QString& path) { return services().moveToTrash(path); }
 
+bool movedToTrash(const QString& path) { return moveToTrash(path) && itemInfo(path).kind == ItemKind::Missing; }
+
 // ---- Items of a folder ------------------------------------------------------------
 
 namespace {
@@ -807,7 +809,7 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
         return result;
     }
     reached(QStringLiteral("placed"));
-    if (moveToTrash(kept) && itemInfo(kept).kind == ItemKind::Missing) {
+    if (movedToTrash(kept)) {
         reached(QStringLiteral("trashed"));
         QDir().rmdir(aside);
         result.placed = true;

@@ -109,6 +109,10 @@ bool sameContent(const QString& a, const QString& b);
 
 // Moves an item to the desktop Trash through the services (fake in tests).
 bool moveToTrash(const QString& path);
+// moveToTrash, true only when the item is gone from its place as well (a
+// link itself looked at): a place about to be used again, or an item
+// whose going is reported, must not still hold it.
+bool movedToTrash(const QString& path);
 
 // ---- Items of a folder, looked at without following symbolic links ----
 

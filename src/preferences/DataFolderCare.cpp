@@ -317,7 +317,7 @@ Move moveFolderReplacing(const QString& folder, const QString& target,
             move.error += QStringLiteral("\n\nThe folder that was to be replaced is now %1.").arg(aside);
         return move;
     }
-    if (!platform::moveToTrash(aside) || platform::itemInfo(aside).kind != platform::ItemKind::Missing) {
+    if (!platform::movedToTrash(aside)) {
         const QString left = QStringLiteral("The folder that was replaced could not be moved to the Trash; it is "
                                             "now %1.")
                                  .arg(aside);
@@ -465,7 +465,7 @@ void offerSetAside(const QString& place, const QString& aside)
                                      0, 1);
         if (answer != 0)
             return;
-        if (copyOnly && (!platform::moveToTrash(place) || platform::itemInfo(place).kind != platform::ItemKind::Missing)) {
+        if (copyOnly && !platform::movedToTrash(place)) {
             platform::services().message(nullptr, QStringLiteral("The folder was not put back."),
                                          QStringLiteral("%1 could not be moved to the Trash.").arg(place));
             return;

@@ -31,7 +31,6 @@ using platform::ItemKind;
 // ("copy") are cleared when a run finds them.
 const QString kMakingPrefix = QStringLiteral(".hourvane-");
 const QString kMakingKind = QStringLiteral("copy");
-const QString kLeftoverPrefix = kMakingPrefix + kMakingKind + u'-';
 
 const QString kRecordHeader = QStringLiteral("Hourvane folder synchronization record 1");
 const QString kRecordFolderName = QStringLiteral("Hourvane Synchronization");
@@ -262,7 +261,7 @@ struct Run {
     {
         const QString folder = path(side, rel);
         for (const QString& name : platform::folderEntries(folder)) {
-            if (!name.startsWith(kLeftoverPrefix))
+            if (!platform::isHiddenName(name, kMakingKind))
                 continue;
             const QString item = platform::child(folder, name);
             if (platform::itemInfo(item).kind != ItemKind::Folder) {
@@ -283,6 +282,14 @@ struct Run {
             }
             QDir().rmdir(item);
         }
+    }
+
+    // The names of a folder on one side that the run settles, once what a
+    // stopped run left there is cleared.
+    QStringList namesIn(int side, const QString& rel)
+    {
+        clearLeftovers(side, rel);
+        return entries(path(side, rel));
     }
 
     void trashLeftover(const QString& item, const QString& shown)
@@ -400,7 +407,7 @@ struct Run {
     {
         const int to = 1 - from;
         const QString target = path(to, it.rel);
-        if (!platform::moveToTrash(target) || platform::itemInfo(target).kind != ItemKind::Missing) {
+        if (!platform::movedToTrash(target)) {
             fail(target, QStringLiteral("a folder is to take its place, but it could not be moved to the Trash"));
             keepOld(it.rel);
             return false;
@@ -447,7 +454,7 @@ struct Run {
     void removeItem(const Item& it, int side)
     {
         const QString target = path(side, it.rel);
-        if (!platform::moveToTrash(target) || platform::itemInfo(target).kind != ItemKind::Missing) {
+        if (!platform::movedToTrash(target)) {
             fail(target, QStringLiteral("removed in the other folder, but it could not be moved to the Trash"));
             keepOld(it.rel);
             return;
@@ -518,6 +525,10 @@ struct Run {
                it.cur[1].kind == ItemKind::File;
     }
 
+    // The side whose item changed last, to the millisecond (Folder 2 on
+    // equal times), for two items that both changed since the last run.
+    static int changedLast(const Item& it) { return it.cur[0].modified > it.cur[1].modified ? 0 : 1; }
+
     // Two items of one name that both differ from what the record says, or
     // that differ without a record: the newer stays on both sides, the
     // other goes to the Trash and is named.
@@ -565,7 +576,7 @@ struct Run {
                 removeItem(it, to);
         } else if (it.cur[to].kind == ItemKind::Folder && !unchangedBelow(to, it.rel)) {
             // A file in place of a folder in which something changed.
-            keepNewer(it, it.cur[0].modified > it.cur[1].modified ? 0 : 1, report.bothChanged);
+            keepNewer(it, changedLast(it), report.bothChanged);
         } else if (fileLike(it.cur[from].kind)) {
             copyOver(it, from);
         } else {
@@ -584,7 +595,7 @@ struct Run {
                 bringOver(it, side, true);
                 return;
             }
-        keepNewer(it, it.cur[0].modified > it.cur[1].modified ? 0 : 1, report.bothChanged);
+        keepNewer(it, changedLast(it), report.bothChanged);
     }
 
     void settle(const QString& rel, const bool in[2], bool useRecord)
@@ -620,7 +631,7 @@ struct Run {
         else if (changed[0] || changed[1])
             carry(it, changed[0] ? 0 : 1);
         else if (it.cur[0].kind == it.cur[1].kind)
-            note(rel); // as both were at the last run
+            now.insert(rel, Pair{it.cur[0], it.cur[1]}); // as both were at the last run, just looked at
         else
             settleByTime(it); // left unsettled by the last run
     }
@@ -633,8 +644,7 @@ struct Run {
         QSet<QString> held[2];
         QStringList names;
         for (int side = 0; side < 2; ++side) {
-            clearLeftovers(side, rel);
-            for (const QString& name : entries(path(side, rel))) {
+            for (const QString& name : namesIn(side, rel)) {
                 held[side].insert(name);
                 names << name;
             }
@@ -769,8 +779,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     QSet<QString> held[2];
     QStringList names[2];
     for (int side = 0; side < 2; ++side) {
-        run.clearLeftovers(side, QString());
-        names[side] = entries(run.root[side]);
+        names[side] = run.namesIn(side, QString());
         held[side] = QSet<QString>(names[side].cbegin(), names[side].cend());
     }
     for (int pass = 1; pass <= 2 && !report.cancelled; ++pass) {

@@ -53,7 +53,7 @@ struct Sweep {
 
     void trash(const QString& path)
     {
-        if (!platform::moveToTrash(path) || platform::itemInfo(path).kind != platform::ItemKind::Missing)
+        if (!platform::movedToTrash(path))
             leave(path, QStringLiteral("it could not be moved to the Trash"));
     }
 
@@ -69,7 +69,7 @@ struct Sweep {
             leave(path, QStringLiteral("it could not be moved to the Trash"));
             return;
         }
-        if (!platform::moveToTrash(named) || platform::itemInfo(named).kind != platform::ItemKind::Missing) {
+        if (!platform::movedToTrash(named)) {
             QDir().rename(named, path);
             leave(path, QStringLiteral("it could not be moved to the Trash"));
         }
