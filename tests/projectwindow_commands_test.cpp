@@ -109,8 +109,7 @@ protected:
     static void runSessionIn(logWindow& w, int row)
     {
         w.RunningIndex = row;
-        w.etDate = fakeServices().clock.addSecs(-25 * 60);
-        w.sessionStart = w.etDate;
+        w.sessionStart = fakeServices().clock.addSecs(-25 * 60);
         w.startClockMs = w.etClockMs = fakeServices().uptimeMs() - 25 * 60 * 1000;
         w.startBtn->hide();
         w.eTimer->setMode(platform::Timer::Multiple);

@@ -55,8 +55,7 @@ protected:
     static void runSessionIn(logWindow* w, int row, bool paused = false)
     {
         w->RunningIndex = row;
-        w->etDate = fakeServices().clock.addSecs(-20 * 60);
-        w->sessionStart = w->etDate;
+        w->sessionStart = fakeServices().clock.addSecs(-20 * 60);
         w->startClockMs = w->etClockMs = fakeServices().uptimeMs() - 20 * 60 * 1000;
         w->pauseClockMs = fakeServices().uptimeMs();
         w->startBtn->hide();

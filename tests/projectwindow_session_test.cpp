@@ -201,10 +201,10 @@ TEST(SessionWindowClock, CallsInTheWrongStateChangeNothing)
     EXPECT_EQ(w.listbox1->ListCount(), 1);
 
     // Ending a pause that never began.
-    const QDateTime ref = w.etDate;
+    const qint64 ref = w.etClockMs;
     setClock(at(9, 30));
     w.endPause();
-    EXPECT_EQ(w.etDate, ref);
+    EXPECT_EQ(w.etClockMs, ref);
     EXPECT_EQ(cell(w, 0, col::Pause), QString());
     EXPECT_EQ(w.eTimer->mode(), Timer::Multiple);
 

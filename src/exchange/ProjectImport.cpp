@@ -237,12 +237,10 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     const QString currency = totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar);
 
     QList<Row> sessions = data.sessions;
-    // The session lines open the file, one row a line.
-    QList<int> lines;
-    for (int i = 0; i < sessions.size(); ++i)
-        lines << i + 1;
+    // The session lines open the file, one row a line: no list of lines
+    // needed.
     Added added;
-    added.refused = prepareSessions(sessions, lines, {Globals::gRoundOn, Globals::gRoundAmount}, currency);
+    added.refused = prepareSessions(sessions, {}, {Globals::gRoundOn, Globals::gRoundAmount}, currency);
     added.rows = int(sessions.size() + data.expenses.size() + data.flatRates.size() + data.payments.size());
     QList<Row> flatRates = data.flatRates;
     prepareFlatRates(flatRates, currency);

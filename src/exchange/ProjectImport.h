@@ -61,7 +61,8 @@ QString sessionRowProblem(const projectfile::Row& row, const QString& currency);
 // from its Time cell and keeps them, or has none when that cell is empty;
 // the date key follows the date. A row that has an Amount but no time at
 // all (it would be charged 0.00) is refused too, and a row of empty cells
-// (a blank line) is passed over. lines holds the file's line of each row.
+// (a blank line) is passed over. lines holds the file's line of each row
+// (row i, from 0, on line i + 1 where it holds none).
 // Refused rows are removed; gives them with their lines.
 QList<RefusedRow> prepareSessions(QList<projectfile::Row>& sessions, const QList<int>& lines,
                                   const sessionMath::Rounding& rounding, const QString& currency);

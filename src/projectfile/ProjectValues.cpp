@@ -60,6 +60,20 @@ bool isItemTag(QStringView first)
            first.compare(kFlatRateTag, Qt::CaseInsensitive) == 0;
 }
 
+// Whether the request takes a session line of that day (invalid: no date).
+bool takesSessionDay(const ValueRequest& request, const QDate& day)
+{
+    switch (request.sessions) {
+    case SessionPick::None:
+        return false;
+    case SessionPick::All:
+        return true;
+    case SessionPick::Range:
+        break;
+    }
+    return day.isValid() && day >= request.from && day <= request.to;
+}
+
 // Whether a line cut short may have been a session the request takes:
 // without a whole first field nothing is known of it.
 bool mayBeAskedSession(QStringView line, const ValueRequest& request)
@@ -70,12 +84,7 @@ bool mayBeAskedSession(QStringView line, const ValueRequest& request)
     if (sep < 0)
         return true;
     const QStringView first = line.left(sep);
-    if (isItemTag(first))
-        return false;
-    if (request.sessions == SessionPick::All)
-        return true;
-    const QDate day = dayOf(first);
-    return day.isValid() && day >= request.from && day <= request.to;
+    return !isItemTag(first) && takesSessionDay(request, dayOf(first));
 }
 
 void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v)
@@ -114,8 +123,7 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
         if (request.sessions == SessionPick::None)
             continue;
         const QDate day = dayOf(first);
-        if (request.sessions == SessionPick::Range &&
-            (!day.isValid() || day < request.from || day > request.to))
+        if (!takesSessionDay(request, day))
             continue;
         const QList<QStringView> f = line.split(kFieldSeparator);
         v.sessions.append(

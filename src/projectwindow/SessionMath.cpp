@@ -345,11 +345,15 @@ bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
     setCell(kept, sessionCol::Minutes, QString::number(minutes));
     recalcRowTime(kept, rounding);
     if (whole(cell(kept, sessionCol::Minutes)) != minutes) {
-        const qint64 span = spanMinutes(start, end);
-        if (minutes <= span) {
-            setCell(kept, sessionCol::Pause, QString::number(span - minutes));
+        // The minutes kept with the pause that gives them.
+        const auto keepWithPause = [&kept, minutes, &rounding](qint64 pause) {
+            setCell(kept, sessionCol::Pause, QString::number(pause));
             setCell(kept, sessionCol::Minutes, QString::number(minutes));
             recalcRowTime(kept, rounding);
+        };
+        const qint64 span = spanMinutes(start, end);
+        if (minutes <= span) {
+            keepWithPause(span - minutes);
         } else {
             // Beyond the span: as many whole days as leave no negative
             // pause. A session worked for longer than it paused ran over
@@ -359,9 +363,7 @@ bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
             const qint64 days = (minutes - span + kMinutesPerDay - 1) / kMinutesPerDay;
             const qint64 dayPause = span + days * kMinutesPerDay - minutes;
             if (dayPause < minutes) {
-                setCell(kept, sessionCol::Pause, QString::number(dayPause));
-                setCell(kept, sessionCol::Minutes, QString::number(minutes));
-                recalcRowTime(kept, rounding);
+                keepWithPause(dayPause);
             } else {
                 kept = row;
                 endAfter(kept, minutes, rounding);

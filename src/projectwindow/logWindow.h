@@ -57,13 +57,10 @@ public:
     QString myClientName;
     QString myProjectName;
     bool wShowTaxes = false;
-    QDateTime etDate;            // the running session's clock reference
     QString myCurrency;
     double beforeTaxAmount = 0;
     double theTax = 0;
-    QDateTime elapsedDate;
     QDateTime pauseDate;
-    QDateTime endPauseDate;
     QPointer<QWidget> myController; // the floating session controller
     bool controllerUp = false;
     bool useInvNum = false;
@@ -95,7 +92,7 @@ public:
     qint64 idleSinceMs = 0;
     // The running session on the measuring clock, which counts sleep but
     // never moves with the wall clock: its start, the clock's reference
-    // moment (the start, moved later by each pause, as etDate is) and the
+    // moment (the start, moved later by each pause) and the
     // start of the pause in progress. sessionStart is the start on the wall
     // clock (the row's Start).
     qint64 startClockMs = 0;

@@ -119,9 +119,7 @@ void logWindow::startSession()
 
     pauseBtn->setEnabled(true);
     eTimer->setMode(Timer::Multiple);
-    etDate = platform::now();
     startClockMs = etClockMs = platform::uptimeMs();
-    elapsedDate = QDateTime(platform::today(), QTime(0, 0));
     startBtn->setEnabled(true);
     showButtonPicture(startBtn, QStringLiteral("newstart32"));
     startBtn->hide();
@@ -249,11 +247,9 @@ void logWindow::endPause()
     if (haveRow)
         listbox1->ListIndex(row);
     pauseTimer->setMode(Timer::Off);
-    endPauseDate = platform::now();
     // Measured, as the session is: a clock set back or forward during the
     // pause changes nothing.
     pauseCount = std::max<qint64>(0, platform::uptimeMs() - pauseClockMs) / 1000;
-    etDate = etDate.addSecs(pauseCount);
     etClockMs += pauseCount * 1000;
     if (haveRow)
         listbox1->Cell(row, col::Pause,

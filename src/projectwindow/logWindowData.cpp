@@ -208,10 +208,7 @@ void logWindow::bookRunningSession(ProjectData& d) const
     // Its amount as the row will show it: the readers of the file take it
     // from the line.
     QList<Row> row{r};
-    totals::SessionOptions options;
-    options.rounding = rounding();
-    options.projectRate = d.rate;
-    totals::recalcTotalMins2(row, options);
+    totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
     r = row.first();
     d.runningSession = RunningIndex;
 }
