@@ -76,15 +76,6 @@ TEST(SessionClock, MinutesReadBackFromTheClock)
         EXPECT_EQ(clockMinutes(clockText(sec)), sec / 60) << sec;
 }
 
-TEST(SessionClock, ElapsedSecondsFromTheReferenceMoment)
-{
-    EXPECT_EQ(elapsedSeconds(at(9, 5, 50), at(10, 17, 30)), 4300);
-    EXPECT_EQ(elapsedSeconds(at(9, 0), at(10, 0, 30, QDate(2026, 3, 3))), 90030);
-    // A clock set back before the start shows no negative time.
-    EXPECT_EQ(elapsedSeconds(at(10, 0), at(9, 0)), 0);
-    EXPECT_EQ(elapsedSeconds(QDateTime(), at(9, 0)), 0);
-}
-
 // ---- Pauses -------------------------------------------------------------
 
 TEST(SessionPause, PauseSecondsRoundToWholeMinutesHalvesUp)
@@ -350,7 +341,7 @@ TEST(SessionStop, StoppedRowGetsItsTimeFromStartAndEnd)
     EXPECT_EQ(row.cells[sessionCol::Start], s("9:05 AM"));
     EXPECT_EQ(row.cells[sessionCol::Rate], s("60.00"));
 
-    const QString clock = clockText(elapsedSeconds(start, stop));
+    const QString clock = clockText(start.secsTo(stop));
     EXPECT_EQ(clock, s("01:11:40"));
     stopSessionRow(row, clockMinutes(clock), stop, kNoRounding);
     EXPECT_EQ(row.cells[sessionCol::End], s("10:17 AM"));
@@ -370,7 +361,7 @@ TEST(SessionStop, SessionLongerThanADayKeepsItsWholeDays)
         const QDateTime stop = at(10, 30, 20, QDate(2026, 3, 3));
         ListRow row = startSessionRow(start, QString());
         row.cells[sessionCol::Pause] = addPause(cell(row, sessionCol::Pause), pauseMinutes(1800));
-        const QString clock = clockText(elapsedSeconds(start.addSecs(1800), stop));
+        const QString clock = clockText(start.addSecs(1800).secsTo(stop));
         EXPECT_EQ(clock, s("25:00:20"));
         stopSessionRow(row, clockMinutes(clock), stop, rounding);
         ASSERT_TRUE(recalcRowTime(row, rounding));

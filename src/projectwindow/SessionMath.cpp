@@ -80,13 +80,6 @@ void setCell(ListRow& row, int column, const QString& text)
 
 // ---- The session clock --------------------------------------------------
 
-qint64 elapsedSeconds(const QDateTime& reference, const QDateTime& now)
-{
-    if (!reference.isValid() || !now.isValid())
-        return 0;
-    return std::max<qint64>(0, reference.secsTo(now));
-}
-
 QString clockText(qint64 seconds)
 {
     seconds = std::max<qint64>(0, seconds);

@@ -82,10 +82,6 @@ constexpr qint64 kMinutesLimit = 1'000'000'000'000LL;
 
 // ---- The session clock --------------------------------------------------
 
-// Seconds from the clock's reference moment to now; never below 0 (a clock
-// set back before the start shows 00:00:00 rather than a negative time).
-qint64 elapsedSeconds(const QDateTime& reference, const QDateTime& now);
-
 // "HH:MM:SS" for an elapsed time. Whole days stay in the hours, so a session
 // of a day and an hour reads "25:00:00"; hours have at least two digits.
 QString clockText(qint64 seconds);
