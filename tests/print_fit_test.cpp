@@ -15,6 +15,7 @@
 #include "platform/Printing.h"
 #include "projectwindow/logWindow.h"
 #include "reports/ClientReport.h"
+#include "reports/ReportValues.h"
 #include "reports/ReportWidgets.h"
 #include "reports/dailyReportWindow.h"
 #include "reports/sessionsReportWindow2.h"
@@ -245,6 +246,14 @@ TEST_F(PrintedPages, ReportsKeepEveryWordInsideThePrintableAreaOfEveryPageSetup)
         range.ListBox1->AddRow(row);
         amounts << QStringLiteral("$%1.25").arg(1000 + i);
     }
+    // Rows naming a file and why, each printed whole, wrapped in its column.
+    const QStringList reasons{reports::kUnreadableNote, reports::kNotTextNote, reports::kCutShortNote};
+    for (const QString& reason : reasons) {
+        daily.ListBox1->AddRow({QStringLiteral("Delta Consolidated Holdings - Website"), reason, QString(), QString()});
+        range.ListBox1->AddRow({QStringLiteral("Delta Consolidated Holdings - Website"), reason, QString(), QString()});
+    }
+    // The last word of each reason, which a cut text loses.
+    const QStringList reasonWords{s("read"), s("form"), s("missing")};
     // The annual report: Total the rightmost column.
     simpleReportwindow annual;
     annual.EditField1->setText(s("2026"));
@@ -271,16 +280,25 @@ TEST_F(PrintedPages, ReportsKeepEveryWordInsideThePrintableAreaOfEveryPageSetup)
         report.grandTotal += f.total;
         blockTotals << QStringLiteral("$%1.67").arg(12345 + i);
     }
+    for (const QString& reason : reasons) {
+        clientReport::Figures f;
+        f.client = s("Delta");
+        f.project = s("Website");
+        f.status = reason;
+        f.leftOut = true;
+        report.blocks.push_back(f);
+        ++report.withoutFigures;
+    }
     const Road roads[] = {
-        {"daily report", [&daily] { daily.Canvas1_Action(); }, taskWords(70) + amounts},
-        {"date-range report", [&range] { range.Canvas1_Action(); }, taskWords(70) + amounts},
+        {"daily report", [&daily] { daily.Canvas1_Action(); }, taskWords(70) + amounts + reasonWords},
+        {"date-range report", [&range] { range.Canvas1_Action(); }, taskWords(70) + amounts + reasonWords},
         {"annual report", [&annual] { annual.Canvas1_Action(); }, totals},
         {"client report",
          [&report] {
              reports::printThroughDialog(
                  [&report](platform::Graphics& g) { clientReport::printReport(g, report, s("$")); });
          },
-         blockTotals},
+         blockTotals + reasonWords + QStringList{s("leaves")}},
     };
     for (const Road& road : roads)
         for (const PageSetup& setup : kSetups)

@@ -28,6 +28,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using projectfile::ProjectData;
 using projectfile::Row;
 
@@ -195,6 +197,23 @@ TEST(ProjectsOverview, ColumnWidthsShareTheListsWidth)
     shown[4] = true;
     widths = projectsOverview::columnWidths(797, shown);
     EXPECT_EQ(widths[4], 797);
+
+    // A column whose texts need more than its share is as wide as they
+    // need; the others share what is left, also when that makes another
+    // one too narrow in turn; needs wider than the list are met whole.
+    const auto widthsFor = [](int listWidth, const std::map<int, int>& needed) {
+        std::array<bool, 12> on{};
+        std::array<int, 12> needs{};
+        for (const auto& [column, need] : needed) {
+            on[std::size_t(column)] = true;
+            needs[std::size_t(column)] = need;
+        }
+        return projectsOverview::widthsText(projectsOverview::columnWidths(listWidth, on, needs));
+    };
+    EXPECT_EQ(widthsFor(300, {{0, 40}, {1, 70}, {2, 10}, {3, 75}}), "75,75,75,75,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(widthsFor(300, {{0, 100}, {1, 70}, {2, 10}, {3, 10}}), "100,70,65,65,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(widthsFor(300, {{0, 200}, {1, 40}, {2, 10}, {3, 20}}), "200,40,30,30,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(widthsFor(300, {{0, 200}, {1, 90}, {2, 10}, {3, 30}}), "200,90,10,30,0,0,0,0,0,0,0,0");
 }
 
 TEST(ProjectsOverview, WindowFromItsNewMenuItemListsEveryProjectFile)
@@ -227,28 +246,43 @@ TEST(ProjectsOverview, WindowFromItsNewMenuItemListsEveryProjectFile)
     EXPECT_EQ(w->Listbox1->Cell(1, 3), "Date Not Set");
     EXPECT_EQ(w->Listbox1->Cell(1, 6), "Begun");
     EXPECT_EQ(w->Listbox1->Cell(2, 1), "Carol");
-    EXPECT_EQ(w->Listbox1->Cell(2, 6), "");
+    EXPECT_EQ(w->Listbox1->Cell(2, 6), reports::kCutShortNote);
 
+    // The columns fill the list, each wide enough for its texts.
     const int width = w->Listbox1->width();
-    EXPECT_EQ(w->widths[0], width / 12);
+    const auto fill = [&](const char* what) {
+        int sum = 0;
+        for (int c = 0; c < 12; ++c) {
+            sum += w->widths[std::size_t(c)];
+            if (w->widths[std::size_t(c)] > 0)
+                EXPECT_GE(w->Listbox1->ColumnWidth(c), w->Listbox1->ColumnFitWidth(c)) << what << " " << c;
+        }
+        EXPECT_GE(sum, width - 12) << what;
+        EXPECT_LE(sum, width) << what;
+    };
+    fill("all shown");
+    const int inv = w->widths[0];
     w->CheckBox2->click();
     EXPECT_EQ(w->colCount, 11);
     EXPECT_EQ(w->widths[1], 0);
-    EXPECT_EQ(w->widths[0], width / 11);
     EXPECT_EQ(w->Listbox1->ColumnWidth(1), 0);
+    EXPECT_GT(w->widths[0], inv);
+    fill("without the client");
     w->CheckBox2->click();
-    EXPECT_EQ(w->widths[1], width / 12);
+    EXPECT_EQ(w->widths[0], inv);
+    fill("all shown again");
 }
 
 TEST(ProjectsOverview, AFileCutShortSaysSoInItsStatusCell)
 {
+    // Without its "#@#" line, cut at a line end or inside a line.
     const QString text = QStringLiteral("60.00\n1:00\n60.00\n2024-03-15#@#9:00 AM#@#10:00 AM#@#60#@#Work");
-    for (const auto& [content, status] : {std::pair{text + "\n", QString()}, std::pair{text, reports::kCutShortNote}}) {
+    for (const QString& content : {text + "\n", text}) {
         platform::TextReader reader = platform::TextReader::fromText(content);
         projectfile::ProjectValues v = projectfile::readProjectValues(reader, projectsOverview::valueRequest());
         v.file = {"Carol - Cut", "Carol - Cut"};
         const QStringList row = projectsOverview::rowOf(v);
         EXPECT_EQ(row.value(1), "Carol");
-        EXPECT_EQ(row.value(6), status);
+        EXPECT_EQ(row.value(6), reports::kCutShortNote);
     }
 }

@@ -100,8 +100,6 @@ TEST(ClientReportFigures, ReadsChargesItemsAndFlatRatesAsTheProjectHoldsThem)
          90, 0, 0},
         {"lines after the footer mark never count",
          projectLines("0.00", {}) + QStringList{"expenseData#@#Late#@#99#@#0#@#2024-03-15#@#notbilled"}, 0, 0, 0},
-        {"a file with no footer mark",
-         {"60.00", "0:30", "30.00", "expenseData#@#Taxi#@#7#@#0#@#2024-03-15#@#notbilled"}, 30, 7, 0},
         {"a short file", {"60.00"}, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -113,19 +111,23 @@ TEST(ClientReportFigures, ReadsChargesItemsAndFlatRatesAsTheProjectHoldsThem)
     }
 }
 
-TEST(ClientReportFigures, AFileCutShortLeavesOutItsCutLineAndSaysSo)
+TEST(ClientReportFigures, AFileWithoutItsEndOfRowsLineShowsNoFiguresAndSaysItIsCutShort)
 {
-    // No "#@#" line, and the last expense line cut before its tax and date.
-    const QString whole = QStringLiteral("60.00\n0:30\n30.00\nexpenseData#@#Taxi#@#7#@#0#@#2024-03-15#@#notbilled\n");
-    for (const auto& [text, expenses, cut] : {std::tuple{whole, 7.0, false},
-                                                std::tuple{whole + "expenseData#@#Hotel#@#250", 7.0, true}}) {
+    // No "#@#" line: cut at a line end, or inside the last expense line
+    // before its tax and date. What followed (more items, the footer with
+    // the status and the tax) is not known, so no figure is.
+    const QString head = QStringLiteral("60.00\n0:30\n30.00\nexpenseData#@#Taxi#@#7#@#0#@#2024-03-15#@#notbilled\n");
+    for (const auto& [text, cutInsideALine] : {std::pair{head, false}, std::pair{head + "expenseData#@#Hotel#@#250", true}}) {
         platform::TextReader reader = platform::TextReader::fromText(text);
         projectfile::ProjectValues v = projectfile::readProjectValues(reader, clientReport::valueRequest());
         v.file = {"Acme - Site", "Acme - Site"};
-        EXPECT_EQ(v.cutLastLine, cut);
+        EXPECT_FALSE(v.hasFooter);
+        EXPECT_EQ(v.cutLastLine, cutInsideALine);
         const Figures f = clientReport::projectFigures(v);
-        EXPECT_DOUBLE_EQ(f.expenses, expenses);
-        EXPECT_EQ(f.status, cut ? reports::kCutShortNote : QString());
+        EXPECT_TRUE(f.leftOut);
+        EXPECT_EQ(f.status, reports::kCutShortNote);
+        EXPECT_EQ(f.totalTime, "");
+        EXPECT_DOUBLE_EQ(f.timeCharges + f.expenses + f.flatRate + f.total, 0.0);
     }
 }
 
@@ -142,7 +144,7 @@ TEST(ClientReportFigures, NamesStatusBegunDateAndTotalTimeComeFromTheFile)
     const Figures bare = clientReport::projectFigures(valuesOf("Notes", {"60.00"}));
     EXPECT_EQ(bare.client, "Notes");
     EXPECT_EQ(bare.project, "");
-    EXPECT_EQ(bare.status, "");
+    EXPECT_EQ(bare.status, reports::kCutShortNote); // cut inside its header
     EXPECT_EQ(bare.begun, "");
 }
 

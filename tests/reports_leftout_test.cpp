@@ -196,15 +196,20 @@ TEST_F(LeftOut, TheClientReportShowsNoFigureForAFileItLeftOut)
     const clientReport::Report report =
         clientReport::makeReport(read(clientReport::valueRequest()), {}, "All Clients");
     EXPECT_DOUBLE_EQ(report.grandTotal, 60.0);
+    // The grand total says what it leaves out.
+    const QString note = QStringLiteral("The Grand Total leaves out 3 files shown without figures");
+    EXPECT_EQ(clientReport::grandTotalNote(report), note);
     platform::RecordingGraphics g;
     clientReport::drawReport(g, report, "$");
     {
         Blocks blocks;
         QString current;
         for (const platform::DrawOp& op : g.ops) {
-            if (op.kind != platform::DrawOp::Text || op.text.startsWith("Grand Total:"))
+            if (op.kind != platform::DrawOp::Text)
                 continue;
-            if (op.text.startsWith("Client: ") && op.x == clientReport::kLeftColumn)
+            if (op.text.startsWith("Grand Total:"))
+                current.clear();
+            else if (op.text.startsWith("Client: ") && op.x == clientReport::kLeftColumn)
                 current = op.text.mid(8);
             else if (!current.isEmpty())
                 blocks[current] << op.text;

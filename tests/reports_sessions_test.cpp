@@ -382,6 +382,56 @@ TEST(ReportPrinting, LongTextsAreCutToTheirColumn)
     EXPECT_EQ(reportPrinting::fitted(g, ""), "");
 }
 
+TEST(ReportPrinting, ARowWithoutFiguresWrapsItsTextsInsteadOfCuttingThem)
+{
+    platform::RecordingGraphics probe;
+    probe.TextFont = "Geneva";
+    probe.TextSize = 10;
+    // 5 units a character: a line holds 29 characters below 150.
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {"Left out: the file cannot be read", {"Left out: the file cannot be", "read"}},
+        {"Short", {"Short"}},
+        {"", {""}},
+        {QString(70, 'x'), {QString(29, 'x'), QString(29, 'x'), QString(12, 'x')}},
+        {"a " + QString(30, 'y') + " b", {"a", QString(29, 'y'), "y b"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reportPrinting::wrapped(probe, c.text), c.lines) << c.text.toStdString();
+
+    // The row naming a file and why takes the lines its texts need; a
+    // session's long description is cut as before, and the next row
+    // follows the wrapped lines.
+    const QString reason = reports::kNotTextNote;
+    const QString project = "Delta Consolidated Holdings - Wide";
+    const QString description = "A long description of the work of the day";
+    platform::RecordingGraphics g;
+    reportPrinting::printTable(
+        g, sessionReport::sessionTable("Title", {{project, reason, "", ""}, {"Acme - Site", description, "60", "60.00"}},
+                                       {{{"Totals", 400}}}));
+    QStringList reasonLines, projectLines;
+    double lastReasonY = 0;
+    for (const platform::DrawOp& op : g.ops) {
+        if (op.kind != platform::DrawOp::Text || op.y < reportPrinting::kFirstRowY)
+            continue;
+        if (op.x == 220 && !op.text.startsWith("A long")) {
+            reasonLines << op.text;
+            lastReasonY = op.y;
+        }
+        if (op.x == 50 && !op.text.startsWith("Acme"))
+            projectLines << op.text;
+    }
+    EXPECT_EQ(reasonLines.join(' '), reason);
+    EXPECT_GT(reasonLines.size(), 1);
+    EXPECT_EQ(projectLines.join(' '), project);
+    const platform::DrawOp* cut = g.findText(reportPrinting::fitted(g, description));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->text.endsWith("..."));
+    EXPECT_EQ(cut->y, lastReasonY + g.TextHeight());
+}
+
 TEST_F(SessionReports, ClosingTheWindowWhileItFillsLosesNothing)
 {
     EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
@@ -416,9 +466,10 @@ TEST_F(SessionReports, AnEmptyDataFolderGivesAnEmptyReport)
 
 TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
 {
-    // Written without its "#@#" line and cut in the middle of a line: the
-    // line counts for nothing, and where it may have been a session of the
-    // report the file says so after its sessions.
+    // Written without its "#@#" line, cut in the middle of a line or at a
+    // line end: a line cut inside counts for nothing, and as sessions of
+    // any day may have followed the cut, the file says so after the
+    // sessions it showed.
     const QByteArray head = "60.00\n1:00\n60.00\n"
                             "2026-12-13#@#9:00 AM#@#10:00 AM#@#20#@#Whole#@#60.00#@##@#notbilled#@#20#@#20.00\n";
     const QString cut = reports::kCutShortNote;
@@ -430,11 +481,12 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
         {"cut inside a session of the day", "2026-12-13#@#9:00 AM#@#11:00 AM#@#120#@#Cut", {"Whole", cut}},
         {"cut inside the date", "2026-12-1", {"Whole", cut}},
         {"cut inside the first separator", "2026-12-13#@", {"Whole", cut}},
-        {"cut inside a session of another day", "2025-01-02#@#9:00 AM#@#11:00 AM#@#120#@#Cut", {"Whole"}},
-        {"cut inside an expense", "expenseData#@#Taxi#@#12", {"Whole"}},
-        {"cut after a whole line", "", {"Whole"}},
+        {"cut inside a session of another day", "2025-01-02#@#9:00 AM#@#11:00 AM#@#120#@#Cut", {"Whole", cut}},
+        {"cut inside an expense", "expenseData#@#Taxi#@#12", {"Whole", cut}},
+        {"cut after a whole line", "", {"Whole", cut}},
         {"a last session with its line end", "2026-12-13#@#9:00 AM#@#10:00 AM#@#5#@#Last#@##@##@##@##@#5.00\n",
-         {"Whole", "Last"}},
+         {"Whole", "Last", cut}},
+        {"whole, with its end-of-rows line", "#@#\nIn Progress\n", {"Whole"}},
     };
     for (const auto& c : cases) {
         testsupport::writeFile(platform::child(data, "Cut - Short"), head + c.tail);

@@ -1,7 +1,8 @@
 // Every window and page of the application, opened as the user opens it:
 // no label, button or check box shows a text wider than the control, and
-// no label's text runs into the text of a neighbouring label. This is what
-// the substituted font families and the form sizes have to agree on.
+// no label's text runs into the text of a neighbouring label. This is
+// what the substituted font families and the form sizes have to agree on.
+// The projects overview's list shows its cells whole.
 // With HV_FORM_SHOTS set to a folder, a picture of every window and page
 // is saved there too.
 
@@ -37,6 +38,13 @@
 #include "projectwindow/editTimeWindow.h"
 #include "projectwindow/idleWindow.h"
 #include "projectwindow/logWindow.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "reports/ColumnReportWindow.h"
+#include "reports/ReportValues.h"
+#include "reports/dailyReportWindow.h"
+#include "reports/reportsWindow.h"
+#include "reports/sessionsReportWindow2.h"
+#include "reports/simpleReportwindow.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 #include "sidewindows/RegularItemsWindow.h"
@@ -46,6 +54,10 @@
 #include "sidewindows/fileWindow.h"
 #include "sidewindows/iCalWindow.h"
 #include "sidewindows/quickSessionWindow.h"
+
+#include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/ListBoxDelegate.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -360,6 +372,11 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
         {"InvoiceWindow2", [] { return new InvoiceWindow2; }},
         {"editInvoiceDateWindow", [&] { return new editInvoiceDateWindow(invoiceWindow.get()); }},
         {"InvSettings", [&] { return new InvSettings(invoiceWindow.get()); }},
+        {"reportsWindow", [] { return new reportsWindow; }},
+        {"dailyReportWindow", [] { return new dailyReportWindow; }},
+        {"sessionsReportWindow2", [] { return new sessionsReportWindow2; }},
+        {"simpleReportwindow", [] { return new simpleReportwindow; }},
+        {"ColumnReportWindow", [] { return new ColumnReportWindow; }},
     };
     QStringList faults;
     // Once with the first start's currency sign, once with a currency the
@@ -379,4 +396,55 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
     }
     PrefsModule::gCurrencyChar = firstCurrency;
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The projects overview shows every client, project, date and status whole,
+// each column as wide as its texts need, with every column shown and with
+// one hidden and shown again.
+TEST(TextFit, TheProjectsOverviewShowsItsNamesDatesAndStatusesWhole)
+{
+    PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("overview"));
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("60.00");
+    d.status = QStringLiteral("Invoice Sent");
+    d.statusDate = QStringLiteral("2026-12-01");
+    d.begunDate = QDate(2026, 11, 2);
+    d.dueDate = QStringLiteral("2026-12-31");
+    d.invoiceNumber = QStringLiteral("2026-00042");
+    ASSERT_TRUE(platform::writeLines(platform::child(PrefsModule::gDataFolder,
+                                                     QStringLiteral("Lumen Interactive Studios - Website Relaunch")),
+                                     projectfile::writeProjectLines(d)));
+    // Cut short: its Status cell says so.
+    testsupport::writeFile(platform::child(PrefsModule::gDataFolder, QStringLiteral("Lumen - Cut")),
+                           QByteArrayLiteral("60.00\n1:00\n60.00\n"));
+
+    ColumnReportWindow w;
+    w.show();
+    w.waitForReport();
+    settle();
+    saveShot(&w, QStringLiteral("ColumnReportWindow-rows"));
+    ASSERT_EQ(w.Listbox1->ListCount(), 2);
+    EXPECT_EQ(w.Listbox1->Cell(0, 6), reports::kCutShortNote);
+    const auto cutCells = [&w] {
+        QStringList cut;
+        const QFontMetricsF fm(w.Listbox1->font());
+        for (int c = 0; c < w.Listbox1->ColumnCount(); ++c) {
+            const int width = w.Listbox1->ColumnWidth(c);
+            if (width == 0)
+                continue;
+            for (int r = 0; r < w.Listbox1->ListCount(); ++r) {
+                const QString text = w.Listbox1->Cell(r, c);
+                if (fm.horizontalAdvance(text) + 2 * platform::ListBoxDelegate::kPadding > width)
+                    cut << QStringLiteral("\"%1\" in %2 wide").arg(text).arg(width);
+            }
+        }
+        return cut;
+    };
+    EXPECT_EQ(cutCells(), QStringList());
+    w.CheckBox2->click();
+    EXPECT_EQ(w.Listbox1->ColumnWidth(1), 0);
+    EXPECT_EQ(cutCells(), QStringList());
+    w.CheckBox2->click();
+    EXPECT_EQ(cutCells(), QStringList());
+    EXPECT_TRUE(textFaults(&w).isEmpty()) << textFaults(&w).join(QLatin1Char('\n')).toStdString();
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFontMetricsF>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QUrl>
 
 #include <algorithm>
@@ -164,6 +166,37 @@ int ListBox::ColumnWidth(int column) const
 {
     checkColumn(column);
     return computeColumnWidths(widthsText_, ColumnCount(), availableWidth())[column];
+}
+
+int ListBox::ColumnFitWidth(int column) const
+{
+    checkColumn(column);
+    // The heading as its section measures it, also while it is hidden.
+    const QHeaderView* h = horizontalHeader();
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.section = column;
+    opt.text = Heading(column);
+    opt.fontMetrics = h->fontMetrics();
+    QSize heading = style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h);
+    if (h->isSortIndicatorShown())
+        heading.rwidth() += heading.height() + style()->pixelMetric(QStyle::PM_HeaderMargin, &opt, h);
+    int width = heading.width();
+    // The text's own width, not rounded down: a cell a fraction short of
+    // it shows it cut.
+    const QFontMetricsF fm(font());
+    for (int r = 0; r < ListCount(); ++r) {
+        const QString text = Cell(r, column);
+        if (text.isEmpty())
+            continue;
+        // Where the text starts, as the cell draws it, and its margin.
+        const QRect box = checkBoxRect(r, column, QRect(0, 0, 0, rowHeight(r)));
+        const int left = effectiveType(r, column) == TypeCheckbox
+                             ? box.right() + 1 + ListBoxDelegate::kPadding
+                             : box.left();
+        width = std::max(width, left + int(std::ceil(fm.horizontalAdvance(text))) + ListBoxDelegate::kPadding);
+    }
+    return width;
 }
 
 std::vector<int> ListBox::computeColumnWidths(const QString& widths, int columnCount,

@@ -91,6 +91,9 @@ public:
     void ColumnWidths(const QString& widths);
     // The width a column has now, in pixels (0 for a hidden column).
     int ColumnWidth(int column) const;
+    // The width at which a column shows its heading and the text of every
+    // row whole, in pixels, hidden or not.
+    int ColumnFitWidth(int column) const;
     // The widths the text gives for a list of the given inner width.
     static std::vector<int> computeColumnWidths(const QString& widths, int columnCount,
                                                 int available);

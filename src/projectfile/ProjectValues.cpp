@@ -54,12 +54,6 @@ QString decodedField(const QList<QStringView>& fields, int n)
     return n <= fields.size() ? decodeValue(fields.at(n - 1).toString()) : QString();
 }
 
-bool isItemTag(QStringView first)
-{
-    return first.compare(kExpenseTag, Qt::CaseInsensitive) == 0 ||
-           first.compare(kFlatRateTag, Qt::CaseInsensitive) == 0;
-}
-
 // Whether the request takes a session line of that day (invalid: no date).
 bool takesSessionDay(const ValueRequest& request, const QDate& day)
 {
@@ -72,19 +66,6 @@ bool takesSessionDay(const ValueRequest& request, const QDate& day)
         break;
     }
     return day.isValid() && day >= request.from && day <= request.to;
-}
-
-// Whether a line cut short may have been a session the request takes:
-// without a whole first field nothing is known of it.
-bool mayBeAskedSession(QStringView line, const ValueRequest& request)
-{
-    if (request.sessions == SessionPick::None)
-        return false;
-    const qsizetype sep = line.indexOf(kFieldSeparator);
-    if (sep < 0)
-        return true;
-    const QStringView first = line.left(sep);
-    return !isItemTag(first) && takesSessionDay(request, dayOf(first));
 }
 
 void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v)
@@ -101,7 +82,6 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
             // short. Its fields may end anywhere (the minutes of a session
             // without its amount), so the line counts for nothing.
             v.cutLastLine = true;
-            v.cutLineAsked = mayBeAskedSession(line, request);
             return;
         }
         if (!wantRows || line.isEmpty())

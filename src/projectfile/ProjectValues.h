@@ -69,15 +69,14 @@ struct FileRef {
 
 struct ProjectValues {
     FileRef file;
-    bool opened = false;    // the file could be read
-    bool hasFooter = false; // a lone "#@#" line ended its rows
+    bool opened = false; // the file could be read
+    // A lone "#@#" line ended its rows (known once a request reads past the
+    // header). A file without one was cut short, at a line end or inside a
+    // line: what it held after its last line is not known.
+    bool hasFooter = false;
     // The file has no "#@#" line and its last line has no line end (a
     // write cut short): that line was left out of the rows.
     bool cutLastLine = false;
-    // That line may have been one of the sessions asked for: its date field
-    // was cut, or it names a day the request takes (never an expense or a
-    // flat-rate line, nor a day outside the range).
-    bool cutLineAsked = false;
     // A header line holds a NUL character: the file is not text of the
     // project file's form (UTF-16, a binary file), and nothing of it counts.
     bool notText = false;

@@ -50,7 +50,7 @@ std::vector<Row> makeRows(const std::vector<projectfile::ProjectValues>& files,
             rows.push_back(r);
             continue;
         }
-        if (!v.hasFooter || !isPaid(v.footerLine(projectfile::footer::Status), paidName))
+        if (!isPaid(v.footerLine(projectfile::footer::Status), paidName))
             continue;
         const QString paidDate = v.footerLine(projectfile::footer::PaidDate);
         if (!paidInYear(paidDate, year))

@@ -76,6 +76,7 @@ Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Fi
         // holds is not known), its status saying why, with no figures.
         if (!reports::leftOutReason(v).isEmpty()) {
             report.blocks.push_back(projectFigures(v));
+            ++report.withoutFigures;
             continue;
         }
         if (!checkBegunDate(v.footerLine(projectfile::footer::BegunDate), filter.begun))
@@ -90,7 +91,20 @@ Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Fi
 
 int grandTotalLine(const Report& report) { return 2 + kBlockLines * int(report.blocks.size()); }
 
-double screenHeight(const Report& report) { return kLinePitch * grandTotalLine(report) + 100; }
+double screenHeight(const Report& report)
+{
+    const int noteLines = report.withoutFigures > 0 ? 1 : 0;
+    return kLinePitch * (grandTotalLine(report) + noteLines) + 100;
+}
+
+QString grandTotalNote(const Report& report)
+{
+    if (report.withoutFigures <= 0)
+        return QString();
+    const QString files = report.withoutFigures == 1 ? QStringLiteral("1 file")
+                                                     : QStringLiteral("%1 files").arg(report.withoutFigures);
+    return QStringLiteral("The Grand Total leaves out %1 shown without figures").arg(files);
+}
 
 namespace {
 
@@ -194,6 +208,7 @@ double rightEnd(platform::Graphics& g, const Report& report, const QString& curr
         for (const BlockText& t : blockTexts(g, f, currency))
             right = std::max(right, t.x + g.StringWidth(t.text));
     right = std::max(right, kGrandTotalColumn + g.StringWidth(grandTotalText(report, currency)));
+    right = std::max(right, kLeftColumn + g.StringWidth(grandTotalNote(report)));
     g.Bold = true;
     right = std::max(right, kLeftColumn + g.StringWidth(headingText(report)));
     g.Bold = false;
@@ -220,9 +235,13 @@ void draw(platform::Graphics& g, const Report& report, const QString& currency, 
         if (baselineOf(at) <= bottom && baselineOf(at + kBlockLines - 1) >= top)
             drawBlock(g, f, at, currency, top, bottom);
     }
-    const int total = lines.reserve(1);
+    // The grand total and what it leaves out stay together.
+    const QString note = grandTotalNote(report);
+    const int total = lines.reserve(note.isEmpty() ? 1 : 2);
     if (within(total, top, bottom))
         g.DrawString(grandTotalText(report, currency), kGrandTotalColumn, baselineOf(total));
+    if (!note.isEmpty() && within(total + 1, top, bottom))
+        g.DrawString(note, kLeftColumn, baselineOf(total + 1));
 }
 
 } // namespace

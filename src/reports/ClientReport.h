@@ -41,8 +41,8 @@ struct Figures {
     double flatRate = 0;
     double timeCharges = 0;
     double total = 0;
-    // The file was left out (reports::leftOutReason, the status says why):
-    // nothing of it is known, so the block shows no figures.
+    // The file was left out or cut short (reports::leftOutReason, the
+    // status says why): its figures are not known, so the block shows none.
     bool leftOut = false;
 };
 
@@ -87,12 +87,15 @@ struct Report {
     QString heading; // the client popup's text
     std::vector<Figures> blocks;
     double grandTotal = 0; // the sum of the blocks' totals as shown
+    int withoutFigures = 0; // the blocks shown without figures, which it leaves out
 };
 
 // The blocks of the files that pass the client, begun-date and status
-// tests, in the files' order; a file left out (reports::leftOutReason)
-// whose name is the client's gets a block without figures whose status
-// says why, and adds nothing to the grand total.
+// tests, in the files' order; a file left out or cut short
+// (reports::leftOutReason) whose name is the client's gets a block without
+// figures whose status says why, whatever the other filters ask (its
+// status and begun date are not known), and adds nothing to the grand
+// total, which says so under it.
 Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Filter& filter,
                   const QString& heading);
 
@@ -115,9 +118,14 @@ constexpr double kPageWidth = 576;
 inline double baselineOf(int line) { return kLinePitch * line + kFirstBaseline; }
 
 // The line of the grand total on screen, and the height the report takes
-// there (the grand total's line and a margin below it).
+// there (the grand total's line, the line saying what it leaves out when
+// there is one, and a margin below them).
 int grandTotalLine(const Report& report);
 double screenHeight(const Report& report);
+
+// What the grand total leaves out, on the line under it: "The Grand Total
+// leaves out 2 files shown without figures"; "" when it leaves out none.
+QString grandTotalNote(const Report& report);
 
 // Draws the report as one long page (the screen). Only the lines whose
 // baselines lie within [top, bottom] are drawn.

@@ -32,7 +32,8 @@ ColumnReportWindow::ColumnReportWindow(QWidget* parent) : QMainWindow(parent)
     Listbox1->HasHeading(true);
     Listbox1->Headings(projectsOverview::headings());
     Listbox1->ColumnsResizable(false);
-    Listbox1->ScrollBarHorizontal(false);
+    // Columns as wide as their texts may be wider than the list together.
+    Listbox1->ScrollBarHorizontal(true);
     put(Listbox1, 20, 102, 797, 446, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
     auto box = [&](const char* text, int x, int y, int column) {
         auto* b = new QCheckBox(QString::fromLatin1(text), form);
@@ -83,6 +84,7 @@ void ColumnReportWindow::getData()
             projectsOverview::valueRequest(), [this](std::vector<projectfile::ProjectValues>&& values) {
                 // A file that cannot be read is listed with the reason.
                 reports::fillList(Listbox1, projectsOverview::rowsOf(values));
+                doColumns();
             });
     });
 }
@@ -98,10 +100,13 @@ qint64 ColumnReportWindow::countChecks() const
 void ColumnReportWindow::doColWidth()
 {
     std::array<bool, projectsOverview::kColumns> shown{};
+    std::array<int, projectsOverview::kColumns> needs{};
     const auto all = boxes();
-    for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t i = 0; i < all.size(); ++i) {
         shown[i] = all[i]->isChecked();
-    widths = projectsOverview::columnWidths(Listbox1->width(), shown);
+        needs[i] = Listbox1->ColumnFitWidth(int(i));
+    }
+    widths = projectsOverview::columnWidths(Listbox1->width(), shown, needs);
 }
 
 void ColumnReportWindow::doColumns()

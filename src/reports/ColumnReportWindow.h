@@ -3,7 +3,7 @@
 // Overview...): one row per project file of the data folder with its
 // invoice number, client, project, dates, status and stored totals, read
 // once when the window opens; twelve check boxes show or hide the columns,
-// the shown ones sharing the list's width.
+// the shown ones sharing the list's width, each wide enough for its texts.
 
 #include "reports/ProjectsOverview.h"
 

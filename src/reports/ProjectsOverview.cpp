@@ -50,17 +50,35 @@ std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& f
     return rows;
 }
 
-std::array<int, kColumns> columnWidths(int listWidth, const std::array<bool, kColumns>& shown)
+std::array<int, kColumns> columnWidths(int listWidth, const std::array<bool, kColumns>& shown,
+                                       const std::array<int, kColumns>& needs)
 {
     std::array<int, kColumns> widths{};
-    int count = 0;
-    for (bool s : shown)
-        count += s ? 1 : 0;
-    if (count == 0)
-        return widths;
-    const int each = listWidth / count;
-    for (int i = 0; i < kColumns; ++i)
-        widths[std::size_t(i)] = shown[std::size_t(i)] ? each : 0;
+    // Columns that need more than the share of the others take what they
+    // need; each one taken makes that share smaller, so look again.
+    std::array<bool, kColumns> wide{};
+    int share = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int rest = listWidth;
+        int sharing = 0;
+        for (std::size_t i = 0; i < kColumns; ++i) {
+            if (!shown[i])
+                continue;
+            if (wide[i])
+                rest -= needs[i];
+            else
+                ++sharing;
+        }
+        if (sharing == 0)
+            break;
+        share = std::max(0, rest) / sharing;
+        for (std::size_t i = 0; i < kColumns; ++i)
+            if (shown[i] && !wide[i] && needs[i] > share)
+                wide[i] = changed = true;
+    }
+    for (std::size_t i = 0; i < kColumns; ++i)
+        widths[i] = !shown[i] ? 0 : wide[i] ? needs[i] : share;
     return widths;
 }
 

@@ -24,8 +24,8 @@ projectfile::ValueRequest valueRequest();
 // The row of one file: the client and project parts of its name, the
 // invoice number, the begun, due and status dates, the status, and the
 // amounts of the labelled total lines (Payments from the "*PaymentTotal"
-// line, Total from "*GrandTotal"). A file without a footer shows its name's
-// parts and empty cells; a file cut short says so in its Status cell.
+// line, Total from "*GrandTotal"). A file cut short, whose footer is not
+// known, shows its name's parts, empty cells and says so in its Status cell.
 QStringList rowOf(const projectfile::ProjectValues& values);
 
 // The rows of the files, in their order; a file left out
@@ -34,8 +34,13 @@ QStringList rowOf(const projectfile::ProjectValues& values);
 std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files);
 
 // The shown columns share the list's width equally (fraction dropped); a
-// hidden column is 0 wide, and with none shown all are 0.
-std::array<int, kColumns> columnWidths(int listWidth, const std::array<bool, kColumns>& shown);
+// column whose texts need more than that share (`needs`: its heading and
+// cells shown whole) is as wide as they need, and the others share what is
+// left. When the needs together are wider than the list, each column is as
+// wide as it needs (the list scrolls sideways). A hidden column is 0 wide,
+// and with none shown all are 0.
+std::array<int, kColumns> columnWidths(int listWidth, const std::array<bool, kColumns>& shown,
+                                       const std::array<int, kColumns>& needs = {});
 // The widths as the list takes them: "66,66,...".
 QString widthsText(const std::array<int, kColumns>& widths);
 

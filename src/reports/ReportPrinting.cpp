@@ -7,11 +7,12 @@
 
 namespace reportPrinting {
 
-QString fitted(const platform::Graphics& g, const QString& text, double width)
+namespace {
+
+// The length of the widest start of the text that is narrower than the
+// width, found by halving.
+qsizetype fittingLength(const platform::Graphics& g, const QString& text, double width)
 {
-    if (g.StringWidth(text) < width)
-        return text;
-    // The widest start that is narrower than the width, found by halving.
     qsizetype low = 0, high = text.size();
     while (low < high) {
         const qsizetype mid = (low + high + 1) / 2;
@@ -20,7 +21,42 @@ QString fitted(const platform::Graphics& g, const QString& text, double width)
         else
             high = mid - 1;
     }
-    return text.left(low) + QStringLiteral("...");
+    return low;
+}
+
+} // namespace
+
+QString fitted(const platform::Graphics& g, const QString& text, double width)
+{
+    if (g.StringWidth(text) < width)
+        return text;
+    return text.left(fittingLength(g, text, width)) + QStringLiteral("...");
+}
+
+QStringList wrapped(const platform::Graphics& g, const QString& text, double width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (g.StringWidth(longer) < width) {
+            line = longer;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        // A word wider than the width goes over lines of its own, at least
+        // one character on each.
+        while (g.StringWidth(line) >= width && line.size() > 1) {
+            const qsizetype n = std::max<qsizetype>(1, fittingLength(g, line, width));
+            lines << line.left(n);
+            line = line.mid(n);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
 }
 
 int lastRowPosition(const platform::Graphics& g)
@@ -32,32 +68,61 @@ int lastRowPosition(const platform::Graphics& g)
 
 namespace {
 
-// The text of a cell as printed in its column.
-QString cellText(const platform::Graphics& g, const Column& c, const QString& cell)
+// A row as printed: the lines of each cell, in column order (one line but
+// for a wrapped cell).
+using PrintedRow = QList<QStringList>;
+
+// A row whose columns that are not fitted are all empty holds no figure:
+// it names a file and says why.
+bool withoutFigures(const Table& table, const QStringList& row)
+{
+    for (qsizetype i = 0; i < table.columns.size(); ++i)
+        if (!table.columns[i].fit && !row.value(i).isEmpty())
+            return false;
+    return true;
+}
+
+// The lines of a cell as printed in its column.
+QStringList cellLines(const platform::Graphics& g, const Column& c, const QString& cell, bool wrap)
 {
     // An empty cell (the row naming a file the report left out, or one cut
     // short) takes no unit: a lone "min." would read as a time.
     if (cell.isEmpty())
-        return cell;
-    return (c.fit ? fitted(g, cell) : cell) + c.suffix;
+        return {cell};
+    if (!c.fit)
+        return {cell + c.suffix};
+    if (!wrap)
+        return {fitted(g, cell) + c.suffix};
+    QStringList lines = wrapped(g, cell);
+    lines.last() += c.suffix;
+    return lines;
 }
 
 // Every row's cells as printed, in column order.
-QList<QStringList> printedRows(const platform::Graphics& g, const Table& table)
+QList<PrintedRow> printedRows(const platform::Graphics& g, const Table& table)
 {
-    QList<QStringList> rows;
+    QList<PrintedRow> rows;
     rows.reserve(table.rows.size());
     for (const QStringList& row : table.rows) {
-        QStringList texts;
+        const bool wrap = withoutFigures(table, row);
+        PrintedRow texts;
         for (qsizetype i = 0; i < table.columns.size(); ++i)
-            texts << cellText(g, table.columns[i], row.value(i));
+            texts << cellLines(g, table.columns[i], row.value(i), wrap);
         rows << texts;
     }
     return rows;
 }
 
+qsizetype lineCount(const PrintedRow& row)
+{
+    qsizetype count = 1;
+    for (const QStringList& cell : row)
+        count = std::max(count, cell.size());
+    return count;
+}
+
 // The right end of the table's texts as they are drawn.
-double rightEnd(platform::Graphics& g, const Table& table, const QList<QStringList>& rows)
+double rightEnd(platform::Graphics& g, const Table& table, const QList<PrintedRow>& rows)
 {
     g.Bold = true;
     double right = kLeft + g.StringWidth(table.title);
@@ -65,8 +130,9 @@ double rightEnd(platform::Graphics& g, const Table& table, const QList<QStringLi
     for (qsizetype i = 0; i < table.columns.size(); ++i) {
         const Column& c = table.columns[i];
         right = std::max(right, c.x + g.StringWidth(c.heading));
-        for (const QStringList& row : rows)
-            right = std::max(right, c.x + g.StringWidth(row.value(i)));
+        for (const PrintedRow& row : rows)
+            for (const QString& line : row.value(i))
+                right = std::max(right, c.x + g.StringWidth(line));
     }
     for (const QList<Piece>& closingLine : table.closing)
         for (const Piece& p : closingLine)
@@ -83,7 +149,7 @@ void printTable(platform::Graphics& g, const Table& table)
     g.Bold = false;
     // The columns stand at fixed places: paper narrower than the table
     // takes it drawn smaller, pages paginated as long as they then are.
-    const QList<QStringList> rows = printedRows(g, table);
+    const QList<PrintedRow> rows = printedRows(g, table);
     g.fitWidth(rightEnd(g, table, rows));
     const double line = g.TextHeight();
     const int last = lastRowPosition(g);
@@ -97,15 +163,18 @@ void printTable(platform::Graphics& g, const Table& table)
     g.Underline = false;
 
     int n = 0;
-    for (const QStringList& row : rows) {
-        if (n > last) {
+    for (const PrintedRow& row : rows) {
+        const int lines = int(lineCount(row));
+        if (n > 0 && n + lines - 1 > last) {
             g.NextPage();
             n = 0;
         }
-        const double y = kFirstRowY + line * n;
-        for (qsizetype i = 0; i < table.columns.size(); ++i)
-            g.DrawString(row.value(i), table.columns[i].x, y);
-        ++n;
+        for (qsizetype i = 0; i < table.columns.size(); ++i) {
+            const QStringList cell = row.value(i);
+            for (qsizetype k = 0; k < cell.size(); ++k)
+                g.DrawString(cell[k], table.columns[i].x, kFirstRowY + line * (n + int(k)));
+        }
+        n += lines;
     }
 
     // One empty line, then the closing lines together on one page.

@@ -2,10 +2,14 @@
 // The printed form of the list reports (daily, date range, annual): a bold
 // title and underlined column headings on the first page, one row a line
 // in "Geneva" 10, then, after one empty line, the closing lines (totals,
-// tax), which are kept together on one page. Rows are paginated by the
-// printable height of the page: a row that would end below it goes to the
-// next page, whose rows start at the first row's place. A table wider than
-// the printable width is drawn smaller to fit it (Graphics::fitWidth).
+// tax), which are kept together on one page. A row without figures (every
+// column that is not fitted empty: the row naming a file a report left out
+// or found cut short, and why) has its fitted texts wrapped over as many
+// lines as they need instead of cut, so that why is read whole. Rows are
+// paginated by the printable height of the page: a row that would end
+// below it goes whole to the next page, whose rows start at the first
+// row's place. A table wider than the printable width is drawn smaller to
+// fit it (Graphics::fitWidth).
 
 #include <QList>
 #include <QString>
@@ -47,6 +51,9 @@ struct Table {
 // The text as a fitted column shows it: whole when it is narrower than the
 // width, else cut a character at a time until it is, then "..." added.
 QString fitted(const platform::Graphics& g, const QString& text, double width = kFitWidth);
+// The text as a wrapped cell shows it: lines narrower than the width,
+// broken at spaces (a word wider than the width where it must be).
+QStringList wrapped(const platform::Graphics& g, const QString& text, double width = kFitWidth);
 
 // The last row position of a page: rows stand at kFirstRowY + n × line
 // height for n from 0 to this, their descenders within the page.

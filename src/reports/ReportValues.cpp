@@ -30,10 +30,15 @@ QList<projectfile::FileRef> projectFiles(const QString& folder)
     return files;
 }
 
-const QString kCutShortNote = QStringLiteral("Cut short: its last line is left out");
+const QString kCutShortNote = QStringLiteral("Cut short: its end is missing");
 const QString kUndecodableNameNote = QStringLiteral("Left out: its name is not valid UTF-8");
 const QString kUnreadableNote = QStringLiteral("Left out: the file cannot be read");
 const QString kNotTextNote = QStringLiteral("Left out: not a project file in the expected text form");
+
+bool isCutShort(const projectfile::ProjectValues& values)
+{
+    return values.opened && !values.notText && !values.hasFooter;
+}
 
 QString leftOutReason(const projectfile::ProjectValues& values)
 {
@@ -43,6 +48,8 @@ QString leftOutReason(const projectfile::ProjectValues& values)
         return kUnreadableNote;
     if (values.notText)
         return kNotTextNote;
+    if (isCutShort(values))
+        return kCutShortNote;
     return QString();
 }
 
@@ -50,7 +57,7 @@ QString statusText(const projectfile::ProjectValues& values)
 {
     if (const QString reason = leftOutReason(values); !reason.isEmpty())
         return reason;
-    return values.cutLastLine ? kCutShortNote : values.footerLine(projectfile::footer::Status);
+    return values.footerLine(projectfile::footer::Status);
 }
 
 double amountOf(const QString& text) { return platform::amountValue(text); }

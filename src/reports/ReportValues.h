@@ -21,19 +21,26 @@ namespace reports {
 // marked undecodableName: no report reads them, each names them.
 QList<projectfile::FileRef> projectFiles(const QString& folder);
 
-// Why a report leaves a file out, in the words it shows in the file's
-// place: its name is not valid UTF-8, it cannot be read, or it is not a
-// project file in the expected text form (UTF-16); "" for a file read.
+// Why a report cannot show what a file holds, in the words it shows in the
+// file's place: its name is not valid UTF-8, it cannot be read, it is not a
+// project file in the expected text form (UTF-16), or it is cut short;
+// "" for a file read whole.
 QString leftOutReason(const projectfile::ProjectValues& values);
 extern const QString kUndecodableNameNote; // "Left out: its name is not valid UTF-8"
 extern const QString kUnreadableNote;      // "Left out: the file cannot be read"
 extern const QString kNotTextNote;         // "Left out: not a project file in the expected text form"
+extern const QString kCutShortNote;        // "Cut short: its end is missing"
+
+// The file was read but ends before the "#@#" line that closes its rows,
+// at a line end or inside a line: its rows up to the cut are known (a line
+// cut inside is none of them), nothing after it: neither the rows that
+// followed nor the footer (status, dates, stored totals). Each report says
+// so where the file's figures would be.
+bool isCutShort(const projectfile::ProjectValues& values);
 
 // The status a report shows on the row of a file: its status line; for a
-// file cut short (no "#@#" line, its last line without a line end, which the
-// figures leave out) the words that say so; for a file left out, why.
+// file whose status is not known (cut short, left out), why.
 QString statusText(const projectfile::ProjectValues& values);
-extern const QString kCutShortNote; // "Cut short: its last line is left out"
 
 // The reports' amounts, read by the application's one amount reader
 // (platform::amountValue), so that a figure in a report and the label of

@@ -25,15 +25,16 @@ std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& file
         if (client && !reports::isClientsFile(v.file.name, *client))
             continue;
         // A file left out is named, with why, where its sessions would be.
-        if (const QString reason = reports::leftOutReason(v); !reason.isEmpty()) {
+        const bool cutShort = reports::isCutShort(v);
+        if (const QString reason = reports::leftOutReason(v); !reason.isEmpty() && !cutShort) {
             rows.push_back({v.file.name, reason, QString(), QString()});
             continue;
         }
         for (const projectfile::SessionValues& s : v.sessions)
             rows.push_back({v.file.name, s.description, s.minutes, s.amount});
-        // A last line cut short is no session anyone can count; when it may
-        // have been one of these, the file says so after its sessions.
-        if (v.cutLineAsked)
+        // Sessions of the range may have stood past the cut: the file says
+        // so after the sessions it showed.
+        if (cutShort)
             rows.push_back({v.file.name, reports::kCutShortNote, QString(), QString()});
     }
     return rows;

@@ -32,10 +32,11 @@ projectfile::ValueRequest valueRequest(const QDate& from, const QDate& to);
 // client part is that client (letter case ignored; an empty client takes
 // only the files whose client part is empty); without one, every file. A
 // file left out (reports::leftOutReason) gives one row: its name, and why
-// in place of the description, with no minutes and no amount; so does a
-// file whose last line was cut short (reports::kCutShortNote) when that
-// line may have been a session of the range, after its other sessions.
-// Billed and unbilled sessions alike.
+// in place of the description, with no minutes and no amount; a file cut
+// short (reports::isCutShort) gives its sessions up to the cut and then
+// such a row saying so (reports::kCutShortNote), whatever the range, as
+// sessions of any day may have followed. Billed and unbilled sessions
+// alike.
 std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& files,
                              const std::optional<QString>& client = std::nullopt);
 
