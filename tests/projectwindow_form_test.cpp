@@ -73,8 +73,8 @@ TEST(ProjectWindowForm, BuildsEveryNamedControlAtItsPlace)
         {"PagePanel1", {-2, 0, 938, 569}}, {"sessCan", {161, 59, 774, 459}},
         {"AutoButton17", {184, 477, 35, 24}}, {"sessionsFld", {230, 393, 635, 101}},
         {"Separator1", {231, 491, 634, 3}}, {"Rectangle22", {230, 491, 635, 3}},
-        {"Rectangle21", {181, 59, 734, 11}}, {"listbox1", {181, 67, 734, 394}},
-        {"Canvas11", {905, 68, 1, 1}}, {"CategoryPop", {817, 58, 88, 22}},
+        {"Rectangle21", {181, 59, 734, 30}}, {"listbox1", {181, 89, 734, 372}},
+        {"Canvas11", {905, 90, 1, 1}}, {"CategoryPop", {827, 63, 88, 22}},
         {"nCan", {162, 44, 774, 525}}, {"Rectangle19", {182, 44, 734, 480}},
         {"notesFld", {199, 80, 699, 424}}, {"btmCan21", {182, 524, 732, 23}},
         {"invCan", {161, 0, 775, 569}}, {"Rectangle20", {186, 44, 725, 454}},
@@ -181,7 +181,7 @@ TEST(ProjectWindowForm, BuildsEveryNamedControlAtItsPlace)
     // Shown, the content area has the design size and nothing moved.
     showAndSettle(w);
     EXPECT_EQ(formOf(w)->size(), logWindow::designSize());
-    EXPECT_EQ(formRect(w, w.listbox1), QRect(181, 67, 734, 394));
+    EXPECT_EQ(formRect(w, w.listbox1), QRect(181, 89, 734, 372));
     EXPECT_EQ(formRect(w, w.grandTotalFld), QRect(823, 573, 78, 20));
 
     // The lists' columns.
@@ -221,8 +221,8 @@ TEST(ProjectWindowForm, AnchorsOnResize)
         {"StaticText47", {841, 673, 152, 20}},   // R B
         {"StaticText68", {95, 673, 135, 20}},    // L B
         {"PagePanel1", {-2, 0, 1138, 669}},      // L T R B
-        {"listbox1", {181, 67, 934, 494}},       // L T R B
-        {"CategoryPop", {1017, 58, 88, 22}},     // T R
+        {"listbox1", {181, 89, 934, 472}},       // L T R B
+        {"CategoryPop", {1027, 63, 88, 22}},     // T R
         {"AutoButton17", {184, 577, 35, 24}},    // L B
         {"Rectangle1", {160, 617, 976, 53}},     // L R B
         {"StaticText10", {1026, 634, 78, 18}},   // R B
@@ -264,7 +264,7 @@ TEST(ProjectWindowForm, AnchorsOnResize)
 
     // At the minimum size the list is 97 points less high than at creation.
     resizeForm(w, QSize(935, 500));
-    EXPECT_EQ(w.listbox1->height(), 394 - 97);
+    EXPECT_EQ(w.listbox1->height(), 372 - 97);
     EXPECT_EQ(formRect(w, w.Canvas9).top(), 568 - 97);
     EXPECT_EQ(formRect(w, w.Rectangle23), QRect(-3, 345, 165, 128));
     EXPECT_EQ(formRect(w, w.outline).top(), 86);
@@ -340,7 +340,7 @@ TEST(ProjectWindowForm, NotesPaneFollowsTheSelectionAndRoundTripsLineEnds)
 
     w.AutoButton17_Action(); // show the pane
     EXPECT_FALSE(w.sessionsFld->isHidden());
-    EXPECT_EQ(w.listbox1->height(), 394 - 96);
+    EXPECT_EQ(w.listbox1->height(), 372 - 96);
     EXPECT_EQ(w.StaticText1->y() + w.StaticText1->parentWidget()->mapTo(w.centralWidget(), QPoint()).y(), 533);
 
     w.listbox1->ListIndex(0);
@@ -364,7 +364,7 @@ TEST(ProjectWindowForm, NotesPaneFollowsTheSelectionAndRoundTripsLineEnds)
 
     w.AutoButton17_Action(); // hide it again
     EXPECT_TRUE(w.sessionsFld->isHidden());
-    EXPECT_EQ(w.listbox1->height(), 394);
+    EXPECT_EQ(w.listbox1->height(), 372);
 }
 
 TEST(ProjectWindowForm, StateFlagsReadTrueWhileTheWindowIsHidden)

@@ -1,7 +1,8 @@
 // Every window and page of the application, opened as the user opens it:
-// no label, button or check box shows a text wider than the control, and
-// no label's text runs into the text of a neighbouring label. This is
-// what the substituted font families and the form sizes have to agree on.
+// no label, button or check box shows a text wider than the control, no
+// label's text runs into the text of a neighbouring label, and no control
+// hides the headings of a list. This is what the substituted font families
+// and the form sizes have to agree on.
 // The projects overview's list shows its cells whole.
 // With HV_FORM_SHOTS set to a folder, a picture of every window and page
 // is saved there too.
@@ -63,6 +64,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +72,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QCalendarWidget>
 #include <gtest/gtest.h>
@@ -196,15 +199,73 @@ bool buttonPlace(QAbstractButton* b, const QWidget* window, TextPlace& out)
     return true;
 }
 
+bool isPageHolder(const QWidget* w) { return qobject_cast<const QStackedWidget*>(w) || qobject_cast<const PagePanel*>(w); }
+
+// Whether a is drawn over b: of the two children of their nearest common
+// parent that hold them, a's comes later (siblings paint in order). Two
+// pages of one page panel never show together.
+bool drawnOver(const QWidget* a, const QWidget* b)
+{
+    for (const QWidget* ca = a; ca; ca = ca->parentWidget()) {
+        for (const QWidget* cb = b; cb; cb = cb->parentWidget()) {
+            if (ca->parentWidget() != cb->parentWidget() || ca == cb || !ca->parentWidget())
+                continue;
+            const QWidget* parent = ca->parentWidget();
+            if (isPageHolder(parent))
+                return false;
+            const QObjectList& order = parent->children();
+            return order.indexOf(ca) > order.indexOf(cb);
+        }
+    }
+    return false;
+}
+
+// A control drawn over the heading row of a list hides headings, unless it
+// takes the place of one heading wholly (a column's own control).
+QStringList headerFaults(QWidget* window, const QList<QWidget*>& shown)
+{
+    QStringList faults;
+    for (QWidget* w : shown) {
+        auto* list = qobject_cast<QTableView*>(w);
+        if (!list || list->horizontalHeader()->isHidden())
+            continue;
+        const QHeaderView* header = list->horizontalHeader();
+        const QPoint origin = header->mapTo(window, QPoint(0, 0));
+        const QRect heading(origin, header->size());
+        for (QWidget* other : shown) {
+            if (other == list || list->isAncestorOf(other) || other->isAncestorOf(list) || !other->isVisibleTo(window))
+                continue;
+            const QRect place(other->mapTo(window, QPoint(0, 0)), other->size());
+            // A pixel or two of frame is no heading hidden.
+            const QRect over = place.intersected(heading);
+            if (over.width() <= 2 || over.height() <= 2 || !drawnOver(other, list))
+                continue;
+            bool inOneHeading = false;
+            for (int c = 0; c < header->count() && !inOneHeading; ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                const QRect section(origin.x() + header->sectionViewportPosition(c), origin.y(),
+                                    header->sectionSize(c), header->height());
+                inOneHeading = section.adjusted(-2, -2, 2, 2).contains(place);
+            }
+            if (!inOneHeading)
+                faults << QStringLiteral("%1 stands over the headings of %2").arg(path(other, window), path(list, window));
+        }
+    }
+    return faults;
+}
+
 // What the window shows that does not fit, one line per fault.
 QStringList textFaults(QWidget* window)
 {
     QStringList faults;
     QList<TextPlace> labels;
+    QList<QWidget*> shown;
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     for (QWidget* w : all) {
         if (w->window() != window || !shownOnSomePage(w, window))
             continue;
+        shown << w;
         TextPlace place;
         bool found = false;
         if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -240,6 +301,7 @@ QStringList textFaults(QWidget* window)
                           .arg(place.available.width())
                           .arg(w->height());
     }
+    faults << headerFaults(window, shown);
     // Texts of two labels on one parent must not run into each other.
     for (qsizetype i = 0; i < labels.size(); ++i) {
         for (qsizetype j = i + 1; j < labels.size(); ++j) {

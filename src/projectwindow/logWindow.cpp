@@ -233,11 +233,13 @@ void logWindow::createFrameAndSessionsPage()
     Rectangle22 = rectangle(sessionsFld, QStringLiteral("Rectangle22"), 230, 491, 635, 3, LRB, kNoteYellow,
                             kNoteYellow);
 
-    Rectangle21 = rectangle(sessCan, QStringLiteral("Rectangle21"), 181, 59, 734, 11, LTR, Qt::white,
+    // The strip above the list holds the category popup at its right, so
+    // that the popup hides none of the list's headings.
+    Rectangle21 = rectangle(sessCan, QStringLiteral("Rectangle21"), 181, 59, 734, 30, LTR, Qt::white,
                             QColor(247, 247, 247), Qt::white);
 
     listbox1 = new platform::ListBox(sessCan);
-    put(listbox1, QStringLiteral("listbox1"), 181, 67, 734, 394, LTRB);
+    put(listbox1, QStringLiteral("listbox1"), 181, 89, 734, 372, LTRB);
     listbox1->ColumnCount(13);
     listbox1->Headings({QStringLiteral("Date"), QStringLiteral("Start"), QStringLiteral("End"),
                         QStringLiteral("Pause"), QStringLiteral("Time"), QStringLiteral("Rate"),
@@ -256,11 +258,11 @@ void logWindow::createFrameAndSessionsPage()
     listbox1->setFont(formFont(QStringLiteral("lucida grande"), 12));
     listbox1->installEventFilter(this);
 
-    Canvas11 = canvas(listbox1, QStringLiteral("Canvas11"), 905, 68, 1, 1, TR,
+    Canvas11 = canvas(listbox1, QStringLiteral("Canvas11"), 905, 90, 1, 1, TR,
                       platform::picture(QStringLiteral("listboxbar")));
 
     CategoryPop = new FormPopup(sessCan);
-    put(CategoryPop, QStringLiteral("CategoryPop"), 817, 58, 88, 22, TR);
+    put(CategoryPop, QStringLiteral("CategoryPop"), 827, 63, 88, 22, TR);
     CategoryPop->setFont(systemFont(11));
     listbox1_Open();
     CategoryPop_Open();
