@@ -1283,6 +1283,15 @@ TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)
              p.flatRates = {item("Hosting", "100.00")};
              p.totalFlatRates = s("100.00");
          }},
+        {"flat-rate items hidden and billed before", {s("Total Expenses = ")},
+         [](InvoiceProject& p) {
+             // The section draws nothing: it breaks no page either.
+             Globals::gFlatRatesOn = false;
+             p.expenses = {item("Train", "30.00", "3.00", "33.00"), item("Hotel", "80.00", "8.00", "88.00")};
+             p.totalExpenses = s("121.00");
+             p.flatRates = {item("Hosting", "100.00", "0.00", nullptr, true)};
+             p.totalFlatRates = s("0.00");
+         }},
         {"payments, a balance and a discount", {s("Total Payments = "), s("Balance Owing: "), s("Discount = ")},
          [](InvoiceProject& p) {
              p.expenses = {item("Train", "30.00")};
@@ -1305,7 +1314,10 @@ TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)
     };
     for (const Case& c : cases) {
         Globals::gTotalsOnly = false;
-        for (const double height : {792.0, 540.0}) {
+        Globals::gFlatRatesOn = true;
+        // Letter upright, A4 across with 10 mm margins, Letter across with
+        // 25 mm margins.
+        for (const double height : {792.0, 540.0, 470.0}) {
             for (int n = 1; n <= 50; ++n) {
                 InvoiceProject p;
                 c.fill(p);
