@@ -1,10 +1,13 @@
 #include "platform/Graphics.h"
 
 #include "platform/Fonts.h"
+#include "platform/Pictures.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QWidget>
+
+#include <cmath>
 
 namespace platform {
 
@@ -214,9 +217,25 @@ void PainterGraphics::FillRect(double x, double y, double width, double height)
     painter_.fillRect(QRectF(x, y, width, height), ForeColor);
 }
 
+double PainterGraphics::picturePixelsPerUnit() const
+{
+    const QTransform t = painter_.combinedTransform();
+    return std::hypot(t.m11(), t.m12()) * device_->devicePixelRatio();
+}
+
 void PainterGraphics::drawPicture(const QImage& picture, const QRectF& target,
                                   const QRectF& source)
 {
+    const double density = picturePixelsPerUnit();
+    const QSize needed(std::max(1, int(std::ceil(std::abs(target.width()) * density))),
+                       std::max(1, int(std::ceil(std::abs(target.height()) * density))));
+    const QRect part = source.toRect();
+    if (QRectF(part) == source && picture.rect().contains(part) && needed.width() < part.width()
+        && needed.height() < part.height()) {
+        const QImage scaled = scaledPicture(picture, part, needed);
+        painter_.drawImage(target, scaled, QRectF(scaled.rect()));
+        return;
+    }
     painter_.drawImage(target, picture, source);
 }
 

@@ -134,7 +134,13 @@ protected:
 
     double lineWidth(const QString& line) const override;
     void drawLine(const QString& line, double x, double baseline) override;
+    // A picture with more pixels than its place shows is drawn from a copy
+    // scaled down to the place's pixels (scaledPicture, kept for the next
+    // drawing): the painter's own sampling would be slower and rougher, and
+    // a printed page would hold the whole picture.
     void drawPicture(const QImage& picture, const QRectF& target, const QRectF& source) override;
+    // The pixels of a picture drawn per unit: the device's.
+    virtual double picturePixelsPerUnit() const;
 
     QPainter painter_;
 

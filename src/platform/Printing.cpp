@@ -9,6 +9,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -110,6 +111,12 @@ void PrinterGraphics::fitWidth(double width)
     scale_ = std::isfinite(width) && width > printable_.width() ? printable_.width() / width : 1;
     if (isActive())
         painter_.setTransform(QTransform::fromScale(unitsToDevice_ * scale_, unitsToDevice_ * scale_));
+}
+
+double PrinterGraphics::picturePixelsPerUnit() const
+{
+    constexpr double kPicturesPerInch = 300;
+    return scale_ * std::max(unitsToDevice_, kPicturesPerInch / 72);
 }
 
 PrinterGraphics::PrinterGraphics(std::unique_ptr<QPrinter> printer)

@@ -53,6 +53,11 @@ public:
     // a new sheet on the way).
     bool finish();
 
+protected:
+    // At least 300 per inch, whatever the printer's resolution: a picture
+    // on paper is printed from that many pixels (and a PDF holds no more).
+    double picturePixelsPerUnit() const override;
+
 private:
     friend std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget*, const QString&,
                                                               const std::function<bool()>&);
