@@ -138,12 +138,21 @@ PainterGraphics::PainterGraphics(QWidget* widget)
 }
 
 PainterGraphics::PainterGraphics(QPaintDevice* device, double unitsToDevice, QSizeF size)
-    : device_(device), size_(size)
+    : unitsToDevice_(unitsToDevice), device_(device), size_(size)
 {
     if (painter_.begin(device)) {
         painter_.scale(unitsToDevice, unitsToDevice);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform);
     }
+}
+
+void PainterGraphics::fitWidth(double width)
+{
+    // Only ever scaled down: a drawing narrower than the surface keeps its
+    // size.
+    scale_ = std::isfinite(width) && width > size_.width() ? size_.width() / width : 1;
+    if (isActive())
+        painter_.setTransform(QTransform::fromScale(unitsToDevice_ * scale_, unitsToDevice_ * scale_));
 }
 
 PainterGraphics::~PainterGraphics() = default;
