@@ -1,13 +1,21 @@
 // Drawing an invoice: every paint of the preview and every print draws the
 // whole invoice again, so a project of thousands of sessions must draw in
-// time linear in its rows, on the sheet and on pages alike.
+// time linear in its rows, on the sheet and on pages alike; and a large
+// logo, decoded once and drawn from a copy the size of its box, costs a
+// repaint little more than none.
+
+#include "BenchClock.h"
+#include "BenchGuiMain.h"
 
 #include "invoice/InvoiceModule.h"
 
+#include "platform/Graphics.h"
 #include "platform/RecordingGraphics.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
+#include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -76,6 +84,31 @@ void BM_InvoicePrinted(benchmark::State& state)
 }
 BENCHMARK(BM_InvoicePrinted)->RangeMultiplier(2)->Range(500, 4000)->Complexity(benchmark::oN);
 
+// A repaint of the preview with a logo of 5000 by 5000 pixels against one
+// without a logo.
+void BM_PreviewWithLargeLogo(benchmark::State& state)
+{
+    setUp();
+    const InvoiceProject p = makeProject(50);
+    QTemporaryDir folder;
+    const QString logo = folder.filePath(QStringLiteral("logo.png"));
+    QImage large(5000, 5000, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QPainter(&large).fillRect(0, 0, 2500, 5000, Qt::red);
+    large.save(logo);
+    QImage sheet(int(invoiceModule::kSheetWidth), int(invoiceModule::kSheetHeight), QImage::Format_RGB32);
+    const auto repaint = [&p, &sheet](const QString& graphic) {
+        PrefsModule::invoiceGraphic = graphic;
+        platform::ImageGraphics g(sheet);
+        benchmark::DoNotOptimize(invoiceModule::drawInvoice(g, p, invoiceModule::Output::Preview));
+    };
+    repaint(logo); // the one decoding
+    benchclock::sideBySide(state, "vs_no_logo", 1.5, "no_logo", benchclock::timed([&] { repaint(QString()); }),
+                           "logo", benchclock::timed([&] { repaint(logo); }));
+    PrefsModule::invoiceGraphic.clear();
+}
+BENCHMARK(BM_PreviewWithLargeLogo)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return benchgui::runBenchmarks(argc, argv); }

@@ -3,12 +3,12 @@
 // picture page. The time per page must stay flat as documents grow: the
 // cost of a save is linear in its pages.
 
+#include "BenchGuiMain.h"
+
 #include "pdf/PDFDocument.h"
 #include "pdf/PDFImage.h"
 #include "pdf/PDFText.h"
-#include "platform/Fonts.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -98,15 +98,4 @@ BENCHMARK(BM_Pdf50PagesSaved)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    platform::installFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchgui::runBenchmarks(argc, argv); }

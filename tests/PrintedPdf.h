@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,10 @@ QList<PdfWord> pdfWordBoxes(const QString& pdf);
 // The words by lines: those of one page standing on one baseline, lines
 // from the first page's top down, words as the text runs.
 QList<QStringList> pdfLines(const QString& pdf);
+
+// The size in pixels of every image the PDF holds, as pdfimages lists
+// them.
+QList<QSize> pdfImageSizes(const QString& pdf);
 
 // Runs a print road with the fake printer dialog accepting into a new PDF
 // file, and gives that file's path.

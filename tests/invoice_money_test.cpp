@@ -14,6 +14,7 @@
 #include "invoice/InvoiceText.h"
 #include "platform/Amount.h"
 #include "platform/ListBox.h"
+#include "platform/Pictures.h"
 #include "platform/RecordingGraphics.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -544,4 +546,46 @@ TEST_F(InvoiceFigures, HeadingCornerLinesKeepClearOfTheLogoAndInsideThePrintable
             }
         }
     }
+}
+
+TEST_F(InvoiceFigures, ALargeLogoIsDecodedOnceAndDrawnFromACopyTheSizeOfItsBox)
+{
+    // A logo of 5000 by 5000 pixels, as the preferences take it: its left
+    // half red, its right half blue.
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/logo.png");
+    QImage large(5000, 5000, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QPainter(&large).fillRect(0, 0, 2500, 5000, Qt::red);
+    ASSERT_TRUE(large.save(path));
+    PrefsModule::invoiceGraphic = path;
+    logWindow w;
+    addSession(w, "9:00 AM", "10:00 AM", "Design");
+    recalcAll(w);
+
+    // The picture (and the preview) drawn twice: one decoding. The logo
+    // stands in its box, 75 by 75 at (50, 50).
+    const int before = platform::pictureDecodings();
+    const QImage first = invoiceModule::invoicePicture(&w);
+    EXPECT_EQ(platform::pictureDecodings(), before + 1);
+    const QImage second = invoiceModule::invoicePicture(&w);
+    EXPECT_EQ(platform::pictureDecodings(), before + 1);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(QColor(first.pixel(60, 90)), QColor(Qt::red));
+    EXPECT_EQ(QColor(first.pixel(115, 90)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(first.pixel(130, 90)), QColor(Qt::white));
+
+    // Printed, it decodes nothing more, and the PDF holds the logo at 300
+    // pixels per inch of its box (75 points), not the whole picture.
+    const QString pdf = testsupport::printedPdf(
+        [&w] { ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed); });
+    EXPECT_EQ(platform::pictureDecodings(), before + 1);
+    EXPECT_EQ(testsupport::pdfImageSizes(pdf), QList<QSize>{QSize(313, 313)});
+
+    // A logo file replaced is read again.
+    QImage green(100, 100, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(path));
+    const QImage replaced = invoiceModule::invoicePicture(&w);
+    EXPECT_EQ(platform::pictureDecodings(), before + 2);
+    EXPECT_EQ(QColor(replaced.pixel(60, 90)), QColor(Qt::green));
 }

@@ -9,6 +9,7 @@
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoicePage.h"
 #include "invoice/InvoiceText.h"
+#include "platform/Graphics.h"
 #include "platform/RecordingGraphics.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -1141,6 +1142,9 @@ TEST_F(InvoiceRender, SixtySessionsPrintedLoseAndOverprintNothing)
     EXPECT_GT(preview.bottom, 1500);
     EXPECT_EQ(invoiceModule::sheetHeight(preview), std::ceil(preview.bottom + 50));
     EXPECT_EQ(invoiceModule::sheetHeight(invoiceModule::Drawn{true, 1, 600}), 1500);
+    // A sheet drawn smaller is as high as the drawing on it.
+    EXPECT_EQ(invoiceModule::sheetHeight(invoiceModule::Drawn{true, 1, 2000, 0.5}), 1500);
+    EXPECT_EQ(invoiceModule::sheetHeight(invoiceModule::Drawn{true, 1, 4000, 0.5}), 2050);
 }
 
 TEST_F(InvoiceRender, CompactListSummaryAndCategoriesOverprintNothing)
@@ -1251,8 +1255,100 @@ TEST_F(InvoiceRender, ThePrinterIsToldTheRightEndOfEveryTextOfThePage)
     const auto addressed = draw(p, Output::Printer);
     EXPECT_GT(rightEnd(*addressed), 550);
     EXPECT_EQ(addressed->fittedWidth, rightEnd(*addressed));
-    // The preview's sheet keeps its width.
-    EXPECT_EQ(draw(p, Output::Preview)->fittedWidth, 0);
+    // The sheet is told it too, with a margin on the right as wide as the
+    // one on the left.
+    const auto sheet = draw(p, Output::Preview);
+    EXPECT_EQ(sheet->fittedWidth, rightEnd(*sheet) + 50);
+    Globals::gUserWWW.clear();
+    EXPECT_EQ(draw(p, Output::Preview)->fittedWidth, 600);
+}
+
+namespace {
+
+// The sheet as the preview, the mailed and copied picture and the PDF file
+// have it, recording where each line of text lands on the picture.
+class SheetRecorder : public platform::ImageGraphics {
+public:
+    explicit SheetRecorder(QImage& image) : ImageGraphics(image) {}
+
+    struct Line {
+        QString text;
+        QRectF box; // pixels of the picture
+    };
+    QList<Line> lines;
+
+protected:
+    void drawLine(const QString& line, double x, double baseline) override
+    {
+        const QRectF box(x, baseline - TextAscent(), lineWidth(line), TextHeight());
+        lines << Line{line, painter_.combinedTransform().mapRect(box)};
+        ImageGraphics::drawLine(line, x, baseline);
+    }
+};
+
+} // namespace
+
+TEST_F(InvoiceRender, TheSheetShowsLongTextsWholeAsThePrintedPageDoes)
+{
+    // Texts that are not wrapped and reach past the sheet's 601 pixels: the
+    // sheet is drawn smaller, as paper narrower than the invoice is.
+    const QString category = QStringLiteral("Research, design and production of the customer portal's "
+                                            "ordering, delivery and archive pages for the whole wider region");
+    ASSERT_EQ(category.size(), 120);
+    const QString number = QStringLiteral("INV-2026-0000123456-NORTHWIND-CONSOLIDATED-HOLDINGS-"
+                                          "AND-ASSOCIATED-TRADING-COMPANIES-000042");
+    const QString city = QStringLiteral("Llanfairpwllgwyngyll near the Menai Bridge on the Isle of Anglesey");
+    const QString state = QStringLiteral("Gwynedd");
+    const struct {
+        const char* name;
+        std::function<void(InvoiceProject&)> fill;
+        QString whole; // a line drawn as it stands
+    } cases[] = {
+        {"a long category name",
+         [&category](InvoiceProject& p) {
+             invoiceModule::gCategoryTotals = true;
+             p.categories = {category};
+             p.sessions[0].cells[12] = category;
+         },
+         category},
+        {"a long invoice number", [&number](InvoiceProject& p) { p.myInvNumber = number; },
+         s("Invoice # ") + number},
+        {"a state beside a long city",
+         [&city, &state](InvoiceProject&) {
+             Globals::gUserCity = city;
+             Globals::gUserState = state;
+         },
+         state},
+    };
+    for (const auto& c : cases) {
+        invoiceModule::gCategoryTotals = false;
+        Globals::gUserCity.clear();
+        Globals::gUserState.clear();
+        InvoiceProject p;
+        p.grandTotal = s("60");
+        p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60")};
+        c.fill(p);
+        QImage picture(int(invoiceModule::kSheetWidth), int(invoiceModule::kSheetHeight), QImage::Format_RGB32);
+        SheetRecorder g(picture);
+        const invoiceModule::Drawn drawn = invoiceModule::drawInvoice(g, p, Output::Preview);
+        EXPECT_LT(drawn.scale, 1) << c.name;
+        bool found = false;
+        for (const SheetRecorder::Line& line : g.lines) {
+            found |= line.text == c.whole;
+            EXPECT_GE(line.box.left(), 0) << c.name << ": " << line.text.toStdString();
+            EXPECT_LE(line.box.right(), picture.width()) << c.name << ": " << line.text.toStdString();
+        }
+        EXPECT_TRUE(found) << c.name;
+        // Nothing runs into the sheet's right edge.
+        int inked = 0;
+        for (int x = picture.width() - 10; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                inked += picture.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(inked, 0) << c.name;
+    }
+    invoiceModule::gCategoryTotals = false;
+    Globals::gUserCity.clear();
+    Globals::gUserState.clear();
 }
 
 TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)
@@ -1283,6 +1379,15 @@ TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)
              p.flatRates = {item("Hosting", "100.00")};
              p.totalFlatRates = s("100.00");
          }},
+        {"flat-rate items hidden and billed before", {s("Total Expenses = ")},
+         [](InvoiceProject& p) {
+             // The section draws nothing: it breaks no page either.
+             Globals::gFlatRatesOn = false;
+             p.expenses = {item("Train", "30.00", "3.00", "33.00"), item("Hotel", "80.00", "8.00", "88.00")};
+             p.totalExpenses = s("121.00");
+             p.flatRates = {item("Hosting", "100.00", "0.00", nullptr, true)};
+             p.totalFlatRates = s("0.00");
+         }},
         {"payments, a balance and a discount", {s("Total Payments = "), s("Balance Owing: "), s("Discount = ")},
          [](InvoiceProject& p) {
              p.expenses = {item("Train", "30.00")};
@@ -1305,7 +1410,10 @@ TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)
     };
     for (const Case& c : cases) {
         Globals::gTotalsOnly = false;
-        for (const double height : {792.0, 540.0}) {
+        Globals::gFlatRatesOn = true;
+        // Letter upright, A4 across with 10 mm margins, Letter across with
+        // 25 mm margins.
+        for (const double height : {792.0, 540.0, 470.0}) {
             for (int n = 1; n <= 50; ++n) {
                 InvoiceProject p;
                 c.fill(p);

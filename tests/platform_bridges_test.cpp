@@ -68,6 +68,18 @@ TEST(MailArguments, RecipientCanNeverAddHeadersOrOptions)
         {QStringLiteral("\"O\\\"Neil, Al\" <al@x.example>, b@y.example"),
          "%22O%5C%22Neil%2C%20Al%22%20%3Cal@x.example%3E,b@y.example",
          {QStringLiteral("\"O\\\"Neil, Al\" <al@x.example>"), QStringLiteral("b@y.example")}},
+        // A display name in a comment keeps its comma; a ";" separates as a
+        // "," does, but not inside quotes or comments.
+        {QStringLiteral("(Stone, Bob) bob@stone.example"), "%28Stone%2C%20Bob%29%20bob@stone.example",
+         {QStringLiteral("(Stone, Bob) bob@stone.example")}},
+        {QStringLiteral("\"Stone, Bob\" <bob@stone.example>; Ann Lee <ann@acme.example>"),
+         "%22Stone%2C%20Bob%22%20%3Cbob@stone.example%3E,Ann%20Lee%20%3Cann@acme.example%3E",
+         {QStringLiteral("\"Stone, Bob\" <bob@stone.example>"), QStringLiteral("Ann Lee <ann@acme.example>")}},
+        {QStringLiteral("bob@stone.example (Stone; Bob (\"B, \\) S\")); \"Lee; Ann (A)\" <ann@acme.example>"),
+         "bob@stone.example%20%28Stone%3B%20Bob%20%28%22B%2C%20%5C%29%20S%22%29%29,"
+         "%22Lee%3B%20Ann%20%28A%29%22%20%3Cann@acme.example%3E",
+         {QStringLiteral("bob@stone.example (Stone; Bob (\"B, \\) S\"))"),
+          QStringLiteral("\"Lee; Ann (A)\" <ann@acme.example>")}},
     };
     for (const Case& c : cases) {
         const platform::MailMessage m = message(c.to, QStringLiteral("Payment Received"), QStringLiteral("Hi"));
@@ -228,6 +240,9 @@ TEST_F(RealXdgEmail, EveryAddressReachesTheComposerAsTyped)
         {"\"Stone, Bob\" <bob@stone.example>", {"\"Stone, Bob\" <bob@stone.example>"}},
         {"\"Stone, Bob\" <bob@stone.example>, Ann <ann@acme.example>",
          {"\"Stone, Bob\" <bob@stone.example>", "Ann <ann@acme.example>"}},
+        {"(Stone, Bob) bob@stone.example", {"(Stone, Bob) bob@stone.example"}},
+        {"\"Stone, Bob\" <bob@stone.example>; Ann Lee <ann@acme.example>",
+         {"\"Stone, Bob\" <bob@stone.example>", "Ann Lee <ann@acme.example>"}},
     };
     for (const auto& c : cases) {
         const QString to = QString::fromUtf8(c.to);

@@ -186,6 +186,29 @@ protected:
             words << QStringLiteral("Task%1").arg(i);
         return words;
     }
+
+    // A short invoice: one-line sessions and two expenses taxed at 10%.
+    static void fillShortProject(logWindow& w, int sessions)
+    {
+        w.setWindowTitle(s("Acme - Website"));
+        for (int i = 1; i <= sessions; ++i)
+            w.listbox1->AddRow(QStringList{s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(),
+                                           s("125.00"), QString(), QStringLiteral("Task%1").arg(i), QString(),
+                                           s("notbilled"), QString(), QString(), QString()});
+        w.updateRows();
+        w.addExpense(s("2026-12-03"), s("Train ticket"), s("30.00"), s("10"));
+        w.addExpense(s("2026-12-04"), s("Hotel"), s("80.00"), s("10"));
+    }
+
+    // The last page of the PDF whose text holds the line; 0 when none.
+    static int pageHolding(const QString& pdf, const QString& line)
+    {
+        int found = 0;
+        for (int page = 1; page <= testsupport::pdfPageCount(pdf); ++page)
+            if (testsupport::pdfText(pdf, page).simplified().contains(line))
+                found = page;
+        return found;
+    }
 };
 
 } // namespace
@@ -385,14 +408,7 @@ TEST_F(PrintedPages, AShortLandscapeInvoiceKeepsItsAmountDueWithTheTotalsItClose
     // across, the payments reach the foot of the first page, and the amount
     // due goes on with its total, never alone.
     logWindow w;
-    w.setWindowTitle(s("Acme - Website"));
-    for (int i = 1; i <= 2; ++i)
-        w.listbox1->AddRow(QStringList{s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(),
-                                       s("125.00"), QString(), QStringLiteral("Task%1").arg(i), QString(),
-                                       s("notbilled"), QString(), QString(), QString()});
-    w.updateRows();
-    w.addExpense(s("2026-12-03"), s("Train ticket"), s("30.00"), s("10"));
-    w.addExpense(s("2026-12-04"), s("Hotel"), s("80.00"), s("10"));
+    fillShortProject(w, 2);
     w.frbox->AddRow(QStringList{s("2026-12-02"), s("Hosting"), s("100"), s("0"), QString(), QString(),
                                 s("notbilled"), QString()});
     w.frbox_CellLostFocus(0, 2);
@@ -413,15 +429,47 @@ TEST_F(PrintedPages, AShortLandscapeInvoiceKeepsItsAmountDueWithTheTotalsItClose
         if (setup.orientation != 1)
             continue;
         const QString pdf = expectPrintedInside(invoice, setup);
-        const int pages = testsupport::pdfPageCount(pdf);
-        pagesBroken += pages > 1;
-        int duePage = 0;
-        for (int page = 1; page <= pages; ++page)
-            if (testsupport::pdfText(pdf, page).simplified().contains(due))
-                duePage = page;
+        pagesBroken += testsupport::pdfPageCount(pdf) > 1;
+        const int duePage = pageHolding(pdf, due);
         ASSERT_GT(duePage, 0) << setup.name();
         EXPECT_TRUE(testsupport::pdfText(pdf, duePage).contains(s("Total Payments = $50.00")))
             << setup.name() << ":\n" << testsupport::pdfText(pdf, duePage).toStdString();
     }
     EXPECT_GT(pagesBroken, 0) << "some setups break the page";
+}
+
+TEST_F(PrintedPages, AHiddenFlatRateSectionLeavesNoPageWithTheAmountDueAlone)
+{
+    // The flat-rate section switched off and its item billed earlier: the
+    // section draws nothing and breaks no page, so the amount due stays
+    // with the totals above it, whatever the rows and the page setup.
+    Globals::gFlatRatesOn = false;
+    // (Every other page foot and row count: the recorded drawings of the
+    // invoice tests.)
+    const PageSetup setups[] = {even(QPageSize::Letter, 1, 25), even(QPageSize::A4, 1, 25)};
+    for (int n = 1; n <= 8; ++n) {
+        logWindow w;
+        fillShortProject(w, n);
+        w.frbox->AddRow(QStringList{s("2026-11-02"), s("Hosting"), s("100"), s("0"), QString(), QString(),
+                                    s("billed"), QString()});
+        w.frbox_CellLostFocus(0, 2);
+        w.frbox->CellCheck(0, 0, true);
+        w.totalExpenses();
+        w.totalFlatRates();
+        w.doGrandTotal();
+        const QString due = s("Amount Due = $") + w.grandTotalFld->text();
+        const Road invoice{"invoice with the flat rates hidden",
+                           [&w] {
+                               ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
+                           },
+                           QStringList{s("Hotel")}};
+        for (const PageSetup& setup : setups) {
+            const QString pdf = expectPrintedInside(invoice, setup);
+            const int duePage = pageHolding(pdf, due);
+            ASSERT_GT(duePage, 0) << n << " sessions on " << setup.name();
+            EXPECT_TRUE(testsupport::pdfText(pdf, duePage).contains(s("Total Expenses = $")))
+                << n << " sessions on " << setup.name() << ", page " << duePage << ":\n"
+                << testsupport::pdfText(pdf, duePage).toStdString();
+        }
+    }
 }

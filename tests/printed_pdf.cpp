@@ -88,6 +88,22 @@ QList<QStringList> pdfLines(const QString& pdf)
     return out;
 }
 
+QList<QSize> pdfImageSizes(const QString& pdf)
+{
+    // The table of "pdfimages -list": two heading lines, then a line for
+    // each image whose fourth and fifth columns are its width and height.
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList lines = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    QList<QSize> sizes;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.split(space, Qt::SkipEmptyParts);
+        if (columns.size() > 4)
+            sizes << QSize(columns[3].toInt(), columns[4].toInt());
+    }
+    return sizes;
+}
+
 QString printedPdf(const std::function<void()>& print)
 {
     const QString pdf = makeTempFolder() + QStringLiteral("/printed.pdf");

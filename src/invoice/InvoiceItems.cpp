@@ -120,14 +120,16 @@ void drawFlatRates(InvoiceDrawing& d)
     platform::Graphics& g = d.g;
     if (p.flatRates.isEmpty())
         return;
-    const qint64 allowance = Globals::gFlatRatesOn ? p.flatRates.size() : 0;
-    page.breakTest(5, allowance);
     // Switched off, the section still states what the amount due counts
-    // of it: the total alone, as with totals only.
+    // of it: the total alone, as with totals only. When it draws nothing,
+    // it breaks no page either: a break would leave the totals above it
+    // behind and the amount due alone below.
     const bool charged = showsMoney(amountOf(p.totalFlatRates, d.currency))
         || chargesAnyRow(p.flatRates, d.currency);
     if (!Globals::gFlatRatesOn && !charged)
         return;
+    const qint64 allowance = Globals::gFlatRatesOn ? p.flatRates.size() : 0;
+    page.breakTest(5, allowance);
 
     if (Globals::gTotalsOnly || !Globals::gFlatRatesOn) {
         page.line += 1;

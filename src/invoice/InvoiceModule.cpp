@@ -224,16 +224,19 @@ Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
     const QString currency = invoiceCurrency(p, PrefsModule::gCurrencyChar);
 
     const bool printer = output == Output::Printer;
-    // On paper narrower than the invoice the page is drawn smaller rather
-    // than a text cut off: the body's columns stand at fixed places, and
-    // every text of the page counts, measured by the drawing's own steps.
-    // The same run counts the lines the amount due keeps together with.
+    // On paper narrower than the invoice, and on the sheet when a text
+    // reaches past it, the invoice is drawn smaller rather than a text cut
+    // off: the body's columns stand at fixed places, and every text counts,
+    // measured by the drawing's own steps. The sheet keeps a margin on the
+    // right as wide as the one on the left; paper has its own. The same run
+    // counts the lines the amount due keeps together with.
     ClosingSpan closing;
-    if (printer) {
+    {
         InvoicePage measure(g, fontSize + 3, kPageLimit, false, InvoicePage::Mode::Measure);
         InvoiceDrawing m{measure, g, p, output, currency, prefSize, fontSize, {}};
         closing = drawSections(m, setUp);
-        g.fitWidth(std::max(kBodyRight, measure.right()));
+        const double right = std::max(kBodyRight, measure.right());
+        g.fitWidth(printer ? right : right + kLogoLeft);
     }
     // A printed page ends at the printable area's foot when that comes first.
     const qint64 limit = printer ? std::min<qint64>(kPageLimit, qint64(std::floor(g.Height())))
@@ -246,6 +249,7 @@ Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
     drawn.drawn = true;
     drawn.pages = page.pages();
     drawn.bottom = page.bottom();
+    drawn.scale = g.scale();
     return drawn;
 }
 
@@ -271,16 +275,16 @@ Drawn PrintInvoice3(platform::Graphics& g, const logWindow* project)
 
 double sheetHeight(const Drawn& preview)
 {
-    return std::max(kSheetHeight, std::ceil(preview.bottom + 50));
+    return std::max(kSheetHeight, std::ceil(preview.bottom * preview.scale + 50));
 }
 
 double sheetHeight(const logWindow* project)
 {
     if (!project)
         return kSheetHeight;
-    // Measured with the fonts the sheet is painted with; the picture only
-    // serves for measuring.
-    QImage scratch(1, 1, QImage::Format_RGB32);
+    // Measured with the fonts and at the width the sheet is painted with;
+    // the picture only serves for measuring.
+    QImage scratch(int(kSheetWidth), 1, QImage::Format_RGB32);
     platform::ImageGraphics g(scratch);
     return sheetHeight(makeInvoice3(g, project));
 }

@@ -29,10 +29,12 @@ struct Drawn {
     bool drawn = false; // false: there was no project window, nothing is drawn
     int pages = 1;      // pages begun (1 on the preview)
     double bottom = 0;  // the lowest y drawn on the last page
+    double scale = 1;   // the drawing's scale on its surface (below 1 when fitted)
 };
 
 // The preview sheet: 601 wide and 1500 high, or higher when the invoice
-// needs more (sheetHeight).
+// needs more (sheetHeight). An invoice with a text reaching past the sheet
+// is drawn smaller, as on paper narrower than the invoice.
 constexpr double kSheetWidth = 601;
 constexpr double kSheetHeight = 1500;
 

@@ -1,10 +1,13 @@
 #include "platform/Graphics.h"
 
 #include "platform/Fonts.h"
+#include "platform/Pictures.h"
 
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QWidget>
+
+#include <cmath>
 
 namespace platform {
 
@@ -135,12 +138,21 @@ PainterGraphics::PainterGraphics(QWidget* widget)
 }
 
 PainterGraphics::PainterGraphics(QPaintDevice* device, double unitsToDevice, QSizeF size)
-    : device_(device), size_(size)
+    : unitsToDevice_(unitsToDevice), device_(device), size_(size)
 {
     if (painter_.begin(device)) {
         painter_.scale(unitsToDevice, unitsToDevice);
         painter_.setRenderHint(QPainter::SmoothPixmapTransform);
     }
+}
+
+void PainterGraphics::fitWidth(double width)
+{
+    // Only ever scaled down: a drawing narrower than the surface keeps its
+    // size.
+    scale_ = std::isfinite(width) && width > size_.width() ? size_.width() / width : 1;
+    if (isActive())
+        painter_.setTransform(QTransform::fromScale(unitsToDevice_ * scale_, unitsToDevice_ * scale_));
 }
 
 PainterGraphics::~PainterGraphics() = default;
@@ -214,9 +226,25 @@ void PainterGraphics::FillRect(double x, double y, double width, double height)
     painter_.fillRect(QRectF(x, y, width, height), ForeColor);
 }
 
+double PainterGraphics::picturePixelsPerUnit() const
+{
+    const QTransform t = painter_.combinedTransform();
+    return std::hypot(t.m11(), t.m12()) * device_->devicePixelRatio();
+}
+
 void PainterGraphics::drawPicture(const QImage& picture, const QRectF& target,
                                   const QRectF& source)
 {
+    const double density = picturePixelsPerUnit();
+    const QSize needed(std::max(1, int(std::ceil(std::abs(target.width()) * density))),
+                       std::max(1, int(std::ceil(std::abs(target.height()) * density))));
+    const QRect part = source.toRect();
+    if (QRectF(part) == source && picture.rect().contains(part) && needed.width() < part.width()
+        && needed.height() < part.height()) {
+        const QImage scaled = scaledPicture(picture, part, needed);
+        painter_.drawImage(target, scaled, QRectF(scaled.rect()));
+        return;
+    }
     painter_.drawImage(target, picture, source);
 }
 

@@ -86,11 +86,14 @@ public:
     virtual double Width() const = 0;
     virtual double Height() const = 0;
     // The drawing that follows needs this width: its rightmost text ends
-    // there. A printer page narrower than that is drawn scaled down evenly
-    // to fit, Width() and Height() then counting in the drawing's units;
-    // every other surface keeps its size. Asked before the first thing is
-    // drawn.
+    // there. A printer page or a picture (or a widget) narrower than that
+    // is drawn scaled down evenly to fit, Width() and Height() then
+    // counting in the drawing's units; a recording keeps its size. Asked
+    // before the first thing is drawn.
     virtual void fitWidth(double width) { (void)width; }
+    // The scale fitWidth chose: 1, or below it for a drawing scaled down to
+    // fit.
+    virtual double scale() const { return 1; }
 
     // The effective text size (TextSize, or the default for 0).
     double textPointSize() const { return TextSize > 0 ? TextSize : kDefaultTextSize; }
@@ -121,8 +124,10 @@ public:
     void DrawRect(double x, double y, double width, double height) override;
     void FillRect(double x, double y, double width, double height) override;
     void NextPage() override {}
-    double Width() const override { return size_.width(); }
-    double Height() const override { return size_.height(); }
+    double Width() const override { return size_.width() / scale_; }
+    double Height() const override { return size_.height() / scale_; }
+    void fitWidth(double width) override;
+    double scale() const override { return scale_; }
 
     // The font of the current state, sized for this device.
     QFont currentFont() const;
@@ -134,16 +139,24 @@ protected:
 
     double lineWidth(const QString& line) const override;
     void drawLine(const QString& line, double x, double baseline) override;
+    // A picture with more pixels than its place shows is drawn from a copy
+    // scaled down to the place's pixels (scaledPicture, kept for the next
+    // drawing): the painter's own sampling would be slower and rougher, and
+    // a printed page would hold the whole picture.
     void drawPicture(const QImage& picture, const QRectF& target, const QRectF& source) override;
+    // The pixels of a picture drawn per unit: the device's.
+    virtual double picturePixelsPerUnit() const;
 
     QPainter painter_;
+    const double unitsToDevice_; // device pixels per unit
 
 private:
     void usePen();
     const QFontMetricsF& metrics() const;
 
     QPaintDevice* device_;
-    QSizeF size_;
+    QSizeF size_; // units
+    double scale_ = 1;
     // The font of the last state asked for, kept while the state is the same.
     mutable QString fontKey_;
     mutable QFont font_;

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <sys/stat.h>
+
 namespace platform {
 
 namespace {
@@ -52,17 +54,105 @@ QImage pictureImage(const QString& name) { return picture(name).toImage(); }
 
 bool hasPicture(const QString& name) { return !picture(name).isNull(); }
 
-void clearPictureCache() { cache().clear(); }
+namespace {
+
+// The file a decoded picture was read from, as it stood.
+struct FileStamp {
+    QString path;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QString& path, const QFile& file)
+{
+    FileStamp stamp;
+    struct stat st {};
+    if (::fstat(file.handle(), &st) != 0)
+        return stamp;
+    stamp.path = path;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    return stamp;
+}
+
+// The last picture file decoded: the logo is drawn at every paint of the
+// preview and on every page printed, and a large one takes a second and
+// more to decode.
+struct DecodedFile {
+    FileStamp stamp;
+    QImage picture;
+};
+DecodedFile& lastDecoded()
+{
+    static DecodedFile d;
+    return d;
+}
+int decodings = 0;
+
+// Scaled copies of pictures, the most recently drawn first.
+struct ScaledCopy {
+    qint64 key;
+    QRect source;
+    QSize size;
+    QImage picture;
+};
+QList<ScaledCopy>& scaledCopies()
+{
+    static QList<ScaledCopy> copies;
+    return copies;
+}
+constexpr qsizetype kScaledCopies = 8;
+
+} // namespace
 
 QImage pictureFromFile(const QString& path)
 {
     QFile file;
     if (!openFileForReading(file, path))
         return QImage();
+    const FileStamp stamp = stampOf(path, file);
+    DecodedFile& last = lastDecoded();
+    if (stamp.size >= 0 && stamp == last.stamp)
+        return last.picture;
     // Read from the open file, never the whole of it first: a large file
     // that is no picture is refused after its first bytes.
     QImageReader reader(&file);
-    return reader.read();
+    ++decodings;
+    const QImage picture = reader.read();
+    last = {stamp.size >= 0 && !picture.isNull() ? stamp : FileStamp{}, picture};
+    return picture;
+}
+
+int pictureDecodings() { return decodings; }
+
+QImage scaledPicture(const QImage& picture, const QRect& source, const QSize& size)
+{
+    QList<ScaledCopy>& copies = scaledCopies();
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        if (copies[i].key == picture.cacheKey() && copies[i].source == source && copies[i].size == size) {
+            copies.move(i, 0);
+            return copies.first().picture;
+        }
+    }
+    const QImage part = source == picture.rect() ? picture : picture.copy(source);
+    const QImage scaled = part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    copies.prepend({picture.cacheKey(), source, size, scaled});
+    if (copies.size() > kScaledCopies)
+        copies.removeLast();
+    return scaled;
+}
+
+void clearPictureCache()
+{
+    cache().clear();
+    lastDecoded() = {};
+    scaledCopies().clear();
 }
 
 } // namespace platform

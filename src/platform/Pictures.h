@@ -18,10 +18,19 @@ bool hasPicture(const QString& name);
 
 // A picture file of the user's (the invoice logo): read only when it is a
 // plain file (links followed), so a pipe or a device left in its place
-// never makes a window wait; a null image when it cannot be read.
+// never makes a window wait; a null image when it cannot be read. The last
+// file decoded is kept: asked again while the file is the same (path,
+// size, modification time, identity), it is not decoded again.
 QImage pictureFromFile(const QString& path);
+// The pictures pictureFromFile has decoded so far (tests count them).
+int pictureDecodings();
 
-// Forgets the loaded pictures (tests).
+// The part `source` of a picture scaled smoothly to `size` pixels. The
+// last few copies made are kept, so a picture drawn again at the same size
+// (every paint of a preview, every page of a print) is scaled once.
+QImage scaledPicture(const QImage& picture, const QRect& source, const QSize& size);
+
+// Forgets the loaded pictures and the copies made of them (tests).
 void clearPictureCache();
 
 } // namespace platform

@@ -6,9 +6,9 @@
 #include <QPageSize>
 #include <QPointer>
 #include <QPrinter>
-#include <QTransform>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -99,17 +99,14 @@ QSizeF printableSize(const QPrinter& printer)
 // ---- PrinterGraphics -------------------------------------------------------------
 
 PrinterGraphics::PrinterGraphics(QPrinter& printer)
-    : PainterGraphics(&printer, printer.resolution() / 72.0, printableSize(printer)),
-      printer_(&printer), printable_(printableSize(printer)), unitsToDevice_(printer.resolution() / 72.0)
+    : PainterGraphics(&printer, printer.resolution() / 72.0, printableSize(printer)), printer_(&printer)
 {
 }
 
-void PrinterGraphics::fitWidth(double width)
+double PrinterGraphics::picturePixelsPerUnit() const
 {
-    // Only ever scaled down: a drawing narrower than the page keeps its size.
-    scale_ = std::isfinite(width) && width > printable_.width() ? printable_.width() / width : 1;
-    if (isActive())
-        painter_.setTransform(QTransform::fromScale(unitsToDevice_ * scale_, unitsToDevice_ * scale_));
+    constexpr double kPicturesPerInch = 300;
+    return scale() * std::max(unitsToDevice_, kPicturesPerInch / 72);
 }
 
 PrinterGraphics::PrinterGraphics(std::unique_ptr<QPrinter> printer)

@@ -43,15 +43,14 @@ public:
     ~PrinterGraphics() override;
 
     void NextPage() override;
-    double Width() const override { return printable_.width() / scale_; }
-    double Height() const override { return printable_.height() / scale_; }
-    void fitWidth(double width) override;
-    // The scale of the drawing on paper: 1, or below it for a drawing
-    // scaled down to fit.
-    double scale() const { return scale_; }
     // Ends the job; false when the printer reports a failure (also one of
     // a new sheet on the way).
     bool finish();
+
+protected:
+    // At least 300 per inch, whatever the printer's resolution: a picture
+    // on paper is printed from that many pixels (and a PDF holds no more).
+    double picturePixelsPerUnit() const override;
 
 private:
     friend std::unique_ptr<PrinterGraphics> openPrinterDialog(QWidget*, const QString&,
@@ -61,9 +60,6 @@ private:
     QPrinter* printer_;
     std::unique_ptr<QPrinter> owned_;
     bool failed_ = false;
-    QSizeF printable_;      // points
-    double unitsToDevice_;  // device pixels per point
-    double scale_ = 1;
 };
 
 // The printer dialog, without a parent window unless one is given; a stored

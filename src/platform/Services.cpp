@@ -208,6 +208,7 @@ QStringList mailRecipients(const QString& to)
     QStringList out;
     QString address;
     bool quoted = false;
+    int comment = 0; // the depth of nested comments, "(Stone, Bob)"
     const auto end = [&out, &address] {
         const QString a = address.trimmed();
         if (!a.isEmpty())
@@ -216,17 +217,24 @@ QStringList mailRecipients(const QString& to)
     };
     for (qsizetype i = 0; i < to.size(); ++i) {
         const QChar c = to.at(i);
-        if (quoted && c == u'\\' && i + 1 < to.size()) {
-            // A quoted pair: the next character is text, a quote too.
+        if ((quoted || comment > 0) && c == u'\\' && i + 1 < to.size()) {
+            // A quoted pair: the next character is text, a quote or a
+            // parenthesis too.
             address += c;
             address += to.at(++i);
             continue;
         }
-        if (c == u'"')
+        if (c == u'"' && comment == 0) {
             quoted = !quoted;
-        if (c == u',' && !quoted) {
-            end();
-            continue;
+        } else if (!quoted) {
+            if (c == u'(') {
+                ++comment;
+            } else if (c == u')' && comment > 0) {
+                --comment;
+            } else if ((c == u',' || c == u';') && comment == 0) {
+                end();
+                continue;
+            }
         }
         address += c;
     }

@@ -27,9 +27,11 @@ struct MailMessage {
     QStringList attachments; // file paths
 };
 
-// The addresses of a recipient text: split at the commas outside double
-// quotes, so that a display name such as "Stone, Bob" <bob@stone.example>
-// stays one address, the blanks around each dropped, empty ones left out.
+// The addresses of a recipient text: split at the commas and semicolons
+// outside double quotes and parenthesised comments, so that a display name
+// such as "Stone, Bob" <bob@stone.example> or (Stone, Bob)
+// bob@stone.example stays one address, the blanks around each dropped,
+// empty ones left out.
 QStringList mailRecipients(const QString& to);
 // Why a recipient text cannot be handed to a mail program, "" when it can:
 // a line break or another control character is no part of an address and
