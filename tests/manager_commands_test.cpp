@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
+#include "projectfile/RecentProjects.h"
 #include "manager/projclientmanager.h"
 #include "manager/switchClientWindow.h"
 
@@ -203,6 +204,7 @@ TEST_F(ManagerCommands, SwitchClientKeepsTheWholeProjectPartAndMovesTheSideFiles
     Globals::gProjectFile = path; // the project in front
     testsupport::writeFile(folder + "/File Lists/Acme - Logo - Phase 2", "links");
     testsupport::writeFile(folder + "/Project Notes/Acme - Logo - Phase 2 Notes", "notes");
+    ASSERT_TRUE(platform::writeLines(projectfile::recentProjectsPath(folder), {"Acme - Logo - Phase 2", "Beta - X"}));
     const auto out = projectStore::switchClient(path, QStringLiteral("Acme - Logo - Phase 2"),
                                                 QStringLiteral("Zeta"));
     ASSERT_EQ(out.result, SwitchResult::Switched) << qPrintable(out.message);
@@ -211,6 +213,7 @@ TEST_F(ManagerCommands, SwitchClientKeepsTheWholeProjectPartAndMovesTheSideFiles
     EXPECT_EQ(firstLine(out.newPath), "Acme - Logo - Phase 2");
     EXPECT_TRUE(QFileInfo::exists(folder + "/File Lists/Zeta - Logo - Phase 2"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/Project Notes/Zeta - Logo - Phase 2 Notes"));
+    EXPECT_EQ(projectfile::readRecentProjects(folder), (QStringList{"Zeta - Logo - Phase 2", "Beta - X"}));
     EXPECT_EQ(Globals::gProjectFile, out.newPath);
     EXPECT_TRUE(PrefsModule::defaultFile.isEmpty()); // not the default project
 }

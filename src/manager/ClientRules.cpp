@@ -44,6 +44,8 @@ LabelProblem labelProblem(const QString& label)
         return LabelProblem::Separator;
     if (label.startsWith(u'.'))
         return LabelProblem::LeadingDot;
+    if (!platform::fitsFileName(label + kSeparator + u'x'))
+        return LabelProblem::TooLong;
     return LabelProblem::None;
 }
 
@@ -67,6 +69,10 @@ QString problemMessage(LabelProblem problem, bool company)
         return QStringLiteral("Client names cannot begin with a period.");
     case LabelProblem::Unstorable:
         return QStringLiteral("Client names cannot hold %1.").arg(kUnstorableNote);
+    case LabelProblem::TooLong:
+        return QStringLiteral("The %1 is too long: the names of the client's project files begin with it, "
+                              "and a file name holds at most 255 bytes.")
+            .arg(company ? QStringLiteral("company name") : QStringLiteral("client name"));
     }
     return QString();
 }
@@ -149,14 +155,33 @@ RenamePlan planLabelRename(const QStringList& names, const QString& oldLabel, co
     return plan;
 }
 
+namespace {
+
+// The plan for the items of a folder; empty without a folder or a label.
+RenamePlan folderPlan(const QString& folder, const QString& oldLabel, const QString& newLabel)
+{
+    if (folder.isEmpty() || oldLabel.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return planLabelRename(names, oldLabel, newLabel);
+}
+
+} // namespace
+
+QStringList namesTooLongAfterRename(const QString& folder, const QString& oldLabel, const QString& newLabel)
+{
+    QStringList out;
+    for (const Rename& r : folderPlan(folder, oldLabel, newLabel).renames)
+        if (!platform::fitsFileName(r.to))
+            out << r.from;
+    return out;
+}
+
 RenameResult renameClientFiles(const QString& folder, const QString& oldLabel, const QString& newLabel)
 {
     RenameResult result;
-    if (folder.isEmpty() || oldLabel.isEmpty() || !QFileInfo(folder).isDir())
-        return result;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const RenamePlan plan = planLabelRename(names, oldLabel, newLabel);
+    const RenamePlan plan = folderPlan(folder, oldLabel, newLabel);
     result.failed = plan.blocked;
     for (const Rename& r : plan.renames) {
         const QString from = platform::child(folder, r.from);
