@@ -693,6 +693,29 @@ TEST_F(ClientsPage, ImportAsksReadsAnyTextAndSaves)
     EXPECT_EQ(labels(), (QStringList{"Acme Corp", "Ann Lee"}));
 }
 
+TEST_F(ClientsPage, AnExportedListingIsToldApartOnImport)
+{
+    ClientClass a = client("Acme", "Ann");
+    a.ClientAddress = "1 Main St###Springfield";
+    setClients({a, client("", "Bob")});
+    projclientmanager* m = manager();
+    const QString listing = platform::child(folder, "Hourvane4 Client Data");
+    fakeServices().fileAnswers.enqueue(listing);
+    m->PushButton3_Action();
+    ASSERT_TRUE(QFileInfo(listing).isFile());
+    EXPECT_TRUE(isClientListing(QString::fromUtf8(testsupport::readFile(listing))));
+    EXPECT_FALSE(isClientListing(QString::fromUtf8(testsupport::readFile(PrefsModule::clientFilePath()))));
+    EXPECT_FALSE(isClientListing(QStringLiteral("Company: Acme\tx\nContact: Ann\n")));
+
+    fakeServices().fileAnswers.enqueue(listing);
+    EXPECT_FALSE(clientsModule::importClientData(m));
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages[0], "This file is a client listing made by Export, which cannot be imported.");
+    EXPECT_TRUE(fakeServices().messageDetails[0].contains("one client per line, its details separated by tabs"));
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(labels(), (QStringList{"Acme", "Bob"}));
+}
+
 TEST_F(ClientsPage, ImportedLabelsFollowTheRuleOfTypedOnes)
 {
     setClients({client("Old", "o")});

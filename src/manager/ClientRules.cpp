@@ -15,6 +15,9 @@ namespace clientRules {
 namespace {
 
 const QString kSeparator = QStringLiteral(" - ");
+// The first two labels of a client's block in the listing.
+const QString kCompanyLabel = QStringLiteral("Company: ");
+const QString kContactLabel = QStringLiteral("Contact: ");
 const QChar kCR = QChar(13);
 
 QString folded(const QString& s) { return s.toCaseFolded(); }
@@ -240,8 +243,8 @@ QString clientListing(const QList<ClientClass>& clients, qint64 count)
     for (qint64 i = 0; i < n; ++i) {
         const ClientClass& c = clients.at(i);
         out += cr;
-        out += QStringLiteral("Company: ") + c.ClientCompany + cr;
-        out += QStringLiteral("Contact: ") + c.ClientName + cr;
+        out += kCompanyLabel + c.ClientCompany + cr;
+        out += kContactLabel + c.ClientName + cr;
         out += QStringLiteral("Phone: ") + c.ClientPhone + cr;
         out += QStringLiteral("Email: ") + c.ClientEmail + cr;
         out += QStringLiteral("Website: ") + c.ClientWeb + cr;
@@ -265,6 +268,21 @@ ClientImport readClientData(const QString& text)
     }
     result.ok = true;
     return result;
+}
+
+bool isClientListing(const QString& text)
+{
+    if (text.contains(u'\t'))
+        return false;
+    platform::TextReader reader = platform::TextReader::fromText(text);
+    QString previous;
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (previous.startsWith(kCompanyLabel) && line.startsWith(kContactLabel))
+            return true;
+        previous = line;
+    }
+    return false;
 }
 
 QString importProblems(const QList<ClientClass>& clients)

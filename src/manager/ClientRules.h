@@ -129,6 +129,10 @@ struct ClientImport {
     QList<ClientClass> clients; // ClientIndex "0", "1", ...
 };
 ClientImport readClientData(const QString& text);
+// Whether a text is a client listing as Export writes it (clientListing):
+// no tab, and a "Company: " line right before a "Contact: " line. The
+// listing is for people to read; the import does not take it.
+bool isClientListing(const QString& text);
 // What keeps imported clients out of the client list, "" when nothing: a
 // label the label rule refuses, or a label that two clients share (letter
 // case ignored). One line per client refused, at most a few.

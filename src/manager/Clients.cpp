@@ -343,7 +343,16 @@ bool importClientData(QWidget* parent)
         s.message(parent, QStringLiteral("The file \"%1\" cannot be read.").arg(QFileInfo(file).fileName()));
         return false;
     }
-    const clientRules::ClientImport imported = clientRules::readClientData(reader.readAll());
+    const QString text = reader.readAll();
+    if (clientRules::isClientListing(text)) {
+        s.message(parent, QStringLiteral("This file is a client listing made by Export, which cannot be imported."),
+                  QStringLiteral("The listing is for reading. Import Client Data reads a client data file: one "
+                                 "client per line, its details separated by tabs, as in the file \"%1\" of the "
+                                 "data folder.")
+                      .arg(QFileInfo(clientFilePath()).fileName()));
+        return false;
+    }
+    const clientRules::ClientImport imported = clientRules::readClientData(text);
     if (!imported.ok) {
         s.message(parent, QStringLiteral("This file is not a Hourvane client data file."),
                   QStringLiteral("Choose a file that holds one client per line, its details separated by tabs."));
