@@ -611,21 +611,29 @@ TEST_F(ClientsPage, DeleteRenumbersAndSaves)
     fakeServices().answers.enqueue(1); // Cancel
     m->UtilityButton2_Action();
     EXPECT_EQ(PrefsModule::clientCount, 4);
-    selectIndex(m, 1);
+    // Return presses Cancel too: deleting takes the Delete button.
+    fakeServices().answers.enqueue(FakeServices::kReturn);
     m->UtilityButton2_Action();
+    EXPECT_EQ(PrefsModule::clientCount, 4);
+    const auto deleteSelected = [m] {
+        fakeServices().answers.enqueue(0); // Delete
+        m->UtilityButton2_Action();
+    };
+    selectIndex(m, 1);
+    deleteSelected();
     EXPECT_EQ(labels(), (QStringList{"A", "C", "D"}));
     for (qint64 i = 0; i < 3; ++i)
         EXPECT_EQ(PrefsModule::clientClassData[i].ClientIndex, QString::number(i));
     EXPECT_EQ(fileLines().size(), 3);
     selectIndex(m, 2);
     EXPECT_EQ(m->EditField1->toPlainText(), "D");
-    m->UtilityButton2_Action();
+    deleteSelected();
     EXPECT_EQ(labels(), (QStringList{"A", "C"}));
     EXPECT_EQ(m->cList->ListCount(), 2);
     selectIndex(m, 0);
-    m->UtilityButton2_Action();
+    deleteSelected();
     selectIndex(m, 0);
-    m->UtilityButton2_Action();
+    deleteSelected();
     EXPECT_EQ(PrefsModule::clientCount, 0);
     EXPECT_TRUE(fileLines().isEmpty());
     EXPECT_TRUE(m->EditField1->toPlainText().isEmpty());
@@ -675,8 +683,14 @@ TEST_F(ClientsPage, ImportAsksReadsAnyTextAndSaves)
     EXPECT_FALSE(clientsModule::importClientData(m));
     EXPECT_EQ(labels(), QStringList{"Old"});
     EXPECT_EQ(fakeServices().questions.size(), 1);
+    // Return keeps the clients: replacing them takes the Replace button.
+    fakeServices().fileAnswers.enqueue(good);
+    fakeServices().answers.enqueue(FakeServices::kReturn);
+    EXPECT_FALSE(clientsModule::importClientData(m));
+    EXPECT_EQ(labels(), QStringList{"Old"});
 
     fakeServices().fileAnswers.enqueue(good);
+    fakeServices().answers.enqueue(0); // Replace
     EXPECT_TRUE(m->_FileImportClientData_Action());
     EXPECT_EQ(labels(), (QStringList{"Acme", "Bob", "Cy"}));
     EXPECT_EQ(PrefsModule::clientClassData[2].ClientIndex, "2");
@@ -689,6 +703,7 @@ TEST_F(ClientsPage, ImportAsksReadsAnyTextAndSaves)
     const QString listing = platform::child(folder, "listing.txt");
     testsupport::writeFile(listing, "\rAcme Corp\rAnn Lee\r");
     fakeServices().fileAnswers.enqueue(listing);
+    fakeServices().answers.enqueue(0);
     EXPECT_TRUE(clientsModule::importClientData(m));
     EXPECT_EQ(labels(), (QStringList{"Acme Corp", "Ann Lee"}));
 }

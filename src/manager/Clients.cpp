@@ -286,7 +286,7 @@ void projclientmanager::UtilityButton2_Action()
         return;
     const int answer = platform::services().ask(
         this, QStringLiteral("Are you sure you want to delete the selected client?"), QString(),
-        {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 0, 1);
+        {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 1, 1); // Return does not delete
     if (answer != 0)
         return;
     deleteFlag = true;
@@ -371,7 +371,7 @@ bool importClientData(QWidget* parent)
             .arg(imported.clients.size())
             .arg(QFileInfo(file).fileName());
     const int answer = s.ask(parent, QStringLiteral("Replace all clients with the clients of this file?"), detail,
-                             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 0, 1);
+                             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1); // nor replace
     if (answer != 0)
         return false;
     clientCount = 0;
