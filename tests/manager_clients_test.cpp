@@ -11,8 +11,10 @@
 #include "manager/newClientWindow.h"
 #include "manager/projclientmanager.h"
 
+#include "projectfile/RecentProjects.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
+#include "sidewindows/SideFiles.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
@@ -82,6 +84,20 @@ TEST(ClientRules, LabelsThatCannotBeginAFileNameAreRefused)
         EXPECT_EQ(labelProblem(QString::fromUtf8(c.label)), c.problem) << c.label;
     EXPECT_EQ(labelProblem(QStringLiteral("A") + QChar(0) + QStringLiteral("B")), LabelProblem::Slash);
     EXPECT_EQ(problemMessage(LabelProblem::Colon, true), "Colons are not allowed in client names.");
+
+    // A label must leave room for " - " and a project name in 255 bytes.
+    const struct {
+        QString label;
+        LabelProblem problem;
+    } lengths[] = {
+        {QString(251, u'a'), LabelProblem::None},
+        {QString(252, u'a'), LabelProblem::TooLong},
+        {QString(257, u'a'), LabelProblem::TooLong},
+        {QString(125, QChar(0xE9)), LabelProblem::None},   // 250 bytes
+        {QString(126, QChar(0xE9)), LabelProblem::TooLong}, // 252 bytes
+    };
+    for (const auto& c : lengths)
+        EXPECT_EQ(labelProblem(c.label), c.problem) << c.label.size();
 }
 
 TEST(ClientRules, LabelsAreUniqueWithoutLetterCase)
@@ -246,6 +262,15 @@ protected:
         for (int r = 0; r < m->ListBox2->ListCount(); ++r)
             if (m->ListBox2->Cell(r, 1) == QString::number(index))
                 m->ListBox2->ListIndex(r);
+    }
+    // The edit window of the client of this index, its company typed.
+    editClientWindow* editCompany(projclientmanager* m, qint64 index, const QString& company)
+    {
+        selectIndex(m, index);
+        editClientWindow* e = platform::single<editClientWindow>();
+        e->show();
+        e->EditField6->setText(company);
+        return e;
     }
     QStringList fileLines() { return platform::readLines(PrefsModule::clientFilePath()); }
     QStringList labels()
@@ -491,6 +516,73 @@ TEST_F(ClientsPage, EditRenamesTheClientsFilesWindowsAndDefaultProject)
     EXPECT_TRUE(listed.contains("Birch - Site"));
 }
 
+TEST_F(ClientsPage, ARenamedClientTakesItsLinkListsNotesAndRecentEntriesAlong)
+{
+    for (const char* n : {"Birch Ltd - Quick", "Birch Ltd - Site", "Cedar - Quick"})
+        testsupport::writeFile(platform::child(folder, n), "x\n");
+    const QString lists = platform::child(folder, sideFiles::kFileListsFolder);
+    testsupport::writeFile(platform::child(lists, "Birch Ltd - Quick"), "Brief@@@https://birch.test/brief");
+    testsupport::writeFile(platform::child(lists, "Cedar - Quick"), "Plan@@@https://cedar.test");
+    testsupport::writeFile(platform::child(folder, "Project Notes/Birch Ltd - Site Notes"), "call back");
+    ASSERT_TRUE(platform::writeLines(projectfile::recentProjectsPath(folder),
+                                     {"Cedar - Quick", "Birch Ltd - Site", "birch ltd - quick"}));
+    setClients({client("Birch Ltd", "Bo"), client("Cedar", "Cy")});
+    projclientmanager* m = manager();
+    ASSERT_TRUE(editCompany(m, 0, "Birch Group")->PushButton1_Action());
+
+    EXPECT_EQ(folderNames(lists), (QStringList{"Birch Group - Quick", "Cedar - Quick"}));
+    const QString list = sideFiles::linkListFile(folder, platform::child(folder, "Birch Group - Quick"));
+    EXPECT_EQ(testsupport::readFile(list), "Brief@@@https://birch.test/brief");
+    EXPECT_EQ(folderNames(platform::child(folder, "Project Notes")), QStringList{"Birch Group - Site Notes"});
+    EXPECT_EQ(projectfile::readRecentProjects(folder),
+              (QStringList{"Cedar - Quick", "Birch Group - Site", "Birch Group - Quick"}));
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+}
+
+TEST_F(ClientsPage, ALabelTooLongForTheProjectFilesIsRefusedBeforeSaving)
+{
+    for (const char* n : {"Birch Ltd - Quick", "Birch Ltd - Website Redesign"})
+        testsupport::writeFile(platform::child(folder, n), "x\n");
+    setClients({client("Birch Ltd", "Bo")});
+    const QStringList savedLines = fileLines();
+    projclientmanager* m = manager();
+    const QStringList files = folderNames(folder);
+    const struct {
+        QString company;
+        QString message;
+    } cases[] = {
+        {QString(257, u'B'), "The company name is too long: the names of the client's project files begin with "
+                             "it, and a file name holds at most 255 bytes."},
+        // Short enough to begin a name, too long for "Website Redesign".
+        {QString(240, u'B'), "The company name is too long for the names of the client's project files."},
+    };
+    for (const auto& c : cases) {
+        editClientWindow* e = editCompany(m, 0, c.company);
+        fakeServices().messages.clear();
+        EXPECT_FALSE(e->PushButton1_Action());
+        EXPECT_EQ(fakeServices().messages, QStringList{c.message});
+        EXPECT_TRUE(platform::isOpen(e));
+        EXPECT_EQ(e->EditField6->text(), c.company);
+        EXPECT_EQ(labels(), QStringList{"Birch Ltd"});
+        EXPECT_EQ(fileLines(), savedLines);
+        EXPECT_EQ(folderNames(folder), files);
+        e->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(fakeServices().messageDetails.last().contains("Birch Ltd - Website Redesign"));
+
+    // A new client is held to the same rule.
+    newClientWindow* w = platform::single<newClientWindow>();
+    w->show();
+    w->EditField6->setText(QString(257, u'C'));
+    w->EditField1->setText(QStringLiteral("Cy"));
+    fakeServices().messages.clear();
+    EXPECT_FALSE(w->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].startsWith("The company name is too long"));
+    EXPECT_EQ(labels(), QStringList{"Birch Ltd"});
+}
+
 TEST_F(ClientsPage, ClearingTheCompanyCarriesTheNameIntoTheFiles)
 {
     testsupport::writeFile(platform::child(folder, "Acme - Site"), "x\n");
@@ -519,21 +611,29 @@ TEST_F(ClientsPage, DeleteRenumbersAndSaves)
     fakeServices().answers.enqueue(1); // Cancel
     m->UtilityButton2_Action();
     EXPECT_EQ(PrefsModule::clientCount, 4);
-    selectIndex(m, 1);
+    // Return presses Cancel too: deleting takes the Delete button.
+    fakeServices().answers.enqueue(FakeServices::kReturn);
     m->UtilityButton2_Action();
+    EXPECT_EQ(PrefsModule::clientCount, 4);
+    const auto deleteSelected = [m] {
+        fakeServices().answers.enqueue(0); // Delete
+        m->UtilityButton2_Action();
+    };
+    selectIndex(m, 1);
+    deleteSelected();
     EXPECT_EQ(labels(), (QStringList{"A", "C", "D"}));
     for (qint64 i = 0; i < 3; ++i)
         EXPECT_EQ(PrefsModule::clientClassData[i].ClientIndex, QString::number(i));
     EXPECT_EQ(fileLines().size(), 3);
     selectIndex(m, 2);
     EXPECT_EQ(m->EditField1->toPlainText(), "D");
-    m->UtilityButton2_Action();
+    deleteSelected();
     EXPECT_EQ(labels(), (QStringList{"A", "C"}));
     EXPECT_EQ(m->cList->ListCount(), 2);
     selectIndex(m, 0);
-    m->UtilityButton2_Action();
+    deleteSelected();
     selectIndex(m, 0);
-    m->UtilityButton2_Action();
+    deleteSelected();
     EXPECT_EQ(PrefsModule::clientCount, 0);
     EXPECT_TRUE(fileLines().isEmpty());
     EXPECT_TRUE(m->EditField1->toPlainText().isEmpty());
@@ -583,8 +683,14 @@ TEST_F(ClientsPage, ImportAsksReadsAnyTextAndSaves)
     EXPECT_FALSE(clientsModule::importClientData(m));
     EXPECT_EQ(labels(), QStringList{"Old"});
     EXPECT_EQ(fakeServices().questions.size(), 1);
+    // Return keeps the clients: replacing them takes the Replace button.
+    fakeServices().fileAnswers.enqueue(good);
+    fakeServices().answers.enqueue(FakeServices::kReturn);
+    EXPECT_FALSE(clientsModule::importClientData(m));
+    EXPECT_EQ(labels(), QStringList{"Old"});
 
     fakeServices().fileAnswers.enqueue(good);
+    fakeServices().answers.enqueue(0); // Replace
     EXPECT_TRUE(m->_FileImportClientData_Action());
     EXPECT_EQ(labels(), (QStringList{"Acme", "Bob", "Cy"}));
     EXPECT_EQ(PrefsModule::clientClassData[2].ClientIndex, "2");
@@ -597,8 +703,32 @@ TEST_F(ClientsPage, ImportAsksReadsAnyTextAndSaves)
     const QString listing = platform::child(folder, "listing.txt");
     testsupport::writeFile(listing, "\rAcme Corp\rAnn Lee\r");
     fakeServices().fileAnswers.enqueue(listing);
+    fakeServices().answers.enqueue(0);
     EXPECT_TRUE(clientsModule::importClientData(m));
     EXPECT_EQ(labels(), (QStringList{"Acme Corp", "Ann Lee"}));
+}
+
+TEST_F(ClientsPage, AnExportedListingIsToldApartOnImport)
+{
+    ClientClass a = client("Acme", "Ann");
+    a.ClientAddress = "1 Main St###Springfield";
+    setClients({a, client("", "Bob")});
+    projclientmanager* m = manager();
+    const QString listing = platform::child(folder, "Hourvane4 Client Data");
+    fakeServices().fileAnswers.enqueue(listing);
+    m->PushButton3_Action();
+    ASSERT_TRUE(QFileInfo(listing).isFile());
+    EXPECT_TRUE(isClientListing(QString::fromUtf8(testsupport::readFile(listing))));
+    EXPECT_FALSE(isClientListing(QString::fromUtf8(testsupport::readFile(PrefsModule::clientFilePath()))));
+    EXPECT_FALSE(isClientListing(QStringLiteral("Company: Acme\tx\nContact: Ann\n")));
+
+    fakeServices().fileAnswers.enqueue(listing);
+    EXPECT_FALSE(clientsModule::importClientData(m));
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(fakeServices().messages[0], "This file is a client listing made by Export, which cannot be imported.");
+    EXPECT_TRUE(fakeServices().messageDetails[0].contains("one client per line, its details separated by tabs"));
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(labels(), (QStringList{"Acme", "Bob"}));
 }
 
 TEST_F(ClientsPage, ImportedLabelsFollowTheRuleOfTypedOnes)

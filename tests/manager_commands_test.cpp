@@ -8,7 +8,11 @@
 #include "app/App.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
+#include "projectfile/RecentProjects.h"
 #include "manager/projclientmanager.h"
+#include "manager/renameProjectWindow.h"
+#include "manager/statusEditWindow.h"
+#include "manager/statusPicker.h"
 #include "manager/switchClientWindow.h"
 
 #include "projectfile/ProjectFileFormat.h"
@@ -20,6 +24,7 @@
 
 #include "platform/Files.h"
 #include "platform/ListBox.h"
+#include "platform/Pictures.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 
@@ -27,6 +32,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSet>
@@ -203,6 +210,7 @@ TEST_F(ManagerCommands, SwitchClientKeepsTheWholeProjectPartAndMovesTheSideFiles
     Globals::gProjectFile = path; // the project in front
     testsupport::writeFile(folder + "/File Lists/Acme - Logo - Phase 2", "links");
     testsupport::writeFile(folder + "/Project Notes/Acme - Logo - Phase 2 Notes", "notes");
+    ASSERT_TRUE(platform::writeLines(projectfile::recentProjectsPath(folder), {"Acme - Logo - Phase 2", "Beta - X"}));
     const auto out = projectStore::switchClient(path, QStringLiteral("Acme - Logo - Phase 2"),
                                                 QStringLiteral("Zeta"));
     ASSERT_EQ(out.result, SwitchResult::Switched) << qPrintable(out.message);
@@ -211,6 +219,7 @@ TEST_F(ManagerCommands, SwitchClientKeepsTheWholeProjectPartAndMovesTheSideFiles
     EXPECT_EQ(firstLine(out.newPath), "Acme - Logo - Phase 2");
     EXPECT_TRUE(QFileInfo::exists(folder + "/File Lists/Zeta - Logo - Phase 2"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/Project Notes/Zeta - Logo - Phase 2 Notes"));
+    EXPECT_EQ(projectfile::readRecentProjects(folder), (QStringList{"Zeta - Logo - Phase 2", "Beta - X"}));
     EXPECT_EQ(Globals::gProjectFile, out.newPath);
     EXPECT_TRUE(PrefsModule::defaultFile.isEmpty()); // not the default project
 }
@@ -255,6 +264,52 @@ TEST_F(ManagerCommands, SwitchClientRefusesUnsafeLabelsTakenNamesAndMissingFiles
     const auto gone = projectStore::switchClient(folder + "/Gone - X", "Gone - X", "Zeta");
     EXPECT_EQ(gone.result, SwitchResult::Missing);
     EXPECT_EQ(gone.message, "Couldn't rename the project.");
+}
+
+TEST_F(ManagerCommands, TheSmallDialogsAreNamedAndTheClientListSaysWhatItIsFor)
+{
+    EXPECT_EQ(platform::single<renameProjectWindow>()->windowTitle(), "Rename Project");
+    EXPECT_EQ(platform::single<statusEditWindow>()->windowTitle(), "Edit Statuses");
+    EXPECT_EQ(platform::single<statusPicker>()->windowTitle(), "Change Status");
+    changeClientWindow* w = platform::single<changeClientWindow>();
+    EXPECT_EQ(w->windowTitle(), "Switch Client");
+    ASSERT_TRUE(w->StaticText1);
+    EXPECT_EQ(w->StaticText1->text(), "Move the project to this client:");
+    EXPECT_LT(w->StaticText1->geometry().bottom(), w->ListBox1->geometry().top());
+}
+
+TEST_F(ManagerCommands, Screenshot)
+{
+    const QString shots = QString::fromLocal8Bit(qgetenv("HV_FORM_SHOTS"));
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the manager's small dialogs";
+    ClientClass acme;
+    acme.ClientCompany = QStringLiteral("Acme Works");
+    ClientClass birch;
+    birch.ClientCompany = QStringLiteral("Birch Ltd");
+    PrefsModule::clientClassData = {acme, birch};
+    PrefsModule::clientCount = 2;
+    renameProjectWindow* rename = platform::single<renameProjectWindow>();
+    rename->prepare(QStringLiteral("Acme Works - Website"), platform::child(folder, "Acme Works - Website"));
+    changeClientWindow* sw = platform::single<changeClientWindow>();
+    sw->ListBox1_Open();
+    for (QWidget* w : std::initializer_list<QWidget*>{rename, platform::single<statusEditWindow>(),
+                                                      platform::single<statusPicker>(), sw}) {
+        w->show();
+        QApplication::processEvents();
+        w->grab().save(shots + "/" + w->objectName() + ".png");
+        w->close();
+    }
+    // The status button's seven pictures, side by side.
+    QImage strip(7 * 34, 34, QImage::Format_ARGB32);
+    strip.fill(Qt::white);
+    QPainter g(&strip);
+    const char* pictures[] = {"begunIcon30", "inProgress30", "pause_button30", "emailRound30",
+                              "overdue30",   "dollarsign30", "completeProj30"};
+    for (int i = 0; i < 7; ++i)
+        g.drawPixmap(i * 34 + 2, 1, platform::picture(QString::fromLatin1(pictures[i])));
+    g.end();
+    strip.scaled(strip.size() * 3).save(shots + "/status-pictures.png");
 }
 
 // ---- toolbar and first run -------------------------------------------------------------
@@ -342,7 +397,13 @@ TEST_F(ManagerCommands, DeleteMovesTheFilesToTheTrashAndClearsTheDefault)
     EXPECT_TRUE(QFileInfo::exists(acme));
     ASSERT_EQ(fakeServices().questions.size(), 1);
     EXPECT_EQ(fakeServices().questions[0], "Are you sure you want to delete the selected project(s)?");
+    // Return presses Cancel too: deleting takes the Delete button.
+    fakeServices().answers.enqueue(FakeServices::kReturn);
+    m->Toolbar11_Action(QStringLiteral("DeleteBtn"));
+    EXPECT_TRUE(QFileInfo::exists(acme));
+    EXPECT_TRUE(fakeServices().trashed.isEmpty());
 
+    fakeServices().answers.enqueue(0);
     m->Toolbar11_Action(QStringLiteral("DeleteBtn"));
     EXPECT_EQ(fakeServices().trashed, (QStringList{beta, acme})); // from the bottom up
     EXPECT_TRUE(QFileInfo::exists(trashed("Acme - Logo")));
@@ -361,6 +422,7 @@ TEST_F(ManagerCommands, DeleteThatTheTrashRefusesIsReportedAndKeepsTheDefault)
     fakeServices().trashFails = true;
     projclientmanager* m = openManager();
     selectRows(m, {kMark + "Acme - Logo"});
+    fakeServices().answers.enqueue(0);
     m->deleteSelectedProjects();
     EXPECT_TRUE(QFileInfo::exists(acme));
     EXPECT_EQ(PrefsModule::defaultFile, acme);
@@ -377,6 +439,7 @@ TEST_F(ManagerCommands, DeletingAnOpenProjectClosesItsWindowWithoutWritingTheFil
     QPointer<logWindow> b = openProjectWindow(beta);
     projclientmanager* m = openManager();
     selectRows(m, {"Acme - Logo"});
+    fakeServices().answers.enqueue(0);
     m->deleteSelectedProjects();
     ASSERT_FALSE(QFileInfo::exists(acme));
 

@@ -512,9 +512,9 @@ TEST_F(RenameTest, RefusalsChangeNothing)
         QString name;
         RenameResult result;
     } cases[] = {
-        {QStringLiteral("Web"), RenameResult::NameTaken},
-        {QStringLiteral("WEB"), RenameResult::NameTaken}, // its own name in other case
+        {QStringLiteral("Web"), RenameResult::NameTaken}, // its own name, unchanged
         {QStringLiteral("shop"), RenameResult::NameTaken},
+        {QString(300, QLatin1Char('x')), RenameResult::BadName},
         {QStringLiteral("a/b"), RenameResult::BadName},
         {QStringLiteral(".."), RenameResult::BadName},
         {QStringLiteral("x:y"), RenameResult::BadName},
@@ -584,8 +584,9 @@ TEST_F(RenameTest, DialogStaysOpenOnAClashAndClosesWhenTheFileIsGone)
     const QString old = writeProject(folder, QStringLiteral("Acme - Web"));
     renameProjectWindow* d = platform::single<renameProjectWindow>();
     d->show();
+    writeProject(folder, QStringLiteral("Acme - Shop"));
     d->prepare(QStringLiteral("Acme - Web"), old);
-    d->EditField1->setText(QStringLiteral("web"));
+    d->EditField1->setText(QStringLiteral("SHOP"));
     EXPECT_FALSE(d->PushButton1_Action());
     EXPECT_EQ(fakeServices().messages, QStringList{"A project with that name already exists."});
     EXPECT_TRUE(d->isVisible());
@@ -597,4 +598,42 @@ TEST_F(RenameTest, DialogStaysOpenOnAClashAndClosesWhenTheFileIsGone)
     EXPECT_EQ(fakeServices().messages.last(), "Couldn't rename the project.");
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(QFileInfo::exists(platform::child(folder, "Acme - New")));
+}
+
+TEST_F(RenameTest, ALetterCaseRenameIsARenameAndALongNameKeepsTheDialog)
+{
+    const QString old = writeProject(folder, QStringLiteral("Acme - Website"));
+    writeProject(folder, QStringLiteral("Acme - Shop"));
+    testsupport::writeFile(platform::child(folder, "File Lists/Acme - Website"), "links\n");
+    platform::writeLines(projectfile::recentProjectsPath(folder), {"Acme - Website", "Acme - Shop"});
+    auto* w = new logWindow();
+    w->setWindowTitle(QStringLiteral("Acme - Website"));
+    w->myProjectFile = old;
+    projclientmanager* m = platform::single<projclientmanager>();
+    renameProjectWindow* d = platform::single<renameProjectWindow>();
+    d->show();
+    d->prepare(QStringLiteral("Acme - Website"), old);
+
+    // A name too long for a file: said, and the dialog keeps what was typed.
+    const QString tooLong(260, QLatin1Char('w'));
+    d->EditField1->setText(tooLong);
+    EXPECT_FALSE(d->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages, QStringList{"The project name is too long."});
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->EditField1->text(), tooLong);
+    EXPECT_TRUE(QFileInfo(old).isFile());
+
+    d->EditField1->setText(QStringLiteral("website"));
+    EXPECT_TRUE(d->PushButton1_Action());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"Acme - Shop", "Acme - website", "RecentProjects"}));
+    EXPECT_EQ(QDir(platform::child(folder, "File Lists")).entryList(QDir::Files), QStringList{"Acme - website"});
+    EXPECT_EQ(projectfile::readRecentProjects(folder), (QStringList{"Acme - website", "Acme - Shop"}));
+    EXPECT_EQ(w->windowTitle(), "Acme - website");
+    EXPECT_EQ(w->myProjectFile, platform::child(folder, "Acme - website"));
+    QStringList rows;
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+        rows << m->ListBox1->Cell(r, 0);
+    EXPECT_TRUE(rows.contains("Acme - website"));
+    delete w;
 }

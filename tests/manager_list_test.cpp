@@ -412,7 +412,6 @@ TEST_F(ManagerTest, RenamingCarriesNewNamesAndLeavesUnchangedFilesAlone)
     projectList::StatusNames previous = StatusNames::defaults();
     projectList::StatusNames current = previous;
     current.names[InvoiceSent] = QStringLiteral("Billed");
-    const QDate today(2026, 12, 13);
 
     Fixture sent;
     sent.status = QStringLiteral("Invoice Sent");
@@ -426,18 +425,23 @@ TEST_F(ManagerTest, RenamingCarriesNewNamesAndLeavesUnchangedFilesAlone)
     const QByteArray cBytes = testsupport::readFile(c);
 
     using statusRewrite::Result;
-    EXPECT_EQ(statusRewrite::renameStatus(a, previous, current, today), Result::Rewritten);
-    EXPECT_EQ(statusRewrite::renameStatus(b, previous, current, today), Result::Rewritten);
-    EXPECT_EQ(statusRewrite::renameStatus(c, previous, current, today), Result::Unchanged);
+    const QStringList aBefore = platform::readLines(a);
+    EXPECT_EQ(statusRewrite::renameStatus(a, previous, current), Result::Rewritten);
+    EXPECT_EQ(statusRewrite::renameStatus(b, previous, current), Result::Rewritten);
+    EXPECT_EQ(statusRewrite::renameStatus(c, previous, current), Result::Unchanged);
     EXPECT_EQ(statusLineOf(a), "Billed");
     EXPECT_EQ(statusLineOf(b), "Billed");
+    // Only the status line: the status date stays the day the invoice went.
     const QStringList aLines = platform::readLines(a);
-    EXPECT_EQ(aLines[aLines.indexOf("#@#") + 2], "2026-12-13");
+    ASSERT_EQ(aLines.size(), aBefore.size());
+    for (qsizetype i = 0; i < aLines.size(); ++i)
+        if (i != aLines.indexOf("#@#") + 1)
+            EXPECT_EQ(aLines[i], aBefore[i]) << i;
     EXPECT_EQ(testsupport::readFile(c), cBytes);
 
     // Accepting the editor with no name changed touches no file.
     const QByteArray aBytes = testsupport::readFile(a);
-    EXPECT_EQ(statusRewrite::renameStatus(a, current, current, today.addDays(5)), Result::Unchanged);
+    EXPECT_EQ(statusRewrite::renameStatus(a, current, current), Result::Unchanged);
     EXPECT_EQ(testsupport::readFile(a), aBytes);
 }
 

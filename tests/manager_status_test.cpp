@@ -4,18 +4,24 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "app/App.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
+#include "manager/StatusRewrite.h"
 #include "manager/projclientmanager.h"
 #include "manager/statusEditWindow.h"
 #include "manager/statusPicker.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
+#include "reports/AnnualReport.h"
+#include "reports/ReportValues.h"
 #include "settings/DataFolder.h"
 #include "settings/Globals.h"
 
+#include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/Pictures.h"
 #include "platform/Windows.h"
 
 #include <QComboBox>
@@ -45,6 +51,55 @@ QString writeProject(const QString& folder, const QString& name, const QString& 
 }
 
 QString statusLineOf(const QString& path) { return projectList::readProjectSummaryLine(path).status; }
+
+// A project that took its status on a date: the status date, and the date
+// the status keeps of its own (own), both that day.
+QString writeDatedProject(const QString& folder, const QString& name, const QString& status, const QDate& day,
+                          QDate projectfile::ProjectData::*own)
+{
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("60.00");
+    d.status = status;
+    d.statusDate = platform::sqlDate(day);
+    d.*own = day;
+    const QString path = platform::child(folder, name);
+    EXPECT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d)));
+    return path;
+}
+
+// Footer line n (from 1) of a project file, as stored.
+QString footerLineOf(const QString& path, int n)
+{
+    const QStringList lines = platform::readLines(path);
+    return lines.value(projectfile::endOfRowsIndex(lines) + n);
+}
+
+// The projects the annual report lists for the year, with their dates.
+QStringList paidInYear(const QString& folder, const QString& year)
+{
+    const auto values = projectfile::readAllProjectValues(reports::projectFiles(folder), annualReport::valueRequest());
+    QStringList out;
+    for (const annualReport::Row& r : annualReport::makeRows(values, Globals::gPaidString, year))
+        out << r.project + " " + r.date;
+    return out;
+}
+
+// Selects the manager's row of a project, and that row alone.
+void selectProject(projclientmanager* m, const QString& name)
+{
+    m->ListBox1->ListIndex(-1);
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+        if (m->ListBox1->Cell(r, 0) == name)
+            m->ListBox1->ListIndex(r);
+}
+
+int rowOf(projclientmanager* m, const QString& name)
+{
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+        if (m->ListBox1->Cell(r, 0) == name)
+            return r;
+    return -1;
+}
 
 StatusNames names(std::initializer_list<const char*> list)
 {
@@ -318,4 +373,162 @@ TEST_F(StatusTest, PickerSetsEverySelectedProject)
     for (int r = 0; r < m->ListBox1->ListCount(); ++r)
         paidRows += m->ListBox1->Cell(r, 2) == "5";
     EXPECT_EQ(paidRows, 3);
+}
+
+// ---- a status set from the manager, and its dates --------------------------------
+
+TEST(StatusDates, AChosenStatusTakesItsOwnDateOrToday)
+{
+    using namespace projectList;
+    namespace footer = projectfile::footer;
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("60.00");
+    d.status = QStringLiteral("Begun");
+    d.statusDate = QStringLiteral("2025-11-20");
+    d.begunDate = QDate(2025, 11, 20);
+    d.sentDate = QDate(2026, 3, 2);
+    const QStringList lines = projectfile::writeProjectLines(d);
+    const qsizetype at = projectfile::endOfRowsIndex(lines) + 1; // footer line 1
+    const QDate today(2026, 12, 14);
+    struct Case {
+        const char* status;
+        int rank;
+        const char* statusDate;
+        int ownLine; // 0: none changes
+        const char* ownDate;
+    };
+    const Case cases[] = {
+        {"Paid", Paid, "2026-12-14", footer::PaidDate, "2026-12-14"},                 // none yet: today
+        {"Invoice Sent", InvoiceSent, "2026-03-02", footer::SentDate, "2026-03-02"}, // its own again
+        {"In Progress", InProgress, "2026-12-14", 0, ""},                            // keeps none
+        {"Someday", NoRank, "2025-11-20", 0, ""},                                    // no status: the line alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::optional<QStringList> out = statusRewrite::withChosenStatus(lines, c.status, c.rank, today);
+        ASSERT_TRUE(out.has_value());
+        ASSERT_EQ(out->size(), lines.size());
+        EXPECT_EQ(out->at(at), c.status);
+        EXPECT_EQ(out->at(at + footer::StatusDate - 1), c.statusDate);
+        if (c.ownLine)
+            EXPECT_EQ(out->at(at + c.ownLine - 1), c.ownDate);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (i != at && i != at + 1 && (c.ownLine == 0 || i != at + c.ownLine - 1))
+                EXPECT_EQ(out->at(i), lines.at(i)) << i;
+    }
+    EXPECT_FALSE(statusRewrite::withChosenStatus({"1", "2", "3"}, "Paid", Paid, today).has_value());
+}
+
+TEST_F(StatusTest, PaidFromTheManagerIsCountedInTheYearItWasPaid)
+{
+    namespace footer = projectfile::footer;
+    fakeServices().clock = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+    App app;
+    using Data = projectfile::ProjectData;
+    const QString quick = writeDatedProject(folder, "Birch Ltd - Quick", "Begun", QDate(2025, 11, 20), &Data::begunDate);
+    const QString site = writeDatedProject(folder, "Birch Ltd - Site", "Begun", QDate(2025, 11, 20), &Data::begunDate);
+    logWindow* open = app.displayProject(site); // takes the change as the file does
+    ASSERT_TRUE(open);
+
+    projclientmanager* m = platform::single<projclientmanager>();
+    selectProject(m, "Birch Ltd - Quick"); // Modify › Change Status
+    statusPicker* p = platform::single<statusPicker>();
+    p->PopupMenu1->setCurrentIndex(p->PopupMenu1->findText("Paid"));
+    p->PushButton1_Action();
+    m->applyContextStatus(rowOf(m, "Birch Ltd - Site"), "Paid"); // the row's menu
+
+    for (const QString& path : {quick, site}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(statusLineOf(path), "Paid");
+        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
+        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2026-12-14");
+        EXPECT_EQ(footerLineOf(path, footer::BegunDate), "2025-11-20");
+    }
+    EXPECT_EQ(open->theStatus, "Paid");
+    EXPECT_EQ(open->myPaidDate.date(), QDate(2026, 12, 14));
+    EXPECT_EQ(paidInYear(folder, "2026"),
+              (QStringList{"Birch Ltd - Quick 2026-12-14", "Birch Ltd - Site 2026-12-14"}));
+    EXPECT_TRUE(paidInYear(folder, "2025").isEmpty());
+
+    // The windows that open them and save keep the paid date.
+    logWindow* w = app.displayProject(quick);
+    ASSERT_TRUE(w);
+    w->statusDateTimer_Action();
+    EXPECT_EQ(w->myPaidDate.date(), QDate(2026, 12, 14));
+    for (logWindow* lw : {w, open})
+        ASSERT_TRUE(lw->saveTheData());
+    for (const QString& path : {quick, site})
+        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2026-12-14");
+    EXPECT_EQ(paidInYear(folder, "2026").size(), 2);
+}
+
+TEST_F(StatusTest, InvoiceSentFromTheManagerIsNotOverdueAtOnce)
+{
+    namespace footer = projectfile::footer;
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
+    fakeServices().clock = now;
+    PrefsModule::gSetOverdue = true;
+    PrefsModule::gOverdueInterval = 30;
+    using Data = projectfile::ProjectData;
+    const QString web = writeDatedProject(folder, "Acme - Web", "Begun", QDate(2026, 10, 1), &Data::begunDate);
+    const QString shop = writeDatedProject(folder, "Acme - Shop", "Begun", QDate(2026, 10, 1), &Data::begunDate);
+
+    projclientmanager* m = platform::single<projclientmanager>();
+    selectProject(m, "Acme - Web");
+    statusPicker* p = platform::single<statusPicker>();
+    p->PopupMenu1->setCurrentIndex(p->PopupMenu1->findText("Invoice Sent"));
+    p->PushButton1_Action();
+    m->applyContextStatus(rowOf(m, "Acme - Shop"), "Invoice Sent");
+
+    for (const QString& path : {web, shop}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(statusLineOf(path), "Invoice Sent");
+        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
+        EXPECT_EQ(footerLineOf(path, footer::SentDate), "2026-12-14");
+        EXPECT_EQ(m->ListBox1->Cell(rowOf(m, QFileInfo(path).fileName()), 2), "3");
+    }
+
+    // The rule counts from the day the invoice was sent.
+    fakeServices().clock = now.addDays(31);
+    m->loadList();
+    EXPECT_EQ(statusLineOf(web), "Overdue");
+    EXPECT_EQ(statusLineOf(shop), "Overdue");
+}
+
+TEST_F(StatusTest, ARenamingReachesProjectsTheListDoesNotShow)
+{
+    namespace footer = projectfile::footer;
+    using Data = projectfile::ProjectData;
+    const QString web = writeDatedProject(folder, "Acme - Web", "Paid", QDate(2025, 3, 1), &Data::paidDate);
+    const QString quick = writeDatedProject(folder, "Birch Ltd - Quick", "Paid", QDate(2025, 3, 1), &Data::paidDate);
+    PrefsModule::clientClassData = {ClientClass{}, ClientClass{}};
+    PrefsModule::clientClassData[0].ClientCompany = QStringLiteral("Acme");
+    PrefsModule::clientClassData[0].ClientIndex = QStringLiteral("0");
+    PrefsModule::clientClassData[1].ClientCompany = QStringLiteral("Birch Ltd");
+    PrefsModule::clientClassData[1].ClientIndex = QStringLiteral("1");
+    PrefsModule::clientCount = 2;
+
+    projclientmanager* m = platform::single<projclientmanager>();
+    m->loadClist();
+    for (int r = 0; r < m->cList->ListCount(); ++r)
+        if (m->cList->Cell(r, 0) == "Acme")
+            m->cList->ListIndex(r);
+    ASSERT_EQ(m->ListBox1->ListCount(), 1);
+    ASSERT_EQ(m->ListBox1->Cell(0, 0), "Acme - Web");
+
+    statusEditWindow* e = platform::single<statusEditWindow>();
+    e->EditField5->setText(QStringLiteral("Settled"));
+    e->PushButton1_Action();
+    for (const QString& path : {web, quick}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(statusLineOf(path), "Settled");
+        // A renaming is no change of status: the dates stay.
+        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2025-03-01");
+        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2025-03-01");
+    }
+    EXPECT_EQ(paidInYear(folder, "2025"), (QStringList{"Acme - Web 2025-03-01", "Birch Ltd - Quick 2025-03-01"}));
+    m->loadList();
+    ASSERT_EQ(m->ListBox1->ListCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(m->ListBox1->Cell(r, 2), "5");
 }

@@ -559,6 +559,7 @@ TEST_F(ProjectCommands, StatusMenuSetsAndKeepsADatePerStatus)
     EXPECT_EQ(w.statusDate, platform::sqlDate(click.date()));
     EXPECT_EQ(w.logStatusDateControl->dateValue(), click.date());
     EXPECT_TRUE(w.logStatusDateControl->isEnabled());
+    EXPECT_FALSE(w.statIconCan->backdrop().isNull());
     EXPECT_EQ(w.statIconCan->backdrop().cacheKey(), platform::picture("dollarsign30").cacheKey());
 
     // The user edits the Paid date.
@@ -586,6 +587,21 @@ TEST_F(ProjectCommands, StatusMenuSetsAndKeepsADatePerStatus)
     EXPECT_EQ(w.logStatusDateControl->dateValue(), QDate(2026, 11, 30));
     EXPECT_EQ(w.statusDate, "2026-11-30");
     EXPECT_TRUE(w.logStatusDateControl->isEnabled());
+}
+
+TEST_F(ProjectCommands, EveryStatusShowsAPictureOfItsOwn)
+{
+    logWindow& w = newWindow();
+    QSet<qint64> shown;
+    for (int i = 0; i < 7; ++i) {
+        fakeServices().menuChoices.enqueue(i);
+        w.statIconCan_MouseDown(0, 0);
+        const QPixmap picture = w.statIconCan->backdrop();
+        EXPECT_FALSE(picture.isNull()) << qPrintable(w.theStatus);
+        EXPECT_GE(picture.width(), 20) << qPrintable(w.theStatus);
+        shown.insert(picture.cacheKey());
+    }
+    EXPECT_EQ(shown.size(), 7);
 }
 
 TEST_F(ProjectCommands, EditInTheStatusMenuOpensTheNamesEditorOnceItIsThere)

@@ -262,6 +262,7 @@ TEST_F(ProjectWindowData, ASavedProjectReadsBackIntoANewWindowIntact)
     // Status, status date and the status dates.
     EXPECT_EQ(w2->theStatus, "Paid");
     EXPECT_EQ(w2->statusText->text(), "Paid");
+    EXPECT_FALSE(w2->statIconCan->backdrop().isNull());
     EXPECT_EQ(w2->statIconCan->backdrop().cacheKey(), platform::picture("dollarsign30").cacheKey());
     EXPECT_EQ(w2->statusDate, "2025-04-02");
     EXPECT_EQ(w2->logStatusDateString, "2025-04-02");
@@ -632,6 +633,7 @@ TEST_F(ProjectWindowData, AStatusRewriteReachesTheOpenWindowAndItsNextSave)
     EXPECT_EQ(one->statusText->text(), "Completed");
     EXPECT_EQ(one->statusDate, "2026-02-03");
     EXPECT_EQ(one->logStatusDateControl->dateValue(), QDate(2026, 2, 3));
+    EXPECT_FALSE(one->statIconCan->backdrop().isNull());
     EXPECT_EQ(one->statIconCan->backdrop().cacheKey(), platform::picture("completeProj30").cacheKey());
     EXPECT_EQ(two->theStatus, twoStatus);
 

@@ -15,6 +15,9 @@ namespace clientRules {
 namespace {
 
 const QString kSeparator = QStringLiteral(" - ");
+// The first two labels of a client's block in the listing.
+const QString kCompanyLabel = QStringLiteral("Company: ");
+const QString kContactLabel = QStringLiteral("Contact: ");
 const QChar kCR = QChar(13);
 
 QString folded(const QString& s) { return s.toCaseFolded(); }
@@ -44,6 +47,8 @@ LabelProblem labelProblem(const QString& label)
         return LabelProblem::Separator;
     if (label.startsWith(u'.'))
         return LabelProblem::LeadingDot;
+    if (!platform::fitsFileName(label + kSeparator + u'x'))
+        return LabelProblem::TooLong;
     return LabelProblem::None;
 }
 
@@ -67,6 +72,10 @@ QString problemMessage(LabelProblem problem, bool company)
         return QStringLiteral("Client names cannot begin with a period.");
     case LabelProblem::Unstorable:
         return QStringLiteral("Client names cannot hold %1.").arg(kUnstorableNote);
+    case LabelProblem::TooLong:
+        return QStringLiteral("The %1 is too long: the names of the client's project files begin with it, "
+                              "and a file name holds at most 255 bytes.")
+            .arg(company ? QStringLiteral("company name") : QStringLiteral("client name"));
     }
     return QString();
 }
@@ -149,14 +158,33 @@ RenamePlan planLabelRename(const QStringList& names, const QString& oldLabel, co
     return plan;
 }
 
+namespace {
+
+// The plan for the items of a folder; empty without a folder or a label.
+RenamePlan folderPlan(const QString& folder, const QString& oldLabel, const QString& newLabel)
+{
+    if (folder.isEmpty() || oldLabel.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return planLabelRename(names, oldLabel, newLabel);
+}
+
+} // namespace
+
+QStringList namesTooLongAfterRename(const QString& folder, const QString& oldLabel, const QString& newLabel)
+{
+    QStringList out;
+    for (const Rename& r : folderPlan(folder, oldLabel, newLabel).renames)
+        if (!platform::fitsFileName(r.to))
+            out << r.from;
+    return out;
+}
+
 RenameResult renameClientFiles(const QString& folder, const QString& oldLabel, const QString& newLabel)
 {
     RenameResult result;
-    if (folder.isEmpty() || oldLabel.isEmpty() || !QFileInfo(folder).isDir())
-        return result;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const RenamePlan plan = planLabelRename(names, oldLabel, newLabel);
+    const RenamePlan plan = folderPlan(folder, oldLabel, newLabel);
     result.failed = plan.blocked;
     for (const Rename& r : plan.renames) {
         const QString from = platform::child(folder, r.from);
@@ -215,8 +243,8 @@ QString clientListing(const QList<ClientClass>& clients, qint64 count)
     for (qint64 i = 0; i < n; ++i) {
         const ClientClass& c = clients.at(i);
         out += cr;
-        out += QStringLiteral("Company: ") + c.ClientCompany + cr;
-        out += QStringLiteral("Contact: ") + c.ClientName + cr;
+        out += kCompanyLabel + c.ClientCompany + cr;
+        out += kContactLabel + c.ClientName + cr;
         out += QStringLiteral("Phone: ") + c.ClientPhone + cr;
         out += QStringLiteral("Email: ") + c.ClientEmail + cr;
         out += QStringLiteral("Website: ") + c.ClientWeb + cr;
@@ -240,6 +268,21 @@ ClientImport readClientData(const QString& text)
     }
     result.ok = true;
     return result;
+}
+
+bool isClientListing(const QString& text)
+{
+    if (text.contains(u'\t'))
+        return false;
+    platform::TextReader reader = platform::TextReader::fromText(text);
+    QString previous;
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (previous.startsWith(kCompanyLabel) && line.startsWith(kContactLabel))
+            return true;
+        previous = line;
+    }
+    return false;
 }
 
 QString importProblems(const QList<ClientClass>& clients)

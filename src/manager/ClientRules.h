@@ -30,6 +30,8 @@ enum class LabelProblem {
                 // the project file name in the wrong place
     LeadingDot, // ".", "..", ".x": a hidden or special file name
     Unstorable, // see holdsUnstorableText
+    TooLong,    // leaves no room for a project name in a file name
+                // (platform::fitsFileName of "<label> - x")
 };
 LabelProblem labelProblem(const QString& label);
 
@@ -98,6 +100,10 @@ struct RenameResult {
 // an existing item.
 RenameResult renameClientFiles(const QString& folder, const QString& oldLabel,
                                const QString& newLabel);
+// The client's items of folder whose names under the new label would be
+// longer than a file name may be (they could not be renamed).
+QStringList namesTooLongAfterRename(const QString& folder, const QString& oldLabel,
+                                    const QString& newLabel);
 
 // A file or path after the renames: a path inside folder, or a bare name,
 // whose name was renamed gives the new one (in the same form); anything
@@ -123,6 +129,10 @@ struct ClientImport {
     QList<ClientClass> clients; // ClientIndex "0", "1", ...
 };
 ClientImport readClientData(const QString& text);
+// Whether a text is a client listing as Export writes it (clientListing):
+// no tab, and a "Company: " line right before a "Contact: " line. The
+// listing is for people to read; the import does not take it.
+bool isClientListing(const QString& text);
 // What keeps imported clients out of the client list, "" when nothing: a
 // label the label rule refuses, or a label that two clients share (letter
 // case ignored). One line per client refused, at most a few.

@@ -286,7 +286,7 @@ void projclientmanager::UtilityButton2_Action()
         return;
     const int answer = platform::services().ask(
         this, QStringLiteral("Are you sure you want to delete the selected client?"), QString(),
-        {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 0, 1);
+        {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 1, 1); // Return does not delete
     if (answer != 0)
         return;
     deleteFlag = true;
@@ -343,7 +343,16 @@ bool importClientData(QWidget* parent)
         s.message(parent, QStringLiteral("The file \"%1\" cannot be read.").arg(QFileInfo(file).fileName()));
         return false;
     }
-    const clientRules::ClientImport imported = clientRules::readClientData(reader.readAll());
+    const QString text = reader.readAll();
+    if (clientRules::isClientListing(text)) {
+        s.message(parent, QStringLiteral("This file is a client listing made by Export, which cannot be imported."),
+                  QStringLiteral("The listing is for reading. Import Client Data reads a client data file: one "
+                                 "client per line, its details separated by tabs, as in the file \"%1\" of the "
+                                 "data folder.")
+                      .arg(QFileInfo(clientFilePath()).fileName()));
+        return false;
+    }
+    const clientRules::ClientImport imported = clientRules::readClientData(text);
     if (!imported.ok) {
         s.message(parent, QStringLiteral("This file is not a Hourvane client data file."),
                   QStringLiteral("Choose a file that holds one client per line, its details separated by tabs."));
@@ -362,7 +371,7 @@ bool importClientData(QWidget* parent)
             .arg(imported.clients.size())
             .arg(QFileInfo(file).fileName());
     const int answer = s.ask(parent, QStringLiteral("Replace all clients with the clients of this file?"), detail,
-                             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 0, 1);
+                             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1); // nor replace
     if (answer != 0)
         return false;
     clientCount = 0;

@@ -304,7 +304,7 @@ void projclientmanager::deleteSelectedProjects()
     const int answer = platform::services().ask(
         this, QStringLiteral("Are you sure you want to delete the selected project(s)?"),
         QStringLiteral("The project files will be moved to the Trash."),
-        {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 0, 1);
+        {QStringLiteral("Delete"), QStringLiteral("Cancel")}, 1, 1); // Return does not delete
     if (answer != 0)
         return;
     Module1::deleteOn = true;

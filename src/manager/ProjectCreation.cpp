@@ -1,11 +1,11 @@
 #include "manager/ProjectCreation.h"
 
 #include "manager/ClientRules.h"
+#include "manager/ProjectStore.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "projectfile/RecentProjects.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
@@ -55,17 +55,6 @@ QString fileNamePartProblem(const QString& name, const QString& what)
     if (name.startsWith(QLatin1Char('.')))
         return QStringLiteral("A %1 name may not begin with a period.").arg(what);
     return QString();
-}
-
-// Renames from to to when from exists and to does not; true when renamed.
-bool renameIfThere(const QString& from, const QString& to)
-{
-    const QFileInfo source(from);
-    if (!source.exists() && !source.isSymLink())
-        return false;
-    if (QFileInfo::exists(to))
-        return false;
-    return QFile::rename(from, to);
 }
 
 } // namespace
@@ -125,14 +114,23 @@ QString fullProjectName(const QString& clientLabel, const QString& projectName)
     return clientLabel + kSeparator + projectName;
 }
 
-bool nameTaken(const QString& folder, const QString& name)
+QString projectFileNameProblem(const QString& fullName)
+{
+    if (!platform::isPlainFileName(fullName))
+        return QStringLiteral("That name cannot be used for a project file.");
+    if (!platform::fitsFileName(fullName))
+        return QStringLiteral("The project name is too long.");
+    return QString();
+}
+
+bool nameTaken(const QString& folder, const QString& name, const QString& except)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return std::any_of(entries.begin(), entries.end(),
-                       [&](const QString& e) { return platform::sameText(e, name); });
+                       [&](const QString& e) { return e != except && platform::sameText(e, name); });
 }
 
 QString withDecimalPoints(const QString& rate)
@@ -154,11 +152,9 @@ QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFol
     if (!problem.isEmpty())
         return problem;
     const QString full = inputs.fullName();
-    if (!platform::isPlainFileName(full))
-        return QStringLiteral("That name cannot be used for a project file.");
-    // Linux file names hold at most 255 bytes.
-    if (full.toUtf8().size() > 255)
-        return QStringLiteral("The project name is too long.");
+    problem = projectFileNameProblem(full);
+    if (!problem.isEmpty())
+        return problem;
     if (nameTaken(dataFolder, full))
         return QStringLiteral("A project with that name already exists.");
     return QString();
@@ -286,26 +282,31 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
         return out;
     }
     out.newName = fullProjectName(clientLabel, project);
-    if (!platform::isPlainFileName(out.newName)) {
+    problem = projectFileNameProblem(out.newName);
+    if (!problem.isEmpty()) {
         out.result = RenameResult::BadName;
-        out.message = QStringLiteral("That name cannot be used for a project file.");
+        out.message = problem;
         return out;
     }
-    if (nameTaken(dataFolder, out.newName)) {
+    const QFileInfo old(projectFile);
+    const QString oldName = old.fileName();
+    // The project's own file is no clash for a change of letter case
+    // ("Website" to "website"); the very same name is.
+    const bool ownFolder = !projectFile.isEmpty() && projectStore::samePath(old.absolutePath(), dataFolder);
+    if (nameTaken(dataFolder, out.newName, ownFolder && oldName != out.newName ? oldName : QString())) {
         out.result = RenameResult::NameTaken;
         out.message = QStringLiteral("A project with that name already exists.");
         return out;
     }
-    const QFileInfo old(projectFile);
     if (projectFile.isEmpty() || !old.isFile()) {
         out.result = RenameResult::ProjectMissing;
         out.message = QStringLiteral("Couldn't rename the project.");
         return out;
     }
-    const QString oldName = old.fileName();
     out.oldPath = old.absoluteFilePath();
     out.newPath = platform::child(old.absolutePath(), out.newName);
-    if (QFileInfo::exists(out.newPath) || !QFile::rename(out.oldPath, out.newPath)) {
+    const bool targetIsItself = QFileInfo::exists(out.newPath) && platform::sameItem(out.newPath, out.oldPath);
+    if ((QFileInfo::exists(out.newPath) && !targetIsItself) || !QFile::rename(out.oldPath, out.newPath)) {
         out.result = RenameResult::Failed;
         out.message = QStringLiteral("Couldn't rename the project.");
         return out;
@@ -320,30 +321,7 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
         Globals::gDPName = out.newName;
     }
 
-    if (!dataFolder.isEmpty() && QFileInfo(dataFolder).isDir()) {
-        const QString notes = platform::child(dataFolder, QStringLiteral("Project Notes"));
-        renameIfThere(platform::child(notes, oldName + QStringLiteral(" Notes")),
-                      platform::child(notes, out.newName + QStringLiteral(" Notes")));
-        const QString lists = platform::child(dataFolder, QStringLiteral("File Lists"));
-        renameIfThere(platform::child(lists, oldName), platform::child(lists, out.newName));
-
-        // The recent-projects entry follows, keeping its place.
-        const QString recent = projectfile::recentProjectsPath(dataFolder);
-        if (QFileInfo(recent).isFile()) {
-            const QStringList entries = platform::readLines(recent);
-            if (projectfile::inRecent(entries, oldName)) {
-                const bool listed = projectfile::inRecent(entries, out.newName);
-                QStringList renamed;
-                for (const QString& e : entries) {
-                    if (!platform::sameText(e, oldName))
-                        renamed << e;
-                    else if (!listed)
-                        renamed << out.newName;
-                }
-                platform::writeLines(recent, renamed);
-            }
-        }
-    }
+    projectStore::followProjectRename(dataFolder, oldName, out.newName);
     return out;
 }
 

@@ -47,9 +47,14 @@ QString projectNameProblem(const QString& projectName);
 QString clientLabelProblem(const QString& label);
 // client + " - " + project.
 QString fullProjectName(const QString& clientLabel, const QString& projectName);
+// Why a whole project file name ("Client - Project") cannot be a file's
+// name, "" when it can: no plain file name, or longer than a file name
+// may be ("The project name is too long.").
+QString projectFileNameProblem(const QString& fullName);
 // Whether the folder holds an item (file or folder) named name, letter
-// case ignored. False when the folder is "" or missing.
-bool nameTaken(const QString& folder, const QString& name);
+// case ignored, other than the item named exactly except. False when the
+// folder is "" or missing.
+bool nameTaken(const QString& folder, const QString& name, const QString& except = QString());
 
 // The rate text with every "," turned into "."; same length.
 QString withDecimalPoints(const QString& rate);
@@ -140,7 +145,10 @@ struct RenameOutcome {
 // ("Project Notes/<name> Notes") and resource-link list ("File
 // Lists/<name>") where they exist. Moves the default project, the current
 // project file and the recent-projects entry along. Windows are not
-// touched (renameProjectWindow retitles the open window).
+// touched (renameProjectWindow retitles the open window). A change of
+// letter case alone is a rename like any other; the unchanged name, a
+// name another item of the folder has in any letter case, and a name too
+// long for a file are refused before anything changes.
 RenameOutcome renameProject(const QString& dataFolder, const QString& projectFile,
                             const QString& clientLabel, const QString& newProjectName,
                             bool isDefault);

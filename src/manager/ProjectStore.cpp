@@ -4,6 +4,7 @@
 
 #include "manager/ProjectList.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/RecentProjects.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
@@ -59,7 +60,11 @@ bool makeFolder(const QString& folder)
 void moveSideFile(const QString& folder, const QString& oldName, const QString& newName)
 {
     const QString from = platform::child(folder, oldName);
-    if (!QFileInfo(from).isFile() || folderHolds(folder, newName))
+    const QFileInfo source(from);
+    if (!source.isFile() && !source.isSymLink())
+        return;
+    const QString holder = folderNameOf(folder, newName);
+    if (!holder.isEmpty() && holder != oldName)
         return;
     QFile::rename(from, platform::child(folder, newName));
 }
@@ -262,8 +267,18 @@ QString clientLabelProblem(const QString& label)
         return QString();
     return QStringLiteral("The client name \"%1\" cannot be part of a project file name. Client "
                           "names may not be empty, begin with a period, hold a colon, a "
-                          "slash, \" - \", %2, or end with \" -\".")
+                          "slash, \" - \", %2, end with \" -\", or be too long for a file name.")
         .arg(label, clientRules::kUnstorableNote);
+}
+
+void followProjectRename(const QString& folder, const QString& oldName, const QString& newName)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    moveSideFile(platform::child(folder, QStringLiteral("File Lists")), oldName, newName);
+    moveSideFile(platform::child(folder, QStringLiteral("Project Notes")), oldName + QStringLiteral(" Notes"),
+                 newName + QStringLiteral(" Notes"));
+    projectfile::renameRecentProject(folder, oldName, newName);
 }
 
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
@@ -285,6 +300,13 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
         return out;
     }
     out.newName = clientLabel + kSeparator + project;
+    if (!platform::fitsFileName(out.newName)) {
+        out.result = SwitchResult::UnsafeLabel;
+        out.message = QStringLiteral("The project's name with the client \"%1\" would be too long for a file "
+                                     "name, which holds at most 255 bytes.")
+                          .arg(clientLabel);
+        return out;
+    }
     const QString folder = file.absolutePath();
     if (!platform::isPlainFileName(out.newName) || folderHolds(folder, out.newName) ||
         folderHolds(PrefsModule::gDataFolder, out.newName)) {
@@ -299,10 +321,7 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
         out.newPath.clear();
         return out;
     }
-    const QString oldName = file.fileName();
-    moveSideFile(platform::child(folder, QStringLiteral("File Lists")), oldName, out.newName);
-    moveSideFile(platform::child(folder, QStringLiteral("Project Notes")),
-                 oldName + QStringLiteral(" Notes"), out.newName + QStringLiteral(" Notes"));
+    followProjectRename(folder, file.fileName(), out.newName);
     if (isDefaultProject(rowText, projectFile)) {
         Globals::gDPName = out.newName;
         PrefsModule::defaultFile = out.newPath;

@@ -118,11 +118,17 @@ struct SwitchOutcome {
     QString newName;
 };
 
+// A project file of the folder took a new name: its resource-link list
+// ("File Lists/<name>"), its older notes file ("Project Notes/<name>
+// Notes") and its entry in the recent projects follow, each where it is
+// and its new name is free (a change of letter case alone is no clash
+// with itself).
+void followProjectRename(const QString& folder, const QString& oldName, const QString& newName);
+
 // Gives the project of the manager row (its text R and its file) the client
 // label: its file in its folder becomes label + " - " + the whole project
-// part of R. The project's resource-link list ("File Lists/<name>") and
-// older notes file ("Project Notes/<name> Notes") follow where they exist
-// and their new name is free. The default project follows the file, and
+// part of R. Its side files and recent entry follow (followProjectRename).
+// The default project follows the file, and
 // Globals::gProjectFile when it named it. Windows are not touched.
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
                            const QString& clientLabel);

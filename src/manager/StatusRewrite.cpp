@@ -2,6 +2,7 @@
 
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -103,7 +104,7 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 }
 
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
-                    const projectList::StatusNames& current, const QDate& today, QString* error)
+                    const projectList::StatusNames& current, QString* error)
 {
     const std::optional<QStringList> lines = readFile(path);
     if (!lines)
@@ -115,9 +116,59 @@ Result renameStatus(const QString& path, const projectList::StatusNames& previou
     const std::optional<QString> renamed = renamedStatus(old, previous, current);
     if (!renamed)
         return Result::Unchanged;
-    const QString date = platform::sqlDate(today);
-    const std::optional<QStringList> out = withStatus(*lines, *renamed, date);
-    return write(path, *out, {path, *renamed, date}, error);
+    const std::optional<QStringList> out = withStatus(*lines, *renamed);
+    return write(path, *out, {path, *renamed, QString()}, error);
+}
+
+int ownDateLine(int rank)
+{
+    namespace footer = projectfile::footer;
+    // In rank order: Begun, In Progress (none), On Hold, Invoice Sent,
+    // Overdue, Paid, Completed.
+    static const int lines[] = {footer::BegunDate,   0, footer::HoldDate, footer::SentDate,
+                                footer::OverdueDate, footer::PaidDate,    footer::CompletedDate};
+    return rank >= projectList::Begun && rank <= projectList::Completed ? lines[rank] : 0;
+}
+
+std::optional<QStringList> withChosenStatus(const QStringList& lines, const QString& status, int rank,
+                                            const QDate& today)
+{
+    if (rank < projectList::Begun || rank > projectList::Completed)
+        return withStatus(lines, status);
+    const qsizetype at = footerStart(lines);
+    if (at < 0)
+        return std::nullopt;
+    const QString todayText = platform::sqlDate(today);
+    const int line = ownDateLine(rank);
+    if (line == 0)
+        return withStatus(lines, status, todayText);
+    const qsizetype ownAt = at + line - 1;
+    const QDate own = ownAt < lines.size() ? platform::parseDate(lines.at(ownAt)) : QDate();
+    if (own.isValid())
+        return withStatus(lines, status, platform::sqlDate(own));
+    std::optional<QStringList> out = withStatus(lines, status, todayText);
+    // A footer cut short before the date's line gets no line in between.
+    if (out && ownAt < out->size())
+        (*out)[ownAt] = todayText;
+    return out;
+}
+
+Result chooseStatus(const QString& path, const QString& status, const projectList::StatusNames& names,
+                    const QDate& today, QString* error)
+{
+    const std::optional<QStringList> lines = readFile(path);
+    if (!lines)
+        return Result::Missing;
+    const int rank = projectList::statusRank(status, names);
+    const std::optional<QStringList> out = withChosenStatus(*lines, status, rank, today);
+    if (!out)
+        return Result::NoFooter;
+    // An open window of the project takes the status date and files it
+    // under the status, as its own choice would.
+    QString statusDate;
+    if (rank != projectList::NoRank)
+        statusDate = out->at(footerStart(*out) + 1);
+    return write(path, *out, {path, status, statusDate}, error);
 }
 
 } // namespace statusRewrite

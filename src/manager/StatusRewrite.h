@@ -77,10 +77,30 @@ std::optional<QString> renamedStatus(const QString& statusLine,
                                      const projectList::StatusNames& current);
 
 // Carries the renaming into one file: a file whose status is renamed gets
-// the new name and today's date as its status date; every other file is
-// left untouched (Unchanged).
+// the new name; every other file is left untouched (Unchanged). The dates
+// stay: the project still has the status it took on its status date, and
+// an opening window files its status date under its status (a restamped
+// Paid project would move to the year of the renaming).
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
-                    const projectList::StatusNames& current, const QDate& today,
-                    QString* error = nullptr);
+                    const projectList::StatusNames& current, QString* error = nullptr);
+
+// The footer line (from 1) that keeps the date on which a project last took
+// the status of a rank (projectList::Rank); 0 for In Progress, which keeps
+// none, and for a status that is none of the seven.
+int ownDateLine(int rank);
+
+// The lines with a status the user chose and its dates, recorded as the
+// project window records a chosen status: a status that keeps a date of
+// its own shows that date as the status date when it has one; without one
+// today becomes its date and the status date; In Progress shows today. A
+// status that is none of the seven changes the status line alone. Nothing
+// when the lines hold no "#@#".
+std::optional<QStringList> withChosenStatus(const QStringList& lines, const QString& status, int rank,
+                                            const QDate& today);
+
+// Gives the file the status the user chose (withChosenStatus, the rank
+// found among names), with a new time. On WriteFailed, *error says why.
+Result chooseStatus(const QString& path, const QString& status, const projectList::StatusNames& names,
+                    const QDate& today, QString* error = nullptr);
 
 } // namespace statusRewrite

@@ -2,6 +2,7 @@
 
 #include "manager/ClientRules.h"
 #include "manager/ClientsForm.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 
 #include "app/MenuBar21.h"
@@ -209,6 +210,19 @@ bool editClientWindow::PushButton1_Action()
     if (newLabel != oldLabel_)
         if (const auto problem = clientRules::labelProblem(newLabel); problem != clientRules::LabelProblem::None)
             return refuse(clientRules::problemMessage(problem, fromCompany));
+    // Every project file of the client takes the new label: it must fit
+    // each of their names, or the client would lose its projects.
+    if (newLabel != oldLabel_)
+        if (const QStringList tooLong = clientRules::namesTooLongAfterRename(gDataFolder, oldLabel_, newLabel);
+            !tooLong.isEmpty()) {
+            s.message(this,
+                      QStringLiteral("The %1 is too long for the names of the client's project files.")
+                          .arg(fromCompany ? QStringLiteral("company name") : QStringLiteral("client name")),
+                      QStringLiteral("A file name holds at most 255 bytes. These projects could not take it: %1")
+                          .arg(tooLong.join(QStringLiteral(", "))));
+            labelField->setFocus();
+            return false;
+        }
     if (clientRules::findLabel(clientClassData, count, newLabel, clientIndex_) >= 0)
         return refuse(fromCompany ? clientRules::kCompanyTakenMessage : clientRules::kNameTakenMessage);
     // A web address kept as it was (it may come from an import) is not
@@ -237,6 +251,10 @@ bool editClientWindow::PushButton1_Action()
     clientRules::RenameResult renamed;
     if (newLabel != oldLabel_ && !oldLabel_.isEmpty() && !folder.isEmpty()) {
         renamed = clientRules::renameClientFiles(folder, oldLabel_, newLabel);
+        // Each project's link list, notes and recent entry go with it, as
+        // for a renamed project.
+        for (const clientRules::Rename& r : renamed.done)
+            projectStore::followProjectRename(folder, r.from, r.to);
         defaultFile = clientRules::afterRename(defaultFile, folder, renamed.done);
         Globals::gDPName = clientRules::afterRename(Globals::gDPName, folder, renamed.done);
         Globals::gProjectFile = clientRules::afterRename(Globals::gProjectFile, folder, renamed.done);

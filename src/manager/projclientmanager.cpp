@@ -541,25 +541,34 @@ void projclientmanager::modifyStatus(const QString& newStatus)
         if (!ListBox1->Selected(row))
             continue;
         const QString path = ListBox1->Cell(row, ColPath);
-        QString error;
-        if (statusRewrite::rewriteStatus(path, newStatus, QString(), &error) == statusRewrite::Result::WriteFailed)
+        if (const QString error = chooseStatus(path, newStatus); !error.isEmpty())
             failed << rewriteFailure(path, error);
     }
     reportRewriteFailures(failed);
+}
+
+QString projclientmanager::chooseStatus(const QString& path, const QString& status)
+{
+    QString error;
+    if (statusRewrite::chooseStatus(path, status, projectList::StatusNames::current(), platform::today(),
+                                    &error) == statusRewrite::Result::WriteFailed)
+        return error.isEmpty() ? QStringLiteral("the file could not be written") : error;
+    return QString();
 }
 
 void projclientmanager::modifyAllStatuses()
 {
     const projectList::StatusNames previous = projectList::StatusNames::previous();
     const projectList::StatusNames current = projectList::StatusNames::current();
-    const QDate today = platform::today();
+    // Every project of the data folder, whatever the list shows now (a
+    // client filter or a search): a project left with the old name would
+    // have no status at all.
     QStringList failed;
-    for (int row = 0; row < ListBox1->ListCount(); ++row) {
-        const QString path = ListBox1->Cell(row, ColPath);
+    for (const projectList::ListedFile& file : projectList::listProjectFiles(PrefsModule::gDataFolder)) {
         QString error;
-        if (statusRewrite::renameStatus(path, previous, current, today, &error) ==
+        if (statusRewrite::renameStatus(file.path, previous, current, &error) ==
             statusRewrite::Result::WriteFailed)
-            failed << rewriteFailure(path, error);
+            failed << rewriteFailure(file.path, error);
     }
     reportRewriteFailures(failed);
 }
@@ -763,8 +772,7 @@ void projclientmanager::applyContextStatus(int row, const QString& status)
 {
     if (row >= 0 && row < ListBox1->ListCount()) {
         const QString path = ListBox1->Cell(row, ColPath);
-        QString error;
-        if (statusRewrite::rewriteStatus(path, status, QString(), &error) == statusRewrite::Result::WriteFailed)
+        if (const QString error = chooseStatus(path, status); !error.isEmpty())
             reportRewriteFailures({rewriteFailure(path, error)});
     }
     loadList();

@@ -118,10 +118,12 @@ public:
     QString getProjectStatus(const QString& file);
 
     // Gives the status to the file of every selected row (files only; the
-    // callers reload the list).
+    // callers reload the list), with its dates as the project window
+    // records a chosen status.
     void modifyStatus(const QString& newStatus);
-    // Carries a renaming of the status names into the files of every row
-    // now listed; files whose status name did not change are left alone.
+    // Carries a renaming of the status names into every project file of
+    // the data folder, listed now or not; files whose status name did not
+    // change are left alone.
     void modifyAllStatuses();
 
     // Fills the summary panel from the selected project's file; empties it
@@ -149,6 +151,9 @@ public:
     // A status rewrite that failed, as one line for the user, and the
     // message that lists such lines (nothing when there are none).
     static QString rewriteFailure(const QString& path, const QString& error);
+    // Gives one file the status the user chose (statusRewrite::chooseStatus
+    // with today's date); why it failed, "" when it did not.
+    static QString chooseStatus(const QString& path, const QString& status);
     void reportRewriteFailures(const QStringList& failed);
     // Tells, once in a run for each file, which files of the folder the
     // list left out for their names (a line break, bytes that are not

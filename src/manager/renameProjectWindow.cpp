@@ -26,7 +26,7 @@ QFont lucida(int size, bool bold = false) { return platform::formFont(QStringLit
 renameProjectWindow::renameProjectWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("renameProjectWindow"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Rename Project"));
     setFixedSize(301, 102);
 
     auto label = [this](const QString& name, int x, int y, int w, int h, const QString& text, bool bold) {
@@ -92,11 +92,11 @@ bool renameProjectWindow::PushButton1_Action()
     switch (out.result) {
     case projectCreation::RenameResult::BadName:
     case projectCreation::RenameResult::NameTaken:
+    case projectCreation::RenameResult::Failed:
         // The dialog stays open with the user's text for another try.
         platform::services().message(this, out.message);
         return false;
     case projectCreation::RenameResult::ProjectMissing:
-    case projectCreation::RenameResult::Failed:
         platform::services().message(this, out.message);
         close();
         return false;

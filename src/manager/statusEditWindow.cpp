@@ -36,7 +36,7 @@ projectList::StatusNames namesInMemory()
 statusEditWindow::statusEditWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("statusEditWindow"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Edit Statuses"));
     setFixedSize(380, 290);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
 

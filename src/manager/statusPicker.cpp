@@ -13,7 +13,7 @@
 statusPicker::statusPicker(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("statusPicker"));
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Change Status"));
     setFixedSize(300, 112);
 
     PopupMenu1 = new QComboBox(this);

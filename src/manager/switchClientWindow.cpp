@@ -14,6 +14,7 @@
 #include "platform/Windows.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -26,14 +27,18 @@ constexpr int kPath = 1;
 
 changeClientWindow::changeClientWindow(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Untitled"));
+    setObjectName(QStringLiteral("changeClientWindow"));
+    setWindowTitle(QStringLiteral("Switch Client"));
     setFixedSize(414, 260);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFont(QApplication::font());
 
+    // The list says what it is for: the client the project moves to.
+    StaticText1 = new QLabel(QStringLiteral("Move the project to this client:"), this);
+    StaticText1->setGeometry(20, 10, 374, 20);
     ListBox1 = new platform::ListBox(this);
-    ListBox1->setGeometry(20, 21, 374, 189);
+    ListBox1->setGeometry(20, 33, 374, 177);
     ListBox1->ColumnCount(1);
     ListBox1->HasHeading(false);
     ListBox1->MultipleSelection(false);

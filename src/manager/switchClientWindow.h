@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 namespace platform {
@@ -21,6 +22,7 @@ public:
     explicit changeClientWindow(QWidget* parent = nullptr);
     ~changeClientWindow() override;
 
+    QLabel* StaticText1 = nullptr;         // the caption above the list
     platform::ListBox* ListBox1 = nullptr; // one row per client label
     QPushButton* PushButton2 = nullptr;    // "Cancel"
     QPushButton* PushButton1 = nullptr;    // "OK", on only while a client is chosen

@@ -82,6 +82,8 @@ bool isPlainFileName(const QString& name)
            !name.contains(u'/') && !name.contains(QChar(0));
 }
 
+bool fitsFileName(const QString& name) { return name.toUtf8().size() <= 255; }
+
 QString withExtension(const QString& path, const QString& extension)
 {
     if (path.isEmpty() || extension.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))

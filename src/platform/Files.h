@@ -32,6 +32,9 @@ bool isHiddenName(const QString& name, const QString& kind);
 // True when name is safe as one file name inside a folder: not empty,
 // no "/", not "." or "..", no NUL.
 bool isPlainFileName(const QString& name);
+// True when the name is no longer than a file name may be: 255 bytes in
+// UTF-8, so fewer characters where they take more than a byte.
+bool fitsFileName(const QString& name);
 
 // The path with the extension (".csv", letter case ignored) at its end:
 // "Report" and "Report.text" get it appended ("Report.csv",

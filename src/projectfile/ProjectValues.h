@@ -108,8 +108,14 @@ enum : int {
     Balance = 14,
     Credit = 16,
     Discount = 17,
+    // The day the project last took each status: an SQL date, or a
+    // placeholder ("nilsentdate" ...) while it never had it.
+    SentDate = 18,
+    OverdueDate = 19,
     PaidDate = 20,  // an SQL date or "nilpaiddate"
+    HoldDate = 21,
     BegunDate = 22, // an SQL date or "Date Not Set"
+    CompletedDate = 23,
     DueDate = 30,
     TaxRate = 31,   // the project's tax percent, whether on or off
     SessionsTotal = 32, // "*SessionsTotal", a Tab, the amount

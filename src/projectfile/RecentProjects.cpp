@@ -54,4 +54,28 @@ bool addToRecentProjects(const QString& dataFolder, const QString& title)
     return platform::writeLines(recentProjectsPath(dataFolder), entries);
 }
 
+bool renameRecentProject(const QString& dataFolder, const QString& oldTitle, const QString& newTitle)
+{
+    if (dataFolder.isEmpty())
+        return true;
+    const QStringList entries = readRecentProjects(dataFolder);
+    if (!inRecent(entries, oldTitle))
+        return true;
+    // Listed already under the new name; a change of letter case alone
+    // is the entry itself.
+    bool placed = false;
+    for (const QString& e : entries)
+        placed = placed || (platform::sameText(e, newTitle) && !platform::sameText(e, oldTitle));
+    QStringList renamed;
+    for (const QString& e : entries) {
+        if (!platform::sameText(e, oldTitle))
+            renamed << e;
+        else if (!placed) {
+            renamed << newTitle;
+            placed = true;
+        }
+    }
+    return platform::writeLines(recentProjectsPath(dataFolder), renamed);
+}
+
 } // namespace projectfile

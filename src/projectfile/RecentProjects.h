@@ -32,4 +32,9 @@ QStringList readRecentProjects(const QString& dataFolder);
 // file could not be written.
 bool addToRecentProjects(const QString& dataFolder, const QString& title);
 
+// A project took a new name: its entry (letter case ignored) takes the new
+// name in its place, or goes when the new name is listed already. True
+// when there was nothing to do or the file was written.
+bool renameRecentProject(const QString& dataFolder, const QString& oldTitle, const QString& newTitle);
+
 } // namespace projectfile

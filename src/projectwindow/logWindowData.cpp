@@ -550,6 +550,7 @@ void logWindow::takeRewrittenStatus(const QString& status, const QString& newSta
     if (newStatusDate.isEmpty())
         return;
     statusDate = newStatusDate;
+    logStatusDateControl->setEnabled(!platform::sameText(theStatus, Globals::gInProgressString));
     const QDate d = platform::parseDate(newStatusDate);
     if (d.isValid()) {
         // Shown without running the control's change handler: the file is
@@ -557,6 +558,9 @@ void logWindow::takeRewrittenStatus(const QString& status, const QString& newSta
         auto handler = std::exchange(logStatusDateControl->ValueChanged, {});
         logStatusDateControl->setDateValue(d);
         logStatusDateControl->ValueChanged = std::move(handler);
+        // A status set from outside comes with its date: filed under the
+        // status, as the file holds it, so the next save keeps it.
+        logStatusDateControl_ValueChanged();
     }
 }
 
