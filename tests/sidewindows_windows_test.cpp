@@ -9,6 +9,8 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "manager/newProject.h"
+#include "platform/Amount.h"
 #include "platform/Bridges.h"
 #include "platform/CalendarStore.h"
 #include "platform/DateTime.h"
@@ -16,8 +18,10 @@
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/logWindow.h"
+#include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "sidewindows/RegularItemsWindow.h"
 #include "sidewindows/SideFiles.h"
@@ -96,6 +100,27 @@ quickSessionWindow* timedQuickSession(int before, int pause, int after)
     return qs;
 }
 
+// Add with "New Project" on a stopped quick session, then the new-project
+// dialog filled in for the client Acme and created: the new project window.
+logWindow* intoNewProject(quickSessionWindow* qs, const QString& name, const QString& rate)
+{
+    if (PrefsModule::clientCount == 0) {
+        ClientClass acme;
+        acme.ClientCompany = QStringLiteral("Acme");
+        PrefsModule::addClient(acme);
+    }
+    qs->PopupMenu1->setCurrentIndex(0);
+    EXPECT_FALSE(qs->PushButton3_Action()); // the session waits for the project
+    EXPECT_TRUE(Globals::gQuickSessionOn);
+    newProject* d = platform::existing<newProject>();
+    if (!d)
+        return nullptr;
+    d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(QStringLiteral("Acme")));
+    d->EditField1->setText(name);
+    d->EditField2->setText(rate);
+    return d->CreateNewProject();
+}
+
 QStringList sessionCells(logWindow& w, int row)
 {
     QStringList cells;
@@ -172,15 +197,38 @@ TEST(QuickSessionWindow, BothWaysOfAddingGiveTheSameRow)
     // The same session handed to a new project.
     fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     qs = timedQuickSession(20 * 60, 10 * 60, 30 * 60);
-    Globals::gQuickSessionOn = true; // as Add with "New Project" sets it
-    Globals::gIsNewProject = true;   // as the project creation sets it
-    logWindow created;
-    Globals::gIsNewProject = false;
+    std::unique_ptr<logWindow> created(intoNewProject(qs, QStringLiteral("Web again"), QStringLiteral("50.00")));
+    ASSERT_TRUE(created);
     settle();
     EXPECT_FALSE(Globals::gQuickSessionOn);
     EXPECT_FALSE(platform::exists<quickSessionWindow>());
-    ASSERT_EQ(created.listbox1->ListCount(), 1);
-    EXPECT_EQ(sessionCells(created, 0), viaExisting);
+    ASSERT_EQ(created->listbox1->ListCount(), 1);
+    EXPECT_EQ(sessionCells(*created, 0), viaExisting);
+}
+
+// A session handed to a new project is booked at the rate typed for the
+// project, not at the preferences' default: in the window and in the file
+// written at the creation.
+TEST(QuickSessionWindow, ANewProjectBooksTheSessionAtTheRateTypedForIt)
+{
+    const QString folder = useDataFolder();
+    PrefsModule::defaultRate = QStringLiteral("50");
+    quickSessionWindow* qs = timedQuickSession(60 * 60, 0, 0);
+    std::unique_ptr<logWindow> w(intoNewProject(qs, QStringLiteral("Site"), QStringLiteral("120")));
+    PrefsModule::defaultRate.clear();
+    ASSERT_TRUE(w);
+    settle();
+    EXPECT_EQ(w->Editfield1->text(), QStringLiteral("120"));
+    ASSERT_EQ(w->listbox1->ListCount(), 1);
+    EXPECT_EQ(platform::amountValue(w->listbox1->Cell(0, sessionCol::Rate)), 120.0);
+    EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), QStringLiteral("120.00"));
+    EXPECT_EQ(w->StaticText10->text(), QStringLiteral("120.00")); // the sessions' total
+
+    const projectfile::ProjectData saved =
+        projectfile::readProjectFile(platform::child(folder, QStringLiteral("Acme - Site")), {});
+    ASSERT_EQ(saved.sessions.size(), 1);
+    EXPECT_EQ(platform::amountValue(sessionMath::cell(saved.sessions[0], sessionCol::Rate)), 120.0);
+    EXPECT_EQ(sessionMath::cell(saved.sessions[0], sessionCol::Amount), QStringLiteral("120.00"));
 }
 
 // One step of a session's history, lived by a project window's session and
@@ -321,9 +369,8 @@ TEST(QuickSessionWindow, SessionGoesOnlyToANewProjectAndOnlyOnce)
     settle();
     EXPECT_FALSE(Globals::gQuickSessionOn);
     Globals::gQuickSessionOn = true;
-    Globals::gIsNewProject = true;
     logWindow created;
-    Globals::gIsNewProject = false;
+    EXPECT_FALSE(created.takeQuickSession());
     EXPECT_EQ(created.listbox1->ListCount(), 0);
     EXPECT_FALSE(Globals::gQuickSessionOn);
 }

@@ -826,7 +826,6 @@ void logWindow::Open()
     applyAutoSaveSetting();
     SetChecksTimer->setMode(platform::Timer::Single);
     registerSessionCommands();
-    takeQuickSession(); // before openProjectCommands() clears the new-project flag
     openProjectCommands();
 }
 

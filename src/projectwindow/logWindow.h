@@ -706,8 +706,9 @@ public:
         editDateHook;
     // Side windows.
     void openDueDateWindow();
-    // While the window opens for a project just created, takes a quick
-    // session that waits for a new project; true when it took one.
+    // Takes a quick session that waits for a new project, priced at the
+    // window's rate; the project creation calls it once the window holds
+    // the rate typed for the project. True when it took one.
     bool takeQuickSession();
 
 protected:
