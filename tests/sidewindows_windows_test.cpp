@@ -54,6 +54,7 @@ FakeServices& fakeServices();
 namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
 
 // A data folder of its own for each test, with the calendars beside it.
 QString useDataFolder()
@@ -750,6 +751,163 @@ TEST(RegularItemsWindows, FailedSaveIsReportedAndKeepsTheWindow)
     EXPECT_EQ(s->ListBox1->ListCount(), 1);
     s->close();
     settle();
+}
+
+// Texts typed as an amount, a tax percent or a rate into the regular items
+// windows are read as the project window reads them typed into its lists:
+// what it refuses is refused with its message, the cell keeping the text
+// it had; what it takes is taken. An item stored with a figure that does
+// not read (a file written by hand) reaches no project row.
+TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    w.exBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Taxi"), QStringLiteral("5.00")});
+    // Types into a cell as the user does; what the user is told.
+    const auto typeInto = [](platform::ListBox* list, int column, const QString& text) {
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        list->EditCell(0, column);
+        list->ActiveCell()->setText(text);
+        list->EndEdit(true);
+        return fakeServices().messages + fakeServices().messageDetails;
+    };
+    regExpensesWindow* expenses = regExpensesWindow::openFor(&w);
+    regularFlatRateWindow* flatRates = regularFlatRateWindow::openFor(&w);
+    regularSessions* descriptions = regularSessions::openFor(&w);
+    const struct {
+        RegularItemsWindow* window;
+        int column;
+        const char* name;
+    } cells[] = {{expenses, 1, "expense amount"},
+                 {expenses, 2, "expense tax %"},
+                 {flatRates, 1, "flat-rate amount"},
+                 {descriptions, 1, "session rate"}};
+    for (RegularItemsWindow* r : {static_cast<RegularItemsWindow*>(expenses), static_cast<RegularItemsWindow*>(flatRates),
+                                  static_cast<RegularItemsWindow*>(descriptions)}) {
+        r->addBtn_Action();
+        r->ListBox1->EndEdit(true);
+    }
+
+    const struct {
+        const char* typed;
+        bool refused;
+    } texts[] = {{"1O.50", true}, {"2OO", true},  {"abc", true},      {"12abc", true}, {"7,5x", true},
+                 {"4x5", true},   {"", false},     {"$12", false},     {"-5", false},   {"1.234,56", false},
+                 {"12.50", false}, {"12,50", false}};
+    for (const auto& t : texts) {
+        const QString typed = QString::fromUtf8(t.typed);
+        w.exBox->Cell(0, itemCol::Amount, QStringLiteral("5.00"));
+        const QStringList told = typeInto(w.exBox, itemCol::Amount, typed);
+        EXPECT_EQ(told.isEmpty(), !t.refused) << t.typed;
+        for (const auto& c : cells) {
+            SCOPED_TRACE(std::string(c.name) + " " + t.typed);
+            c.window->ListBox1->Cell(0, c.column, QStringLiteral("3"));
+            EXPECT_EQ(typeInto(c.window->ListBox1, c.column, typed), told);
+            const QString kept = c.window->ListBox1->Cell(0, c.column);
+            if (t.refused)
+                EXPECT_EQ(kept, QStringLiteral("3"));
+            else
+                EXPECT_EQ(platform::readAmount(kept), platform::readAmount(typed)) << kept.toStdString();
+        }
+    }
+
+    // Nothing refused was kept: the lists hold figures that read, and so
+    // do the files "OK" writes.
+    for (const auto& c : cells)
+        EXPECT_TRUE(platform::readAmount(c.window->ListBox1->Cell(0, c.column))) << c.name;
+    expenses->PushButton1_Action();
+    flatRates->PushButton1_Action();
+    descriptions->PushButton1_Action();
+    settle();
+    EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5).value(0),
+              (QStringList{QStringLiteral("Expense Item"), QStringLiteral("12.50"), QStringLiteral("12,50"),
+                           QStringLiteral("1.56"), QStringLiteral("14.06")}));
+
+    // Items stored by hand with figures that do not read are not applied.
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularExpensesFile),
+                           "Parking@#@12abc@#@8\nTaxi@#@10@#@7,5x\n");
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularFlatRateFile), "Logo@#@2OO\n");
+    w.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:00 AM"),
+                                   QStringLiteral("10:00 AM"), QStringLiteral("0"), QString(),
+                                   QStringLiteral("60.00")});
+    w.listbox1->ListIndex(0);
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularDescriptionsFile), "Design@#@abc\n");
+    expenses = regExpensesWindow::openFor(&w);
+    flatRates = regularFlatRateWindow::openFor(&w);
+    descriptions = regularSessions::openFor(&w);
+    fakeServices().messages.clear();
+    for (RegularItemsWindow* r : {static_cast<RegularItemsWindow*>(expenses), static_cast<RegularItemsWindow*>(flatRates),
+                                  static_cast<RegularItemsWindow*>(descriptions)}) {
+        for (int row = 0; row < r->ListBox1->ListCount(); ++row) {
+            r->ListBox1->ListIndex(row);
+            EXPECT_FALSE(r->applySelected()) << row;
+        }
+    }
+    EXPECT_EQ(fakeServices().messages.size(), 4);
+    EXPECT_EQ(w.exBox->ListCount(), 1);
+    EXPECT_EQ(w.frbox->ListCount(), 0);
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("60.00"));
+    // Editing another cell of such an item does not read its figure as
+    // the number it begins with.
+    expenses->ListBox1->Cell(0, 0, QStringLiteral("Parking lot"));
+    expenses->ListBox1_CellLostFocus(0, 0);
+    flatRates->ListBox1_CellLostFocus(0, 0);
+    EXPECT_EQ(expenses->ListBox1->Cell(0, 1), QStringLiteral("12abc"));
+    EXPECT_EQ(flatRates->ListBox1->Cell(0, 1), QStringLiteral("2OO"));
+}
+
+// Closing a regular items window by its close box keeps what was typed, an
+// edit still open included, as "OK" does; one whose list cannot be saved
+// stays open.
+TEST(RegularItemsWindows, ClosingKeepsWhatWasTyped)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    const auto typeAndClose = [&](RegularItemsWindow* r) {
+        r->addBtn_Action();
+        r->ListBox1->ActiveCell()->setText(QStringLiteral("Lunch"));
+        r->ListBox1->EndEdit(true);
+        r->ListBox1->EditCell(r->ListBox1->LastIndex(), 1);
+        r->ListBox1->ActiveCell()->setText(QStringLiteral("12,5")); // still being typed
+        EXPECT_TRUE(r->close());
+        settle();
+    };
+    typeAndClose(regExpensesWindow::openFor(&w));
+    typeAndClose(regularFlatRateWindow::openFor(&w));
+    typeAndClose(regularSessions::openFor(&w));
+    EXPECT_FALSE(platform::exists<regExpensesWindow>());
+    EXPECT_FALSE(platform::exists<regularFlatRateWindow>());
+    EXPECT_FALSE(platform::exists<regularSessions>());
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5),
+              (QList<QStringList>{{QStringLiteral("Lunch"), QStringLiteral("12.50"), QString(), QStringLiteral("0.00"),
+                                   QStringLiteral("12.50")}}));
+    for (const QString& file : {sideFiles::kRegularFlatRateFile, sideFiles::kRegularDescriptionsFile})
+        EXPECT_EQ(sideFiles::readRegularItems(folder, file, 2),
+                  (QList<QStringList>{{QStringLiteral("Lunch"), QStringLiteral("12.50")}}))
+            << file.toStdString();
+
+    // A window opened and closed again changes no file.
+    const QString expensesFile = platform::child(folder, sideFiles::kRegularExpensesFile);
+    const qint64 old = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    ASSERT_TRUE(platform::setModified(expensesFile, old));
+    EXPECT_TRUE(regExpensesWindow::openFor(&w)->close());
+    EXPECT_EQ(platform::itemInfo(expensesFile).modified, old);
+
+    // Where the list cannot be saved the user is told and the window stays.
+    PrefsModule::gDataFolder = platform::child(folder, QStringLiteral("a file"));
+    testsupport::writeFile(PrefsModule::gDataFolder, "x");
+    regularFlatRateWindow* f = regularFlatRateWindow::openFor(&w);
+    f->addBtn_Action();
+    f->ListBox1->EndEdit(true);
+    EXPECT_FALSE(f->close());
+    settle();
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    ASSERT_TRUE(platform::exists<regularFlatRateWindow>());
+    EXPECT_EQ(f->ListBox1->ListCount(), 1);
+    PrefsModule::gDataFolder = folder;
+    EXPECT_TRUE(f->close());
 }
 
 // ---- categories, expenses, links -----------------------------------------------

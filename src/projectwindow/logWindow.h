@@ -531,6 +531,10 @@ public:
     // with the Time and End its row was booked with and the clock's time
     // at the stop. The one message of every timed session.
     static void tellClockChanged(QWidget* parent, const sessionMath::ListRow& row, const QDateTime& stop);
+    // Tells the user that a text typed as money is no amount and that the
+    // earlier value stays: the one message of every refused amount, here
+    // and in the side windows.
+    static void tellNotAnAmount(QWidget* parent, const QString& typed);
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;

@@ -535,11 +535,16 @@ void logWindow::rememberEditedCell(ListBox* list, int row, int column)
     editedCell_ = {list, row, column, list->Cell(row, column)};
 }
 
-void logWindow::tellNotAnAmount(const QString& typed)
+void logWindow::tellNotAnAmount(QWidget* parent, const QString& typed)
 {
     platform::services().message(
-        this, QStringLiteral("Please enter numbers only."),
+        parent, QStringLiteral("Please enter numbers only."),
         QStringLiteral("\"%1\" is not an amount. The previous value was kept.").arg(typed.trimmed()));
+}
+
+void logWindow::tellNotAnAmount(const QString& typed)
+{
+    tellNotAnAmount(this, typed);
 }
 
 bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
