@@ -42,6 +42,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
@@ -938,6 +939,77 @@ TEST(CategoriesEditor, SavesForItsWindowAndReportsAFailedWrite)
     EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
               QByteArray("Design\nMeetings \n"));
     EXPECT_EQ(w.CategoryTimer->mode(), platform::Timer::Single);
+}
+
+// The categories offered and kept are each one name: a name typed twice (in
+// any letter case) is kept once, in its first spelling, and rows left
+// empty or blank are dropped, by the editor and by a file written so.
+TEST(CategoriesEditor, KeepsEachNameOnceAndNoEmptyOnes)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    w.loadCategories();
+    categorysWindow* c = categorysWindow::openFor(&w);
+    for (const char* typed : {"Design", "Meetings", "", "design", "  ", "Design", "Travel"}) {
+        c->PushButton1_Action();
+        c->categoryBox->ActiveCell()->setText(QString::fromUtf8(typed));
+        c->categoryBox->EndEdit(true);
+    }
+    ASSERT_TRUE(c->PushButton3_Action());
+    settle();
+    EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
+              QByteArray("Design\nMeetings\nTravel\n"));
+    w.loadCategories();
+    QStringList popup;
+    for (int i = 0; i < w.CategoryPop->count(); ++i)
+        popup << w.CategoryPop->itemText(i);
+    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                  QStringLiteral("Meetings"), QStringLiteral("Travel"), QString(),
+                                  QStringLiteral("Edit...")}));
+
+    // A file that holds them (written by an older version or by hand).
+    testsupport::writeFile(platform::child(folder, sideFiles::kCategoriesFile), "Design\n \nDESIGN\n\nMeetings\n");
+    w.loadCategories();
+    popup.clear();
+    for (int i = 0; i < w.CategoryPop->count(); ++i)
+        popup << w.CategoryPop->itemText(i);
+    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                  QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
+}
+
+// Pictures of the categories popup and the regular items windows, to look
+// at: every text whole.
+TEST(SideWindowsShots, Screenshot)
+{
+    const QByteArray shots = qgetenv("HV_FORM_SHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the windows";
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, sideFiles::kCategoriesFile), "Design\n \ndesign\nMeetings\n");
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularExpensesFile),
+                           "Parking@#@7.50@#@8@#@0.60@#@8.10\nTaxi to the airport@#@42.00@#@7.5@#@3.15@#@45.15\n");
+    logWindow w;
+    w.show();
+    w.loadCategories();
+    // The popup's list, drawn as it opens under the popup.
+    QListView popup;
+    popup.setModel(w.CategoryPop->model());
+    popup.setItemDelegate(w.CategoryPop->view()->itemDelegate());
+    popup.resize(w.CategoryPop->width() + 60, popup.sizeHintForRow(0) * w.CategoryPop->count() + 4);
+    popup.show();
+    settle();
+    popup.grab().save(QString::fromLocal8Bit(shots) + "/categories-popup.png");
+    regExpensesWindow* r = regExpensesWindow::openFor(&w);
+    r->show();
+    r->ListBox1->EditCell(1, 1);
+    r->ListBox1->ActiveCell()->setText(QStringLiteral("1O.50")); // refused: the cell keeps 42.00
+    r->ListBox1->EndEdit(true);
+    settle();
+    r->grab().save(QString::fromLocal8Bit(shots) + "/regular-expenses.png");
+    categorysWindow* c = categorysWindow::openFor(&w);
+    c->show();
+    settle();
+    c->grab().save(QString::fromLocal8Bit(shots) + "/categories-editor.png");
 }
 
 TEST(AddExpenseWindow, AddsToItsOpenerOrReportsItGone)

@@ -21,6 +21,7 @@
 #include "projectwindow/Totals.h"
 #include "projectwindow/editTimeWindow.h"
 #include "settings/Globals.h"
+#include "sidewindows/SideFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -471,11 +472,9 @@ void logWindow::loadCategories()
         platform::TextReader in(path);
         if (!in.ok())
             return; // the popup keeps its rows
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (!line.isEmpty())
-                names << line;
-        }
+        while (!in.atEnd())
+            names << in.readLine();
+        names = sideFiles::categoryNames(names);
     }
     categoriesLoading = true;
     CategoryPop->clear();
