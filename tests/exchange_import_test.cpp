@@ -12,6 +12,7 @@
 #include "exchange/ExportRules.h"
 #include "exchange/ProjectImport.h"
 #include "platform/DateTime.h"
+#include "platform/Services.h"
 #include "projectfile/ExchangeFormat.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -300,19 +302,31 @@ TEST(ProjectImport, RowsWhoseTimeDoesNotReadAreLeftOutByTheirLines)
     EXPECT_EQ(rows[1].cells[sessionCol::Minutes], "");
     EXPECT_EQ(rows[2].cells[sessionCol::Description], "nothing charged");
 
-    // The message: one sentence per reason, lines in the file's order, long
-    // lists cut short.
+    // The message: one sentence per reason, lines in the file's order, every
+    // line named; a long list goes on over lines of 20 numbers.
     EXPECT_EQ(projectImport::refusedText({{7, "b"}, {3, "a"}, {9, "a"}}), "Lines 3, 9: a.\nLine 7: b.");
     QList<projectImport::RefusedRow> many;
-    for (int line = 1; line <= 14; ++line)
+    for (int line = 1; line <= 41; ++line)
         many.append({line, "no date"});
     for (int reason = 0; reason < 20; ++reason)
         many.append({100 + reason, QString("reason %1").arg(reason)});
-    const QStringList sentences = projectImport::refusedText(many).split('\n');
-    ASSERT_EQ(sentences.size(), 21);
-    EXPECT_EQ(sentences[0], "Lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 and 2 more: no date.");
-    EXPECT_EQ(sentences[19], "Line 118: reason 18.");
-    EXPECT_EQ(sentences[20], "1 more line for other reasons.");
+    const QStringList lines = projectImport::refusedText(many).split('\n');
+    ASSERT_EQ(lines.size(), 23);
+    EXPECT_EQ(lines[0], "Lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,");
+    EXPECT_EQ(lines[1], "21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,");
+    EXPECT_EQ(lines[2], "41: no date.");
+    EXPECT_EQ(lines[21], "Line 118: reason 18.");
+    EXPECT_EQ(lines[22], "Line 119: reason 19.");
+    // A list longer than a message box holds: its beginning in the box,
+    // the whole under "Show Details...".
+    many.clear();
+    for (int line = 1; line <= 1000; ++line)
+        many.append({line, "no date"});
+    const QString all = projectImport::refusedText(many);
+    EXPECT_TRUE(all.endsWith(", 1000: no date."));
+    const platform::DetailShown shown = platform::detailShown(all);
+    EXPECT_LE(shown.informative.count('\n'), 20);
+    EXPECT_EQ(shown.detailed, all);
 }
 
 // ---- into a project window ------------------------------------------------------------
@@ -968,6 +982,44 @@ TEST_F(ProjectImportWindow, HandMadeRowsAreRefusedByTheirLinesOrChargedTheirTime
     }
 }
 
+// A file of 77 lines that cannot come in, 54 of them for one reason: the
+// closing message of either importer names every one of them, the whole
+// list under the box's details when it is longer than the box holds.
+TEST_F(ProjectImportWindow, EveryRefusedLineIsNamed)
+{
+    QList<QStringList> rows;
+    QList<int> refusedLines;
+    for (int line = 1; line <= 90; ++line) {
+        const QString date = line <= 54 ? QString() : QStringLiteral("2026-03-02");
+        const QString rate = line > 54 && line <= 77 ? QStringLiteral("abc") : QStringLiteral("60.00");
+        rows << QStringList{date, "9:00 AM", "10:00 AM", "0", "", rate, "", "Work"};
+        if (line <= 77)
+            refusedLines << line;
+    }
+    static const QRegularExpression number(QStringLiteral("\\b[0-9]+\\b"));
+    for (const Importer road : {Delimited, Exchange}) {
+        const std::string how = road == Delimited ? "delimited" : "exchange";
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        logWindow* w = imported(road, QStringLiteral("Acme - Many refused %1").arg(int(road)), rows);
+        EXPECT_EQ(w->listbox1->ListCount(), 13) << how;
+        ASSERT_EQ(fakeServices().messages.size(), 1) << how;
+        EXPECT_TRUE((fakeServices().messages[0] + fakeServices().messageDetails[0]).contains("77")) << how;
+        // The list of refused lines: after the count of sessions left out,
+        // on the exchange road.
+        QString list = fakeServices().messageDetails[0];
+        list = list.mid(list.indexOf("Line"));
+        QList<int> named;
+        for (auto m = number.globalMatch(list); m.hasNext();)
+            named << m.next().captured().toInt();
+        EXPECT_EQ(named, refusedLines) << how << "\n" << list.toStdString();
+        EXPECT_FALSE(list.contains("more")) << how;
+        // Short enough for the box to show it whole.
+        const platform::DetailShown shown = platform::detailShown(fakeServices().messageDetails[0]);
+        EXPECT_EQ(shown.informative, fakeServices().messageDetails[0]) << how;
+    }
+}
+
 // A stray quote in a hand-made file (a cell that opens a quote it never
 // closes, a later cell with a quote inside) swallows no rows: that line is
 // read as it stands and the lines after it keep their own sessions.
@@ -986,9 +1038,11 @@ TEST_F(ProjectImportWindow, AStrayQuoteSwallowsNoRows)
         ci->RadioButton2->setChecked(delimiter == "\t");
         fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("pipes.csv"), text));
         fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
         ASSERT_TRUE(ci->PushButton1_Action());
         settle();
-        EXPECT_TRUE(fakeServices().messages.isEmpty()) << d;
+        EXPECT_EQ(fakeServices().messages, QStringList{"4 sessions were imported."}) << d;
+        EXPECT_EQ(fakeServices().messageDetails, QStringList{QString()}) << d;
         ASSERT_EQ(w->listbox1->ListCount(), 4) << d;
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Description), "\"5 inch pipe") << d;
         EXPECT_EQ(w->listbox1->Cell(1, sessionCol::Description), "Fittings") << d;

@@ -182,7 +182,7 @@ TEST_F(InvoiceWindow, CategoriesAreTheNamesOfThePopupEachOnce)
     addSession(w, "11:00 AM", "12:00 PM", "No category"); // an empty category cell
     w.updateRows();
     const invoiceModule::InvoiceProject p = invoiceModule::invoiceProject(w);
-    EXPECT_EQ(p.categories, (QStringList{s("Design"), s("Support"), s("design")}));
+    EXPECT_EQ(p.categories, (QStringList{s("Design"), s("Support")}));
     invoiceModule::gCategoryTotals = true;
     platform::RecordingGraphics g;
     invoiceModule::makeInvoice3(g, &w);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -256,4 +257,26 @@ TEST_F(ProjectLifecycle, AWindowParkedBehindTheControllerStillSavesWhenItCloses)
     EXPECT_TRUE(w->close());
     const QString file = platform::child(PrefsModule::gDataFolder, QStringLiteral("Acme - Parked"));
     EXPECT_TRUE(testsupport::readFile(file).contains("kept"));
+}
+
+// A window destroyed while one of its list cells is being edited: the
+// editor closes as the window's widgets go, and no handler of the window
+// may run then (it would act on a window already partly gone).
+TEST_F(ProjectLifecycle, DestroyingAWindowWithACellInEditRunsNoHandlerOfIt)
+{
+    auto* w = new logWindow();
+    w->setWindowTitle(QStringLiteral("Acme - Teardown"));
+    w->show();
+    w->activateWindow();
+    addRow(w, QStringLiteral("Design"));
+    w->listbox1->EditCell(0, 5);
+    QLineEdit* editor = w->listbox1->ActiveCell();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->setText(QStringLiteral("abc")); // what leaving the cell would refuse with a message
+    QApplication::processEvents();
+    fakeServices().messages.clear();
+    delete w;
+    QApplication::processEvents();
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join('\n').toStdString();
 }

@@ -123,8 +123,10 @@ TEST(CategoriesFile, PopupEntriesAndWrite)
     EXPECT_TRUE(categoriesFromPopup({QStringLiteral("Category"), QString(), QString(), QStringLiteral("Edit...")}).isEmpty());
 
     const QString folder = testsupport::makeTempFolder(QStringLiteral("cats"));
-    ASSERT_TRUE(writeCategories(folder, {QStringLiteral("Design"), QString(), QStringLiteral(" x ")}));
-    EXPECT_EQ(testsupport::readFile(platform::child(folder, kCategoriesFile)), QByteArray("Design\n\n x \n"));
+    // Each name once, none empty: as typed otherwise.
+    ASSERT_TRUE(writeCategories(folder, {QStringLiteral("Design"), QString(), QStringLiteral(" x "),
+                                         QStringLiteral("DESIGN"), QStringLiteral(" ")}));
+    EXPECT_EQ(testsupport::readFile(platform::child(folder, kCategoriesFile)), QByteArray("Design\n x \n"));
 
     QString error;
     EXPECT_FALSE(writeCategories(platform::child(folder, QStringLiteral("missing")), {}, &error));

@@ -9,6 +9,8 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "manager/newProject.h"
+#include "platform/Amount.h"
 #include "platform/Bridges.h"
 #include "platform/CalendarStore.h"
 #include "platform/DateTime.h"
@@ -16,8 +18,10 @@
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/logWindow.h"
+#include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "sidewindows/RegularItemsWindow.h"
 #include "sidewindows/SideFiles.h"
@@ -38,6 +42,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
@@ -50,6 +55,7 @@ FakeServices& fakeServices();
 namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
+namespace itemCol = sessionMath::itemCol;
 
 // A data folder of its own for each test, with the calendars beside it.
 QString useDataFolder()
@@ -94,6 +100,27 @@ quickSessionWindow* timedQuickSession(int before, int pause, int after)
     awake(qs, after);
     qs->AutoButton1_Action();
     return qs;
+}
+
+// Add with "New Project" on a stopped quick session, then the new-project
+// dialog filled in for the client Acme and created: the new project window.
+logWindow* intoNewProject(quickSessionWindow* qs, const QString& name, const QString& rate)
+{
+    if (PrefsModule::clientCount == 0) {
+        ClientClass acme;
+        acme.ClientCompany = QStringLiteral("Acme");
+        PrefsModule::addClient(acme);
+    }
+    qs->PopupMenu1->setCurrentIndex(0);
+    EXPECT_FALSE(qs->PushButton3_Action()); // the session waits for the project
+    EXPECT_TRUE(Globals::gQuickSessionOn);
+    newProject* d = platform::existing<newProject>();
+    if (!d)
+        return nullptr;
+    d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(QStringLiteral("Acme")));
+    d->EditField1->setText(name);
+    d->EditField2->setText(rate);
+    return d->CreateNewProject();
 }
 
 QStringList sessionCells(logWindow& w, int row)
@@ -172,15 +199,38 @@ TEST(QuickSessionWindow, BothWaysOfAddingGiveTheSameRow)
     // The same session handed to a new project.
     fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     qs = timedQuickSession(20 * 60, 10 * 60, 30 * 60);
-    Globals::gQuickSessionOn = true; // as Add with "New Project" sets it
-    Globals::gIsNewProject = true;   // as the project creation sets it
-    logWindow created;
-    Globals::gIsNewProject = false;
+    std::unique_ptr<logWindow> created(intoNewProject(qs, QStringLiteral("Web again"), QStringLiteral("50.00")));
+    ASSERT_TRUE(created);
     settle();
     EXPECT_FALSE(Globals::gQuickSessionOn);
     EXPECT_FALSE(platform::exists<quickSessionWindow>());
-    ASSERT_EQ(created.listbox1->ListCount(), 1);
-    EXPECT_EQ(sessionCells(created, 0), viaExisting);
+    ASSERT_EQ(created->listbox1->ListCount(), 1);
+    EXPECT_EQ(sessionCells(*created, 0), viaExisting);
+}
+
+// A session handed to a new project is booked at the rate typed for the
+// project, not at the preferences' default: in the window and in the file
+// written at the creation.
+TEST(QuickSessionWindow, ANewProjectBooksTheSessionAtTheRateTypedForIt)
+{
+    const QString folder = useDataFolder();
+    PrefsModule::defaultRate = QStringLiteral("50");
+    quickSessionWindow* qs = timedQuickSession(60 * 60, 0, 0);
+    std::unique_ptr<logWindow> w(intoNewProject(qs, QStringLiteral("Site"), QStringLiteral("120")));
+    PrefsModule::defaultRate.clear();
+    ASSERT_TRUE(w);
+    settle();
+    EXPECT_EQ(w->Editfield1->text(), QStringLiteral("120"));
+    ASSERT_EQ(w->listbox1->ListCount(), 1);
+    EXPECT_EQ(platform::amountValue(w->listbox1->Cell(0, sessionCol::Rate)), 120.0);
+    EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), QStringLiteral("120.00"));
+    EXPECT_EQ(w->StaticText10->text(), QStringLiteral("120.00")); // the sessions' total
+
+    const projectfile::ProjectData saved =
+        projectfile::readProjectFile(platform::child(folder, QStringLiteral("Acme - Site")), {});
+    ASSERT_EQ(saved.sessions.size(), 1);
+    EXPECT_EQ(platform::amountValue(sessionMath::cell(saved.sessions[0], sessionCol::Rate)), 120.0);
+    EXPECT_EQ(sessionMath::cell(saved.sessions[0], sessionCol::Amount), QStringLiteral("120.00"));
 }
 
 // One step of a session's history, lived by a project window's session and
@@ -321,9 +371,8 @@ TEST(QuickSessionWindow, SessionGoesOnlyToANewProjectAndOnlyOnce)
     settle();
     EXPECT_FALSE(Globals::gQuickSessionOn);
     Globals::gQuickSessionOn = true;
-    Globals::gIsNewProject = true;
     logWindow created;
-    Globals::gIsNewProject = false;
+    EXPECT_FALSE(created.takeQuickSession());
     EXPECT_EQ(created.listbox1->ListCount(), 0);
     EXPECT_FALSE(Globals::gQuickSessionOn);
 }
@@ -705,6 +754,163 @@ TEST(RegularItemsWindows, FailedSaveIsReportedAndKeepsTheWindow)
     settle();
 }
 
+// Texts typed as an amount, a tax percent or a rate into the regular items
+// windows are read as the project window reads them typed into its lists:
+// what it refuses is refused with its message, the cell keeping the text
+// it had; what it takes is taken. An item stored with a figure that does
+// not read (a file written by hand) reaches no project row.
+TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    w.exBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Taxi"), QStringLiteral("5.00")});
+    // Types into a cell as the user does; what the user is told.
+    const auto typeInto = [](platform::ListBox* list, int column, const QString& text) {
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        list->EditCell(0, column);
+        list->ActiveCell()->setText(text);
+        list->EndEdit(true);
+        return fakeServices().messages + fakeServices().messageDetails;
+    };
+    regExpensesWindow* expenses = regExpensesWindow::openFor(&w);
+    regularFlatRateWindow* flatRates = regularFlatRateWindow::openFor(&w);
+    regularSessions* descriptions = regularSessions::openFor(&w);
+    const struct {
+        RegularItemsWindow* window;
+        int column;
+        const char* name;
+    } cells[] = {{expenses, 1, "expense amount"},
+                 {expenses, 2, "expense tax %"},
+                 {flatRates, 1, "flat-rate amount"},
+                 {descriptions, 1, "session rate"}};
+    for (RegularItemsWindow* r : {static_cast<RegularItemsWindow*>(expenses), static_cast<RegularItemsWindow*>(flatRates),
+                                  static_cast<RegularItemsWindow*>(descriptions)}) {
+        r->addBtn_Action();
+        r->ListBox1->EndEdit(true);
+    }
+
+    const struct {
+        const char* typed;
+        bool refused;
+    } texts[] = {{"1O.50", true}, {"2OO", true},  {"abc", true},      {"12abc", true}, {"7,5x", true},
+                 {"4x5", true},   {"", false},     {"$12", false},     {"-5", false},   {"1.234,56", false},
+                 {"12.50", false}, {"12,50", false}};
+    for (const auto& t : texts) {
+        const QString typed = QString::fromUtf8(t.typed);
+        w.exBox->Cell(0, itemCol::Amount, QStringLiteral("5.00"));
+        const QStringList told = typeInto(w.exBox, itemCol::Amount, typed);
+        EXPECT_EQ(told.isEmpty(), !t.refused) << t.typed;
+        for (const auto& c : cells) {
+            SCOPED_TRACE(std::string(c.name) + " " + t.typed);
+            c.window->ListBox1->Cell(0, c.column, QStringLiteral("3"));
+            EXPECT_EQ(typeInto(c.window->ListBox1, c.column, typed), told);
+            const QString kept = c.window->ListBox1->Cell(0, c.column);
+            if (t.refused)
+                EXPECT_EQ(kept, QStringLiteral("3"));
+            else
+                EXPECT_EQ(platform::readAmount(kept), platform::readAmount(typed)) << kept.toStdString();
+        }
+    }
+
+    // Nothing refused was kept: the lists hold figures that read, and so
+    // do the files "OK" writes.
+    for (const auto& c : cells)
+        EXPECT_TRUE(platform::readAmount(c.window->ListBox1->Cell(0, c.column))) << c.name;
+    expenses->PushButton1_Action();
+    flatRates->PushButton1_Action();
+    descriptions->PushButton1_Action();
+    settle();
+    EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5).value(0),
+              (QStringList{QStringLiteral("Expense Item"), QStringLiteral("12.50"), QStringLiteral("12,50"),
+                           QStringLiteral("1.56"), QStringLiteral("14.06")}));
+
+    // Items stored by hand with figures that do not read are not applied.
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularExpensesFile),
+                           "Parking@#@12abc@#@8\nTaxi@#@10@#@7,5x\n");
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularFlatRateFile), "Logo@#@2OO\n");
+    w.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:00 AM"),
+                                   QStringLiteral("10:00 AM"), QStringLiteral("0"), QString(),
+                                   QStringLiteral("60.00")});
+    w.listbox1->ListIndex(0);
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularDescriptionsFile), "Design@#@abc\n");
+    expenses = regExpensesWindow::openFor(&w);
+    flatRates = regularFlatRateWindow::openFor(&w);
+    descriptions = regularSessions::openFor(&w);
+    fakeServices().messages.clear();
+    for (RegularItemsWindow* r : {static_cast<RegularItemsWindow*>(expenses), static_cast<RegularItemsWindow*>(flatRates),
+                                  static_cast<RegularItemsWindow*>(descriptions)}) {
+        for (int row = 0; row < r->ListBox1->ListCount(); ++row) {
+            r->ListBox1->ListIndex(row);
+            EXPECT_FALSE(r->applySelected()) << row;
+        }
+    }
+    EXPECT_EQ(fakeServices().messages.size(), 4);
+    EXPECT_EQ(w.exBox->ListCount(), 1);
+    EXPECT_EQ(w.frbox->ListCount(), 0);
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("60.00"));
+    // Editing another cell of such an item does not read its figure as
+    // the number it begins with.
+    expenses->ListBox1->Cell(0, 0, QStringLiteral("Parking lot"));
+    expenses->ListBox1_CellLostFocus(0, 0);
+    flatRates->ListBox1_CellLostFocus(0, 0);
+    EXPECT_EQ(expenses->ListBox1->Cell(0, 1), QStringLiteral("12abc"));
+    EXPECT_EQ(flatRates->ListBox1->Cell(0, 1), QStringLiteral("2OO"));
+}
+
+// Closing a regular items window by its close box keeps what was typed, an
+// edit still open included, as "OK" does; one whose list cannot be saved
+// stays open.
+TEST(RegularItemsWindows, ClosingKeepsWhatWasTyped)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    const auto typeAndClose = [&](RegularItemsWindow* r) {
+        r->addBtn_Action();
+        r->ListBox1->ActiveCell()->setText(QStringLiteral("Lunch"));
+        r->ListBox1->EndEdit(true);
+        r->ListBox1->EditCell(r->ListBox1->LastIndex(), 1);
+        r->ListBox1->ActiveCell()->setText(QStringLiteral("12,5")); // still being typed
+        EXPECT_TRUE(r->close());
+        settle();
+    };
+    typeAndClose(regExpensesWindow::openFor(&w));
+    typeAndClose(regularFlatRateWindow::openFor(&w));
+    typeAndClose(regularSessions::openFor(&w));
+    EXPECT_FALSE(platform::exists<regExpensesWindow>());
+    EXPECT_FALSE(platform::exists<regularFlatRateWindow>());
+    EXPECT_FALSE(platform::exists<regularSessions>());
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5),
+              (QList<QStringList>{{QStringLiteral("Lunch"), QStringLiteral("12.50"), QString(), QStringLiteral("0.00"),
+                                   QStringLiteral("12.50")}}));
+    for (const QString& file : {sideFiles::kRegularFlatRateFile, sideFiles::kRegularDescriptionsFile})
+        EXPECT_EQ(sideFiles::readRegularItems(folder, file, 2),
+                  (QList<QStringList>{{QStringLiteral("Lunch"), QStringLiteral("12.50")}}))
+            << file.toStdString();
+
+    // A window opened and closed again changes no file.
+    const QString expensesFile = platform::child(folder, sideFiles::kRegularExpensesFile);
+    const qint64 old = QDateTime(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch();
+    ASSERT_TRUE(platform::setModified(expensesFile, old));
+    EXPECT_TRUE(regExpensesWindow::openFor(&w)->close());
+    EXPECT_EQ(platform::itemInfo(expensesFile).modified, old);
+
+    // Where the list cannot be saved the user is told and the window stays.
+    PrefsModule::gDataFolder = platform::child(folder, QStringLiteral("a file"));
+    testsupport::writeFile(PrefsModule::gDataFolder, "x");
+    regularFlatRateWindow* f = regularFlatRateWindow::openFor(&w);
+    f->addBtn_Action();
+    f->ListBox1->EndEdit(true);
+    EXPECT_FALSE(f->close());
+    settle();
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    ASSERT_TRUE(platform::exists<regularFlatRateWindow>());
+    EXPECT_EQ(f->ListBox1->ListCount(), 1);
+    PrefsModule::gDataFolder = folder;
+    EXPECT_TRUE(f->close());
+}
+
 // ---- categories, expenses, links -----------------------------------------------
 
 TEST(CategoriesEditor, SavesForItsWindowAndReportsAFailedWrite)
@@ -733,6 +939,77 @@ TEST(CategoriesEditor, SavesForItsWindowAndReportsAFailedWrite)
     EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
               QByteArray("Design\nMeetings \n"));
     EXPECT_EQ(w.CategoryTimer->mode(), platform::Timer::Single);
+}
+
+// The categories offered and kept are each one name: a name typed twice (in
+// any letter case) is kept once, in its first spelling, and rows left
+// empty or blank are dropped, by the editor and by a file written so.
+TEST(CategoriesEditor, KeepsEachNameOnceAndNoEmptyOnes)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    w.loadCategories();
+    categorysWindow* c = categorysWindow::openFor(&w);
+    for (const char* typed : {"Design", "Meetings", "", "design", "  ", "Design", "Travel"}) {
+        c->PushButton1_Action();
+        c->categoryBox->ActiveCell()->setText(QString::fromUtf8(typed));
+        c->categoryBox->EndEdit(true);
+    }
+    ASSERT_TRUE(c->PushButton3_Action());
+    settle();
+    EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
+              QByteArray("Design\nMeetings\nTravel\n"));
+    w.loadCategories();
+    QStringList popup;
+    for (int i = 0; i < w.CategoryPop->count(); ++i)
+        popup << w.CategoryPop->itemText(i);
+    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                  QStringLiteral("Meetings"), QStringLiteral("Travel"), QString(),
+                                  QStringLiteral("Edit...")}));
+
+    // A file that holds them (written by an older version or by hand).
+    testsupport::writeFile(platform::child(folder, sideFiles::kCategoriesFile), "Design\n \nDESIGN\n\nMeetings\n");
+    w.loadCategories();
+    popup.clear();
+    for (int i = 0; i < w.CategoryPop->count(); ++i)
+        popup << w.CategoryPop->itemText(i);
+    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                  QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
+}
+
+// Pictures of the categories popup and the regular items windows, to look
+// at: every text whole.
+TEST(SideWindowsShots, Screenshot)
+{
+    const QByteArray shots = qgetenv("HV_FORM_SHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the windows";
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, sideFiles::kCategoriesFile), "Design\n \ndesign\nMeetings\n");
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularExpensesFile),
+                           "Parking@#@7.50@#@8@#@0.60@#@8.10\nTaxi to the airport@#@42.00@#@7.5@#@3.15@#@45.15\n");
+    logWindow w;
+    w.show();
+    w.loadCategories();
+    // The popup's list, drawn as it opens under the popup.
+    QListView popup;
+    popup.setModel(w.CategoryPop->model());
+    popup.setItemDelegate(w.CategoryPop->view()->itemDelegate());
+    popup.resize(w.CategoryPop->width() + 60, popup.sizeHintForRow(0) * w.CategoryPop->count() + 4);
+    popup.show();
+    settle();
+    popup.grab().save(QString::fromLocal8Bit(shots) + "/categories-popup.png");
+    regExpensesWindow* r = regExpensesWindow::openFor(&w);
+    r->show();
+    r->ListBox1->EditCell(1, 1);
+    r->ListBox1->ActiveCell()->setText(QStringLiteral("1O.50")); // refused: the cell keeps 42.00
+    r->ListBox1->EndEdit(true);
+    settle();
+    r->grab().save(QString::fromLocal8Bit(shots) + "/regular-expenses.png");
+    categorysWindow* c = categorysWindow::openFor(&w);
+    c->show();
+    settle();
+    c->grab().save(QString::fromLocal8Bit(shots) + "/categories-editor.png");
 }
 
 TEST(AddExpenseWindow, AddsToItsOpenerOrReportsItGone)

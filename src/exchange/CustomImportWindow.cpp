@@ -22,11 +22,13 @@ namespace {
 const QString kNotImported = QStringLiteral("The data could not be imported.");
 
 // How many sessions came in and how many lines did not.
-QString refusedHeading(int imported, int refused)
+QString importedHeading(int imported, int refused)
 {
     const QString in = imported == 0   ? QStringLiteral("No sessions were imported")
                        : imported == 1 ? QStringLiteral("1 session was imported")
                                        : QStringLiteral("%1 sessions were imported").arg(imported);
+    if (refused == 0)
+        return in + u'.';
     const QString out = refused == 1 ? QStringLiteral("1 of the file's lines was not.")
                                      : QStringLiteral("%1 of the file's lines were not.").arg(refused);
     return in + QStringLiteral("; ") + out;
@@ -227,9 +229,8 @@ bool CustomImportWindow::PushButton1_Action()
     target->recalcTotalMins2();
     target->checkTabBullets();
 
-    if (!refused.isEmpty())
-        platform::services().message(target, refusedHeading(int(rows.size()), int(refused.size())),
-                                     projectImport::refusedText(refused));
+    platform::services().message(target, importedHeading(int(rows.size()), int(refused.size())),
+                                 projectImport::refusedText(refused));
     close();
     return true;
 }

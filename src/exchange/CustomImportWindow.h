@@ -6,9 +6,10 @@
 // The rows go to the project window whose command opened the window
 // (myWindow); when that window has closed meanwhile nothing is imported and
 // the user is told. The new rows are recalculated and the page marks set;
-// the project window saves them with its next save, as any edit. Lines
-// whose date does not read, and rows without a Start or an End whose Time
-// does not read, are left out and counted in one message.
+// the project window saves them with its next save, as any edit. Rows the
+// project window would refuse, and lines whose date does not read, are left
+// out; the closing message says how many sessions came in and names every
+// line left out.
 
 #include "exchange/CustomImport.h"
 #include "sidewindows/SideWindow.h"

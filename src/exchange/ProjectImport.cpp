@@ -199,28 +199,20 @@ QString refusedText(QList<RefusedRow> refused)
         else
             same->second.append(r.line);
     }
-    constexpr int kShownGroups = 20;
-    constexpr int kShownLines = 12;
+    // Every line is named: the user mends the file by them. A long list
+    // goes on over lines of its own, so that the message box can show its
+    // beginning and keep the whole under its details (platform::detailShown).
+    constexpr int kNumbersALine = 20;
     QStringList sentences;
-    int notShown = 0;
-    for (int g = 0; g < groups.size(); ++g) {
-        const QList<int>& lines = groups[g].second;
-        if (g >= kShownGroups) {
-            notShown += int(lines.size());
-            continue;
+    for (const auto& [reason, lines] : groups) {
+        QString sentence = lines.size() == 1 ? QStringLiteral("Line ") : QStringLiteral("Lines ");
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                sentence += i % kNumbersALine == 0 ? QStringLiteral(",\n") : QStringLiteral(", ");
+            sentence += QString::number(lines[i]);
         }
-        QStringList numbers;
-        for (int i = 0; i < lines.size() && i < kShownLines; ++i)
-            numbers << QString::number(lines[i]);
-        QString sentence = (lines.size() == 1 ? QStringLiteral("Line ") : QStringLiteral("Lines ")) +
-                           numbers.join(QStringLiteral(", "));
-        if (lines.size() > kShownLines)
-            sentence += QStringLiteral(" and %1 more").arg(lines.size() - kShownLines);
-        sentences << sentence + QStringLiteral(": ") + groups[g].first + u'.';
+        sentences << sentence + QStringLiteral(": ") + reason + u'.';
     }
-    if (notShown > 0)
-        sentences << (notShown == 1 ? QStringLiteral("1 more line for other reasons.")
-                                    : QStringLiteral("%1 more lines for other reasons.").arg(notShown));
     return sentences.join(u'\n');
 }
 

@@ -74,7 +74,8 @@ bool timeImportedRow(projectfile::Row& row, const sessionMath::Rounding& roundin
 
 // The refused rows for a message, one sentence per reason with its lines
 // ("Line 4: the Time "-1:30" is below 0." / "Lines 1, 2: ..."), in the order
-// of the file; long lists are cut short with how many more there are.
+// of the file. Every line is named; a long list of lines goes on over
+// further lines of text, 20 numbers to a line.
 QString refusedText(QList<RefusedRow> refused);
 
 // Flat-rate rows as they join a project: tax and total computed.

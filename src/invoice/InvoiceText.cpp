@@ -108,25 +108,6 @@ QStringList timeChargeLines(const InvoiceProject& p, const QString& currency)
 
 namespace {
 
-// Each text once, letter case ignored, the first spelling kept.
-QStringList distinct(const QStringList& texts)
-{
-    QStringList out;
-    QSet<QString> seen;
-    for (const QString& t : texts) {
-        const QString key = t.toCaseFolded();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        out << t;
-    }
-    return out;
-}
-
-} // namespace
-
-namespace {
-
 // The group a session is counted in: its listed category, else "Other".
 QString groupOf(const InvoiceProject& p, const ListRow& r)
 {
@@ -148,7 +129,7 @@ QStringList doCategories(const InvoiceProject& p)
             break;
         }
     }
-    return distinct(groups);
+    return platform::distinctTexts(groups);
 }
 
 QList<ListRow> copyCategorySessions(const InvoiceProject& p, const QString& name)
@@ -195,7 +176,7 @@ SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& desc
                                 const QString& currency)
 {
     SessionsSummary s;
-    const QStringList regular = distinct(descriptions);
+    const QStringList regular = platform::distinctTexts(descriptions);
     for (const QString& d : regular) {
         // One group per rate the description was charged at, in the order
         // the rates first appear: a line's time at its rate is its amount.

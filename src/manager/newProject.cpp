@@ -355,6 +355,8 @@ logWindow* newProject::CreateNewProject()
     w->theStatus = Globals::gBegunString;
     w->myClientName = in.clientLabel;
     w->Editfield1->setText(in.rate);
+    // A quick session waiting for this project is booked at its rate.
+    w->takeQuickSession();
     w->myProjectName = in.projectName;
     w->setProjectName(fullName);
     w->myInvNumber = in.invoiceNumber;

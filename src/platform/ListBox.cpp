@@ -91,6 +91,34 @@ ListBox::ListBox(QWidget* parent)
 
 ListBox::~ListBox() = default;
 
+void ListBox::DropEvents()
+{
+    CellClick = nullptr;
+    CellKeyDown = nullptr;
+    CellGotFocus = nullptr;
+    CellTextChange = nullptr;
+    CellLostFocus = nullptr;
+    CellAction = nullptr;
+    Change = nullptr;
+    HeaderPressed = nullptr;
+    CompareRows = nullptr;
+    CellBackgroundPaint = nullptr;
+    CellTextPaint = nullptr;
+    DoubleClick = nullptr;
+    KeyDown = nullptr;
+    ExpandRow = nullptr;
+    CollapseRow = nullptr;
+    DropObject = nullptr;
+}
+
+void dropListEvents(QWidget* window)
+{
+    if (!window)
+        return;
+    for (ListBox* list : window->findChildren<ListBox*>())
+        list->DropEvents();
+}
+
 // ---- checks --------------------------------------------------------------
 
 void ListBox::checkRow(int row) const

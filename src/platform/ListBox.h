@@ -262,6 +262,12 @@ public:
     // Files (the first of a drop first) or a text dropped on the list.
     std::function<void(const QStringList& files, const QString& text)> DropObject;
 
+    // Drops every handler above. A window whose handlers reach into it does
+    // this to its lists as its destructor begins (dropListEvents): the
+    // teardown that follows (the window hidden, the focus moved, an editor
+    // closed) then raises nothing on a window already partly gone.
+    void DropEvents();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -338,5 +344,8 @@ private:
     QPersistentModelIndex editIndex_;
     bool editCommitted_ = false;
 };
+
+// DropEvents on every list of the window.
+void dropListEvents(QWidget* window);
 
 } // namespace platform

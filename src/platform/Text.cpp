@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVarLengthArray>
 #include <array>
 #include <charconv>
@@ -353,6 +354,20 @@ int compareText(const QString& a, const QString& b)
 bool sameText(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QStringList distinctTexts(const QStringList& texts)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& t : texts) {
+        const QString key = t.toCaseFolded();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out << t;
+    }
+    return out;
 }
 
 QString encodeLineBreaks(const QString& text, const QString& separator)

@@ -32,6 +32,8 @@ int countFields(const QString& text, const QString& sep);
 // Letter-case-insensitive comparison and equality.
 int compareText(const QString& a, const QString& b);
 bool sameText(const QString& a, const QString& b);
+// Each text once, letter case ignored, the first spelling kept, in order.
+QStringList distinctTexts(const QStringList& texts);
 
 // Line breaks inside a value stored on one file line. Any line break
 // (CR, LF, CR LF, U+2028, U+2029) becomes one separator; decoding turns

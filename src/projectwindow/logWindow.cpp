@@ -119,7 +119,12 @@ logWindow::logWindow(QWidget* parent) : WindowMenuWindow(parent)
     finishOpening();
 }
 
-logWindow::~logWindow() = default;
+logWindow::~logWindow()
+{
+    // The base destructors hide the window, which moves the focus and
+    // closes a cell editor still open: its list must not call back here.
+    platform::dropListEvents(this);
+}
 
 bool logWindow::maySave() const { return AutoButton3 && !AutoButton3->isHidden(); }
 
@@ -823,7 +828,6 @@ void logWindow::Open()
     applyAutoSaveSetting();
     SetChecksTimer->setMode(platform::Timer::Single);
     registerSessionCommands();
-    takeQuickSession(); // before openProjectCommands() clears the new-project flag
     openProjectCommands();
 }
 

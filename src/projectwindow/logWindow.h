@@ -531,6 +531,10 @@ public:
     // with the Time and End its row was booked with and the clock's time
     // at the stop. The one message of every timed session.
     static void tellClockChanged(QWidget* parent, const sessionMath::ListRow& row, const QDateTime& stop);
+    // Tells the user that a text typed as money is no amount and that the
+    // earlier value stays: the one message of every refused amount, here
+    // and in the side windows.
+    static void tellNotAnAmount(QWidget* parent, const QString& typed);
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;
@@ -706,8 +710,9 @@ public:
         editDateHook;
     // Side windows.
     void openDueDateWindow();
-    // While the window opens for a project just created, takes a quick
-    // session that waits for a new project; true when it took one.
+    // Takes a quick session that waits for a new project, priced at the
+    // window's rate; the project creation calls it once the window holds
+    // the rate typed for the project. True when it took one.
     bool takeQuickSession();
 
 protected:

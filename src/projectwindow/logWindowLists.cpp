@@ -21,6 +21,7 @@
 #include "projectwindow/Totals.h"
 #include "projectwindow/editTimeWindow.h"
 #include "settings/Globals.h"
+#include "sidewindows/SideFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -471,11 +472,9 @@ void logWindow::loadCategories()
         platform::TextReader in(path);
         if (!in.ok())
             return; // the popup keeps its rows
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (!line.isEmpty())
-                names << line;
-        }
+        while (!in.atEnd())
+            names << in.readLine();
+        names = sideFiles::categoryNames(names);
     }
     categoriesLoading = true;
     CategoryPop->clear();
@@ -535,11 +534,16 @@ void logWindow::rememberEditedCell(ListBox* list, int row, int column)
     editedCell_ = {list, row, column, list->Cell(row, column)};
 }
 
-void logWindow::tellNotAnAmount(const QString& typed)
+void logWindow::tellNotAnAmount(QWidget* parent, const QString& typed)
 {
     platform::services().message(
-        this, QStringLiteral("Please enter numbers only."),
+        parent, QStringLiteral("Please enter numbers only."),
         QStringLiteral("\"%1\" is not an amount. The previous value was kept.").arg(typed.trimmed()));
+}
+
+void logWindow::tellNotAnAmount(const QString& typed)
+{
+    tellNotAnAmount(this, typed);
 }
 
 bool logWindow::refusedAmountCell(ListBox* list, int row, int column)

@@ -12,6 +12,7 @@
 #include "settings/Globals.h"
 #include "sidewindows/SideFiles.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,6 +57,7 @@ RegularItemsWindow::RegularItemsWindow(const Form& f, QWidget* parent)
     ListBox1->ColumnsResizable(false);
     ListBox1->MultipleSelection(false);
     ListBox1->HasBorder(true);
+    ListBox1->CellGotFocus = [this](int row, int column) { edited_ = {row, column, ListBox1->Cell(row, column)}; };
     ListBox1->CellLostFocus = [this](int row, int column) { ListBox1_CellLostFocus(row, column); };
     ListBox1->DoubleClick = [this] { ListBox1_DoubleClick(); };
 
@@ -87,6 +89,13 @@ RegularItemsWindow::RegularItemsWindow(const Form& f, QWidget* parent)
     delBtn->setGeometry(f.delRect);
     delBtn->ButtonType = 2;
     delBtn->Action = [this] { delBtn_Action(); };
+}
+
+RegularItemsWindow::~RegularItemsWindow()
+{
+    // The handlers call into this window (editEnded is its subclass's):
+    // nothing the teardown closes may reach them.
+    platform::dropListEvents(this);
 }
 
 QList<QStringList> RegularItemsWindow::items() const
@@ -144,6 +153,55 @@ void RegularItemsWindow::ListBox1_CellLostFocus(int row, int column)
         editEnded(row, column);
 }
 
+QString RegularItemsWindow::currency() const
+{
+    const logWindow* w = myWindow.data();
+    return totals::currencyText(w ? w->myCurrency : QString(), PrefsModule::gCurrencyChar);
+}
+
+std::optional<double> RegularItemsWindow::figure(const QString& text) const
+{
+    return totals::readCellAmount(text, currency());
+}
+
+bool RegularItemsWindow::refusedAmount(int row, int column)
+{
+    const QString typed = ListBox1->Cell(row, column);
+    if (figure(typed))
+        return false;
+    const bool known = edited_.row == row && edited_.column == column;
+    ListBox1->Cell(row, column, known ? edited_.text : QString());
+    logWindow::tellNotAnAmount(this, typed);
+    return true;
+}
+
+bool RegularItemsWindow::figuresRead(const QStringList& item, const QList<int>& columns)
+{
+    for (const int c : columns) {
+        const QString text = item.value(c);
+        if (!figure(text)) {
+            sidewindows::reportFailure(
+                this, QStringLiteral("The item was not added to the project."),
+                QStringLiteral("\"%1\" is not an amount: correct it in the list first.").arg(text.trimmed()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void RegularItemsWindow::editEnded(int row, int column)
+{
+    // The amount rule of the flat-rate items and session descriptions: a
+    // figure that reads is written with two decimals; one from the file
+    // that does not read is left as it stands, never read as the number
+    // it begins with.
+    if (column == 1 && refusedAmount(row, column))
+        return;
+    const QString amount = ListBox1->Cell(row, 1);
+    if (figure(amount))
+        ListBox1->Cell(row, 1, sideFiles::itemAmountText(amount));
+}
+
 void RegularItemsWindow::ListBox1_DoubleClick()
 {
     applySelected();
@@ -175,12 +233,21 @@ void RegularItemsWindow::PushButton1_Action()
 
 bool RegularItemsWindow::saveAndClose()
 {
+    return close();
+}
+
+void RegularItemsWindow::closeEvent(QCloseEvent* event)
+{
+    // However the window closes, what was typed is kept: an edit still
+    // open ends as leaving the cell would, and a changed list is saved.
+    // The window stays open when it could not be, so that nothing is lost.
     if (ListBox1->EditRow() >= 0)
         ListBox1->EndEdit(true);
-    if (items() != savedItems_ && !saveItems())
-        return false;
-    close();
-    return true;
+    if (items() != savedItems_ && !saveItems()) {
+        event->ignore();
+        return;
+    }
+    SideWindow::closeEvent(event);
 }
 
 // ---- regular expenses ----------------------------------------------------
@@ -222,7 +289,14 @@ void regExpensesWindow::doTotal(int row)
 
 void regExpensesWindow::editEnded(int row, int column)
 {
-    if (column == 1 || column == 2)
+    if (column != 1 && column != 2)
+        return;
+    if (refusedAmount(row, column))
+        return;
+    // A figure of the other column that does not read (a file written by
+    // hand) is left as it stands rather than read as the number it begins
+    // with.
+    if (figure(ListBox1->Cell(row, 1)) && figure(ListBox1->Cell(row, 2)))
         doTotal(row);
 }
 
@@ -230,7 +304,7 @@ bool regExpensesWindow::applySelected()
 {
     const QStringList item = selectedItem();
     logWindow* w = myWindow.data();
-    if (item.isEmpty() || !w)
+    if (item.isEmpty() || !w || !figuresRead(item, {1, 2}))
         return false;
     // The stored tax and total are not taken over: a file of any age (a
     // refund's tax written "2.00", a total rounded apart from its parts)
@@ -267,16 +341,11 @@ regularFlatRateWindow* regularFlatRateWindow::openFor(logWindow* window)
     return openSingle<regularFlatRateWindow>(window);
 }
 
-void regularFlatRateWindow::editEnded(int row, int)
-{
-    ListBox1->Cell(row, 1, sideFiles::itemAmountText(ListBox1->Cell(row, 1)));
-}
-
 bool regularFlatRateWindow::applySelected()
 {
     const QStringList item = selectedItem();
     logWindow* w = myWindow.data();
-    if (item.isEmpty() || !w)
+    if (item.isEmpty() || !w || !figuresRead(item, {1}))
         return false;
     const QDate today = platform::today();
     ListRow row;
@@ -314,16 +383,11 @@ regularSessions* regularSessions::openFor(logWindow* window)
     return openSingle<regularSessions>(window);
 }
 
-void regularSessions::editEnded(int row, int)
-{
-    ListBox1->Cell(row, 1, sideFiles::itemAmountText(ListBox1->Cell(row, 1)));
-}
-
 bool regularSessions::applySelected()
 {
     const QStringList item = selectedItem();
     logWindow* w = myWindow.data();
-    if (item.isEmpty() || !w)
+    if (item.isEmpty() || !w || !figuresRead(item, {1}))
         return false;
     const int target = w->listbox1->ListIndex();
     if (target < 0)

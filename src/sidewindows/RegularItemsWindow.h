@@ -4,7 +4,13 @@
 // window opens and rewritten whole by "OK"; "+" adds a row and starts
 // editing it, "-" removes the selected row, and a double-click applies the
 // selected row to the project window that opened the window, which stays
-// open. Closing without "OK" keeps the file as it was.
+// open. Closing the window in any way saves a list the user changed, as
+// "OK" does; when it cannot be saved, the window stays open.
+//
+// Amounts, tax percents and rates are read as the project window reads
+// them: a text that is no amount is refused with its message, and the
+// cell keeps what it held before; a stored item whose figure does not read
+// is not applied.
 //
 //   regExpensesWindow      "Regular Expenses"         -> a new expense row
 //   regularFlatRateWindow  "Regular Flat Rate Items"  -> a new flat-rate row
@@ -14,6 +20,8 @@
 
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 class AutoButton;
 class QLabel;
@@ -25,6 +33,7 @@ class ListBox;
 class RegularItemsWindow : public SideWindow {
     Q_OBJECT
 public:
+    ~RegularItemsWindow() override;
     // The rows of the list, as the file keeps them.
     QList<QStringList> items() const;
 
@@ -75,13 +84,31 @@ protected:
         QRect addRect, delRect;
     };
     RegularItemsWindow(const Form& form, QWidget* parent);
-    // What ending the edit of a cell does to its row.
-    virtual void editEnded(int row, int column) = 0;
+    void closeEvent(QCloseEvent* event) override;
+    // What ending the edit of a cell does to its row: by default the
+    // amount rule on column 1.
+    virtual void editEnded(int row, int column);
     // The selected row's cells; empty when no row is selected.
     QStringList selectedItem() const;
+    // The currency of the project window, as its cells are read.
+    QString currency() const;
+    // The value of a figure of the list, nothing when its text is no amount.
+    std::optional<double> figure(const QString& text) const;
+    // True when the text of a money cell whose edit ended is no amount: the
+    // cell gets back what it held when its editing began, and the user is
+    // told with the project window's message.
+    bool refusedAmount(int row, int column);
+    // True when every figure of the item reads; otherwise the user is told
+    // which one does not, and the item is not applied.
+    bool figuresRead(const QStringList& item, const QList<int>& columns);
 
     Form spec_;
     QList<QStringList> savedItems_; // the rows as last read or written
+    struct EditedCell {
+        int row = -1;
+        int column = -1;
+        QString text; // as the editing began
+    } edited_;
 };
 
 class regExpensesWindow : public RegularItemsWindow {
@@ -103,9 +130,6 @@ public:
     explicit regularFlatRateWindow(QWidget* parent = nullptr);
     static regularFlatRateWindow* openFor(logWindow* window);
     bool applySelected() override;
-
-protected:
-    void editEnded(int row, int column) override;
 };
 
 class regularSessions : public RegularItemsWindow {
@@ -115,7 +139,4 @@ public:
     static regularSessions* openFor(logWindow* window);
     bool applySelected() override;
     QPushButton* BevelButton1 = nullptr; // outside the visible area: as "OK"
-
-protected:
-    void editEnded(int row, int column) override;
 };

@@ -165,6 +165,15 @@ QStringList categoriesFromPopup(const QStringList& popupEntries)
     return names;
 }
 
+QStringList categoryNames(const QStringList& names)
+{
+    QStringList named;
+    for (const QString& name : names)
+        if (!name.trimmed().isEmpty())
+            named << name;
+    return platform::distinctTexts(named);
+}
+
 bool writeCategories(const QString& dataFolder, const QStringList& names, QString* error)
 {
     if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir()) {
@@ -172,7 +181,8 @@ bool writeCategories(const QString& dataFolder, const QStringList& names, QStrin
             *error = QStringLiteral("The data folder is missing.");
         return false;
     }
-    return platform::writeLinesIfChanged(platform::child(dataFolder, kCategoriesFile), names, error);
+    return platform::writeLinesIfChanged(platform::child(dataFolder, kCategoriesFile), categoryNames(names),
+                                         error);
 }
 
 // ---- Resource links -----------------------------------------------------

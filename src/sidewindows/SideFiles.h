@@ -70,8 +70,13 @@ inline const QString kCategoriesFile = QStringLiteral("sessionCategories");
 // The category names between "Category", a separator and the closing
 // separator and "Edit..." of a category popup's entries.
 QStringList categoriesFromPopup(const QStringList& popupEntries);
-// Writes the names, one a line, exactly as typed, empty names included.
-// False, with the reason, when no data folder is set or the write failed.
+// The names a list of categories keeps, as the popup offers them and the
+// file holds them: each once (letter case ignored, the first spelling
+// kept, as the invoice's category totals count them), none that is empty
+// or blanks only; otherwise as typed.
+QStringList categoryNames(const QStringList& names);
+// Writes the names (categoryNames), one a line, as typed. False, with the
+// reason, when no data folder is set or the write failed.
 bool writeCategories(const QString& dataFolder, const QStringList& names,
                      QString* error = nullptr);
 

@@ -82,7 +82,12 @@ fileWindow::fileWindow(QWidget* parent) : SideWindow(parent)
     ListBox1_Open();
 }
 
-fileWindow::~fileWindow() = default;
+fileWindow::~fileWindow()
+{
+    // Its list's handlers call into this window: none may run while the
+    // base destructors hide it and close an editor still open.
+    platform::dropListEvents(this);
+}
 
 fileWindow* fileWindow::openFor(logWindow* window)
 {

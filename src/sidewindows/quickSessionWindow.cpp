@@ -308,14 +308,12 @@ bool quickSessionWindow::takePendingSession(logWindow* window)
 {
     if (!Globals::gQuickSessionOn || !window)
         return false;
-    if (!Globals::gIsNewProject)
-        return false;
     quickSessionWindow* qs = platform::existing<quickSessionWindow>();
     if (!qs || !qs->stopped()) {
         Globals::gQuickSessionOn = false;
         return false;
     }
-    appendSession(window, qs->session(), PrefsModule::defaultRate);
+    appendSession(window, qs->session(), window->Editfield1->text());
     Globals::gQuickSessionOn = false;
     qs->close();
     return true;

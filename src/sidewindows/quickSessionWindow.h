@@ -3,8 +3,8 @@
 // session runs from the moment the window opens, the pause button stops it
 // and counts pause time instead, Stop ends the session, and Add puts it
 // into the chosen project as one session row, or hands it to the project
-// that "New Project" creates: the next project window made by the project
-// creation takes it (takePendingSession).
+// that "New Project" creates: the project creation gives it to the window
+// it makes (takePendingSession).
 //
 // Running and pause time are measured on the measuring clock, as the
 // project window measures its sessions: a computer that sleeps or an event
@@ -37,10 +37,11 @@ public:
 
     // Shows the one quick session (starting one when none is open).
     static quickSessionWindow* showQuickSession();
-    // The project window being made by the project creation takes a
-    // session waiting for a new project. True when it took one. A window
-    // that is not a new project takes nothing, so a session whose new
-    // project was never created stays with its window.
+    // The project creation hands a session waiting for a new project to
+    // the window it made, once that window holds the project's rate: the
+    // row is priced at it. True when it took one. Nothing else calls it,
+    // so a session whose new project was never created stays with its
+    // window.
     static bool takePendingSession(logWindow* window);
     // Appends the session row to a project window and recalculates it.
     static void appendSession(logWindow* window, const sideFiles::QuickSession& session,
