@@ -38,6 +38,7 @@ namespace sessionCol = sessionMath::sessionCol;
 
 const QString kTitle = QStringLiteral("Acme - Website");
 const QString kNotAnAmount = QStringLiteral("Please enter numbers only.");
+const QString kNoRate = QStringLiteral("Please enter the rate as an amount of 0 or more, such as 45 or 45.50.");
 const QString kSaveFailed = QStringLiteral("This project could not be saved.");
 
 void addItem(platform::ListBox* list, const char* amount)
@@ -212,13 +213,14 @@ TEST_F(ProjectFigures, EverySaveChecksTheFigureThatHoldsTheFocus)
         const char* name;
         Field field;
         Stored value;
+        const QString& refusal; // what the user is told of letters
     } fields[] = {
-        {"balance", &logWindow::balanceFld, &projectfile::ProjectData::balance},
-        {"discount", &logWindow::discountFld, &projectfile::ProjectData::discount},
-        {"tax percent", &logWindow::taxFld, &projectfile::ProjectData::taxRate},
-        {"travel distance", &logWindow::EditField2, &projectfile::ProjectData::travelDistance},
-        {"travel rate", &logWindow::EditField3, &projectfile::ProjectData::travelRate},
-        {"project rate", &logWindow::Editfield1, &projectfile::ProjectData::rate},
+        {"balance", &logWindow::balanceFld, &projectfile::ProjectData::balance, kNotAnAmount},
+        {"discount", &logWindow::discountFld, &projectfile::ProjectData::discount, kNotAnAmount},
+        {"tax percent", &logWindow::taxFld, &projectfile::ProjectData::taxRate, kNotAnAmount},
+        {"travel distance", &logWindow::EditField2, &projectfile::ProjectData::travelDistance, kNotAnAmount},
+        {"travel rate", &logWindow::EditField3, &projectfile::ProjectData::travelRate, kNotAnAmount},
+        {"project rate", &logWindow::Editfield1, &projectfile::ProjectData::rate, kNoRate},
     };
     enum Road { SaveCommand, AutosaveTimer, Close };
     const struct {
@@ -265,7 +267,7 @@ TEST_F(ProjectFigures, EverySaveChecksTheFigureThatHoldsTheFocus)
             d = projectfile::readProjectFile(path(), {});
             EXPECT_EQ(d.*f.value, "12") << what;
             // The window holds what the file holds, and the user is told once.
-            EXPECT_EQ(fakeServices().messages, QStringList{kNotAnAmount}) << what;
+            EXPECT_EQ(fakeServices().messages, QStringList{f.refusal}) << what;
             if (road.road != Close) {
                 EXPECT_EQ(field->text(), "12") << what;
                 EXPECT_EQ(shown(*w), stored(path())) << what;
@@ -314,12 +316,18 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
         int column;
         Rows rows;
         const char* stored; // the cell as the file keeps "25" typed into it
+        const QString& refusal; // what the user is told of letters
     } cells[] = {
-        {"expense amount", &logWindow::exBox, itemCol::Amount, &projectfile::ProjectData::expenses, "25.00"},
-        {"expense tax percent", &logWindow::exBox, itemCol::TaxPercent, &projectfile::ProjectData::expenses, "25"},
-        {"flat-rate amount", &logWindow::frbox, itemCol::Amount, &projectfile::ProjectData::flatRates, "25.00"},
-        {"payment amount", &logWindow::paymentBox, itemCol::Amount, &projectfile::ProjectData::payments, "25.00"},
-        {"session rate", &logWindow::listbox1, sessionCol::Rate, &projectfile::ProjectData::sessions, "25.00"},
+        {"expense amount", &logWindow::exBox, itemCol::Amount, &projectfile::ProjectData::expenses, "25.00",
+         kNotAnAmount},
+        {"expense tax percent", &logWindow::exBox, itemCol::TaxPercent, &projectfile::ProjectData::expenses, "25",
+         kNotAnAmount},
+        {"flat-rate amount", &logWindow::frbox, itemCol::Amount, &projectfile::ProjectData::flatRates, "25.00",
+         kNotAnAmount},
+        {"payment amount", &logWindow::paymentBox, itemCol::Amount, &projectfile::ProjectData::payments, "25.00",
+         kNotAnAmount},
+        {"session rate", &logWindow::listbox1, sessionCol::Rate, &projectfile::ProjectData::sessions, "25.00",
+         kNoRate},
     };
     enum Road { SaveCommand, Close };
     const struct {
@@ -359,7 +367,7 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
             const QString before = list->Cell(0, c.column);
             type("zz");
             EXPECT_TRUE(chooseSave()) << what;
-            EXPECT_EQ(fakeServices().messages, QStringList{kNotAnAmount}) << what;
+            EXPECT_EQ(fakeServices().messages, QStringList{c.refusal}) << what;
             EXPECT_EQ(list->Cell(0, c.column), before) << what;
             EXPECT_EQ(((projectfile::readProjectFile(path(), {})).*c.rows).value(0).cells.value(c.column), before)
                 << what;

@@ -166,7 +166,8 @@ TEST_F(WindowMoney, RegularExpensesArePricedAsATypedExpense)
 }
 
 // A session without a rate of its own (as an imported exchange file can
-// give it) is charged at the project's rate while the window is open, and
+// give it) is charged at the project's rate (an imported row takes it as
+// it comes in) while the window is open, and
 // charges the same after the project is saved and opened again, whatever
 // the preferences' default rate: whether it came in through the open
 // window or stands without a rate in a file an earlier save wrote.
@@ -200,7 +201,7 @@ TEST_F(WindowMoney, ASessionWithoutARateChargesTheProjectsRateAfterReopening)
             projectfile::ExchangeData x;
             x.sessions = {noRate};
             projectImport::addToWindow(w, x);
-            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "") << c.what;
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "80.00") << c.what; // the project's, as it came in
         }
         EXPECT_EQ(w->grandTotalFld->text(), "80.00") << c.what;
         ASSERT_TRUE(w->saveTheData());

@@ -680,6 +680,53 @@ TEST(RegularItemsWindows, FlatRateAndSessionsApplyToTheirOpener)
     settle();
 }
 
+// A regular session's rate is read as the session's Rate cell reads it:
+// typed, a rate below 0 or letters are refused and the rate before stays;
+// an empty rate is the rate of the project it is applied to. A stored rate
+// the cell would refuse (a file of an older version) is never applied.
+TEST(RegularItemsWindows, ASessionDescriptionsRateIsReadAsTheRateCellReadsIt)
+{
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularDescriptionsFile),
+                           "Design@#@72.50\nCall@#@\nRefund@#@-5.00\n");
+    logWindow w;
+    w.Editfield1->setText(QStringLiteral("80.00"));
+    w.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"),
+                                   QStringLiteral("0"), QString(), QStringLiteral("60.00")});
+    w.listbox1->ListIndex(0);
+    regularSessions* s = regularSessions::openFor(&w);
+    ASSERT_EQ(s->ListBox1->ListCount(), 3);
+
+    const struct {
+        const char *typed, *kept;
+        bool told;
+    } typed[] = {{"-5", "72.50", true}, {"abc", "72.50", true}, {"1,000", "72.50", true},
+                 {"45,5", "45.50", false}, {"", "", false}};
+    for (const auto& t : typed) {
+        fakeServices().messages.clear();
+        s->ListBox1->Cell(0, 1, QStringLiteral("72.50"));
+        s->ListBox1->EditCell(0, 1);
+        s->ListBox1->ActiveCell()->setText(QString::fromLatin1(t.typed));
+        s->ListBox1->EndEdit(true);
+        EXPECT_EQ(s->ListBox1->Cell(0, 1), QString::fromLatin1(t.kept)) << t.typed;
+        EXPECT_EQ(fakeServices().messages.size(), t.told ? 1 : 0) << t.typed;
+    }
+
+    // Applied: an empty rate is the project's; a refused one changes nothing.
+    s->ListBox1->ListIndex(1);
+    ASSERT_TRUE(s->applySelected());
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Description), QStringLiteral("Call"));
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("80.00"));
+    fakeServices().messages.clear();
+    s->ListBox1->ListIndex(2);
+    EXPECT_FALSE(s->applySelected());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Description), QStringLiteral("Call"));
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("80.00"));
+    s->close();
+    settle();
+}
+
 TEST(RegularItemsWindows, FailedSaveIsReportedAndKeepsTheWindow)
 {
     const QString base = testsupport::makeTempFolder(QStringLiteral("side"));

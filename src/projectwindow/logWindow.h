@@ -808,13 +808,16 @@ private:
     // user chose and before the window closes. The timer's saves leave the
     // cell being typed alone.
     void endCellEdits();
-    // True (after telling the user and putting the earlier rate back) when
-    // the rate field's text is no amount.
+    // True (after putting the earlier rate back and telling the user) when
+    // the rate field's text is no rate (totals::readRate; empty is 0.00).
     bool refusedRate();
     void rememberEditedCell(platform::ListBox* list, int row, int column);
-    // True (after telling the user and putting the earlier text back) when
+    // True (after putting the earlier text back and telling the user) when
     // the cell's text is no amount.
     bool refusedAmountCell(platform::ListBox* list, int row, int column);
+    // The same for a session's Rate cell (totals::readRate): a rate taken
+    // is written as the cells show one, an empty cell takes the project's.
+    bool refusedRateCell(int row);
     // True (after telling the user) when the Pause or Time cell typed into
     // the session row is refused: a Pause that is no whole number of
     // minutes or is longer than the session, a Time that does not read or

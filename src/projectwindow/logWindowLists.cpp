@@ -557,6 +557,23 @@ bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
     return true;
 }
 
+bool logWindow::refusedRateCell(int row)
+{
+    if (row < 0 || row >= listbox1->ListCount())
+        return false;
+    const QString typed = listbox1->Cell(row, sessionCol::Rate);
+    const totals::Rate rate = totals::readRate(typed, Editfield1->text(), windowCurrency(*this));
+    if (rate.problem.isEmpty()) {
+        listbox1->Cell(row, sessionCol::Rate, rate.text);
+        return false;
+    }
+    // As an amount cell's: the text it had, none when it was set from code.
+    const bool known = editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == sessionCol::Rate;
+    listbox1->Cell(row, sessionCol::Rate, known ? editedCell_.text : QString());
+    platform::services().message(this, totals::kRateRequest, keptDetail(typed, rate.problem));
+    return true;
+}
+
 // ---- cell editor moves shared by the four lists ----------------------------------
 
 bool logWindow::cellShown(ListBox* list, int column) const
@@ -703,9 +720,8 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
 {
     switch (column) {
     case sessionCol::Rate:
-        if (refusedAmountCell(listbox1, row, column))
+        if (refusedRateCell(row))
             break;
-        listbox1->Cell(row, column, totals::normalizeRate(listbox1->Cell(row, column)));
         newerRecalcRow(row);
         break;
     case sessionCol::Start:
@@ -816,33 +832,72 @@ void logWindow::paymentBox_CellLostFocus(int row, int column)
 
 // ---- the rate field ------------------------------------------------------------
 
+namespace {
+
+// The project's rate as the field's text gives it: an empty field is 0.00.
+totals::Rate fieldRate(const logWindow& w)
+{
+    return totals::readRate(w.Editfield1->text(), QString(), windowCurrency(w));
+}
+
+} // namespace
+
+void logWindow::Editfield1_TextChange()
+{
+    // A text that is no rate (yet) prices nothing; leaving the field puts
+    // the earlier rate back.
+    if (!Globals::gOpeningProject && fieldRate(*this).problem.isEmpty())
+        recalcTotalMins2();
+    ratechanged = true;
+}
+
+void logWindow::Editfield1_GotFocus()
+{
+    ratechanged = false;
+    rateOnFocus_ = Editfield1->text();
+    // A session without a rate of its own takes the rate it is charged at
+    // now: only the answer to the question asked when the field is left may
+    // change what a session charges, and Cancel changes nothing.
+    const QString rate = totals::readRate(QString(), rateOnFocus_, QString()).text;
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        if (listbox1->Cell(row, sessionCol::Rate).trimmed().isEmpty())
+            listbox1->Cell(row, sessionCol::Rate, rate);
+}
+
 bool logWindow::refusedRate()
 {
-    if (platform::readAmount(Editfield1->text()))
+    const totals::Rate rate = fieldRate(*this);
+    if (rate.problem.isEmpty())
         return false;
     // Not a rate: the rate the field had stays, and no session is repriced
     // (putting it back reprices those that follow the field).
     const QString typed = Editfield1->text();
     Editfield1->setText(rateOnFocus_);
     ratechanged = false;
-    tellNotAnAmount(typed);
+    platform::services().message(this, totals::kRateRequest, keptDetail(typed, rate.problem));
     return true;
 }
 
 void logWindow::Editfield1_LostFocus()
 {
-    if (refusedRate())
+    if (refusedRate() || !ratechanged)
         return;
-    if (ratechanged && listbox1->ListCount() > 0) {
+    // Written as the cells show a rate ("90" becomes "90.00").
+    const QString rate = fieldRate(*this).text;
+    if (Editfield1->text() != rate)
+        Editfield1->setText(rate);
+    if (listbox1->ListCount() > 0) {
         const int answer = platform::services().ask(
             this, QStringLiteral("Do you want to apply the new rate to existing sessions?"),
-            QStringLiteral("If you you apply the new rate to existing sessions, session amounts will be "
+            QStringLiteral("If you apply the new rate to existing sessions, session amounts will be "
                            "recalculated using the new rate."),
             {QStringLiteral("Apply"), QStringLiteral("Cancel")}, 0, 1);
         if (answer == 0) {
-            const QString rate = Editfield1->text();
+            // A billed session keeps the rate it was billed at, as it keeps
+            // its amount.
             for (int row = 0; row < listbox1->ListCount(); ++row)
-                listbox1->Cell(row, sessionCol::Rate, rate);
+                if (!listbox1->CellCheck(row, 0))
+                    listbox1->Cell(row, sessionCol::Rate, rate);
             recalcTotalMins2();
         }
     }

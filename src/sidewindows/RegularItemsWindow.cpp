@@ -307,6 +307,7 @@ regularSessions::regularSessions(QWidget* parent)
     ListBox1->ColumnType(1, platform::ListBox::TypeEditable);
     BevelButton1 = addButton(QStringLiteral("BevelButton1"), QStringLiteral("OK"), -163, 236, 67, 22);
     connect(BevelButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    ListBox1->CellGotFocus = [this](int row, int) { rateOnEdit_ = ListBox1->Cell(row, 1); };
 }
 
 regularSessions* regularSessions::openFor(logWindow* window)
@@ -314,9 +315,24 @@ regularSessions* regularSessions::openFor(logWindow* window)
     return openSingle<regularSessions>(window);
 }
 
-void regularSessions::editEnded(int row, int)
+void regularSessions::editEnded(int row, int column)
 {
-    ListBox1->Cell(row, 1, sideFiles::itemAmountText(ListBox1->Cell(row, 1)));
+    if (column != 1)
+        return;
+    const QString typed = ListBox1->Cell(row, 1);
+    if (typed.trimmed().isEmpty()) {
+        ListBox1->Cell(row, 1, QString());
+        return;
+    }
+    const totals::Rate rate = totals::readRate(typed, QString(), PrefsModule::gCurrencyChar);
+    if (rate.problem.isEmpty()) {
+        ListBox1->Cell(row, 1, rate.text);
+        return;
+    }
+    ListBox1->Cell(row, 1, rateOnEdit_);
+    platform::services().message(
+        this, totals::kRateRequest,
+        QStringLiteral("\"%1\" %2. The previous value was kept.").arg(typed.trimmed(), rate.problem));
 }
 
 bool regularSessions::applySelected()
@@ -328,8 +344,17 @@ bool regularSessions::applySelected()
     const int target = w->listbox1->ListIndex();
     if (target < 0)
         return false;
+    // A rate stored by hand or by an older version is read as a typed one.
+    const totals::Rate rate = totals::readRate(item.value(1), w->Editfield1->text(),
+                                               totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar));
+    if (!rate.problem.isEmpty()) {
+        platform::services().message(
+            this, totals::kRateRequest,
+            QStringLiteral("The rate \"%1\" of \"%2\" %3.").arg(item.value(1).trimmed(), item.value(0), rate.problem));
+        return false;
+    }
     w->listbox1->Cell(target, sessionCol::Description, item.value(0));
-    w->listbox1->Cell(target, sessionCol::Rate, sideFiles::itemAmountText(item.value(1)));
+    w->listbox1->Cell(target, sessionCol::Rate, rate.text);
     w->recalcTotalMins2();
     w->checkTabBullets();
     return true;

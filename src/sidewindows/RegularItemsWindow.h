@@ -117,5 +117,10 @@ public:
     QPushButton* BevelButton1 = nullptr; // outside the visible area: as "OK"
 
 protected:
+    // A rate is read as a session's Rate cell reads one (totals::readRate);
+    // an empty one stays empty, the rate of the project it is applied to.
     void editEnded(int row, int column) override;
+
+private:
+    QString rateOnEdit_; // the rate cell's text when its editing began
 };
