@@ -22,6 +22,9 @@
 #include "settings/PrefsFile.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -391,5 +394,70 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
                 EXPECT_EQ(shown(*w), stored(path())) << what;
             testsupport::deleteProjectWindows();
         }
+    }
+}
+
+// A text a session cell refuses never reaches the file. The refusal is
+// told while the cell holds the text its row was priced with, so a save in
+// that moment (the window loses the focus to the message, the autosave
+// timer fires) and a kill right after it leave the file as it was, and the
+// next opening charges what the window charged.
+TEST_F(ProjectFigures, ARefusedSessionCellNeverReachesTheFile)
+{
+    const struct {
+        const char* name;
+        int column;
+        const char* typed;
+    } cases[] = {
+        {"a pause longer than the session", sessionCol::Pause, "999"},
+        {"a pause of no minutes", sessionCol::Pause, "ten"},
+        {"a Start after the End", sessionCol::Start, "10:30 AM"},
+        {"an End that is no time", sessionCol::End, "noon"},
+        {"a Time below 0", sessionCol::Time, "-1:00"},
+        {"a date that is no day", sessionCol::Date, "2026-02-31"},
+        {"a rate below 0", sessionCol::Rate, "-5"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string what = c.name;
+        fakeServices().messages.clear();
+        QPointer<logWindow> w = open();
+        ASSERT_TRUE(w) << what;
+        w->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Design"});
+        w->listbox1->AddRow(QStringList{"2026-12-02", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Review"});
+        w->updateRows();
+        ASSERT_TRUE(w->saveTheData()) << what;
+        ASSERT_EQ(w->grandTotalFld->text(), "120.00") << what;
+        const QString before = w->listbox1->Cell(0, c.column);
+        const QStringList storedRow = projectfile::readProjectFile(path(), {}).sessions.value(0).cells;
+
+        // The file a kill leaves while the message is up.
+        const QString killed = platform::child(data, QStringLiteral("Acme - Killed %1").arg(n++));
+        fakeServices().duringMessage = [&] {
+            w->Event_Deactivate();
+            QFile::remove(killed);
+            QFile::copy(path(), killed);
+        };
+        w->listbox1->setFocus();
+        w->listbox1->EditCell(0, c.column);
+        QLineEdit* editor = w->listbox1->ActiveCell();
+        ASSERT_TRUE(editor) << what;
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(chooseSave()) << what; // Ctrl+S
+        fakeServices().duringMessage = nullptr;
+        ASSERT_FALSE(fakeServices().messages.isEmpty()) << what;
+        ASSERT_TRUE(QFileInfo::exists(killed)) << what;
+
+        EXPECT_EQ(w->listbox1->Cell(0, c.column), before) << what;
+        EXPECT_EQ(projectfile::readProjectFile(killed, {}).sessions.value(0).cells, storedRow) << what;
+        EXPECT_EQ(projectfile::readProjectFile(path(), {}).sessions.value(0).cells, storedRow) << what;
+        testsupport::deleteProjectWindows();
+
+        logWindow* again = app->displayProject(killed);
+        ASSERT_TRUE(again) << what;
+        EXPECT_EQ(again->listbox1->Cell(0, sessionCol::Minutes), "60") << what;
+        EXPECT_EQ(again->grandTotalFld->text(), "120.00") << what;
+        testsupport::deleteProjectWindows();
     }
 }

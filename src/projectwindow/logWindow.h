@@ -818,15 +818,15 @@ private:
     // The same for a session's Rate cell (totals::readRate): a rate taken
     // is written as the cells show one, an empty cell takes the project's.
     bool refusedRateCell(int row);
-    // True (after telling the user) when the Pause or Time cell typed into
-    // the session row is refused: a Pause that is no whole number of
-    // minutes or is longer than the session, a Time that does not read or
-    // is below 0. The caller puts the earlier text back.
-    bool refusedPause(int row);
-    bool refusedTime(int row);
-    // Puts the text the cell held before this edit back and opens the cell
-    // again, after a refused time.
-    void reopenRefusedCell(platform::ListBox* list, int row, int column);
+    // True (after telling the user) when the Pause or Time typed into the
+    // session row is refused: a Pause that is no whole number of minutes or
+    // is longer than the session, a Time that does not read or is below 0.
+    // The cell holds its earlier text meanwhile (putBackEditedCell).
+    bool refusedPause(int row, const QString& typed);
+    bool refusedTime(const QString& typed);
+    // Puts back the text the cell held before this edit (a cell never
+    // edited keeps its text).
+    void putBackEditedCell(platform::ListBox* list, int row, int column);
     void tellNotAnAmount(const QString& typed);
     bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
                         const QList<int>& tabOrder, int firstOfRow);

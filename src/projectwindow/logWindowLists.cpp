@@ -219,11 +219,10 @@ bool logWindow::acceptsSessionTime(int row, int column, const QString& text)
     return false;
 }
 
-bool logWindow::refusedPause(int row)
+bool logWindow::refusedPause(int row, const QString& typed)
 {
     if (row < 0 || row >= listbox1->ListCount())
         return false;
-    const QString typed = listbox1->Cell(row, sessionCol::Pause);
     if (!sessionMath::readPause(typed)) {
         platform::services().message(this, kNoPause,
                                      keptDetail(typed, QStringLiteral("is not a number of minutes, 0 or more")));
@@ -232,10 +231,6 @@ bool logWindow::refusedPause(int row)
     // The row as it was priced, then the new pause: a session over a day
     // keeps its whole days, and a long pause adds none.
     ListRow r = rowOf(listbox1, row);
-    const bool known =
-        editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == sessionCol::Pause;
-    if (known)
-        sessionMath::setCell(r, sessionCol::Pause, editedCell_.text);
     sessionMath::changePause(r, typed);
     const sessionMath::TimeProblem problem = sessionMath::negativeTime(r);
     if (problem != sessionMath::TimeProblem::None) {
@@ -246,11 +241,8 @@ bool logWindow::refusedPause(int row)
     return false;
 }
 
-bool logWindow::refusedTime(int row)
+bool logWindow::refusedTime(const QString& typed)
 {
-    if (row < 0 || row >= listbox1->ListCount())
-        return false;
-    const QString typed = listbox1->Cell(row, sessionCol::Time);
     if (typed.trimmed().isEmpty())
         return false; // no time: the End goes back to the Start
     const std::optional<qint64> minutes = sessionMath::readDuration(typed);
@@ -266,13 +258,12 @@ bool logWindow::refusedTime(int row)
     return false;
 }
 
-void logWindow::reopenRefusedCell(ListBox* list, int row, int column)
+void logWindow::putBackEditedCell(ListBox* list, int row, int column)
 {
     // The text it had comes back, so that the row never holds times it was
     // not priced with (and Escape can leave the cell).
     if (editedCell_.list == list && editedCell_.row == row && editedCell_.column == column)
         list->Cell(row, column, editedCell_.text);
-    list->EditCell(row, column);
 }
 
 void logWindow::updateRows()
@@ -706,6 +697,10 @@ void logWindow::sessionDateLeft(int row)
     // refused like any other.
     if (failures == 0 && !rowDate(text).isValid())
         ++failures;
+    // The cell opens again on the date it had: no save while the message
+    // is up may write the refused one.
+    if (failures > 0)
+        putBackEditedCell(listbox1, row, sessionCol::Date);
     for (int i = 0; i < failures; ++i)
         platform::services().message(this, kDateMessage);
     if (failures > 0) {
@@ -726,26 +721,28 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
         break;
     case sessionCol::Start:
     case sessionCol::End:
-        if (!acceptsSessionTime(row, column, listbox1->Cell(row, column))) {
-            reopenRefusedCell(listbox1, row, column);
-            break;
-        }
-        newerRecalcRow(row);
-        break;
     case sessionCol::Pause:
-        if (refusedPause(row)) {
-            reopenRefusedCell(listbox1, row, column);
+    case sessionCol::Time: {
+        // The typed text is checked while the cell holds the text its row
+        // was priced with: a refusal's message lets saves run (the window
+        // loses the focus to it, the timer fires), and none may write the
+        // refused text.
+        const QString typed = listbox1->Cell(row, column);
+        putBackEditedCell(listbox1, row, column);
+        const bool refused = column == sessionCol::Pause ? refusedPause(row, typed)
+                             : column == sessionCol::Time ? refusedTime(typed)
+                                                           : !acceptsSessionTime(row, column, typed);
+        if (refused) {
+            listbox1->EditCell(row, column);
             break;
         }
-        newerRecalcRow(row);
+        listbox1->Cell(row, column, typed);
+        if (column == sessionCol::Time)
+            adjustTimeCell(row);
+        else
+            newerRecalcRow(row);
         break;
-    case sessionCol::Time:
-        if (refusedTime(row)) {
-            reopenRefusedCell(listbox1, row, column);
-            break;
-        }
-        adjustTimeCell(row);
-        break;
+    }
     case sessionCol::Date:
         sessionDateLeft(row);
         break;
