@@ -256,3 +256,51 @@ TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
         closeProject(w);
     }
 }
+
+// A stored row whose Start, End and Pause would give it fewer than 0
+// minutes (a pause longer than the session, an End before the Start in the
+// same hour, as a hand-made file may hold) opens with the minutes and the
+// amount it stores, its Pause or its End brought to agree with them, so
+// that no later recalculation of the row turns it negative either.
+TEST_F(WindowMoney, OpeningNeverTurnsAStoredRowNegative)
+{
+    const struct {
+        const char *what, *start, *end, *pause;
+        int minutes;
+        const char *keptPause, *keptEnd;
+    } cases[] = {
+        {"a pause longer than the session", "9:00 AM", "10:00 AM", "999", 60, "0", "10:00 AM"},
+        {"an End before the Start", "10:30 AM", "10:15 AM", "0", 45, "0", "11:15 AM"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("Acme - Hand-made %1").arg(n++);
+        ProjectData d = project(QStringLiteral("60.00"));
+        Row odd = session("2026-01-05", c.start, c.end, c.minutes, QStringLiteral("60.00"));
+        odd.cells[sessionCol::Pause] = c.pause;
+        d.sessions = {odd, session("2026-01-06", "9:00 AM", "10:00 AM", 60, QStringLiteral("60.00"))};
+        writeProject(pathOf(name), d);
+        const QString total = totals::signedMoney(c.minutes + 60);
+
+        logWindow* w = openProject(name);
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), QString::number(c.minutes)) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), totals::signedMoney(c.minutes)) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Pause), c.keptPause) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::End), c.keptEnd) << c.what;
+        EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
+        expectAgree(w, name, c.what);
+
+        // The window to the front, and the row's rate typed again.
+        w->updateRows();
+        w->listbox1->Cell(0, sessionCol::Rate, QStringLiteral("60"));
+        w->listbox1_CellLostFocus(0, sessionCol::Rate);
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), QString::number(c.minutes)) << c.what;
+        EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
+        closeProject(w);
+
+        w = openProject(name);
+        EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
+        expectAgree(w, name, std::string(c.what) + ", reopened");
+        closeProject(w);
+    }
+}

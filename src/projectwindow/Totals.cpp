@@ -151,7 +151,7 @@ SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions
     for (ListRow& row : rows) {
         // What was billed stays as the client was charged: its minutes and
         // (in recalcTotalMins2) its amount.
-        if (row.checked || sessionMath::recalcRowTime(row, options.rounding) || !options.rounding.on)
+        if (row.checked || sessionMath::recalcStoredRowTime(row, options.rounding) || !options.rounding.on)
             continue;
         // A row that states its length alone keeps it, rounded; one whose
         // session is still being timed (a Start, no End) is left alone.

@@ -102,7 +102,8 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
 // closed project's sessions up to date. Each unbilled row's length is
 // taken again from its Start, End and Pause (a row with neither keeps its
 // minutes, rounded when rounding is on; a session still being timed keeps
-// its cells) and its amount priced from it at
+// its cells; times that would make it negative keep its stored minutes,
+// sessionMath::recalcStoredRowTime) and its amount priced from it at
 // its rate (the project's for a row without one). A billed row keeps the
 // minutes and the amount it was billed with, whatever the rounding and the
 // rates are now. The Time text of every row follows its minutes. Returns
