@@ -484,6 +484,13 @@ TEST(ProjectWindowLists, TabOrderOfEachList)
 TEST(ProjectWindowLists, RateQuestionAndApply)
 {
     logWindow w;
+    // A rate an older version stored as typed is not refused untouched.
+    w.Editfield1->setText(s("abc"));
+    w.Editfield1_GotFocus();
+    w.Editfield1_LostFocus();
+    EXPECT_EQ(w.Editfield1->text(), s("abc"));
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+
     w.Editfield1->setText(s("50"));
     w.Editfield1_GotFocus();
     w.Editfield1_LostFocus(); // no change: no question

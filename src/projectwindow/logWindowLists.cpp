@@ -863,8 +863,10 @@ void logWindow::Editfield1_GotFocus()
 
 bool logWindow::refusedRate()
 {
+    // Only what was typed is refused: a rate the file held (one an older
+    // version took as typed) stays untold until the user changes it.
     const totals::Rate rate = fieldRate(*this);
-    if (rate.problem.isEmpty())
+    if (rate.problem.isEmpty() || !ratechanged)
         return false;
     // Not a rate: the rate the field had stays, and no session is repriced
     // (putting it back reprices those that follow the field).
