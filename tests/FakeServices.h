@@ -30,6 +30,10 @@ public:
     }
     QStringList messages;            // every message() text, in order
     QStringList messageDetails;      // and its detail text
+    // Run while a message is up, before the user answers it: what a real
+    // box lets happen then (the window that lost the focus to it saves,
+    // the autosave timer fires) or a kill at that moment.
+    std::function<void()> duringMessage;
     QStringList questions;           // every ask() text, in order
     QStringList questionDetails;     // and its detail text
     // ask() answers: a button's index, kReturn (the default button) or
@@ -76,6 +80,8 @@ public:
     {
         messages << text;
         messageDetails << detail;
+        if (duringMessage)
+            duringMessage();
     }
     int ask(QWidget*, const QString& text, const QString& detail, const QStringList&, int defaultIndex,
             int cancelIndex) override

@@ -135,7 +135,7 @@ TEST_F(ManagerRoad, FirstClientFirstProjectThroughToDeletion)
     EXPECT_TRUE(QFileInfo::exists(site));
     EXPECT_EQ(w->windowTitle(), "Acme - Site");
     EXPECT_EQ(statusLineOf(site), QStringLiteral("Begun"));
-    EXPECT_TRUE(platform::readLines(site).contains(QStringLiteral("80"))); // the rate as typed
+    EXPECT_TRUE(platform::readLines(site).contains(QStringLiteral("80.00"))); // the rate typed, as a rate is written
     // The open manager already lists it, and lists it again from the folder.
     EXPECT_EQ(rowNames(m), QStringList{QStringLiteral("Acme - Site")});
     m->loadList();

@@ -11,6 +11,11 @@
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportRules.h"
 #include "exchange/ProjectImport.h"
+#include "invoice/InvoiceModule.h"
+#include "manager/newProject.h"
+#include "platform/RecordingGraphics.h"
+#include "platform/Windows.h"
+#include "settings/ClientStore.h"
 #include "platform/DateTime.h"
 #include "platform/Services.h"
 #include "projectfile/ExchangeFormat.h"
@@ -18,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -106,9 +112,10 @@ protected:
     // Start, End, Pause, Time, Rate, Amount, Description (the custom import
     // with its field numbers as they open, from a Tab-separated file).
     enum Importer { Delimited, Exchange };
-    logWindow* imported(Importer road, const QString& name, const QList<QStringList>& rows)
+    logWindow* imported(Importer road, const QString& name, const QList<QStringList>& rows,
+                        const ProjectData& into = project())
     {
-        logWindow* w = open(name, project());
+        logWindow* w = open(name, into);
         QByteArray text;
         for (const QStringList& r : rows)
             text += r.join(road == Delimited ? QStringLiteral("\t") : QStringLiteral("#@#")).toUtf8() + '\n';
@@ -206,7 +213,7 @@ TEST(ProjectImport, SessionsWithoutStartOrEndKeepTheMinutesOfTheirTime)
             r.cells[c] = cells[c];
         rows << r;
     }
-    EXPECT_TRUE(projectImport::prepareSessions(rows, {1, 2, 3}, {false, 0}, "$").isEmpty());
+    EXPECT_TRUE(projectImport::prepareSessions(rows, {1, 2, 3}, {false, 0}, "$", "60.00").isEmpty());
     EXPECT_EQ(rows[0].cells[sessionCol::Minutes], "75"); // 90 minutes less a pause of 15
     EXPECT_EQ(rows[0].cells[sessionCol::Time], "1:15");
     EXPECT_EQ(rows[1].cells[sessionCol::Minutes], "75");
@@ -254,7 +261,7 @@ TEST(ProjectImport, ARowStatingItsTimeWithStartAndEndKeepsIt)
         for (int i = 0; i < c.cells.size(); ++i)
             r.cells[i] = c.cells[i];
         QList<Row> rows{r};
-        EXPECT_TRUE(projectImport::prepareSessions(rows, {1}, c.rounding, "$").isEmpty()) << c.what;
+        EXPECT_TRUE(projectImport::prepareSessions(rows, {1}, c.rounding, "$", "60.00").isEmpty()) << c.what;
         ASSERT_EQ(rows.size(), 1) << c.what;
         EXPECT_EQ(rows[0].cells[sessionCol::Minutes], c.minutes) << c.what;
         EXPECT_EQ(rows[0].cells[sessionCol::Time], sessionMath::hmText(QString(c.minutes).toLongLong())) << c.what;
@@ -286,7 +293,7 @@ TEST(ProjectImport, RowsWhoseTimeDoesNotReadAreLeftOutByTheirLines)
         rows << r;
     }
     const QList<projectImport::RefusedRow> refused =
-        projectImport::prepareSessions(rows, {11, 12, 13, 14, 15, 16, 17, 18}, {false, 0}, "$");
+        projectImport::prepareSessions(rows, {11, 12, 13, 14, 15, 16, 17, 18}, {false, 0}, "$", "60.00");
     ASSERT_EQ(refused.size(), 4);
     EXPECT_EQ(refused[0].line, 12);
     EXPECT_TRUE(refused[0].reason.contains("\"90\" could count minutes or hours"));
@@ -781,7 +788,7 @@ TEST(CustomImport, TheDelimitedExportReadsBackCellForCell)
                 }
             // The Time cells keep their minutes as the rows join a project.
             QList<Row> rows = r.rows;
-            EXPECT_TRUE(projectImport::prepareSessions(rows, r.lines, {false, 0}, "$").isEmpty()) << what;
+            EXPECT_TRUE(projectImport::prepareSessions(rows, r.lines, {false, 0}, "$", "60.00").isEmpty()) << what;
             for (const Row& joined : rows)
                 EXPECT_EQ(joined.cells[sessionCol::Time], "1:30") << what;
         }
@@ -815,7 +822,7 @@ TEST(CustomImport, SampleFilesRead)
         const customImport::ReadResult r = customImport::readDelimitedFile(path, m, QDate(2026, 12, 13));
         QList<Row> rows = r.rows;
         const qsizetype refused =
-            r.undated.size() + projectImport::prepareSessions(rows, r.lines, {false, 0}, "$").size();
+            r.undated.size() + projectImport::prepareSessions(rows, r.lines, {false, 0}, "$", "60.00").size();
         EXPECT_EQ(rows.size(), c.rows) << c.name;
         EXPECT_EQ(refused, c.refused) << c.name;
         EXPECT_EQ(rows.value(0).cells.value(sessionCol::Description), QString::fromUtf8(c.firstDescription))
@@ -1213,6 +1220,205 @@ TEST_F(ProjectImportWindow, RandomProjectsKeepEverySessionsTimeAndAmountThroughE
                     EXPECT_EQ(to->StaticText10->text(), from->StaticText10->text()) << what;
             }
         }
+        testsupport::deleteProjectWindows();
+    }
+}
+
+// ---- one rate rule ------------------------------------------------------------------
+
+namespace {
+
+// The amount due as the invoice drawn from the window states it.
+QString invoiceAmountDue(const logWindow& w)
+{
+    platform::RecordingGraphics g;
+    invoiceModule::makeInvoice3(g, &w);
+    const QString start = PrefsModule::gAmountDueText + QStringLiteral(" = ");
+    for (const QString& text : g.texts())
+        if (text.startsWith(start))
+            return text.mid(start.size());
+    return QString();
+}
+
+} // namespace
+
+// One rate text is one rate, written alike, or one refusal with the same
+// reason, wherever the user types it or a file brings it: a session's Rate
+// cell, the project's Rate field, a new project's rate and both importers.
+// "-5" was 5.00 in the cell and -5.00 imported, "abc" a new project's rate
+// charging 0.00, and "1,000" 1.00 everywhere.
+TEST_F(ProjectImportWindow, ARateTextIsOneRateOrOneRefusalOnEveryRoad)
+{
+    ClientClass acme;
+    acme.ClientCompany = QStringLiteral("Acme");
+    PrefsModule::addClient(acme);
+    const struct {
+        const char* typed;
+        const char* rate;    // as every road writes it; nullptr: refused
+        const char* problem; // why, on every road
+    } cases[] = {
+        {"45", "45.00", ""},
+        {"45,5", "45.50", ""},
+        {"$1,000.50", "1000.50", ""},
+        {"0", "0.00", ""},
+        {"-5", nullptr, "is below 0"},
+        {"-5.00", nullptr, "is below 0"},
+        {"abc", nullptr, "is not an amount"},
+        {"1,000", nullptr, "could be 1000 or 1.00: write the one you mean"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString why = u'"' + typed + QStringLiteral("\" ") + QString::fromUtf8(c.problem);
+        const QString hour = c.rate ? totals::signedMoney(platform::amountValue(QString::fromUtf8(c.rate))) : QString();
+        ++n;
+
+        // The Rate cell of a session of an hour.
+        logWindow* w = open(QStringLiteral("Acme - Cell %1").arg(n), project());
+        w->listbox1->AddRow(QStringList{"2026-03-02", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Typed", "",
+                                        "notbilled", "", "", ""});
+        w->listbox1_CellLostFocus(0, sessionCol::End);
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        w->listbox1->EditCell(0, sessionCol::Rate);
+        w->listbox1->ActiveCell()->setText(typed);
+        w->listbox1->EndEdit(true);
+        if (c.rate) {
+            EXPECT_TRUE(fakeServices().messages.isEmpty()) << c.typed << " cell";
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), c.rate) << c.typed << " cell";
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), hour) << c.typed << " cell";
+        } else {
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "60.00") << c.typed << " cell";
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), "60.00") << c.typed << " cell";
+            EXPECT_TRUE(fakeServices().messageDetails.value(0).startsWith(why))
+                << c.typed << " cell: " << fakeServices().messageDetails.value(0).toStdString();
+            w->listbox1->EndEdit(false);
+        }
+
+        // The project's Rate field, applied to that session.
+        w->listbox1->Cell(0, sessionCol::Rate, QStringLiteral("60.00"));
+        w->recalcTotalMins2();
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        w->Editfield1_GotFocus();
+        w->Editfield1->setText(typed);
+        fakeServices().answers.enqueue(0); // Apply
+        w->Editfield1_LostFocus();
+        if (c.rate) {
+            EXPECT_TRUE(fakeServices().messages.isEmpty()) << c.typed << " field";
+            EXPECT_EQ(w->Editfield1->text(), c.rate) << c.typed << " field";
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), c.rate) << c.typed << " field";
+            EXPECT_EQ(w->grandTotalFld->text(), hour) << c.typed << " field";
+        } else {
+            EXPECT_TRUE(fakeServices().questions.isEmpty()) << c.typed << " field";
+            EXPECT_EQ(w->Editfield1->text(), "60.00") << c.typed << " field";
+            EXPECT_EQ(w->grandTotalFld->text(), "60.00") << c.typed << " field";
+            EXPECT_TRUE(fakeServices().messageDetails.value(0).startsWith(why))
+                << c.typed << " field: " << fakeServices().messageDetails.value(0).toStdString();
+        }
+        fakeServices().questions.clear();
+
+        // A new project's rate.
+        fakeServices().messages.clear();
+        newProject* d = platform::single<newProject>();
+        d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(QStringLiteral("Acme")));
+        d->EditField1->setText(QStringLiteral("New %1").arg(n));
+        d->EditField2->setText(typed);
+        logWindow* made = d->CreateNewProject();
+        if (c.rate) {
+            ASSERT_TRUE(made) << c.typed << " new project";
+            EXPECT_EQ(made->Editfield1->text(), c.rate) << c.typed << " new project";
+            EXPECT_EQ(readProject(pathOf(QStringLiteral("Acme - New %1").arg(n))).rate, c.rate)
+                << c.typed << " new project";
+        } else {
+            EXPECT_EQ(made, nullptr) << c.typed << " new project";
+            EXPECT_EQ(fakeServices().messages.value(0), QStringLiteral("The rate ") + why + u'.')
+                << c.typed << " new project";
+            EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("Acme - New %1").arg(n))))
+                << c.typed << " new project";
+            d->close();
+        }
+        settle();
+
+        // Imported, by each importer.
+        for (const Importer road : {Delimited, Exchange}) {
+            const std::string how = std::string(c.typed) + (road == Delimited ? " delimited" : " exchange");
+            fakeServices().messageDetails.clear();
+            logWindow* in = imported(road, QStringLiteral("Beta - Rate %1 %2").arg(n).arg(int(road)),
+                                     {{"2026-03-02", "9:00 AM", "10:00 AM", "0", "", typed, "", "Imported"}});
+            if (c.rate) {
+                ASSERT_EQ(in->listbox1->ListCount(), 1) << how;
+                EXPECT_EQ(in->listbox1->Cell(0, sessionCol::Rate), c.rate) << how;
+                EXPECT_EQ(in->listbox1->Cell(0, sessionCol::Amount), hour) << how;
+            } else {
+                EXPECT_EQ(in->listbox1->ListCount(), 0) << how;
+                EXPECT_TRUE(fakeServices().messageDetails.value(0).contains(QStringLiteral("Line 1: the rate ") + why))
+                    << how << ": " << fakeServices().messageDetails.value(0).toStdString();
+            }
+        }
+    }
+}
+
+// Rows imported without a rate take the project's as they come in, so a
+// change of the project's rate moves them only when the user applies it:
+// Cancel changes no row, before a reopening as after it, and Apply leaves a
+// billed row the rate and the amount it was billed with. The window, the
+// file and the invoice state the same amount due throughout.
+TEST_F(ProjectImportWindow, RowsImportedWithoutARateMoveOnlyWhenTheNewRateIsApplied)
+{
+    for (const Importer road : {Delimited, Exchange}) {
+        const std::string how = road == Delimited ? "delimited" : "exchange";
+        const QString name = QStringLiteral("Acme - No Rates %1").arg(int(road));
+        ProjectData into = project(QStringLiteral("80.00"));
+        into.sessions = {session("2026-03-01", "9:00 AM", "9:08 AM", 8, QStringLiteral("60.00"), true),
+                         session("2026-03-01", "10:00 AM", "11:00 AM", 60, QStringLiteral("80.00"))};
+        const QStringList noRate{"2026-03-02", "9:00 AM", "10:00 AM", "0", "", "", "", "Imported"};
+        logWindow* w = imported(road, name, {noRate, noRate, noRate}, into);
+        w->SetChecksTimer_Action();
+        ASSERT_EQ(w->listbox1->ListCount(), 5) << how;
+        for (int row = 2; row < 5; ++row)
+            EXPECT_EQ(w->listbox1->Cell(row, sessionCol::Rate), "80.00") << how << " row " << row;
+
+        const auto expectDue = [&](const char* due, const std::string& when) {
+            EXPECT_EQ(w->grandTotalFld->text(), due) << how << ", " << when;
+            ASSERT_TRUE(w->saveTheData()) << how << ", " << when;
+            EXPECT_EQ(readProject(pathOf(name)).storedTotals.grandTotal, due) << how << ", " << when;
+            EXPECT_TRUE(invoiceAmountDue(*w).endsWith(QString::fromLatin1(due)))
+                << how << ", " << when << ": " << invoiceAmountDue(*w).toStdString();
+        };
+        const auto changeRate = [&](const char* rate, int answer) {
+            QFocusEvent in(QEvent::FocusIn);
+            QApplication::sendEvent(w->Editfield1, &in);
+            w->Editfield1->setText(QString::fromLatin1(rate));
+            fakeServices().answers.enqueue(answer);
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(w->Editfield1, &out);
+        };
+        expectDue("320.00", "imported");
+
+        changeRate("100", 1); // Cancel
+        expectDue("320.00", "cancelled");
+        EXPECT_EQ(w->Editfield1->text(), "100.00") << how;
+
+        // The same after a reopening.
+        testsupport::deleteProjectWindows();
+        w = app->displayProject(pathOf(name));
+        ASSERT_TRUE(w) << how;
+        w->SetChecksTimer_Action();
+        changeRate("110", 1);
+        expectDue("320.00", "cancelled after a reopening");
+
+        changeRate("100", 0); // Apply
+        expectDue("400.00", "applied");
+        EXPECT_TRUE(w->listbox1->CellCheck(0, 0)) << how;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "60.00") << how;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), "8.00") << how;
+        const Row billed = readProject(pathOf(name)).sessions.value(0);
+        EXPECT_TRUE(billed.checked) << how;
+        EXPECT_EQ(billed.cells.value(sessionCol::Rate), "60.00") << how;
+        EXPECT_EQ(billed.cells.value(sessionCol::Amount), "8.00") << how;
+        for (int row = 1; row < 5; ++row)
+            EXPECT_EQ(w->listbox1->Cell(row, sessionCol::Rate), "100.00") << how << " row " << row;
         testsupport::deleteProjectWindows();
     }
 }

@@ -25,6 +25,8 @@
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
+#include "reports/AnnualReport.h"
+#include "reports/ReportValues.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -93,7 +95,9 @@ protected:
     }
 
     // A project of the data folder, opened as the user opens it.
-    logWindow* openProject(const QString& title, const char* status = "Begun")
+    // more: what the file holds besides.
+    logWindow* openProject(const QString& title, const char* status = "Begun",
+                           const std::function<void(projectfile::ProjectData&)>& more = {})
     {
         projectfile::ProjectData d;
         d.rate = "60.00";
@@ -101,6 +105,8 @@ protected:
         d.statusDate = "2026-11-01";
         d.taxRate = "0.0";
         d.invoiceNumber = "1042";
+        if (more)
+            more(d);
         bool written = false;
         const QString path = projectfile::saveProjectFile(data, title, d, &written);
         EXPECT_TRUE(written);
@@ -1036,6 +1042,49 @@ TEST_F(InvoiceMail, APaidInvoiceMakesTheProjectPaidAsOfToday)
     EXPECT_EQ(d.status, s("Paid"));
     EXPECT_EQ(d.statusDate, s("2026-12-13"));
     EXPECT_EQ(d.paidDate, QDate(2026, 12, 13));
+}
+
+// A Paid project stays paid, as of the day it was paid, whichever invoice
+// of it is mailed: turned Invoice Sent, it would fall out of the annual
+// report of the year it was paid in.
+TEST_F(InvoiceMail, APaidProjectStaysPaidWhenItsInvoiceIsMailed)
+{
+    Globals::gSetSent = true;
+    logWindow* w = openProject(s("Acme - Website"), "Paid", [](projectfile::ProjectData& d) {
+        d.paidDate = QDate(2026, 11, 1);
+        projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+        r.cells = QStringList{"2026-10-05", "9:00 AM", "10:30 AM", "0", "1:30", "60.00", "90.00", "Design", "90",
+                              "billed", "", "", ""};
+        r.checked = true;
+        d.sessions = {r};
+    });
+    ASSERT_TRUE(w);
+    const auto paidIn2026 = [this] {
+        return annualReport::makeRows(
+            projectfile::readAllProjectValues(reports::projectFiles(data), annualReport::valueRequest()), s("Paid"),
+            s("2026"));
+    };
+    ASSERT_EQ(paidIn2026().size(), 1u);
+    ASSERT_DOUBLE_EQ(paidIn2026().front().total, 90);
+
+    for (const char* kind : {"InvBtn", "PaidBtn"}) {
+        w->Toolbar21_Action(s(kind));
+        InvoiceWindow2::instance()->doLegacyPDF_JPEG();
+        EXPECT_EQ(w->theStatus, s("Paid")) << kind;
+        EXPECT_EQ(w->statusText->text(), s("Paid")) << kind;
+        EXPECT_EQ(w->statusDate, s("2026-11-01")) << kind;
+        w->saveTheData();
+        const projectfile::ProjectData saved = stored(*w);
+        EXPECT_EQ(saved.status, s("Paid")) << kind;
+        EXPECT_EQ(saved.statusDate, s("2026-11-01")) << kind;
+        EXPECT_EQ(saved.paidDate, QDate(2026, 11, 1)) << kind;
+        const std::vector<annualReport::Row> rows = paidIn2026();
+        ASSERT_EQ(rows.size(), 1u) << kind;
+        EXPECT_DOUBLE_EQ(rows.front().total, 90) << kind;
+        EXPECT_EQ(rows.front().date, s("2026-11-01")) << kind;
+        EXPECT_TRUE(closeInvoice()) << kind;
+    }
+    EXPECT_EQ(fakeServices().mails.size(), 2);
 }
 
 TEST_F(InvoiceMail, AStatusThatCannotBeSavedIsToldEvenAfterAnEarlierFailure)

@@ -128,16 +128,20 @@ TEST(InvoiceWindowRules, MailingSetsTheStatusByItsTable)
     struct Case {
         const char* status;
         MailStatus ordinarySetSent;
+        MailStatus paidInvoice;
     } cases[] = {
-        {"Begun", sentToday},           {"In Progress", sentToday},  {"On Hold", sentKeepsDate},
-        {"Invoice Sent", sentKeepsDate}, {"Overdue", none},          {"Paid", sentKeepsDate},
-        {"Completed", sentKeepsDate},   {"in progress", sentToday}, {"OVERDUE", none},
+        {"Begun", sentToday, paidToday},        {"In Progress", sentToday, paidToday},
+        {"On Hold", sentKeepsDate, paidToday},  {"Invoice Sent", sentKeepsDate, paidToday},
+        {"Overdue", none, paidToday},           {"Completed", sentKeepsDate, paidToday},
+        {"in progress", sentToday, paidToday},  {"OVERDUE", none, paidToday},
+        // A paid project stays paid, as of the day it was paid.
+        {"Paid", none, none},                   {"PAID", none, none},
     };
     for (const Case& c : cases) {
         const QString status = s(c.status);
-        // A paid invoice makes every project Paid as of today, whatever the setting.
-        EXPECT_EQ(mailStatus(status, true, false, names), paidToday) << c.status;
-        EXPECT_EQ(mailStatus(status, true, true, names), paidToday) << c.status;
+        // A paid invoice makes a project Paid as of today, whatever the setting.
+        EXPECT_EQ(mailStatus(status, true, false, names), c.paidInvoice) << c.status;
+        EXPECT_EQ(mailStatus(status, true, true, names), c.paidInvoice) << c.status;
         // An ordinary invoice changes nothing unless the setting asks for it.
         EXPECT_EQ(mailStatus(status, false, false, names), none) << c.status;
         EXPECT_EQ(mailStatus(status, false, true, names), c.ordinarySetSent) << c.status;
@@ -147,6 +151,7 @@ TEST(InvoiceWindowRules, MailingSetsTheStatusByItsTable)
     EXPECT_EQ(mailStatus(s("working"), false, true, own), (MailStatus{true, s("Billed"), true}));
     EXPECT_EQ(mailStatus(s("Late"), false, true, own), none);
     EXPECT_EQ(mailStatus(s("Late"), true, true, own), (MailStatus{true, s("Settled"), true}));
+    EXPECT_EQ(mailStatus(s("settled"), false, true, own), none);
 }
 
 TEST(InvoiceWindowRules, ThePdfNameNeverNamesAFolder)

@@ -245,18 +245,27 @@ TEST_F(CreationTest, AClientLabelledLikeTheFirstRowCannotBeChosen)
     EXPECT_TRUE(Globals::logWins.isEmpty());
 }
 
-TEST_F(CreationTest, RateCommasBecomePointsWithTheCaretKept)
+// The rate is read as the project's rate field reads it: a decimal comma
+// stays as typed and counts, and a text the field would refuse makes no
+// project, with a word, where it used to give a file stating "abc" and
+// sessions charged 0.00.
+TEST_F(CreationTest, TheRateIsTakenAsTheRateFieldTakesIt)
 {
-    newProject* d = platform::single<newProject>();
+    newProject* d = dialogFor(QStringLiteral("Acme"), QStringLiteral("Letters"));
+    d->EditField2->setText(QStringLiteral("abc"));
+    EXPECT_EQ(d->CreateNewProject(), nullptr);
+    EXPECT_EQ(fakeServices().messages, QStringList{"The rate \"abc\" is not an amount."});
+    EXPECT_FALSE(QFileInfo::exists(platform::child(folder, QStringLiteral("Acme - Letters"))));
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+
+    // Corrected in the dialog that stayed open.
     d->EditField2->setText(QStringLiteral("12,5"));
-    EXPECT_EQ(d->EditField2->text(), "12.5");
-    d->EditField2->setText(QStringLiteral("1,234,5"));
-    EXPECT_EQ(d->EditField2->text(), "1.234.5");
-    d->EditField2->setText(QStringLiteral("12"));
-    d->EditField2->setCursorPosition(1);
-    d->EditField2->insert(QStringLiteral(","));
-    EXPECT_EQ(d->EditField2->text(), "1.2");
-    EXPECT_EQ(d->EditField2->cursorPosition(), 2);
+    EXPECT_EQ(d->EditField2->text(), "12,5");
+    logWindow* w = d->CreateNewProject();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Editfield1->text(), "12.50");
+    const QString path = platform::child(folder, QStringLiteral("Acme - Letters"));
+    EXPECT_EQ(projectfile::readProjectFile(path, {}).rate, "12.50");
 }
 
 TEST_F(CreationTest, ColonKeyWarnsAndATrailingColonGoes)

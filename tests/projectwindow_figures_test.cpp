@@ -22,6 +22,9 @@
 #include "settings/PrefsFile.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@ namespace sessionCol = sessionMath::sessionCol;
 
 const QString kTitle = QStringLiteral("Acme - Website");
 const QString kNotAnAmount = QStringLiteral("Please enter numbers only.");
+const QString kNoRate = QStringLiteral("Please enter the rate as an amount of 0 or more, such as 45 or 45.50.");
 const QString kSaveFailed = QStringLiteral("This project could not be saved.");
 
 void addItem(platform::ListBox* list, const char* amount)
@@ -212,13 +216,14 @@ TEST_F(ProjectFigures, EverySaveChecksTheFigureThatHoldsTheFocus)
         const char* name;
         Field field;
         Stored value;
+        const QString& refusal; // what the user is told of letters
     } fields[] = {
-        {"balance", &logWindow::balanceFld, &projectfile::ProjectData::balance},
-        {"discount", &logWindow::discountFld, &projectfile::ProjectData::discount},
-        {"tax percent", &logWindow::taxFld, &projectfile::ProjectData::taxRate},
-        {"travel distance", &logWindow::EditField2, &projectfile::ProjectData::travelDistance},
-        {"travel rate", &logWindow::EditField3, &projectfile::ProjectData::travelRate},
-        {"project rate", &logWindow::Editfield1, &projectfile::ProjectData::rate},
+        {"balance", &logWindow::balanceFld, &projectfile::ProjectData::balance, kNotAnAmount},
+        {"discount", &logWindow::discountFld, &projectfile::ProjectData::discount, kNotAnAmount},
+        {"tax percent", &logWindow::taxFld, &projectfile::ProjectData::taxRate, kNotAnAmount},
+        {"travel distance", &logWindow::EditField2, &projectfile::ProjectData::travelDistance, kNotAnAmount},
+        {"travel rate", &logWindow::EditField3, &projectfile::ProjectData::travelRate, kNotAnAmount},
+        {"project rate", &logWindow::Editfield1, &projectfile::ProjectData::rate, kNoRate},
     };
     enum Road { SaveCommand, AutosaveTimer, Close };
     const struct {
@@ -265,7 +270,7 @@ TEST_F(ProjectFigures, EverySaveChecksTheFigureThatHoldsTheFocus)
             d = projectfile::readProjectFile(path(), {});
             EXPECT_EQ(d.*f.value, "12") << what;
             // The window holds what the file holds, and the user is told once.
-            EXPECT_EQ(fakeServices().messages, QStringList{kNotAnAmount}) << what;
+            EXPECT_EQ(fakeServices().messages, QStringList{f.refusal}) << what;
             if (road.road != Close) {
                 EXPECT_EQ(field->text(), "12") << what;
                 EXPECT_EQ(shown(*w), stored(path())) << what;
@@ -314,12 +319,18 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
         int column;
         Rows rows;
         const char* stored; // the cell as the file keeps "25" typed into it
+        const QString& refusal; // what the user is told of letters
     } cells[] = {
-        {"expense amount", &logWindow::exBox, itemCol::Amount, &projectfile::ProjectData::expenses, "25.00"},
-        {"expense tax percent", &logWindow::exBox, itemCol::TaxPercent, &projectfile::ProjectData::expenses, "25"},
-        {"flat-rate amount", &logWindow::frbox, itemCol::Amount, &projectfile::ProjectData::flatRates, "25.00"},
-        {"payment amount", &logWindow::paymentBox, itemCol::Amount, &projectfile::ProjectData::payments, "25.00"},
-        {"session rate", &logWindow::listbox1, sessionCol::Rate, &projectfile::ProjectData::sessions, "25.00"},
+        {"expense amount", &logWindow::exBox, itemCol::Amount, &projectfile::ProjectData::expenses, "25.00",
+         kNotAnAmount},
+        {"expense tax percent", &logWindow::exBox, itemCol::TaxPercent, &projectfile::ProjectData::expenses, "25",
+         kNotAnAmount},
+        {"flat-rate amount", &logWindow::frbox, itemCol::Amount, &projectfile::ProjectData::flatRates, "25.00",
+         kNotAnAmount},
+        {"payment amount", &logWindow::paymentBox, itemCol::Amount, &projectfile::ProjectData::payments, "25.00",
+         kNotAnAmount},
+        {"session rate", &logWindow::listbox1, sessionCol::Rate, &projectfile::ProjectData::sessions, "25.00",
+         kNoRate},
     };
     enum Road { SaveCommand, Close };
     const struct {
@@ -359,7 +370,7 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
             const QString before = list->Cell(0, c.column);
             type("zz");
             EXPECT_TRUE(chooseSave()) << what;
-            EXPECT_EQ(fakeServices().messages, QStringList{kNotAnAmount}) << what;
+            EXPECT_EQ(fakeServices().messages, QStringList{c.refusal}) << what;
             EXPECT_EQ(list->Cell(0, c.column), before) << what;
             EXPECT_EQ(((projectfile::readProjectFile(path(), {})).*c.rows).value(0).cells.value(c.column), before)
                 << what;
@@ -383,5 +394,70 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
                 EXPECT_EQ(shown(*w), stored(path())) << what;
             testsupport::deleteProjectWindows();
         }
+    }
+}
+
+// A text a session cell refuses never reaches the file. The refusal is
+// told while the cell holds the text its row was priced with, so a save in
+// that moment (the window loses the focus to the message, the autosave
+// timer fires) and a kill right after it leave the file as it was, and the
+// next opening charges what the window charged.
+TEST_F(ProjectFigures, ARefusedSessionCellNeverReachesTheFile)
+{
+    const struct {
+        const char* name;
+        int column;
+        const char* typed;
+    } cases[] = {
+        {"a pause longer than the session", sessionCol::Pause, "999"},
+        {"a pause of no minutes", sessionCol::Pause, "ten"},
+        {"a Start after the End", sessionCol::Start, "10:30 AM"},
+        {"an End that is no time", sessionCol::End, "noon"},
+        {"a Time below 0", sessionCol::Time, "-1:00"},
+        {"a date that is no day", sessionCol::Date, "2026-02-31"},
+        {"a rate below 0", sessionCol::Rate, "-5"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string what = c.name;
+        fakeServices().messages.clear();
+        QPointer<logWindow> w = open();
+        ASSERT_TRUE(w) << what;
+        w->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Design"});
+        w->listbox1->AddRow(QStringList{"2026-12-02", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Review"});
+        w->updateRows();
+        ASSERT_TRUE(w->saveTheData()) << what;
+        ASSERT_EQ(w->grandTotalFld->text(), "120.00") << what;
+        const QString before = w->listbox1->Cell(0, c.column);
+        const QStringList storedRow = projectfile::readProjectFile(path(), {}).sessions.value(0).cells;
+
+        // The file a kill leaves while the message is up.
+        const QString killed = platform::child(data, QStringLiteral("Acme - Killed %1").arg(n++));
+        fakeServices().duringMessage = [&] {
+            w->Event_Deactivate();
+            QFile::remove(killed);
+            QFile::copy(path(), killed);
+        };
+        w->listbox1->setFocus();
+        w->listbox1->EditCell(0, c.column);
+        QLineEdit* editor = w->listbox1->ActiveCell();
+        ASSERT_TRUE(editor) << what;
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(chooseSave()) << what; // Ctrl+S
+        fakeServices().duringMessage = nullptr;
+        ASSERT_FALSE(fakeServices().messages.isEmpty()) << what;
+        ASSERT_TRUE(QFileInfo::exists(killed)) << what;
+
+        EXPECT_EQ(w->listbox1->Cell(0, c.column), before) << what;
+        EXPECT_EQ(projectfile::readProjectFile(killed, {}).sessions.value(0).cells, storedRow) << what;
+        EXPECT_EQ(projectfile::readProjectFile(path(), {}).sessions.value(0).cells, storedRow) << what;
+        testsupport::deleteProjectWindows();
+
+        logWindow* again = app->displayProject(killed);
+        ASSERT_TRUE(again) << what;
+        EXPECT_EQ(again->listbox1->Cell(0, sessionCol::Minutes), "60") << what;
+        EXPECT_EQ(again->grandTotalFld->text(), "120.00") << what;
+        testsupport::deleteProjectWindows();
     }
 }

@@ -585,9 +585,9 @@ TEST(ProjectWindowForm, InvoiceOptionFieldsAndCheckMarks)
     EXPECT_EQ(fakeServices().messages.size(), 3);
     EXPECT_EQ(w.myBalance, QStringLiteral("1.2.3"));
 
-    // The rate field: the first comma becomes a point, the caret stays.
+    // The rate field takes a decimal comma as typed.
     w.Editfield1->setText(QStringLiteral("45,50"));
-    EXPECT_EQ(w.Editfield1->text(), QStringLiteral("45.50"));
+    EXPECT_EQ(w.Editfield1->text(), QStringLiteral("45,50"));
     EXPECT_TRUE(w.ratechanged);
 
     // The tax box enables the tax field and keeps its text.

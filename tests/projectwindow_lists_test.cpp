@@ -100,11 +100,11 @@ TEST(ProjectWindowLists, SessionRateTaxAndOpening)
     w.listbox1_CellLostFocus(0, 5);
     EXPECT_EQ(cell(w.listbox1, 0, 5), s("45.50"));
     EXPECT_EQ(cell(w.listbox1, 0, 6), s("75.83"));
+    // An emptied cell is the project's rate, written as the cell's own.
     w.listbox1->Cell(0, 5, s(""));
     w.listbox1_CellLostFocus(0, 5);
-    EXPECT_EQ(cell(w.listbox1, 0, 5), s("0.00"));
-    w.listbox1->Cell(0, 5, s("60"));
-    w.listbox1_CellLostFocus(0, 5);
+    EXPECT_EQ(cell(w.listbox1, 0, 5), s("60.00"));
+    EXPECT_EQ(cell(w.listbox1, 0, 6), s("100.00"));
 
     w.taxFld->setText(s("10"));
     w.TaxCheckBox->setChecked(true);
@@ -213,7 +213,7 @@ TEST(ProjectWindowLists, MoneyCellsRefuseTextThatIsNoAmount)
         w.Editfield1_LostFocus();
         EXPECT_EQ(w.Editfield1->text(), s("50")) << typed;
         EXPECT_TRUE(fakeServices().questions.isEmpty()) << typed; // never applied to the sessions
-        EXPECT_EQ(cell(w.listbox1, 1, 5), s("")) << typed;
+        EXPECT_EQ(cell(w.listbox1, 1, 5), s("50.00")) << typed;   // the rate it was charged at
         EXPECT_EQ(w.StaticText10->text(), s("110.00")) << typed;
         EXPECT_EQ(fakeServices().messages.size(), 2) << typed;
     }
@@ -484,6 +484,13 @@ TEST(ProjectWindowLists, TabOrderOfEachList)
 TEST(ProjectWindowLists, RateQuestionAndApply)
 {
     logWindow w;
+    // A rate an older version stored as typed is not refused untouched.
+    w.Editfield1->setText(s("abc"));
+    w.Editfield1_GotFocus();
+    w.Editfield1_LostFocus();
+    EXPECT_EQ(w.Editfield1->text(), s("abc"));
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+
     w.Editfield1->setText(s("50"));
     w.Editfield1_GotFocus();
     w.Editfield1_LostFocus(); // no change: no question
@@ -494,26 +501,42 @@ TEST(ProjectWindowLists, RateQuestionAndApply)
     addSession(w, "9:00 AM", "10:00 AM", "0", "30");
     addSession(w, "9:00 AM", "10:00 AM", "0", "30", true);
     w.listbox1->Cell(1, 6, s("30.00"));
+    // A session without a rate of its own, charged the project's 60.00.
+    addSession(w, "1:00 PM", "2:00 PM", "0", "");
     w.listbox1_CellLostFocus(0, 2);
+    w.listbox1_CellLostFocus(2, 2);
+    ASSERT_EQ(cell(w.listbox1, 2, 6), s("60.00"));
 
     w.Editfield1_GotFocus();
     w.Editfield1->setText(s("45,5"));
-    EXPECT_EQ(w.Editfield1->text(), s("45.5"));
+    EXPECT_EQ(w.Editfield1->text(), s("45,5")); // a decimal comma, as typed
     fakeServices().answers.enqueue(1); // Cancel
     w.Editfield1_LostFocus();
     EXPECT_EQ(fakeServices().questions.size(), 1);
+    EXPECT_EQ(fakeServices().questionDetails.value(0),
+              s("If you apply the new rate to existing sessions, session amounts will be recalculated using "
+                "the new rate."));
+    EXPECT_EQ(w.Editfield1->text(), s("45.50")); // written as a rate is
     EXPECT_EQ(cell(w.listbox1, 0, 5), s("30"));
     EXPECT_EQ(cell(w.listbox1, 0, 6), s("30.00"));
+    // Cancel changes no session, not even one without a rate of its own:
+    // it keeps the rate it was charged at.
+    EXPECT_EQ(cell(w.listbox1, 2, 5), s("60.00"));
+    EXPECT_EQ(cell(w.listbox1, 2, 6), s("60.00"));
+    EXPECT_EQ(w.StaticText10->text(), s("90.00"));
 
     w.Editfield1_GotFocus();
     w.Editfield1->setText(s("90"));
     fakeServices().answers.enqueue(0); // Apply
     w.Editfield1_LostFocus();
     EXPECT_EQ(fakeServices().questions.value(1), s("Do you want to apply the new rate to existing sessions?"));
-    EXPECT_EQ(cell(w.listbox1, 0, 5), s("90"));
-    EXPECT_EQ(cell(w.listbox1, 1, 5), s("90"));
+    EXPECT_EQ(cell(w.listbox1, 0, 5), s("90.00"));
     EXPECT_EQ(cell(w.listbox1, 0, 6), s("90.00"));
-    EXPECT_EQ(cell(w.listbox1, 1, 6), s("30.00")); // billed: keeps its amount
+    EXPECT_EQ(cell(w.listbox1, 2, 5), s("90.00"));
+    EXPECT_EQ(w.StaticText10->text(), s("180.00"));
+    // Billed: keeps the rate and the amount it was billed with.
+    EXPECT_EQ(cell(w.listbox1, 1, 5), s("30"));
+    EXPECT_EQ(cell(w.listbox1, 1, 6), s("30.00"));
     w.Editfield1_LostFocus();                        // asked once per visit
     EXPECT_EQ(fakeServices().questions.size(), 2);
 }

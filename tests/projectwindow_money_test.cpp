@@ -166,7 +166,8 @@ TEST_F(WindowMoney, RegularExpensesArePricedAsATypedExpense)
 }
 
 // A session without a rate of its own (as an imported exchange file can
-// give it) is charged at the project's rate while the window is open, and
+// give it) is charged at the project's rate (an imported row takes it as
+// it comes in) while the window is open, and
 // charges the same after the project is saved and opened again, whatever
 // the preferences' default rate: whether it came in through the open
 // window or stands without a rate in a file an earlier save wrote.
@@ -200,7 +201,7 @@ TEST_F(WindowMoney, ASessionWithoutARateChargesTheProjectsRateAfterReopening)
             projectfile::ExchangeData x;
             x.sessions = {noRate};
             projectImport::addToWindow(w, x);
-            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "") << c.what;
+            EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "80.00") << c.what; // the project's, as it came in
         }
         EXPECT_EQ(w->grandTotalFld->text(), "80.00") << c.what;
         ASSERT_TRUE(w->saveTheData());
@@ -252,6 +253,54 @@ TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
         EXPECT_EQ(w->grandTotalFld->text(), "5.50") << distance;
         ASSERT_TRUE(w->saveTheData());
         expectAgree(w, name, std::string("a distance entered, distance \"") + distance + "\"");
+        closeProject(w);
+    }
+}
+
+// A stored row whose Start, End and Pause would give it fewer than 0
+// minutes (a pause longer than the session, an End before the Start in the
+// same hour, as a hand-made file may hold) opens with the minutes and the
+// amount it stores, its Pause or its End brought to agree with them, so
+// that no later recalculation of the row turns it negative either.
+TEST_F(WindowMoney, OpeningNeverTurnsAStoredRowNegative)
+{
+    const struct {
+        const char *what, *start, *end, *pause;
+        int minutes;
+        const char *keptPause, *keptEnd;
+    } cases[] = {
+        {"a pause longer than the session", "9:00 AM", "10:00 AM", "999", 60, "0", "10:00 AM"},
+        {"an End before the Start", "10:30 AM", "10:15 AM", "0", 45, "0", "11:15 AM"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("Acme - Hand-made %1").arg(n++);
+        ProjectData d = project(QStringLiteral("60.00"));
+        Row odd = session("2026-01-05", c.start, c.end, c.minutes, QStringLiteral("60.00"));
+        odd.cells[sessionCol::Pause] = c.pause;
+        d.sessions = {odd, session("2026-01-06", "9:00 AM", "10:00 AM", 60, QStringLiteral("60.00"))};
+        writeProject(pathOf(name), d);
+        const QString total = totals::signedMoney(c.minutes + 60);
+
+        logWindow* w = openProject(name);
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), QString::number(c.minutes)) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), totals::signedMoney(c.minutes)) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Pause), c.keptPause) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::End), c.keptEnd) << c.what;
+        EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
+        expectAgree(w, name, c.what);
+
+        // The window to the front, and the row's rate typed again.
+        w->updateRows();
+        w->listbox1->Cell(0, sessionCol::Rate, QStringLiteral("60"));
+        w->listbox1_CellLostFocus(0, sessionCol::Rate);
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), QString::number(c.minutes)) << c.what;
+        EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
+        closeProject(w);
+
+        w = openProject(name);
+        EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
+        expectAgree(w, name, std::string(c.what) + ", reopened");
         closeProject(w);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/controllerwindow2.h"
 #include "projectwindow/idleWindow.h"
 #include "projectwindow/SessionMath.h"
@@ -372,6 +373,45 @@ TEST(SessionWindowRow, StopAndPauseWriteIntoTheRunningRowAfterRowEdits)
     EXPECT_EQ(cell(w, 0, col::Time), QStringLiteral("0:28"));
     EXPECT_EQ(cell(w, 1, col::End), QStringLiteral("8:30 AM"));
     EXPECT_EQ(cell(w, 1, col::Time), QStringLiteral("0:30"));
+}
+
+// Check All Sessions marks every session but the one being timed, as the
+// invoice's own marking does: that session has no time yet, and is billed
+// once it ends. Marked with the others, it would stop as a billed row of
+// an hour with no amount, which no invoice ever charges.
+TEST(SessionWindowRow, CheckAllLeavesTheRunningSessionUnbilled)
+{
+    for (const bool paused : {false, true}) {
+        logWindow w;
+        w.Editfield1->setText(QStringLiteral("60.00"));
+        addRows(w, {QStringLiteral("a"), QStringLiteral("b")});
+        setClock(at(9, 0));
+        w.startSession();
+        w.listbox1->EndEdit();
+        if (paused) {
+            setClock(at(9, 30));
+            w.startPause();
+        }
+        ASSERT_TRUE(w.SessionsCheckAllSession_Action());
+        EXPECT_TRUE(w.listbox1->CellCheck(0, 0)) << paused;
+        EXPECT_TRUE(w.listbox1->CellCheck(1, 0)) << paused;
+        EXPECT_FALSE(w.listbox1->CellCheck(2, 0)) << paused;
+        if (paused) {
+            setClock(at(9, 40));
+            w.endPause();
+        }
+
+        setClock(at(10, paused ? 10 : 0));
+        w.endSession();
+        EXPECT_FALSE(w.listbox1->CellCheck(2, 0)) << paused;
+        EXPECT_EQ(cell(w, 2, col::Minutes), QStringLiteral("60")) << paused;
+        EXPECT_EQ(cell(w, 2, col::Amount), QStringLiteral("60.00")) << paused;
+        EXPECT_EQ(w.StaticText10->text(), QStringLiteral("60.00")) << paused;
+        const projectfile::Row stored = w.projectData().sessions.value(2);
+        EXPECT_TRUE(projectfile::formatSessionLine(stored, QStringLiteral("60.00"))
+                        .contains(QStringLiteral("#@#notbilled#@#60.00#@#60.00#@#")))
+            << paused;
+    }
 }
 
 TEST(SessionWindowRow, ARemovedRunningRowTakesNoOtherRowsEnd)

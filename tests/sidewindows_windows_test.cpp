@@ -220,7 +220,7 @@ TEST(QuickSessionWindow, ANewProjectBooksTheSessionAtTheRateTypedForIt)
     PrefsModule::defaultRate.clear();
     ASSERT_TRUE(w);
     settle();
-    EXPECT_EQ(w->Editfield1->text(), QStringLiteral("120"));
+    EXPECT_EQ(w->Editfield1->text(), QStringLiteral("120.00"));
     ASSERT_EQ(w->listbox1->ListCount(), 1);
     EXPECT_EQ(platform::amountValue(w->listbox1->Cell(0, sessionCol::Rate)), 120.0);
     EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), QStringLiteral("120.00"));
@@ -729,6 +729,53 @@ TEST(RegularItemsWindows, FlatRateAndSessionsApplyToTheirOpener)
     settle();
 }
 
+// A regular session's rate is read as the session's Rate cell reads it:
+// typed, a rate below 0 or letters are refused and the rate before stays;
+// an empty rate is the rate of the project it is applied to. A stored rate
+// the cell would refuse (a file of an older version) is never applied.
+TEST(RegularItemsWindows, ASessionDescriptionsRateIsReadAsTheRateCellReadsIt)
+{
+    const QString folder = useDataFolder();
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularDescriptionsFile),
+                           "Design@#@72.50\nCall@#@\nRefund@#@-5.00\n");
+    logWindow w;
+    w.Editfield1->setText(QStringLiteral("80.00"));
+    w.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"),
+                                   QStringLiteral("0"), QString(), QStringLiteral("60.00")});
+    w.listbox1->ListIndex(0);
+    regularSessions* s = regularSessions::openFor(&w);
+    ASSERT_EQ(s->ListBox1->ListCount(), 3);
+
+    const struct {
+        const char *typed, *kept;
+        bool told;
+    } typed[] = {{"-5", "72.50", true}, {"abc", "72.50", true}, {"1,000", "72.50", true},
+                 {"45,5", "45.50", false}, {"", "", false}};
+    for (const auto& t : typed) {
+        fakeServices().messages.clear();
+        s->ListBox1->Cell(0, 1, QStringLiteral("72.50"));
+        s->ListBox1->EditCell(0, 1);
+        s->ListBox1->ActiveCell()->setText(QString::fromLatin1(t.typed));
+        s->ListBox1->EndEdit(true);
+        EXPECT_EQ(s->ListBox1->Cell(0, 1), QString::fromLatin1(t.kept)) << t.typed;
+        EXPECT_EQ(fakeServices().messages.size(), t.told ? 1 : 0) << t.typed;
+    }
+
+    // Applied: an empty rate is the project's; a refused one changes nothing.
+    s->ListBox1->ListIndex(1);
+    ASSERT_TRUE(s->applySelected());
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Description), QStringLiteral("Call"));
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("80.00"));
+    fakeServices().messages.clear();
+    s->ListBox1->ListIndex(2);
+    EXPECT_FALSE(s->applySelected());
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Description), QStringLiteral("Call"));
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("80.00"));
+    s->close();
+    settle();
+}
+
 TEST(RegularItemsWindows, FailedSaveIsReportedAndKeepsTheWindow)
 {
     const QString base = testsupport::makeTempFolder(QStringLiteral("side"));
@@ -782,8 +829,7 @@ TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
         const char* name;
     } cells[] = {{expenses, 1, "expense amount"},
                  {expenses, 2, "expense tax %"},
-                 {flatRates, 1, "flat-rate amount"},
-                 {descriptions, 1, "session rate"}};
+                 {flatRates, 1, "flat-rate amount"}};
     for (RegularItemsWindow* r : {static_cast<RegularItemsWindow*>(expenses), static_cast<RegularItemsWindow*>(flatRates),
                                   static_cast<RegularItemsWindow*>(descriptions)}) {
         r->addBtn_Action();
@@ -796,6 +842,28 @@ TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
     } texts[] = {{"1O.50", true}, {"2OO", true},  {"abc", true},      {"12abc", true}, {"7,5x", true},
                  {"4x5", true},   {"", false},     {"$12", false},     {"-5", false},   {"1.234,56", false},
                  {"12.50", false}, {"12,50", false}};
+    // A session description's rate is read as the session's Rate cell
+    // reads one: the same refusals (a rate below 0 among them) and the same
+    // message; an empty one stays empty, the rate of the project it goes to.
+    w.listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:00 AM"),
+                                   QStringLiteral("10:00 AM"), QStringLiteral("0"), QString(),
+                                   QStringLiteral("1:00"), QStringLiteral("60"), QStringLiteral("60.00")});
+    for (const auto& t : texts) {
+        const QString typed = QString::fromUtf8(t.typed);
+        SCOPED_TRACE(std::string("session rate ") + t.typed);
+        w.listbox1->Cell(0, sessionCol::Rate, QStringLiteral("60.00"));
+        const QStringList told = typeInto(w.listbox1, sessionCol::Rate, typed);
+        descriptions->ListBox1->Cell(0, 1, QStringLiteral("3"));
+        EXPECT_EQ(typeInto(descriptions->ListBox1, 1, typed), told);
+        const QString kept = descriptions->ListBox1->Cell(0, 1);
+        if (!told.isEmpty())
+            EXPECT_EQ(kept, QStringLiteral("3"));
+        else if (!typed.isEmpty())
+            EXPECT_EQ(kept, w.listbox1->Cell(0, sessionCol::Rate));
+        else
+            EXPECT_EQ(kept, QString());
+    }
+    w.listbox1->RemoveRow(0);
     for (const auto& t : texts) {
         const QString typed = QString::fromUtf8(t.typed);
         w.exBox->Cell(0, itemCol::Amount, QStringLiteral("5.00"));

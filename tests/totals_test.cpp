@@ -83,15 +83,48 @@ TEST(TotalsMoney, CellAmountsDropTheCurrencyInFront)
     EXPECT_EQ(currencyText(QString(), s("$")), s("$"));
 }
 
-TEST(TotalsMoney, TypedRatesAreNormalised)
+// One rate text is one rate, written as a cell shows it, or one refusal
+// with its reason; an empty text is the project's rate. A negative rate,
+// letters, and a separator that could group thousands or mark the decimals
+// are refused, never read as 5.00, 0.00 or 1.00.
+TEST(TotalsMoney, ARateTextIsOneRateOrOneRefusal)
 {
     const struct {
-        const char *typed, *result;
+        const char *typed, *projectRate, *text, *problem;
     } cases[] = {
-        {"45", "45.00"}, {"45,50", "45.50"}, {"", "0.00"}, {"abc", "0.00"}, {"45.5", "45.5"},
+        {"45", "80", "45.00", ""},
+        {"45,50", "80", "45.50", ""},
+        {"45.5", "80", "45.50", ""},
+        {" $45,5 ", "80", "45.50", ""},
+        {"EUR 45", "80", "45.00", ""},
+        {"0", "80", "0.00", ""},
+        {"-0", "80", "0.00", ""},
+        {"0.125", "80", "0.125", ""},
+        {"1,000.50", "80", "1000.50", ""},
+        {"1.000,50", "80", "1000.50", ""},
+        {"1000", "80", "1000.00", ""},
+        {"1234,500", "80", "1234.50", ""},
+        {"", "80", "80.00", ""},
+        {"  ", "80,5", "80.50", ""},
+        {"", "", "0.00", ""},
+        {"-5", "80", "", "is below 0"},
+        {"-5.00", "80", "", "is below 0"},
+        {"$-5", "80", "", "is below 0"},
+        {"abc", "80", "", "is not an amount"},
+        {"1O.5", "80", "", "is not an amount"},
+        {"45/h", "80", "", "is not an amount"},
+        {"1,000", "80", "", "could be 1000 or 1.00: write the one you mean"},
+        {"1.000", "80", "", "could be 1000 or 1.00: write the one you mean"},
+        {"$12.500", "80", "", "could be 12500 or 12.50: write the one you mean"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(normalizeRate(s(c.typed)), s(c.result)) << c.typed;
+    for (const auto& c : cases) {
+        const Rate r = readRate(s(c.typed), s(c.projectRate), s("$"));
+        EXPECT_EQ(r.text, s(c.text)) << c.typed;
+        EXPECT_EQ(r.problem, s(c.problem)) << c.typed;
+        // What a cell shows reads back as the same rate.
+        if (r.problem.isEmpty())
+            EXPECT_EQ(readRate(r.text, s("80"), s("$")).text, r.text) << c.typed;
+    }
 }
 
 // ---- Sessions -----------------------------------------------------------

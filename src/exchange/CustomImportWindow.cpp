@@ -221,7 +221,7 @@ bool CustomImportWindow::PushButton1_Action()
     QList<projectfile::Row> rows = read.rows;
     QList<projectImport::RefusedRow> refused = projectImport::prepareSessions(
         rows, read.lines, {Globals::gRoundOn, Globals::gRoundAmount},
-        totals::currencyText(target->myCurrency, PrefsModule::gCurrencyChar));
+        totals::currencyText(target->myCurrency, PrefsModule::gCurrencyChar), target->Editfield1->text());
     for (const int line : read.undated)
         refused.append({line, QStringLiteral("no date in the chosen date format (sessions are kept by their date)")});
     for (const projectfile::Row& r : rows)

@@ -130,8 +130,9 @@ QString sessionRowProblem(const Row& row, const QString& currency)
         }
     }
     const QString rate = cell(row, sessionCol::Rate);
-    if (!rate.trimmed().isEmpty() && !totals::readCellAmount(rate, currency))
-        return QStringLiteral("the rate %1 is not an amount").arg(quoted(rate));
+    const QString rateProblem = totals::readRate(rate, QString(), currency).problem;
+    if (!rateProblem.isEmpty())
+        return QStringLiteral("the rate %1 %2").arg(quoted(rate), rateProblem);
     return QString();
 }
 
@@ -148,7 +149,8 @@ bool timeImportedRow(Row& row, const sessionMath::Rounding& rounding)
 }
 
 QList<RefusedRow> prepareSessions(QList<Row>& sessions, const QList<int>& lines,
-                                  const sessionMath::Rounding& rounding, const QString& currency)
+                                  const sessionMath::Rounding& rounding, const QString& currency,
+                                  const QString& projectRate)
 {
     QList<RefusedRow> refused;
     QList<Row> taken;
@@ -179,6 +181,11 @@ QList<RefusedRow> prepareSessions(QList<Row>& sessions, const QList<int>& lines,
             refused.append({line, problem});
             continue;
         }
+        // The rate the row charges, written as the window writes one; a row
+        // without one takes the project's as it comes in, so that a later
+        // change of the project's rate moves it only when the user says so.
+        sessionMath::setCell(r, sessionCol::Rate,
+                             totals::readRate(sessionMath::cell(r, sessionCol::Rate), projectRate, currency).text);
         taken.append(std::move(r));
     }
     sessions = std::move(taken);
@@ -232,7 +239,8 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     // The session lines open the file, one row a line: no list of lines
     // needed.
     Added added;
-    added.refused = prepareSessions(sessions, {}, {Globals::gRoundOn, Globals::gRoundAmount}, currency);
+    added.refused =
+        prepareSessions(sessions, {}, {Globals::gRoundOn, Globals::gRoundAmount}, currency, w->Editfield1->text());
     added.rows = int(sessions.size() + data.expenses.size() + data.flatRates.size() + data.payments.size());
     QList<Row> flatRates = data.flatRates;
     prepareFlatRates(flatRates, currency);

@@ -47,8 +47,8 @@ struct RefusedRow {
 // Why an imported session row cannot join a project, "" when it can. It
 // passes the checks of a row typed into the window: a date, Start and End
 // that read as times of day, a Pause of whole minutes, a Time that reads
-// (sessionMath::readDuration) and is not below 0, a rate that is an amount
-// (the currency text in front allowed), and no Start, End and Pause that
+// (sessionMath::readDuration) and is not below 0, a rate that the window's
+// Rate cell takes (totals::readRate), and no Start, End and Pause that
 // give fewer than 0 minutes when no Time is stated. A Time stated as a bare
 // whole number other than 0 is refused too: a file's "90" may count minutes
 // or hours.
@@ -59,13 +59,16 @@ QString sessionRowProblem(const projectfile::Row& row, const QString& currency);
 // cell states (sessionMath::keepRowTime), or takes them from Start, End and
 // Pause when it states none; a row without Start or End takes its minutes
 // from its Time cell and keeps them, or has none when that cell is empty;
-// the date key follows the date. A row that has an Amount but no time at
-// all (it would be charged 0.00) is refused too, and a row of empty cells
-// (a blank line) is passed over. lines holds the file's line of each row
-// (row i, from 0, on line i + 1 where it holds none).
+// the date key follows the date; the rate is written as the window writes
+// one, and a row without one takes projectRate, the project's. A row that
+// has an Amount but no time at all (it would be charged 0.00) is refused
+// too, and a row of empty cells (a blank line) is passed over. lines holds
+// the file's line of each row (row i, from 0, on line i + 1 where it holds
+// none).
 // Refused rows are removed; gives them with their lines.
 QList<RefusedRow> prepareSessions(QList<projectfile::Row>& sessions, const QList<int>& lines,
-                                  const sessionMath::Rounding& rounding, const QString& currency);
+                                  const sessionMath::Rounding& rounding, const QString& currency,
+                                  const QString& projectRate);
 // Times one imported row that has Start and End: a Time it states is kept,
 // its pause what lies between (sessionMath::keepRowTime); without one, the
 // time comes from Start, End and Pause. false, the row unchanged, for a

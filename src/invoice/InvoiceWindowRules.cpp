@@ -79,6 +79,10 @@ QString mailSubject(bool paid, const QString& invoiceNumber, const QString& proj
 
 MailStatus mailStatus(const QString& current, bool paid, bool setSent, const StatusNames& names)
 {
+    // A paid project stays paid, as of the day it was paid: the annual
+    // report counts it by that day.
+    if (platform::sameText(current, names.paid))
+        return {};
     if (paid)
         return {true, names.paid, true};
     if (!setSent || platform::sameText(current, names.overdue))

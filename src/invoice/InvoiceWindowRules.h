@@ -88,10 +88,11 @@ struct MailStatus {
     bool dateToday = false; // its date becomes today; else the date stays
     bool operator==(const MailStatus&) const = default;
 };
-// A paid invoice makes the project Paid as of today. An ordinary invoice
-// makes it Invoice Sent when setSent is on, except an Overdue project; a
-// Begun or In Progress project is Invoice Sent as of today, the others keep
-// their date. Names compare without regard to letter case.
+// A Paid project stays as it is. Otherwise a paid invoice makes the
+// project Paid as of today, and an ordinary invoice makes it Invoice Sent
+// when setSent is on, except an Overdue project; a Begun or In Progress
+// project is Invoice Sent as of today, the others keep their date. Names
+// compare without regard to letter case.
 MailStatus mailStatus(const QString& current, bool paid, bool setSent, const StatusNames& names);
 
 // The name suggested for the invoice's PDF file: "Invoice # ", the number

@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "projectwindow/Totals.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
@@ -133,16 +134,11 @@ bool nameTaken(const QString& folder, const QString& name, const QString& except
                        [&](const QString& e) { return e != except && platform::sameText(e, name); });
 }
 
-QString withDecimalPoints(const QString& rate)
-{
-    QString out = rate;
-    out.replace(QLatin1Char(','), QLatin1Char('.'));
-    return out;
-}
-
 bool taxBoxChecked(const QString& defaultTaxRate) { return platform::amountValue(defaultTaxRate) > 0; }
 
 // ---- a new project -----------------------------------------------------------
+
+QString NewProjectInputs::projectRate() const { return totals::readRate(rate, QString(), currency).text; }
 
 QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFolder)
 {
@@ -157,13 +153,16 @@ QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFol
         return problem;
     if (nameTaken(dataFolder, full))
         return QStringLiteral("A project with that name already exists.");
+    const QString rateProblem = totals::readRate(inputs.rate, QString(), inputs.currency).problem;
+    if (!rateProblem.isEmpty())
+        return QStringLiteral("The rate \"%1\" %2.").arg(inputs.rate.trimmed(), rateProblem);
     return QString();
 }
 
 projectfile::ProjectData newProjectData(const NewProjectInputs& inputs, const QString& status)
 {
     projectfile::ProjectData data;
-    data.rate = inputs.rate;
+    data.rate = inputs.projectRate();
     data.status = status;
     data.invoiceNumber = inputs.invoiceNumber;
     data.dueDate = inputs.dueDate;

@@ -56,9 +56,6 @@ QString projectFileNameProblem(const QString& fullName);
 // folder is "" or missing.
 bool nameTaken(const QString& folder, const QString& name, const QString& except = QString());
 
-// The rate text with every "," turned into "."; same length.
-QString withDecimalPoints(const QString& rate);
-
 // Whether a new project's tax box starts checked: the default tax rate's
 // leading number, decimal comma accepted, is greater than 0 ("7.5" and
 // "0,5" yes; "0", "", "abc" no).
@@ -100,15 +97,19 @@ QString relabelledStatus(const QString& label, const projectList::StatusNames& p
 struct NewProjectInputs {
     QString clientLabel;
     QString projectName;   // trimmed
-    QString rate;          // commas turned into points
+    QString rate;          // as typed
+    QString currency;      // the currency a typed rate may begin with
     QString invoiceNumber;
     QString dueDate;       // "YYYY-MM-DD", "" for none
     QString fullName() const { return fullProjectName(clientLabel, projectName); }
+    // The rate as the project's rate field takes it (totals::readRate: an
+    // empty rate is 0.00), "" when it refuses it.
+    QString projectRate() const;
 };
 // Why the inputs cannot make a project, "" when they can: the name rules
-// for both parts, a file name too long for the file system, and a name the
+// for both parts, a file name too long for the file system, a name the
 // data folder already holds ("A project with that name already exists.",
-// letter case ignored).
+// letter case ignored), and a rate the project's rate field refuses.
 QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFolder);
 // The data file of a new project with nothing but its first values: the
 // first status under its current name, the rate, the invoice number and

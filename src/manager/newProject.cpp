@@ -120,7 +120,6 @@ newProject::newProject(QWidget* parent) : QDialog(parent)
 
     for (QLineEdit* f : {EditField1, EditField2, EditField3})
         f->installEventFilter(this);
-    connect(EditField2, &QLineEdit::textChanged, this, [this] { EditField2_TextChange(); });
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, [this] { PopupMenu1_Change(); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1_Action(); });
     connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Action(); });
@@ -178,17 +177,6 @@ void newProject::EditField1_KeyUp(const QString& key)
 void newProject::EditField2_KeyUp(const QString& key) { EditField1_KeyUp(key); }
 
 void newProject::EditField3_KeyUp(const QString& key) { EditField1_KeyUp(key); }
-
-void newProject::EditField2_TextChange()
-{
-    const QString text = EditField2->text();
-    if (!text.contains(QLatin1Char(',')))
-        return;
-    const int caret = EditField2->cursorPosition();
-    QSignalBlocker quiet(EditField2);
-    EditField2->setText(projectCreation::withDecimalPoints(text));
-    EditField2->setCursorPosition(caret);
-}
 
 bool newProject::EditField1_KeyDown(const QString& key)
 {
@@ -308,7 +296,8 @@ projectCreation::NewProjectInputs newProject::inputs() const
     projectCreation::NewProjectInputs in;
     in.clientLabel = PopupMenu1->currentText();
     in.projectName = projectCreation::trimmedName(EditField1->text());
-    in.rate = projectCreation::withDecimalPoints(EditField2->text());
+    in.rate = EditField2->text();
+    in.currency = PrefsModule::gCurrencyChar;
     in.invoiceNumber = EditField3->text();
     if (CheckBox1->isChecked())
         in.dueDate = platform::sqlDate(CalendarControl1->selectedDate());
@@ -354,7 +343,7 @@ logWindow* newProject::CreateNewProject()
     w->statusText->setText(Globals::gBegunString);
     w->theStatus = Globals::gBegunString;
     w->myClientName = in.clientLabel;
-    w->Editfield1->setText(in.rate);
+    w->Editfield1->setText(in.projectRate());
     // A quick session waiting for this project is booked at its rate.
     w->takeQuickSession();
     w->myProjectName = in.projectName;

@@ -59,7 +59,6 @@ public:
     void EditField1_KeyUp(const QString& key);
     void EditField2_KeyUp(const QString& key);
     void EditField3_KeyUp(const QString& key);
-    void EditField2_TextChange();
     // Warns about a colon; never swallows the key.
     bool EditField1_KeyDown(const QString& key);
     void AddtoRecentTimer_Action();

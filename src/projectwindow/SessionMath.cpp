@@ -429,6 +429,17 @@ void changePause(ListRow& row, const QString& pauseText)
     setCell(row, sessionCol::Pause, pauseText);
 }
 
+bool recalcStoredRowTime(ListRow& row, const Rounding& rounding)
+{
+    const ListRow stored = row;
+    if (!recalcRowTime(row, rounding))
+        return false;
+    if (whole(cell(row, sessionCol::Minutes)) > 0 || negativeTime(stored) == TimeProblem::None)
+        return true;
+    row = stored;
+    return keepRowTime(row, whole(cell(stored, sessionCol::Minutes)), rounding);
+}
+
 TimeProblem negativeTime(const ListRow& row)
 {
     // Unrounded: rounding could lift a negative length above 0.

@@ -184,6 +184,13 @@ bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool wallClockMoved,
 // than 24 hours) keeps them.
 bool recalcRowTime(ListRow& row, const Rounding& rounding);
 
+// A stored row recalculated as recalcRowTime does, except that times
+// giving it fewer than 0 minutes (a pause longer than the session, an End
+// before the Start, as a hand-made file may hold) never turn it negative:
+// it keeps the minutes it stores, and its Pause or End comes to agree with
+// them (keepRowTime). The same result as recalcRowTime.
+bool recalcStoredRowTime(ListRow& row, const Rounding& rounding);
+
 // A row with Start and End that comes with its net minutes (0 or more: an
 // imported row stating its Time) keeps them, and its Pause is never below
 // 0: its own Pause stays when it gives them (rounding and a long session's

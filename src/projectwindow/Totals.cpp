@@ -3,6 +3,8 @@
 #include "platform/Amount.h"
 #include "platform/Text.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace totals {
@@ -66,11 +68,38 @@ QString signedMoney(double value)
     return platform::format(value, QStringLiteral("-#####0.00"));
 }
 
-QString normalizeRate(const QString& text)
+namespace {
+
+// A rate as its cell shows it: the row pattern, or more decimals where the
+// rate has them, so that the text reads back as the same rate.
+QString rateCellText(double rate)
 {
-    if (text.contains(u'.'))
-        return text;
-    return platform::format(amountValue(text), kRowPattern);
+    const QString cents = platform::format(rate, kRowPattern);
+    if (amountValue(cents) == rate)
+        return cents;
+    QString text = QString::number(rate, 'f', 9);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+Rate readRate(const QString& typed, const QString& projectRate, const QString& currency)
+{
+    if (typed.trimmed().isEmpty())
+        return {rateCellText(amountValue(projectRate)), QString()};
+    const QString text = withoutCurrency(typed, currency);
+    const std::optional<double> rate = platform::readAmount(text);
+    if (!rate)
+        return {QString(), QStringLiteral("is not an amount")};
+    if (*rate < 0)
+        return {QString(), QStringLiteral("is below 0")};
+    static const QRegularExpression grouped(QStringLiteral("(^|[^0-9.,])([1-9][0-9]{0,2})[.,]([0-9]{3})$"));
+    if (const QRegularExpressionMatch m = grouped.match(text); m.hasMatch())
+        return {QString(), QStringLiteral("could be %1 or %2: write the one you mean")
+                               .arg(m.captured(2) + m.captured(3), rateCellText(*rate))};
+    return {rateCellText(*rate), QString()};
 }
 
 // ---- Sessions -----------------------------------------------------------
@@ -122,7 +151,7 @@ SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions
     for (ListRow& row : rows) {
         // What was billed stays as the client was charged: its minutes and
         // (in recalcTotalMins2) its amount.
-        if (row.checked || sessionMath::recalcRowTime(row, options.rounding) || !options.rounding.on)
+        if (row.checked || sessionMath::recalcStoredRowTime(row, options.rounding) || !options.rounding.on)
             continue;
         // A row that states its length alone keeps it, rounded; one whose
         // session is still being timed (a Start, no End) is left alone.

@@ -41,10 +41,27 @@ std::optional<double> readCellAmount(const QString& text, const QString& currenc
 // A money value in the row pattern with "-" in front when it is negative.
 QString signedMoney(double value);
 
-// A rate typed into a session row, when the user leaves the cell: a text
-// without "." is rewritten in the row pattern ("45" -> "45.00",
-// "45,50" -> "45.50"); a text with "." stays as typed.
-QString normalizeRate(const QString& text);
+// The one reader of an hourly rate that comes typed (a session's Rate
+// cell, the project's rate field, a new project's rate, a regular
+// session's rate) or imported, so
+// that one text is one rate, or one refusal, on every road. An amount of 0
+// or more is taken (a currency in front allowed, a decimal comma or
+// point) and given as its cells show it: in the row pattern, further
+// decimals kept ("45" "45.00", "$45,5" "45.50", "0.125" "0.125"). An empty
+// text is the project's rate (projectRate, as its file's reader reads it:
+// empty is 0.00). Refused, with why: a text that is not wholly an amount,
+// a rate below 0, and up to three digits, a lone separator and three
+// digits ("1,000", "12.500"), which one reader takes for thousands and
+// another for a decimal.
+struct Rate {
+    QString text;    // the rate as a cell shows it, when taken
+    QString problem; // why it is not, a phrase after the quoted text
+                     // ("is below 0"); "" when taken
+};
+Rate readRate(const QString& typed, const QString& projectRate, const QString& currency);
+// What the user is asked for when a typed rate is refused.
+inline const QString kRateRequest =
+    QStringLiteral("Please enter the rate as an amount of 0 or more, such as 45 or 45.50.");
 
 // ---- Sessions -----------------------------------------------------------
 
@@ -85,7 +102,8 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
 // closed project's sessions up to date. Each unbilled row's length is
 // taken again from its Start, End and Pause (a row with neither keeps its
 // minutes, rounded when rounding is on; a session still being timed keeps
-// its cells) and its amount priced from it at
+// its cells; times that would make it negative keep its stored minutes,
+// sessionMath::recalcStoredRowTime) and its amount priced from it at
 // its rate (the project's for a row without one). A billed row keeps the
 // minutes and the amount it was billed with, whatever the rounding and the
 // rates are now. The Time text of every row follows its minutes. Returns

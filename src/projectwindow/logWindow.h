@@ -535,6 +535,9 @@ public:
     // earlier value stays: the one message of every refused amount, here
     // and in the side windows.
     static void tellNotAnAmount(QWidget* parent, const QString& typed);
+    // The same for a text typed as a rate, with the reason the rate reader
+    // gave (totals::readRate).
+    static void tellNotARate(QWidget* parent, const QString& typed, const QString& problem);
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;
@@ -813,22 +816,25 @@ private:
     // user chose and before the window closes. The timer's saves leave the
     // cell being typed alone.
     void endCellEdits();
-    // True (after telling the user and putting the earlier rate back) when
-    // the rate field's text is no amount.
+    // True (after putting the earlier rate back and telling the user) when
+    // the rate field's text is no rate (totals::readRate; empty is 0.00).
     bool refusedRate();
     void rememberEditedCell(platform::ListBox* list, int row, int column);
-    // True (after telling the user and putting the earlier text back) when
+    // True (after putting the earlier text back and telling the user) when
     // the cell's text is no amount.
     bool refusedAmountCell(platform::ListBox* list, int row, int column);
-    // True (after telling the user) when the Pause or Time cell typed into
-    // the session row is refused: a Pause that is no whole number of
-    // minutes or is longer than the session, a Time that does not read or
-    // is below 0. The caller puts the earlier text back.
-    bool refusedPause(int row);
-    bool refusedTime(int row);
-    // Puts the text the cell held before this edit back and opens the cell
-    // again, after a refused time.
-    void reopenRefusedCell(platform::ListBox* list, int row, int column);
+    // The same for a session's Rate cell (totals::readRate): a rate taken
+    // is written as the cells show one, an empty cell takes the project's.
+    bool refusedRateCell(int row);
+    // True (after telling the user) when the Pause or Time typed into the
+    // session row is refused: a Pause that is no whole number of minutes or
+    // is longer than the session, a Time that does not read or is below 0.
+    // The cell holds its earlier text meanwhile (putBackEditedCell).
+    bool refusedPause(int row, const QString& typed);
+    bool refusedTime(const QString& typed);
+    // Puts back the text the cell held before this edit (a cell never
+    // edited keeps its text).
+    void putBackEditedCell(platform::ListBox* list, int row, int column);
     void tellNotAnAmount(const QString& typed);
     bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
                         const QList<int>& tabOrder, int firstOfRow);

@@ -535,31 +535,6 @@ void logWindow::TaxCheckBox_Action()
     doGrandTotal();
 }
 
-void logWindow::Editfield1_TextChange()
-{
-    const QString text = Editfield1->text();
-    const int comma = text.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-        const int caret = Editfield1->cursorPosition();
-        QString fixed = text;
-        fixed[comma] = QLatin1Char('.');
-        Editfield1->setText(fixed); // runs this handler again with the fixed text
-        Editfield1->setCursorPosition(caret);
-        return;
-    }
-    // A text that is no rate (yet) prices nothing; leaving the field puts
-    // the earlier rate back.
-    if (!Globals::gOpeningProject && platform::readAmount(text))
-        recalcTotalMins2();
-    ratechanged = true;
-}
-
-void logWindow::Editfield1_GotFocus()
-{
-    ratechanged = false;
-    rateOnFocus_ = Editfield1->text();
-}
-
 void logWindow::EditField2_TextChange()
 {
     // A distance the user enters prices the travel from here on.

@@ -220,11 +220,10 @@ bool logWindow::acceptsSessionTime(int row, int column, const QString& text)
     return false;
 }
 
-bool logWindow::refusedPause(int row)
+bool logWindow::refusedPause(int row, const QString& typed)
 {
     if (row < 0 || row >= listbox1->ListCount())
         return false;
-    const QString typed = listbox1->Cell(row, sessionCol::Pause);
     if (!sessionMath::readPause(typed)) {
         platform::services().message(this, kNoPause,
                                      keptDetail(typed, QStringLiteral("is not a number of minutes, 0 or more")));
@@ -233,10 +232,6 @@ bool logWindow::refusedPause(int row)
     // The row as it was priced, then the new pause: a session over a day
     // keeps its whole days, and a long pause adds none.
     ListRow r = rowOf(listbox1, row);
-    const bool known =
-        editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == sessionCol::Pause;
-    if (known)
-        sessionMath::setCell(r, sessionCol::Pause, editedCell_.text);
     sessionMath::changePause(r, typed);
     const sessionMath::TimeProblem problem = sessionMath::negativeTime(r);
     if (problem != sessionMath::TimeProblem::None) {
@@ -247,11 +242,8 @@ bool logWindow::refusedPause(int row)
     return false;
 }
 
-bool logWindow::refusedTime(int row)
+bool logWindow::refusedTime(const QString& typed)
 {
-    if (row < 0 || row >= listbox1->ListCount())
-        return false;
-    const QString typed = listbox1->Cell(row, sessionCol::Time);
     if (typed.trimmed().isEmpty())
         return false; // no time: the End goes back to the Start
     const std::optional<qint64> minutes = sessionMath::readDuration(typed);
@@ -267,13 +259,12 @@ bool logWindow::refusedTime(int row)
     return false;
 }
 
-void logWindow::reopenRefusedCell(ListBox* list, int row, int column)
+void logWindow::putBackEditedCell(ListBox* list, int row, int column)
 {
     // The text it had comes back, so that the row never holds times it was
     // not priced with (and Escape can leave the cell).
     if (editedCell_.list == list && editedCell_.row == row && editedCell_.column == column)
         list->Cell(row, column, editedCell_.text);
-    list->EditCell(row, column);
 }
 
 void logWindow::updateRows()
@@ -541,6 +532,11 @@ void logWindow::tellNotAnAmount(QWidget* parent, const QString& typed)
         QStringLiteral("\"%1\" is not an amount. The previous value was kept.").arg(typed.trimmed()));
 }
 
+void logWindow::tellNotARate(QWidget* parent, const QString& typed, const QString& problem)
+{
+    platform::services().message(parent, totals::kRateRequest, keptDetail(typed, problem));
+}
+
 void logWindow::tellNotAnAmount(const QString& typed)
 {
     tellNotAnAmount(this, typed);
@@ -558,6 +554,23 @@ bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
     const bool known = editedCell_.list == list && editedCell_.row == row && editedCell_.column == column;
     list->Cell(row, column, known ? editedCell_.text : QString());
     tellNotAnAmount(typed);
+    return true;
+}
+
+bool logWindow::refusedRateCell(int row)
+{
+    if (row < 0 || row >= listbox1->ListCount())
+        return false;
+    const QString typed = listbox1->Cell(row, sessionCol::Rate);
+    const totals::Rate rate = totals::readRate(typed, Editfield1->text(), windowCurrency(*this));
+    if (rate.problem.isEmpty()) {
+        listbox1->Cell(row, sessionCol::Rate, rate.text);
+        return false;
+    }
+    // As an amount cell's: the text it had, none when it was set from code.
+    const bool known = editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == sessionCol::Rate;
+    listbox1->Cell(row, sessionCol::Rate, known ? editedCell_.text : QString());
+    tellNotARate(this, typed, rate.problem);
     return true;
 }
 
@@ -693,6 +706,10 @@ void logWindow::sessionDateLeft(int row)
     // refused like any other.
     if (failures == 0 && !rowDate(text).isValid())
         ++failures;
+    // The cell opens again on the date it had: no save while the message
+    // is up may write the refused one.
+    if (failures > 0)
+        putBackEditedCell(listbox1, row, sessionCol::Date);
     for (int i = 0; i < failures; ++i)
         platform::services().message(this, kDateMessage);
     if (failures > 0) {
@@ -707,33 +724,34 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
 {
     switch (column) {
     case sessionCol::Rate:
-        if (refusedAmountCell(listbox1, row, column))
+        if (refusedRateCell(row))
             break;
-        listbox1->Cell(row, column, totals::normalizeRate(listbox1->Cell(row, column)));
         newerRecalcRow(row);
         break;
     case sessionCol::Start:
     case sessionCol::End:
-        if (!acceptsSessionTime(row, column, listbox1->Cell(row, column))) {
-            reopenRefusedCell(listbox1, row, column);
-            break;
-        }
-        newerRecalcRow(row);
-        break;
     case sessionCol::Pause:
-        if (refusedPause(row)) {
-            reopenRefusedCell(listbox1, row, column);
+    case sessionCol::Time: {
+        // The typed text is checked while the cell holds the text its row
+        // was priced with: a refusal's message lets saves run (the window
+        // loses the focus to it, the timer fires), and none may write the
+        // refused text.
+        const QString typed = listbox1->Cell(row, column);
+        putBackEditedCell(listbox1, row, column);
+        const bool refused = column == sessionCol::Pause ? refusedPause(row, typed)
+                             : column == sessionCol::Time ? refusedTime(typed)
+                                                           : !acceptsSessionTime(row, column, typed);
+        if (refused) {
+            listbox1->EditCell(row, column);
             break;
         }
-        newerRecalcRow(row);
+        listbox1->Cell(row, column, typed);
+        if (column == sessionCol::Time)
+            adjustTimeCell(row);
+        else
+            newerRecalcRow(row);
         break;
-    case sessionCol::Time:
-        if (refusedTime(row)) {
-            reopenRefusedCell(listbox1, row, column);
-            break;
-        }
-        adjustTimeCell(row);
-        break;
+    }
     case sessionCol::Date:
         sessionDateLeft(row);
         break;
@@ -820,33 +838,74 @@ void logWindow::paymentBox_CellLostFocus(int row, int column)
 
 // ---- the rate field ------------------------------------------------------------
 
+namespace {
+
+// The project's rate as the field's text gives it: an empty field is 0.00.
+totals::Rate fieldRate(const logWindow& w)
+{
+    return totals::readRate(w.Editfield1->text(), QString(), windowCurrency(w));
+}
+
+} // namespace
+
+void logWindow::Editfield1_TextChange()
+{
+    // A text that is no rate (yet) prices nothing; leaving the field puts
+    // the earlier rate back.
+    if (!Globals::gOpeningProject && fieldRate(*this).problem.isEmpty())
+        recalcTotalMins2();
+    ratechanged = true;
+}
+
+void logWindow::Editfield1_GotFocus()
+{
+    ratechanged = false;
+    rateOnFocus_ = Editfield1->text();
+    // A session without a rate of its own takes the rate it is charged at
+    // now: only the answer to the question asked when the field is left may
+    // change what a session charges, and Cancel changes nothing.
+    const QString rate = totals::readRate(QString(), rateOnFocus_, QString()).text;
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        if (listbox1->Cell(row, sessionCol::Rate).trimmed().isEmpty())
+            listbox1->Cell(row, sessionCol::Rate, rate);
+}
+
 bool logWindow::refusedRate()
 {
-    if (platform::readAmount(Editfield1->text()))
+    // Only what was typed is refused: a rate the file held (one an older
+    // version took as typed) stays untold until the user changes it.
+    const totals::Rate rate = fieldRate(*this);
+    if (rate.problem.isEmpty() || !ratechanged)
         return false;
     // Not a rate: the rate the field had stays, and no session is repriced
     // (putting it back reprices those that follow the field).
     const QString typed = Editfield1->text();
     Editfield1->setText(rateOnFocus_);
     ratechanged = false;
-    tellNotAnAmount(typed);
+    tellNotARate(this, typed, rate.problem);
     return true;
 }
 
 void logWindow::Editfield1_LostFocus()
 {
-    if (refusedRate())
+    if (refusedRate() || !ratechanged)
         return;
-    if (ratechanged && listbox1->ListCount() > 0) {
+    // Written as the cells show a rate ("90" becomes "90.00").
+    const QString rate = fieldRate(*this).text;
+    if (Editfield1->text() != rate)
+        Editfield1->setText(rate);
+    if (listbox1->ListCount() > 0) {
         const int answer = platform::services().ask(
             this, QStringLiteral("Do you want to apply the new rate to existing sessions?"),
-            QStringLiteral("If you you apply the new rate to existing sessions, session amounts will be "
+            QStringLiteral("If you apply the new rate to existing sessions, session amounts will be "
                            "recalculated using the new rate."),
             {QStringLiteral("Apply"), QStringLiteral("Cancel")}, 0, 1);
         if (answer == 0) {
-            const QString rate = Editfield1->text();
+            // A billed session keeps the rate it was billed at, as it keeps
+            // its amount.
             for (int row = 0; row < listbox1->ListCount(); ++row)
-                listbox1->Cell(row, sessionCol::Rate, rate);
+                if (!listbox1->CellCheck(row, 0))
+                    listbox1->Cell(row, sessionCol::Rate, rate);
             recalcTotalMins2();
         }
     }

@@ -383,17 +383,45 @@ regularSessions* regularSessions::openFor(logWindow* window)
     return openSingle<regularSessions>(window);
 }
 
+void regularSessions::editEnded(int row, int column)
+{
+    if (column != 1)
+        return;
+    const QString typed = ListBox1->Cell(row, 1);
+    if (typed.trimmed().isEmpty()) {
+        ListBox1->Cell(row, 1, QString());
+        return;
+    }
+    const totals::Rate rate = totals::readRate(typed, QString(), PrefsModule::gCurrencyChar);
+    if (rate.problem.isEmpty()) {
+        ListBox1->Cell(row, 1, rate.text);
+        return;
+    }
+    const bool known = edited_.row == row && edited_.column == 1;
+    ListBox1->Cell(row, 1, known ? edited_.text : QString());
+    logWindow::tellNotARate(this, typed, rate.problem);
+}
+
 bool regularSessions::applySelected()
 {
     const QStringList item = selectedItem();
     logWindow* w = myWindow.data();
-    if (item.isEmpty() || !w || !figuresRead(item, {1}))
+    if (item.isEmpty() || !w)
         return false;
     const int target = w->listbox1->ListIndex();
     if (target < 0)
         return false;
+    // A rate stored by hand or by an older version is read as a typed one.
+    const totals::Rate rate = totals::readRate(item.value(1), w->Editfield1->text(),
+                                               totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar));
+    if (!rate.problem.isEmpty()) {
+        platform::services().message(
+            this, totals::kRateRequest,
+            QStringLiteral("The rate \"%1\" of \"%2\" %3.").arg(item.value(1).trimmed(), item.value(0), rate.problem));
+        return false;
+    }
     w->listbox1->Cell(target, sessionCol::Description, item.value(0));
-    w->listbox1->Cell(target, sessionCol::Rate, sideFiles::itemAmountText(item.value(1)));
+    w->listbox1->Cell(target, sessionCol::Rate, rate.text);
     w->recalcTotalMins2();
     w->checkTabBullets();
     return true;

@@ -139,4 +139,9 @@ public:
     static regularSessions* openFor(logWindow* window);
     bool applySelected() override;
     QPushButton* BevelButton1 = nullptr; // outside the visible area: as "OK"
+
+protected:
+    // A rate is read as a session's Rate cell reads one (totals::readRate);
+    // an empty one stays empty, the rate of the project it is applied to.
+    void editEnded(int row, int column) override;
 };
