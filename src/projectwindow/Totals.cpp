@@ -3,6 +3,7 @@
 #include "platform/Amount.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace totals {
@@ -83,8 +84,7 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
     for (ListRow& row : rows) {
         if (row.checked)
             continue;
-        const qint64 minutes =
-            sessionMath::countedMinutes(cell(row, sessionCol::Minutes), options.rounding);
+        const qint64 minutes = sessionMath::countedMinutes(cell(row, sessionCol::Minutes));
         t.minutes += minutes;
         const QString rateText = cell(row, sessionCol::Rate);
         const double rate = rateText.trimmed().isEmpty() ? projectRate : amountValue(rateText);
@@ -113,27 +113,27 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
     if (!sessionMath::recalcRowTime(rows[row], options.rounding))
         return std::nullopt;
     SessionTotals t = recalcTotalMins2(rows, options);
-    sessionMath::convertToHM(rows, options.rounding);
+    sessionMath::convertToHM(rows);
     return t;
 }
 
 SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options)
 {
-    for (ListRow& row : rows) {
-        // What was billed stays as the client was charged: its minutes and
-        // (in recalcTotalMins2) its amount.
-        if (row.checked || sessionMath::recalcRowTime(row, options.rounding) || !options.rounding.on)
-            continue;
-        // A row that states its length alone keeps it, rounded; one whose
-        // session is still being timed (a Start, no End) is left alone.
-        const QString minutes = cell(row, sessionCol::Minutes);
-        if (cell(row, sessionCol::Start).trimmed().isEmpty() && cell(row, sessionCol::End).trimmed().isEmpty()
-            && !minutes.trimmed().isEmpty())
-            setCell(row, sessionCol::Minutes,
-                    QString::number(sessionMath::roundTime(minutes, options.rounding.step)));
-    }
-    sessionMath::convertToHM(rows, options.rounding);
+    // What was billed or invoiced stays as the client was charged: its
+    // minutes and (in recalcTotalMins2, from them) its amount. A row
+    // without Start and End, and one still being timed, keeps its cells.
+    if (!options.invoiced)
+        for (ListRow& row : rows)
+            if (!row.checked)
+                sessionMath::recalcRowTime(row, options.rounding);
+    sessionMath::convertToHM(rows);
     return recalcTotalMins2(rows, options);
+}
+
+bool keepsInvoicedFigures(const QString& status, const QStringList& invoicedStatuses)
+{
+    return std::any_of(invoicedStatuses.cbegin(), invoicedStatuses.cend(),
+                       [&status](const QString& name) { return platform::sameText(status, name); });
 }
 
 qint64 uncheckedSessions(const QList<ListRow>& rows)

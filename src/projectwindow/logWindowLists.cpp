@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -17,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/editTimeWindow.h"
@@ -153,12 +155,8 @@ namespace {
 
 totals::SessionOptions sessionOptions(const logWindow& w)
 {
-    totals::SessionOptions o;
-    o.rounding = {Globals::gRoundOn, Globals::gRoundAmount};
-    o.projectRate = w.Editfield1->text();
-    o.taxOn = w.TaxCheckBox->isChecked();
-    o.taxPercent = w.taxFld->text();
-    return o;
+    return projectList::pricingNow().sessionsOf(w.Editfield1->text(), w.TaxCheckBox->isChecked(),
+                                                w.taxFld->text(), w.theStatus);
 }
 
 } // namespace
@@ -197,7 +195,7 @@ void logWindow::newerRecalcRow(qint64 row)
     recalcTotalMins2();
     // Every row's time text follows its minutes.
     QList<ListRow> rows = rowsOf(listbox1);
-    sessionMath::convertToHM(rows, {Globals::gRoundOn, Globals::gRoundAmount});
+    sessionMath::convertToHM(rows);
     for (int i = 0; i < rows.size(); ++i)
         listbox1->Cell(i, sessionCol::Time, sessionMath::cell(rows[i], sessionCol::Time));
 }
