@@ -148,6 +148,37 @@ qint64 uncheckedSessions(const QList<ListRow>& rows)
     return qint64(std::trunc(sum));
 }
 
+namespace {
+
+constexpr int kBilledSources[] = {sessionCol::Start, sessionCol::End, sessionCol::Pause, sessionCol::Rate};
+constexpr int kBilledFigures[] = {sessionCol::Minutes, sessionCol::Time, sessionCol::Amount};
+
+} // namespace
+
+QStringList billedFigures(const ListRow& row)
+{
+    QStringList kept;
+    for (const int c : kBilledSources)
+        kept << cell(row, c);
+    for (const int c : kBilledFigures)
+        kept << cell(row, c);
+    return kept;
+}
+
+bool restoreBilledFigures(ListRow& row, const QStringList& billed)
+{
+    constexpr qsizetype kSources = std::size(kBilledSources);
+    if (billed.size() != kSources + qsizetype(std::size(kBilledFigures)))
+        return false;
+    for (qsizetype i = 0; i < kSources; ++i)
+        if (cell(row, kBilledSources[i]) != billed.at(i))
+            return false;
+    qsizetype i = kSources;
+    for (const int c : kBilledFigures)
+        setCell(row, c, billed.at(i++));
+    return true;
+}
+
 // ---- Item rows ----------------------------------------------------------
 
 double toCents(double value) { return amountValue(signedMoney(value)); }

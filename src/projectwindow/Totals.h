@@ -106,6 +106,15 @@ bool keepsInvoicedFigures(const QString& status, const QStringList& invoicedStat
 // The whole-number part of the sum of the unbilled amounts.
 qint64 uncheckedSessions(const QList<ListRow>& rows);
 
+// A billed session row whose box is cleared is priced again like any
+// unbilled row. What it was billed with is kept beside it (billedFigures:
+// its Minutes, Time and Amount, and the Start, End, Pause and Rate they
+// came from), so that checking it again gives them back
+// (restoreBilledFigures) unless its times or rate were changed meanwhile;
+// then it keeps its new figures. Returns whether it gave them back.
+QStringList billedFigures(const ListRow& row);
+bool restoreBilledFigures(ListRow& row, const QStringList& billed);
+
 // ---- Item rows ----------------------------------------------------------
 
 // Tax and total of one expense row from its amount and tax percent; a tax

@@ -782,6 +782,11 @@ private:
     // The file stated a travel amount without a distance: the window cannot
     // work it out again, so it stands until the user enters a distance.
     bool statedTravel_ = false;
+    // A session row's billed box changed: a cleared one keeps what it was
+    // billed with in its row tag until the project is saved, and checking
+    // it again meanwhile gives that back (totals::billedFigures).
+    void billedBoxChanged(int row);
+    void forgetBilledFigures();
     // Money typed into a cell or the rate field: the text the cell held when
     // its editing began (and the rate field's when it got the focus), put
     // back when the typed text does not read as an amount.

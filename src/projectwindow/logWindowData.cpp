@@ -278,6 +278,7 @@ bool logWindow::saveTheData()
         return false;
     }
     saveFailureShown_ = false;
+    forgetBilledFigures();
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
         QFile::remove(side);

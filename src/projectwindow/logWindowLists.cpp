@@ -736,10 +736,35 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
     }
 }
 
-void logWindow::listbox1_CellAction(int, int column)
+void logWindow::listbox1_CellAction(int row, int column)
 {
-    if (column == 0)
-        recalcTotalMins2();
+    if (column != 0)
+        return;
+    billedBoxChanged(row);
+    recalcTotalMins2();
+}
+
+void logWindow::billedBoxChanged(int row)
+{
+    if (row < 0 || row >= listbox1->ListCount())
+        return;
+    ListRow r = rowOf(listbox1, row);
+    if (!r.checked) {
+        listbox1->RowTag(row, totals::billedFigures(r));
+        return;
+    }
+    const QVariant billed = listbox1->RowTag(row);
+    listbox1->RowTag(row, QVariant());
+    if (billed.isValid() && totals::restoreBilledFigures(r, billed.toStringList()))
+        writeCells(listbox1, row, r, {sessionCol::Minutes, sessionCol::Time, sessionCol::Amount});
+}
+
+void logWindow::forgetBilledFigures()
+{
+    // Saved, the row stands unbilled with its new figures in the file.
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        if (listbox1->RowTag(row).isValid())
+            listbox1->RowTag(row, QVariant());
 }
 
 // ---- expenses, flat-rate and payments lists --------------------------------------
