@@ -389,6 +389,16 @@ void logWindow::doTotalPayments() { doGrandTotal(); }
 
 void logWindow::doTravel() { doTravelExpenses(); }
 
+void logWindow::distanceAccepted()
+{
+    // A distance typed and erased, or refused, is no distance: an amount
+    // stated without one stands until one other than 0 is accepted.
+    if (!statedTravel_ || platform::amountValue(EditField2->text()) == 0)
+        return;
+    statedTravel_ = false;
+    doTravel();
+}
+
 void logWindow::doTravelExpenses()
 {
     if (!EditField2 || !EditField3 || !EditField4 || !TaxCheckBox || !taxFld)
@@ -880,8 +890,13 @@ QList<QLineEdit*> logWindow::figureFields() const
 void logWindow::figureFieldLeft(QLineEdit* field)
 {
     const QString typed = field->text();
-    if (field->isReadOnly() || totals::readCellAmount(typed, windowCurrency(*this)))
+    if (field->isReadOnly())
         return;
+    if (totals::readCellAmount(typed, windowCurrency(*this))) {
+        if (field == EditField2)
+            distanceAccepted();
+        return;
+    }
     // Setting the text runs the field's change handler: the totals follow.
     field->setText(figureOnFocus_);
     tellNotAnAmount(typed);
