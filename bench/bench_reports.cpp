@@ -63,10 +63,21 @@ QString dataFolder(int files)
     return dir->path();
 }
 
+// The month's sessions, priced as the report windows read them (as each
+// project's window would price them, here with a rounding on).
+projectfile::ValueRequest monthRequest()
+{
+    projectfile::ValueRequest r = sessionReport::valueRequest(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    projectfile::Pricing pricing;
+    pricing.rounding = {true, 15};
+    pricing.invoicedStatuses = {QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"), QStringLiteral("Paid")};
+    r.pricing = pricing;
+    return r;
+}
+
 std::size_t monthReport(const QString& folder)
 {
-    const auto values = projectfile::readAllProjectValues(
-        reports::projectFiles(folder), sessionReport::valueRequest(QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    const auto values = projectfile::readAllProjectValues(reports::projectFiles(folder), monthRequest());
     const std::vector<sessionReport::Row> rows = sessionReport::sessionRows(values);
     const sessionReport::Totals totals = sessionReport::totalsOf(rows);
     benchmark::DoNotOptimize(totals.amount);
@@ -85,8 +96,7 @@ void BM_Phases(benchmark::State& state)
         const auto files = reports::projectFiles(folder);
         list += double(t.nsecsElapsed());
         t.restart();
-        const auto values = projectfile::readAllProjectValues(
-            files, sessionReport::valueRequest(QDate(2026, 3, 1), QDate(2026, 3, 31)));
+        const auto values = projectfile::readAllProjectValues(files, monthRequest());
         read += double(t.nsecsElapsed());
         t.restart();
         const auto listed = sessionReport::sessionRows(values);

@@ -31,7 +31,7 @@ ReadOptions readOptions()
     return o;
 }
 
-WriteOptions writeOptions() { return {false, 0, QStringLiteral("$")}; }
+WriteOptions writeOptions() { return {QStringLiteral("$")}; }
 
 // The grand total as the project window shows the project: a project with
 // a travel distance has its travel amount computed from its distance, rate

@@ -56,7 +56,7 @@ void computeAsTheWindowDoes(const ProjectData& d, const ReadOptions& o)
     QList<Row> sessions = d.sessions, expenses = d.expenses, flatRates = d.flatRates,
                payments = d.payments;
     const sessionMath::Rounding rounding{o.roundOn, o.roundStep};
-    sessionMath::convertToHM(sessions, rounding);
+    sessionMath::convertToHM(sessions);
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     totals::ProjectOptions po;
     po.sessions = {rounding, d.rate, d.showTaxes, d.taxRate};
@@ -89,6 +89,18 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
     projectList::StatusNames names = projectList::StatusNames::defaults();
     projectList::isOverdue(s.status, s.statusDate, names, {true, 30, kToday});
 
+    // Priced as its window prices it when it opens: the window's time
+    // charges.
+    projectfile::Pricing pricing;
+    pricing.rounding = {true, 15};
+    pricing.invoicedStatuses = names.invoiced();
+    platform::TextReader pricedReader = platform::TextReader::fromText(text);
+    const projectSummary::Summary priced = projectSummary::readProjectSummary(pricedReader, pricing);
+    QList<Row> sessions = d.sessions;
+    const totals::SessionTotals shown = totals::repriceUnbilledSessions(
+        sessions, pricing.sessionsOf(d.rate, d.showTaxes, d.taxRate, d.status));
+    fuzz::expectSame("the priced summary's time charges", QStringList{shown.chargesText}, QStringList{priced.sessions});
+
     platform::TextReader summaryReader = platform::TextReader::fromText(text);
     const projectSummary::Summary m = projectSummary::readProjectSummary(summaryReader);
     fuzz::expectSame("the manager's summary",
@@ -112,7 +124,7 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
                      dump(readProjectLines(*changed, o)));
 }
 
-WriteOptions writeOptionsOf(const ReadOptions& o) { return {o.roundOn, o.roundStep, o.currencyChar}; }
+WriteOptions writeOptionsOf(const ReadOptions& o) { return {o.currencyChar}; }
 
 void roundTrip(const ProjectData& first, const ReadOptions& o)
 {

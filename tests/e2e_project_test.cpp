@@ -150,6 +150,35 @@ protected:
         return w;
     }
 
+    // Three sessions billed at figures the settings of the day would not
+    // give them (2:19 before the rounding was turned on, a rate edited
+    // since, a cent apart from their computation) and one unbilled session
+    // of 7 minutes, as a window writes them.
+    QString billedProjectFile()
+    {
+        const auto row = [](const char* start, const char* end, const char* minutes, const char* rate,
+                            const char* amount, bool billed) {
+            projectfile::Row r;
+            r.cells = QStringList{"2026-12-01", start, end, "0", "", rate, amount, "Work", minutes,
+                                  billed ? "billed" : "notbilled", "", "", ""};
+            r.checked = billed;
+            return r;
+        };
+        projectfile::ProjectData d;
+        d.rate = "60.00";
+        d.status = "In Progress";
+        d.statusDate = "2026-12-13";
+        d.taxRate = "0.0";
+        d.sessions = {row("9:00 AM", "11:19 AM", "139", "50.00", "115.83", true),
+                      row("1:00 PM", "2:00 PM", "60", "60.00", "45.00", true),
+                      row("3:00 PM", "7:02 PM", "242", "40.65", "163.96", true),
+                      row("9:00 PM", "9:07 PM", "7", "", "7.00", false)};
+        bool written = false;
+        const QString path = projectfile::saveProjectFile(data, title, d, &written);
+        EXPECT_TRUE(written);
+        return path;
+    }
+
     // Closes a window as the user does and lets it go.
     static void closeWindow(logWindow* w)
     {
@@ -550,26 +579,7 @@ TEST_F(ProjectEndToEnd, RowsRecomputedWhenTheWindowComesForwardAreNoChangeOfTheU
 // day.
 TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
 {
-    const auto row = [](const char* start, const char* end, const char* minutes, const char* rate,
-                        const char* amount, bool billed) {
-        projectfile::Row r;
-        r.cells = QStringList{"2026-12-01", start, end, "0", "", rate, amount, "Work", minutes,
-                              billed ? "billed" : "notbilled", "", "", ""};
-        r.checked = billed;
-        return r;
-    };
-    projectfile::ProjectData d;
-    d.rate = "60.00";
-    d.status = "In Progress";
-    d.statusDate = "2026-12-13";
-    d.taxRate = "0.0";
-    d.sessions = {row("9:00 AM", "11:19 AM", "139", "50.00", "115.83", true),
-                  row("1:00 PM", "2:00 PM", "60", "60.00", "45.00", true),
-                  row("3:00 PM", "7:02 PM", "242", "40.65", "163.96", true),
-                  row("9:00 PM", "9:07 PM", "7", "", "7.00", false)};
-    bool written = false;
-    const QString path = projectfile::saveProjectFile(data, title, d, &written);
-    ASSERT_TRUE(written);
+    const QString path = billedProjectFile();
     const QStringList stored = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
     const QStringList billedLines = stored.mid(projectfile::kHeaderLineCount, 3);
     ASSERT_TRUE(billedLines.last().contains("#@#163.96#@#")) << billedLines.last().toStdString();
@@ -602,6 +612,62 @@ TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
     EXPECT_EQ(read.sessions[3].cells.value(col::Minutes), "15");
     EXPECT_EQ(read.sessions[3].cells.value(col::Amount), "15.00");
     EXPECT_EQ(read.storedTotals.timeCharges, "15.00");
+}
+
+// A billed session's box cleared by a slip and checked again gives back
+// what it was billed with, however the row was priced meanwhile (the
+// window coming forward under a rounding turned on since, a rate edited
+// since): its line stays byte for byte. Once the project is saved with the
+// box cleared the row stands unbilled, and checking it bills it anew; a
+// row whose times changed meanwhile keeps its new figures.
+TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigures)
+{
+    const QString path = billedProjectFile();
+    const QStringList billedLines =
+        QString::fromUtf8(testsupport::readFile(path)).split(u'\n').mid(projectfile::kHeaderLineCount, 3);
+    Globals::gRoundOn = true;
+    Globals::gRoundAmount = 15;
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    w->Event_Activate();
+
+    // Cleared: priced as any unbilled row, here as the window comes forward.
+    for (int r = 0; r < 3; ++r)
+        w->listbox1->CellCheck(r, 0, false);
+    w->Event_Activate();
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "125.00");
+    EXPECT_EQ(w->listbox1->Cell(1, col::Amount), "60.00");
+    EXPECT_EQ(w->StaticText10->text(), "372.76");
+    // Checked again: billed as before.
+    for (int r = 0; r < 3; ++r)
+        w->listbox1->CellCheck(r, 0, true);
+    const struct {
+        const char *time, *minutes, *amount;
+    } billed[] = {{"2:19", "139", "115.83"}, {"1:00", "60", "45.00"}, {"4:02", "242", "163.96"}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(w->listbox1->Cell(r, col::Time), billed[r].time) << r;
+        EXPECT_EQ(w->listbox1->Cell(r, col::Minutes), billed[r].minutes) << r;
+        EXPECT_EQ(w->listbox1->Cell(r, col::Amount), billed[r].amount) << r;
+    }
+    EXPECT_EQ(w->StaticText10->text(), "15.00");
+    ASSERT_TRUE(w->saveTheData());
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').mid(projectfile::kHeaderLineCount, 3),
+              billedLines);
+
+    // Cleared and saved so: checked again, it is billed at what it was saved with.
+    w->listbox1->CellCheck(0, 0, false);
+    w->Event_Activate();
+    ASSERT_TRUE(w->saveTheData());
+    w->listbox1->CellCheck(0, 0, true);
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "125.00");
+    // Its End changed while cleared: the new figures stay.
+    w->listbox1->CellCheck(1, 0, false);
+    w->listbox1->Cell(1, col::End, "2:30 PM");
+    w->newerRecalcRow(1);
+    w->listbox1->CellCheck(1, 0, true);
+    EXPECT_EQ(w->listbox1->Cell(1, col::Minutes), "90");
+    EXPECT_EQ(w->listbox1->Cell(1, col::Amount), "90.00");
+    closeWindow(w);
 }
 
 TEST_F(ProjectEndToEnd, AnOutsideCopyAsksBeforeReplacingTheDataFoldersProject)

@@ -414,17 +414,13 @@ TEST_F(InvoiceFigures, TheSummaryStatesTheMinutesItsAmountsWerePricedFrom)
     testsupport::writeFile(QDir(PrefsModule::gDataFolder).filePath(sideFiles::kRegularDescriptionsFile),
                            "Support@#@60.00\n");
     logWindow w;
-    // Timed sessions keep their measured minutes; the Time column shows
-    // them rounded.
+    // Timed sessions get their minutes rounded as they are worked out from
+    // their times.
     addSession(w, "9:00 AM", "9:10 AM", "Quick fix");
     addSession(w, "1:00 PM", "1:10 PM", "Support");
     addSession(w, "2:00 PM", "2:10 PM", "support");
-    for (int row = 0; row < 3; ++row) {
-        w.listbox1->Cell(row, 8, s("10"));
-        w.listbox1->Cell(row, 4, s("0:15"));
-    }
-    w.recalcTotalMins2();
-    ASSERT_EQ(w.listbox1->Cell(0, 8), s("10"));
+    w.updateRows();
+    ASSERT_EQ(w.listbox1->Cell(0, 8), s("15"));
     ASSERT_EQ(w.listbox1->Cell(0, 4), s("0:15"));
     ASSERT_EQ(w.listbox1->Cell(0, 6), s("15.00"));
     const auto g = draw(invoiceModule::invoiceProject(w), Output::Preview);

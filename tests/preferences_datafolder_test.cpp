@@ -16,6 +16,7 @@
 #include "preferences/FolderSync.h"
 #include "preferences/PrefsWindow2.h"
 #include "preferences/syncWindow.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Backup.h"
 #include "settings/ClientStore.h"
@@ -26,6 +27,7 @@
 #include "sidewindows/fileWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -407,6 +409,52 @@ TEST_F(TwoComputersTest, AProjectEditedOnBothKeepsTheLaterEditAndTheOtherInTheTr
             << qPrintable(told.detail);
         EXPECT_TRUE(lastM.bothChanged.isEmpty());
     }
+}
+
+// A rounding changed on one computer writes none of its projects: a
+// session added on the other computer to a project this one never opened
+// reaches every folder, and only the version it replaced goes to the Trash.
+TEST_F(TwoComputersTest, ARoundingChangedOnOneComputerLosesNoSessionAddedOnTheOther)
+{
+    const auto session = [](const char* start, const char* end, const char* minutes, const char* amount) {
+        projectfile::Row r;
+        r.cells = QStringList{"2026-11-02", start, end, "0", "", "60.00", amount, "Work", minutes,
+                              "notbilled", "", "", ""};
+        return r;
+    };
+    projectfile::ProjectData d;
+    d.rate = "60.00";
+    d.status = "In Progress";
+    d.statusDate = "2026-11-02";
+    d.taxRate = "0";
+    d.sessions << session("9:00 AM", "9:50 AM", "50", "50.00");
+    const auto bytes = [&d] { return projectfile::writeProjectLines(d).join(u'\n').toUtf8() + '\n'; };
+    put(m + "/Acme - Site", bytes(), at(0));
+    shareWhatMHolds();
+
+    // On L, a two-hour session.
+    d.sessions << session("1:00 PM", "3:00 PM", "120", "120.00");
+    const QByteArray withSession = bytes();
+    put(l + "/Acme - Site", withSession, at(20));
+
+    // On M, later, the rounding turned on; the project is never opened.
+    PrefsModule::gDataFolder = m;
+    Globals::gRoundOn = false;
+    Globals::gRoundAmount = 15;
+    PrefsWindow2* w = PrefsWindow2::showPreferences();
+    w->CheckBox6->setChecked(true);
+    w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText("30"));
+    closeAndDelete(w);
+    EXPECT_EQ(timeOf(m + "/Acme - Site"), at(0).toMSecsSinceEpoch());
+
+    EXPECT_TRUE(syncM().bothChanged.isEmpty());
+    EXPECT_TRUE(syncL().bothChanged.isEmpty());
+    EXPECT_TRUE(syncM().bothChanged.isEmpty());
+    for (const QString& f : {m, l, shared})
+        EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), withSession) << qPrintable(f);
+    // Only the version the session replaced went to the Trash.
+    for (const QString& item : tree(testsupport::trashFolder()))
+        EXPECT_FALSE(item.contains("120.00")) << qPrintable(item);
 }
 
 TEST_F(TwoComputersTest, ClientsAddedOnBothComputersAreKeptOnBoth)

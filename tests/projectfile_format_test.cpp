@@ -574,17 +574,16 @@ TEST(ProjectFileTotals, StoredTotalsAreTheWindowsFigures)
               (QStringList{"*SessionsTotal\t107.50", "*ExpensesTotal\t0.00", "*FlatRateTotal\t0.00",
                            "*GrandTotal\t117.50", "*PaymentTotal\t0.00"}));
 
-    // Rounding and the preferred currency are the window's settings too:
-    // 52 minutes count 60, a flat-rate total shown as "kr12.00" counts 12.
+    // The preferred currency is the window's setting too: a flat-rate total
+    // shown as "kr12.00" counts 12. The minutes count as the row holds them,
+    // rounded when they were worked out from its times (52 to 60).
     d = emptyProject();
     d.rate = "60";
-    d.sessions << sessionRow("2026-01-01", "9:00 AM", "9:52 AM", "52", "", "", "0", false, "", "", "");
+    d.sessions << sessionRow("2026-01-01", "9:00 AM", "9:52 AM", "60", "", "", "0", false, "", "", "");
     Row f = itemRow(kFlatRateColumns, "2026-01-01", "Logo", "kr12.00", "0", false);
     f.cells[itemCol::Total] = "kr12.00";
     d.flatRates << f;
     WriteOptions o;
-    o.roundOn = true;
-    o.roundStep = 15;
     o.currencyChar = "kr";
     lines = writeProjectLines(d, o);
     footer = lines.indexOf("#@#") + 1;

@@ -13,7 +13,9 @@
 #include "sidewindows/RegularItemsWindow.h"
 #include "sidewindows/SideFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 using namespace exchangetest;
@@ -40,6 +42,17 @@ protected:
         settle();
         if (p)
             delete p.data();
+    }
+    // Types the texts into a figure field one after the other, as the user
+    // does, and leaves it.
+    static void typeFigure(QLineEdit* field, const QStringList& texts)
+    {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(field, &in);
+        for (const QString& text : texts)
+            field->setText(text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(field, &out);
     }
     // The window's grand total and travel amount are the file's and the
     // printed invoice's.
@@ -247,8 +260,17 @@ TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
         EXPECT_EQ(w->EditField4->text(), "25.00") << distance;
         EXPECT_EQ(w->grandTotalFld->text(), "25.00") << distance;
 
-        // 10 at 0.50 with 10 % tax.
-        w->EditField2->setText(QStringLiteral("10"));
+        // A distance typed and erased, or one refused, is no distance: the
+        // stated amount stands, in the window and in the file.
+        for (const QStringList& typed : {QStringList{"12", ""}, QStringList{"1O"}, QStringList{"0"}}) {
+            typeFigure(w->EditField2, typed);
+            EXPECT_EQ(w->EditField4->text(), "25.00") << distance << " " << typed.join('|').toStdString();
+            ASSERT_TRUE(w->saveTheData());
+            EXPECT_EQ(readProject(pathOf(name)).travelAmount, "25.00") << distance;
+        }
+
+        // Accepted, 10 at 0.50 with 10 % tax.
+        typeFigure(w->EditField2, {"10"});
         EXPECT_EQ(w->EditField4->text(), "5.50") << distance;
         EXPECT_EQ(w->grandTotalFld->text(), "5.50") << distance;
         ASSERT_TRUE(w->saveTheData());

@@ -67,6 +67,14 @@ void writeProject(const QString& folder, const QString& name, const QStringList&
     ASSERT_TRUE(platform::writeLines(platform::child(folder, name), lines));
 }
 
+// A session line charging so many whole minutes at 60.00 an hour: the
+// charges a report window reads of a project, priced as its window prices
+// them.
+QString sessionCharging(int minutes)
+{
+    return QStringLiteral("2024-03-15#@##@##@#%1#@#Work#@##@#0#@#notbilled#@#60.00#@#%1.00").arg(minutes);
+}
+
 } // namespace
 
 // ---- figures ---------------------------------------------------------------------
@@ -582,9 +590,12 @@ protected:
         PrefsModule::clientClassData[0].ClientCompany = "Acme";
         PrefsModule::clientClassData[1].ClientName = "Bob";
         PrefsModule::clientCount = 2;
-        writeProject(data, "Acme - Site", projectLines("100.00", {"expenseData#@#Taxi#@#12,50#@#0#@#2026-12-13#@#notbilled"}, "Invoice Sent", "2026-12-13"));
-        writeProject(data, "Acme - Shop", projectLines("50.00", {}, "Paid", "2026-12-01"));
-        writeProject(data, "Bob - Garden", projectLines("30.00", {}, "Begun", "Date Not Set"));
+        writeProject(data, "Acme - Site",
+                     projectLines("100.00",
+                                  {sessionCharging(100), "expenseData#@#Taxi#@#12,50#@#0#@#2026-12-13#@#notbilled"},
+                                  "Invoice Sent", "2026-12-13"));
+        writeProject(data, "Acme - Shop", projectLines("50.00", {sessionCharging(50)}, "Paid", "2026-12-01"));
+        writeProject(data, "Bob - Garden", projectLines("30.00", {sessionCharging(30)}, "Begun", "Date Not Set"));
         // Nothing here is a project: no block for any of them.
         writeProject(data, "StatusList", {"Begun"});
         writeProject(data, ".hidden - x", projectLines("999.00", {}));

@@ -1,15 +1,17 @@
-// A change of the rounding in the preferences reaches the closed projects:
-// as the window closes their unbilled sessions are repriced in their files,
-// so that the manager's summary and the reports state what each project's
-// window shows when it opens.
+// A change of the rounding in the preferences writes no project file. The
+// manager's summary, the reports and the summary export price each closed
+// project's sessions as they read it, by the rule its window follows when
+// it opens, so that they state what the window shows; a project whose
+// invoice is out keeps the figures it was invoiced at, and a row without
+// times keeps its own length.
 
 #include "FakeServices.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
-#include "manager/ProjectRepricing.h"
+#include "exchange/SummaryExport.h"
+#include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
-#include "preferences/PrefsRules.h"
 #include "preferences/PrefsWindow2.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
@@ -17,6 +19,7 @@
 #include "projectwindow/Totals.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
+#include "reports/AnnualReport.h"
 #include "reports/ClientReport.h"
 #include "reports/ReportValues.h"
 #include "reports/SessionReports.h"
@@ -44,15 +47,38 @@ namespace {
 
 const QDate kFirstDay(2026, 11, 2);
 
+Row sessionRow(const QString& date, const QString& start, const QString& end, int pause, int minutes,
+               const QString& rate, bool billed)
+{
+    Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+    r.cells = {date,
+               start,
+               end,
+               QString::number(pause),
+               QString::number(minutes),
+               rate,
+               totals::signedMoney(minutes * rate.toDouble() / 60.0),
+               "Work",
+               QString::number(minutes),
+               billed ? "billed" : "notbilled",
+               "",
+               "",
+               ""};
+    r.checked = billed;
+    return r;
+}
+
 // A project of random sessions: unbilled ones of any length (rarely a
-// multiple of the rounding step) with pauses, and billed ones as they were
-// billed; the tax on for some.
+// multiple of the rounding step) with pauses, some stating their length
+// without times, and billed ones as they were billed; the tax on for some,
+// and some invoiced or paid.
 ProjectData randomProject(std::mt19937& random)
 {
     auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     ProjectData d;
     d.rate = QString::number(pick(40, 150)) + ".00";
-    d.status = "In Progress";
+    const char* statuses[] = {"In Progress", "Begun", "Invoice Sent", "Overdue", "Paid"};
+    d.status = statuses[pick(0, 4)];
     d.statusDate = "2026-11-02";
     d.showTaxes = pick(0, 2) == 0;
     d.taxRate = d.showTaxes ? "7.5" : "0";
@@ -61,25 +87,13 @@ ProjectData randomProject(std::mt19937& random)
         const int pause = pick(0, 2) == 0 ? pick(1, 9) : 0;
         const int minutes = pick(3, 400);
         const QTime end = start.addSecs(60 * (minutes + pause));
-        const bool billed = pick(0, 4) == 0;
+        const bool timed = pick(0, 3) != 0;
         // Some sessions charge a rate of their own.
         const QString rate = pick(0, 3) == 0 ? QString::number(pick(40, 150)) + ".00" : d.rate;
-        Row r = projectfile::emptyRow(projectfile::kSessionColumns);
-        r.cells = {platform::sqlDate(kFirstDay.addDays(pick(0, 20))),
-                   platform::shortTime(start),
-                   platform::shortTime(end),
-                   QString::number(pause),
-                   QString::number(minutes),
-                   rate,
-                   totals::signedMoney(minutes * rate.toDouble() / 60.0),
-                   "Work",
-                   QString::number(minutes),
-                   billed ? "billed" : "notbilled",
-                   "",
-                   "",
-                   ""};
-        r.checked = billed;
-        d.sessions << r;
+        d.sessions << sessionRow(platform::sqlDate(kFirstDay.addDays(pick(0, 20))),
+                                 timed ? platform::shortTime(start) : QString(),
+                                 timed ? platform::shortTime(end) : QString(), timed ? pause : 0, minutes, rate,
+                                 pick(0, 4) == 0);
     }
     Row taxi = totals::makeExpenseRow("2026-11-02", "Taxi", "12.40", "0");
     taxi.cells[6] = "notbilled";
@@ -97,6 +111,9 @@ protected:
         PrefsModule::gCurrencyChar = "$";
         Globals::gRoundOn = false;
         Globals::gRoundAmount = 15;
+        Globals::gInvoiceSentString = "Invoice Sent";
+        Globals::gOverdueString = "Overdue";
+        Globals::gPaidString = "Paid";
     }
     void TearDown() override { app.reset(); }
 
@@ -121,21 +138,107 @@ protected:
         w->CheckBox6->setChecked(true);
         w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText(step));
     }
+    // A step of "" turns the rounding off.
+    static void changeRoundingTo(const QString& step)
+    {
+        changeRounding([&step](PrefsWindow2* w) {
+            // Changed twice before the window closes.
+            roundTo(w, "30");
+            if (step.isEmpty())
+                w->CheckBox6->setChecked(false);
+            else
+                roundTo(w, step);
+        });
+    }
+
+    // Every project file of the data folder, its bytes and its time.
+    std::map<QString, std::pair<QByteArray, qint64>> files() const
+    {
+        std::map<QString, std::pair<QByteArray, qint64>> out;
+        for (const projectList::ListedFile& f : projectList::listProjectFiles(data))
+            out[f.name] = {testsupport::readFile(f.path), platform::itemInfo(f.path).modified};
+        return out;
+    }
+
+    // The project as its window shows it when it opens, as a view that
+    // writes nothing.
+    logWindow* view(const QString& name)
+    {
+        Globals::ProjectViewOnly = true;
+        logWindow* w = app->displayProject(platform::child(data, name));
+        Globals::ProjectViewOnly = false;
+        if (w)
+            w->AutoButton3->hide();
+        return w;
+    }
 
     std::unique_ptr<App> app;
     QString data;
 };
 
-// What one project shows: the manager's summary, or the window's labels
-// and rows.
+// What one project shows: the manager's summary, the reports, or the
+// window's labels and rows.
 struct Figures {
     QString charges, grandTotal, totalTime;
     QStringList minutes, amounts; // each session's, in the file's order
 };
 
+// The manager's summary of every project.
+std::map<QString, Figures> managerFigures()
+{
+    std::map<QString, Figures> manager;
+    projclientmanager* m = platform::single<projclientmanager>();
+    m->loadList();
+    for (int r = 0; r < m->ListBox1->ListCount(); ++r) {
+        m->ListBox1->ListIndex(r);
+        m->getProjInfo();
+        Figures& f = manager[QFileInfo(m->ListBox1->Cell(r, 1)).fileName()];
+        f.charges = m->StaticText14->text();
+        f.grandTotal = m->StaticText15->text();
+    }
+    return manager;
+}
+
+// The sessions report over every day, the client report and the summary
+// export, as their windows read the data folder.
+std::map<QString, Figures> reportFigures(const QString& data)
+{
+    std::map<QString, Figures> report;
+    const auto sessions = sessionReport::sessionRows(projectfile::readAllProjectValues(
+        reports::projectFiles(data), reports::pricedNow(sessionReport::valueRequest(kFirstDay, kFirstDay.addDays(30)))));
+    for (const sessionReport::Row& r : sessions) {
+        report[r.project].minutes << r.minutes;
+        report[r.project].amounts << r.amount;
+    }
+    const clientReport::Report client = clientReport::makeReport(
+        projectfile::readAllProjectValues(reports::projectFiles(data), reports::pricedNow(clientReport::valueRequest())),
+        {}, "All");
+    for (const clientReport::Figures& f : client.blocks) {
+        report[f.client + " - " + f.project].totalTime = f.totalTime;
+        report[f.client + " - " + f.project].charges = reports::plainMoney(f.timeCharges);
+    }
+    for (const QStringList& row : summaryExport::gatherRows(data, {}, nullptr, projectList::pricingNow()))
+        EXPECT_EQ(row[summaryExport::column::Sessions],
+                  report[row[summaryExport::column::Client] + " - " + row[summaryExport::column::Project]].charges);
+    return report;
+}
+
+Figures windowFigures(const logWindow* w)
+{
+    Figures shown;
+    shown.charges = w->StaticText10->text();
+    shown.grandTotal = w->grandTotalFld->text();
+    shown.totalTime = w->StaticText19->text();
+    for (int r = 0; r < w->listbox1->ListCount(); ++r) {
+        shown.minutes << w->listbox1->Cell(r, 8);
+        shown.amounts << w->listbox1->Cell(r, 6);
+    }
+    return shown;
+}
+
 } // namespace
 
-TEST_F(Repricing, AfterARoundingChangeTheManagerAndTheReportsShowWhatTheWindowsShow)
+TEST_F(Repricing, ARoundingChangeWritesNoProjectAndTheManagerAndTheReportsShowWhatTheWindowsShow)
 {
     std::mt19937 random(2044);
     QStringList names;
@@ -143,80 +246,28 @@ TEST_F(Repricing, AfterARoundingChangeTheManagerAndTheReportsShowWhatTheWindowsS
         names << QStringLiteral("Client%1 - Work").arg(p, 2, 10, QLatin1Char('0'));
         save(names.last(), randomProject(random));
     }
-    // One project is open while the rounding changes: its window reprices it.
+    // One project is open while the rounding changes: its window reprices
+    // it, and writes it only when it saves as it always does.
     names << "Open - Project";
     logWindow* open = app->displayProject(save(names.last(), randomProject(random)));
     ASSERT_NE(open, nullptr);
 
-    for (const QString step : {"15", "5"}) {
-        std::map<QString, QByteArray> before;
-        for (const QString& name : names)
-            before[name] = testsupport::readFile(platform::child(data, name));
+    for (const QString step : {"15", "", "5"}) {
+        const auto before = files();
         fakeServices().messages.clear();
-        fakeServices().messageDetails.clear();
-        changeRounding([&](PrefsWindow2* w) {
-            // Changed twice before the window closes: one repricing, one message.
-            roundTo(w, "30");
-            roundTo(w, step);
-        });
-        int rewritten = 0;
-        for (const QString& name : names) {
-            const QByteArray after = testsupport::readFile(platform::child(data, name));
-            if (name != "Open - Project" && after != before[name])
-                ++rewritten;
-            // A billed session keeps the line it was billed with.
-            for (const QByteArray& line : before[name].split('\n'))
-                if (line.contains("#@#billed#@#"))
-                    EXPECT_TRUE(after.contains(line + '\n')) << name.toStdString() << ": " << line.toStdString();
-        }
-        EXPECT_GT(rewritten, 10);
-        ASSERT_EQ(fakeServices().messages.size(), 1) << qPrintable(fakeServices().messages.join("\n"));
-        EXPECT_TRUE(fakeServices().messages[0].contains(QStringLiteral("of %1 closed projects were repriced").arg(rewritten)))
-            << qPrintable(fakeServices().messages[0] + "\n" + fakeServices().messageDetails[0]);
+        changeRoundingTo(step);
+        EXPECT_EQ(files(), before) << "rounding " << step.toStdString();
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join("\n"));
 
-        // The manager's summary of every project.
-        std::map<QString, Figures> manager;
-        projclientmanager* m = platform::single<projclientmanager>();
-        m->loadList();
-        for (int r = 0; r < m->ListBox1->ListCount(); ++r) {
-            m->ListBox1->ListIndex(r);
-            m->getProjInfo();
-            Figures& f = manager[QFileInfo(m->ListBox1->Cell(r, 1)).fileName()];
-            f.charges = m->StaticText14->text();
-            f.grandTotal = m->StaticText15->text();
-        }
-        // The sessions report over every day, and the client report.
-        std::map<QString, Figures> report;
-        const auto sessions = sessionReport::sessionRows(projectfile::readAllProjectValues(
-            reports::projectFiles(data), sessionReport::valueRequest(kFirstDay, kFirstDay.addDays(30))));
-        for (const sessionReport::Row& r : sessions) {
-            report[r.project].minutes << r.minutes;
-            report[r.project].amounts << r.amount;
-        }
-        const clientReport::Report client = clientReport::makeReport(
-            projectfile::readAllProjectValues(reports::projectFiles(data), clientReport::valueRequest()), {}, "All");
-        for (const clientReport::Figures& f : client.blocks) {
-            report[f.client + " - " + f.project].totalTime = f.totalTime;
-            report[f.client + " - " + f.project].charges = reports::plainMoney(f.timeCharges);
-        }
-
-        // Each window as it opens.
+        std::map<QString, Figures> manager = managerFigures();
+        std::map<QString, Figures> report = reportFigures(data);
         for (const QString& name : names) {
             const bool wasOpen = name == "Open - Project";
-            logWindow* w = wasOpen ? open : app->displayProject(platform::child(data, name));
+            logWindow* w = wasOpen ? open : view(name);
             ASSERT_NE(w, nullptr);
-            Figures shown;
-            shown.charges = w->StaticText10->text();
-            shown.grandTotal = w->grandTotalFld->text();
-            shown.totalTime = w->StaticText19->text();
-            for (int r = 0; r < w->listbox1->ListCount(); ++r) {
-                shown.minutes << w->listbox1->Cell(r, 8);
-                shown.amounts << w->listbox1->Cell(r, 6);
-            }
-            if (!wasOpen) {
-                w->AutoButton3->hide(); // leave the file as it is
+            const Figures shown = windowFigures(w);
+            if (!wasOpen)
                 delete w;
-            }
             const std::string what = name.toStdString() + " at " + step.toStdString();
             const auto text = [](const QString& s) { return s.toStdString(); };
             const auto list = [](const QStringList& l) { return l.join(' ').toStdString(); };
@@ -227,53 +278,109 @@ TEST_F(Repricing, AfterARoundingChangeTheManagerAndTheReportsShowWhatTheWindowsS
             EXPECT_EQ(text(report[name].totalTime), text(shown.totalTime)) << what;
             EXPECT_EQ(text(report[name].charges), text(shown.charges)) << what;
         }
+        EXPECT_EQ(files(), before) << "rounding " << step.toStdString();
     }
+    open->AutoButton3->hide();
     delete open;
 }
 
-TEST_F(Repricing, NothingIsWrittenOrSaidWithoutAChangeAndAFileThatDoesNotReadWholeIsLeftAndNamed)
+// A Paid project whose sessions were never marked billed, and one in
+// progress with a timed session and one stating its length, through the
+// rounding turned on, off and on again: the paid one keeps what it was
+// invoiced at and owes nothing, the other follows the rounding and gives
+// its 50 minutes back; no file is touched.
+TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
 {
-    std::mt19937 random(7);
-    const QString whole = save("Acme - Whole", randomProject(random));
-    const QString cut = save("Acme - Cut", randomProject(random));
-    // Cut short after its footer: it reads, but not to its end.
-    QStringList lines = platform::readLines(cut);
-    ASSERT_GT(lines.size(), 10);
-    testsupport::writeFile(cut, lines.mid(0, lines.size() - 3).join('\n').toUtf8());
-    const QByteArray cutBytes = testsupport::readFile(cut);
-    const QByteArray wholeBytes = testsupport::readFile(whole);
+    ProjectData paid;
+    paid.rate = "60.00";
+    paid.status = "Paid";
+    paid.statusDate = "2026-11-20";
+    paid.paidDate = QDate(2026, 11, 20);
+    paid.taxRate = "0";
+    paid.sessions << sessionRow("2026-11-03", "9:00 AM", "9:14 AM", 0, 14, "60.00", false)
+                  << sessionRow("2026-11-04", "1:00 PM", "1:50 PM", 0, 50, "60.00", false);
+    Row payment = projectfile::emptyRow(projectfile::kPaymentColumns);
+    payment.cells[0] = "2026-11-20";
+    payment.cells[1] = "Paid in full";
+    payment.cells[2] = "64.00";
+    payment.cells[6] = "notbilled";
+    paid.payments << payment;
+    save("Acme - Paid", paid);
 
-    // Opened and closed without a change of the rounding, and with one
-    // undone before the window closed: nothing written, nothing said.
-    changeRounding([](PrefsWindow2*) {});
-    changeRounding([](PrefsWindow2* w) {
-        roundTo(w, "15");
-        w->CheckBox6->setChecked(false);
-    });
-    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join("\n"));
-    EXPECT_EQ(testsupport::readFile(whole), wholeBytes);
+    ProjectData open;
+    open.rate = "60.00";
+    open.status = "In Progress";
+    open.statusDate = "2026-11-02";
+    open.taxRate = "0";
+    open.sessions << sessionRow("2026-11-05", "9:00 AM", "9:50 AM", 0, 50, "60.00", false)
+                  << sessionRow("2026-11-06", "", "", 0, 50, "60.00", false);
+    save("Acme - Open", open);
 
-    changeRounding([](PrefsWindow2* w) { roundTo(w, "15"); });
-    ASSERT_EQ(fakeServices().messages.size(), 1);
-    const QString said = fakeServices().messages[0] + "\n" + fakeServices().messageDetails[0];
-    EXPECT_TRUE(said.contains("1 closed project were repriced")) << qPrintable(said);
-    EXPECT_TRUE(said.contains("cut short")) << qPrintable(said);
-    EXPECT_TRUE(said.contains("Acme - Cut")) << qPrintable(said);
-    EXPECT_NE(testsupport::readFile(whole), wholeBytes);
-    EXPECT_EQ(testsupport::readFile(cut), cutBytes);
+    const auto files = this->files();
+    const struct {
+        const char* step; // "" turns the rounding off
+        const char *openCharges, *openMinutes;
+    } steps[] = {{"30", "110.00", "60 50"}, {"", "100.00", "50 50"}, {"30", "110.00", "60 50"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string("rounding ") + s.step);
+        changeRoundingTo(QString::fromUtf8(s.step));
+        EXPECT_EQ(this->files(), files);
+
+        std::map<QString, Figures> manager = managerFigures();
+        std::map<QString, Figures> report = reportFigures(data);
+        EXPECT_EQ(manager["Acme - Paid"].charges, "64.00");
+        EXPECT_EQ(manager["Acme - Paid"].grandTotal, "0.00");
+        EXPECT_EQ(report["Acme - Paid"].amounts, (QStringList{"14.00", "50.00"}));
+        EXPECT_EQ(report["Acme - Paid"].charges, "64.00");
+        EXPECT_EQ(manager["Acme - Open"].charges, s.openCharges);
+        EXPECT_EQ(report["Acme - Open"].charges, s.openCharges);
+        EXPECT_EQ(report["Acme - Open"].minutes.join(' '), s.openMinutes);
+
+        // The annual income of the paid project.
+        const auto annual = annualReport::makeRows(
+            projectfile::readAllProjectValues(reports::projectFiles(data),
+                                              reports::pricedNow(annualReport::valueRequest())),
+            "Paid", "2026");
+        ASSERT_EQ(annual.size(), 1u);
+        EXPECT_DOUBLE_EQ(annual[0].sessions, 64.0);
+
+        for (const char* name : {"Acme - Paid", "Acme - Open"}) {
+            logWindow* w = view(name);
+            ASSERT_NE(w, nullptr);
+            const Figures shown = windowFigures(w);
+            EXPECT_EQ(shown.charges, manager[name].charges) << name;
+            EXPECT_EQ(shown.grandTotal, manager[name].grandTotal) << name;
+            EXPECT_EQ(shown.amounts, report[name].amounts) << name;
+            if (QString::fromUtf8(name) == "Acme - Open") {
+                EXPECT_EQ(w->listbox1->Cell(1, 4), "0:50");
+                EXPECT_EQ(w->listbox1->Cell(1, 6), "50.00");
+            }
+            delete w;
+        }
+        EXPECT_EQ(this->files(), files);
+    }
 }
 
-TEST(RepricingMessage, SaysWhatWasRepricedAndNamesWhatWasNot)
+// Another program's file, which opening would bring into this one's form
+// (three decimals, no status date, a field and a line of its own), stays
+// as it stands through a change of the rounding: only opening it changes it.
+TEST_F(Repricing, AnotherWritersFileStaysAsItStands)
 {
-    EXPECT_FALSE(prefsRules::repricingMessage({}).has_value());
-    projectRepricing::Result r;
-    r.repriced = {"A - 1", "A - 2"};
-    r.failed = {"B - 1: it cannot be read"};
-    const auto m = prefsRules::repricingMessage(r);
-    ASSERT_TRUE(m.has_value());
-    EXPECT_EQ(m->text, "The unbilled sessions of 2 closed projects were repriced with the new rounding.");
-    EXPECT_TRUE(m->detail.contains("B - 1: it cannot be read"));
-    r.cancelled = true;
-    EXPECT_EQ(prefsRules::repricingMessage(r)->text, "Repricing the closed projects was stopped.");
-    EXPECT_TRUE(prefsRules::repricingMessage(r)->detail.startsWith("2 of them were repriced"));
+    ProjectData d;
+    d.rate = "60.00";
+    d.status = "In Progress";
+    d.statusDate = "2026-11-02";
+    d.taxRate = "0";
+    d.sessions << sessionRow("2026-11-05", "9:00 AM", "9:50 AM", 0, 50, "60.00", false);
+    const QString path = save("Other - Writer", d);
+    QString text = QString::fromUtf8(testsupport::readFile(path));
+    text.replace("#@#50.00#@#", "#@#50.004#@#").replace("\n2026-11-02\n", "\n\n");
+    text.replace("#@#60.00#@#50.004#@#", "#@#60.00#@#50.004#@#Its own#@#");
+    text += "a line of its own\n";
+    testsupport::writeFile(path, text.toUtf8());
+    const auto before = files();
+
+    changeRoundingTo("15");
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(managerFigures()["Other - Writer"].charges, "60.00");
 }

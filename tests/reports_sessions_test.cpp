@@ -40,11 +40,13 @@ using projectfile::Row;
 
 namespace {
 
+// A session stating its length without times, which the report windows
+// (pricing them as the project windows do) charge as whole minutes.
 Row session(const QString& date, const QString& minutes, const QString& description,
             const QString& amount, bool billed = false)
 {
     Row r = projectfile::emptyRow(projectfile::kSessionColumns);
-    r.cells = {date, "9:00 AM", "10:00 AM", "0", minutes, "60.00", amount, description, minutes,
+    r.cells = {date, "", "", "0", minutes, "60.00", amount, description, minutes,
                billed ? "billed" : "notbilled", "", "", ""};
     r.checked = billed;
     return r;
@@ -84,7 +86,7 @@ protected:
                       session("2025-12-13", "10", "A year ago", "10.00"),
                       session("2026-12-13", "30", "Billed #@# one", "30.00", true)});
         writeProject(data, "acme - Shop", {session("2026-12-14", "60", "Next day", "60.00")});
-        writeProject(data, "Acme Corp - Tower", {session("2026-12-13", "15", "Tower", "-15.00")});
+        writeProject(data, "Acme Corp - Tower", {session("2026-12-13", "-15", "Tower", "-15.00")});
         // Side files, a hidden file and a folder: none is read.
         writeProject(data, ".hidden - x", {session("2026-12-13", "999", "Hidden", "999.00")});
         ASSERT_TRUE(platform::writeLines(platform::child(data, "StatusList"), {"2026-12-13#@#x"}));
@@ -131,7 +133,7 @@ TEST_F(SessionReports, OnlyProjectFilesAreReadAndADayListsItsSessionsBilledOrNot
     EXPECT_EQ(rows[0].amount, "45.50");
     EXPECT_EQ(rows[2].project, "Acme Corp - Tower");
     const sessionReport::Totals t = sessionReport::totalsOf(rows);
-    EXPECT_EQ(t.minutes, 90); // 45.5 dropped to 45, then 75, then 90
+    EXPECT_EQ(t.minutes, 60); // 45.5 dropped to 45, then 75, then 60
     EXPECT_DOUBLE_EQ(t.amount, 60.5);
 }
 
@@ -173,8 +175,9 @@ TEST_F(SessionReports, DailyWindowFromItsMenuItem)
     w->waitForReport();
     EXPECT_EQ(column(w->ListBox1, 1), (QStringList{"Morning", "Billed #@# one", "Tower"}));
     EXPECT_EQ(column(w->ListBox1, 0), (QStringList{"Acme - Site", "Acme - Site", "Acme Corp - Tower"}));
-    EXPECT_EQ(w->StaticText5->text(), "90 min.");
-    EXPECT_EQ(w->StaticText2->text(), "$60.50");
+    // As the project windows show them: 45.5 minutes charge 45.00.
+    EXPECT_EQ(w->StaticText5->text(), "60 min.");
+    EXPECT_EQ(w->StaticText2->text(), "$60.00");
 
     // Another day without Make Report keeps the rows.
     w->DateControl1->setDateValue(QDate(2026, 12, 14));
@@ -187,8 +190,8 @@ TEST_F(SessionReports, DailyWindowFromItsMenuItem)
     const QString text = testsupport::pdfText(pdf);
     EXPECT_TRUE(text.contains("Daily Report for")) << text.toStdString();
     EXPECT_TRUE(text.contains("45.5min.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Totals: 90 min.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("$60.50")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Totals: 60 min.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("$60.00")) << text.toStdString();
 
     // Asking again only brings the open window forward.
     EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
@@ -216,9 +219,9 @@ TEST_F(SessionReports, DateRangeWindowMakesItsReportAtOnceAndForEachClient)
     w->PopupMenu1->setCurrentIndex(2); // Acme: made at once
     w->waitForReport();
     EXPECT_EQ(column(w->ListBox1, 1), (QStringList{"Next day", "Day before", "Morning", "Billed #@# one"}));
-    EXPECT_EQ(w->StaticText1->text(), "$155.50");
+    EXPECT_EQ(w->StaticText1->text(), "$155.00");
     EXPECT_EQ(w->StaticText7->text(), "155 min.");
-    EXPECT_EQ(w->taxText->text(), "12.44");
+    EXPECT_EQ(w->taxText->text(), "12.40");
 
     // A percentage of 0 clears the tax.
     w->taxPC->setText("0");
@@ -510,13 +513,13 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
     daily->PushButton1->click();
     daily->waitForReport();
     EXPECT_EQ(column(daily->ListBox1, 1), listed);
-    EXPECT_EQ(daily->StaticText5->text(), "110 min."); // not 230
+    EXPECT_EQ(daily->StaticText5->text(), "80 min."); // not 200
 
     EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
     sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
     range->waitForReport();
     EXPECT_EQ(column(range->ListBox1, 1), listed);
-    EXPECT_EQ(range->StaticText7->text(), "110 min.");
+    EXPECT_EQ(range->StaticText7->text(), "80 min.");
 
     // Printed, the mark stands on a line of its own, after the file's
     // session, with no time and no amount beside it.
@@ -537,7 +540,7 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
         for (const QString& w : line)
             EXPECT_FALSE(w.contains("min.") || w.contains('$') || w.contains(QRegularExpression("[0-9]")))
                 << what << ": " << line.join(' ').toStdString();
-        EXPECT_TRUE(testsupport::pdfText(pdf).contains("110 min.")) << what;
+        EXPECT_TRUE(testsupport::pdfText(pdf).contains("80 min.")) << what;
     };
     checkPrinted(testsupport::printedPdf([daily] { daily->Canvas1->Action(); }), "daily");
     checkPrinted(testsupport::printedPdf([range] { range->Canvas1->Action(); }), "date range");

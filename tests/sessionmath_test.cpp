@@ -257,14 +257,11 @@ TEST(SessionRounding, ConvertToHMRewritesTheTimeColumnOnly)
 {
     QList<ListRow> rows{sessionRow("", "", "", "1505"), sessionRow("", "", "", "50"),
                         sessionRow("", "", "", ""), ListRow{}};
-    convertToHM(rows, kNoRounding);
+    convertToHM(rows);
     EXPECT_EQ(rows[0].cells[sessionCol::Time], s("25:05"));
     EXPECT_EQ(rows[1].cells[sessionCol::Time], s("0:50"));
     EXPECT_EQ(rows[2].cells[sessionCol::Time], s("0:00"));
     EXPECT_EQ(cell(rows[3], sessionCol::Time), s("0:00")); // a short row grows
-
-    convertToHM(rows, kRound15);
-    EXPECT_EQ(rows[1].cells[sessionCol::Time], s("1:00"));
     EXPECT_EQ(rows[1].cells[sessionCol::Minutes], s("50"));
 }
 
@@ -370,7 +367,7 @@ TEST(SessionStop, SessionLongerThanADayKeepsItsWholeDays)
         // Every later recalculation (each activation of the window) keeps them.
         recalcRowTime(row, rounding);
         QList<ListRow> rows{row};
-        convertToHM(rows, rounding);
+        convertToHM(rows);
         EXPECT_EQ(rows[0].cells[sessionCol::Time], s("25:00"));
     }
 }

@@ -224,7 +224,9 @@ TEST(TotalsSessions, RowsWithOnlyTheReadCellsGiveTheSameTotals)
     }
 }
 
-TEST(TotalsSessions, TimeTotalsAndRoundedMinutes)
+// The totals count the minutes the rows hold, whatever the rounding: a
+// length is rounded where it is worked out from a row's times.
+TEST(TotalsSessions, TimeTotalsCountTheMinutesTheRowsHold)
 {
     const struct {
         std::vector<const char*> minutes;
@@ -235,7 +237,7 @@ TEST(TotalsSessions, TimeTotalsAndRoundedMinutes)
         {{}, {}, "0:00", "0.00"},
         {{"30", "95"}, {}, "2:05", "125.00"},
         {{"1500"}, {}, "25:00", "1500.00"},
-        {{"50", "1"}, {true, 15}, "1:15", "75.00"},
+        {{"50", "1"}, {true, 15}, "0:51", "51.00"},
         {{"50"}, {true, 0}, "0:50", "50.00"},
     };
     for (const auto& c : cases) {
@@ -296,34 +298,81 @@ TEST(TotalsSessions, RepricingMatchesRecalculatingEveryUnbilledRowInTurn)
     EXPECT_EQ(rows[4].cells[sessionCol::Time], s("25:00"));
 }
 
-// An unbilled row without Start and End keeps its stored minutes, rounded
-// up to the step when rounding is on (an empty length stays empty and
-// counts 0); a session still being timed keeps its cells.
-TEST(TotalsSessions, RepricingRoundsTheMinutesOfAnUnbilledRowWithoutTimes)
+// Rounding never takes a row's own minutes: a row without Start and End
+// keeps the length it states under any rounding (an empty length stays
+// empty and counts 0), a timed row is worked out from its times again, and
+// a session still being timed keeps its cells. Rounding turned on, off and
+// on again leaves every row as it was at each step.
+TEST(TotalsSessions, RepricingKeepsTheLengthARowWithoutTimesStates)
 {
     const struct {
         sessionMath::Rounding rounding;
-        const char *stored, *minutes, *time;
+        const char *stored, *time;
     } cases[] = {
-        {{true, 15}, "7", "15", "0:15"}, {{false, 15}, "7", "7", "0:07"}, {{true, 15}, "", "", "0:00"},
-        {{false, 15}, "", "", "0:00"},   {{true, 15}, "45", "45", "0:45"}, {{true, 5}, "7.9", "10", "0:10"},
-        {{true, 0}, "7", "7", "0:07"},   {{true, 5}, "1:30", "5", "0:05"},
+        {{true, 15}, "7", "0:07"},  {{false, 15}, "7", "0:07"},   {{true, 15}, "", "0:00"},
+        {{false, 15}, "", "0:00"},  {{true, 15}, "45", "0:45"},   {{true, 5}, "7.9", "0:07"},
+        {{true, 0}, "7", "0:07"},   {{true, 5}, "1:30", "0:01"},
     };
     for (const auto& c : cases) {
         QList<ListRow> rows{minutesRow(c.stored, "60.00")};
         repriceUnbilledSessions(rows, rate("", c.rounding));
-        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s(c.minutes)) << c.stored << " step " << c.rounding.step;
+        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s(c.stored)) << c.stored << " step " << c.rounding.step;
         EXPECT_EQ(rows[0].cells[sessionCol::Time], s(c.time)) << c.stored << " step " << c.rounding.step;
     }
     QList<ListRow> running{session("9:00 AM", "", "", "60", false, "7")};
     repriceUnbilledSessions(running, rate("", {true, 15}));
     EXPECT_EQ(running[0].cells[sessionCol::Minutes], s("7"));
+
+    QList<ListRow> rows{session("9:00 AM", "9:50 AM", "0", "60.00", false, "50"), minutesRow("50", "60.00")};
+    const struct {
+        sessionMath::Rounding rounding;
+        const char *timed, *timedAmount, *charges;
+    } steps[] = {
+        {{true, 15}, "60", "60.00", "110.00"},
+        {{false, 15}, "50", "50.00", "100.00"},
+        {{true, 15}, "60", "60.00", "110.00"},
+    };
+    for (const auto& step : steps) {
+        const SessionTotals t = repriceUnbilledSessions(rows, rate("", step.rounding));
+        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s(step.timed)) << step.rounding.on;
+        EXPECT_EQ(rows[0].cells[sessionCol::Amount], s(step.timedAmount)) << step.rounding.on;
+        EXPECT_EQ(rows[1].cells[sessionCol::Minutes], s("50")) << step.rounding.on;
+        EXPECT_EQ(rows[1].cells[sessionCol::Time], s("0:50")) << step.rounding.on;
+        EXPECT_EQ(rows[1].cells[sessionCol::Amount], s("50.00")) << step.rounding.on;
+        EXPECT_EQ(t.chargesText, s(step.charges)) << step.rounding.on;
+    }
+}
+
+// A project whose invoice was sent, is overdue or is paid keeps the session
+// figures it was invoiced at, billed or not, under any rounding; the names
+// are the current ones, letter case ignored.
+TEST(TotalsSessions, AnInvoicedProjectKeepsItsSessionFigures)
+{
+    const QStringList names{s("Sent"), s("Late"), s("Settled")};
+    EXPECT_TRUE(keepsInvoicedFigures(s("settled"), names));
+    EXPECT_TRUE(keepsInvoicedFigures(s("Late"), names));
+    EXPECT_FALSE(keepsInvoicedFigures(s("Paid"), names));
+    EXPECT_FALSE(keepsInvoicedFigures(QString(), names));
+
+    for (const sessionMath::Rounding rounding : {sessionMath::Rounding{true, 30}, sessionMath::Rounding{false, 30},
+                                                 sessionMath::Rounding{true, 15}}) {
+        QList<ListRow> rows{session("9:00 AM", "9:14 AM", "0", "60.00", false, "14"),
+                            session("10:00 AM", "10:50 AM", "0", "60.00", false, "60"), minutesRow("50", "60.00")};
+        SessionOptions o = rate("60.00", rounding);
+        o.invoiced = true;
+        const SessionTotals t = repriceUnbilledSessions(rows, o);
+        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s("14"));
+        EXPECT_EQ(rows[0].cells[sessionCol::Amount], s("14.00"));
+        EXPECT_EQ(rows[1].cells[sessionCol::Minutes], s("60"));
+        EXPECT_EQ(rows[1].cells[sessionCol::Time], s("1:00"));
+        EXPECT_EQ(t.chargesText, s("124.00")) << rounding.on << " " << rounding.step;
+    }
 }
 
 // What was billed stays as billed: a billed row keeps the minutes and the
 // amount it was billed with under any rounding and rate, and shows those
 // minutes; the same row unbilled is timed and priced by the settings of the
-// day (a row without Start and End keeps its minutes, rounded).
+// day (a row without Start and End keeps its minutes).
 TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
 {
     const struct {
@@ -341,8 +390,8 @@ TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
          "60.00", {}, "1:00", "60", "60.00"},
         {"a cent apart from its computation", session("9:00 AM", "1:02 PM", "0", "40.65", true, "242"),
          "163.96", "", {}, "4:02", "242", "163.95"},
-        {"no times, rounding turned on", minutesRow("7", "60.00", true), "7.00", "", {true, 15}, "0:15",
-         "15", "15.00"},
+        {"no times, rounding turned on", minutesRow("7", "60.00", true), "9.00", "", {true, 15}, "0:07",
+         "7", "7.00"},
         {"rounding turned off", session("9:00 AM", "9:07 AM", "0", "60.00", true, "15"), "15.00", "",
          {}, "0:07", "7", "7.00"},
     };

@@ -12,6 +12,7 @@
 
 #include "exchange/corruptWindow.h"
 #include "manager/ClientRules.h"
+#include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -44,6 +45,7 @@ projectfile::ReadOptions readOptions()
     o.defaultTaxRate = PrefsModule::gDefaultTaxRate;
     if (!Globals::gInProgressString.isEmpty())
         o.inProgressName = Globals::gInProgressString;
+    o.invoicedStatuses = projectList::StatusNames::current().invoiced();
     return o;
 }
 
@@ -71,8 +73,6 @@ projectfile::ReadOptions App::projectReadOptions() { return readOptions(); }
 projectfile::WriteOptions App::projectWriteOptions()
 {
     projectfile::WriteOptions o;
-    o.roundOn = Globals::gRoundOn;
-    o.roundStep = Globals::gRoundAmount;
     o.currencyChar = PrefsModule::gCurrencyChar;
     return o;
 }

@@ -3,6 +3,7 @@
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportRules.h"
 #include "exchange/SummaryExport.h"
+#include "manager/ProjectList.h"
 #include "settings/Globals.h"
 
 #include "platform/Fonts.h"
@@ -113,7 +114,7 @@ bool ExportListboxWindow::getProjectsData()
             QCoreApplication::processEvents();
             return !progress.wasCanceled();
         },
-        &cancelled);
+        &cancelled, projectList::pricingNow());
     if (cancelled)
         return false;
     for (const QStringList& row : rows)

@@ -246,8 +246,9 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
 
 void recalcSessionAmounts(ProjectData& data, const projectfile::ReadOptions& options)
 {
-    totals::repriceUnbilledSessions(data.sessions, {{options.roundOn, options.roundStep}, data.rate,
-                                                    data.showTaxes, data.taxRate});
+    totals::repriceUnbilledSessions(data.sessions,
+                                    {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate,
+                                     totals::keepsInvoicedFigures(data.status, options.invoicedStatuses)});
 }
 
 RowCounts storedRowCounts(const ProjectData& data)

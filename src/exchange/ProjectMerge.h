@@ -90,7 +90,8 @@ projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
 
 // The session rows brought up to date as opening the project does
 // (totals::repriceUnbilledSessions): the unbilled ones timed and priced
-// again (the project's rate for a row without one), the billed ones kept.
+// again (the project's rate for a row without one), the billed ones and
+// those of an invoiced project kept.
 void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options);
 
 // Rows of a project as its data file keeps them (a session without a date

@@ -3,10 +3,9 @@
 #include "exchange/ExportRules.h"
 #include "platform/Amount.h"
 #include "manager/ProjectList.h"
-#include "platform/Files.h"
 #include "platform/Text.h"
-#include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/Totals.h"
 
 namespace summaryExport {
@@ -38,7 +37,8 @@ QStringList headings()
             QStringLiteral("Credit"),   QStringLiteral("Discount"),   QStringLiteral("Payments")};
 }
 
-SummaryRow readSummaryRow(const QString& path, const QString& fileName)
+SummaryRow readSummaryRow(const QString& path, const QString& fileName,
+                          const std::optional<projectfile::Pricing>& pricing)
 {
     SummaryRow row;
     row.cells = QStringList(column::Count);
@@ -46,63 +46,40 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName)
     row.cells[column::Client] = parts.client;
     row.cells[column::Project] = parts.project;
 
-    platform::TextReader in(path);
-    if (!in.ok())
+    projectfile::ValueRequest request;
+    request.items = true;
+    request.footerLines = footer::Count;
+    request.pricing = pricing;
+    const projectfile::ProjectValues v = projectfile::readProjectValues({fileName, path}, request);
+    if (!v.opened)
         return row;
-
-    // The header lines, then the rows up to the lone "#@#", found as the
-    // project reader finds it: a header value "#@#" (a rate typed so) is a
-    // value, not the end of the rows.
-    bool separator = false;
-    QStringList header;
-    while (header.size() < projectfile::kHeaderLineCount && !in.atEnd())
-        header << in.readLine();
-    double expenses = 0;
-    double flatRates = 0;
-    while (!separator && !in.atEnd()) {
-        const QString l = in.readLine();
-        if (l == projectfile::kFieldSeparator) {
-            separator = true;
-            break;
-        }
-        switch (projectfile::rowKind(l)) {
-        case projectfile::RowKind::Expense:
-            expenses += platform::amountValue(projectfile::fieldOf(l, 3));
-            break;
-        case projectfile::RowKind::FlatRate:
-            flatRates += platform::amountValue(projectfile::fieldOf(l, 4));
-            break;
-        case projectfile::RowKind::Session:
-            break;
-        }
-    }
-    if (!separator) {
+    if (!v.hasFooter) {
         row.isProject = false;
         return row;
     }
-    row.cells[column::Sessions] = projectfile::decodeValue(header.value(2));
-    row.cells[column::Expenses] = sum(expenses);
-    row.cells[column::FlatRates] = sum(flatRates);
-
-    // Past the end every line is the empty text.
-    QStringList f;
-    for (int n = 1; n <= footer::Count; ++n)
-        f << in.readLine();
-    auto at = [&f](int n) { return projectfile::decodeValue(f.at(n - 1)); };
-    row.cells[column::Date] = at(footer::StatusDate);
-    row.cells[column::Invoice] = at(footer::InvoiceNumber);
-    row.cells[column::Balance] = at(footer::Balance);
-    row.cells[column::Credit] = at(footer::Credit);
-    row.cells[column::Discount] = at(footer::Discount);
-    row.cells[column::Travel] = at(footer::TravelAmount);
-    const auto [label, amount] = projectfile::parseTotalLine(f.at(footer::PaymentTotal - 1));
+    const auto sumOf = [](const QList<projectfile::ItemValues>& items) {
+        double total = 0;
+        for (const projectfile::ItemValues& item : items)
+            total += platform::amountValue(item.amount);
+        return sum(total);
+    };
+    row.cells[column::Sessions] = v.timeCharges;
+    row.cells[column::Expenses] = sumOf(v.expenses);
+    row.cells[column::FlatRates] = sumOf(v.flatRates);
+    row.cells[column::Date] = v.footerLine(footer::StatusDate);
+    row.cells[column::Invoice] = v.footerLine(footer::InvoiceNumber);
+    row.cells[column::Balance] = v.footerLine(footer::Balance);
+    row.cells[column::Credit] = v.footerLine(footer::Credit);
+    row.cells[column::Discount] = v.footerLine(footer::Discount);
+    row.cells[column::Travel] = v.footerLine(footer::TravelAmount);
+    const auto [label, amount] = projectfile::parseTotalLine(v.footerLine(footer::PaymentTotal));
     if (platform::sameText(label, kPaymentLabel))
         row.cells[column::Payments] = amount;
     return row;
 }
 
 QList<QStringList> gatherRows(const QString& dataFolder, const std::function<bool(int, int)>& progress,
-                              bool* cancelled)
+                              bool* cancelled, const std::optional<projectfile::Pricing>& pricing)
 {
     if (cancelled)
         *cancelled = false;
@@ -115,7 +92,7 @@ QList<QStringList> gatherRows(const QString& dataFolder, const std::function<boo
                 *cancelled = true;
             return rows;
         }
-        const SummaryRow row = readSummaryRow(files[std::size_t(i)].path, files[std::size_t(i)].name);
+        const SummaryRow row = readSummaryRow(files[std::size_t(i)].path, files[std::size_t(i)].name, pricing);
         if (row.isProject)
             rows << row.cells;
     }

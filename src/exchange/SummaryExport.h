@@ -4,6 +4,8 @@
 // and the delimited lines written from those rows. ExportListboxWindow
 // shows the rows and writes the file.
 
+#include "projectfile/ProjectValues.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -20,7 +22,7 @@ enum : int {
     Invoice,       // footer line 12: the invoice number, as stored
     Client,        // the file name before the first " - "
     Project,       // the file name between the first and a second " - "
-    Sessions,      // header line 3: the time charges, as stored
+    Sessions,      // header line 3: the time charges, as stored or priced
     Expenses,      // sum of every expense's amount before tax, "-######0.00"
     FlatRates,     // sum of every flat-rate item's amount before tax, "-######0.00"
     Travel,        // footer line 27: the travel amount, as stored
@@ -40,12 +42,14 @@ QStringList headings();
 // from this file alone; a file that cannot be read gives its name's parts
 // and empty cells; lines the file lacks give empty cells (the two sums
 // then count what was there). isProject is false for a readable file that
-// holds no lone "#@#" line: it is no project data file.
+// holds no lone "#@#" line: it is no project data file. With a pricing the
+// time charges are those the project's window will show.
 struct SummaryRow {
     QStringList cells; // column::Count texts
     bool isProject = true;
 };
-SummaryRow readSummaryRow(const QString& path, const QString& fileName);
+SummaryRow readSummaryRow(const QString& path, const QString& fileName,
+                          const std::optional<projectfile::Pricing>& pricing = {});
 
 // The rows of the data folder's project files, in name order (letter case
 // ignored): visible files whose name holds " - " and that are project data
@@ -55,7 +59,8 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName);
 // the last.
 QList<QStringList> gatherRows(const QString& dataFolder,
                               const std::function<bool(int done, int total)>& progress = {},
-                              bool* cancelled = nullptr);
+                              bool* cancelled = nullptr,
+                              const std::optional<projectfile::Pricing>& pricing = {});
 
 // The file's lines: every cell of a row (delimitedCell of ExportRules.h),
 // each followed by the delimiter. No heading line.

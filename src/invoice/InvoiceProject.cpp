@@ -1,7 +1,6 @@
 #include "invoice/InvoiceProject.h"
 
 #include "projectwindow/logWindow.h"
-#include "settings/Globals.h"
 #include "sidewindows/SideFiles.h"
 
 namespace invoiceModule {
@@ -56,7 +55,6 @@ InvoiceProject invoiceProject(const logWindow& w)
     p.totalPayments = textOf(w.totalPayments, p.totalPayments);
     p.grandTotal = textOf(w.grandTotalFld, p.grandTotal);
     p.currencyLabel = textOf(w.StaticText50);
-    p.rounding = {Globals::gRoundOn, Globals::gRoundAmount};
     return p;
 }
 

@@ -48,9 +48,6 @@ struct InvoiceProject {
     QString totalPayments = QStringLiteral("0.00");  // the totalPayments label
     QString grandTotal = QStringLiteral("0.00");     // grandTotalFld
     QString currencyLabel;                           // StaticText50
-
-    // The rounding the session amounts and times were computed with.
-    sessionMath::Rounding rounding;
 };
 
 // The invoice content of a project window, read from its controls.

@@ -163,11 +163,11 @@ QString summaryLine(const QString& label, qint64 minutes, const QString& rate, d
         + currency + rate + QStringLiteral("/hr = ") + moneyText(currency, amount);
 }
 
-// The minutes a session's amount is priced from: whole minutes, rounded up
-// when the project rounds its times.
-qint64 pricedMinutes(const InvoiceProject& p, const ListRow& r)
+// The minutes a session's amount is priced from: its Minutes cell, rounded
+// as the row's times were worked out.
+qint64 pricedMinutes(const ListRow& r)
 {
-    return sessionMath::countedMinutes(cell(r, sessionCol::Minutes), p.rounding);
+    return sessionMath::countedMinutes(cell(r, sessionCol::Minutes));
 }
 
 } // namespace
@@ -199,7 +199,7 @@ SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& desc
                                       [rate](const RateGroup& g) { return std::abs(g.rate - rate) < 0.0005; });
             if (group == groups.end())
                 group = groups.insert(groups.end(), RateGroup{rate, rateText, 0, 0});
-            group->minutes += pricedMinutes(p, r);
+            group->minutes += pricedMinutes(r);
             group->amount += amountOf(cell(r, sessionCol::Amount), currency);
         }
         for (const RateGroup& g : groups)
@@ -211,7 +211,7 @@ SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& desc
         if (r.checked || s.rows.contains(row))
             continue;
         s.othersHeading = true;
-        const qint64 minutes = pricedMinutes(p, r);
+        const qint64 minutes = pricedMinutes(r);
         if (minutes > 0)
             s.otherLines << summaryLine(cell(r, sessionCol::Description), minutes,
                                         cell(r, sessionCol::Rate),

@@ -90,7 +90,7 @@ struct SessionsSummary {
 // The summary of the unbilled sessions by the regular descriptions (each
 // description once, letter case ignored). A line reads "label: H:MM at
 // <currency><rate>/hr = <currency><amount>"; its time is the minutes the
-// amounts were priced from (the project's rounding applied). A description
+// amounts were priced from (their Minutes). A description
 // charged at several rates gives one line per rate, so that each line's
 // time at its rate is its amount.
 SessionsSummary doSummaryString(const InvoiceProject& p, const QStringList& descriptions,

@@ -10,20 +10,24 @@
 
 namespace projectSummary {
 
-Summary readProjectSummary(platform::TextReader& in)
+Summary readProjectSummary(platform::TextReader& in, const std::optional<projectfile::Pricing>& pricing)
 {
     Summary s;
     s.read = in.ok();
     if (!s.read)
         return s;
     using namespace projectList;
-    QStringList f;
-    if (!(s.hasFooter = readFooter(in, footerLine::Discount, f)))
+    // Up to the labelled totals, which a pricing brings up to date.
+    projectfile::ValueRequest request;
+    request.footerLines = projectfile::footer::PaymentTotal;
+    request.pricing = pricing;
+    const projectfile::ProjectValues v = projectfile::readProjectValues(in, request);
+    if (!(s.hasFooter = v.hasFooter))
         return s;
-    s.statusDate = f.at(footerLine::StatusDate - 1);
-    s.balance = f.at(footerLine::Balance - 1);
-    s.credit = f.at(footerLine::Credit - 1);
-    s.discount = f.at(footerLine::Discount - 1);
+    s.statusDate = v.footerLine(footerLine::StatusDate);
+    s.balance = v.footerLine(footerLine::Balance);
+    s.credit = v.footerLine(footerLine::Credit);
+    s.discount = v.footerLine(footerLine::Discount);
     struct Key {
         const char* label;
         QString Summary::*value;
@@ -33,24 +37,25 @@ Summary readProjectSummary(platform::TextReader& in)
         {"*FlatRateTotal", &Summary::flatRates}, {"*GrandTotal", &Summary::grandTotal},
         {"*PaymentTotal", &Summary::payments},
     };
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (!line.startsWith(u'*'))
-            continue; // payments and closing lines
+    const auto take = [&s](const QString& line) {
+        if (!line.startsWith(u'*') || !line.contains(u'\t'))
+            return; // payments and closing lines
         const auto [label, value] = projectfile::parseTotalLine(line);
-        if (!line.contains(u'\t'))
-            continue;
         for (const Key& k : keys)
             if (platform::sameText(label, QLatin1String(k.label)))
                 s.*(k.value) = value.section(u'\t', 0, 0);
-    }
+    };
+    for (int n = footerLine::Discount + 1; n <= v.footer.size(); ++n)
+        take(v.footerLine(n));
+    while (!in.atEnd())
+        take(in.readLine());
     return s;
 }
 
-Summary readProjectSummary(const QString& path)
+Summary readProjectSummary(const QString& path, const std::optional<projectfile::Pricing>& pricing)
 {
     platform::TextReader reader(path);
-    return readProjectSummary(reader);
+    return readProjectSummary(reader, pricing);
 }
 
 } // namespace projectSummary

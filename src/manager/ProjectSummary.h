@@ -3,9 +3,14 @@
 // status date, balance, credit and discount footer lines and the five
 // labelled totals, read straight from the project data file. Values are
 // given as the file holds them (no currency sign added, nothing
-// reformatted).
+// reformatted), except that a reading with a pricing gives the sessions
+// and grand totals as the project's window will show them.
+
+#include "projectfile/ProjectValues.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 class TextReader;
@@ -29,7 +34,8 @@ struct Summary {
     QString payments;   // "*PaymentTotal"
 };
 
-Summary readProjectSummary(const QString& path);
-Summary readProjectSummary(platform::TextReader& reader);
+Summary readProjectSummary(const QString& path, const std::optional<projectfile::Pricing>& pricing = {});
+Summary readProjectSummary(platform::TextReader& reader,
+                           const std::optional<projectfile::Pricing>& pricing = {});
 
 } // namespace projectSummary

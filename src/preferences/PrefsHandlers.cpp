@@ -3,9 +3,6 @@
 
 #include "preferences/PrefsWindow2.h"
 
-#include "app/App.h"
-#include "manager/ProjectRepricing.h"
-#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "preferences/PrefsRules.h"
 #include "projectwindow/ProjectWindowControls.h"
@@ -13,9 +10,7 @@
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
-#include "platform/Files.h"
 #include "platform/Pictures.h"
-#include "platform/Progress.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
@@ -90,7 +85,7 @@ void PrefsWindow2::rememberRounding()
     roundStepAtOpen_ = Globals::gRoundAmount;
 }
 
-void PrefsWindow2::repriceForNewRounding()
+void PrefsWindow2::showNewRoundingInManager()
 {
     // The step counts only while rounding is on. Run once as the window
     // closes, however often the user changed the two controls meanwhile.
@@ -99,30 +94,8 @@ void PrefsWindow2::repriceForNewRounding()
     if (!changed)
         return;
     rememberRounding();
-    // The open projects were repriced as the rounding changed: their files
-    // now take what their windows show.
-    for (const QPointer<logWindow>& w : std::as_const(Globals::logWins))
-        if (w && !w->isClosed())
-            w->saveTheData();
-    const QString folder = PrefsModule::gDataFolder;
-    if (folder.isEmpty() || platform::itemInfo(folder).kind != platform::ItemKind::Folder)
-        return;
-
-    projectRepricing::Options options;
-    options.read = App::projectReadOptions();
-    options.write = App::projectWriteOptions();
-    options.heldByWindow = [](const QString& path) { return !projectStore::projectWindows(path).isEmpty(); };
-    projectRepricing::Result result;
-    busy_ = true;
-    {
-        platform::ProgressWindow progress(this, QStringLiteral("Repricing the closed projects..."));
-        options.step = [&progress](int done, int total) { return progress.step(done, total); };
-        result = projectRepricing::repriceProjects(folder, options);
-    }
-    busy_ = false;
-    if (const std::optional<prefsRules::Message> m = prefsRules::repricingMessage(result))
-        platform::services().message(this, m->text, m->detail);
-    // The manager's summary shows the selected project's new figures.
+    // No project file is written: the manager reads the selected project's
+    // figures under the new rounding, as its window will show them.
     if (Globals::gManagerOpen)
         if (projclientmanager* manager = platform::existing<projclientmanager>())
             manager->getProjInfo();

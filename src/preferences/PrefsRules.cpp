@@ -1,8 +1,5 @@
 #include "preferences/PrefsRules.h"
 
-#include "manager/ProjectRepricing.h"
-#include "preferences/DataFolderCare.h"
-
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -273,35 +270,6 @@ const std::vector<InvoiceWord>& invoiceWords()
         {41, &gAmountDueText, "Amount Due"},
     };
     return words;
-}
-
-std::optional<Message> repricingMessage(const projectRepricing::Result& r)
-{
-    if (r.repriced.isEmpty() && r.cutShort.isEmpty() && r.failed.isEmpty() && !r.cancelled)
-        return std::nullopt;
-    const qsizetype n = r.repriced.size();
-    Message m;
-    if (r.cancelled)
-        m.text = QStringLiteral("Repricing the closed projects was stopped.");
-    else if (n == 1)
-        m.text = QStringLiteral("The unbilled sessions of 1 closed project were repriced with the new rounding.");
-    else
-        m.text = QStringLiteral("The unbilled sessions of %1 closed projects were repriced with the new rounding.")
-                     .arg(n);
-    QStringList parts;
-    if (r.cancelled)
-        parts << QStringLiteral("%1 of them were repriced before it stopped. The others show their old figures in the "
-                                "manager and the reports until they are opened.")
-                     .arg(n);
-    if (!r.failed.isEmpty())
-        parts << QStringLiteral("These could not be repriced and show their old figures until they are opened:\n%1")
-                     .arg(dataFolderCare::someOf(r.failed));
-    if (!r.cutShort.isEmpty())
-        parts << QStringLiteral("These were cut short and are left as they stand; they show their old figures until "
-                                "they are opened:\n%1")
-                     .arg(dataFolderCare::someOf(r.cutShort));
-    m.detail = parts.join(QStringLiteral("\n\n"));
-    return m;
 }
 
 } // namespace prefsRules

@@ -9,12 +9,7 @@
 #include <QSize>
 #include <QString>
 
-#include <optional>
 #include <vector>
-
-namespace projectRepricing {
-struct Result;
-}
 
 namespace prefsRules {
 
@@ -114,14 +109,5 @@ struct InvoiceWord {
     const char* defaultText;
 };
 const std::vector<InvoiceWord>& invoiceWords();
-
-// What the user is told after the closed projects were repriced for a new
-// rounding: nothing when nothing changed or failed, else a text and its
-// detail (the files left with their old figures, and why).
-struct Message {
-    QString text;
-    QString detail;
-};
-std::optional<Message> repricingMessage(const projectRepricing::Result& result);
 
 } // namespace prefsRules

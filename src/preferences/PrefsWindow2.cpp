@@ -182,7 +182,7 @@ void PrefsWindow2::Event_Close()
 {
     if (QString error; !PrefsModule::savePrefs(&error, askAboutUnreadFile(this)))
         platform::services().message(this, kSaveFailedText, error);
-    repriceForNewRounding();
+    showNewRoundingInManager();
 
     const QString balance = PrefsModule::gBalanceOwingText + QStringLiteral(":");
     const QString discount = PrefsModule::gDiscountText + QStringLiteral(":");

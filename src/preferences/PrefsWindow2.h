@@ -389,15 +389,15 @@ private:
     QButtonGroup* mailGroup_ = nullptr;
     bool filling_ = false;
     bool closed_ = false;
-    bool busy_ = false; // a restore, a move or a repricing is under way
+    bool busy_ = false; // a restore or a move is under way
 
-    // The rounding as the window opened: a different one when it closes
-    // reprices the closed projects (open ones are repriced as it changes),
-    // so that the manager and the reports read what each window will show.
+    // The rounding as the window opened: open projects are repriced as it
+    // changes, and a different one when the window closes has the manager
+    // show its selected project's figures again. No project file is written.
     bool roundOnAtOpen_ = false;
     qint64 roundStepAtOpen_ = 0;
     void rememberRounding();
-    void repriceForNewRounding();
+    void showNewRoundingInManager();
 };
 
 namespace preferences {

@@ -392,7 +392,6 @@ std::pair<QString, QString> parseTotalLine(const QString& l)
 StoredTotals unbilledTotals(const ProjectData& d, const WriteOptions& options)
 {
     totals::ProjectOptions o;
-    o.sessions.rounding = {options.roundOn, options.roundStep};
     o.sessions.projectRate = d.rate;
     o.sessions.taxOn = d.showTaxes;
     o.sessions.taxPercent = d.taxRate;

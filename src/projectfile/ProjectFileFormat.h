@@ -35,7 +35,8 @@
 // the header rate into Editfield1 and storedTotals.totalTime/timeCharges
 // into StaticText19/StaticText10, the rows (the sessions first through
 // totals::repriceUnbilledSessions: unbilled ones timed and priced by the
-// settings of the day, billed ones kept as billed), the status with its
+// settings of the day, billed ones and those of an invoiced project kept),
+// the status with its
 // icon (status names compared without letter case), storedStatusDate into
 // the window's logStatusDateString and statusDate into the window, the tax
 // controls (TaxCheckBox when showTaxes), the invoice fields, pageSetup into
@@ -74,14 +75,18 @@ struct ReadOptions {
     QString currencyChar;            // PrefsModule.gCurrencyChar
     QString defaultTaxRate;          // PrefsModule.gDefaultTaxRate
     QString inProgressName = QStringLiteral("In Progress"); // Globals.gInProgressString
+    // The statuses whose sessions keep their invoiced figures (the current
+    // names of Invoice Sent, Overdue and Paid).
+    QStringList invoicedStatuses = {QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"),
+                                    QStringLiteral("Paid")};
     QDate today;                     // invalid: platform::today()
 };
 
 // Settings the writer computes the stored totals with; the caller takes
 // them from the preferences, as the project window does for its labels.
+// The rounding is none of them: the totals count the minutes the rows
+// hold, rounded where their times were worked out.
 struct WriteOptions {
-    bool roundOn = false;   // Globals.gRoundOn
-    qint64 roundStep = 0;   // Globals.gRoundAmount
     QString currencyChar;   // PrefsModule.gCurrencyChar
 };
 

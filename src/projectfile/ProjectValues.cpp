@@ -1,11 +1,16 @@
 #include "projectfile/ProjectValues.h"
 
 #include "projectfile/FileValues.h"
+#include "projectfile/ProjectFileFormat.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 namespace projectfile {
 
@@ -13,6 +18,8 @@ namespace {
 
 const QLatin1String kExpenseTag("expenseData");
 const QLatin1String kFlatRateTag("fixedRateData");
+const QString kSessionsTotalLabel = QStringLiteral("*SessionsTotal");
+const QString kGrandTotalLabel = QStringLiteral("*GrandTotal");
 
 // Two ASCII digits at i, or -1.
 int twoDigits(QStringView t, qsizetype i)
@@ -68,9 +75,16 @@ bool takesSessionDay(const ValueRequest& request, const QDate& day)
     return day.isValid() && day >= request.from && day <= request.to;
 }
 
-void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v)
+// The session lines of a reading that prices them: every one as opening
+// the project reads it, and where each session given stands among them.
+struct PricedRows {
+    QList<sessionMath::ListRow> rows;
+    std::vector<qsizetype> given;
+};
+
+void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v, PricedRows* priced)
 {
-    const bool wantRows = request.sessions != SessionPick::None || request.items;
+    const bool wantRows = request.sessions != SessionPick::None || request.items || priced;
     while (!in.atEnd()) {
         const QStringView line = in.readLineView();
         if (line == kFieldSeparator) {
@@ -100,6 +114,8 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
                 v.flatRates.append({decodedField(f, 4), decodedField(f, 6), decodedField(f, 5)});
             continue;
         }
+        if (priced)
+            priced->rows.append(parseSessionLine(line, v.rate));
         if (request.sessions == SessionPick::None)
             continue;
         const QDate day = dayOf(first);
@@ -108,6 +124,8 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
         const QList<QStringView> f = line.split(kFieldSeparator);
         v.sessions.append(
             {day, decodedField(f, 4), decodedField(f, 5), decodedField(f, 8), decodedField(f, 10)});
+        if (priced)
+            priced->given.push_back(priced->rows.size() - 1);
     }
 }
 
@@ -119,7 +137,48 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v)
         v.footer << (v.hasFooter ? decodeValue(in.readLineView().toString()) : QString());
 }
 
+// The session figures as the project's window will show them (the footer
+// read at least up to its tax line).
+void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing)
+{
+    const bool taxOn = platform::sameText(v.footerLine(footer::TaxOn), QStringLiteral("true"));
+    QString taxRate = v.footerLine(footer::TaxRate);
+    if (taxRate.isEmpty())
+        taxRate = pricing.defaultTaxRate.isEmpty() ? QStringLiteral("0.0") : pricing.defaultTaxRate;
+    const totals::SessionTotals t = totals::repriceUnbilledSessions(
+        priced.rows, pricing.sessionsOf(v.rate, taxOn, taxRate, v.footerLine(footer::Status)));
+    for (std::size_t i = 0; i < priced.given.size(); ++i) {
+        const sessionMath::ListRow& row = priced.rows.at(priced.given[i]);
+        v.sessions[qsizetype(i)].minutes = sessionMath::cell(row, sessionMath::sessionCol::Minutes);
+        v.sessions[qsizetype(i)].amount = sessionMath::cell(row, sessionMath::sessionCol::Amount);
+    }
+    // The grand total holds the time charges as they were stored: it moves
+    // by what they move.
+    const double stored = platform::amountValue(v.timeCharges);
+    v.totalTime = t.timeText;
+    v.timeCharges = t.chargesText;
+    for (const int n : {int(footer::SessionsTotal), int(footer::GrandTotal)}) {
+        if (n > v.footer.size())
+            break;
+        const bool grand = n == footer::GrandTotal;
+        const auto [label, text] = parseTotalLine(v.footer.at(n - 1));
+        if (text.isEmpty() || !platform::sameText(label, grand ? kGrandTotalLabel : kSessionsTotalLabel))
+            continue;
+        const QString amount =
+            grand ? platform::format(platform::amountValue(text) - stored + platform::amountValue(t.chargesText),
+                                     totals::kNegativeTotalPattern)
+                  : t.chargesText;
+        v.footer[n - 1] = label + u'\t' + amount;
+    }
+}
+
 } // namespace
+
+totals::SessionOptions Pricing::sessionsOf(const QString& rate, bool taxOn, const QString& taxRate,
+                                           const QString& status) const
+{
+    return {rounding, rate, taxOn, taxRate, totals::keepsInvoicedFigures(status, invoicedStatuses)};
+}
 
 QString ProjectValues::footerLine(int n) const { return footer.value(n - 1); }
 
@@ -143,9 +202,18 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
         }
         *value = decodeValue(line.toString());
     }
-    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
-        readRows(in, request, v);
-    readFooter(in, request.footerLines, v);
+    PricedRows priced;
+    PricedRows* pricing = request.pricing ? &priced : nullptr;
+    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0 || pricing)
+        readRows(in, request, v, pricing);
+    if (!pricing || !v.hasFooter) {
+        readFooter(in, request.footerLines, v);
+        return v;
+    }
+    // The pricing reads the status and the tax of the footer.
+    readFooter(in, std::max(request.footerLines, int(footer::TaxRate)), v);
+    priceSessions(v, priced, *request.pricing);
+    v.footer = v.footer.mid(0, request.footerLines);
     return v;
 }
 

@@ -5,12 +5,15 @@
 // values, the session lines (all of them, those of a range of days, or
 // none), the expense and flat-rate lines, and the first footer lines after
 // the lone "#@#" line. What it yields are the values as stored (decoded,
-// never converted); the arithmetic over them belongs to the callers.
+// never converted), except the session figures of a request that prices
+// them (Pricing); the arithmetic over them belongs to the callers.
 //
 // Reading many files runs on the global thread pool, one file per task, so
 // a data folder of thousands of projects is read in about the time its
 // bytes take. The worker reads the file and nothing else: no global, no
 // window, no service.
+
+#include "projectwindow/Totals.h"
 
 #include <QDate>
 #include <QFuture>
@@ -18,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -33,22 +37,43 @@ enum class SessionPick {
     Range, // those dated within [from, to], both days included
 };
 
+// The settings by which a closed project's sessions are priced as its
+// window will price them when it opens: the rounding, and the names of
+// the statuses whose projects keep the figures they were invoiced at.
+struct Pricing {
+    sessionMath::Rounding rounding;
+    QStringList invoicedStatuses; // Invoice Sent, Overdue, Paid
+    QString defaultTaxRate;       // for a project whose tax line is empty
+
+    // The options that price the sessions of a project with this header
+    // rate, tax and status (totals::repriceUnbilledSessions).
+    totals::SessionOptions sessionsOf(const QString& rate, bool taxOn, const QString& taxRate,
+                                      const QString& status) const;
+};
+
 struct ValueRequest {
     SessionPick sessions = SessionPick::None;
     QDate from; // Range only
     QDate to;
     bool items = false;  // the expense and flat-rate lines
     int footerLines = 0; // how many footer lines to read (36: up to the totals)
+    // The sessions priced by the rule opening the project follows, as they
+    // are read (nothing is written): the total time and the time charges,
+    // the minutes and amount of each session given, and the sessions and
+    // grand total lines among the footer lines given follow it. A file
+    // without a lone "#@#" line (no project file) gives its values as
+    // stored.
+    std::optional<Pricing> pricing;
 };
 
 // A session line: its date (field 1, as a day; invalid when the field is
 // no date) and the fields the reports show.
 struct SessionValues {
     QDate date;
-    QString minutes;     // field 4, as stored
+    QString minutes;     // field 4, as stored or priced
     QString description; // field 5
     QString billedWord;  // field 8
-    QString amount;      // field 10, as stored
+    QString amount;      // field 10, as stored or priced
 };
 
 // An expense or flat-rate line: its amount before tax and its tax percent.
@@ -104,6 +129,7 @@ enum : int {
     Status = 1,
     StatusDate = 2,
     TaxPercent = 3, // the tax on the time charges, "0" while the tax is off
+    TaxOn = 4,      // "true" while the tax applies to the time charges
     InvoiceNumber = 12,
     Balance = 14,
     Credit = 16,

@@ -204,10 +204,7 @@ qint64 roundTime(const QString& minutesText, qint64 step)
     return r == 0 ? n : n - r + step;
 }
 
-qint64 countedMinutes(const QString& minutesText, const Rounding& rounding)
-{
-    return rounding.on ? roundTime(minutesText, rounding.step) : whole(minutesText);
-}
+qint64 countedMinutes(const QString& minutesText) { return whole(minutesText); }
 
 QString hmText(qint64 minutes)
 {
@@ -236,11 +233,10 @@ QString hmText(qint64 minutes)
     return text;
 }
 
-void convertToHM(QList<ListRow>& rows, const Rounding& rounding)
+void convertToHM(QList<ListRow>& rows)
 {
     for (ListRow& row : rows)
-        setCell(row, sessionCol::Time,
-                hmText(countedMinutes(cell(row, sessionCol::Minutes), row.checked ? Rounding{} : rounding)));
+        setCell(row, sessionCol::Time, hmText(countedMinutes(cell(row, sessionCol::Minutes))));
 }
 
 // ---- One row ------------------------------------------------------------
@@ -261,7 +257,9 @@ void stopSessionRow(ListRow& row, qint64 minutes, const QDateTime& now,
 {
     setCell(row, sessionCol::End, platform::shortTime(now.time()));
     const QString text = QString::number(minutes);
-    setCell(row, sessionCol::Time, hmText(countedMinutes(text, rounding)));
+    // Shown as the recalculation from its times will round it.
+    setCell(row, sessionCol::Time,
+            hmText(rounding.on ? roundTime(text, rounding.step) : countedMinutes(text)));
     setCell(row, sessionCol::Minutes, text);
     if (cell(row, sessionCol::Pause).isEmpty())
         setCell(row, sessionCol::Pause, QStringLiteral("0"));

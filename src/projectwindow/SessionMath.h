@@ -36,7 +36,7 @@ enum : int {
     Rate = 5,        // rate per hour; empty means the project's rate
     Amount = 6,      // money, "#####0.00"
     Description = 7,
-    Minutes = 8,     // net duration in whole minutes (rounded when rounding is on)
+    Minutes = 8,     // net duration in whole minutes (rounded as worked out from the times)
     Billed = 9,      // "billed" / "notbilled", as the data file keeps it
     Notes = 10,
     DateKey = 11,    // the date as total seconds, for ordering
@@ -134,18 +134,21 @@ std::optional<int> readTimeOfDay(const QString& text);
 // with a step of 5, -7 gives 0 and -3 gives 5.
 qint64 roundTime(const QString& minutesText, qint64 step);
 
-// The minutes a Minutes cell counts for: rounded when rounding is on,
-// otherwise its whole number.
-qint64 countedMinutes(const QString& minutesText, const Rounding& rounding);
+// The minutes a Minutes cell counts for: its whole number. A length is
+// rounded where it is worked out from a row's Start, End and Pause
+// (recalcRowTime), never where it is counted: a length stated without
+// times is the row's own, which a rounding could not give back, and a
+// stored length is what the row was charged for.
+qint64 countedMinutes(const QString& minutesText);
 
 // H:MM for a count of minutes: 5 is "0:05", 65 "1:05", 1505 "25:05",
 // -15 "-0:15".
 QString hmText(qint64 minutes);
 
-// Rewrites the Time column of every row from its Minutes column, rounded
-// as the row is charged: a billed row shows the minutes it was billed
-// with, whatever the rounding is now.
-void convertToHM(QList<ListRow>& rows, const Rounding& rounding);
+// Rewrites the Time column of every row from its Minutes column: the
+// minutes the row is charged for (a billed row the minutes it was billed
+// with, whatever the rounding is now).
+void convertToHM(QList<ListRow>& rows);
 
 // ---- One row ------------------------------------------------------------
 

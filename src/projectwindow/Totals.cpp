@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace totals {
@@ -112,8 +113,7 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
     for (ListRow& row : rows) {
         if (row.checked)
             continue;
-        const qint64 minutes =
-            sessionMath::countedMinutes(cell(row, sessionCol::Minutes), options.rounding);
+        const qint64 minutes = sessionMath::countedMinutes(cell(row, sessionCol::Minutes));
         t.minutes += minutes;
         const QString rateText = cell(row, sessionCol::Rate);
         const double rate = rateText.trimmed().isEmpty() ? projectRate : amountValue(rateText);
@@ -142,27 +142,28 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
     if (!sessionMath::recalcRowTime(rows[row], options.rounding))
         return std::nullopt;
     SessionTotals t = recalcTotalMins2(rows, options);
-    sessionMath::convertToHM(rows, options.rounding);
+    sessionMath::convertToHM(rows);
     return t;
 }
 
 SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options)
 {
-    for (ListRow& row : rows) {
-        // What was billed stays as the client was charged: its minutes and
-        // (in recalcTotalMins2) its amount.
-        if (row.checked || sessionMath::recalcStoredRowTime(row, options.rounding) || !options.rounding.on)
-            continue;
-        // A row that states its length alone keeps it, rounded; one whose
-        // session is still being timed (a Start, no End) is left alone.
-        const QString minutes = cell(row, sessionCol::Minutes);
-        if (cell(row, sessionCol::Start).trimmed().isEmpty() && cell(row, sessionCol::End).trimmed().isEmpty()
-            && !minutes.trimmed().isEmpty())
-            setCell(row, sessionCol::Minutes,
-                    QString::number(sessionMath::roundTime(minutes, options.rounding.step)));
-    }
-    sessionMath::convertToHM(rows, options.rounding);
+    // What was billed or invoiced stays as the client was charged: its
+    // minutes and (in recalcTotalMins2, from them) its amount. A row
+    // without Start and End, and one still being timed, keeps its cells;
+    // so does one whose times would make it negative (its stored minutes).
+    if (!options.invoiced)
+        for (ListRow& row : rows)
+            if (!row.checked)
+                sessionMath::recalcStoredRowTime(row, options.rounding);
+    sessionMath::convertToHM(rows);
     return recalcTotalMins2(rows, options);
+}
+
+bool keepsInvoicedFigures(const QString& status, const QStringList& invoicedStatuses)
+{
+    return std::any_of(invoicedStatuses.cbegin(), invoicedStatuses.cend(),
+                       [&status](const QString& name) { return platform::sameText(status, name); });
 }
 
 qint64 uncheckedSessions(const QList<ListRow>& rows)
@@ -175,6 +176,37 @@ qint64 uncheckedSessions(const QList<ListRow>& rows)
     if (!std::isfinite(sum) || std::fabs(sum) >= 9e18)
         return 0;
     return qint64(std::trunc(sum));
+}
+
+namespace {
+
+constexpr int kBilledSources[] = {sessionCol::Start, sessionCol::End, sessionCol::Pause, sessionCol::Rate};
+constexpr int kBilledFigures[] = {sessionCol::Minutes, sessionCol::Time, sessionCol::Amount};
+
+} // namespace
+
+QStringList billedFigures(const ListRow& row)
+{
+    QStringList kept;
+    for (const int c : kBilledSources)
+        kept << cell(row, c);
+    for (const int c : kBilledFigures)
+        kept << cell(row, c);
+    return kept;
+}
+
+bool restoreBilledFigures(ListRow& row, const QStringList& billed)
+{
+    constexpr qsizetype kSources = std::size(kBilledSources);
+    if (billed.size() != kSources + qsizetype(std::size(kBilledFigures)))
+        return false;
+    for (qsizetype i = 0; i < kSources; ++i)
+        if (cell(row, kBilledSources[i]) != billed.at(i))
+            return false;
+    qsizetype i = kSources;
+    for (const int c : kBilledFigures)
+        setCell(row, c, billed.at(i++));
+    return true;
 }
 
 // ---- Item rows ----------------------------------------------------------

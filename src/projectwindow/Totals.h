@@ -70,6 +70,10 @@ struct SessionOptions {
     QString projectRate;   // the project's rate field, for rows with no rate
     bool taxOn = false;    // the tax applies to the time charges
     QString taxPercent;
+    // The project's invoice was sent, is overdue or is paid
+    // (keepsInvoicedFigures): its stored sessions keep the figures they
+    // were invoiced at.
+    bool invoiced = false;
 };
 
 struct SessionTotals {
@@ -98,20 +102,36 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
 
 // The one rule by which a project's stored sessions meet the settings of
 // the day: opening a project, the window coming to the front and a change
-// of the rounding all go through it, and so does anything that brings a
-// closed project's sessions up to date. Each unbilled row's length is
-// taken again from its Start, End and Pause (a row with neither keeps its
-// minutes, rounded when rounding is on; a session still being timed keeps
+// of the rounding all go through it, and so does every reader that shows a
+// closed project's figures (projectfile::Pricing), so that they show what
+// its window will. Each unbilled row's length is taken again from its
+// Start, End and Pause and rounded (a row with neither keeps the length it
+// states, which no rounding changes; a session still being timed keeps
 // its cells; times that would make it negative keep its stored minutes,
-// sessionMath::recalcStoredRowTime) and its amount priced from it at
-// its rate (the project's for a row without one). A billed row keeps the
-// minutes and the amount it was billed with, whatever the rounding and the
-// rates are now. The Time text of every row follows its minutes. Returns
-// the sessions' totals (billed rows left out); linear in the rows.
+// sessionMath::recalcStoredRowTime) and its amount priced from it at its rate (the project's for
+// a row without one). A billed row keeps the minutes and the amount it was
+// billed with, whatever the rounding and the rates are now, and so does
+// every row of an invoiced project (options.invoiced): the client was
+// sent those figures. The Time text of every row follows its minutes.
+// Returns the sessions' totals (billed rows left out); linear in the rows.
 SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options);
+
+// Whether a project of this status keeps the session figures it was
+// invoiced at: one of the given names (the current names of Invoice Sent,
+// Overdue and Paid), letter case ignored.
+bool keepsInvoicedFigures(const QString& status, const QStringList& invoicedStatuses);
 
 // The whole-number part of the sum of the unbilled amounts.
 qint64 uncheckedSessions(const QList<ListRow>& rows);
+
+// A billed session row whose box is cleared is priced again like any
+// unbilled row. What it was billed with is kept beside it (billedFigures:
+// its Minutes, Time and Amount, and the Start, End, Pause and Rate they
+// came from), so that checking it again gives them back
+// (restoreBilledFigures) unless its times or rate were changed meanwhile;
+// then it keeps its new figures. Returns whether it gave them back.
+QStringList billedFigures(const ListRow& row);
+bool restoreBilledFigures(ListRow& row, const QStringList& billed);
 
 // ---- Item rows ----------------------------------------------------------
 

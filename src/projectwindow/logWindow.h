@@ -788,8 +788,15 @@ private:
     // are built on.
     totals::SessionTotals sessionTotals_;
     // The file stated a travel amount without a distance: the window cannot
-    // work it out again, so it stands until the user enters a distance.
+    // work it out again, so it stands until a distance other than 0 is
+    // accepted (distanceAccepted, as the field is left or a save checks it).
     bool statedTravel_ = false;
+    void distanceAccepted();
+    // A session row's billed box changed: a cleared one keeps what it was
+    // billed with in its row tag until the project is saved, and checking
+    // it again meanwhile gives that back (totals::billedFigures).
+    void billedBoxChanged(int row);
+    void forgetBilledFigures();
     // Money typed into a cell or the rate field: the text the cell held when
     // its editing began (and the rate field's when it got the focus), put
     // back when the typed text does not read as an amount.

@@ -313,7 +313,7 @@ qint64 logWindow::roundTime(const QString& minutesText) const
 void logWindow::convertToHM()
 {
     for (int row = 0; row < listbox1->ListCount(); ++row) {
-        const qint64 t = sessionMath::countedMinutes(listbox1->Cell(row, col::Minutes), rounding());
+        const qint64 t = sessionMath::countedMinutes(listbox1->Cell(row, col::Minutes));
         const QString text = sessionMath::hmText(t);
         if (listbox1->Cell(row, col::Time) != text)
             listbox1->Cell(row, col::Time, text);

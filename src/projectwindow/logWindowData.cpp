@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 
+#include "manager/ProjectList.h"
 #include "manager/StatusRewrite.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -17,6 +18,7 @@
 #include "platform/Windows.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
@@ -123,7 +125,7 @@ QString unfinishedSessionDetail(const ProjectData& d)
     return QStringLiteral("The session of %1 that began at %2 is booked up to the project's last save, at %3: "
                           "%4. If you worked on after that, change its End.")
         .arg(date, sessionMath::cell(r, sessionCol::Start), sessionMath::cell(r, sessionCol::End),
-             sessionMath::hmText(sessionMath::countedMinutes(sessionMath::cell(r, sessionCol::Minutes), rounding())));
+             sessionMath::hmText(sessionMath::countedMinutes(sessionMath::cell(r, sessionCol::Minutes))));
 }
 
 projectfile::ExchangeData exchangeOf(const logWindow& w)
@@ -276,6 +278,7 @@ bool logWindow::saveTheData()
         return false;
     }
     saveFailureShown_ = false;
+    forgetBilledFigures();
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
         QFile::remove(side);
@@ -391,10 +394,11 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
 
     // Rows. The session rows meet the settings of the day here, by the rule
     // every stored project follows (the unbilled ones repriced, the billed
-    // ones kept as billed), and get their date keys; the totals are shown
-    // below, once the billed marks are set.
+    // ones and those of an invoiced project kept), and get their date keys;
+    // the totals are shown below, once the billed marks are set.
     QList<Row> sessions = std::move(d.sessions);
-    totals::repriceUnbilledSessions(sessions, {rounding(), d.rate, d.showTaxes, d.taxRate});
+    totals::repriceUnbilledSessions(sessions,
+                                    projectList::pricingNow().sessionsOf(d.rate, d.showTaxes, d.taxRate, d.status));
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));

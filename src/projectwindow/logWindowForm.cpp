@@ -537,9 +537,7 @@ void logWindow::TaxCheckBox_Action()
 
 void logWindow::EditField2_TextChange()
 {
-    // A distance the user enters prices the travel from here on.
-    if (!Globals::gOpeningProject)
-        statedTravel_ = false;
+    // A distance prices the travel once it is accepted (distanceAccepted).
     doTravel();
     totalExpenses();
 }

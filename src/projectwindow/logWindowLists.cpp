@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -17,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/editTimeWindow.h"
@@ -154,12 +156,8 @@ namespace {
 
 totals::SessionOptions sessionOptions(const logWindow& w)
 {
-    totals::SessionOptions o;
-    o.rounding = {Globals::gRoundOn, Globals::gRoundAmount};
-    o.projectRate = w.Editfield1->text();
-    o.taxOn = w.TaxCheckBox->isChecked();
-    o.taxPercent = w.taxFld->text();
-    return o;
+    return projectList::pricingNow().sessionsOf(w.Editfield1->text(), w.TaxCheckBox->isChecked(),
+                                                w.taxFld->text(), w.theStatus);
 }
 
 } // namespace
@@ -198,7 +196,7 @@ void logWindow::newerRecalcRow(qint64 row)
     recalcTotalMins2();
     // Every row's time text follows its minutes.
     QList<ListRow> rows = rowsOf(listbox1);
-    sessionMath::convertToHM(rows, {Globals::gRoundOn, Globals::gRoundAmount});
+    sessionMath::convertToHM(rows);
     for (int i = 0; i < rows.size(); ++i)
         listbox1->Cell(i, sessionCol::Time, sessionMath::cell(rows[i], sessionCol::Time));
 }
@@ -382,6 +380,16 @@ void logWindow::doTotalPayments() { doGrandTotal(); }
 // ---- travel and grand total ----------------------------------------------------
 
 void logWindow::doTravel() { doTravelExpenses(); }
+
+void logWindow::distanceAccepted()
+{
+    // A distance typed and erased, or refused, is no distance: an amount
+    // stated without one stands until one other than 0 is accepted.
+    if (!statedTravel_ || platform::amountValue(EditField2->text()) == 0)
+        return;
+    statedTravel_ = false;
+    doTravel();
+}
 
 void logWindow::doTravelExpenses()
 {
@@ -760,10 +768,35 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
     }
 }
 
-void logWindow::listbox1_CellAction(int, int column)
+void logWindow::listbox1_CellAction(int row, int column)
 {
-    if (column == 0)
-        recalcTotalMins2();
+    if (column != 0)
+        return;
+    billedBoxChanged(row);
+    recalcTotalMins2();
+}
+
+void logWindow::billedBoxChanged(int row)
+{
+    if (row < 0 || row >= listbox1->ListCount())
+        return;
+    ListRow r = rowOf(listbox1, row);
+    if (!r.checked) {
+        listbox1->RowTag(row, totals::billedFigures(r));
+        return;
+    }
+    const QVariant billed = listbox1->RowTag(row);
+    listbox1->RowTag(row, QVariant());
+    if (billed.isValid() && totals::restoreBilledFigures(r, billed.toStringList()))
+        writeCells(listbox1, row, r, {sessionCol::Minutes, sessionCol::Time, sessionCol::Amount});
+}
+
+void logWindow::forgetBilledFigures()
+{
+    // Saved, the row stands unbilled with its new figures in the file.
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        if (listbox1->RowTag(row).isValid())
+            listbox1->RowTag(row, QVariant());
 }
 
 // ---- expenses, flat-rate and payments lists --------------------------------------
@@ -920,8 +953,13 @@ QList<QLineEdit*> logWindow::figureFields() const
 void logWindow::figureFieldLeft(QLineEdit* field)
 {
     const QString typed = field->text();
-    if (field->isReadOnly() || totals::readCellAmount(typed, windowCurrency(*this)))
+    if (field->isReadOnly())
         return;
+    if (totals::readCellAmount(typed, windowCurrency(*this))) {
+        if (field == EditField2)
+            distanceAccepted();
+        return;
+    }
     // Setting the text runs the field's change handler: the totals follow.
     field->setText(figureOnFocus_);
     tellNotAnAmount(typed);
