@@ -366,7 +366,7 @@ QString projectsText(const QString& folder)
 
 // The folder found at start takes the place of the one the preferences
 // name, and is recorded at once; its copy does not replace the last backup
-// unasked at this start.
+// unasked, at this start or a later one.
 void takeAtStart(const QString& recorded, const QString& folder)
 {
     PrefsModule::gDataFolder = folder;
