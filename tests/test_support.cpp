@@ -27,18 +27,30 @@
 #include <ctime>
 #include <functional>
 
-bool FakeServices::moveToTrash(const QString& path)
+bool FakeServices::moveToTrash(const QString& path, const QString& shownAs, QString* why)
 {
-    if (trashFails || !QFileInfo::exists(path))
+    if (desktopTrash && !trashFails) {
+        if (!platform::moveToDesktopTrash(path, shownAs, why))
+            return false;
+        trashed << path;
+        trashedAs << (shownAs.isEmpty() ? path : shownAs);
+        return true;
+    }
+    if (trashFails || !QFileInfo::exists(path)) {
+        if (why)
+            *why = QStringLiteral("the Trash refused it");
         return false;
+    }
     const QString trash = testsupport::trashFolder();
     QDir().mkpath(trash);
-    QString target = trash + u'/' + QFileInfo(path).fileName();
+    const QString name = QFileInfo(shownAs.isEmpty() ? path : shownAs).fileName();
+    QString target = trash + u'/' + name;
     for (int i = 2; QFileInfo::exists(target); ++i)
-        target = trash + u'/' + QFileInfo(path).fileName() + QStringLiteral(" %1").arg(i);
+        target = trash + u'/' + name + QStringLiteral(" %1").arg(i);
     if (!QDir().rename(path, target))
         return false;
     trashed << path;
+    trashedAs << (shownAs.isEmpty() ? path : shownAs);
     if (afterTrash)
         afterTrash(path);
     return true;

@@ -494,9 +494,21 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
     return same || writeBytes(path, bytes, error);
 }
 
-bool moveToTrash(const QString& path) { return services().moveToTrash(path); }
+bool moveToTrash(const QString& path, const QString& shownAs, QString* why)
+{
+    return services().moveToTrash(path, shownAs, why);
+}
 
-bool movedToTrash(const QString& path) { return moveToTrash(path) && itemInfo(path).kind == ItemKind::Missing; }
+bool movedToTrash(const QString& path, const QString& shownAs, QString* why)
+{
+    if (!moveToTrash(path, shownAs, why))
+        return false;
+    if (itemInfo(path).kind == ItemKind::Missing)
+        return true;
+    if (why)
+        *why = QStringLiteral("it was still in its place afterwards");
+    return false;
+}
 
 // ---- Items of a folder ------------------------------------------------------------
 
@@ -779,7 +791,7 @@ bool putInPlace(const QString& from, const QString& to, QString& keep, bool fold
 
 } // namespace
 
-Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
+Replacement replaceSendingOldToTrash(const QString& made, const QString& target, const QString& trashedName)
 {
     Replacement result;
     reached(QStringLiteral("ready"));
@@ -809,7 +821,12 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
         return result;
     }
     reached(QStringLiteral("placed"));
-    if (movedToTrash(kept)) {
+    // Recorded in the Trash at target's place, never in the hidden folder
+    // it waits in: put back from there, it stands where the user sees it.
+    const QString shownAs =
+        child(QFileInfo(target).path(), trashedName.isEmpty() ? QFileInfo(target).fileName() : trashedName);
+    QString why;
+    if (movedToTrash(kept, shownAs, &why)) {
         reached(QStringLiteral("trashed"));
         QDir().rmdir(aside);
         result.placed = true;
@@ -820,7 +837,7 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
     if (putInPlace(kept, target, back, folders, err)) {
         QDir().rmdir(aside);
         result.trashFailed = true;
-        result.error = QStringLiteral("the item it replaces could not be moved to the Trash");
+        result.error = why;
         return result;
     }
     // Not put back: the new item stays, the old one is kept aside.
@@ -828,7 +845,8 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
     return result;
 }
 
-Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time)
+Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time,
+                                  const QString& trashedName)
 {
     Replacement result;
     // On the disk first only when an item is replaced, as copyItemReplacing.
@@ -838,7 +856,7 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
         return result;
     if (time == FileTime::Now)
         setModifiedNow(made);
-    result = replaceSendingOldToTrash(made, target);
+    result = replaceSendingOldToTrash(made, target, trashedName);
     if (!result.placed)
         QFile::remove(made);
     return result;

@@ -131,8 +131,9 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
         return QString();
     QFile::remove(copy);
     if (placed.trashFailed)
-        return QStringLiteral("The project file in the data folder could not be moved to the Trash, so it was "
-                              "not replaced.");
+        return QStringLiteral("The project file in the data folder could not be moved to the Trash (%1), so it "
+                              "was not replaced.")
+            .arg(placed.error);
     return QStringLiteral("The backup file could not be put in the data folder: %1").arg(placed.error);
 }
 

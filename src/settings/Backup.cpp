@@ -126,7 +126,9 @@ BackupResult doBackup(WhenInDoubt doubt)
     const platform::Replacement placed = platform::replaceSendingOldToTrash(made.folder, copy);
     if (!placed.placed) {
         QDir(made.folder).removeRecursively();
-        showBackupNotice(placed.trashFailed ? kBackupTrashFailedText : kBackupNotPlacedText.arg(placed.error));
+        showBackupNotice(placed.trashFailed ? kBackupTrashFailedText + QStringLiteral("\n\n") +
+                                                  QDir::toNativeSeparators(copy) + QStringLiteral(": ") + placed.error
+                                            : kBackupNotPlacedText.arg(placed.error));
         return BackupResult::Failed;
     }
     PrefsModule::chosenDataFolderBackedUp();

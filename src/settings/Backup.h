@@ -19,6 +19,8 @@ inline const QString kBackupFolderMissingText = QStringLiteral(
 inline const QString kBackupInsideDataText = QStringLiteral(
     "The backup folder is inside the data folder, or holds it. Please choose a backup location "
     "outside the data folder.");
+// The previous copy and why the Trash refused it follow on a line of
+// their own.
 inline const QString kBackupTrashFailedText = QStringLiteral(
     "Backup Failed. The previous backup could not be moved to the Trash, so no new backup was "
     "made.");
