@@ -211,6 +211,19 @@ TEST(Files, SpecialFoldersLieInTheTestHome)
               QFileDevice::Permissions());
 }
 
+TEST(Files, OnlyTheExactFormOfAHiddenNameIsOneOfOurs)
+{
+    const QString made = QFileInfo(hiddenName(QStringLiteral("/x"), QStringLiteral("copy"))).fileName();
+    EXPECT_TRUE(isHiddenName(made, QStringLiteral("copy")));
+    EXPECT_TRUE(isHiddenName(made));
+    EXPECT_FALSE(isHiddenName(made, QStringLiteral("backup")));
+    for (const char* name : {".hourvane-copy-draft.txt", ".hourvane-copy-", ".hourvane-copy-0123456789ab.txt",
+                             ".hourvane-copy-0123456789AB", ".hourvane-copy-0123456789a", ".hourvane--0123456789ab",
+                             "hourvane-copy-0123456789ab", ".hourvane"})
+        EXPECT_FALSE(isHiddenName(QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(isHiddenName(QStringLiteral(".hourvane-backup-0123456789ab")));
+}
+
 TEST(Files, PlainFileNames)
 {
     EXPECT_TRUE(isPlainFileName(QStringLiteral("Acme - Website")));

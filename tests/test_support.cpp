@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Printing.h"
 #include "platform/Windows.h"
+#include "preferences/FolderSync.h"
 #include "projectwindow/logWindow.h"
 
 #include "settings/ClientStore.h"
@@ -101,6 +102,8 @@ QStringList tree(const QString& folder)
         it.next();
         const QFileInfo info = it.fileInfo();
         const QString rel = QDir(folder).relativeFilePath(info.filePath());
+        if (info.fileName() == folderSync::kFolderMarkName)
+            continue;
         if (info.isSymLink())
             items << rel + QStringLiteral(" -> ") + platform::linkText(info.filePath());
         else if (info.isDir())

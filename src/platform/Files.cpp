@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -72,8 +73,19 @@ QString hiddenName(const QString& folder, const QString& kind)
 
 bool isHiddenName(const QString& name, const QString& kind)
 {
-    const QString prefix = hiddenPrefix(kind);
-    return name.size() > prefix.size() && name.startsWith(prefix);
+    // Exactly the form hiddenName gives: a name of the user's own that
+    // merely begins like one (".hourvane-copy-draft.txt") is not ours.
+    constexpr qsizetype kTag = 12;
+    const QString prefix = QStringLiteral(".hourvane-");
+    if (name.size() <= prefix.size() + kTag + 1 || !name.startsWith(prefix) || name.at(name.size() - kTag - 1) != u'-')
+        return false;
+    const QStringView named = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - kTag - 1);
+    const QStringView tag = QStringView(name).last(kTag);
+    const auto all = [](QStringView text, auto pred) { return std::all_of(text.begin(), text.end(), pred); };
+    if (!all(tag, [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }))
+        return false;
+    return kind.isEmpty() ? !named.isEmpty() && all(named, [](QChar c) { return c >= u'a' && c <= u'z'; })
+                          : named == kind;
 }
 
 bool isPlainFileName(const QString& name)

@@ -26,8 +26,10 @@ QString child(const QString& folder, const QString& name);
 // (".hourvane-<kind>-" and a random tag): hidden, and never one that the
 // project list would take for a project (no " - ").
 QString hiddenName(const QString& folder, const QString& kind);
-// True when name is one that hiddenName gives for that kind.
-bool isHiddenName(const QString& name, const QString& kind);
+// True when name is one that hiddenName gives for that kind (for any kind
+// when kind is empty): the exact form, its tag included, so that an item
+// of the user's own whose name merely begins so is never taken for one.
+bool isHiddenName(const QString& name, const QString& kind = {});
 
 // True when name is safe as one file name inside a folder: not empty,
 // no "/", not "." or "..", no NUL.
