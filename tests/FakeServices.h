@@ -2,7 +2,7 @@
 // Fake desktop services for tests: settable clocks, recorded messages and
 // scripted answers, recorded URLs and mails, in-memory clipboard, a trash
 // that moves items into "FakeTrash" in the run's home folder (emptied before
-// each test), downloads answered from a table, a printer dialog that prints
+// each test) under the name of the place they are sent as, downloads answered from a table, a printer dialog that prints
 // into PDF files, a scripted colour picker and a fixed list of installed
 // fonts.
 
@@ -49,7 +49,13 @@ public:
     bool mailFails = false;          // composeMail() reports failure
     bool openUrlFails = false;       // openUrl() reports failure (still recorded)
     QStringList trashed;
+    // The place the Trash records for each item trashed (its own, or the
+    // one it was sent as).
+    QStringList trashedAs;
     bool trashFails = false;
+    // moveToTrash goes to the desktop's own Trash (platform::
+    // moveToDesktopTrash, in the test's home folder) instead of FakeTrash.
+    bool desktopTrash = false;
     // Called once an item is in the Trash (with its former path): a test
     // may stop the road there by throwing, as a crash right after would.
     std::function<void(const QString&)> afterTrash;
@@ -133,7 +139,7 @@ public:
         mails << m;
         return true;
     }
-    bool moveToTrash(const QString& path) override;
+    bool moveToTrash(const QString& path, const QString& shownAs, QString* why) override;
     bool printDialog(QPrinter& printer, QWidget*) override;
     bool pageSetupDialog(QPrinter& printer, QWidget*) override;
     void setClipboardText(const QString& t) override { clipboard = t; }

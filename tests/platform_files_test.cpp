@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -208,6 +211,19 @@ TEST(Files, SpecialFoldersLieInTheTestHome)
               QFileDevice::Permissions());
 }
 
+TEST(Files, OnlyTheExactFormOfAHiddenNameIsOneOfOurs)
+{
+    const QString made = QFileInfo(hiddenName(QStringLiteral("/x"), QStringLiteral("copy"))).fileName();
+    EXPECT_TRUE(isHiddenName(made, QStringLiteral("copy")));
+    EXPECT_TRUE(isHiddenName(made));
+    EXPECT_FALSE(isHiddenName(made, QStringLiteral("backup")));
+    for (const char* name : {".hourvane-copy-draft.txt", ".hourvane-copy-", ".hourvane-copy-0123456789ab.txt",
+                             ".hourvane-copy-0123456789AB", ".hourvane-copy-0123456789a", ".hourvane--0123456789ab",
+                             "hourvane-copy-0123456789ab", ".hourvane"})
+        EXPECT_FALSE(isHiddenName(QString::fromUtf8(name))) << name;
+    EXPECT_TRUE(isHiddenName(QStringLiteral(".hourvane-backup-0123456789ab")));
+}
+
 TEST(Files, PlainFileNames)
 {
     EXPECT_TRUE(isPlainFileName(QStringLiteral("Acme - Website")));
@@ -249,26 +265,180 @@ namespace {
 // Runs read() on a thread and waits a while for it. A reader that blocks
 // on a pipe is set free by a writer opening and closing the pipe, so that a
 // failure ends the test instead of hanging it.
-bool finishesPromptly(const std::function<void()>& read, const QStringList& pipes)
+// The same for any work that may wait without end: setFree, called again
+// and again once it is late, ends the wait.
+bool finishesPromptlyFreedBy(const std::function<void()>& work, const std::function<void()>& setFree)
 {
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    std::thread reader([&] {
-        read();
+    std::thread worker([&] {
+        work();
         done.set_value();
     });
     const bool prompt = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     while (finished.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        setFree();
+    worker.join();
+    return prompt;
+}
+
+bool finishesPromptly(const std::function<void()>& read, const QStringList& pipes)
+{
+    return finishesPromptlyFreedBy(read, [&] {
         for (const QString& pipe : pipes) {
             const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
         }
-    reader.join();
-    return prompt;
+    });
 }
 
 } // namespace
+
+// ---- the desktop Trash --------------------------------------------------------------------------
+
+QString homeTrash() { return testsupport::homeFolder() + QStringLiteral("/.local/share/Trash"); }
+
+// The entries of the home Trash: each name in "files" with the place its
+// information file records for it.
+QMap<QString, QString> trashEntries()
+{
+    QMap<QString, QString> entries;
+    for (const QString& name : QDir(homeTrash() + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                     QDir::Hidden | QDir::System)) {
+        const QStringList info = readLines(homeTrash() + "/info/" + name + ".trashinfo");
+        QString place = QStringLiteral("(no information file)");
+        if (info.value(0) == "[Trash Info]" && info.value(1).startsWith("Path=") &&
+            info.value(2).startsWith("DeletionDate="))
+            place = QUrl::fromPercentEncoding(info.value(1).mid(5).toUtf8());
+        entries.insert(name, place);
+    }
+    return entries;
+}
+
+TEST(DesktopTrash, TakesEachItemUnderANameOfItsOwnAndRecordsItsPlace)
+{
+    QDir(homeTrash()).removeRecursively();
+    const QString folder = QFileInfo(testsupport::makeTempFolder(QStringLiteral("trashed"))).canonicalFilePath();
+    testsupport::writeFile(folder + "/Acme - Site", "one");
+    testsupport::writeFile(folder + "/sub/Acme - Site", "two");
+    testsupport::writeFile(folder + "/Lists/a", "list");
+    ASSERT_TRUE(QFile::link(folder + "/nowhere", folder + "/plan"));
+    // A version that waited in a hidden folder on its way, sent as the
+    // place it stands for, under a name that says which version it is.
+    const QString waiting = folder + "/.hourvane-copy-0123456789ab/Bob - Roof";
+    testsupport::writeFile(waiting, "older");
+    const QString standsFor = folder + "/Bob - Roof (the version of Folder 2)";
+    // A name as long as the system allows leaves no room for the
+    // information file's extension.
+    const QString longName = QString(255, u'x');
+    testsupport::writeFile(folder + "/" + longName, "long");
+
+    for (const QString& item : {folder + "/Acme - Site", folder + "/sub/Acme - Site", folder + "/Lists",
+                                folder + "/plan", waiting, folder + "/" + longName}) {
+        QString why;
+        EXPECT_TRUE(moveToDesktopTrash(item, item == waiting ? standsFor : QString(), &why))
+            << qPrintable(item) << ": " << qPrintable(why);
+        EXPECT_EQ(itemInfo(item).kind, ItemKind::Missing) << qPrintable(item);
+    }
+    QStringList entries;
+    for (const auto& [name, place] : trashEntries().asKeyValueRange())
+        entries << name + " <- " + place;
+    EXPECT_EQ(entries.join('\n').toStdString(), QStringList({
+                                                    "Acme - Site <- " + folder + "/Acme - Site",
+                                                    "Acme - Site 2 <- " + folder + "/sub/Acme - Site",
+                                                    "Bob - Roof (the version of Folder 2) <- " + standsFor,
+                                                    "Lists <- " + folder + "/Lists",
+                                                    "hourvane <- " + folder + "/" + longName,
+                                                    "plan <- " + folder + "/plan",
+                                                })
+                                                    .join('\n')
+                                                    .toStdString());
+    EXPECT_EQ(testsupport::readFile(homeTrash() + "/files/Acme - Site 2"), "two");
+    EXPECT_EQ(testsupport::readFile(homeTrash() + "/files/Lists/a"), "list");
+    EXPECT_EQ(linkText(homeTrash() + "/files/plan").toStdString(), (folder + "/nowhere").toStdString());
+    EXPECT_EQ(testsupport::readFile(homeTrash() + "/files/Bob - Roof (the version of Folder 2)"), "older");
+    QDir(homeTrash()).removeRecursively();
+}
+
+TEST(DesktopTrash, ATrashThatCannotTakeAnItemRefusesAtOnceWithTheReasonAndLeavesIt)
+{
+    const QString trash = homeTrash();
+    const QString files = trash + "/files";
+    const QString info = trash + "/info";
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/hourvane-trash-XXXXXX"));
+    struct stat home {}, other {};
+    const bool otherDisk = elsewhere.isValid() && ::stat(QFile::encodeName(testsupport::homeFolder()), &home) == 0 &&
+                           ::stat(QFile::encodeName(elsewhere.path()), &other) == 0 && home.st_dev != other.st_dev;
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        // The move of Qt 6.4 tries new names without end here.
+        {"its information folder is a file",
+         [&] {
+             QDir().mkpath(files);
+             testsupport::writeFile(info, "not a folder");
+         },
+         "is not a folder"},
+        {"its information folder is another user's",
+         [&] {
+             QDir().mkpath(files);
+             QDir().mkpath(info);
+             setUnwritableForTests({info}, EACCES);
+         },
+         "the Trash's information folder"},
+        {"it is on a read-only disk",
+         [&] {
+             QDir().mkpath(trash);
+             setUnwritableForTests({trash, files, info}, EROFS);
+         },
+         "Read-only file system"},
+        {"its folder of items is another user's",
+         [&] {
+             QDir().mkpath(files);
+             QDir().mkpath(info);
+             setUnwritableForTests({files}, EACCES);
+         },
+         "Permission denied"},
+        {"it is on another disk",
+         [&] {
+             QDir().mkpath(QFileInfo(trash).path());
+             QFile::link(elsewhere.path(), trash);
+         },
+         "is on another disk"},
+    };
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("refused"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (QLatin1String(c.what) == QLatin1String("it is on another disk") && !otherDisk)
+            continue; // no second disk to try it with
+        QFile::remove(trash);
+        QDir(trash).removeRecursively();
+        const QString item = folder + "/Acme - Site";
+        testsupport::writeFile(item, "kept");
+        c.spoil();
+        bool moved = true;
+        QString why;
+        // A move that waits without end is set free by a Trash it can use.
+        EXPECT_TRUE(finishesPromptlyFreedBy([&] { moved = moveToDesktopTrash(item, {}, &why); },
+                                     [&] {
+                                         setUnwritableForTests({}, 0);
+                                         QFile::remove(info);
+                                         QDir().mkpath(info);
+                                     }));
+        setUnwritableForTests({}, 0);
+        EXPECT_FALSE(moved);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.reason))) << qPrintable(why);
+        EXPECT_EQ(itemInfo("/.Trash-" + QString::number(::getuid())).kind, ItemKind::Missing);
+        EXPECT_EQ(testsupport::readFile(item), "kept");
+        // Nothing of it is left in the Trash.
+        EXPECT_TRUE(QDir(info).entryList(QDir::Files).isEmpty());
+    }
+    QFile::remove(trash);
+    QDir(trash).removeRecursively();
+}
 
 TEST(Files, ReadersOpenOnlyPlainFilesAndNeverWait)
 {

@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/WindowPositions.h"
+#include "manager/ProjectList.h"
 #include "platform/CalendarStore.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -45,6 +46,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <functional>
 #include <ostream>
@@ -211,10 +213,11 @@ TEST_F(FolderSyncTest, AFileAgainstAFolderOfItsNameGoesToTheNewer)
         EXPECT_EQ(testsupport::readFile(folder + "/Notes/a"), "a") << qPrintable(folder);
         EXPECT_EQ(testsupport::readFile(folder + "/Lists"), "new file") << qPrintable(folder);
     }
-    // The losing file is kept in the Trash too.
-    EXPECT_EQ(trashNames(), (QStringList{"Lists", "Notes"}));
-    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Lists/b"), "b");
-    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Notes"), "old file");
+    // The losing file is kept in the Trash too, each under a name that
+    // says whose version it is.
+    EXPECT_EQ(trashNames(), (QStringList{"Lists (the version of Folder 1)", "Notes (the version of Folder 2)"}));
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Lists (the version of Folder 1)/b"), "b");
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Notes (the version of Folder 2)"), "old file");
 }
 
 TEST_F(FolderSyncTest, LinksAreCopiedAsLinksAndNeverFollowed)
@@ -294,6 +297,31 @@ TEST_F(FolderSyncTest, AnItemThatCannotBeCopiedIsReportedAndTheRestGoesOn)
     ASSERT_EQ(report.failed.size(), 1);
     EXPECT_TRUE(report.failed.first().startsWith(one + "/pipe")) << qPrintable(report.failed.first());
     EXPECT_EQ(testsupport::readFile(two + "/Acme - Site"), "site");
+}
+
+TEST_F(FolderSyncTest, ItemsOfTheUsersNamedLikeOnesInTheMakingAreSynchronizedAndLeftAlone)
+{
+    put(one + "/Acme - Site", "site");
+    put(one + "/.hourvane-copy-draft.txt", "draft");
+    put(one + "/.hourvane-copy-notes/Acme - Site", "notes");
+    QDir().mkpath(one + "/.hourvane-copy-empty");
+    const QStringList mine = tree(one);
+    // A copy in the making that a stopped run did leave.
+    put(two + "/.hourvane-copy-0123456789ab", "a copy cut short");
+
+    // A start whose data folder holds them leaves them and says nothing.
+    PrefsModule::gDataFolder = one;
+    dataFolderCare::removeLeftovers(one);
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join('\n'));
+    EXPECT_EQ(tree(one), mine);
+
+    // A run carries them as any other items.
+    const folderSync::Report report = folderSync::synchronize(one, two);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    EXPECT_TRUE(report.leftovers.isEmpty()) << qPrintable(report.leftovers.join('\n'));
+    for (const QString& folder : {one, two})
+        EXPECT_EQ(lines(tree(folder)), lines(mine)) << qPrintable(folder);
+    EXPECT_TRUE(trashNames().isEmpty());
 }
 
 TEST_F(FolderSyncTest, WithoutARecordTheOlderOfTwoVersionsGoesToTheTrashAndIsNamed)
@@ -759,6 +787,277 @@ TEST_F(TwoComputersTest, ARunStoppedAtAnyStepAndThenCompletedLosesNothing)
             checkEnd();
         }
     }
+}
+
+// A record that cannot be used is told, never written through a link nor
+// left unreadable, and the run after it carries removals again.
+TEST_F(TwoComputersTest, ARecordThatCannotBeUsedIsToldAndWrittenAnewAsAPlainReadableFile)
+{
+    const QString elsewhere = root + "/elsewhere";
+    const struct {
+        const char* what;
+        std::function<void(const QString& record)> spoil;
+        const char* why;
+    } cases[] = {
+        {"unreadable",
+         [](const QString& record) {
+             ASSERT_TRUE(QFile::setPermissions(record, QFileDevice::Permissions()));
+             platform::setUnreadableForTests({record});
+         },
+         "could not be read"},
+        {"a link to a copy of it",
+         [&](const QString& record) {
+             QDir().mkpath(elsewhere);
+             ASSERT_TRUE(QFile::rename(record, elsewhere + "/record"));
+             ASSERT_TRUE(QFile::link(elsewhere + "/record", record));
+         },
+         "a link stands in place of the record"},
+        {"a pipe",
+         [](const QString& record) {
+             ASSERT_TRUE(QFile::remove(record));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+         },
+         "something other than a file stands in place of the record"},
+        {"a folder",
+         [](const QString& record) {
+             ASSERT_TRUE(QFile::remove(record));
+             ASSERT_TRUE(QDir().mkpath(record + "/inside"));
+         },
+         "a folder stands in place of the record"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        put(m + "/Acme - Site", "site", at(0));
+        put(m + "/Bob - Roof", "roof", at(0));
+        ASSERT_TRUE(syncM().failed.isEmpty());
+        const QString record = folderSync::recordPath(m, shared);
+        c.spoil(record);
+        const QByteArray linked = testsupport::readFile(elsewhere + "/record");
+        ASSERT_TRUE(QFile::remove(m + "/Bob - Roof"));
+
+        const folderSync::Told told = folderSync::toldOf(syncM());
+        platform::setUnreadableForTests({});
+        // Said, with why; nothing removed: the project removed on M is back.
+        EXPECT_NE(told.text, folderSync::kDoneText);
+        EXPECT_TRUE(told.detail.contains("Removals and renames since the last synchronization could not be carried "
+                                         "over: "))
+            << qPrintable(told.detail);
+        EXPECT_TRUE(told.detail.contains(QString::fromUtf8(c.why))) << qPrintable(told.detail);
+        EXPECT_EQ(testsupport::readFile(m + "/Bob - Roof"), "roof");
+        EXPECT_TRUE(trashNames().isEmpty());
+        if (platform::itemInfo(record).kind == platform::ItemKind::Folder) {
+            // Nothing of the user's is removed to make room: the record could
+            // not be written, and that is told too.
+            EXPECT_EQ(told.text, folderSync::kFailedText);
+            EXPECT_TRUE(told.detail.contains(record + ": ")) << qPrintable(told.detail);
+            continue;
+        }
+        EXPECT_EQ(told.text.toStdString(), "The selected Hourvane Projects folders are now synchronized, but "
+                                           "removals and renames could not be carried over.");
+        // A plain file the user may read; what a link led to is untouched.
+        EXPECT_EQ(platform::itemInfo(record).kind, platform::ItemKind::File);
+        EXPECT_TRUE(QFile::permissions(record) & QFileDevice::ReadOwner);
+        EXPECT_EQ(testsupport::readFile(elsewhere + "/record"), linked);
+        // The next run carries a removal.
+        ASSERT_TRUE(QFile::remove(m + "/Bob - Roof"));
+        const folderSync::Report next = syncM();
+        EXPECT_EQ(folderSync::toldOf(next).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(next).detail);
+        EXPECT_EQ(next.removed, (QList<folderSync::Displaced>{{"Bob - Roof", 2}}));
+        EXPECT_EQ(lines(tree(shared)), "Acme - Site=site");
+        QDir(elsewhere).removeRecursively();
+    }
+}
+
+// The desktop's own Trash refusing (its information folder another
+// user's, as after a file manager run with sudo): told with why, and every
+// version stays where it was.
+TEST_F(TwoComputersTest, ATrashThatRefusesIsToldAndEveryVersionStaysInItsPlace)
+{
+    put(m + "/Acme - Site", "status Open", at(0));
+    put(m + "/Bob - Roof", "roof", at(0));
+    ASSERT_TRUE(syncM().failed.isEmpty());
+    put(m + "/Acme - Site", "status Paid", at(10));
+    put(shared + "/Acme - Site", "status On Hold", at(20));
+    ASSERT_TRUE(QFile::remove(m + "/Bob - Roof"));
+    const QString trash = testsupport::homeFolder() + "/.local/share/Trash";
+    QDir().mkpath(trash + "/files");
+    QDir().mkpath(trash + "/info");
+    fakeServices().desktopTrash = true;
+    platform::setUnwritableForTests({trash + "/info"}, EACCES);
+    const folderSync::Report report = syncM();
+    platform::setUnwritableForTests({}, 0);
+    fakeServices().desktopTrash = false;
+
+    EXPECT_EQ(testsupport::readFile(m + "/Acme - Site"), "status Paid");
+    EXPECT_EQ(testsupport::readFile(shared + "/Acme - Site"), "status On Hold");
+    EXPECT_EQ(testsupport::readFile(shared + "/Bob - Roof"), "roof");
+    EXPECT_TRUE(QDir(trash + "/files").isEmpty());
+    const folderSync::Told told = folderSync::toldOf(report);
+    EXPECT_EQ(told.text, folderSync::kFailedText);
+    ASSERT_EQ(report.failed.size(), 2) << qPrintable(told.detail);
+    for (const QString& failure : report.failed)
+        EXPECT_TRUE(failure.contains("could not be moved to the Trash (the Trash's information folder ") &&
+                    failure.contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+            << qPrintable(failure);
+    QDir(trash).removeRecursively();
+}
+
+// ---- a USB stick ---------------------------------------------------------------------------------
+
+// A computer's data folder synchronised with a folder on a USB stick, which
+// a second computer synchronises with too.
+class UsbStickTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = testsupport::makeTempFolder(QStringLiteral("stick"));
+        pc = root + "/pc/Hourvane Projects";
+        stick = root + "/media/STICK/Hourvane Projects";
+        QDir().mkpath(pc);
+        QDir().mkpath(stick);
+    }
+    folderSync::Report sync() { return folderSync::synchronize(pc, stick); }
+    // Every item of a folder copied into another, each keeping its time,
+    // as a copy of the disk block by block holds them.
+    static void copyItems(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        ASSERT_TRUE(fileManagerModule::mergeFolder(from, to).ok());
+    }
+    // The stick unplugged and plugged in again: on a FAT disk the folder
+    // has another number at each plugging.
+    void replug()
+    {
+        const QString before = platform::itemIdentity(stick);
+        copyItems(stick, root + "/replugged");
+        ASSERT_TRUE(QDir(stick).removeRecursively());
+        ASSERT_TRUE(QDir().rename(root + "/replugged", stick));
+        ASSERT_NE(platform::itemIdentity(stick), before);
+    }
+    QString root, pc, stick;
+};
+
+TEST_F(UsbStickTest, RemovalsAndRenamesCarryThroughAStickPluggedInAgain)
+{
+    put(pc + "/Acme - Site", "site", at(0));
+    put(pc + "/Bob - Roof", "roof", at(0));
+    put(pc + "/Cat - Shed", "shed", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    replug();
+    // A project removed on the computer, one renamed on the stick (by the
+    // other computer).
+    ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+    ASSERT_TRUE(QFile::rename(stick + "/Acme - Site", stick + "/Acme - Website"));
+    replug();
+
+    const folderSync::Report report = sync();
+    const folderSync::Told told = folderSync::toldOf(report);
+    EXPECT_EQ(told.text, folderSync::kDoneText) << qPrintable(told.detail);
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Cat - Shed=shed"})) << qPrintable(f);
+    EXPECT_EQ(report.removed, (QList<folderSync::Displaced>{{"Acme - Site", 1}, {"Bob - Roof", 2}}));
+    // What tells the folder again is its own, never an item that goes
+    // across, and never a project.
+    EXPECT_NE(testsupport::readFile(pc + "/" + folderSync::kFolderMarkName),
+              testsupport::readFile(stick + "/" + folderSync::kFolderMarkName));
+    QStringList listed;
+    for (const projectList::ListedFile& file : projectList::listProjectFiles(stick))
+        listed << file.name;
+    EXPECT_EQ(lines(listed), lines({"Acme - Website", "Cat - Shed"}));
+}
+
+TEST_F(UsbStickTest, AnOlderCopyOfTheStickAtItsPlaceNeitherRemovesNorReplacesNewerWork)
+{
+    put(pc + "/Acme - Site", "sessions to March", at(0));
+    put(pc + "/Bob - Roof", "roof", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    // A second stick of the same make, copied from this one now.
+    copyItems(stick, root + "/second stick");
+    // Since then: a project made, newer sessions, both carried to the stick.
+    put(pc + "/Dan - Deck", "deck", at(10));
+    put(pc + "/Acme - Site", "sessions to May", at(10));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    // The second stick mounted at the same place: to the computer it is the
+    // same folder, holding what the first held before.
+    for (const QString& name : platform::folderEntries(stick))
+        ASSERT_TRUE(QFile::remove(stick + "/" + name));
+    copyItems(root + "/second stick", stick);
+    QDir(testsupport::trashFolder()).removeRecursively();
+
+    const folderSync::Told told = folderSync::toldOf(sync());
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=sessions to May", "Bob - Roof=roof", "Dan - Deck=deck"}))
+            << qPrintable(f);
+    // The older version displaced is in the Trash and named.
+    EXPECT_EQ(lines(trashNames()), "Acme - Site (the version of Folder 2)");
+    EXPECT_EQ(lines(trashContents()), "sessions to March");
+    EXPECT_TRUE(told.detail.contains("Acme - Site (the version of Folder 2)")) << qPrintable(told.detail);
+    EXPECT_TRUE(told.detail.contains("Folder 2 is an older copy of the folder synchronized then"))
+        << qPrintable(told.detail);
+    EXPECT_NE(told.text, folderSync::kDoneText);
+}
+
+TEST_F(UsbStickTest, AnOlderVersionPutInPlaceIsNeverCarriedSilently)
+{
+    put(pc + "/Acme - Site", "sessions to May", at(10));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    // An older version copied onto the stick with its time, or an edit on
+    // a computer whose clock is behind.
+    put(stick + "/Acme - Site", "sessions to March", at(0));
+
+    const folderSync::Report report = sync();
+    const folderSync::Told told = folderSync::toldOf(report);
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), "Acme - Site=sessions to March") << qPrintable(f);
+    // The version it replaced is in the Trash, under a name that says
+    // whose it was, and the message names it so.
+    EXPECT_EQ(lines(trashNames()), "Acme - Site (the version of Folder 1)");
+    EXPECT_EQ(lines(trashContents()), "sessions to May");
+    EXPECT_TRUE(told.detail.contains("to a version older than the one synchronized then")) << qPrintable(told.detail);
+    EXPECT_TRUE(told.detail.contains("Acme - Site (the version of Folder 1)")) << qPrintable(told.detail);
+}
+
+TEST_F(UsbStickTest, ADisplacedVersionPutBackFromTheTrashStandsWhereTheUserSeesIt)
+{
+    // Two versions of one name displaced, one from each folder.
+    put(pc + "/Acme - Site", "pc: March", at(0));
+    put(stick + "/Acme - Site", "stick: May", at(10));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    put(pc + "/Acme - Site", "pc: July", at(30));
+    put(stick + "/Acme - Site", "stick: June", at(20));
+    ASSERT_TRUE(sync().failed.isEmpty());
+
+    // Each is in the Trash under a name that says whose it was, recorded at
+    // its own folder under that name.
+    EXPECT_EQ(lines(trashNames()), lines({"Acme - Site (the version of Folder 1)", "Acme - Site (the version of Folder 2)"}));
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Acme - Site (the version of Folder 1)"), "pc: March");
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Acme - Site (the version of Folder 2)"), "stick: June");
+    const QString putBack = stick + "/Acme - Site (the version of Folder 2)";
+    EXPECT_EQ(lines(fakeServices().trashedAs), lines({pc + "/Acme - Site (the version of Folder 1)", putBack}));
+
+    // Put back, as a file manager puts it back: where the Trash recorded it.
+    ASSERT_TRUE(QFile::rename(testsupport::trashFolder() + "/Acme - Site (the version of Folder 2)", putBack));
+    // A start whose data folder it is leaves it there and says nothing.
+    PrefsModule::gDataFolder = stick;
+    fakeServices().messages.clear();
+    dataFolderCare::removeLeftovers(stick);
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join('\n'));
+    EXPECT_EQ(testsupport::readFile(putBack), "stick: June");
+    // The next run takes it for the user's own item.
+    ASSERT_TRUE(sync().failed.isEmpty());
+    EXPECT_EQ(testsupport::readFile(pc + "/Acme - Site (the version of Folder 2)"), "stick: June");
+
+    // One that an earlier version recorded in the hidden folder it waited
+    // in, put back there: the start never sends it back without a word.
+    const QString hidden = pc + "/.hourvane-copy-0123456789ab/Acme - Site";
+    testsupport::writeFile(hidden, "pc: March");
+    PrefsModule::gDataFolder = pc;
+    dataFolderCare::removeLeftovers(pc);
+    ASSERT_EQ(fakeServices().messageDetails.size(), 1);
+    EXPECT_TRUE(fakeServices().messageDetails.first().contains(QDir::toNativeSeparators(pc + "/Acme - Site")))
+        << qPrintable(fakeServices().messageDetails.first());
+    EXPECT_EQ(fakeServices().trashedAs.last(), pc + "/Acme - Site");
 }
 
 // ---- the synchronisation window ------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -214,6 +216,68 @@ TEST_F(StoppedRoad, ARestoreLeavesEachFileWholeAndWhatItReplacedInTheTrash)
                 }
             });
     }
+}
+
+TEST_F(StoppedRoad, ATrashThatRefusesNeitherHoldsUpTheStartNorItsBackup)
+{
+    // A backup stopped once its new copy stood in place, the previous copy
+    // on its way to the Trash, and a backup due at the next start.
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gBackupFolder = backup;
+    ASSERT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
+    change();
+    try {
+        const testsupport::StopAt stop(QStringLiteral("placed"));
+        Globals::doBackup();
+    } catch (const testsupport::Stopped&) {
+    }
+    const QStringList after = tree(data);
+    ASSERT_EQ(tree(copy()), after);
+    const QStringList previous = inTheMaking(backup); // the previous copy, set aside
+    ASSERT_FALSE(previous.isEmpty());
+    // The desktop's Trash, whose information folder is another user's (a
+    // file manager run with sudo made it).
+    const QString trash = testsupport::homeFolder() + "/.local/share/Trash";
+    QDir().mkpath(trash + "/files");
+    QDir().mkpath(trash + "/info");
+
+    testsupport::resetGlobals();
+    PrefsModule::resetPrefsFileState();
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gBackupFolder = backup;
+    PrefsModule::gBackUpBySchedule = true;
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gLastBackUp = 0;
+    ASSERT_TRUE(platform::writeLines(PrefsModule::prefsFilePath(), PrefsModule::prefsLines()));
+    testsupport::resetGlobals();
+    fakeServices().messages.clear();
+    fakeServices().messageDetails.clear();
+    QStringList notices;
+    Globals::backupNotice = [&](const QString& text) { notices << text; };
+    fakeServices().desktopTrash = true;
+    platform::setUnwritableForTests({trash + "/info"}, EACCES);
+    auto app = std::make_unique<App>();
+    app->Event_Open();
+    testsupport::closeAllWindows();
+    platform::setUnwritableForTests({}, 0);
+    fakeServices().desktopTrash = false;
+
+    // The start went on to its end; both refusals are told, with why, and
+    // every copy stays where it was.
+    const QString why = QStringLiteral("the Trash's information folder %1 cannot be written: %2")
+                            .arg(QDir::toNativeSeparators(trash + "/info"), QString::fromLocal8Bit(std::strerror(EACCES)));
+    ASSERT_EQ(fakeServices().messageDetails.size(), 1) << qPrintable(fakeServices().messages.join('\n'));
+    EXPECT_TRUE(fakeServices().messageDetails.first().contains(why)) << qPrintable(fakeServices().messageDetails.first());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().startsWith(Globals::kBackupTrashFailedText) && notices.first().endsWith(why))
+        << qPrintable(notices.first());
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0); // tried again at the next start
+    EXPECT_EQ(tree(data), after);
+    EXPECT_EQ(tree(copy()), after);
+    EXPECT_EQ(inTheMaking(backup), previous);
+    EXPECT_TRUE(QDir(trash + "/files").isEmpty());
+    EXPECT_TRUE(QDir(trash + "/info").isEmpty());
+    QDir(trash).removeRecursively();
 }
 
 TEST_F(StoppedRoad, WhatIsNotALeftoverOfTheseRoadsOrIsHeldNowhereElseStays)

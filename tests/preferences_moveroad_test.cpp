@@ -478,6 +478,22 @@ TEST_F(MoveRoad, AnAbsentOrEmptyDropboxFolderIsKeptUnlessTheUserTakesTheOtherAnd
             EXPECT_EQ(recordedFolder().toStdString(), local().toStdString());
             EXPECT_TRUE(fakeServices().messages.contains(Globals::kBackupChosenAtStartKeptText))
                 << qPrintable(fakeServices().messages.join('\n'));
+            // The next start's backup keeps the last backup too, and says
+            // why; "Now" asks first, and once the user has said so, the
+            // backups replace it as before.
+            startAndQuit({});
+            EXPECT_TRUE(holdsAll(lastBackup(), kOurs)) << qPrintable(tree(lastBackup()).join('\n'));
+            EXPECT_TRUE(trashHoldsNoBackup());
+            EXPECT_TRUE(fakeServices().messages.contains(Globals::kBackupChosenAtStartKeptText))
+                << qPrintable(fakeServices().messages.join('\n'));
+            fakeServices().answers << 0; // Back Up Anyway
+            EXPECT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
+            EXPECT_EQ(fakeServices().questions, QStringList{Globals::kBackupChosenAtStartQuestion});
+            EXPECT_TRUE(holdsAll(lastBackup(), kOlder));
+            ASSERT_TRUE(PrefsModule::savePrefsOnQuit());
+            startAndQuit({});
+            EXPECT_TRUE(fakeServices().messages.contains(Globals::kBackupCompleteText))
+                << qPrintable(fakeServices().messages.join('\n'));
             continue;
         }
         EXPECT_EQ(recordedFolder().toStdString(), inDropbox.toStdString());

@@ -258,7 +258,8 @@ TEST_F(SettingsBackup, FailedTrashMakesNoMixedCopy)
     fakeServices().trashFails = true;
 
     EXPECT_EQ(Globals::doBackup(), BackupResult::Failed);
-    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupTrashFailedText});
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupTrashFailedText + "\n\n" + copy() +
+                                                   ": the Trash refused it"});
     // The previous copy is left whole, not merged with the new one.
     EXPECT_EQ(testsupport::readFile(copy() + "/Bob - Roof"), QByteArray("project 2"));
 }

@@ -39,7 +39,7 @@ protected:
             QFile::remove(path);
     }
 
-    // The raw lines of the file as written (exactly 124, each ended by LF).
+    // The raw lines of the file as written (exactly kPrefsLineCount, each ended by LF).
     QStringList fileLines() const
     {
         const QByteArray bytes = testsupport::readFile(path);
@@ -134,7 +134,7 @@ QString shown(const PrefLine& e)
 TEST_F(SettingsPrefs, TableHasEveryLineInOrder)
 {
     const auto& table = PrefsModule::prefsTable();
-    ASSERT_EQ(table.size(), 124u);
+    ASSERT_EQ(table.size(), size_t(PrefsModule::kPrefsLineCount));
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table[i].line, int(i) + 1);
         EXPECT_EQ(std::holds_alternative<std::monostate>(table[i].target),
@@ -156,7 +156,7 @@ TEST_F(SettingsPrefs, EveryLineRoundTrips)
             expected << shown(e);
 
         const QStringList lines = PrefsModule::prefsLines();
-        ASSERT_EQ(lines.size(), 124);
+        ASSERT_EQ(lines.size(), PrefsModule::kPrefsLineCount);
         for (const QString& l : lines) {
             EXPECT_FALSE(l.contains(u'\n') || l.contains(u'\r')) << l.toStdString();
         }
@@ -247,7 +247,7 @@ TEST_F(SettingsPrefs, MissingFileGivesTheDefaultsSilently)
     EXPECT_TRUE(PrefsModule::defaultFile.isEmpty());
     EXPECT_TRUE(PrefsModule::gBackupFolder.isEmpty());
     EXPECT_TRUE(Globals::gAuthorName.isEmpty());
-    EXPECT_EQ(fileLines().size(), 124);
+    EXPECT_EQ(fileLines().size(), PrefsModule::kPrefsLineCount);
 }
 
 TEST_F(SettingsPrefs, FirstStartWritesTheDefaults)
@@ -255,7 +255,7 @@ TEST_F(SettingsPrefs, FirstStartWritesTheDefaults)
     PrefsModule::getPrefs();
 
     const QStringList lines = fileLines();
-    ASSERT_EQ(lines.size(), 124);
+    ASSERT_EQ(lines.size(), PrefsModule::kPrefsLineCount);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "50.00");
@@ -383,7 +383,7 @@ TEST_F(SettingsPrefs, MultiLineMessagesStayOnTheirLine)
     PrefsModule::savePrefs();
 
     const QStringList lines = fileLines();
-    ASSERT_EQ(lines.size(), 124);
+    ASSERT_EQ(lines.size(), PrefsModule::kPrefsLineCount);
     EXPECT_EQ(lines[11], "Thank you#^#for your business#^#See you");
     EXPECT_EQ(lines[104], "Paid#^#in full");
     EXPECT_EQ(lines[4], "Ann#^#Lee");
@@ -652,7 +652,7 @@ TEST_F(SettingsPrefs, UnreadableFileIsSaidAtTheStartAndNeverOverwrittenUnlessThe
     // Only when the user says so is it replaced; from then on the file is
     // this run's own.
     EXPECT_TRUE(PrefsModule::savePrefs(&error, PrefsModule::UnreadFile::Replace));
-    EXPECT_EQ(fileLines().size(), 124);
+    EXPECT_EQ(fileLines().size(), PrefsModule::kPrefsLineCount);
     // The next start can read it.
     EXPECT_TRUE(QFile::permissions(path).testFlag(QFileDevice::ReadOwner));
     EXPECT_FALSE(PrefsModule::prefsReadFailed());
@@ -669,7 +669,7 @@ TEST_F(SettingsPrefs, AnUnreadFileThatIsGoneIsNoLongerInTheWay)
     QDir(path).removeRecursively();
     EXPECT_FALSE(PrefsModule::unreadFileInTheWay());
     EXPECT_TRUE(PrefsModule::savePrefs());
-    EXPECT_EQ(fileLines().size(), 124);
+    EXPECT_EQ(fileLines().size(), PrefsModule::kPrefsLineCount);
     EXPECT_FALSE(PrefsModule::prefsReadFailed());
 }
 

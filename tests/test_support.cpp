@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Printing.h"
 #include "platform/Windows.h"
+#include "preferences/FolderSync.h"
 #include "projectwindow/logWindow.h"
 
 #include "settings/ClientStore.h"
@@ -27,18 +28,30 @@
 #include <ctime>
 #include <functional>
 
-bool FakeServices::moveToTrash(const QString& path)
+bool FakeServices::moveToTrash(const QString& path, const QString& shownAs, QString* why)
 {
-    if (trashFails || !QFileInfo::exists(path))
+    if (desktopTrash && !trashFails) {
+        if (!platform::moveToDesktopTrash(path, shownAs, why))
+            return false;
+        trashed << path;
+        trashedAs << (shownAs.isEmpty() ? path : shownAs);
+        return true;
+    }
+    if (trashFails || !QFileInfo::exists(path)) {
+        if (why)
+            *why = QStringLiteral("the Trash refused it");
         return false;
+    }
     const QString trash = testsupport::trashFolder();
     QDir().mkpath(trash);
-    QString target = trash + u'/' + QFileInfo(path).fileName();
+    const QString name = QFileInfo(shownAs.isEmpty() ? path : shownAs).fileName();
+    QString target = trash + u'/' + name;
     for (int i = 2; QFileInfo::exists(target); ++i)
-        target = trash + u'/' + QFileInfo(path).fileName() + QStringLiteral(" %1").arg(i);
+        target = trash + u'/' + name + QStringLiteral(" %1").arg(i);
     if (!QDir().rename(path, target))
         return false;
     trashed << path;
+    trashedAs << (shownAs.isEmpty() ? path : shownAs);
     if (afterTrash)
         afterTrash(path);
     return true;
@@ -89,6 +102,8 @@ QStringList tree(const QString& folder)
         it.next();
         const QFileInfo info = it.fileInfo();
         const QString rel = QDir(folder).relativeFilePath(info.filePath());
+        if (info.fileName() == folderSync::kFolderMarkName)
+            continue;
         if (info.isSymLink())
             items << rel + QStringLiteral(" -> ") + platform::linkText(info.filePath());
         else if (info.isDir())

@@ -133,8 +133,9 @@ BridgeResult trashItem(const QStringList& arguments)
     if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return failure(QStringLiteral("\u201c%1\u201d does not exist.").arg(shown));
     // The callers reuse the place at once, so the item must really be gone.
-    if (!platform::moveToTrash(path) || QFileInfo::exists(path))
-        return failure(QStringLiteral("\u201c%1\u201d could not be moved to the Trash.").arg(shown));
+    QString why;
+    if (!platform::movedToTrash(path, QString(), &why))
+        return failure(QStringLiteral("\u201c%1\u201d could not be moved to the Trash (%2).").arg(shown, why));
     return success();
 }
 

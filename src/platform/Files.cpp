@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -72,8 +73,19 @@ QString hiddenName(const QString& folder, const QString& kind)
 
 bool isHiddenName(const QString& name, const QString& kind)
 {
-    const QString prefix = hiddenPrefix(kind);
-    return name.size() > prefix.size() && name.startsWith(prefix);
+    // Exactly the form hiddenName gives: a name of the user's own that
+    // merely begins like one (".hourvane-copy-draft.txt") is not ours.
+    constexpr qsizetype kTag = 12;
+    const QString prefix = QStringLiteral(".hourvane-");
+    if (name.size() <= prefix.size() + kTag + 1 || !name.startsWith(prefix) || name.at(name.size() - kTag - 1) != u'-')
+        return false;
+    const QStringView named = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - kTag - 1);
+    const QStringView tag = QStringView(name).last(kTag);
+    const auto all = [](QStringView text, auto pred) { return std::all_of(text.begin(), text.end(), pred); };
+    if (!all(tag, [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }))
+        return false;
+    return kind.isEmpty() ? !named.isEmpty() && all(named, [](QChar c) { return c >= u'a' && c <= u'z'; })
+                          : named == kind;
 }
 
 bool isPlainFileName(const QString& name)
@@ -496,9 +508,21 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
     return same || writeBytes(path, bytes, error);
 }
 
-bool moveToTrash(const QString& path) { return services().moveToTrash(path); }
+bool moveToTrash(const QString& path, const QString& shownAs, QString* why)
+{
+    return services().moveToTrash(path, shownAs, why);
+}
 
-bool movedToTrash(const QString& path) { return moveToTrash(path) && itemInfo(path).kind == ItemKind::Missing; }
+bool movedToTrash(const QString& path, const QString& shownAs, QString* why)
+{
+    if (!moveToTrash(path, shownAs, why))
+        return false;
+    if (itemInfo(path).kind == ItemKind::Missing)
+        return true;
+    if (why)
+        *why = QStringLiteral("it was still in its place afterwards");
+    return false;
+}
 
 // ---- Items of a folder ------------------------------------------------------------
 
@@ -781,7 +805,7 @@ bool putInPlace(const QString& from, const QString& to, QString& keep, bool fold
 
 } // namespace
 
-Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
+Replacement replaceSendingOldToTrash(const QString& made, const QString& target, const QString& trashedName)
 {
     Replacement result;
     reached(QStringLiteral("ready"));
@@ -811,7 +835,12 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
         return result;
     }
     reached(QStringLiteral("placed"));
-    if (movedToTrash(kept)) {
+    // Recorded in the Trash at target's place, never in the hidden folder
+    // it waits in: put back from there, it stands where the user sees it.
+    const QString shownAs =
+        child(QFileInfo(target).path(), trashedName.isEmpty() ? QFileInfo(target).fileName() : trashedName);
+    QString why;
+    if (movedToTrash(kept, shownAs, &why)) {
         reached(QStringLiteral("trashed"));
         QDir().rmdir(aside);
         result.placed = true;
@@ -822,7 +851,7 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
     if (putInPlace(kept, target, back, folders, err)) {
         QDir().rmdir(aside);
         result.trashFailed = true;
-        result.error = QStringLiteral("the item it replaces could not be moved to the Trash");
+        result.error = why;
         return result;
     }
     // Not put back: the new item stays, the old one is kept aside.
@@ -830,7 +859,8 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target)
     return result;
 }
 
-Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time)
+Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time,
+                                  const QString& trashedName)
 {
     Replacement result;
     // On the disk first only when an item is replaced, as copyItemReplacing.
@@ -840,7 +870,7 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
         return result;
     if (time == FileTime::Now)
         setModifiedNow(made);
-    result = replaceSendingOldToTrash(made, target);
+    result = replaceSendingOldToTrash(made, target, trashedName);
     if (!result.placed)
         QFile::remove(made);
     return result;

@@ -26,8 +26,10 @@ QString child(const QString& folder, const QString& name);
 // (".hourvane-<kind>-" and a random tag): hidden, and never one that the
 // project list would take for a project (no " - ").
 QString hiddenName(const QString& folder, const QString& kind);
-// True when name is one that hiddenName gives for that kind.
-bool isHiddenName(const QString& name, const QString& kind);
+// True when name is one that hiddenName gives for that kind (for any kind
+// when kind is empty): the exact form, its tag included, so that an item
+// of the user's own whose name merely begins so is never taken for one.
+bool isHiddenName(const QString& name, const QString& kind = {});
 
 // True when name is safe as one file name inside a folder: not empty,
 // no "/", not "." or "..", no NUL.
@@ -111,11 +113,29 @@ bool fileHolds(const QString& path, const QByteArray& bytes);
 bool sameContent(const QString& a, const QString& b);
 
 // Moves an item to the desktop Trash through the services (fake in tests).
-bool moveToTrash(const QString& path);
+// shownAs, when given, is the place the Trash records for the item and
+// whose name it shows (an item that waited in a hidden folder on its way
+// is put back from the Trash where the user sees it, under a name that
+// says which version it is). why tells the reason when it could not.
+bool moveToTrash(const QString& path, const QString& shownAs = {}, QString* why = nullptr);
 // moveToTrash, true only when the item is gone from its place as well (a
 // link itself looked at): a place about to be used again, or an item
 // whose going is reported, must not still hold it.
-bool movedToTrash(const QString& path);
+bool movedToTrash(const QString& path, const QString& shownAs = {}, QString* why = nullptr);
+// The desktop's own Trash (what the desktop services use): the home Trash
+// for an item on the home folder's disk, the Trash at the top of its own
+// disk for an item elsewhere (a USB stick's). The entry's information file
+// is made first, never over another, then the item is renamed into the
+// Trash. A step that fails (a Trash on a read-only disk, or one whose
+// folders the user may not write), and a Trash on another disk than the
+// item, refuse at once with the reason in *why; the item stays where it
+// was. Nothing is tried again without end.
+bool moveToDesktopTrash(const QString& path, const QString& shownAs = {}, QString* why = nullptr);
+// Tests only: nothing can be made in these folders by the Trash above (its
+// own folders, an information file, an item renamed in), the call failing
+// with error as for a folder the user may not write (EACCES, the tests
+// run as root) or one on a read-only disk (EROFS). Empty by default.
+void setUnwritableForTests(const QStringList& folders, int error);
 
 // ---- Items of a folder, looked at without following symbolic links ----
 
@@ -180,7 +200,9 @@ bool setModifiedNow(const QString& path);
 
 // Puts a complete new item (file, link or folder, made beside target in
 // its folder) at target, and only then sends the item that stood there to
-// the Trash, under its own name. Stopped at any moment, target holds the
+// the Trash, recorded there at its own place under its own name, or under
+// trashedName when that is given (a name that tells which version it is).
+// Stopped at any moment, target holds the
 // old item or the new one, and an old item that has left target is kept in
 // a hidden folder of target's folder (hiddenName "copy") until it is in
 // the Trash: a file is replaced in one step, a folder is swapped with it
@@ -190,15 +212,16 @@ bool setModifiedNow(const QString& path);
 struct Replacement {
     bool placed = false;      // made stands at target, the old item is in the Trash
     bool trashFailed = false; // put back, because the old item could not go to the Trash
-    QString error;            // why not placed
+    QString error;            // why not placed (for trashFailed, why the Trash refused it)
 };
-Replacement replaceSendingOldToTrash(const QString& made, const QString& target);
+Replacement replaceSendingOldToTrash(const QString& made, const QString& target, const QString& trashedName = {});
 // A copy of a file or a link (copyBeside, beside target) put at target as
 // replaceSendingOldToTrash puts it: the item that stood there (a file, a
 // link or a folder) goes to the Trash once the copy is in its place. The
 // copy keeps its source's time (Kept) or takes the present one (Now). When
 // it is not placed, nothing of it is left behind.
-Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time = FileTime::Kept);
+Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time = FileTime::Kept,
+                                  const QString& trashedName = {});
 
 // Seams for tests. replaceStep is called at each step of
 // replaceSendingOldToTrash ("ready": nothing moved yet; "aside": the old

@@ -338,7 +338,10 @@ bool Services::composeMail(const MailMessage& mail)
     return openUrl(mailtoUrl(mail));
 }
 
-bool Services::moveToTrash(const QString& path) { return QFile::moveToTrash(path); }
+bool Services::moveToTrash(const QString& path, const QString& shownAs, QString* why)
+{
+    return moveToDesktopTrash(path, shownAs, why);
+}
 
 bool Services::printDialog(QPrinter& printer, QWidget* parent)
 {

@@ -114,8 +114,10 @@ public:
     // when the recipient cannot be passed (mailRecipientProblem).
     virtual bool composeMail(const MailMessage& mail);
 
-    // Moves an item to the freedesktop Trash; false when it could not.
-    virtual bool moveToTrash(const QString& path);
+    // Moves an item to the freedesktop Trash (moveToDesktopTrash in
+    // Files.h), recorded at shownAs when that is given; false, with the
+    // reason in *why, when it could not.
+    virtual bool moveToTrash(const QString& path, const QString& shownAs, QString* why);
 
     // Printing: the print and page-setup dialogs. false when cancelled.
     virtual bool printDialog(QPrinter& printer, QWidget* parent);

@@ -131,8 +131,9 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
         return QString();
     QFile::remove(copy);
     if (placed.trashFailed)
-        return QStringLiteral("The project file in the data folder could not be moved to the Trash, so it was "
-                              "not replaced.");
+        return QStringLiteral("The project file in the data folder could not be moved to the Trash (%1), so it "
+                              "was not replaced.")
+            .arg(placed.error);
     return QStringLiteral("The backup file could not be put in the data folder: %1").arg(placed.error);
 }
 
@@ -366,7 +367,7 @@ QString projectsText(const QString& folder)
 
 // The folder found at start takes the place of the one the preferences
 // name, and is recorded at once; its copy does not replace the last backup
-// unasked at this start.
+// unasked, at this start or a later one.
 void takeAtStart(const QString& recorded, const QString& folder)
 {
     PrefsModule::gDataFolder = folder;

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QSet>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 #include <array>
@@ -26,10 +27,9 @@ namespace {
 using platform::ItemInfo;
 using platform::ItemKind;
 
-// Items in the making of every road (platform::hiddenName) are never
-// synchronised; those of the kind the copies and replacements make here
-// ("copy") are cleared when a run finds them.
-const QString kMakingPrefix = QStringLiteral(".hourvane-");
+// Items in the making of every road (platform::hiddenName, in its exact
+// form) are never synchronised; those of the kind the copies and
+// replacements make here ("copy") are cleared when a run finds them.
 const QString kMakingKind = QStringLiteral("copy");
 
 const QString kRecordHeader = QStringLiteral("Hourvane folder synchronization record 1");
@@ -107,28 +107,121 @@ std::array<QString, 2> recordOrder(const QString& folder1, const QString& folder
     return folder1 <= folder2 ? std::array<QString, 2>{folder1, folder2} : std::array<QString, 2>{folder2, folder1};
 }
 
+// ---- the folder's mark ----------------------------------------------------------------------------
+
+// What each synchronised folder holds in its mark (kFolderMarkName): an
+// identity of its own, given at its first synchronisation, and how many
+// runs it has been through. Both travel with the folder, so a USB stick
+// is known again whatever number its disk gives the folder at each
+// plugging, and a copy of the folder made earlier tells itself by the
+// runs it has missed.
+struct Mark {
+    QString id;
+    qint64 runs = 0;
+};
+
+const QString kMarkHeader = QStringLiteral("Hourvane synchronized folder 1");
+const QString kMarkTag = QStringLiteral("mark:");
+
+bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && !id.contains(u'\t'); }
+
+std::optional<Mark> readMark(const QString& folder)
+{
+    const QString path = platform::child(folder, kFolderMarkName);
+    if (platform::itemInfo(path).kind != ItemKind::File)
+        return std::nullopt;
+    platform::TextReader reader(path);
+    if (!reader.ok() || reader.readLine() != kMarkHeader)
+        return std::nullopt;
+    Mark mark;
+    mark.id = reader.readLine();
+    bool ok = false;
+    mark.runs = reader.readLine().toLongLong(&ok);
+    if (!plainId(mark.id) || !ok || mark.runs < 0)
+        return std::nullopt;
+    return mark;
+}
+
+bool writeMark(const QString& folder, const Mark& mark, QString* error)
+{
+    return platform::writeLines(platform::child(folder, kFolderMarkName),
+                                {kMarkHeader, mark.id, QString::number(mark.runs)}, error);
+}
+
+// A mark as the record keeps it, and back.
+QString markText(const Mark& mark) { return kMarkTag + mark.id + u':' + QString::number(mark.runs); }
+std::optional<Mark> markFromText(const QString& text)
+{
+    if (!text.startsWith(kMarkTag))
+        return std::nullopt;
+    const QStringList parts = text.mid(kMarkTag.size()).split(u':');
+    bool ok = false;
+    const qint64 runs = parts.value(1).toLongLong(&ok);
+    if (parts.size() != 2 || !plainId(parts[0]) || !ok || runs < 0)
+        return std::nullopt;
+    return Mark{parts[0], runs};
+}
+
+// What tells a folder from another at its place: its mark, or for a folder
+// that holds none (not synchronised since marks were written) its number
+// on its disk and the time it was made (platform::itemIdentity).
+QString identityOf(const QString& folder)
+{
+    const std::optional<Mark> mark = readMark(folder);
+    return mark ? markText(*mark) : platform::itemIdentity(folder);
+}
+
+// ---- the record ---------------------------------------------------------------------------------
+
 // What a record holds: the items, and what told each folder from another
-// made later at its place (platform::itemIdentity).
+// at its place (identityOf).
 struct Record {
     Entries entries;
     std::array<QString, 2> identity;
 };
 
+struct RecordRead {
+    std::optional<Record> record;
+    QString problem; // why a record that is there cannot be used
+};
+
 // The record of the pair, its sides turned to Folder 1 and Folder 2. Nothing
-// for a missing record, and for one that is damaged, cut short or of
-// another pair: the run then goes as the first one of the pair.
-std::optional<Record> readRecord(const QString& path, const QString& folder1, const QString& folder2)
+// for a missing record (the first run of the pair); for one that cannot
+// be used (unreadable, damaged, cut short or of another pair, a link or
+// anything but a file in its place) nothing either, and why: the run then
+// goes as the first one of the pair, and the user is told that removals
+// and renames could not be carried.
+RecordRead readRecord(const QString& path, const QString& folder1, const QString& folder2)
 {
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto unusable = [&](const QString& why) { return RecordRead{std::nullopt, why.arg(shown)}; };
+    switch (platform::itemInfo(path).kind) {
+    case ItemKind::Missing:
+        return {};
+    case ItemKind::Link:
+        return unusable(QStringLiteral("a link stands in place of the record of their last synchronization (%1)"));
+    case ItemKind::Folder:
+        return unusable(QStringLiteral("a folder stands in place of the record of their last synchronization (%1)"));
+    case ItemKind::Other:
+        return unusable(
+            QStringLiteral("something other than a file stands in place of the record of their last synchronization (%1)"));
+    case ItemKind::File:
+        break;
+    }
     platform::TextReader reader(path);
-    if (!reader.ok() || reader.readLine() != kRecordHeader)
-        return std::nullopt;
+    if (!reader.ok())
+        return unusable(QStringLiteral("the record of their last synchronization (%1) could not be read"));
+    const RecordRead damaged =
+        unusable(QStringLiteral("the record of their last synchronization (%1) is damaged"));
+    if (reader.readLine() != kRecordHeader)
+        return damaged;
     const std::array<QString, 2> order = recordOrder(folder1, folder2);
     const bool swapped = order[0] != folder1;
     Record record;
     for (int i = 0; i < 2; ++i) {
         const QStringList f = reader.readLine().split(u'\t');
         if (f.size() != 3 || f[0] != QLatin1String("folder") || decoded(f[1]) != order[i])
-            return std::nullopt;
+            return damaged;
         record.identity[swapped ? 1 - i : i] = f[2];
     }
     Entries& entries = record.entries;
@@ -138,21 +231,24 @@ std::optional<Record> readRecord(const QString& path, const QString& folder1, co
             bool ok = false;
             const qint64 count = f[1].toLongLong(&ok);
             if (!ok || count != entries.size() || !reader.atEnd())
-                return std::nullopt;
-            return record;
+                return damaged;
+            return RecordRead{record, QString()};
         }
         if (f.size() != 3)
-            return std::nullopt;
+            return damaged;
         const std::optional<State> a = stateFromText(f[0]);
         const std::optional<State> b = stateFromText(f[1]);
         const QString rel = decoded(f[2]);
         if (!a || !b || rel.isEmpty())
-            return std::nullopt;
+            return damaged;
         entries.insert(rel, swapped ? Pair{*b, *a} : Pair{*a, *b});
     }
-    return std::nullopt; // no end line: not the whole record
+    return damaged; // no end line: not the whole record
 }
 
+// Writes the record, a plain file readable by the user: never through a
+// link (a link or a pipe in its place is replaced), and never keeping a
+// mode that would make it unreadable.
 bool writeRecord(const QString& path, const QString& folder1, const QString& folder2, const Entries& entries,
                  QString* error)
 {
@@ -160,7 +256,7 @@ bool writeRecord(const QString& path, const QString& folder1, const QString& fol
     const bool swapped = order[0] != folder1;
     QStringList lines{kRecordHeader};
     for (const QString& folder : order)
-        lines << QStringLiteral("folder\t") + encoded(folder) + u'\t' + platform::itemIdentity(folder);
+        lines << QStringLiteral("folder\t") + encoded(folder) + u'\t' + identityOf(folder);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const State& a = it.value()[swapped ? 1 : 0];
         const State& b = it.value()[swapped ? 0 : 1];
@@ -172,6 +268,14 @@ bool writeRecord(const QString& path, const QString& folder1, const QString& fol
             *error = QStringLiteral("the folder of the record could not be made");
         return false;
     }
+    const ItemKind there = platform::itemInfo(path).kind;
+    if ((there == ItemKind::Link || there == ItemKind::Other) && !QFile::remove(path)) {
+        if (error)
+            *error = QStringLiteral("something other than a file stands in its place and could not be removed");
+        return false;
+    }
+    if (there == ItemKind::File)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return platform::writeLinesIfChanged(path, lines, error);
 }
 
@@ -180,14 +284,21 @@ bool writeRecord(const QString& path, const QString& folder1, const QString& fol
 QString join(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
 
 // The names of a folder that the run settles: everything but items in
-// the making.
+// the making and the folder's mark.
 QStringList entries(const QString& folder)
 {
     QStringList names = platform::folderEntries(folder);
     names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const QString& n) { return n.startsWith(kMakingPrefix); }),
+                               [](const QString& n) { return platform::isHiddenName(n) || n == kFolderMarkName; }),
                 names.end());
     return names;
+}
+
+// The name a version of an item goes to the Trash under: it says which
+// folder it was in, as the closing message names it.
+QString versionName(const QString& rel, int side)
+{
+    return QStringLiteral("%1 (the version of Folder %2)").arg(QFileInfo(rel).fileName()).arg(side + 1);
 }
 
 // One name as both folders hold it now.
@@ -275,9 +386,10 @@ struct Run {
                 if (platform::itemInfo(kept).kind == ItemKind::File && platform::sameItem(kept, standing))
                     QFile::remove(kept);
                 else
-                    trashLeftover(kept, join(rel, inside.first()));
+                    trashLeftover(kept, join(rel, inside.first()),
+                                  platform::child(folder, versionName(inside.first(), side)));
             } else if (!inside.isEmpty()) {
-                trashLeftover(item, join(rel, name));
+                trashLeftover(item, join(rel, name), QString());
                 continue;
             }
             QDir().rmdir(item);
@@ -292,10 +404,15 @@ struct Run {
         return entries(path(side, rel));
     }
 
-    void trashLeftover(const QString& item, const QString& shown)
+    // Into the Trash, recorded there at shownAs when given (the place a
+    // version set aside stood for, rather than the hidden folder it waited
+    // in).
+    void trashLeftover(const QString& item, const QString& shown, const QString& shownAs)
     {
-        if (!platform::moveToTrash(item)) {
-            fail(item, QStringLiteral("left by a stopped synchronization; it could not be moved to the Trash"));
+        QString why;
+        if (!platform::moveToTrash(item, shownAs, &why)) {
+            fail(item, QStringLiteral("left by a stopped synchronization; it could not be moved to the Trash (%1)")
+                           .arg(why));
             return;
         }
         ++report.trashed;
@@ -382,10 +499,12 @@ struct Run {
         } else if (!trash && fileLike(it.cur[to].kind)) {
             placed = platform::copyItemReplacing(source, target, &error);
         } else {
-            const platform::Replacement r = platform::copySendingOldToTrash(source, target);
+            const platform::Replacement r =
+                platform::copySendingOldToTrash(source, target, platform::FileTime::Kept, versionName(it.rel, to));
             placed = r.placed;
-            error = r.trashFailed ? QStringLiteral("the item it would replace could not be moved to the Trash, so it "
-                                                   "was left as it was")
+            error = r.trashFailed ? QStringLiteral("the item it would replace could not be moved to the Trash (%1), "
+                                                   "so it was left as it was")
+                                        .arg(r.error)
                                   : r.error;
             report.trashed += placed && it.cur[to].kind != ItemKind::Missing;
         }
@@ -407,8 +526,10 @@ struct Run {
     {
         const int to = 1 - from;
         const QString target = path(to, it.rel);
-        if (!platform::movedToTrash(target)) {
-            fail(target, QStringLiteral("a folder is to take its place, but it could not be moved to the Trash"));
+        QString why;
+        if (!platform::movedToTrash(target, platform::child(QFileInfo(target).path(), versionName(it.rel, to)), &why)) {
+            fail(target, QStringLiteral("a folder is to take its place, but it could not be moved to the Trash (%1)")
+                             .arg(why));
             keepOld(it.rel);
             return false;
         }
@@ -454,8 +575,10 @@ struct Run {
     void removeItem(const Item& it, int side)
     {
         const QString target = path(side, it.rel);
-        if (!platform::movedToTrash(target)) {
-            fail(target, QStringLiteral("removed in the other folder, but it could not be moved to the Trash"));
+        QString why;
+        if (!platform::movedToTrash(target, QString(), &why)) {
+            fail(target, QStringLiteral("removed in the other folder, but it could not be moved to the Trash (%1)")
+                             .arg(why));
             keepOld(it.rel);
             return;
         }
@@ -626,6 +749,21 @@ struct Run {
         }
         const Pair was = old.value(rel);
         const bool changed[2] = {!sameState(it.cur[0], was[0]), !sameState(it.cur[1], was[1])};
+        // An item changed on one side to one older than the record has it:
+        // an older copy put in its place, or an edit on a computer whose
+        // clock is behind the other's. The change is carried, as any
+        // other, but never silently: the version it replaces goes to the
+        // Trash and is named.
+        if (changed[0] != changed[1] && fileLike(it.cur[0].kind) && fileLike(it.cur[1].kind)) {
+            const int side = changed[0] ? 0 : 1;
+            if (fileLike(was[side].kind) && it.cur[side].modified < was[side].modified) {
+                if (sameBytes(it))
+                    note(rel);
+                else if (copyOver(it, side))
+                    report.wentBack << Displaced{rel, 2 - side};
+                return;
+            }
+        }
         if (changed[0] && changed[1])
             settleBoth(it);
         else if (changed[0] || changed[1])
@@ -661,21 +799,33 @@ struct Run {
         }
     }
 
-    // Whether the record may be believed. Not when a folder is another one
-    // than the record's (made anew at the same place: a disk replaced, a
-    // folder made again), nor when a side holds none of the files recorded
-    // there: such a folder would otherwise have everything removed on the
-    // other side. Where the file system cannot tell one folder from
-    // another, a side that lacks at least half of its recorded files and
-    // holds none of the others unchanged is taken for a new folder. Copying
-    // again is the safe way when in doubt.
-    bool believable(const std::array<QString, 2>& identity)
+    // Why the record may not be believed, "" when it may. Not when a folder
+    // is another one than the record's (made anew at the same place, or a
+    // disk of another folder mounted there), nor when it is an older copy
+    // of it (its mark has been through fewer runs than the record says),
+    // nor when a side holds none of the files recorded there: such a
+    // folder would otherwise have everything removed on the other side.
+    // Where the folder holds no mark and its disk cannot tell one folder
+    // from another, a side that lacks at least half of its recorded files
+    // and holds none of the others unchanged is taken for a new folder.
+    // Copying again is the safe way when in doubt.
+    QString doubt(const std::array<QString, 2>& identity)
     {
         for (int side = 0; side < 2; ++side) {
-            const QString now = platform::itemIdentity(root[side]);
-            const bool known = !now.isEmpty() && !identity[side].isEmpty();
-            if (known && now != identity[side])
-                return false;
+            const std::optional<Mark> was = markFromText(identity[side]);
+            const std::optional<Mark> is = readMark(root[side]);
+            // A record written before the folder had a mark knows it by its
+            // number on its disk.
+            const QString now = was ? QString() : platform::itemIdentity(root[side]);
+            const bool known = was || (!now.isEmpty() && !identity[side].isEmpty());
+            if (was ? !is || is->id != was->id : known && now != identity[side])
+                return QStringLiteral("Folder %1 is not the folder synchronized then (it was made anew, or another "
+                                      "folder stands at its place)")
+                    .arg(side + 1);
+            if (was && is->runs < was->runs)
+                return QStringLiteral("Folder %1 is an older copy of the folder synchronized then (a copy made "
+                                      "earlier stands at its place)")
+                    .arg(side + 1);
             qint64 recorded = 0;
             qint64 missing = 0;
             bool kept = false;
@@ -690,9 +840,26 @@ struct Run {
                     break;
             }
             if (recorded > 0 && (missing == recorded || (!known && !kept && 2 * missing >= recorded)))
-                return false;
+                return QStringLiteral("Folder %1 lacks most of the files it held then, as a folder made anew does")
+                    .arg(side + 1);
         }
-        return true;
+        return QString();
+    }
+
+    // Each folder's mark, one run further than both it and the record say
+    // (a folder without one gets an identity of its own): written at the
+    // end of a run that was not stopped, before the record that names it.
+    void markFolders(const std::array<QString, 2>& identity)
+    {
+        for (int side = 0; side < 2; ++side) {
+            Mark mark = readMark(root[side]).value_or(Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0});
+            if (const std::optional<Mark> was = markFromText(identity[side]); was && was->id == mark.id)
+                mark.runs = std::max(mark.runs, was->runs);
+            ++mark.runs;
+            QString error;
+            if (!writeMark(root[side], mark, &error))
+                fail(path(side, kFolderMarkName), error);
+        }
     }
 };
 
@@ -770,11 +937,17 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     const QString record = recordPath(folder1, folder2);
     const bool keepsRecord = !fileManagerModule::isSameOrInside(record, folder1) &&
                              !fileManagerModule::isSameOrInside(record, folder2);
-    if (keepsRecord)
-        if (std::optional<Record> old = readRecord(record, folder1, folder2)) {
-            run.old = std::move(old->entries);
-            run.trusted = run.believable(old->identity);
+    std::array<QString, 2> identity;
+    if (keepsRecord) {
+        RecordRead read = readRecord(record, folder1, folder2);
+        report.notCarried = read.problem;
+        if (read.record) {
+            run.old = std::move(read.record->entries);
+            identity = read.record->identity;
+            report.notCarried = run.doubt(identity);
+            run.trusted = report.notCarried.isEmpty();
         }
+    }
 
     QSet<QString> held[2];
     QStringList names[2];
@@ -798,6 +971,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     }
     if (report.cancelled || !keepsRecord)
         return report;
+    run.markFolders(identity);
     QString error;
     if (!writeRecord(record, folder1, folder2, run.now, &error))
         report.failed << record + QStringLiteral(": ") + error;
@@ -817,8 +991,13 @@ Told toldOf(const Report& report)
         told.text = kFailedText;
         sections << dataFolderCare::someOf(report.failed);
     } else {
-        told.text = kDoneText;
+        told.text = report.notCarried.isEmpty() ? kDoneText : kNotCarriedText;
     }
+    if (!report.notCarried.isEmpty())
+        sections << QStringLiteral("Removals and renames since the last synchronization could not be carried over: %1. "
+                                   "Nothing was removed, and an item either folder lacked was copied into it, so "
+                                   "anything removed or renamed since then is back under its old name.")
+                        .arg(report.notCarried);
     addSection(sections,
                QStringLiteral("Changed in both folders since they were last synchronized; the newer version is kept "
                               "in both, the other one is in the Trash:"),
@@ -827,6 +1006,11 @@ Told toldOf(const Report& report)
                QStringLiteral("Different in the two folders, with no earlier synchronization of the two to tell "
                               "which one changed; the newer version is kept in both, the other one is in the Trash:"),
                linesOf(report.differed, QStringLiteral("the version of")));
+    addSection(sections,
+               QStringLiteral("Changed in one folder since the last synchronization to a version older than the "
+                              "one synchronized then (an older copy put in its place, or a computer's clock behind); "
+                              "it was carried to the other folder, and the version it replaced is in the Trash:"),
+               linesOf(report.wentBack, QStringLiteral("the version of")));
     addSection(sections,
                QStringLiteral("Removed or renamed in one folder since the last synchronization, so moved to the "
                               "Trash from the other:"),

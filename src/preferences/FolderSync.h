@@ -16,26 +16,41 @@
 //   other goes to the Trash, and the report names it. The client list is
 //   merged instead: a client added on either side stays.
 // - An item that neither side changed is left alone.
+// - An item changed on one side to one older than the record has it (an
+//   older copy put in its place, or a clock behind) is carried too, but
+//   the version it replaces is named as well as kept in the Trash.
+// Each folder knows itself by its mark (kFolderMarkName, inside it): an
+// identity given at its first run and the number of runs it has been
+// through, so a folder on a USB stick is the same folder at each plugging
+// whatever number its disk gives it, and a copy of the folder made
+// earlier is told by the runs it missed.
 // Without a record that may be believed (the first run of a pair, a
-// damaged record, a folder made anew at its place, or one that holds none
-// of the files recorded there) every item is settled by its time: an item
-// one side lacks is copied there, and of two that differ the newer (in
-// whole seconds; Folder 2 on equal times) stays and the other goes to the
-// Trash, named. Copying again is the safe way when in doubt.
+// record that cannot be used, a folder made anew at its place or an older
+// copy of it, or one that holds none of the files recorded there) every
+// item is settled by its time: an item one side lacks is copied there, and
+// of two that differ the newer (in whole seconds; Folder 2 on equal times)
+// stays and the other goes to the Trash, named. Copying again is the safe
+// way when in doubt; the user is told that removals and renames could not
+// be carried, and why (not at the first run of a pair).
 //
 // Whatever the rule, no file is overwritten or removed without the item it
-// displaces going to the Trash (platform::copySendingOldToTrash). Symbolic
+// displaces going to the Trash (platform::copySendingOldToTrash), where it
+// is recorded at its own folder under a name that says which folder's
+// version it is ("Acme - Site (the version of Folder 2)"). Symbolic
 // links are items of their own: copied as links, never followed. Every
 // copy is complete before it takes its place and keeps its original's time
 // and permissions. Names that differ only in letter case are different
 // items; where a disk does not tell them apart, the one it cannot hold is
-// reported. Items in the making (".hourvane-...") are never synchronised;
-// those a stopped run left are cleared at the next one (an item that was
-// set aside goes to the Trash, a copy in the making is removed).
+// reported. Items in the making (platform::hiddenName's exact form) and
+// the folder's mark are never synchronised; those a stopped run left are
+// cleared at the next one (an item that was set aside goes to the Trash,
+// a copy in the making is removed). An item of the user's whose name
+// merely begins like one is synchronised as any other.
 //
-// The record is written (atomically) only when a run ends without being
-// stopped, after every file is in place; an item that failed keeps its old
-// entry. A stopped run leaves the previous record, which can only make the
+// The record is written (atomically, a plain file the user may read,
+// never through a link) only when a run ends without being stopped, after
+// every file is in place and each folder's mark counts the run; an item
+// that failed keeps its old entry. A stopped run leaves the previous record, which can only make the
 // next run copy an item again, never remove one that it should not.
 //
 // The run walks Folder 1 first ("Synchronizing Folder 2 to Folder 1"),
@@ -61,6 +76,12 @@ inline const QString kNestedText = QStringLiteral(
     "One of the folders lies inside the other. Please choose two separate Hourvane Projects folders.");
 inline const QString kNotProjectsFolderText = QStringLiteral("Not a Hourvane Projects folder.");
 inline const QString kDoneText = QStringLiteral("The selected Hourvane Projects folders are now synchronized.");
+inline const QString kNotCarriedText = QStringLiteral(
+    "The selected Hourvane Projects folders are now synchronized, but removals and renames could not be carried over.");
+
+// The mark each synchronised folder holds at its top (hidden, never a
+// project name): what tells it from another folder at its place.
+inline const QString kFolderMarkName = QStringLiteral(".hourvane");
 inline const QString kStoppedText = QStringLiteral("The synchronization was stopped.");
 inline const QString kFailedText = QStringLiteral("The folders were synchronized except for these items:");
 inline const QString kPass1Text = QStringLiteral("Synchronizing Folder 2 to Folder 1");
@@ -106,9 +127,14 @@ struct Report {
     QList<Displaced> bothChanged; // changed on both sides: the other version is in the Trash
     QList<Displaced> differed;    // no record: the older version is in the Trash
     QList<Displaced> removed;     // removed on one side, so sent to the Trash from the other
+    QList<Displaced> wentBack;    // changed on one side to an older one: the version replaced is in the Trash
     QStringList keptChanged;      // removed on one side, changed on the other: kept on both
     QStringList mergedLists;      // client lists of both sides put together
     QStringList leftovers;        // set aside by a stopped run, now in the Trash
+    // Why the record of the last run could not be used, so that removals
+    // and renames since then were not carried ("" when it was, or at the
+    // first run of the pair).
+    QString notCarried;
 };
 
 // Called once for each item visited: the pass (1 or 2), the items visited

@@ -38,7 +38,8 @@ void addOnce(QStringList& list, const QString& folder)
 }
 
 struct Sweep {
-    QStringList left; // "path: why", for the user
+    QStringList left;    // "path: why", for the user
+    QStringList trashed; // the versions in the data folder that went to the Trash, by the place they stood for
 
     void leave(const QString& path, const QString& why)
     {
@@ -51,29 +52,23 @@ struct Sweep {
             leave(path, QStringLiteral("it could not be removed completely"));
     }
 
-    void trash(const QString& path)
+    // Into the Trash, recorded there at the place it stands for: put back
+    // from the Trash, it stands where the user sees it, never in a hidden
+    // folder of an item in the making.
+    bool trash(const QString& path, const QString& shownAs)
     {
-        if (!platform::movedToTrash(path))
-            leave(path, QStringLiteral("it could not be moved to the Trash"));
+        QString why;
+        if (platform::movedToTrash(path, shownAs, &why))
+            return true;
+        leave(path, QStringLiteral("it could not be moved to the Trash (%1)").arg(why));
+        return false;
     }
 
     // Sends an item in the making to the Trash under a name the user
-    // knows: it waits in a hidden folder of that kind under the name, as
-    // the road's own item on its way to the Trash does.
+    // knows, beside it.
     void trashAs(const QString& path, const QString& name)
     {
-        const QString aside = platform::hiddenName(QFileInfo(path).path(), kCopyKind);
-        const QString named = platform::child(aside, name);
-        if (!QDir().mkdir(aside) || !QDir().rename(path, named)) {
-            QDir().rmdir(aside);
-            leave(path, QStringLiteral("it could not be moved to the Trash"));
-            return;
-        }
-        if (!platform::movedToTrash(named)) {
-            QDir().rename(named, path);
-            leave(path, QStringLiteral("it could not be moved to the Trash"));
-        }
-        QDir().rmdir(aside);
+        trash(path, platform::child(QFileInfo(path).path(), name));
     }
 
     // A copy in the making: removed when all it holds stands in the
@@ -101,7 +96,7 @@ struct Sweep {
     // goes back to it when putBack says that only these roads work there;
     // else such a folder, and any other hidden folder of that kind (a
     // synchronisation's copy in the making), is not this one's.
-    void settleAside(const QString& aside, const QString& parent, bool putBack)
+    void settleAside(const QString& aside, const QString& parent, bool putBack, bool tell)
     {
         const QStringList names = platform::folderEntries(aside);
         if (names.size() > 1)
@@ -115,8 +110,8 @@ struct Sweep {
             } else if (platform::itemInfo(kept).kind == platform::ItemKind::File &&
                        platform::sameItem(kept, inPlace)) {
                 QFile::remove(kept);
-            } else {
-                trash(kept);
+            } else if (trash(kept, inPlace) && tell) {
+                trashed << QDir::toNativeSeparators(inPlace);
             }
         }
         if (platform::folderEntries(aside).isEmpty())
@@ -138,7 +133,7 @@ void sweepBackupFolder(const QString& backup, const QString& data, Sweep& sweep)
             if (!isFolder(path) || !platform::isHiddenName(name, kind))
                 continue;
             if (kind == kCopyKind)
-                sweep.settleAside(path, backup, true);
+                sweep.settleAside(path, backup, true, false);
             else
                 sweep.settle(path, references, PrefsModule::kDataFolderName);
         }
@@ -156,11 +151,11 @@ void sweepDataFolder(const QString& folder, const QString& backupPlace, Sweep& s
         const platform::ItemKind kind = platform::itemInfo(path).kind;
         if (platform::isHiddenName(name, kCopyKind)) {
             if (kind == platform::ItemKind::Folder)
-                sweep.settleAside(path, folder, false);
+                sweep.settleAside(path, folder, false, true);
             else if (kind == platform::ItemKind::File && !backupPlace.isEmpty() &&
                      fileManagerModule::beginsAFileOf(path, backupPlace))
                 sweep.remove(path);
-        } else if (kind == platform::ItemKind::Folder && !name.startsWith(QLatin1String(".hourvane-"))) {
+        } else if (kind == platform::ItemKind::Folder && !platform::isHiddenName(name)) {
             sweepDataFolder(path, backupPlace.isEmpty() ? QString() : platform::child(backupPlace, name), sweep);
         }
     }
@@ -214,13 +209,24 @@ void removeLeftovers(const QString& recorded)
             addOnce(places, QFileInfo(folder).path());
     sweepMovePlaces(places, dataFolders, sweep);
 
+    const QString trashed =
+        sweep.trashed.isEmpty()
+            ? QString()
+            : QStringLiteral("A restore or a synchronization that was stopped before its end had put new versions in "
+                             "place of these files; the versions they replaced are now in the Trash:\n") +
+                  someOf(sweep.trashed);
     if (!sweep.left.isEmpty())
         platform::services().message(
             nullptr,
             QStringLiteral("A backup, a move of the data folder or a restore that was stopped before its end left "
                            "copies in the making, and some were left where they are."),
             QStringLiteral("Look through them, and remove them once nothing in them is needed:\n") +
-                someOf(sweep.left));
+                someOf(sweep.left) + (trashed.isEmpty() ? QString() : QStringLiteral("\n\n") + trashed));
+    else if (!trashed.isEmpty())
+        platform::services().message(nullptr,
+                                     QStringLiteral("Versions that a stopped restore or synchronization replaced are "
+                                                    "now in the Trash."),
+                                     trashed);
 }
 
 } // namespace dataFolderCare

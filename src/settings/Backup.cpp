@@ -103,9 +103,10 @@ BackupResult doBackup(WhenInDoubt doubt)
             keepsOldCopy(doubt, kBackupFewerProjectsKeptText.arg(now).arg(before), kBackupFewerProjectsQuestion,
                          kBackupFewerProjectsDetail.arg(now).arg(before)))
             return BackupResult::Kept;
-        // A folder taken at this start after a stopped move (the other
-        // place's, or one put back) may be an older one than the last
-        // backup copied: the user says whether its copy replaces that.
+        // A folder taken at a start after a stopped move (the other
+        // place's, or one put back) and not backed up since may be an
+        // older one than the last backup copied: the user says whether its
+        // copy replaces that.
         if (PrefsModule::dataFolderWasChosenAtStart() &&
             keepsOldCopy(doubt, kBackupChosenAtStartKeptText, kBackupChosenAtStartQuestion,
                          kBackupChosenAtStartDetail.arg(newestProjectDate(data), newestProjectDate(copy))))
@@ -125,7 +126,9 @@ BackupResult doBackup(WhenInDoubt doubt)
     const platform::Replacement placed = platform::replaceSendingOldToTrash(made.folder, copy);
     if (!placed.placed) {
         QDir(made.folder).removeRecursively();
-        showBackupNotice(placed.trashFailed ? kBackupTrashFailedText : kBackupNotPlacedText.arg(placed.error));
+        showBackupNotice(placed.trashFailed ? kBackupTrashFailedText + QStringLiteral("\n\n") +
+                                                  QDir::toNativeSeparators(copy) + QStringLiteral(": ") + placed.error
+                                            : kBackupNotPlacedText.arg(placed.error));
         return BackupResult::Failed;
     }
     PrefsModule::chosenDataFolderBackedUp();
@@ -148,8 +151,8 @@ void checkForScheduledBackup()
     // A backup that was due but not made (its disk not mounted, a refused
     // or failed copy) is tried again at the next start.
     // Nobody is there to ask at start: a data folder that lost most of its
-    // projects, or was chosen at this start, keeps the previous copy, and
-    // the notice says why.
+    // projects, or was chosen at a start and not backed up since, keeps the
+    // previous copy, and the notice says why.
     const BackupResult result = doBackup(WhenInDoubt::KeepOldCopy);
     if (result != BackupResult::Failed && result != BackupResult::Refused &&
         result != BackupResult::BackupFolderMissing && result != BackupResult::Kept)

@@ -19,6 +19,8 @@ inline const QString kBackupFolderMissingText = QStringLiteral(
 inline const QString kBackupInsideDataText = QStringLiteral(
     "The backup folder is inside the data folder, or holds it. Please choose a backup location "
     "outside the data folder.");
+// The previous copy and why the Trash refused it follow on a line of
+// their own.
 inline const QString kBackupTrashFailedText = QStringLiteral(
     "Backup Failed. The previous backup could not be moved to the Trash, so no new backup was "
     "made.");
@@ -43,20 +45,21 @@ inline const QString kBackupFewerProjectsDetail = QStringLiteral(
     "copy and restore them from it.");
 inline const QString kBackUpAnywayText = QStringLiteral("Back Up Anyway");
 inline const QString kKeepOldCopyText = QStringLiteral("Keep the Old Copy");
-// A data folder the user took at this start, after a move of it was
-// stopped: it may be older than the one the last backup copied.
+// A data folder the user took at a start, after a move of it was stopped,
+// and that no backup has copied since: it may be older than the one the
+// last backup copied.
 // %1, %2: when the newest project of the data folder, and of the last
 // backup, was changed (a date, or "none").
 inline const QString kBackupChosenAtStartQuestion = QStringLiteral(
-    "The data folder was chosen at this start, after a move of it was stopped. Replace the last backup "
-    "with a copy of it?");
+    "The data folder was chosen at a start, after a move of it was stopped, and has not been backed up "
+    "since. Replace the last backup with a copy of it?");
 inline const QString kBackupChosenAtStartDetail = QStringLiteral(
     "The newest project of the data folder was changed on %1, the newest of the last backup on %2. If "
     "the last backup holds projects that the data folder lacks, keep it.");
 inline const QString kBackupChosenAtStartKeptText = QStringLiteral(
-    "No backup was made at start: the data folder was chosen at this start, after a move of it was "
-    "stopped, and a copy of it would replace the last backup unasked. The last backup was kept as it "
-    "was; to replace it, use \"Now\" on the Backup page of the preferences.");
+    "No backup was made at start: the data folder was chosen at a start, after a move of it was "
+    "stopped, and has not been backed up since; a copy of it would replace the last backup unasked. The "
+    "last backup was kept as it was; to replace it, use \"Now\" on the Backup page of the preferences.");
 inline const QString kBackupFewerProjectsKeptText = QStringLiteral(
     "No backup was made at start: the data folder holds %1 project file(s), far fewer than the %2 of the "
     "last backup, so the last backup was kept as it was. If projects were lost, restore them from it; to "
@@ -77,15 +80,15 @@ enum class BackupResult {
     Failed,              // items could not be copied (the previous copy is kept), or the
                          // previous copy could not be moved to the Trash
     Kept,                // the data folder lost most of the projects of the previous copy,
-                         // or was chosen at this start; the previous copy was kept (by the
-                         // user's answer, or at start)
+                         // or was chosen at a start and not backed up since; the previous
+                         // copy was kept (by the user's answer, or at start)
 };
 
 // What a backup does when its copy may not deserve to replace the
 // previous one (the data folder holds far fewer project files than it,
-// none or under half of them, or was chosen at this start after a stopped
-// move): ask the user (keeping the copy by default), or keep it and say
-// why (at start).
+// none or under half of them, or was chosen at a start after a stopped
+// move and not backed up since): ask the user (keeping the copy by
+// default), or keep it and say why (at start).
 enum class WhenInDoubt { Ask, KeepOldCopy };
 bool farFewerProjects(qsizetype inDataFolder, qsizetype inPreviousCopy);
 

@@ -164,6 +164,10 @@ const std::vector<PrefLine>& table()
         {122, K::Flag, &gDetails, "true"},
         {123, K::Flag, &invoiceModule::gCategoryTotals, nullptr},
         {124, K::Flag, &gSaveWindowPositions, "true"},
+        // The data folder in use was taken at a start after a stopped move,
+        // and no backup of it has been made since: kept until one is, so
+        // that no later start's backup replaces the last copy unasked.
+        {125, K::Flag, &gDataFolderChosen, nullptr},
     };
     return t;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The preferences file "Hourvane Preferences" in Application Support: 124
+// The preferences file "Hourvane Preferences" in Application Support: 125
 // lines, one value per line, in a fixed order, with no keys and no header.
 // Reading and writing are both driven by one table (prefsTable) that gives
 // each line its global and the kind of its value.
@@ -13,7 +13,7 @@ namespace PrefsModule {
 
 inline const QString kPrefsFileName = QStringLiteral("Hourvane Preferences");
 inline const QString kDataFolderName = QStringLiteral("Hourvane Projects");
-inline constexpr int kPrefsLineCount = 124;
+inline constexpr int kPrefsLineCount = 125;
 
 // The separator that stands for a line break inside one value.
 inline const QString kPrefsLineBreak = QStringLiteral("#^#");
@@ -36,7 +36,7 @@ enum class PrefKind {
 using PrefTarget = std::variant<std::monostate, QString*, bool*, qint64*, double*>;
 
 struct PrefLine {
-    int line;             // 1 .. 124
+    int line;             // 1 .. 125
     PrefKind kind;
     PrefTarget target;    // the global; none for a Constant line
     const char* missing;  // the value when there is no file (nullptr: start value kept)
@@ -45,7 +45,7 @@ struct PrefLine {
     const char* setOnRead = nullptr; // a skipped line whose value is set to this when read
 };
 
-// The 124 lines in file order.
+// The 125 lines in file order.
 const std::vector<PrefLine>& prefsTable();
 
 // Encoding of one value, and decoding of one line into its global.
@@ -139,11 +139,13 @@ bool dataFolderWasMissing();
 // The start took the data folder through a question after a move of it
 // was stopped (a folder found at the other place, a folder put back): the
 // folder in use is no stand-in, but it may hold older projects than the
-// last backup, whose copy must then not be replaced unasked.
+// last backup, whose copy must then not be replaced unasked. The
+// preferences file keeps this until a backup of the folder is made, so
+// that a later start's backup does not replace the copy unasked either.
 void dataFolderChosenAtStart();
 bool dataFolderWasChosenAtStart();
-// A backup of the folder chosen at start was made: later backups of the run
-// replace it as usual.
+// A backup of the folder chosen at start was made: later backups replace
+// it as usual.
 void chosenDataFolderBackedUp();
 void resetPrefsFileState();
 
