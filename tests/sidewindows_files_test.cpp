@@ -298,6 +298,8 @@ TEST(QuickSessionRules, RowBooksTheMeasuredTimeAndCountsPausesOnce)
          "12:40 AM", "10", 50, false},
         {"stopped before a second passed", "UTC", QDate(2026, 12, 13), QTime(23, 40), 0, 0, 0, "11:40 PM", "0", 0,
          false},
+        {"2 s across a minute edge", "UTC", QDate(2026, 12, 13), QTime(9, 0, 59), 2, 0, 0, "9:00 AM", "0", 0, false},
+        {"29 min 50 s worked", "UTC", QDate(2026, 12, 13), QTime(9, 0), 1790, 0, 0, "9:30 AM", "0", 30, false},
         {"spring forward: an hour, not two", "America/New_York", QDate(2026, 3, 8), QTime(1, 40), 55 * 60, 5 * 60, 0,
          "2:40 AM", "5", 55, true},
         {"the clock set back half an hour", "UTC", QDate(2026, 12, 13), QTime(23, 40), 40 * 60, 0, -30 * 60,

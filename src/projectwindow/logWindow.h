@@ -534,6 +534,10 @@ public:
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;
+    // The minutes the running session books into its row: the seconds
+    // measured, rounded once, less a pause typed into the row beyond the
+    // measured pauses (sessionMath::workedMinutes).
+    qint64 workedMinutes(const sessionMath::ListRow& row) const;
     // The idle watch starts again from now.
     void resetIdleWatch();
     // Files the date under the present status, also when the status date

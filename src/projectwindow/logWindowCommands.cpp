@@ -141,6 +141,13 @@ qint64 logWindow::sessionSeconds() const
     return std::max<qint64>(0, upTo - etClockMs) / 1000;
 }
 
+qint64 logWindow::workedMinutes(const ListRow& row) const
+{
+    // The pauses ended so far, as the clock's reference moved by them.
+    const qint64 pausedSeconds = std::max<qint64>(0, etClockMs - startClockMs) / 1000;
+    return sessionMath::workedMinutes(sessionSeconds(), pausedSeconds, sessionMath::cell(row, col::Pause));
+}
+
 void logWindow::resetIdleWatch()
 {
     idleSeconds = 0;
@@ -154,11 +161,12 @@ bool logWindow::endSession(bool tellClockChange)
     if (pauseOn)
         endPause();
 
-    // The session's whole minutes as the clock measured them, pauses left
-    // out, seconds dropped; whole days stay.
     const QDateTime now = platform::now();
-    const qint64 minutes = sessionSeconds() / 60;
     const bool clockMoved = sessionMath::wallClockMoved(sessionStart, now, platform::uptimeMs() - startClockMs);
+    const int row = int(RunningIndex);
+    const bool haveRow = row >= 0 && row < listbox1->ListCount();
+    // Measured while the session still runs.
+    const qint64 minutes = haveRow ? workedMinutes(readRow(listbox1, row)) : 0;
 
     resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
@@ -167,8 +175,6 @@ bool logWindow::endSession(bool tellClockChange)
     pauseOn = false;
     eTimer->setMode(Timer::Off);
 
-    const int row = int(RunningIndex);
-    const bool haveRow = row >= 0 && row < listbox1->ListCount();
     bool kept = false;
     if (haveRow) {
         ListRow r = readRow(listbox1, row);
@@ -248,13 +254,16 @@ void logWindow::endPause()
         listbox1->ListIndex(row);
     pauseTimer->setMode(Timer::Off);
     // Measured, as the session is: a clock set back or forward during the
-    // pause changes nothing.
+    // pause changes nothing. The session's pauses are rounded once, as a
+    // whole: ten pauses of 31 s are 5 minutes, not 10.
     pauseCount = std::max<qint64>(0, platform::uptimeMs() - pauseClockMs) / 1000;
+    const qint64 pausedBefore = std::max<qint64>(0, etClockMs - startClockMs) / 1000;
     etClockMs += pauseCount * 1000;
     if (haveRow)
         listbox1->Cell(row, col::Pause,
                        sessionMath::addPause(listbox1->Cell(row, col::Pause),
-                                             sessionMath::pauseMinutes(pauseCount)));
+                                             sessionMath::pauseMinutes(pausedBefore + pauseCount)
+                                                 - sessionMath::pauseMinutes(pausedBefore)));
     pauseCount = 0;
     eTimer->setMode(Timer::Multiple);
     pauseOn = false;

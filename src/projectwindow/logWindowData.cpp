@@ -203,7 +203,7 @@ void logWindow::bookRunningSession(ProjectData& d) const
     // Up to now, or to the start of the pause in progress.
     const QDateTime end = pauseOn ? pauseDate : platform::now();
     const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
-    sessionMath::bookTimedSession(r, sessionSeconds() / 60, sessionMath::wallClockMoved(sessionStart, end, measuredMs),
+    sessionMath::bookTimedSession(r, workedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
                                   end, rounding());
     // Its amount as the row will show it: the readers of the file take it
     // from the line.

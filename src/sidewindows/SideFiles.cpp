@@ -343,8 +343,8 @@ sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
     using namespace sessionMath;
     ListRow row = startSessionRow(s.start, rate);
     setCell(row, sessionCol::Pause, s.pauseString.isEmpty() ? QStringLiteral("0") : s.pauseString);
-    const bool moved = bookTimedSession(row, s.seconds / 60, wallClockMoved(s.start, s.end, s.measuredMs), s.end,
-                                        rounding);
+    const bool moved = bookTimedSession(row, workedMinutes(s.seconds, s.pauseSeconds, cell(row, sessionCol::Pause)),
+                                        wallClockMoved(s.start, s.end, s.measuredMs), s.end, rounding);
     if (endMoved)
         *endMoved = moved;
     return row;
