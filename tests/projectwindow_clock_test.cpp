@@ -195,27 +195,63 @@ TEST_F(SessionAgainstClocks, TheClockShowsTheMeasuredTimeThroughSleepAndCorrecti
 
 // ---- sleep and the idle question -----------------------------------------------------
 
-TEST_F(SessionAgainstClocks, AfterTwoHoursAsleepTheIdleQuestionComesAtOnce)
+TEST_F(SessionAgainstClocks, AfterASleepTheIdleQuestionComesAtOnceAndItsPauseLeavesTheSleepOut)
 {
     PrefsModule::gIdlePauseOn = true;
     PrefsModule::gIdlePauseInterval = QStringLiteral("15");
-    fakeServices().mouse = QPoint(40, 40);
-    auto w = projectWindow();
-    setClock(local(2026, 12, 13, 9, 0));
-    w->startSession();
-    for (int i = 0; i < 10; ++i) { // ten seconds awake, the mouse still
-        setClock(fakeServices().clock.addSecs(1));
-        w->IdleTimer_Action();
+    enum Answer { Pause, NoAnswer, DontPause };
+    const struct {
+        const char* what;
+        int workedMinutes; // awake, the mouse moving each minute (or still)
+        bool mouseStill;
+        int asleepMinutes; // then no poll at all
+        Answer answer;
+        const char *still, *time, *pause, *end;
+    } cases[] = {
+        {"asleep two hours, Pause", 11, false, 120, Pause, "2 h 0 min", "0:11", "120", "11:11 AM"},
+        {"asleep two hours, no answer", 11, false, 120, NoAnswer, "2 h 0 min", "0:11", "120", "11:11 AM"},
+        {"asleep two hours, Don't Pause: the user worked", 11, false, 120, DontPause, "2 h 0 min", "2:11", "0",
+         "11:11 AM"},
+        // Awake, the still minutes before the question count, as always.
+        {"awake and still, Pause", 15, true, 0, Pause, "15 min", "0:15", "0", "9:15 AM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeServices().mouse = QPoint(40, 40);
+        auto w = projectWindow();
+        setClock(local(2026, 12, 13, 9, 0));
+        w->startSession();
+        for (int s = 1; s <= c.workedMinutes * 60; ++s) {
+            setClock(fakeServices().clock.addSecs(1));
+            if (!c.mouseStill && s % 60 == 0)
+                fakeServices().mouse += QPoint(1, 0);
+            w->IdleTimer_Action();
+        }
+        runFor(c.asleepMinutes); // the lid closed: no poll
+        if (c.asleepMinutes > 0) {
+            EXPECT_EQ(idleWindow::current(), nullptr);
+            w->IdleTimer_Action(); // the first poll after the wake asks at once
+        }
+        idleWindow* question = idleWindow::current();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->StaticText2->text(), QString::fromLatin1(c.still));
+        switch (c.answer) {
+        case Pause:
+            question->PushButton1_Action();
+            break;
+        case NoAnswer:
+            question->AddtoRecentTimer_Action();
+            break;
+        case DontPause:
+            question->PushButton2_Action();
+            break;
+        }
+        EXPECT_EQ(w->pauseOn, c.answer != DontPause);
+        w->endSession();
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
+        EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.end));
     }
-    EXPECT_EQ(idleWindow::current(), nullptr);
-
-    runFor(120); // the lid closed: no poll for two hours
-    w->IdleTimer_Action();
-    idleWindow* question = idleWindow::current();
-    ASSERT_NE(question, nullptr);
-    EXPECT_EQ(fakeServices().beeps, 1);
-    question->PushButton1_Action(); // Pause
-    EXPECT_TRUE(w->pauseOn);
 }
 
 // ---- a crash, a kill, a logout -----------------------------------------------------------

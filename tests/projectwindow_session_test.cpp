@@ -467,7 +467,7 @@ TEST(SessionWindowIdle, AsksAtTheIntervalAndPausesUnanswered)
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(fakeServices().beeps, 1);
     EXPECT_EQ(w.IdleTimer->mode(), Timer::Off);
-    EXPECT_EQ(q->StaticText2->text(), QStringLiteral("1"));
+    EXPECT_EQ(q->StaticText2->text(), QStringLiteral("1 min"));
     EXPECT_EQ(q->AddtoRecentTimer->period(), 15000);
     EXPECT_EQ(q->AddtoRecentTimer->mode(), Timer::Single);
     EXPECT_EQ(w.eTimer->mode(), Timer::Multiple); // the clock runs while asking

@@ -252,6 +252,10 @@ double idleIntervalMinutes(const QString& intervalText);
 // Whether the idle prompt is due after this many still seconds.
 bool idlePromptDue(qint64 idleSeconds, const QString& intervalText);
 
+// A stillness as the idle question names it, whole minutes: "15 min",
+// "2 h 0 min".
+QString stillnessText(qint64 seconds);
+
 // ---- The session clipboard ----------------------------------------------
 
 // The session clipboard's text for the rows: each cell followed by "@#@",

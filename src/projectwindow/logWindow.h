@@ -90,6 +90,11 @@ public:
     // is idle for as long as it slept: idleSinceMs is when the mouse last
     // moved or the watch began.
     qint64 idleSinceMs = 0;
+    // The last poll of the idle watch, and where the computer went to sleep
+    // during the present stillness (-1: it did not): a poll that comes long
+    // after the one before found a computer that had not run.
+    qint64 lastIdlePollMs = 0;
+    qint64 sleptSinceMs = -1;
     // The running session on the measuring clock, which counts sleep but
     // never moves with the wall clock: its start, the clock's reference
     // moment (the start, moved later by each pause) and the
@@ -547,7 +552,9 @@ public:
     // only on a pause in progress; doPause toggles (nothing without a
     // session); checkOtherProjects pauses the running sessions of the other
     // project windows when automatic pause is on.
-    void startPause();
+    // fromMs, on the measuring clock, starts the pause earlier (where the
+    // computer went to sleep): -1 is now.
+    void startPause(qint64 fromMs = -1);
     void endPause();
     void doPause();
     void checkOtherProjects();
@@ -558,8 +565,10 @@ public:
     void convertToHM();
     void doMinCharge(qint64 minutes);
     void doTotalSecs(platform::ListBox* list, int column);
-    // The idle question for this window's running session.
-    void showIdleWindow();
+    // The idle question for this window's running session, after the
+    // mouse was still for stillSeconds; its Pause starts the pause at
+    // pauseFromMs (-1: when it is answered).
+    void showIdleWindow(qint64 stillSeconds, qint64 pauseFromMs);
     // The floating session controller: openController is the toolbar's
     // Controller item (a new controller each time); while it is up this
     // window is hidden ("parked") with its timers running. closeController

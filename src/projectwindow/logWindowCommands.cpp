@@ -151,7 +151,8 @@ qint64 logWindow::workedMinutes(const ListRow& row) const
 void logWindow::resetIdleWatch()
 {
     idleSeconds = 0;
-    idleSinceMs = platform::uptimeMs();
+    idleSinceMs = lastIdlePollMs = platform::uptimeMs();
+    sleptSinceMs = -1;
 }
 
 bool logWindow::endSession(bool tellClockChange)
@@ -222,7 +223,7 @@ void logWindow::tellClockChanged(QWidget* parent, const ListRow& row, const QDat
 
 // ---- pause and resume ---------------------------------------------------------------
 
-void logWindow::startPause()
+void logWindow::startPause(qint64 fromMs)
 {
     // Only a running clock can pause: a second pause would lose the first
     // one's start.
@@ -230,12 +231,16 @@ void logWindow::startPause()
         Toolbar21->PauseButton->setChecked(pauseOn);
         return;
     }
-    pauseDate = platform::now();
-    pauseClockMs = platform::uptimeMs();
+    const qint64 nowMs = platform::uptimeMs();
+    pauseClockMs = fromMs >= 0 ? std::min(fromMs, nowMs) : nowMs;
+    pauseDate = platform::now().addMSecs(pauseClockMs - nowMs);
     pauseCount = 0;
     pauseTimer->setMode(Timer::Multiple);
     eTimer->setMode(Timer::Off);
     pauseOn = true;
+    // The clock stands where the pause began.
+    etTimeText->setText(sessionMath::clockText(sessionSeconds()));
+    updateControllerClock();
     saveTheData();
     resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
@@ -352,9 +357,9 @@ void logWindow::doTotalSecs(platform::ListBox* list, int column)
 
 // ---- idle question ---------------------------------------------------------------
 
-void logWindow::showIdleWindow()
+void logWindow::showIdleWindow(qint64 stillSeconds, qint64 pauseFromMs)
 {
-    if (!idleWindow::showFor(this)) {
+    if (!idleWindow::showFor(this, stillSeconds, pauseFromMs)) {
         // Another window's question is on show: go on watching; the count
         // starts again.
         if (PrefsModule::gIdlePauseOn && eTimer->mode() == Timer::Multiple)
