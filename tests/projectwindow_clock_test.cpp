@@ -35,7 +35,7 @@ namespace col = sessionMath::sessionCol;
 const QString kClockChanged = QStringLiteral("The computer's clock changed while this session ran.");
 const QString kUnfinished = QStringLiteral("A session of this project was still running when Hourvane ended.");
 const QString kCloseQuestion =
-    QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?");
+    QStringLiteral("A session is running or paused. Do you want to keep the session or discard it?");
 
 using testsupport::TimeZone;
 

@@ -536,6 +536,11 @@ public:
     // with the Time and End its row was booked with and the clock's time
     // at the stop. The one message of every timed session.
     static void tellClockChanged(QWidget* parent, const sessionMath::ListRow& row, const QDateTime& stop);
+    // The question a close asks of a session running or paused, and the
+    // asking: "Keep Session" (0), "Discard Session" (1) or "Cancel" (2, also
+    // closing the box). The quick session asks it too.
+    static QString sessionCloseQuestion();
+    static int askKeepSession(QWidget* parent, const QString& question, const QString& detail);
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;
