@@ -17,9 +17,15 @@
 #include "projectwindow/Totals.h"
 #include "projectwindow/idleWindow.h"
 #include "projectwindow/logWindow.h"
+#include "platform/Windows.h"
 #include "settings/Globals.h"
+#include "sidewindows/quickSessionWindow.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -401,4 +407,174 @@ TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Amount), QStringLiteral("25.00"));
+}
+
+// ---- the quick session: a close, a quit, a logout, a kill ------------------------------
+
+namespace {
+
+const QString kQuickRunningQuestion = kCloseQuestion;
+const QString kQuickKept = QStringLiteral("The quick session kept when Hourvane last ran waits to be added.");
+const QString kQuickLeftRunning = QStringLiteral("The quick session was still running when Hourvane ended.");
+
+quickSessionWindow* openQuickSession()
+{
+    quickSessionWindow* qs = platform::existing<quickSessionWindow>();
+    return qs && platform::isOpen(qs) ? qs : nullptr;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A quick session begun at 9:00, no project window open.
+quickSessionWindow* quickSessionAtNine()
+{
+    testsupport::deleteProjectWindows();
+    settle();
+    setClock(local(2026, 12, 13, 9, 0));
+    return quickSessionWindow::showQuickSession();
+}
+
+} // namespace
+
+TEST_F(LeftRunning, AQuickSessionIsKeptAtItsCloseAQuitAndALogoutAndOpensAgainAtTheNextStart)
+{
+    const std::function<void(quickSessionWindow*, App&)> closed = [](quickSessionWindow* qs, App&) { qs->close(); };
+    const std::function<void(quickSessionWindow*, App&)> quit = [](quickSessionWindow*, App& a) {
+        a.FileQuit_Action();
+    };
+    const std::function<void(quickSessionWindow*, App&)> terminated = [](quickSessionWindow*, App& a) {
+        a.Event_Terminate();
+    };
+    const int keep = 0, discard = 1, cancel = 2;
+    const struct {
+        const char* what;
+        std::function<void(quickSessionWindow*, App&)> road;
+        int answer; // the close question's, where it is asked
+        bool asked, stays, kept;
+    } cases[] = {
+        {"closed, Keep", closed, keep, true, false, true},
+        {"closed, Discard", closed, discard, true, false, false},
+        {"closed, Cancel", closed, cancel, true, true, false},
+        {"quit, Keep", quit, keep, true, false, true},
+        {"quit, Cancel", quit, cancel, true, true, false},
+        {"a termination signal: kept unasked", terminated, cancel, false, false, true},
+    };
+    ASSERT_NE(openProject(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        quickSessionWindow* qs = quickSessionAtNine();
+        runFor(2);
+        fakeServices().questions.clear();
+        fakeServices().answers.clear();
+        fakeServices().answers.enqueue(c.answer);
+        c.road(qs, *app);
+        settle();
+        EXPECT_EQ(fakeServices().questions.count(kQuickRunningQuestion), c.asked ? 1 : 0)
+            << fakeServices().questions.join(" | ").toStdString();
+        ASSERT_EQ(openQuickSession() != nullptr, c.stays);
+        if (c.stays) {
+            // Still timing.
+            EXPECT_FALSE(openQuickSession()->stopped());
+            openQuickSession()->AutoButton1_Action();
+            fakeServices().answers.enqueue(discard);
+            openQuickSession()->close();
+            settle();
+            continue;
+        }
+
+        // The next start: the kept session opens, stopped, told; Add books it.
+        setClock(local(2026, 12, 13, 11, 0));
+        fakeServices().messages.clear();
+        start();
+        quickSessionWindow* again = openQuickSession();
+        ASSERT_EQ(again != nullptr, c.kept);
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(fakeServices().messages.count(kQuickKept), 1) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_TRUE(again->stopped());
+        EXPECT_EQ(again->StaticText3->text(), QStringLiteral("9:00 AM"));
+        EXPECT_EQ(again->StaticText5->text(), QStringLiteral("9:02 AM"));
+        EXPECT_EQ(again->StaticText1->text(), QStringLiteral("00:02:00"));
+        EXPECT_TRUE(again->PushButton3->isEnabled());
+        again->PopupMenu1->setCurrentIndex(again->PopupMenu1->findText(QStringLiteral("Acme - Night")));
+        ASSERT_TRUE(again->PushButton3_Action());
+        settle();
+        logWindow* w = openWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->listbox1->ListCount(), 1);
+        EXPECT_EQ(cell(*w, 0, col::Start), QStringLiteral("9:00 AM"));
+        EXPECT_EQ(cell(*w, 0, col::End), QStringLiteral("9:02 AM"));
+        EXPECT_EQ(cell(*w, 0, col::Time), QStringLiteral("0:02"));
+        w->listbox1->RemoveRow(0);
+        // Added: the start after it has nothing to open.
+        start();
+        EXPECT_EQ(openQuickSession(), nullptr);
+    }
+}
+
+TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
+{
+    const struct {
+        const char* what;
+        std::function<void(quickSessionWindow*)> run; // from 9:00 to the kill
+        const char *end, *clock, *time;
+    } cases[] = {
+        {"killed before any autosave", [](quickSessionWindow*) { runFor(4); }, "9:00 AM", "00:00:00", "0:00"},
+        {"killed after two autosaves",
+         [](quickSessionWindow* qs) {
+             runFor(5);
+             qs->KeepTimer_Action();
+             runFor(5);
+             qs->KeepTimer_Action();
+             runFor(2);
+         },
+         "9:10 AM", "00:10:00", "0:10"},
+        {"killed while paused: up to the pause",
+         [](quickSessionWindow* qs) {
+             runFor(4);
+             qs->AutoButton2_Action();
+             runFor(16);
+             qs->KeepTimer_Action();
+         },
+         "9:04 AM", "00:04:00", "0:04"},
+        {"killed after its Stop", [](quickSessionWindow* qs) {
+             runFor(7);
+             qs->AutoButton1_Action();
+             runFor(30);
+         },
+         "9:07 AM", "00:07:00", "0:07"},
+    };
+    ASSERT_NE(openProject(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        quickSessionWindow* qs = quickSessionAtNine();
+        EXPECT_EQ(qs->KeepTimer->mode(), platform::Timer::Multiple);
+        c.run(qs);
+        delete qs; // the process ends: no close, no question
+
+        setClock(local(2026, 12, 13, 11, 0));
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        start();
+        quickSessionWindow* again = openQuickSession();
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->stopped());
+        EXPECT_EQ(again->StaticText5->text(), QString::fromLatin1(c.end));
+        EXPECT_EQ(again->StaticText1->text(), QString::fromLatin1(c.clock));
+        ASSERT_EQ(fakeServices().messages.size(), 1) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_TRUE(fakeServices().messageDetails.first().contains(QString::fromLatin1(c.time)))
+            << fakeServices().messageDetails.first().toStdString();
+        again->PopupMenu1->setCurrentIndex(again->PopupMenu1->findText(QStringLiteral("Acme - Night")));
+        ASSERT_TRUE(again->PushButton3_Action());
+        logWindow* w = openWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->listbox1->ListCount(), 1);
+        EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.end));
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        w->listbox1->RemoveRow(0);
+    }
 }

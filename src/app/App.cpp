@@ -230,8 +230,10 @@ void App::Event_Open()
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
     reports::registerWindows();         // Options > the reports
     exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
-    // A session left running when the application last ended.
+    // A session left running when the application last ended, and a
+    // quick session kept or left running.
     openUnfinishedSessions();
+    sidewindows::reopenKeptQuickSession();
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
@@ -283,6 +285,7 @@ void App::Event_Terminate()
     // Nobody may be there to answer the close question, and the application
     // ends whatever the answer: the sessions are kept first, so that the
     // windows close without asking.
+    sidewindows::keepQuickSession();
     const QList<QPointer<logWindow>> windows = Globals::logWins;
     for (const QPointer<logWindow>& w : windows) {
         if (w && !w->isClosed() && w->hasSession())
