@@ -8,10 +8,12 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "exchange/corruptWindow.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/RecentProjects.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -21,6 +23,7 @@
 #include "settings/Globals.h"
 #include "sidewindows/quickSessionWindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -39,13 +42,16 @@ namespace {
 namespace col = sessionMath::sessionCol;
 
 const QString kClockChanged = QStringLiteral("The computer's clock changed while this session ran.");
-const QString kUnfinished = QStringLiteral("A session of this project was still running when Hourvane ended.");
+const QString kUnfinished = QStringLiteral("A session of \"Acme - Night\" was still running when Hourvane ended.");
 const QString kCloseQuestion =
     QStringLiteral("A session is running or paused. Do you want to keep the session or discard it?");
 
 using testsupport::TimeZone;
 
-QDateTime local(int year, int month, int day, int h, int m) { return QDateTime(QDate(year, month, day), QTime(h, m)); }
+QDateTime local(int year, int month, int day, int h, int m, int s = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(h, m, s));
+}
 
 void setClock(const QDateTime& t) { fakeServices().clock = t; }
 // Time passes (the computer awake or asleep): both clocks move.
@@ -288,9 +294,9 @@ protected:
     }
     // The project's file, made as a new project is and opened as the
     // manager opens it; the window enters it among the recent projects.
-    logWindow* openProject()
+    logWindow* openProject(const QString& name = QStringLiteral("Acme - Night"))
     {
-        const QString file = projectFile();
+        const QString file = platform::child(PrefsModule::gDataFolder, name);
         if (!QFileInfo::exists(file)) {
             logWindow made;
             made.setWindowTitle(QFileInfo(file).fileName());
@@ -385,6 +391,58 @@ TEST_F(LeftRunning, ASessionTheApplicationLeftRunningIsBookedAtTheNextStartWithA
     }
 }
 
+TEST_F(LeftRunning, AtTheNextStartEachUnfinishedProjectIsNamedAndAFileCutShortIsLeftAlone)
+{
+    const QStringList names{QStringLiteral("Acme - Night"), QStringLiteral("Acme - Day"), QStringLiteral("Bolt - Web"),
+                            QStringLiteral("Cork - App")};
+    setClock(local(2026, 12, 13, 9, 0));
+    for (const QString& name : names) {
+        logWindow* w = openProject(name);
+        ASSERT_NE(w, nullptr);
+        w->startSession();
+        runFor(5);
+        w->AutoSaveTimer_Action();
+        delete w; // the process ends
+    }
+    // A file holding a session being timed, cut short while written: before
+    // the end of its rows, and after it.
+    logWindow* cut = openProject(QStringLiteral("Dent - Cut"));
+    logWindow* cutLater = openProject(QStringLiteral("Dent - Later"));
+    ASSERT_TRUE(cut && cutLater);
+    cut->startSession();
+    cutLater->startSession();
+    runFor(5);
+    cut->AutoSaveTimer_Action();
+    cutLater->AutoSaveTimer_Action();
+    delete cut;
+    delete cutLater;
+    const QString cutFile = platform::child(PrefsModule::gDataFolder, QStringLiteral("Dent - Cut"));
+    const QString cutLaterFile = platform::child(PrefsModule::gDataFolder, QStringLiteral("Dent - Later"));
+    const QStringList lines = platform::readLines(cutFile);
+    ASSERT_TRUE(platform::writeLines(cutFile, lines.mid(0, 4)));
+    ASSERT_TRUE(platform::writeLines(cutLaterFile, lines.mid(0, lines.size() - 2)));
+    const QByteArray cutBytes = testsupport::readFile(cutFile), cutLaterBytes = testsupport::readFile(cutLaterFile);
+
+    fakeServices().messages.clear();
+    start();
+    // One box for each, naming its project.
+    QStringList told;
+    for (const QString& name : names)
+        told << QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(name);
+    QStringList shown = fakeServices().messages;
+    shown.sort();
+    told.sort();
+    EXPECT_EQ(shown, told);
+    // Not a whole project: not opened, no damaged-file notice, unchanged.
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<corruptWindow*>(t) && t->isVisible());
+    EXPECT_EQ(testsupport::readFile(cutFile), cutBytes);
+    EXPECT_EQ(testsupport::readFile(cutLaterFile), cutLaterBytes);
+    start();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<corruptWindow*>(t) && t->isVisible());
+}
+
 TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
 {
     logWindow* w = openProject();
@@ -407,6 +465,96 @@ TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Amount), QStringLiteral("25.00"));
+}
+
+// ---- two copies of Hourvane on one data folder ---------------------------------------
+
+TEST_F(LeftRunning, ASessionTimedByAnotherCopyIsLeftToItAndAWindowNotChangedWritesNothing)
+{
+    // Copy A times "Acme - Web" and changes "Acme - Other" while copy B
+    // starts, looks at "Acme - Other" and logs out. Either another computer
+    // with the data folder in Dropbox (each file A writes arrives in B's
+    // folder), or a second user of this computer on the same folder. A's
+    // files are written by a real window, then put into B's folder at the
+    // moments A writes them; A's process is elsewhere.
+    const struct {
+        const char* what;
+        const char* host; // B's; A is "laptop"
+        const char* told;
+    } cases[] = {
+        {"another computer, a shared Dropbox folder", "desktop",
+         "The session of \"Acme - Web\" is being timed on the computer \"laptop\"."},
+        {"another user of this computer, one folder", "laptop",
+         "The session of \"Acme - Web\" is being timed by another Hourvane on this computer."},
+    };
+    const QString web = QStringLiteral("Acme - Web"), other = QStringLiteral("Acme - Other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::deleteProjectWindows();
+        const QString folderB = PrefsModule::gDataFolder;
+        const QString folderA = testsupport::makeTempFolder(QStringLiteral("copyA"));
+        const auto fileIn = [](const QString& folder, const QString& name) { return platform::child(folder, name); };
+
+        // Copy A, 9:00 to 9:03: what it writes, and when.
+        fakeServices().host = QStringLiteral("laptop");
+        fakeServices().run = QStringLiteral("100-1");
+        PrefsModule::gDataFolder = folderA;
+        setClock(local(2026, 12, 13, 9, 0));
+        logWindow* otherA = openProject(other);
+        logWindow* webA = openProject(web);
+        ASSERT_TRUE(otherA && webA);
+        webA->startSession();
+        runFor(1);
+        webA->AutoSaveTimer_Action();
+        const QByteArray web1 = testsupport::readFile(fileIn(folderA, web));
+        const QByteArray other1 = testsupport::readFile(fileIn(folderA, other));
+        const QByteArray recent = testsupport::readFile(projectfile::recentProjectsPath(folderA));
+        runFor(2);
+        webA->AutoSaveTimer_Action();
+        otherA->Editfield1->setText(QStringLiteral("90.00"));
+        ASSERT_TRUE(otherA->saveTheData());
+        const QByteArray web3 = testsupport::readFile(fileIn(folderA, web));
+        const QByteArray other3 = testsupport::readFile(fileIn(folderA, other));
+        ASSERT_NE(other3, other1);
+        delete webA; // A goes on elsewhere
+        delete otherA;
+
+        // Copy B starts at 9:01 with A's files of 9:01.
+        PrefsModule::gDataFolder = folderB;
+        testsupport::writeFile(fileIn(folderB, web), web1);
+        testsupport::writeFile(fileIn(folderB, other), other1);
+        testsupport::writeFile(projectfile::recentProjectsPath(folderB), recent);
+        fakeServices().host = QString::fromLatin1(c.host);
+        fakeServices().run = QStringLiteral("200-1");
+        fakeServices().runsGoingOn = {QStringLiteral("100-1")};
+        setClock(local(2026, 12, 13, 9, 1, 30));
+        fakeServices().messages.clear();
+        start();
+        EXPECT_EQ(fakeServices().messages, QStringList{QString::fromLatin1(c.told)});
+        for (const QPointer<logWindow>& w : Globals::logWins)
+            EXPECT_FALSE(w && w->windowTitle() == web);
+        // Opened by hand, it is asked about; Cancel leaves it.
+        fakeServices().questions.clear();
+        EXPECT_EQ(app->displayProject(fileIn(folderB, web)), nullptr);
+        EXPECT_EQ(fakeServices().questions, QStringList{QString::fromLatin1(c.told)});
+        logWindow* otherB = app->displayProject(fileIn(folderB, other));
+        ASSERT_NE(otherB, nullptr);
+        otherB->show();
+        EXPECT_EQ(testsupport::readFile(fileIn(folderB, web)), web1);
+
+        // A's files of 9:03 arrive; B logs out at 9:04.
+        testsupport::writeFile(fileIn(folderB, web), web3);
+        testsupport::writeFile(fileIn(folderB, other), other3);
+        setClock(local(2026, 12, 13, 9, 4));
+        app->Event_Terminate();
+        EXPECT_EQ(testsupport::readFile(fileIn(folderB, web)), web3);
+        EXPECT_EQ(testsupport::readFile(fileIn(folderB, other)), other3);
+        const projectfile::ProjectData booked = projectfile::readProjectFile(fileIn(folderB, web), App::projectReadOptions());
+        ASSERT_EQ(booked.sessions.size(), 1);
+        EXPECT_EQ(booked.runningSession, 0);
+        EXPECT_EQ(sessionMath::cell(booked.sessions[0], col::Minutes), QStringLiteral("3"));
+        fakeServices().runsGoingOn.clear();
+    }
 }
 
 // ---- the quick session: a close, a quit, a logout, a kill ------------------------------

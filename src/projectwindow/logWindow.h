@@ -785,6 +785,10 @@ private:
     // Project data file: side files to remove once a save holds their
     // content; a failed save already reported.
     QStringList sideFilesToRemove_;
+    // The file and the lines the window last wrote, or found its file to
+    // hold when it saved: saved again unchanged, it writes nothing.
+    QString savedPath_;
+    QStringList savedLines_;
     // A save while a session runs books its row up to that moment in the
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.
