@@ -21,6 +21,7 @@
 #include "projectwindow/logWindow.h"
 #include "platform/Windows.h"
 #include "settings/Globals.h"
+#include "sidewindows/SideFiles.h"
 #include "sidewindows/quickSessionWindow.h"
 
 #include <QApplication>
@@ -657,7 +658,8 @@ TEST_F(LeftRunning, AQuickSessionIsKeptAtItsCloseAQuitAndALogoutAndOpensAgainAtT
         EXPECT_EQ(cell(*w, 0, col::Start), QStringLiteral("9:00 AM"));
         EXPECT_EQ(cell(*w, 0, col::End), QStringLiteral("9:02 AM"));
         EXPECT_EQ(cell(*w, 0, col::Time), QStringLiteral("0:02"));
-        w->listbox1->RemoveRow(0);
+        w->listbox1->RemoveRow(0); // the next case begins without it
+        ASSERT_TRUE(w->saveTheData());
         // Added: the start after it has nothing to open.
         start();
         EXPECT_EQ(openQuickSession(), nullptr);
@@ -718,11 +720,15 @@ TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
             << fakeServices().messageDetails.first().toStdString();
         again->PopupMenu1->setCurrentIndex(again->PopupMenu1->findText(QStringLiteral("Acme - Night")));
         ASSERT_TRUE(again->PushButton3_Action());
+        // In the project's file at once: its own file is gone.
+        EXPECT_EQ(projectfile::readProjectFile(projectFile(), App::projectReadOptions()).sessions.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(sideFiles::keptQuickSessionFile()));
         logWindow* w = openWindow();
         ASSERT_NE(w, nullptr);
         ASSERT_EQ(w->listbox1->ListCount(), 1);
         EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.end));
         EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
-        w->listbox1->RemoveRow(0);
+        w->listbox1->RemoveRow(0); // the next case begins without it
+        ASSERT_TRUE(w->saveTheData());
     }
 }

@@ -374,6 +374,8 @@ bool quickSessionWindow::PushButton3_Action()
         return false;
     }
     appendSession(target, session(), target->Editfield1->text());
+    // On the disk at once: the session's own file goes now.
+    target->saveTheData();
     // Added here, so no new project may take it a second time.
     Globals::gQuickSessionOn = false;
     closeAdded();
