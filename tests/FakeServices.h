@@ -80,7 +80,16 @@ public:
     QQueue<QString> pageSetups;
     int pageSetupDialogs = 0;
 
+    // This computer and this run; the runs of this computer still going
+    // on besides this one.
+    QString host = QStringLiteral("this-computer");
+    QString run = QStringLiteral("1000-1");
+    QSet<QString> runsGoingOn;
+
     QDateTime now() const override { return clock; }
+    QString hostName() const override { return host; }
+    QString runId() const override { return run; }
+    bool runGoingOn(const QString& r) const override { return r == run || runsGoingOn.contains(r); }
     qint64 uptimeMs() const override { return clock.toMSecsSinceEpoch() - clockCorrectionMs; }
     void message(QWidget*, const QString& text, const QString& detail = {}) override
     {

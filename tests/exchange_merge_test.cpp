@@ -296,6 +296,71 @@ TEST_F(Merge, TheWindowMergesTheManagersRowsAndOpensTheTarget)
     EXPECT_EQ(Module1::gFrontLogWindow->windowTitle(), "Acme - Target");
 }
 
+TEST_F(Merge, ASessionLeftRunningIsToldAndOneAnotherCopyTimesRefusesTheMerge)
+{
+    // "Acme - A" holds a session still being timed when its file was saved.
+    ProjectData a = readProject(pathOf("Acme - A"));
+    a.runningSession = 0;
+    a.runningMark = {fakeServices().host, QStringLiteral("4711-1")};
+    writeProject(pathOf("Acme - A"), a);
+    const QStringList rows{QStringLiteral("Acme - Target"), QStringLiteral("Acme - A")};
+
+    // Timed by another copy: on another computer, or another run here.
+    const QByteArray target = testsupport::readFile(pathOf("Acme - Target"));
+    const QByteArray source = testsupport::readFile(pathOf("Acme - A"));
+    const struct {
+        const char* host;
+        bool goingOn;
+        const char* where;
+    } held[] = {
+        {"laptop", false, "on the computer \"laptop\""},
+        {nullptr, true, "by another Hourvane on this computer"},
+    };
+    for (const auto& h : held) {
+        SCOPED_TRACE(h.where);
+        a.runningMark.host = h.host ? QString::fromLatin1(h.host) : fakeServices().host;
+        writeProject(pathOf("Acme - A"), a);
+        fakeServices().runsGoingOn.clear();
+        if (h.goingOn)
+            fakeServices().runsGoingOn.insert(QStringLiteral("4711-1"));
+        for (const QStringList& order : {rows, QStringList{rows[1], rows[0]}}) {
+            const projectMerge::Outcome out = projectMerge::runMerge(plan(order, 0), data, options());
+            EXPECT_FALSE(out.merged);
+            EXPECT_EQ(out.problem, QStringLiteral("The session of \"Acme - A\" is being timed %1. Nothing was merged.")
+                                       .arg(QString::fromLatin1(h.where)));
+        }
+        EXPECT_EQ(testsupport::readFile(pathOf("Acme - Target")), target);
+        EXPECT_TRUE(fakeServices().trashed.isEmpty());
+    }
+
+    // Left by a run that ended: merged as its file books it, and told.
+    fakeServices().runsGoingOn.clear();
+    a.runningMark.host = fakeServices().host;
+    writeProject(pathOf("Acme - A"), a);
+    auto* manager = platform::single<projclientmanager>();
+    manager->mergeRows = rows;
+    ASSERT_TRUE(app->openWindow(QStringLiteral("ProjectMergeWindow")));
+    ProjectMergeWindow* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<ProjectMergeWindow*>(top); m && m->isVisible())
+            w = m;
+    ASSERT_NE(w, nullptr);
+    w->Listbox1->ListIndex(0);
+    w->Listbox1_Change();
+    fakeServices().messages.clear();
+    ASSERT_TRUE(w->PushButton3_Action());
+    settle();
+    EXPECT_EQ(fakeServices().messages.count(
+                  QStringLiteral("A session of \"Acme - A\" was still running when Hourvane ended.")),
+              1)
+        << fakeServices().messages.join(" | ").toStdString();
+    const ProjectData merged = readProject(pathOf("Acme - Target"));
+    EXPECT_EQ(merged.sessions.size(), 2 + 2);
+    EXPECT_EQ(merged.runningSession, -1);
+    EXPECT_FALSE(QFileInfo::exists(pathOf("Acme - A")));
+    EXPECT_NE(source, testsupport::readFile(pathOf("Acme - Target")));
+}
+
 TEST_F(Merge, WithTheOptionOffEverySourceStays)
 {
     auto* manager = platform::single<projclientmanager>();

@@ -515,7 +515,7 @@ TEST_F(ManagerCommands, AProjectWhoseSessionRunsKeepsItWhenItsFileMoves)
         EXPECT_EQ(d.sessions[0].cells.value(2), "10:10 AM") << road;
         EXPECT_EQ(d.sessions[0].cells.value(8), "40") << road;
         EXPECT_FALSE(fakeServices().questions.contains(
-            "A session is running or paused. Do you want to keep the session or discard it.?"))
+            "A session is running or paused. Do you want to keep the session or discard it?"))
             << road;
         QApplication::processEvents();
         EXPECT_TRUE(!a || a->isClosed()) << road;

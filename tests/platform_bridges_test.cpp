@@ -9,9 +9,11 @@
 #include "platform/Bridges.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMultiMap>
+#include <QProcess>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -338,3 +340,27 @@ TEST(MessageDetail, ALongListIsWholeInTheDetailsAndItsStartUnderTheText)
 }
 
 } // namespace
+
+TEST(RunIdentity, ARunIsGoingOnWhileItsProcessLivesAndNoLaterProcessTakesIt)
+{
+    const platform::Services desktop;
+    const QString self = desktop.runId();
+    EXPECT_TRUE(self.startsWith(QString::number(QCoreApplication::applicationPid()) + u'-')) << self.toStdString();
+    EXPECT_TRUE(desktop.runGoingOn(self));
+    EXPECT_FALSE(desktop.hostName().isEmpty());
+
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(child.waitForStarted());
+    const QString run = platform::processRunId(child.processId());
+    ASSERT_FALSE(run.isEmpty());
+    EXPECT_NE(run, self);
+    EXPECT_TRUE(desktop.runGoingOn(run));
+    // The same process id with another start is another run.
+    EXPECT_FALSE(desktop.runGoingOn(QStringLiteral("%1-1").arg(child.processId())));
+    child.kill();
+    child.waitForFinished();
+    EXPECT_FALSE(desktop.runGoingOn(run));
+    for (const char* none : {"", "x", "-5", "0-0", "999999999-1"})
+        EXPECT_FALSE(desktop.runGoingOn(QString::fromLatin1(none))) << none;
+}

@@ -663,11 +663,34 @@ TEST(ProjectFileWriter, ASessionStillBeingTimedIsMarkedBeyondTheFieldsReadersTak
     for (const auto& c : cases)
         EXPECT_EQ(isRunningSessionLine(QString::fromLatin1(c.line)), c.running) << c.line;
 
+    // The mark says which computer and which run wrote it; a file of before
+    // names none.
+    d.runningMark = {QStringLiteral("laptop#@#one"), QStringLiteral("4711-99")};
+    const QStringList owned = writeProjectLines(d);
+    EXPECT_TRUE(owned[5].startsWith(plainLines[5] + "#@#running#@#")) << owned[5].toStdString();
+    EXPECT_TRUE(isRunningSessionLine(owned[5]));
+    const ProjectData ownedBack = readProjectLines(owned, testOptions());
+    EXPECT_EQ(ownedBack.runningSession, 2);
+    EXPECT_EQ(ownedBack.runningMark.host, QStringLiteral("laptop#@#one"));
+    EXPECT_EQ(ownedBack.runningMark.run, QStringLiteral("4711-99"));
+    EXPECT_EQ(ownedBack.sessions[2].cells, back.sessions[2].cells);
+    EXPECT_EQ(writeProjectLines(ownedBack), owned);
+    EXPECT_TRUE(back.runningMark.host.isEmpty() && back.runningMark.run.isEmpty());
+
     // The readers that look at many files at once take the row as booked.
     const QString folder = testsupport::makeTempFolder(QStringLiteral("running"));
     const QString file = folder + QStringLiteral("/Acme - Web");
+    ASSERT_TRUE(platform::writeLines(file, owned));
+    ASSERT_TRUE(runningMarkOf(file).has_value());
+    EXPECT_EQ(runningMarkOf(file)->host, QStringLiteral("laptop#@#one"));
+    // A file cut short is no whole project: a start does not open it, before
+    // the end of its rows or after it.
+    for (qsizetype keep : {qsizetype(6), endOfRowsIndex(owned) + 3, owned.size() - 1}) {
+        ASSERT_TRUE(platform::writeLines(file, owned.mid(0, keep)));
+        EXPECT_FALSE(runningMarkOf(file).has_value()) << keep;
+    }
     ASSERT_TRUE(platform::writeLines(file, lines));
-    EXPECT_TRUE(holdsRunningSession(file));
+    EXPECT_TRUE(runningMarkOf(file).has_value());
     ValueRequest request;
     request.sessions = SessionPick::All;
     const ProjectValues values = readProjectValues(FileRef{QStringLiteral("Acme - Web"), file}, request);
@@ -675,8 +698,8 @@ TEST(ProjectFileWriter, ASessionStillBeingTimedIsMarkedBeyondTheFieldsReadersTak
     EXPECT_EQ(values.sessions[2].minutes, "45");
     EXPECT_EQ(values.sessions[2].amount, "60.00");
     ASSERT_TRUE(platform::writeLines(file, plainLines));
-    EXPECT_FALSE(holdsRunningSession(file));
-    EXPECT_FALSE(holdsRunningSession(folder + QStringLiteral("/missing")));
+    EXPECT_FALSE(runningMarkOf(file).has_value());
+    EXPECT_FALSE(runningMarkOf(folder + QStringLiteral("/missing")).has_value());
 }
 
 TEST(ProjectFileValues, SeparatorsAndLineBreaksNeverShiftALine)

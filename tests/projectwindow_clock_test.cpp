@@ -8,18 +8,28 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "exchange/corruptWindow.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Timer.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/RecentProjects.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/idleWindow.h"
 #include "projectwindow/logWindow.h"
+#include "platform/Windows.h"
 #include "settings/Globals.h"
+#include "sidewindows/SideFiles.h"
+#include "sidewindows/quickSessionWindow.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -33,13 +43,16 @@ namespace {
 namespace col = sessionMath::sessionCol;
 
 const QString kClockChanged = QStringLiteral("The computer's clock changed while this session ran.");
-const QString kUnfinished = QStringLiteral("A session of this project was still running when Hourvane ended.");
+const QString kUnfinished = QStringLiteral("A session of \"Acme - Night\" was still running when Hourvane ended.");
 const QString kCloseQuestion =
-    QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?");
+    QStringLiteral("A session is running or paused. Do you want to keep the session or discard it?");
 
 using testsupport::TimeZone;
 
-QDateTime local(int year, int month, int day, int h, int m) { return QDateTime(QDate(year, month, day), QTime(h, m)); }
+QDateTime local(int year, int month, int day, int h, int m, int s = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(h, m, s));
+}
 
 void setClock(const QDateTime& t) { fakeServices().clock = t; }
 // Time passes (the computer awake or asleep): both clocks move.
@@ -195,27 +208,63 @@ TEST_F(SessionAgainstClocks, TheClockShowsTheMeasuredTimeThroughSleepAndCorrecti
 
 // ---- sleep and the idle question -----------------------------------------------------
 
-TEST_F(SessionAgainstClocks, AfterTwoHoursAsleepTheIdleQuestionComesAtOnce)
+TEST_F(SessionAgainstClocks, AfterASleepTheIdleQuestionComesAtOnceAndItsPauseLeavesTheSleepOut)
 {
     PrefsModule::gIdlePauseOn = true;
     PrefsModule::gIdlePauseInterval = QStringLiteral("15");
-    fakeServices().mouse = QPoint(40, 40);
-    auto w = projectWindow();
-    setClock(local(2026, 12, 13, 9, 0));
-    w->startSession();
-    for (int i = 0; i < 10; ++i) { // ten seconds awake, the mouse still
-        setClock(fakeServices().clock.addSecs(1));
-        w->IdleTimer_Action();
+    enum Answer { Pause, NoAnswer, DontPause };
+    const struct {
+        const char* what;
+        int workedMinutes; // awake, the mouse moving each minute (or still)
+        bool mouseStill;
+        int asleepMinutes; // then no poll at all
+        Answer answer;
+        const char *still, *time, *pause, *end;
+    } cases[] = {
+        {"asleep two hours, Pause", 11, false, 120, Pause, "2 h 0 min", "0:11", "120", "11:11 AM"},
+        {"asleep two hours, no answer", 11, false, 120, NoAnswer, "2 h 0 min", "0:11", "120", "11:11 AM"},
+        {"asleep two hours, Don't Pause: the user worked", 11, false, 120, DontPause, "2 h 0 min", "2:11", "0",
+         "11:11 AM"},
+        // Awake, the still minutes before the question count, as always.
+        {"awake and still, Pause", 15, true, 0, Pause, "15 min", "0:15", "0", "9:15 AM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeServices().mouse = QPoint(40, 40);
+        auto w = projectWindow();
+        setClock(local(2026, 12, 13, 9, 0));
+        w->startSession();
+        for (int s = 1; s <= c.workedMinutes * 60; ++s) {
+            setClock(fakeServices().clock.addSecs(1));
+            if (!c.mouseStill && s % 60 == 0)
+                fakeServices().mouse += QPoint(1, 0);
+            w->IdleTimer_Action();
+        }
+        runFor(c.asleepMinutes); // the lid closed: no poll
+        if (c.asleepMinutes > 0) {
+            EXPECT_EQ(idleWindow::current(), nullptr);
+            w->IdleTimer_Action(); // the first poll after the wake asks at once
+        }
+        idleWindow* question = idleWindow::current();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->StaticText2->text(), QString::fromLatin1(c.still));
+        switch (c.answer) {
+        case Pause:
+            question->PushButton1_Action();
+            break;
+        case NoAnswer:
+            question->AddtoRecentTimer_Action();
+            break;
+        case DontPause:
+            question->PushButton2_Action();
+            break;
+        }
+        EXPECT_EQ(w->pauseOn, c.answer != DontPause);
+        w->endSession();
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
+        EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.end));
     }
-    EXPECT_EQ(idleWindow::current(), nullptr);
-
-    runFor(120); // the lid closed: no poll for two hours
-    w->IdleTimer_Action();
-    idleWindow* question = idleWindow::current();
-    ASSERT_NE(question, nullptr);
-    EXPECT_EQ(fakeServices().beeps, 1);
-    question->PushButton1_Action(); // Pause
-    EXPECT_TRUE(w->pauseOn);
 }
 
 // ---- a crash, a kill, a logout -----------------------------------------------------------
@@ -246,9 +295,9 @@ protected:
     }
     // The project's file, made as a new project is and opened as the
     // manager opens it; the window enters it among the recent projects.
-    logWindow* openProject()
+    logWindow* openProject(const QString& name = QStringLiteral("Acme - Night"))
     {
-        const QString file = projectFile();
+        const QString file = platform::child(PrefsModule::gDataFolder, name);
         if (!QFileInfo::exists(file)) {
             logWindow made;
             made.setWindowTitle(QFileInfo(file).fileName());
@@ -343,6 +392,58 @@ TEST_F(LeftRunning, ASessionTheApplicationLeftRunningIsBookedAtTheNextStartWithA
     }
 }
 
+TEST_F(LeftRunning, AtTheNextStartEachUnfinishedProjectIsNamedAndAFileCutShortIsLeftAlone)
+{
+    const QStringList names{QStringLiteral("Acme - Night"), QStringLiteral("Acme - Day"), QStringLiteral("Bolt - Web"),
+                            QStringLiteral("Cork - App")};
+    setClock(local(2026, 12, 13, 9, 0));
+    for (const QString& name : names) {
+        logWindow* w = openProject(name);
+        ASSERT_NE(w, nullptr);
+        w->startSession();
+        runFor(5);
+        w->AutoSaveTimer_Action();
+        delete w; // the process ends
+    }
+    // A file holding a session being timed, cut short while written: before
+    // the end of its rows, and after it.
+    logWindow* cut = openProject(QStringLiteral("Dent - Cut"));
+    logWindow* cutLater = openProject(QStringLiteral("Dent - Later"));
+    ASSERT_TRUE(cut && cutLater);
+    cut->startSession();
+    cutLater->startSession();
+    runFor(5);
+    cut->AutoSaveTimer_Action();
+    cutLater->AutoSaveTimer_Action();
+    delete cut;
+    delete cutLater;
+    const QString cutFile = platform::child(PrefsModule::gDataFolder, QStringLiteral("Dent - Cut"));
+    const QString cutLaterFile = platform::child(PrefsModule::gDataFolder, QStringLiteral("Dent - Later"));
+    const QStringList lines = platform::readLines(cutFile);
+    ASSERT_TRUE(platform::writeLines(cutFile, lines.mid(0, 4)));
+    ASSERT_TRUE(platform::writeLines(cutLaterFile, lines.mid(0, lines.size() - 2)));
+    const QByteArray cutBytes = testsupport::readFile(cutFile), cutLaterBytes = testsupport::readFile(cutLaterFile);
+
+    fakeServices().messages.clear();
+    start();
+    // One box for each, naming its project.
+    QStringList told;
+    for (const QString& name : names)
+        told << QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(name);
+    QStringList shown = fakeServices().messages;
+    shown.sort();
+    told.sort();
+    EXPECT_EQ(shown, told);
+    // Not a whole project: not opened, no damaged-file notice, unchanged.
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<corruptWindow*>(t) && t->isVisible());
+    EXPECT_EQ(testsupport::readFile(cutFile), cutBytes);
+    EXPECT_EQ(testsupport::readFile(cutLaterFile), cutLaterBytes);
+    start();
+    for (QWidget* t : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<corruptWindow*>(t) && t->isVisible());
+}
+
 TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
 {
     logWindow* w = openProject();
@@ -365,4 +466,269 @@ TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Amount), QStringLiteral("25.00"));
+}
+
+// ---- two copies of Hourvane on one data folder ---------------------------------------
+
+TEST_F(LeftRunning, ASessionTimedByAnotherCopyIsLeftToItAndAWindowNotChangedWritesNothing)
+{
+    // Copy A times "Acme - Web" and changes "Acme - Other" while copy B
+    // starts, looks at "Acme - Other" and logs out. Either another computer
+    // with the data folder in Dropbox (each file A writes arrives in B's
+    // folder), or a second user of this computer on the same folder. A's
+    // files are written by a real window, then put into B's folder at the
+    // moments A writes them; A's process is elsewhere.
+    const struct {
+        const char* what;
+        const char* host; // B's; A is "laptop"
+        const char* told;
+    } cases[] = {
+        {"another computer, a shared Dropbox folder", "desktop",
+         "The session of \"Acme - Web\" is being timed on the computer \"laptop\"."},
+        {"another user of this computer, one folder", "laptop",
+         "The session of \"Acme - Web\" is being timed by another Hourvane on this computer."},
+    };
+    const QString web = QStringLiteral("Acme - Web"), other = QStringLiteral("Acme - Other");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::deleteProjectWindows();
+        const QString folderB = PrefsModule::gDataFolder;
+        const QString folderA = testsupport::makeTempFolder(QStringLiteral("copyA"));
+        const auto fileIn = [](const QString& folder, const QString& name) { return platform::child(folder, name); };
+
+        // Copy A, 9:00 to 9:03: what it writes, and when.
+        fakeServices().host = QStringLiteral("laptop");
+        fakeServices().run = QStringLiteral("100-1");
+        PrefsModule::gDataFolder = folderA;
+        setClock(local(2026, 12, 13, 9, 0));
+        logWindow* otherA = openProject(other);
+        logWindow* webA = openProject(web);
+        ASSERT_TRUE(otherA && webA);
+        webA->startSession();
+        runFor(1);
+        webA->AutoSaveTimer_Action();
+        const QByteArray web1 = testsupport::readFile(fileIn(folderA, web));
+        const QByteArray other1 = testsupport::readFile(fileIn(folderA, other));
+        const QByteArray recent = testsupport::readFile(projectfile::recentProjectsPath(folderA));
+        runFor(2);
+        webA->AutoSaveTimer_Action();
+        otherA->Editfield1->setText(QStringLiteral("90.00"));
+        ASSERT_TRUE(otherA->saveTheData());
+        const QByteArray web3 = testsupport::readFile(fileIn(folderA, web));
+        const QByteArray other3 = testsupport::readFile(fileIn(folderA, other));
+        ASSERT_NE(other3, other1);
+        delete webA; // A goes on elsewhere
+        delete otherA;
+
+        // Copy B starts at 9:01 with A's files of 9:01.
+        PrefsModule::gDataFolder = folderB;
+        testsupport::writeFile(fileIn(folderB, web), web1);
+        testsupport::writeFile(fileIn(folderB, other), other1);
+        testsupport::writeFile(projectfile::recentProjectsPath(folderB), recent);
+        fakeServices().host = QString::fromLatin1(c.host);
+        fakeServices().run = QStringLiteral("200-1");
+        fakeServices().runsGoingOn = {QStringLiteral("100-1")};
+        setClock(local(2026, 12, 13, 9, 1, 30));
+        fakeServices().messages.clear();
+        start();
+        EXPECT_EQ(fakeServices().messages, QStringList{QString::fromLatin1(c.told)});
+        for (const QPointer<logWindow>& w : Globals::logWins)
+            EXPECT_FALSE(w && w->windowTitle() == web);
+        // Opened by hand, it is asked about; Cancel leaves it.
+        fakeServices().questions.clear();
+        EXPECT_EQ(app->displayProject(fileIn(folderB, web)), nullptr);
+        EXPECT_EQ(fakeServices().questions, QStringList{QString::fromLatin1(c.told)});
+        logWindow* otherB = app->displayProject(fileIn(folderB, other));
+        ASSERT_NE(otherB, nullptr);
+        otherB->show();
+        EXPECT_EQ(testsupport::readFile(fileIn(folderB, web)), web1);
+
+        // A's files of 9:03 arrive; B logs out at 9:04.
+        testsupport::writeFile(fileIn(folderB, web), web3);
+        testsupport::writeFile(fileIn(folderB, other), other3);
+        setClock(local(2026, 12, 13, 9, 4));
+        app->Event_Terminate();
+        EXPECT_EQ(testsupport::readFile(fileIn(folderB, web)), web3);
+        EXPECT_EQ(testsupport::readFile(fileIn(folderB, other)), other3);
+        const projectfile::ProjectData booked = projectfile::readProjectFile(fileIn(folderB, web), App::projectReadOptions());
+        ASSERT_EQ(booked.sessions.size(), 1);
+        EXPECT_EQ(booked.runningSession, 0);
+        EXPECT_EQ(sessionMath::cell(booked.sessions[0], col::Minutes), QStringLiteral("3"));
+        fakeServices().runsGoingOn.clear();
+    }
+}
+
+// ---- the quick session: a close, a quit, a logout, a kill ------------------------------
+
+namespace {
+
+const QString kQuickRunningQuestion = kCloseQuestion;
+const QString kQuickKept = QStringLiteral("The quick session kept when Hourvane last ran waits to be added.");
+const QString kQuickLeftRunning = QStringLiteral("The quick session was still running when Hourvane ended.");
+
+quickSessionWindow* openQuickSession()
+{
+    quickSessionWindow* qs = platform::existing<quickSessionWindow>();
+    return qs && platform::isOpen(qs) ? qs : nullptr;
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A quick session begun at 9:00, no project window open.
+quickSessionWindow* quickSessionAtNine()
+{
+    testsupport::deleteProjectWindows();
+    settle();
+    setClock(local(2026, 12, 13, 9, 0));
+    return quickSessionWindow::showQuickSession();
+}
+
+} // namespace
+
+TEST_F(LeftRunning, AQuickSessionIsKeptAtItsCloseAQuitAndALogoutAndOpensAgainAtTheNextStart)
+{
+    const std::function<void(quickSessionWindow*, App&)> closed = [](quickSessionWindow* qs, App&) { qs->close(); };
+    const std::function<void(quickSessionWindow*, App&)> quit = [](quickSessionWindow*, App& a) {
+        a.FileQuit_Action();
+    };
+    const std::function<void(quickSessionWindow*, App&)> terminated = [](quickSessionWindow*, App& a) {
+        a.Event_Terminate();
+    };
+    const int keep = 0, discard = 1, cancel = 2;
+    const struct {
+        const char* what;
+        std::function<void(quickSessionWindow*, App&)> road;
+        int answer; // the close question's, where it is asked
+        bool asked, stays, kept;
+    } cases[] = {
+        {"closed, Keep", closed, keep, true, false, true},
+        {"closed, Discard", closed, discard, true, false, false},
+        {"closed, Cancel", closed, cancel, true, true, false},
+        {"quit, Keep", quit, keep, true, false, true},
+        {"quit, Cancel", quit, cancel, true, true, false},
+        {"a termination signal: kept unasked", terminated, cancel, false, false, true},
+    };
+    ASSERT_NE(openProject(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        quickSessionWindow* qs = quickSessionAtNine();
+        runFor(2);
+        fakeServices().questions.clear();
+        fakeServices().answers.clear();
+        fakeServices().answers.enqueue(c.answer);
+        c.road(qs, *app);
+        settle();
+        EXPECT_EQ(fakeServices().questions.count(kQuickRunningQuestion), c.asked ? 1 : 0)
+            << fakeServices().questions.join(" | ").toStdString();
+        ASSERT_EQ(openQuickSession() != nullptr, c.stays);
+        if (c.stays) {
+            // Still timing.
+            EXPECT_FALSE(openQuickSession()->stopped());
+            openQuickSession()->AutoButton1_Action();
+            fakeServices().answers.enqueue(discard);
+            openQuickSession()->close();
+            settle();
+            continue;
+        }
+
+        // The next start: the kept session opens, stopped, told; Add books it.
+        setClock(local(2026, 12, 13, 11, 0));
+        fakeServices().messages.clear();
+        start();
+        quickSessionWindow* again = openQuickSession();
+        ASSERT_EQ(again != nullptr, c.kept);
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(fakeServices().messages.count(kQuickKept), 1) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_TRUE(again->stopped());
+        EXPECT_EQ(again->StaticText3->text(), QStringLiteral("9:00 AM"));
+        EXPECT_EQ(again->StaticText5->text(), QStringLiteral("9:02 AM"));
+        EXPECT_EQ(again->StaticText1->text(), QStringLiteral("00:02:00"));
+        EXPECT_TRUE(again->PushButton3->isEnabled());
+        again->PopupMenu1->setCurrentIndex(again->PopupMenu1->findText(QStringLiteral("Acme - Night")));
+        ASSERT_TRUE(again->PushButton3_Action());
+        settle();
+        logWindow* w = openWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->listbox1->ListCount(), 1);
+        EXPECT_EQ(cell(*w, 0, col::Start), QStringLiteral("9:00 AM"));
+        EXPECT_EQ(cell(*w, 0, col::End), QStringLiteral("9:02 AM"));
+        EXPECT_EQ(cell(*w, 0, col::Time), QStringLiteral("0:02"));
+        w->listbox1->RemoveRow(0); // the next case begins without it
+        ASSERT_TRUE(w->saveTheData());
+        // Added: the start after it has nothing to open.
+        start();
+        EXPECT_EQ(openQuickSession(), nullptr);
+    }
+}
+
+TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
+{
+    const struct {
+        const char* what;
+        std::function<void(quickSessionWindow*)> run; // from 9:00 to the kill
+        const char *end, *clock, *time;
+    } cases[] = {
+        {"killed before any autosave", [](quickSessionWindow*) { runFor(4); }, "9:00 AM", "00:00:00", "0:00"},
+        {"killed after two autosaves",
+         [](quickSessionWindow* qs) {
+             runFor(5);
+             qs->KeepTimer_Action();
+             runFor(5);
+             qs->KeepTimer_Action();
+             runFor(2);
+         },
+         "9:10 AM", "00:10:00", "0:10"},
+        {"killed while paused: up to the pause",
+         [](quickSessionWindow* qs) {
+             runFor(4);
+             qs->AutoButton2_Action();
+             runFor(16);
+             qs->KeepTimer_Action();
+         },
+         "9:04 AM", "00:04:00", "0:04"},
+        {"killed after its Stop", [](quickSessionWindow* qs) {
+             runFor(7);
+             qs->AutoButton1_Action();
+             runFor(30);
+         },
+         "9:07 AM", "00:07:00", "0:07"},
+    };
+    ASSERT_NE(openProject(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        quickSessionWindow* qs = quickSessionAtNine();
+        EXPECT_EQ(qs->KeepTimer->mode(), platform::Timer::Multiple);
+        c.run(qs);
+        delete qs; // the process ends: no close, no question
+
+        setClock(local(2026, 12, 13, 11, 0));
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        start();
+        quickSessionWindow* again = openQuickSession();
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->stopped());
+        EXPECT_EQ(again->StaticText5->text(), QString::fromLatin1(c.end));
+        EXPECT_EQ(again->StaticText1->text(), QString::fromLatin1(c.clock));
+        ASSERT_EQ(fakeServices().messages.size(), 1) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_TRUE(fakeServices().messageDetails.first().contains(QString::fromLatin1(c.time)))
+            << fakeServices().messageDetails.first().toStdString();
+        again->PopupMenu1->setCurrentIndex(again->PopupMenu1->findText(QStringLiteral("Acme - Night")));
+        ASSERT_TRUE(again->PushButton3_Action());
+        // In the project's file at once: its own file is gone.
+        EXPECT_EQ(projectfile::readProjectFile(projectFile(), App::projectReadOptions()).sessions.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(sideFiles::keptQuickSessionFile()));
+        logWindow* w = openWindow();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->listbox1->ListCount(), 1);
+        EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.end));
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        w->listbox1->RemoveRow(0); // the next case begins without it
+        ASSERT_TRUE(w->saveTheData());
+    }
 }

@@ -28,7 +28,7 @@ FakeServices& fakeServices();
 namespace {
 
 const QString kCloseQuestion =
-    QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?");
+    QStringLiteral("A session is running or paused. Do you want to keep the session or discard it?");
 
 class ProjectLifecycle : public ::testing::Test {
 protected:

@@ -124,7 +124,7 @@ TEST(SessionWindowClock, StartsARowAndShowsTheElapsedTimeWithWholeDays)
     EXPECT_TRUE(noSession(w));
 }
 
-TEST(SessionWindowClock, StopTakesTheTimeFromWholeMinuteStartAndEnd)
+TEST(SessionWindowClock, StopBooksTheMeasuredTimeRoundedOnce)
 {
     logWindow w;
     setClock(at(9, 5, 50));
@@ -140,6 +140,52 @@ TEST(SessionWindowClock, StopTakesTheTimeFromWholeMinuteStartAndEnd)
     EXPECT_EQ(w.listbox1->ListIndex(), 0);
     EXPECT_EQ(w.listbox1->EditColumn(), col::Description);
     EXPECT_TRUE(noSession(w));
+}
+
+TEST(SessionWindowClock, ShortPausesAndMinuteEdgesBookTheTimeWorked)
+{
+    const struct {
+        const char* what;
+        QDateTime start;
+        int pauses, runSeconds, pauseSeconds; // each pause after a run
+        QDateTime stop;
+        sessionMath::Rounding rounding;
+        const char *end, *pause, *time;
+    } cases[] = {
+        // 35 minutes less 310 s of pauses: 29 min 50 s worked.
+        {"ten pauses of 31 s", at(9, 0), 10, 179, 31, at(9, 35), {}, "9:35 AM", "5", "0:30"},
+        // 35 minutes less 290 s: 30 min 10 s.
+        {"ten pauses of 29 s", at(9, 0), 10, 181, 29, at(9, 35), {}, "9:35 AM", "5", "0:30"},
+        {"2 s across a minute edge", at(9, 0, 59), 0, 0, 0, at(9, 1, 1), {}, "9:00 AM", "0", "0:00"},
+        {"2 s across a minute edge, rounded up", at(9, 0, 59), 0, 0, 0, at(9, 1, 1), {true, 15}, "9:00 AM", "0",
+         "0:00"},
+        {"89 s across two minute edges", at(9, 0, 59), 0, 0, 0, at(9, 2, 28), {}, "9:01 AM", "0", "0:01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Globals::gRoundOn = c.rounding.on;
+        Globals::gRoundAmount = c.rounding.step;
+        logWindow w;
+        w.Editfield1->setText(QStringLiteral("60.00"));
+        setClock(c.start);
+        w.startSession();
+        for (int i = 0; i < c.pauses; ++i) {
+            setClock(fakeServices().clock.addSecs(c.runSeconds));
+            w.startPause();
+            setClock(fakeServices().clock.addSecs(c.pauseSeconds));
+            w.endPause();
+        }
+        setClock(c.stop);
+        w.endSession();
+        EXPECT_EQ(cell(w, 0, col::End), QString::fromLatin1(c.end));
+        EXPECT_EQ(cell(w, 0, col::Pause), QString::fromLatin1(c.pause));
+        EXPECT_EQ(cell(w, 0, col::Time), QString::fromLatin1(c.time));
+        // The window's refresh works the row out from its times again and
+        // keeps it.
+        w.updateRows();
+        EXPECT_EQ(cell(w, 0, col::Time), QString::fromLatin1(c.time));
+        EXPECT_EQ(cell(w, 0, col::Amount), QStringLiteral("%1.00").arg(sessionMath::readDuration(QString::fromLatin1(c.time)).value_or(-1)));
+    }
 }
 
 TEST(SessionWindowClock, StopButtonEndsTheSessionThroughItsTimer)
@@ -261,7 +307,7 @@ TEST(SessionWindowPause, PauseMinutesRoundHalvesUp)
     }
 }
 
-TEST(SessionWindowPause, PausesAddToTheTypedPauseEachRoundedAlone)
+TEST(SessionWindowPause, PausesAddToTheTypedPauseRoundedOnceOverTheSession)
 {
     logWindow w;
     setClock(at(9, 0));
@@ -272,7 +318,7 @@ TEST(SessionWindowPause, PausesAddToTheTypedPauseEachRoundedAlone)
         setClock(at(9, 10 + i * 5, 40));
         w.endPause();
     }
-    EXPECT_EQ(cell(w, 0, col::Pause), QStringLiteral("2")); // two 40 s pauses
+    EXPECT_EQ(cell(w, 0, col::Pause), QStringLiteral("1")); // two 40 s pauses: 80 s
 
     w.listbox1->Cell(0, col::Pause, QStringLiteral("5"));
     setClock(at(9, 30));
@@ -461,7 +507,7 @@ TEST(SessionWindowIdle, AsksAtTheIntervalAndPausesUnanswered)
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(fakeServices().beeps, 1);
     EXPECT_EQ(w.IdleTimer->mode(), Timer::Off);
-    EXPECT_EQ(q->StaticText2->text(), QStringLiteral("1"));
+    EXPECT_EQ(q->StaticText2->text(), QStringLiteral("1 min"));
     EXPECT_EQ(q->AddtoRecentTimer->period(), 15000);
     EXPECT_EQ(q->AddtoRecentTimer->mode(), Timer::Single);
     EXPECT_EQ(w.eTimer->mode(), Timer::Multiple); // the clock runs while asking

@@ -100,6 +100,26 @@ TEST(SessionPause, PauseMinutesAddToThePauseCell)
     EXPECT_EQ(addPause(addPause(QString(), pauseMinutes(40)), pauseMinutes(40)), s("2"));
 }
 
+TEST(SessionPause, ASessionBooksTheSecondsItWorkedRoundedOnce)
+{
+    const struct {
+        const char* what;
+        qint64 work, pause;
+        const char* pauseCell;
+        qint64 minutes;
+    } cases[] = {
+        {"ten pauses of 31 s in 35 minutes", 35 * 60 - 310, 310, "5", 30},
+        {"ten pauses of 29 s in 35 minutes", 35 * 60 - 290, 290, "5", 30},
+        {"2 s across a minute edge", 2, 0, "0", 0},
+        {"half a minute rounds up", 90, 0, "0", 2},
+        {"no pause yet: an empty cell", 600, 0, "", 10},
+        {"a pause typed in while it ran", 43 * 60 - 380, 380, "10", 33},
+        {"over a day", 25 * 3600 + 20, 1800, "30", 1500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(workedMinutes(c.work, c.pause, s(c.pauseCell)), c.minutes) << c.what;
+}
+
 // ---- Reading times and durations ----------------------------------------
 
 TEST(SessionTimes, MinuteOfDayOfStartAndEndTexts)
@@ -409,7 +429,7 @@ TEST(SessionStop, TheWallClockMovedWhenItsTimesOfDayLeaveTheMeasuredTime)
         EXPECT_EQ(wallClockMoved(c.start, c.end, c.measuredMs), c.moved) << c.what;
 }
 
-TEST(SessionStop, ATimedSessionBooksItsMeasuredMinutesWhereTheClockMoved)
+TEST(SessionStop, ATimedSessionBooksItsMeasuredMinutesWithAnEndThatAgrees)
 {
     const struct {
         const char* what;
@@ -421,8 +441,15 @@ TEST(SessionStop, ATimedSessionBooksItsMeasuredMinutesWhereTheClockMoved)
         const char *endText, *minutes;
         bool endMoved;
     } cases[] = {
-        {"no move: the whole-minute times decide", "9:05 AM", "", at(10, 17, 30), 71, false, kNoRounding, "10:17 AM",
+        {"no move, the times give the minutes", "9:05 AM", "", at(10, 17, 30), 72, false, kNoRounding, "10:17 AM",
          "72", false},
+        {"no move, the times give a minute more", "9:05 AM", "", at(10, 17, 30), 71, false, kNoRounding, "10:16 AM",
+         "71", false},
+        {"2 s across a minute edge", "9:00 AM", "", at(9, 1, 1), 0, false, kNoRounding, "9:00 AM", "0", false},
+        {"pauses rounded once", "9:00 AM", "5", at(9, 35), 30, false, kNoRounding, "9:35 AM", "30", false},
+        {"pauses rounded each alone", "9:00 AM", "10", at(9, 35), 30, false, kNoRounding, "9:40 AM", "30", false},
+        {"rounded, the times give a minute more", "9:00 AM", "", at(9, 16), 15, false, kRound15, "9:15 AM", "15",
+         false},
         {"spring forward", "1:30 AM", "", at(3, 30), 60, true, kNoRounding, "2:30 AM", "60", true},
         {"fall back, 1:30 to 1:30", "1:30 AM", "", at(1, 30), 60, true, kNoRounding, "2:30 AM", "60", true},
         {"fall back, 1:50 to 1:10", "1:50 AM", "", at(1, 10), 20, true, kNoRounding, "2:10 AM", "20", true},

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace sideFiles;
@@ -300,6 +301,8 @@ TEST(QuickSessionRules, RowBooksTheMeasuredTimeAndCountsPausesOnce)
          "12:40 AM", "10", 50, false},
         {"stopped before a second passed", "UTC", QDate(2026, 12, 13), QTime(23, 40), 0, 0, 0, "11:40 PM", "0", 0,
          false},
+        {"2 s across a minute edge", "UTC", QDate(2026, 12, 13), QTime(9, 0, 59), 2, 0, 0, "9:00 AM", "0", 0, false},
+        {"29 min 50 s worked", "UTC", QDate(2026, 12, 13), QTime(9, 0), 1790, 0, 0, "9:30 AM", "0", 30, false},
         {"spring forward: an hour, not two", "America/New_York", QDate(2026, 3, 8), QTime(1, 40), 55 * 60, 5 * 60, 0,
          "2:40 AM", "5", 55, true},
         {"the clock set back half an hour", "UTC", QDate(2026, 12, 13), QTime(23, 40), 40 * 60, 0, -30 * 60,
@@ -363,3 +366,52 @@ TEST(DueDateRules, EventTimeTextAndCalendarNames)
 }
 
 } // namespace
+
+TEST(QuickSessionRules, AKeptSessionReadsBackAndADamagedOrForeignFileIsNone)
+{
+    KeptQuickSession kept;
+    kept.session.start = QDateTime(QDate(2026, 3, 8), QTime(1, 40), QTimeZone(-5 * 3600));
+    kept.session.end = QDateTime(QDate(2026, 3, 8), QTime(3, 40), QTimeZone(-4 * 3600));
+    kept.session.seconds = 55 * 60;
+    kept.session.pauseSeconds = 5 * 60 + 10;
+    kept.session.measuredMs = 3610 * 1000;
+    kept.session.pauseString = QStringLiteral("5");
+    kept.project = QStringLiteral("Acme - Web");
+    for (bool stopped : {false, true}) {
+        kept.stopped = stopped;
+        const std::optional<KeptQuickSession> back = readKeptQuickSession(keptQuickSessionLines(kept));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->stopped, stopped);
+        EXPECT_EQ(back->session.start, kept.session.start);
+        EXPECT_EQ(back->session.start.offsetFromUtc(), -5 * 3600);
+        EXPECT_EQ(back->session.end, kept.session.end);
+        EXPECT_EQ(back->session.seconds, kept.session.seconds);
+        EXPECT_EQ(back->session.pauseSeconds, kept.session.pauseSeconds);
+        EXPECT_EQ(back->session.measuredMs, kept.session.measuredMs);
+        EXPECT_EQ(back->session.pauseString, kept.session.pauseString);
+        EXPECT_EQ(back->project, kept.project);
+    }
+
+    const QStringList whole = keptQuickSessionLines(kept);
+    const auto with = [&whole](int line, const QString& text) {
+        QStringList l = whole;
+        l[line] = text;
+        return l;
+    };
+    const struct {
+        const char* what;
+        QStringList lines;
+    } damaged[] = {
+        {"empty", {}},
+        {"cut short", whole.mid(0, 8)},
+        {"another file", with(0, QStringLiteral("Hourvane Preferences"))},
+        {"no state", with(1, QStringLiteral("paused"))},
+        {"no start", with(2, QStringLiteral("yesterday"))},
+        {"no end", with(3, QString())},
+        {"seconds below 0", with(4, QStringLiteral("-5"))},
+        {"seconds beyond any session", with(4, QStringLiteral("1e300"))},
+        {"a pause that is no number", with(7, QStringLiteral("1.5"))},
+    };
+    for (const auto& d : damaged)
+        EXPECT_FALSE(readKeptQuickSession(d.lines).has_value()) << d.what;
+}

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "platform/Application.h"
+#include "sidewindows/SideFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,9 @@ class HarnessListener : public ::testing::EmptyTestEventListener {
         // Every test starts with an empty Trash: what an earlier test threw
         // away must not show in this one's.
         QDir(gHome->path() + QStringLiteral("/FakeTrash")).removeRecursively();
+        // Nor a quick session an earlier test kept (closing its window keeps
+        // it by default).
+        sideFiles::forgetKeptQuickSession();
         auto fake = std::make_unique<FakeServices>();
         gFake = fake.get();
         platform::setServices(std::move(fake));

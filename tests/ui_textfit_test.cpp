@@ -409,7 +409,7 @@ TEST(TextFit, EveryWindowAndPageShowsItsTextsWhole)
         {"searchWindow", [] { return new searchWindow; }},
         {"projsearch", [] { return new projsearch; }},
         {"controllerwindow2", [] { return new controllerwindow2; }},
-        {"idleWindow", [&] { return new idleWindow(project); }},
+        {"idleWindow", [&] { return new idleWindow(project, (23 * 60 + 59) * 60, -1); }},
         {"pausedWindow", [] { return new pausedWindow; }},
         {"editTimeWindow", [&] { return new editTimeWindow(project); }},
         {"quickSessionWindow", [] { return new quickSessionWindow; }},

@@ -230,8 +230,10 @@ void App::Event_Open()
     preferences::registerWindows();     // Edit > Preferences..., the backup notice
     reports::registerWindows();         // Options > the reports
     exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
-    // A session left running when the application last ended.
+    // A session left running when the application last ended, and a
+    // quick session kept or left running.
     openUnfinishedSessions();
+    sidewindows::reopenKeptQuickSession();
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
@@ -283,6 +285,7 @@ void App::Event_Terminate()
     // Nobody may be there to answer the close question, and the application
     // ends whatever the answer: the sessions are kept first, so that the
     // windows close without asking.
+    sidewindows::keepQuickSession();
     const QList<QPointer<logWindow>> windows = Globals::logWins;
     for (const QPointer<logWindow>& w : windows) {
         if (w && !w->isClosed() && w->hasSession())
@@ -601,14 +604,26 @@ void App::openUnfinishedSessions()
 {
     // The project of a running session was opened in this data folder, so
     // it is among its recent projects (the files of a session that ran
-    // while ten others were opened tell it when they are opened).
+    // while ten others were opened tell it when they are opened). Only a
+    // whole project file is opened unasked; a session that another running
+    // copy times (a data folder shared with another computer) is left to
+    // it, and the user is told.
     const QString folder = PrefsModule::gDataFolder;
     if (folder.isEmpty())
         return;
     for (const QString& title : projectfile::readRecentProjects(folder)) {
         const QString path = projectfile::projectFilePath(folder, title);
-        if (!path.isEmpty() && projectfile::holdsRunningSession(path))
+        const std::optional<projectfile::RunningMark> mark =
+            path.isEmpty() ? std::nullopt : projectfile::runningMarkOf(path);
+        if (!mark)
+            continue;
+        if (!projectfile::heldElsewhere(*mark))
             displayProject(path);
+        else
+            platform::services().message(
+                nullptr, projectfile::timedElsewhereText(title, *mark),
+                QStringLiteral("Hourvane leaves it alone here: it is booked and saved there. Open it once the "
+                               "session has stopped there."));
     }
 }
 

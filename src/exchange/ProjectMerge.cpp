@@ -298,6 +298,9 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read);
         if (!p)
             out.problem = unreadable(name);
+        else if (p->data.runningSession >= 0 && projectfile::heldElsewhere(p->data.runningMark))
+            out.problem = projectfile::timedElsewhereText(name, p->data.runningMark)
+                          + QStringLiteral(" Nothing was merged.");
         else if (!p->sideFiles.unreadable.isEmpty())
             out.problem = QStringLiteral("The older side file \"%1\" of \"%2\" could not be read. Nothing was merged.")
                               .arg(QFileInfo(p->sideFiles.unreadable.first()).fileName(), name);
@@ -313,6 +316,10 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         std::optional<ReadProject> data = read(s->path, s->name);
         if (!data)
             return out;
+        // Its mark goes with the merge: the user is told what its row books.
+        const auto told = projectfile::unfinishedSessionMessage(s->name, data->data);
+        if (!told.first.isEmpty())
+            out.unfinished.append(told);
         sources.append(std::move(*data));
     }
 

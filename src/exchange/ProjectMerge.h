@@ -17,7 +17,11 @@
 // taken in) moved to the Trash. Any step that fails stops the merge before
 // anything is trashed, and a failure before the write leaves every file as
 // it was. Nothing is read from or left in a temporary folder, so nothing of
-// an earlier merge can find its way into this one.
+// an earlier merge can find its way into this one. A project whose session
+// another running copy of the application times (projectfile::
+// heldElsewhere) refuses the merge; a source whose session a crash or a
+// kill left running is merged as its file books it, and the user is told,
+// as opening it would have told.
 
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/SideFiles.h"
@@ -119,6 +123,9 @@ struct Outcome {
     QString problem;        // what stopped the merge, a whole sentence; "" when none
     QStringList trashed;    // sources moved to the Trash
     QStringList notTrashed; // merged sources that could not be moved there
+    // For each merged source a crash or a kill left a session running in:
+    // what the user is told (projectfile::unfinishedSessionMessage).
+    QList<std::pair<QString, QString>> unfinished;
 };
 
 Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& options);

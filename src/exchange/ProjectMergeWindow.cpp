@@ -153,6 +153,8 @@ bool ProjectMergeWindow::PushButton3_Action()
         platform::services().message(
             this, QStringLiteral("The projects were merged, but these could not be moved to the Trash:"),
             outcome.notTrashed.join(u'\n'));
+    for (const auto& [text, detail] : outcome.unfinished)
+        platform::services().message(this, text, detail);
     // The target opens with the merged rows.
     if (App* a = theApp())
         a->displayProject(plan.targetPath);

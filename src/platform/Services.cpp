@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QUrlQuery>
 
 #include <ctime>
@@ -39,6 +40,40 @@ qint64 Services::uptimeMs() const
     if (::clock_gettime(CLOCK_BOOTTIME, &t) != 0 && ::clock_gettime(CLOCK_MONOTONIC, &t) != 0)
         return 0;
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+QString processRunId(qint64 pid)
+{
+    // The start is field 22 of /proc/<pid>/stat, in clock ticks since the
+    // boot; the name before it (field 2, in parentheses) may hold blanks.
+    if (pid <= 0)
+        return QString();
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray stat = file.readAll();
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    if (nameEnd < 0)
+        return QString();
+    const QList<QByteArray> fields = stat.mid(nameEnd + 1).simplified().split(' ');
+    constexpr int kStartAfterName = 19; // fields 3 .. 22
+    if (fields.size() <= kStartAfterName)
+        return QString();
+    return QStringLiteral("%1-%2").arg(pid).arg(QString::fromLatin1(fields.at(kStartAfterName)));
+}
+
+QString Services::hostName() const { return QSysInfo::machineHostName(); }
+
+QString Services::runId() const
+{
+    static const QString run = processRunId(QCoreApplication::applicationPid());
+    return run;
+}
+
+bool Services::runGoingOn(const QString& run) const
+{
+    const qint64 pid = run.section(u'-', 0, 0).toLongLong();
+    return !run.isEmpty() && processRunId(pid) == run;
 }
 
 DetailShown detailShown(const QString& detail)

@@ -69,6 +69,11 @@ struct DetailShown {
 };
 DetailShown detailShown(const QString& detail);
 
+// The run of a process of this computer: its process id and the moment it
+// started ("4711-123456"), which no later process shares; "" when the
+// process is not there.
+QString processRunId(qint64 pid);
+
 class Services {
 public:
     virtual ~Services() = default;
@@ -81,6 +86,13 @@ public:
     // it.
     virtual QDateTime now() const;
     virtual qint64 uptimeMs() const;
+
+    // Which computer and which run of the application this is: the host
+    // name, and processRunId of this process. runGoingOn tells whether the
+    // run of this computer that a runId() names is still going on.
+    virtual QString hostName() const;
+    virtual QString runId() const;
+    virtual bool runGoingOn(const QString& runId) const;
 
     // A message box with one OK button.
     virtual void message(QWidget* parent, const QString& text, const QString& detail = {});

@@ -39,6 +39,14 @@ struct StoredTotals {
     QString payments;
 };
 
+// Which copy of the application wrote the mark of a session being timed:
+// the computer (its host name) and the run (platform::Services::runId).
+// Empty in a file written before the mark said so.
+struct RunningMark {
+    QString host;
+    QString run;
+};
+
 struct ProjectData {
     // Header
     QString rate; // the project's hourly rate (Editfield1)
@@ -51,9 +59,12 @@ struct ProjectData {
     // The session row that was still being timed when the file was written
     // (-1: none). Its row books the session up to that save (End, minutes,
     // amount), as every reader reads it; the line carries a twelfth field,
-    // "running", which readers of the eleven fields pass over. The window
-    // that opens the file tells the user and saves it as an ended session.
+    // "running", which readers of the eleven fields pass over, and then the
+    // mark's computer and run. The window that opens the file (a session a
+    // crash or a kill left) tells the user and saves it as an ended
+    // session; a session another running copy times is left to it.
     qsizetype runningSession = -1;
+    RunningMark runningMark;
     QList<Row> expenses;
     QList<Row> flatRates;
     QList<Row> payments;

@@ -7,6 +7,7 @@
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 
 #include <QDir>
@@ -136,8 +137,11 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
             continue;
         switch (rowKind(l)) {
         case RowKind::Session:
-            if (isRunningSessionLine(l))
+            if (isRunningSessionLine(l)) {
                 d.runningSession = d.sessions.size();
+                const LineFields fields(l);
+                d.runningMark = {fieldOf(fields, kRunningField + 1), fieldOf(fields, kRunningField + 2)};
+            }
             d.sessions.append(parseSessionLine(l, projectRate));
             break;
         case RowKind::Expense:
@@ -228,7 +232,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 
 // ---- Lines --------------------------------------------------------------
 
-QString formatSessionLine(const Row& row, const QString& projectRate, bool running)
+QString formatSessionLine(const Row& row, const QString& projectRate, bool running, const RunningMark& mark)
 {
     const QString date = cellOf(row, sessionCol::Date);
     // A date cell that reads like a tag would turn the row into an item.
@@ -249,7 +253,11 @@ QString formatSessionLine(const Row& row, const QString& projectRate, bool runni
                        field(rate.trimmed().isEmpty() ? projectRate : rate),
                        field(cellOf(row, sessionCol::Amount)),
                        field(cellOf(row, sessionCol::Category))});
-    return running ? line + kFieldSeparator + kRunningMark : line;
+    if (!running)
+        return line;
+    if (mark.host.isEmpty() && mark.run.isEmpty())
+        return line + kFieldSeparator + kRunningMark;
+    return joinFields({line, kRunningMark, field(mark.host), field(mark.run)});
 }
 
 QString formatExpenseLine(const Row& row)
@@ -315,28 +323,51 @@ Row parseSessionLine(QStringView line, const QString& projectRate)
 
 bool isRunningSessionLine(QStringView line)
 {
-    // Most lines have eleven fields: the search for the twelfth stops at
-    // the line's end.
-    if (!line.endsWith(kRunningMark))
+    // Most lines have eleven fields: only a line that ends in the mark, or
+    // holds it as a field followed by its computer, is split.
+    static const QString owned = kFieldSeparator + kRunningMark + kFieldSeparator;
+    if (!line.endsWith(kRunningMark) && !line.contains(owned))
         return false;
     return LineFields(line).stored(kRunningField) == kRunningMark;
 }
 
-bool holdsRunningSession(const QString& path)
+std::optional<RunningMark> runningMarkOf(const QString& path)
 {
-    platform::TextReader in(path);
-    if (!in.ok())
-        return false;
-    for (int i = 0; i < kHeaderLineCount && !in.atEnd(); ++i)
-        in.readLineView();
-    while (!in.atEnd()) {
-        const QStringView l = in.readLineView();
-        if (l == kFieldSeparator)
-            return false;
-        if (!l.isEmpty() && rowKind(l) == RowKind::Session && isRunningSessionLine(l))
-            return true;
-    }
-    return false;
+    ReadInfo info;
+    const ProjectData d = readProjectFile(path, ReadOptions(), &info);
+    if (!info.complete || d.runningSession < 0)
+        return std::nullopt;
+    return d.runningMark;
+}
+
+bool heldElsewhere(const RunningMark& mark)
+{
+    const platform::Services& here = platform::services();
+    if (!mark.host.isEmpty() && mark.host != here.hostName())
+        return true;
+    return !mark.run.isEmpty() && mark.run != here.runId() && here.runGoingOn(mark.run);
+}
+
+std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName, const ProjectData& d)
+{
+    if (d.runningSession < 0 || d.runningSession >= d.sessions.size())
+        return {};
+    const Row& r = d.sessions.at(d.runningSession);
+    const QDate day = platform::parseDate(cellOf(r, sessionCol::Date));
+    const QString date = day.isValid() ? platform::abbreviatedDate(day) : cellOf(r, sessionCol::Date);
+    return {QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(projectName),
+            QStringLiteral("The session of %1 that began at %2 is booked up to the project's last save, at %3: "
+                           "%4. If you worked on after that, change its End.")
+                .arg(date, cellOf(r, sessionCol::Start), cellOf(r, sessionCol::End),
+                     sessionMath::hmText(sessionMath::countedMinutes(cellOf(r, sessionCol::Minutes))))};
+}
+
+QString timedElsewhereText(const QString& projectName, const RunningMark& mark)
+{
+    const QString where = !mark.host.isEmpty() && mark.host != platform::services().hostName()
+                              ? QStringLiteral("on the computer \"%1\"").arg(mark.host)
+                              : QStringLiteral("by another Hourvane on this computer");
+    return QStringLiteral("The session of \"%1\" is being timed %2.").arg(projectName, where);
 }
 
 Row parseExpenseLine(QStringView line)
@@ -441,7 +472,7 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
     // Every session row is written, one without a date too: the totals
     // above count it, and the list shows it.
     for (qsizetype i = 0; i < d.sessions.size(); ++i)
-        out << formatSessionLine(d.sessions[i], d.rate, i == d.runningSession);
+        out << formatSessionLine(d.sessions[i], d.rate, i == d.runningSession, d.runningMark);
     for (const Row& r : d.expenses)
         out << formatExpenseLine(r);
     for (const Row& r : d.flatRates)
@@ -517,6 +548,12 @@ QString projectFilePath(const QString& dataFolder, const QString& title)
 QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
                         bool* written, QString* error, const WriteOptions& options)
 {
+    return saveProjectLines(dataFolder, title, writeProjectLines(data, options), written, error);
+}
+
+QString saveProjectLines(const QString& dataFolder, const QString& title, const QStringList& lines,
+                         bool* written, QString* error)
+{
     if (written)
         *written = false;
     const QString path = projectFilePath(dataFolder, title);
@@ -531,7 +568,7 @@ QString saveProjectFile(const QString& dataFolder, const QString& title, const P
     }
     // A save that would write the same bytes leaves the file and its time
     // alone: synchronisation and backups take a newer time for a newer edit.
-    const bool ok = platform::writeLinesIfChanged(path, writeProjectLines(data, options), error);
+    const bool ok = platform::writeLinesIfChanged(path, lines, error);
     if (written)
         *written = ok;
     return path;

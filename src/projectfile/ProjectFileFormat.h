@@ -5,7 +5,8 @@
 //
 //   3 header lines      rate, total time, time charges
 //   S session lines     11 "#@#"-joined fields, no tag (a twelfth,
-//                       "running", on the line of a session being timed)
+//                       "running", on the line of a session being timed,
+//                       with its computer and run)
 //   E expense lines     "expenseData" and 5 fields
 //   F flat-rate lines   "fixedRateData" and 5 fields
 //   "#@#"               end of the rows
@@ -57,6 +58,7 @@
 #include <QRect>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace platform {
 class TextReader;
@@ -99,11 +101,13 @@ struct ReadInfo {
 // ---- Lines --------------------------------------------------------------
 
 // A session line; `running` adds the twelfth field that marks the session
-// still being timed when the file was written. A session without a rate of
+// still being timed when the file was written, followed by the mark's
+// computer and run when it names them. A session without a rate of
 // its own is written with the rate it is charged at, the project's, so
 // that every reader of the file charges it as the window did (a project
 // without a rate charges nothing either way).
-QString formatSessionLine(const Row& row, const QString& projectRate, bool running = false);
+QString formatSessionLine(const Row& row, const QString& projectRate, bool running = false,
+                          const RunningMark& mark = {});
 QString formatExpenseLine(const Row& row);
 QString formatFlatRateLine(const Row& row);
 QString formatPaymentLine(const Row& row);
@@ -130,9 +134,23 @@ inline Row parseSessionLine(const QString& line, const QString& projectRate)
 // Whether a session line marks the session still being timed when its file
 // was written (its twelfth field is "running").
 bool isRunningSessionLine(QStringView line);
-// Whether a project file holds such a line among its rows (read up to the
-// end of the rows; false for a file that cannot be read).
-bool holdsRunningSession(const QString& path);
+// The mark of a session being timed in a whole project file (read to its
+// last closing line); nothing for a file without one, and for a file that
+// cannot be read or was cut short: a start never opens such a file unasked.
+std::optional<RunningMark> runningMarkOf(const QString& path);
+// Whether a mark belongs to another copy of the application that is still
+// running: one of another computer (whether it still runs there cannot be
+// told from here), or another run of this computer that goes on. A mark of
+// a run that ended (a crash, a kill) or of no known run is held by nobody.
+bool heldElsewhere(const RunningMark& mark);
+// The sentence that tells the user where a held mark's session is timed:
+// 'The session of "Acme - Web" is being timed on the computer "laptop".'
+// (or "by another Hourvane on this computer").
+QString timedElsewhereText(const QString& projectName, const RunningMark& mark);
+// What the user is told of a project whose session a crash or a kill left
+// running, when it is opened or merged: a title naming the project, and
+// what its row books. Empty texts for a project without one.
+std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName, const ProjectData& data);
 // Expense and flat-rate lines: amount read whatever its currency, sign kept,
 // tax and total computed (totals::recalcExpenseRow / recalcFlatRateRow), billed word normalised, check box
 // set from it.
@@ -187,6 +205,9 @@ QString projectFilePath(const QString& dataFolder, const QString& title);
 QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
                         bool* written = nullptr, QString* error = nullptr,
                         const WriteOptions& options = {});
+// The same with the file's lines (writeProjectLines) made already.
+QString saveProjectLines(const QString& dataFolder, const QString& title, const QStringList& lines,
+                         bool* written = nullptr, QString* error = nullptr);
 
 // ---- Helpers for the window ---------------------------------------------
 

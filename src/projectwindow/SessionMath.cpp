@@ -105,6 +105,12 @@ qint64 pauseMinutes(qint64 pauseSeconds)
     return -((-pauseSeconds + 30) / 60);
 }
 
+qint64 workedMinutes(qint64 workSeconds, qint64 pauseSeconds, const QString& pauseCell)
+{
+    const qint64 typedPause = whole(pauseCell) - pauseMinutes(pauseSeconds);
+    return clampWhole(pauseMinutes(workSeconds) - typedPause);
+}
+
 QString addPause(const QString& pauseCell, qint64 minutes)
 {
     const double sum = platform::val(pauseCell) + double(minutes);
@@ -370,17 +376,17 @@ bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool moved, const QD
 {
     stopSessionRow(row, measuredMinutes, end, rounding);
     ListRow byTimes = row;
-    if (!recalcRowTime(byTimes, rounding))
+    if (!recalcRowTime(byTimes, {}))
         return false;
-    if (!moved) {
-        row = std::move(byTimes);
+    if (!moved && whole(cell(byTimes, sessionCol::Minutes)) == measuredMinutes) {
+        recalcRowTime(row, rounding);
         return false;
     }
     // The End on the clock as it stood at the Start: the Start, the
     // measured minutes and the pauses.
     const QString shown = cell(row, sessionCol::End);
     endAfter(row, measuredMinutes, rounding);
-    return cell(row, sessionCol::End) != shown;
+    return moved && cell(row, sessionCol::End) != shown;
 }
 
 bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding)
@@ -510,6 +516,14 @@ double idleIntervalMinutes(const QString& intervalText)
 bool idlePromptDue(qint64 idleSeconds, const QString& intervalText)
 {
     return double(idleSeconds) >= idleIntervalMinutes(intervalText) * 60.0;
+}
+
+QString stillnessText(qint64 seconds)
+{
+    const qint64 minutes = std::max<qint64>(0, seconds) / 60;
+    if (minutes < 60)
+        return QStringLiteral("%1 min").arg(minutes);
+    return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60);
 }
 
 // ---- The session clipboard ----------------------------------------------

@@ -96,6 +96,13 @@ qint64 clockMinutes(const QString& clockText);
 // 30 s give 1, 89 s give 1, 90 s give 2.
 qint64 pauseMinutes(qint64 pauseSeconds);
 
+// The minutes a timed session books: the seconds it worked (measured, its
+// pauses left out) rounded once to the nearest minute, as pauseMinutes
+// rounds, less what its Pause cell holds beyond its measured pauses
+// rounded once (a pause the user typed in while it ran). 1790 s worked
+// book 30 minutes whether they were paused in ten pieces or in one.
+qint64 workedMinutes(qint64 workSeconds, qint64 pauseSeconds, const QString& pauseCell);
+
 // The Pause cell after a pause of the given minutes: its number plus the
 // minutes ("5" and 2 give "7"; "" and 2 give "2").
 QString addPause(const QString& pauseCell, qint64 minutes);
@@ -168,14 +175,14 @@ void stopSessionRow(ListRow& row, qint64 clockMinutes, const QDateTime& now,
 bool wallClockMoved(const QDateTime& wallStart, const QDateTime& wallEnd, qint64 measuredMs);
 
 // Completes a timed session's row up to `end` (its stop, or a save while it
-// runs) with the whole minutes the clock measured, pauses left out:
-// stopSessionRow, then its time from Start, End and Pause as for any row.
-// Where the wall clock moved while it ran, the times of day cannot give
-// the measured minutes: the row keeps them, and its End is given on the
+// runs) with the minutes it worked (workedMinutes). The row keeps them:
+// where its whole-minute Start, End and Pause give them, the End is the
+// clock's `end`; where they do not (seconds dropped from the Start and the
+// End, a wall clock that moved while it ran), its End is given on the
 // clock as it stood at the Start (Start + minutes + Pause), so that Start,
-// End, Pause and Time agree and every later recalculation keeps them;
-// the Pause stays the pauses taken. Returns whether that End differs from
-// the clock's `end`.
+// End, Pause and Time agree and every later recalculation keeps them; the
+// Pause stays the pauses taken. Returns whether the wall clock moved and
+// that End differs from the clock's `end`: the user is told.
 bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool wallClockMoved,
                       const QDateTime& end, const Rounding& rounding);
 
@@ -254,6 +261,10 @@ double idleIntervalMinutes(const QString& intervalText);
 
 // Whether the idle prompt is due after this many still seconds.
 bool idlePromptDue(qint64 idleSeconds, const QString& intervalText);
+
+// A stillness as the idle question names it, whole minutes: "15 min",
+// "2 h 0 min".
+QString stillnessText(qint64 seconds);
 
 // ---- The session clipboard ----------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
+#include "projectwindow/SessionMath.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
@@ -38,7 +39,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& r, const
 
 // ---- idleWindow ---------------------------------------------------------------
 
-idleWindow::idleWindow(logWindow* window) : QDialog(nullptr), myParent(window)
+idleWindow::idleWindow(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs)
+    : QDialog(nullptr), myParent(window), stillSeconds_(stillSeconds), pauseFromMs_(pauseFromMs)
 {
     setObjectName(QStringLiteral("idleWindow"));
     setWindowTitle(QString());
@@ -53,8 +55,8 @@ idleWindow::idleWindow(logWindow* window) : QDialog(nullptr), myParent(window)
     QPalette red = StaticText2->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x08, 0x10));
     StaticText2->setPalette(red);
+    StaticText3 = makeLabel(this, "StaticText3", QRect(336, 17, 41, 20), QStringLiteral("."), false);
     StaticText2_Open();
-    StaticText3 = makeLabel(this, "StaticText3", QRect(336, 17, 41, 20), QStringLiteral("min(s)."), false);
     StaticText4 = makeLabel(this, "StaticText4", QRect(33, 35, 384, 20),
                             QStringLiteral("Would you like to pause the running session?"), false,
                             Qt::AlignHCenter);
@@ -79,11 +81,11 @@ idleWindow::idleWindow(logWindow* window) : QDialog(nullptr), myParent(window)
 
 idleWindow::~idleWindow() = default;
 
-idleWindow* idleWindow::showFor(logWindow* window)
+idleWindow* idleWindow::showFor(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs)
 {
     if (gCurrent)
         return nullptr;
-    auto* w = new idleWindow(window);
+    auto* w = new idleWindow(window, stillSeconds, pauseFromMs);
     gCurrent = w;
     w->show();
     w->raise();
@@ -93,7 +95,23 @@ idleWindow* idleWindow::showFor(logWindow* window)
 
 idleWindow* idleWindow::current() { return gCurrent.data(); }
 
-void idleWindow::StaticText2_Open() { StaticText2->setText(PrefsModule::gIdlePauseInterval); }
+void idleWindow::StaticText2_Open()
+{
+    // The stillness as it was, which a sleep makes longer than the setting,
+    // right after the words before it; the full stop follows it.
+    const QString text = sessionMath::stillnessText(stillSeconds_);
+    StaticText2->setText(text);
+    const int left = StaticText1->x() + StaticText1->fontMetrics().horizontalAdvance(StaticText1->text()) + 4;
+    const int width = StaticText2->fontMetrics().horizontalAdvance(text) + 2;
+    StaticText2->setGeometry(left, 17, width, 20);
+    StaticText3->move(left + width, 17);
+}
+
+void idleWindow::pauseSession()
+{
+    if (myParent)
+        myParent->startPause(pauseFromMs_);
+}
 
 void idleWindow::PushButton1_Action()
 {
@@ -101,8 +119,7 @@ void idleWindow::PushButton1_Action()
         return;
     answered_ = true;
     AddtoRecentTimer->setMode(platform::Timer::Off);
-    if (myParent)
-        myParent->startPause();
+    pauseSession();
     accept();
 }
 
@@ -121,8 +138,7 @@ void idleWindow::AddtoRecentTimer_Action()
     if (answered_)
         return;
     answered_ = true;
-    if (myParent)
-        myParent->startPause();
+    pauseSession();
     accept();
     auto* notice = new pausedWindow();
     notice->show();

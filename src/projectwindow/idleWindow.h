@@ -5,9 +5,11 @@
 // window whose idle poll found the mouse still for the set interval. It is
 // application-modal but does not run a nested event loop: the poll's tick
 // returns at once and the window's clock keeps running until the question
-// is answered. "Pause" pauses the session; "Don't Pause" goes on watching;
-// fifteen seconds without an answer pause the session and leave the notice
-// pausedWindow. Closing the question in any other way (its close box,
+// is answered. It names the real stillness ("15 min", "2 h 0 min" after a
+// sleep). "Pause" pauses the session, from where the computer went to sleep
+// when it slept meanwhile, so that the sleep is no session time; "Don't
+// Pause" goes on watching; fifteen seconds without an answer pause the
+// session as "Pause" does and leave the notice pausedWindow. Closing the question in any other way (its close box,
 // Escape, the window going away) counts as "Don't Pause", so the idle watch
 // never stays off by accident. Only one question exists at a time.
 
@@ -23,13 +25,15 @@ class logWindow;
 class idleWindow : public QDialog {
     Q_OBJECT
 public:
-    // The question for window (shown by showFor, deleted when it closes).
-    explicit idleWindow(logWindow* window);
+    // The question for window after the mouse was still for stillSeconds;
+    // its pause starts at pauseFromMs on the measuring clock (-1: when it is
+    // answered). Shown by showFor, deleted when it closes.
+    idleWindow(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs);
     ~idleWindow() override;
 
     // Makes and shows the question for window; nullptr when one is already
     // open (for any window).
-    static idleWindow* showFor(logWindow* window);
+    static idleWindow* showFor(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs);
     // The question on show, nullptr when none.
     static idleWindow* current();
 
@@ -56,7 +60,10 @@ protected:
 private:
     // Goes on watching (the answer "Don't Pause").
     void keepWatching();
+    void pauseSession();
     bool answered_ = false;
+    qint64 stillSeconds_ = 0;
+    qint64 pauseFromMs_ = -1;
 };
 
 // "The currently running session has been paused.": shown, without

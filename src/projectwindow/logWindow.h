@@ -90,6 +90,11 @@ public:
     // is idle for as long as it slept: idleSinceMs is when the mouse last
     // moved or the watch began.
     qint64 idleSinceMs = 0;
+    // The last poll of the idle watch, and where the computer went to sleep
+    // during the present stillness (-1: it did not): a poll that comes long
+    // after the one before found a computer that had not run.
+    qint64 lastIdlePollMs = 0;
+    qint64 sleptSinceMs = -1;
     // The running session on the measuring clock, which counts sleep but
     // never moves with the wall clock: its start, the clock's reference
     // moment (the start, moved later by each pause) and the
@@ -538,9 +543,18 @@ public:
     // The same for a text typed as a rate, with the reason the rate reader
     // gave (totals::readRate).
     static void tellNotARate(QWidget* parent, const QString& typed, const QString& problem);
+    // The question a close asks of a session running or paused, and the
+    // asking: "Keep Session" (0), "Discard Session" (1) or "Cancel" (2, also
+    // closing the box). The quick session asks it too.
+    static QString sessionCloseQuestion();
+    static int askKeepSession(QWidget* parent, const QString& question, const QString& detail);
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;
+    // The minutes the running session books into its row: the seconds
+    // measured, rounded once, less a pause typed into the row beyond the
+    // measured pauses (sessionMath::workedMinutes).
+    qint64 workedMinutes(const sessionMath::ListRow& row) const;
     // The idle watch starts again from now.
     void resetIdleWatch();
     // Files the date under the present status, also when the status date
@@ -550,7 +564,9 @@ public:
     // only on a pause in progress; doPause toggles (nothing without a
     // session); checkOtherProjects pauses the running sessions of the other
     // project windows when automatic pause is on.
-    void startPause();
+    // fromMs, on the measuring clock, starts the pause earlier (where the
+    // computer went to sleep): -1 is now.
+    void startPause(qint64 fromMs = -1);
     void endPause();
     void doPause();
     void checkOtherProjects();
@@ -561,8 +577,10 @@ public:
     void convertToHM();
     void doMinCharge(qint64 minutes);
     void doTotalSecs(platform::ListBox* list, int column);
-    // The idle question for this window's running session.
-    void showIdleWindow();
+    // The idle question for this window's running session, after the
+    // mouse was still for stillSeconds; its Pause starts the pause at
+    // pauseFromMs (-1: when it is answered).
+    void showIdleWindow(qint64 stillSeconds, qint64 pauseFromMs);
     // The floating session controller: openController is the toolbar's
     // Controller item (a new controller each time); while it is up this
     // window is hidden ("parked") with its timers running. closeController
@@ -775,6 +793,10 @@ private:
     // Project data file: side files to remove once a save holds their
     // content; a failed save already reported.
     QStringList sideFilesToRemove_;
+    // The file and the lines the window last wrote, or found its file to
+    // hold when it saved: saved again unchanged, it writes nothing.
+    QString savedPath_;
+    QStringList savedLines_;
     // A save while a session runs books its row up to that moment in the
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.

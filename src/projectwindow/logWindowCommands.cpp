@@ -141,10 +141,18 @@ qint64 logWindow::sessionSeconds() const
     return std::max<qint64>(0, upTo - etClockMs) / 1000;
 }
 
+qint64 logWindow::workedMinutes(const ListRow& row) const
+{
+    // The pauses ended so far, as the clock's reference moved by them.
+    const qint64 pausedSeconds = std::max<qint64>(0, etClockMs - startClockMs) / 1000;
+    return sessionMath::workedMinutes(sessionSeconds(), pausedSeconds, sessionMath::cell(row, col::Pause));
+}
+
 void logWindow::resetIdleWatch()
 {
     idleSeconds = 0;
-    idleSinceMs = platform::uptimeMs();
+    idleSinceMs = lastIdlePollMs = platform::uptimeMs();
+    sleptSinceMs = -1;
 }
 
 bool logWindow::endSession(bool tellClockChange)
@@ -154,11 +162,12 @@ bool logWindow::endSession(bool tellClockChange)
     if (pauseOn)
         endPause();
 
-    // The session's whole minutes as the clock measured them, pauses left
-    // out, seconds dropped; whole days stay.
     const QDateTime now = platform::now();
-    const qint64 minutes = sessionSeconds() / 60;
     const bool clockMoved = sessionMath::wallClockMoved(sessionStart, now, platform::uptimeMs() - startClockMs);
+    const int row = int(RunningIndex);
+    const bool haveRow = row >= 0 && row < listbox1->ListCount();
+    // Measured while the session still runs.
+    const qint64 minutes = haveRow ? workedMinutes(readRow(listbox1, row)) : 0;
 
     resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
@@ -167,8 +176,6 @@ bool logWindow::endSession(bool tellClockChange)
     pauseOn = false;
     eTimer->setMode(Timer::Off);
 
-    const int row = int(RunningIndex);
-    const bool haveRow = row >= 0 && row < listbox1->ListCount();
     bool kept = false;
     if (haveRow) {
         ListRow r = readRow(listbox1, row);
@@ -216,7 +223,7 @@ void logWindow::tellClockChanged(QWidget* parent, const ListRow& row, const QDat
 
 // ---- pause and resume ---------------------------------------------------------------
 
-void logWindow::startPause()
+void logWindow::startPause(qint64 fromMs)
 {
     // Only a running clock can pause: a second pause would lose the first
     // one's start.
@@ -224,12 +231,16 @@ void logWindow::startPause()
         Toolbar21->PauseButton->setChecked(pauseOn);
         return;
     }
-    pauseDate = platform::now();
-    pauseClockMs = platform::uptimeMs();
+    const qint64 nowMs = platform::uptimeMs();
+    pauseClockMs = fromMs >= 0 ? std::min(fromMs, nowMs) : nowMs;
+    pauseDate = platform::now().addMSecs(pauseClockMs - nowMs);
     pauseCount = 0;
     pauseTimer->setMode(Timer::Multiple);
     eTimer->setMode(Timer::Off);
     pauseOn = true;
+    // The clock stands where the pause began.
+    etTimeText->setText(sessionMath::clockText(sessionSeconds()));
+    updateControllerClock();
     saveTheData();
     resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
@@ -248,13 +259,16 @@ void logWindow::endPause()
         listbox1->ListIndex(row);
     pauseTimer->setMode(Timer::Off);
     // Measured, as the session is: a clock set back or forward during the
-    // pause changes nothing.
+    // pause changes nothing. The session's pauses are rounded once, as a
+    // whole: ten pauses of 31 s are 5 minutes, not 10.
     pauseCount = std::max<qint64>(0, platform::uptimeMs() - pauseClockMs) / 1000;
+    const qint64 pausedBefore = std::max<qint64>(0, etClockMs - startClockMs) / 1000;
     etClockMs += pauseCount * 1000;
     if (haveRow)
         listbox1->Cell(row, col::Pause,
                        sessionMath::addPause(listbox1->Cell(row, col::Pause),
-                                             sessionMath::pauseMinutes(pauseCount)));
+                                             sessionMath::pauseMinutes(pausedBefore + pauseCount)
+                                                 - sessionMath::pauseMinutes(pausedBefore)));
     pauseCount = 0;
     eTimer->setMode(Timer::Multiple);
     pauseOn = false;
@@ -343,9 +357,9 @@ void logWindow::doTotalSecs(platform::ListBox* list, int column)
 
 // ---- idle question ---------------------------------------------------------------
 
-void logWindow::showIdleWindow()
+void logWindow::showIdleWindow(qint64 stillSeconds, qint64 pauseFromMs)
 {
-    if (!idleWindow::showFor(this)) {
+    if (!idleWindow::showFor(this, stillSeconds, pauseFromMs)) {
         // Another window's question is on show: go on watching; the count
         // starts again.
         if (PrefsModule::gIdlePauseOn && eTimer->mode() == Timer::Multiple)

@@ -113,21 +113,6 @@ bool samePath(const QString& a, const QString& b)
     return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
-// What the user is told on opening a file whose session was still being
-// timed when it was saved (nothing for a file without one).
-QString unfinishedSessionDetail(const ProjectData& d)
-{
-    if (d.runningSession < 0 || d.runningSession >= d.sessions.size())
-        return QString();
-    const Row& r = d.sessions.at(d.runningSession);
-    const QDate day = platform::parseDate(sessionMath::cell(r, sessionCol::Date));
-    const QString date = day.isValid() ? platform::abbreviatedDate(day) : sessionMath::cell(r, sessionCol::Date);
-    return QStringLiteral("The session of %1 that began at %2 is booked up to the project's last save, at %3: "
-                          "%4. If you worked on after that, change its End.")
-        .arg(date, sessionMath::cell(r, sessionCol::Start), sessionMath::cell(r, sessionCol::End),
-             sessionMath::hmText(sessionMath::countedMinutes(sessionMath::cell(r, sessionCol::Minutes))));
-}
-
 projectfile::ExchangeData exchangeOf(const logWindow& w)
 {
     projectfile::ExchangeData x = projectfile::exchangeFromProject(w.projectData());
@@ -205,7 +190,7 @@ void logWindow::bookRunningSession(ProjectData& d) const
     // Up to now, or to the start of the pause in progress.
     const QDateTime end = pauseOn ? pauseDate : platform::now();
     const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
-    sessionMath::bookTimedSession(r, sessionSeconds() / 60, sessionMath::wallClockMoved(sessionStart, end, measuredMs),
+    sessionMath::bookTimedSession(r, workedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
                                   end, rounding());
     // Its amount as the row will show it: the readers of the file take it
     // from the line.
@@ -213,6 +198,8 @@ void logWindow::bookRunningSession(ProjectData& d) const
     totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
     r = row.first();
     d.runningSession = RunningIndex;
+    // Which copy times it: a start of another copy leaves it alone.
+    d.runningMark = {platform::services().hostName(), platform::services().runId()};
 }
 
 bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
@@ -269,14 +256,24 @@ bool logWindow::saveTheData()
     // settings.
     ProjectData data = projectData();
     bookRunningSession(data);
-    const QString path = projectfile::saveProjectFile(PrefsModule::gDataFolder, title, data, &written,
-                                                      &error, App::projectWriteOptions());
+    const QStringList lines = projectfile::writeProjectLines(data, App::projectWriteOptions());
+    // A window that holds what it last wrote (or found written) writes
+    // nothing: its file may have been changed since by another computer
+    // sharing the data folder, and nothing the user did here may go over it.
+    const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, title);
+    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile()) {
+        Globals::gProjectFile = myProjectFile = place;
+        return true;
+    }
+    const QString path = projectfile::saveProjectLines(PrefsModule::gDataFolder, title, lines, &written, &error);
     Globals::gProjectFile = path;
     myProjectFile = path;
     if (!written) {
         reportSaveFailure(notSaved, error.isEmpty() ? path : error);
         return false;
     }
+    savedPath_ = path;
+    savedLines_ = lines;
     saveFailureShown_ = false;
     forgetBilledFigures();
     // The file now holds what the older side files held.
@@ -370,7 +367,7 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     // A session the application left running when it ended (a crash, a
     // kill): its row books it up to the last save; the save below writes it
     // as an ended session, and the user is told once.
-    const QString unfinished = unfinishedSessionDetail(d);
+    const auto [unfinished, unfinishedDetail] = projectfile::unfinishedSessionMessage(name, d);
 
     // Placement: alone, the window opens in the middle of the main screen;
     // otherwise it keeps the form's staggered place.
@@ -520,8 +517,7 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     recomputingOnly_ = false;
     statusDateTimer->setMode(platform::Timer::Single);
     if (!unfinished.isEmpty() && !Globals::ProjectViewOnly)
-        platform::services().message(
-            this, QStringLiteral("A session of this project was still running when Hourvane ended."), unfinished);
+        platform::services().message(this, unfinished, unfinishedDetail);
 }
 
 // ---- exchange format ---------------------------------------------------------------

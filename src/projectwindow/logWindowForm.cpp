@@ -580,18 +580,28 @@ void logWindow::AddtoRecentTimer_Action() { addToRecentProjects(); }
 
 void logWindow::IdleTimer_Action()
 {
+    // A poll this long after the one before found a computer that had not
+    // run: it slept (ticks are a second apart).
+    constexpr qint64 kSleptMs = 10 * 1000;
     const QPoint p = platform::services().mousePosition();
     if (p.x() == theMouseX && p.y() == theMouseY) {
         // The stillness in real time, not in polls: no poll runs while the
         // computer sleeps, and the sleep is idle time too.
-        idleSeconds = std::max<qint64>(0, platform::uptimeMs() - idleSinceMs) / 1000;
+        const qint64 nowMs = platform::uptimeMs();
+        if (sleptSinceMs < 0 && nowMs - lastIdlePollMs > kSleptMs)
+            sleptSinceMs = lastIdlePollMs;
+        lastIdlePollMs = nowMs;
+        idleSeconds = std::max<qint64>(0, nowMs - idleSinceMs) / 1000;
         if (PrefsModule::gIdlePauseOn && sessionMath::idlePromptDue(idleSeconds, PrefsModule::gIdlePauseInterval)
             && sessionRunning()) {
+            // A pause chosen after a sleep leaves the sleep out.
+            const qint64 still = idleSeconds;
+            const qint64 pauseFrom = sleptSinceMs;
             closeController();
             resetIdleWatch();
             IdleTimer->setMode(platform::Timer::Off);
             platform::services().beep();
-            showIdleWindow();
+            showIdleWindow(still, pauseFrom);
         }
     } else {
         resetIdleWatch();

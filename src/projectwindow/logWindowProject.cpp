@@ -182,11 +182,10 @@ bool logWindow::CancelClose()
         return true;
     if (eTimer->mode() == platform::Timer::Off && !pauseOn)
         return !savedOrLetGo();
-    const int answer = platform::services().ask(
-        this, QStringLiteral("A session is running or paused. Do you want to keep the session or discard it.?"),
+    const int answer = askKeepSession(
+        this, sessionCloseQuestion(),
         QStringLiteral("Keeping the session will save the elapsed session time with the project. Discarding "
-                       "the session will ignore the elapsed time and it will not be saved with the project."),
-        {QStringLiteral("Keep Session"), QStringLiteral("Discard Session"), QStringLiteral("Cancel")}, 0, 2);
+                       "the session will ignore the elapsed time and it will not be saved with the project."));
     if (answer != 0 && answer != 1)
         return true; // the session goes on; a quit stops here
     // The session's own row, wherever rows were added, cut or sorted since
@@ -202,6 +201,18 @@ bool logWindow::CancelClose()
         checkTabBullets();
     }
     return !savedOrLetGo();
+}
+
+QString logWindow::sessionCloseQuestion()
+{
+    return QStringLiteral("A session is running or paused. Do you want to keep the session or discard it?");
+}
+
+int logWindow::askKeepSession(QWidget* parent, const QString& question, const QString& detail)
+{
+    return platform::services().ask(
+        parent, question, detail,
+        {QStringLiteral("Keep Session"), QStringLiteral("Discard Session"), QStringLiteral("Cancel")}, 0, 2);
 }
 
 bool logWindow::savedOrLetGo()

@@ -10,6 +10,7 @@
 #include "projectwindow/Totals.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -353,11 +354,97 @@ sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
     using namespace sessionMath;
     ListRow row = startSessionRow(s.start, rate);
     setCell(row, sessionCol::Pause, s.pauseString.isEmpty() ? QStringLiteral("0") : s.pauseString);
-    const bool moved = bookTimedSession(row, s.seconds / 60, wallClockMoved(s.start, s.end, s.measuredMs), s.end,
-                                        rounding);
+    const bool moved = bookTimedSession(row, workedMinutes(s.seconds, s.pauseSeconds, cell(row, sessionCol::Pause)),
+                                        wallClockMoved(s.start, s.end, s.measuredMs), s.end, rounding);
     if (endMoved)
         *endMoved = moved;
     return row;
+}
+
+namespace {
+
+const QString kKeptTitle = QStringLiteral("Hourvane Quick Session");
+const QString kKeptRunning = QStringLiteral("running");
+const QString kKeptStopped = QStringLiteral("stopped");
+// Far beyond any session, and well within what the arithmetic holds.
+constexpr qint64 kKeptLimitSeconds = 100LL * 365 * 86400;
+
+} // namespace
+
+QString keptQuickSessionFile()
+{
+    return platform::child(platform::applicationSupportFolder(), kKeptTitle);
+}
+
+QStringList keptQuickSessionLines(const KeptQuickSession& k)
+{
+    const QuickSession& s = k.session;
+    return {kKeptTitle,
+            k.stopped ? kKeptStopped : kKeptRunning,
+            s.start.toString(Qt::ISODateWithMs),
+            s.end.toString(Qt::ISODateWithMs),
+            QString::number(s.seconds),
+            QString::number(s.pauseSeconds),
+            QString::number(s.measuredMs),
+            s.pauseString,
+            k.project};
+}
+
+std::optional<KeptQuickSession> readKeptQuickSession(const QStringList& lines)
+{
+    if (lines.size() < 9 || lines.at(0) != kKeptTitle
+        || (lines.at(1) != kKeptRunning && lines.at(1) != kKeptStopped))
+        return std::nullopt;
+    KeptQuickSession k;
+    k.stopped = lines.at(1) == kKeptStopped;
+    QuickSession& s = k.session;
+    s.start = QDateTime::fromString(lines.at(2), Qt::ISODateWithMs);
+    s.end = QDateTime::fromString(lines.at(3), Qt::ISODateWithMs);
+    const auto seconds = platform::wholeInRange(lines.at(4), 0, kKeptLimitSeconds);
+    const auto pauseSeconds = platform::wholeInRange(lines.at(5), 0, kKeptLimitSeconds);
+    const auto measuredMs = platform::wholeInRange(lines.at(6), 0, kKeptLimitSeconds * 1000);
+    const auto pause = sessionMath::readPause(lines.at(7));
+    if (!s.start.isValid() || !s.end.isValid() || !seconds || !pauseSeconds || !measuredMs || !pause)
+        return std::nullopt;
+    s.seconds = *seconds;
+    s.pauseSeconds = *pauseSeconds;
+    s.measuredMs = *measuredMs;
+    s.pauseString = lines.at(7).trimmed();
+    k.project = lines.at(8);
+    return k;
+}
+
+bool writeKeptQuickSession(const KeptQuickSession& kept, QString* error)
+{
+    QDir().mkpath(platform::applicationSupportFolder());
+    return platform::writeLines(keptQuickSessionFile(), keptQuickSessionLines(kept), error);
+}
+
+std::optional<KeptQuickSession> keptQuickSession()
+{
+    const QString path = keptQuickSessionFile();
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    return readKeptQuickSession(platform::readLines(path));
+}
+
+void forgetKeptQuickSession() { QFile::remove(keptQuickSessionFile()); }
+
+std::pair<QString, QString> keptQuickSessionMessage(const KeptQuickSession& kept,
+                                                     const sessionMath::Rounding& rounding)
+{
+    using sessionMath::cell;
+    const sessionMath::ListRow row = quickSessionRow(kept.session, QString(), rounding);
+    const QString time = cell(row, sessionMath::sessionCol::Time);
+    const QString start = cell(row, sessionMath::sessionCol::Start);
+    const QString end = cell(row, sessionMath::sessionCol::End);
+    if (!kept.stopped)
+        return {QStringLiteral("The quick session was still running when Hourvane ended."),
+                QStringLiteral("It began at %1 and is booked up to its last save, at %2: %3. Choose its project "
+                               "and click Add. If you worked on after that, change its End in the project.")
+                    .arg(start, end, time)};
+    return {QStringLiteral("The quick session kept when Hourvane last ran waits to be added."),
+            QStringLiteral("It ran %1, from %2 to %3. Choose its project and click Add.").arg(time, start, end)};
 }
 
 QStringList projectFileNames(const QString& dataFolder)

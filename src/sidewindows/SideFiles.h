@@ -15,6 +15,9 @@
 #include <QTime>
 #include <QUrl>
 
+#include <optional>
+#include <utility>
+
 namespace sideFiles {
 
 // ---- Stored regular items ----------------------------------------------
@@ -151,11 +154,42 @@ struct QuickSession {
 // The session row a quick session gives, booked as the project window books
 // a timed session (sessionMath::bookTimedSession): the date and time of day
 // it started, the rate, its pause minutes (once, "0" without a pause) and
-// its running minutes as measured. Where the wall clock moved while it ran
+// its running minutes as measured, rounded once. Where the wall clock moved while it ran
 // (daylight saving, a setting of the clock), its End is given on the clock
 // as it stood at the start and *endMoved tells so: the user is told.
 sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
                                      const sessionMath::Rounding& rounding, bool* endMoved = nullptr);
+
+// A quick session not yet added to a project is kept in a file of the
+// application's own, "Hourvane Quick Session" in Application Support:
+// while it runs (written at its start, pause, resume and Stop and at the
+// autosave interval, booked up to that moment: a pause in progress up to
+// its start) and when it is kept at the window's close or at a termination
+// signal. The next start opens the quick session with it, stopped, for the
+// user to add. Its lines: the title "Hourvane Quick Session", "running" or
+// "stopped", the start and the end (ISO 8601 with the offset from UTC),
+// running seconds, pause seconds, measured milliseconds, the pause text and
+// the project chosen for it.
+struct KeptQuickSession {
+    QuickSession session;
+    bool stopped = false; // false: still running when last written
+    QString project;      // the project chosen in the window, "" for none
+};
+QString keptQuickSessionFile();
+QStringList keptQuickSessionLines(const KeptQuickSession& kept);
+// Nothing for lines that are not a whole kept session (short, damaged,
+// foreign).
+std::optional<KeptQuickSession> readKeptQuickSession(const QStringList& lines);
+// Writes the file (false with the reason when it could not); the kept
+// session in the file, nothing when there is none or it does not read;
+// removing the file.
+bool writeKeptQuickSession(const KeptQuickSession& kept, QString* error = nullptr);
+std::optional<KeptQuickSession> keptQuickSession();
+void forgetKeptQuickSession();
+// What the user is told at the start that finds a kept session: the title
+// and the detail, with the Time and End of the row it books.
+std::pair<QString, QString> keptQuickSessionMessage(const KeptQuickSession& kept,
+                                                     const sessionMath::Rounding& rounding);
 
 // The names of the project files of the data folder, in folder order:
 // plain files whose names hold " - " and do not begin with ".".

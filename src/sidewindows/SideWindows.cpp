@@ -1,6 +1,7 @@
 #include "sidewindows/SideWindows.h"
 
 #include "app/App.h"
+#include "platform/Services.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -32,6 +33,23 @@ void registerSideWindows()
                        [] { regularSessions::openFor(Module1::gFrontLogWindow.data()); });
     a->setWindowOpener(QStringLiteral("categorysWindow"),
                        [] { categorysWindow::openFor(Module1::gFrontLogWindow.data()); });
+}
+
+void keepQuickSession()
+{
+    if (quickSessionWindow* qs = platform::existing<quickSessionWindow>(); qs && platform::isOpen(qs))
+        qs->keepForLater(false);
+}
+
+void reopenKeptQuickSession()
+{
+    const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSession();
+    if (!kept)
+        return;
+    quickSessionWindow* qs = quickSessionWindow::showQuickSession();
+    const auto [text, detail] =
+        sideFiles::keptQuickSessionMessage(*kept, {Globals::gRoundOn, Globals::gRoundAmount});
+    platform::services().message(qs, text, detail);
 }
 
 bool closeDataWindows()

@@ -15,4 +15,11 @@ void registerSideWindows();
 // writes its old list over the new files later. False when one could not
 // save (it told the user and stays open).
 bool closeDataWindows();
+
+// A termination signal ends the application: the quick session, when one
+// is open and not added, is kept for the next start without a question.
+void keepQuickSession();
+// At start: a quick session kept from before (or left running by a kill)
+// opens, stopped, and the user is told what it books.
+void reopenKeptQuickSession();
 } // namespace sidewindows

@@ -112,6 +112,18 @@ quickSessionWindow::quickSessionWindow(QWidget* parent) : WindowMenuWindow(paren
 
     StaticText3_Open();
     PopupMenu1_Open();
+    // The session is in its file from its start, and at the autosave
+    // interval as it runs, so that a kill loses only what ran since.
+    KeepTimer = new platform::Timer(sessionMath::autoSavePeriodMs(Globals::gAutoSaveInterval),
+                                    platform::Timer::Off, this);
+    KeepTimer->setAction([this] { KeepTimer_Action(); });
+    if (const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSession()) {
+        takeKept(*kept);
+    } else {
+        writeKept();
+        if (Globals::gAutoSave)
+            KeepTimer->setMode(platform::Timer::Multiple);
+    }
 
     setMenuHandler(QStringLiteral("FileClose"), std::function<bool()>([this] { return fileClose_Action(); }));
 
@@ -143,6 +155,59 @@ sideFiles::QuickSession quickSessionWindow::session() const
     s.measuredMs = stopClockMs_ - startClockMs_;
     s.pauseString = PauseString;
     return s;
+}
+
+sideFiles::QuickSession quickSessionWindow::bookedSoFar() const
+{
+    if (stopped_)
+        return session();
+    const qint64 nowMs = platform::uptimeMs();
+    const qint64 upTo = paused_ ? pauseClockMs_ : nowMs;
+    sideFiles::QuickSession s;
+    s.start = startTimeDate;
+    s.end = platform::now().addMSecs(upTo - nowMs);
+    s.seconds = std::max<qint64>(0, upTo - startClockMs_ - pausedMs_) / 1000;
+    s.pauseSeconds = pausedMs_ / 1000;
+    s.measuredMs = upTo - startClockMs_;
+    s.pauseString = pausedMs_ > 0 ? sideFiles::quickPauseString(s.pauseSeconds) : QString();
+    return s;
+}
+
+bool quickSessionWindow::writeKept(QString* error) const
+{
+    const QString project = PopupMenu1->currentText();
+    return sideFiles::writeKeptQuickSession(
+        {bookedSoFar(), stopped_, platform::sameText(project, kNewProject) ? QString() : project}, error);
+}
+
+void quickSessionWindow::takeKept(const sideFiles::KeptQuickSession& kept)
+{
+    const sideFiles::QuickSession& s = kept.session;
+    startTimeDate = s.start;
+    endTimeDate = s.end;
+    seconds = s.seconds;
+    pauseSeconds = s.pauseSeconds;
+    PauseString = s.pauseString;
+    pausedOnce_ = !PauseString.isEmpty();
+    if (pausedOnce_)
+        pauseTime = sideFiles::quickClockText(pauseSeconds);
+    startClockMs_ = 0;
+    stopClockMs_ = s.measuredMs;
+    pausedMs_ = s.pauseSeconds * 1000;
+    paused_ = false;
+    stopped_ = true;
+    AddtoRecentTimer->setMode(platform::Timer::Off);
+    Timer2->setMode(platform::Timer::Off);
+    StaticText3->setText(platform::shortTime(s.start.time()));
+    StaticText5->setText(platform::shortTime(s.end.time()));
+    StaticText1->setText(sideFiles::quickClockText(seconds));
+    PushButton3->setEnabled(true);
+    AutoButton2->disableMe();
+    if (const int at = PopupMenu1->findText(kept.project); !kept.project.isEmpty() && at >= 0)
+        PopupMenu1->setCurrentIndex(at);
+    // Booked up to its last save: from now on it is a stopped session.
+    if (!kept.stopped)
+        writeKept();
 }
 
 void quickSessionWindow::measure()
@@ -180,6 +245,8 @@ void quickSessionWindow::AddtoRecentTimer_Action()
 
 void quickSessionWindow::Timer2_Action() { measure(); }
 
+void quickSessionWindow::KeepTimer_Action() { writeKept(); }
+
 void quickSessionWindow::AutoButton2_open()
 {
     AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
@@ -211,16 +278,26 @@ void quickSessionWindow::AutoButton2_Action()
     measure();
     AutoButton2->paintIcon();
     AutoButton2->repaint();
+    writeKept();
 }
 
 void quickSessionWindow::AutoButton1_Action()
 {
+    sessionMath::ListRow booked;
+    const bool tell = stopSession(booked);
+    writeKept();
+    if (tell)
+        logWindow::tellClockChanged(this, booked, endTimeDate);
+}
+
+bool quickSessionWindow::stopSession(sessionMath::ListRow& booked)
+{
     AddtoRecentTimer->setMode(platform::Timer::Off);
     Timer2->setMode(platform::Timer::Off);
+    KeepTimer->setMode(platform::Timer::Off);
     const QDateTime now = platform::now();
     StaticText5->setText(platform::shortTime(now.time()));
     bool tell = false;
-    sessionMath::ListRow booked;
     if (!stopped_) {
         // The session's end: a pause in progress ends here and counts.
         stopClockMs_ = platform::uptimeMs();
@@ -238,8 +315,7 @@ void quickSessionWindow::AutoButton1_Action()
     PushButton3->setEnabled(true);
     AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
     AutoButton2->disableMe();
-    if (tell)
-        logWindow::tellClockChanged(this, booked, now);
+    return tell;
 }
 
 void quickSessionWindow::appendSession(logWindow* w, const sideFiles::QuickSession& s,
@@ -298,9 +374,11 @@ bool quickSessionWindow::PushButton3_Action()
         return false;
     }
     appendSession(target, session(), target->Editfield1->text());
+    // On the disk at once: the session's own file goes now.
+    target->saveTheData();
     // Added here, so no new project may take it a second time.
     Globals::gQuickSessionOn = false;
-    close();
+    closeAdded();
     return true;
 }
 
@@ -315,7 +393,7 @@ bool quickSessionWindow::takePendingSession(logWindow* window)
     }
     appendSession(window, qs->session(), window->Editfield1->text());
     Globals::gQuickSessionOn = false;
-    qs->close();
+    qs->closeAdded();
     return true;
 }
 
@@ -323,6 +401,48 @@ bool quickSessionWindow::fileClose_Action()
 {
     close();
     return true;
+}
+
+void quickSessionWindow::closeAdded()
+{
+    settled_ = true;
+    sideFiles::forgetKeptQuickSession();
+    close();
+}
+
+bool quickSessionWindow::keepForLater(bool tellFailure)
+{
+    if (settled_)
+        return true;
+    sessionMath::ListRow booked;
+    stopSession(booked); // kept: the clock's change is no question now
+    QString error;
+    if (!writeKept(&error)) {
+        if (tellFailure)
+            platform::services().message(this, QStringLiteral("The quick session could not be kept."), error);
+        return false;
+    }
+    settled_ = true;
+    return true;
+}
+
+bool quickSessionWindow::CancelClose()
+{
+    if (settled_)
+        return false;
+    const int answer = logWindow::askKeepSession(
+        this,
+        stopped_ ? QStringLiteral("This session has not been added to a project. Do you want to keep the session "
+                                  "or discard it?")
+                 : logWindow::sessionCloseQuestion(),
+        QStringLiteral("Keeping the session keeps its time: the quick session opens with it again, stopped, "
+                       "for you to add it to a project. Discarding the session will ignore the elapsed time."));
+    if (answer == 1) {
+        settled_ = true;
+        sideFiles::forgetKeptQuickSession();
+        return false;
+    }
+    return answer != 0 || !keepForLater(true);
 }
 
 void quickSessionWindow::Close()

@@ -14,6 +14,12 @@
 // Both ways build the same row (sideFiles::quickSessionRow), booked by the
 // project window's rule: where the wall clock moved while the session ran,
 // the user is told so once, at the Stop.
+//
+// A session not added is never lost without a word: it is kept in its file
+// (sideFiles::KeptQuickSession) from its start, its closing asks Keep /
+// Discard / Cancel as the project window does, a termination signal keeps
+// it without asking, and after a kill the next start opens it booked up to
+// its last save. A kept session opens again, stopped, for the user to add.
 
 #include "app/WindowMenuWindow.h"
 #include "sidewindows/SideFiles.h"
@@ -75,12 +81,16 @@ public:
     QPushButton* PushButton3 = nullptr; // Add
     platform::Timer* AddtoRecentTimer = nullptr; // the session clock
     platform::Timer* Timer2 = nullptr;           // the pause counter
+    // At the autosave interval while the session runs: the session written
+    // to its file, so that a kill loses only what ran since.
+    platform::Timer* KeepTimer = nullptr;
 
     // ---- handlers ----------------------------------------------------------
     void StaticText3_Open();
     void PopupMenu1_Open();
     void AddtoRecentTimer_Action();
     void Timer2_Action();
+    void KeepTimer_Action();
     void AutoButton2_open();
     void AutoButton2_Action();
     void AutoButton1_Action();
@@ -88,13 +98,33 @@ public:
     bool PushButton3_Action();
     bool fileClose_Action();
 
+    // Stops the session (a running one at this moment) and keeps it for the
+    // next start, without asking; false when its file could not be written
+    // (told to the user when tellFailure). The window then closes without
+    // asking.
+    bool keepForLater(bool tellFailure);
+
 protected:
+    bool CancelClose() override;
     void Close() override;
 
 private:
     // Reads the measuring clock into seconds, pauseSeconds and the pause
     // texts: up to now, or to the Stop.
     void measure();
+    // Ends the session at this moment (a pause in progress ends and
+    // counts), once; true when the wall clock moved while it ran: booked
+    // is then its row, for telling the user.
+    bool stopSession(sessionMath::ListRow& booked);
+    // The session booked up to now: a pause in progress up to its start.
+    sideFiles::QuickSession bookedSoFar() const;
+    // Writes the session as it stands into its file.
+    bool writeKept(QString* error = nullptr) const;
+    // Takes a session kept from before, stopped.
+    void takeKept(const sideFiles::KeptQuickSession& kept);
+    // The session went into a project: it is no longer kept, and the
+    // window closes without asking.
+    void closeAdded();
 
     bool paused_ = false;
     bool stopped_ = false;
@@ -105,4 +135,6 @@ private:
     qint64 pauseClockMs_ = 0;
     qint64 stopClockMs_ = 0;
     qint64 pausedMs_ = 0;
+    // Added, kept or discarded: the window closes without asking.
+    bool settled_ = false;
 };
