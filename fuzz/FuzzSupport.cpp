@@ -44,7 +44,7 @@ public:
     QString selectFolder(QWidget*, const QString&, const QString&) override { return {}; }
     bool openUrl(const QUrl&) override { return false; }
     bool composeMail(const platform::MailMessage&) override { return false; }
-    bool moveToTrash(const QString&) override { return false; }
+    bool moveToTrash(const QString&, const QString&, QString*) override { return false; }
     bool printDialog(QPrinter&, QWidget*) override { return false; }
     bool pageSetupDialog(QPrinter&, QWidget*) override { return false; }
     void setClipboardText(const QString&) override {}

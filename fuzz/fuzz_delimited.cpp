@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return 0;
             QList<Row> joined = first.rows;
             const qsizetype refused =
-                projectImport::prepareSessions(joined, first.lines, {true, 15}, QStringLiteral("$")).size();
+                projectImport::prepareSessions(joined, first.lines, {true, 15}, QStringLiteral("$"),
+                                               QStringLiteral("60.00"))
+                    .size();
 
             // The rows as read go out through the delimited export and come
             // back in the form the export writes its dates in.
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 QList<Row> joinedAgain = second.rows;
                 fuzz::expectTrue("rows read back were refused otherwise",
                                  projectImport::prepareSessions(joinedAgain, second.lines, {true, 15},
-                                                                QStringLiteral("$"))
+                                                                QStringLiteral("$"), QStringLiteral("60.00"))
                                          .size() == refused);
                 fuzz::expectSame("the rows read back as they join a project", fuzz::rowLines(joined),
                                  fuzz::rowLines(joinedAgain));
