@@ -1,6 +1,7 @@
 #pragma once
 // The main of a benchmark program that draws text: the offscreen platform,
-// a QGuiApplication and the font substitutions the forms and pages use.
+// the application object (a QGuiApplication, or App for a benchmark that
+// needs widgets) and the font substitutions the forms and pages use.
 
 #include "platform/Fonts.h"
 
@@ -9,10 +10,13 @@
 
 namespace benchgui {
 
-inline int runBenchmarks(int argc, char** argv)
+template <class App = QGuiApplication>
+int runBenchmarks(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    App app(argc, argv);
+    // platform::Application has installed them already; installing them
+    // again changes nothing.
     platform::installFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -4,10 +4,11 @@
 // linear is 10, and it must stay within "goal".
 
 #include "BenchClock.h"
+#include "BenchGuiMain.h"
+
 #include "platform/Application.h"
 #include "platform/ListBox.h"
 
-#include <QApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -131,14 +132,4 @@ BENCHMARK(BM_DeleteAllRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchgui::runBenchmarks<platform::Application>(argc, argv); }
