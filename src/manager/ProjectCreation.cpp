@@ -10,7 +10,6 @@
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -124,16 +123,6 @@ QString projectFileNameProblem(const QString& fullName)
     return QString();
 }
 
-bool nameTaken(const QString& folder, const QString& name, const QString& except)
-{
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return false;
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const QString& e) { return e != except && platform::sameText(e, name); });
-}
-
 bool taxBoxChecked(const QString& defaultTaxRate) { return platform::amountValue(defaultTaxRate) > 0; }
 
 // ---- a new project -----------------------------------------------------------
@@ -151,7 +140,7 @@ QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFol
     problem = projectFileNameProblem(full);
     if (!problem.isEmpty())
         return problem;
-    if (nameTaken(dataFolder, full))
+    if (projectStore::folderHolds(dataFolder, full))
         return QStringLiteral("A project with that name already exists.");
     const QString rateProblem = totals::readRate(inputs.rate, QString(), inputs.currency).problem;
     if (!rateProblem.isEmpty())
@@ -292,7 +281,7 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
     // The project's own file is no clash for a change of letter case
     // ("Website" to "website"); the very same name is.
     const bool ownFolder = !projectFile.isEmpty() && projectStore::samePath(old.absolutePath(), dataFolder);
-    if (nameTaken(dataFolder, out.newName, ownFolder && oldName != out.newName ? oldName : QString())) {
+    if (projectStore::folderHolds(dataFolder, out.newName, ownFolder && oldName != out.newName ? oldName : QString())) {
         out.result = RenameResult::NameTaken;
         out.message = QStringLiteral("A project with that name already exists.");
         return out;
@@ -304,8 +293,9 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
     }
     out.oldPath = old.absoluteFilePath();
     out.newPath = platform::child(old.absolutePath(), out.newName);
-    const bool targetIsItself = QFileInfo::exists(out.newPath) && platform::sameItem(out.newPath, out.oldPath);
-    if ((QFileInfo::exists(out.newPath) && !targetIsItself) || !QFile::rename(out.oldPath, out.newPath)) {
+    // Where letter case is ignored, the new name finds the file itself.
+    const bool taken = QFileInfo::exists(out.newPath) && !platform::sameItem(out.newPath, out.oldPath);
+    if (taken || !QFile::rename(out.oldPath, out.newPath)) {
         out.result = RenameResult::Failed;
         out.message = QStringLiteral("Couldn't rename the project.");
         return out;

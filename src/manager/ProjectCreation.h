@@ -51,10 +51,6 @@ QString fullProjectName(const QString& clientLabel, const QString& projectName);
 // name, "" when it can: no plain file name, or longer than a file name
 // may be ("The project name is too long.").
 QString projectFileNameProblem(const QString& fullName);
-// Whether the folder holds an item (file or folder) named name, letter
-// case ignored, other than the item named exactly except. False when the
-// folder is "" or missing.
-bool nameTaken(const QString& folder, const QString& name, const QString& except = QString());
 
 // Whether a new project's tax box starts checked: the default tax rate's
 // leading number, decimal comma accepted, is greater than 0 ("7.5" and

@@ -56,15 +56,13 @@ bool makeFolder(const QString& folder)
     return !folder.isEmpty() && (QFileInfo(folder).isDir() || QDir().mkpath(folder));
 }
 
-// Renames a side file when it exists and its new name is free.
+// Renames a side file when it exists and its new name is free (the file
+// itself, under the new name in another letter case, leaves it free).
 void moveSideFile(const QString& folder, const QString& oldName, const QString& newName)
 {
     const QString from = platform::child(folder, oldName);
     const QFileInfo source(from);
-    if (!source.isFile() && !source.isSymLink())
-        return;
-    const QString holder = folderNameOf(folder, newName);
-    if (!holder.isEmpty() && holder != oldName)
+    if ((!source.isFile() && !source.isSymLink()) || folderHolds(folder, newName, oldName))
         return;
     QFile::rename(from, platform::child(folder, newName));
 }
@@ -94,7 +92,14 @@ QString reason(Transfer result, bool importing)
 
 // ---- names ----------------------------------------------------------------------
 
-bool folderHolds(const QString& folder, const QString& name) { return !folderNameOf(folder, name).isEmpty(); }
+bool folderHolds(const QString& folder, const QString& name, const QString& except)
+{
+    if (folder.isEmpty() || name.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    const QStringList entries = platform::folderEntries(folder);
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const QString& e) { return e != except && platform::sameText(e, name); });
+}
 
 QString folderNameOf(const QString& folder, const QString& name)
 {

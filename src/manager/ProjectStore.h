@@ -28,8 +28,10 @@ namespace projectStore {
 // ---- names ----------------------------------------------------------------
 
 // Whether the folder holds an item (file or folder) named name, letter case
-// ignored. False when the folder is "" or missing.
-bool folderHolds(const QString& folder, const QString& name);
+// ignored, other than the item named exactly except (a file about to take
+// its own name in another letter case). False when the folder is "" or
+// missing.
+bool folderHolds(const QString& folder, const QString& name, const QString& except = QString());
 // The name of that item as the folder holds it: name itself when it is
 // there, else the first whose name differs only in letter case; "" for none.
 QString folderNameOf(const QString& folder, const QString& name);
