@@ -200,29 +200,25 @@ bool editClientWindow::PushButton1_Action()
     const QString newLabel = clientRules::labelOf(company, name);
     const bool fromCompany = !company.isEmpty();
     QLineEdit* labelField = fromCompany ? EditField6 : EditField1;
-    const auto refuse = [&](const QString& text) {
-        s.message(this, text);
+    const auto refuse = [&](const QString& text, const QString& detail = QString()) {
+        s.message(this, text, detail);
         labelField->setFocus();
         return false;
     };
     // A label kept as it was is not judged again (it may come from an
     // import); a new one must be usable at the start of file names.
-    if (newLabel != oldLabel_)
+    if (newLabel != oldLabel_) {
         if (const auto problem = clientRules::labelProblem(newLabel); problem != clientRules::LabelProblem::None)
             return refuse(clientRules::problemMessage(problem, fromCompany));
-    // Every project file of the client takes the new label: it must fit
-    // each of their names, or the client would lose its projects.
-    if (newLabel != oldLabel_)
+        // Every project file of the client takes the new label: it must fit
+        // each of their names, or the client would lose its projects.
         if (const QStringList tooLong = clientRules::namesTooLongAfterRename(gDataFolder, oldLabel_, newLabel);
-            !tooLong.isEmpty()) {
-            s.message(this,
-                      QStringLiteral("The %1 is too long for the names of the client's project files.")
-                          .arg(fromCompany ? QStringLiteral("company name") : QStringLiteral("client name")),
-                      QStringLiteral("A file name holds at most 255 bytes. These projects could not take it: %1")
-                          .arg(tooLong.join(QStringLiteral(", "))));
-            labelField->setFocus();
-            return false;
-        }
+            !tooLong.isEmpty())
+            return refuse(QStringLiteral("The %1 is too long for the names of the client's project files.")
+                              .arg(fromCompany ? QStringLiteral("company name") : QStringLiteral("client name")),
+                          QStringLiteral("A file name holds at most 255 bytes. These projects could not take it: %1")
+                              .arg(tooLong.join(QStringLiteral(", "))));
+    }
     if (clientRules::findLabel(clientClassData, count, newLabel, clientIndex_) >= 0)
         return refuse(fromCompany ? clientRules::kCompanyTakenMessage : clientRules::kNameTakenMessage);
     // A web address kept as it was (it may come from an import) is not
