@@ -84,15 +84,7 @@ QStringList paidInYear(const QString& folder, const QString& year)
     return out;
 }
 
-// Selects the manager's row of a project, and that row alone.
-void selectProject(projclientmanager* m, const QString& name)
-{
-    m->ListBox1->ListIndex(-1);
-    for (int r = 0; r < m->ListBox1->ListCount(); ++r)
-        if (m->ListBox1->Cell(r, 0) == name)
-            m->ListBox1->ListIndex(r);
-}
-
+// The manager's row of a project, -1 when none.
 int rowOf(projclientmanager* m, const QString& name)
 {
     for (int r = 0; r < m->ListBox1->ListCount(); ++r)
@@ -100,6 +92,10 @@ int rowOf(projclientmanager* m, const QString& name)
             return r;
     return -1;
 }
+
+// Selects the manager's row of a project, and that row alone (none when
+// the list does not hold it).
+void selectProject(projclientmanager* m, const QString& name) { m->ListBox1->ListIndex(rowOf(m, name)); }
 
 StatusNames names(std::initializer_list<const char*> list)
 {

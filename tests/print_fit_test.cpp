@@ -187,14 +187,21 @@ protected:
         return words;
     }
 
+    // One-line sessions of an hour at 125.00, "Task1" to "Task<count>",
+    // not yet worked out (updateRows).
+    static void addShortSessions(logWindow& w, int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            w.listbox1->AddRow(QStringList{s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(),
+                                           s("125.00"), QString(), QStringLiteral("Task%1").arg(i), QString(),
+                                           s("notbilled"), QString(), QString(), QString()});
+    }
+
     // A short invoice: one-line sessions and two expenses taxed at 10%.
     static void fillShortProject(logWindow& w, int sessions)
     {
         w.setWindowTitle(s("Acme - Website"));
-        for (int i = 1; i <= sessions; ++i)
-            w.listbox1->AddRow(QStringList{s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(),
-                                           s("125.00"), QString(), QStringLiteral("Task%1").arg(i), QString(),
-                                           s("notbilled"), QString(), QString(), QString()});
+        addShortSessions(w, sessions);
         w.updateRows();
         w.addExpense(s("2026-12-03"), s("Train ticket"), s("30.00"), s("10"));
         w.addExpense(s("2026-12-04"), s("Hotel"), s("80.00"), s("10"));
@@ -376,10 +383,7 @@ TEST_F(PrintedPages, WatermarksAndLongNamesStayWholeInsideThePrintableAreaOfEver
     w.setWindowTitle(s("Northwind - Portal"));
     w.myClientName = client;
     w.myProjectName = project;
-    for (int i = 1; i <= 3; ++i)
-        w.listbox1->AddRow(QStringList{s("2026-12-01"), s("9:00 AM"), s("10:00 AM"), s("0"), QString(),
-                                       s("125.00"), QString(), QStringLiteral("Task%1").arg(i), QString(),
-                                       s("notbilled"), QString(), QString(), QString()});
+    addShortSessions(w, 3);
     w.updateRows();
     w.doGrandTotal();
     const QStringList names = (client + u' ' + project).split(u' ');
