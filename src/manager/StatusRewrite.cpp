@@ -52,6 +52,19 @@ Result write(const QString& path, const QStringList& lines, const StatusChange& 
     return Result::Rewritten;
 }
 
+// The footer line (from 1) that keeps the date on which a project last took
+// the status of a rank (projectList::Rank); 0 for In Progress, which keeps
+// none, and for a status that is none of the seven.
+int ownDateLine(int rank)
+{
+    namespace footer = projectfile::footer;
+    // In rank order: Begun, In Progress (none), On Hold, Invoice Sent,
+    // Overdue, Paid, Completed.
+    static const int lines[] = {footer::BegunDate,   0, footer::HoldDate, footer::SentDate,
+                                footer::OverdueDate, footer::PaidDate,    footer::CompletedDate};
+    return rank >= projectList::Begun && rank <= projectList::Completed ? lines[rank] : 0;
+}
+
 } // namespace
 
 std::optional<QStringList> withStatus(const QStringList& lines, const QString& status,
@@ -118,16 +131,6 @@ Result renameStatus(const QString& path, const projectList::StatusNames& previou
         return Result::Unchanged;
     const std::optional<QStringList> out = withStatus(*lines, *renamed);
     return write(path, *out, {path, *renamed, QString()}, error);
-}
-
-int ownDateLine(int rank)
-{
-    namespace footer = projectfile::footer;
-    // In rank order: Begun, In Progress (none), On Hold, Invoice Sent,
-    // Overdue, Paid, Completed.
-    static const int lines[] = {footer::BegunDate,   0, footer::HoldDate, footer::SentDate,
-                                footer::OverdueDate, footer::PaidDate,    footer::CompletedDate};
-    return rank >= projectList::Begun && rank <= projectList::Completed ? lines[rank] : 0;
 }
 
 std::optional<QStringList> withChosenStatus(const QStringList& lines, const QString& status, int rank,

@@ -84,11 +84,6 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
                     const projectList::StatusNames& current, QString* error = nullptr);
 
-// The footer line (from 1) that keeps the date on which a project last took
-// the status of a rank (projectList::Rank); 0 for In Progress, which keeps
-// none, and for a status that is none of the seven.
-int ownDateLine(int rank);
-
 // The lines with a status the user chose and its dates, recorded as the
 // project window records a chosen status: a status that keeps a date of
 // its own shows that date as the status date when it has one; without one
