@@ -194,11 +194,7 @@ void logWindow::newerRecalcRow(qint64 row)
         return;
     writeCells(listbox1, int(row), r, {sessionCol::Minutes, sessionCol::Time});
     recalcTotalMins2();
-    // Every row's time text follows its minutes.
-    QList<ListRow> rows = rowsOf(listbox1);
-    sessionMath::convertToHM(rows);
-    for (int i = 0; i < rows.size(); ++i)
-        listbox1->Cell(i, sessionCol::Time, sessionMath::cell(rows[i], sessionCol::Time));
+    convertToHM(); // every row's time text follows its minutes
 }
 
 bool logWindow::acceptsSessionTime(int row, int column, const QString& text)
