@@ -827,6 +827,9 @@ private:
         int row = -1;
         int column = -1;
         QString text;
+        // Whether the record is of this cell: one set from code and never
+        // edited has none.
+        bool is(const platform::ListBox* l, int r, int c) const { return list == l && row == r && column == c; }
     };
     EditedCell editedCell_;
     QString rateOnFocus_;
@@ -864,7 +867,6 @@ private:
     // Puts back the text the cell held before this edit (a cell never
     // edited keeps its text).
     void putBackEditedCell(platform::ListBox* list, int row, int column);
-    void tellNotAnAmount(const QString& typed);
     bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
                         const QList<int>& tabOrder, int firstOfRow);
     bool cellShown(platform::ListBox* list, int column) const;
