@@ -551,6 +551,8 @@ public:
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;
+    // The seconds of the session's pauses ended so far, measured.
+    qint64 pausedSeconds() const;
     // The minutes the running session books into its row: the seconds
     // measured, rounded once, less a pause typed into the row beyond the
     // measured pauses (sessionMath::workedMinutes).
