@@ -760,6 +760,19 @@ TEST(RegularItemsWindows, ASessionDescriptionsRateIsReadAsTheRateCellReadsIt)
         EXPECT_EQ(s->ListBox1->Cell(0, 1), QString::fromLatin1(t.kept)) << t.typed;
         EXPECT_EQ(fakeServices().messages.size(), t.told ? 1 : 0) << t.typed;
     }
+    // Written with the project's own currency, taken as its Rate cell takes
+    // it (a currency the amount reader does not skip by itself).
+    w.myCurrency = QStringLiteral("Fr.");
+    fakeServices().messages.clear();
+    w.listbox1->Cell(0, sessionCol::Rate, QStringLiteral("Fr. 45"));
+    w.listbox1_CellLostFocus(0, sessionCol::Rate);
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("45.00"));
+    s->ListBox1->EditCell(0, 1);
+    s->ListBox1->ActiveCell()->setText(QStringLiteral("Fr. 45"));
+    s->ListBox1->EndEdit(true);
+    EXPECT_EQ(s->ListBox1->Cell(0, 1), QStringLiteral("45.00"));
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+    w.myCurrency.clear();
 
     // Applied: an empty rate is the project's; a refused one changes nothing.
     s->ListBox1->ListIndex(1);
