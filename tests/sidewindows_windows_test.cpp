@@ -1040,22 +1040,22 @@ TEST(CategoriesEditor, KeepsEachNameOnceAndNoEmptyOnes)
     settle();
     EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
               QByteArray("Design\nMeetings\nTravel\n"));
-    w.loadCategories();
-    QStringList popup;
-    for (int i = 0; i < w.CategoryPop->count(); ++i)
-        popup << w.CategoryPop->itemText(i);
-    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
-                                  QStringLiteral("Meetings"), QStringLiteral("Travel"), QString(),
-                                  QStringLiteral("Edit...")}));
+    // The popup's entries as the window loads them from the file.
+    const auto loadedPopup = [&w] {
+        w.loadCategories();
+        QStringList popup;
+        for (int i = 0; i < w.CategoryPop->count(); ++i)
+            popup << w.CategoryPop->itemText(i);
+        return popup;
+    };
+    EXPECT_EQ(loadedPopup(), (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                          QStringLiteral("Meetings"), QStringLiteral("Travel"), QString(),
+                                          QStringLiteral("Edit...")}));
 
     // A file that holds them (written by an older version or by hand).
     testsupport::writeFile(platform::child(folder, sideFiles::kCategoriesFile), "Design\n \nDESIGN\n\nMeetings\n");
-    w.loadCategories();
-    popup.clear();
-    for (int i = 0; i < w.CategoryPop->count(); ++i)
-        popup << w.CategoryPop->itemText(i);
-    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
-                                  QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
+    EXPECT_EQ(loadedPopup(), (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                          QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
 }
 
 // Pictures of the categories popup and the regular items windows, to look
