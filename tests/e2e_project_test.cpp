@@ -113,14 +113,16 @@ protected:
         app.reset();
     }
 
-    // A new, empty project as the project creation leaves it on disk.
-    QString newProjectFile()
+    // A new project as the project creation leaves it on disk, empty or
+    // with the sessions given.
+    QString newProjectFile(const QList<projectfile::Row>& sessions = {})
     {
         projectfile::ProjectData d;
         d.rate = "60.00";
         d.status = "In Progress";
         d.statusDate = "2026-12-13";
         d.taxRate = "0.0";
+        d.sessions = sessions;
         bool written = false;
         const QString path = projectfile::saveProjectFile(data, title, d, &written);
         EXPECT_TRUE(written);
@@ -164,19 +166,10 @@ protected:
             r.checked = billed;
             return r;
         };
-        projectfile::ProjectData d;
-        d.rate = "60.00";
-        d.status = "In Progress";
-        d.statusDate = "2026-12-13";
-        d.taxRate = "0.0";
-        d.sessions = {row("9:00 AM", "11:19 AM", "139", "50.00", "115.83", true),
-                      row("1:00 PM", "2:00 PM", "60", "60.00", "45.00", true),
-                      row("3:00 PM", "7:02 PM", "242", "40.65", "163.96", true),
-                      row("9:00 PM", "9:07 PM", "7", "", "7.00", false)};
-        bool written = false;
-        const QString path = projectfile::saveProjectFile(data, title, d, &written);
-        EXPECT_TRUE(written);
-        return path;
+        return newProjectFile({row("9:00 AM", "11:19 AM", "139", "50.00", "115.83", true),
+                               row("1:00 PM", "2:00 PM", "60", "60.00", "45.00", true),
+                               row("3:00 PM", "7:02 PM", "242", "40.65", "163.96", true),
+                               row("9:00 PM", "9:07 PM", "7", "", "7.00", false)});
     }
 
     // Closes a window as the user does and lets it go.

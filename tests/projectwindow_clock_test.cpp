@@ -672,8 +672,10 @@ TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
         const char* what;
         std::function<void(quickSessionWindow*)> run; // from 9:00 to the kill
         const char *end, *clock, *time;
+        const QString& told;
     } cases[] = {
-        {"killed before any autosave", [](quickSessionWindow*) { runFor(4); }, "9:00 AM", "00:00:00", "0:00"},
+        {"killed before any autosave", [](quickSessionWindow*) { runFor(4); }, "9:00 AM", "00:00:00", "0:00",
+         kQuickLeftRunning},
         {"killed after two autosaves",
          [](quickSessionWindow* qs) {
              runFor(5);
@@ -682,7 +684,7 @@ TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
              qs->KeepTimer_Action();
              runFor(2);
          },
-         "9:10 AM", "00:10:00", "0:10"},
+         "9:10 AM", "00:10:00", "0:10", kQuickLeftRunning},
         {"killed while paused: up to the pause",
          [](quickSessionWindow* qs) {
              runFor(4);
@@ -690,13 +692,13 @@ TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
              runFor(16);
              qs->KeepTimer_Action();
          },
-         "9:04 AM", "00:04:00", "0:04"},
+         "9:04 AM", "00:04:00", "0:04", kQuickLeftRunning},
         {"killed after its Stop", [](quickSessionWindow* qs) {
              runFor(7);
              qs->AutoButton1_Action();
              runFor(30);
          },
-         "9:07 AM", "00:07:00", "0:07"},
+         "9:07 AM", "00:07:00", "0:07", kQuickKept},
     };
     ASSERT_NE(openProject(), nullptr);
     for (const auto& c : cases) {
@@ -715,7 +717,7 @@ TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
         EXPECT_TRUE(again->stopped());
         EXPECT_EQ(again->StaticText5->text(), QString::fromLatin1(c.end));
         EXPECT_EQ(again->StaticText1->text(), QString::fromLatin1(c.clock));
-        ASSERT_EQ(fakeServices().messages.size(), 1) << fakeServices().messages.join(" | ").toStdString();
+        ASSERT_EQ(fakeServices().messages, QStringList{c.told});
         EXPECT_TRUE(fakeServices().messageDetails.first().contains(QString::fromLatin1(c.time)))
             << fakeServices().messageDetails.first().toStdString();
         again->PopupMenu1->setCurrentIndex(again->PopupMenu1->findText(QStringLiteral("Acme - Night")));

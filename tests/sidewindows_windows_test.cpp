@@ -760,6 +760,19 @@ TEST(RegularItemsWindows, ASessionDescriptionsRateIsReadAsTheRateCellReadsIt)
         EXPECT_EQ(s->ListBox1->Cell(0, 1), QString::fromLatin1(t.kept)) << t.typed;
         EXPECT_EQ(fakeServices().messages.size(), t.told ? 1 : 0) << t.typed;
     }
+    // Written with the project's own currency, taken as its Rate cell takes
+    // it (a currency the amount reader does not skip by itself).
+    w.myCurrency = QStringLiteral("Fr.");
+    fakeServices().messages.clear();
+    w.listbox1->Cell(0, sessionCol::Rate, QStringLiteral("Fr. 45"));
+    w.listbox1_CellLostFocus(0, sessionCol::Rate);
+    EXPECT_EQ(w.listbox1->Cell(0, sessionCol::Rate), QStringLiteral("45.00"));
+    s->ListBox1->EditCell(0, 1);
+    s->ListBox1->ActiveCell()->setText(QStringLiteral("Fr. 45"));
+    s->ListBox1->EndEdit(true);
+    EXPECT_EQ(s->ListBox1->Cell(0, 1), QStringLiteral("45.00"));
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+    w.myCurrency.clear();
 
     // Applied: an empty rate is the project's; a refused one changes nothing.
     s->ListBox1->ListIndex(1);
@@ -1027,22 +1040,22 @@ TEST(CategoriesEditor, KeepsEachNameOnceAndNoEmptyOnes)
     settle();
     EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
               QByteArray("Design\nMeetings\nTravel\n"));
-    w.loadCategories();
-    QStringList popup;
-    for (int i = 0; i < w.CategoryPop->count(); ++i)
-        popup << w.CategoryPop->itemText(i);
-    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
-                                  QStringLiteral("Meetings"), QStringLiteral("Travel"), QString(),
-                                  QStringLiteral("Edit...")}));
+    // The popup's entries as the window loads them from the file.
+    const auto loadedPopup = [&w] {
+        w.loadCategories();
+        QStringList popup;
+        for (int i = 0; i < w.CategoryPop->count(); ++i)
+            popup << w.CategoryPop->itemText(i);
+        return popup;
+    };
+    EXPECT_EQ(loadedPopup(), (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                          QStringLiteral("Meetings"), QStringLiteral("Travel"), QString(),
+                                          QStringLiteral("Edit...")}));
 
     // A file that holds them (written by an older version or by hand).
     testsupport::writeFile(platform::child(folder, sideFiles::kCategoriesFile), "Design\n \nDESIGN\n\nMeetings\n");
-    w.loadCategories();
-    popup.clear();
-    for (int i = 0; i < w.CategoryPop->count(); ++i)
-        popup << w.CategoryPop->itemText(i);
-    EXPECT_EQ(popup, (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
-                                  QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
+    EXPECT_EQ(loadedPopup(), (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
+                                          QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
 }
 
 // Pictures of the categories popup and the regular items windows, to look

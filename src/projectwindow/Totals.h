@@ -43,9 +43,8 @@ QString signedMoney(double value);
 
 // The one reader of an hourly rate that comes typed (a session's Rate
 // cell, the project's rate field, a new project's rate, a regular
-// session's rate) or imported, so
-// that one text is one rate, or one refusal, on every road. An amount of 0
-// or more is taken (a currency in front allowed, a decimal comma or
+// session's rate) or imported, so that one text is one rate, or one
+// refusal, on every road. An amount of 0 or more is taken (a currency in front allowed, a decimal comma or
 // point) and given as its cells show it: in the row pattern, further
 // decimals kept ("45" "45.00", "$45,5" "45.50", "0.125" "0.125"). An empty
 // text is the project's rate (projectRate, as its file's reader reads it:
@@ -108,12 +107,13 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
 // Start, End and Pause and rounded (a row with neither keeps the length it
 // states, which no rounding changes; a session still being timed keeps
 // its cells; times that would make it negative keep its stored minutes,
-// sessionMath::recalcStoredRowTime) and its amount priced from it at its rate (the project's for
-// a row without one). A billed row keeps the minutes and the amount it was
-// billed with, whatever the rounding and the rates are now, and so does
-// every row of an invoiced project (options.invoiced): the client was
-// sent those figures. The Time text of every row follows its minutes.
-// Returns the sessions' totals (billed rows left out); linear in the rows.
+// sessionMath::recalcStoredRowTime) and its amount priced from it at its
+// rate (the project's for a row without one). A billed row keeps the
+// minutes and the amount it was billed with, whatever the rounding and the
+// rates are now, and so does every row of an invoiced project
+// (options.invoiced): the client was sent those figures. The Time text of
+// every row follows its minutes. Returns the sessions' totals (billed rows
+// left out); linear in the rows.
 SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options);
 
 // Whether a project of this status keeps the session figures it was

@@ -9,9 +9,10 @@
 // sleep). "Pause" pauses the session, from where the computer went to sleep
 // when it slept meanwhile, so that the sleep is no session time; "Don't
 // Pause" goes on watching; fifteen seconds without an answer pause the
-// session as "Pause" does and leave the notice pausedWindow. Closing the question in any other way (its close box,
-// Escape, the window going away) counts as "Don't Pause", so the idle watch
-// never stays off by accident. Only one question exists at a time.
+// session as "Pause" does and leave the notice pausedWindow. Closing the
+// question in any other way (its close box, Escape, the window going away)
+// counts as "Don't Pause", so the idle watch never stays off by accident.
+// Only one question exists at a time.
 
 #include "platform/Timer.h"
 

@@ -551,6 +551,8 @@ public:
     // The seconds the session clock shows: measured since the start, the
     // pauses left out (up to the pause in progress); 0 without a session.
     qint64 sessionSeconds() const;
+    // The seconds of the session's pauses ended so far, measured.
+    qint64 pausedSeconds() const;
     // The minutes the running session books into its row: the seconds
     // measured, rounded once, less a pause typed into the row beyond the
     // measured pauses (sessionMath::workedMinutes).
@@ -827,6 +829,9 @@ private:
         int row = -1;
         int column = -1;
         QString text;
+        // Whether the record is of this cell: one set from code and never
+        // edited has none.
+        bool is(const platform::ListBox* l, int r, int c) const { return list == l && row == r && column == c; }
     };
     EditedCell editedCell_;
     QString rateOnFocus_;
@@ -864,7 +869,6 @@ private:
     // Puts back the text the cell held before this edit (a cell never
     // edited keeps its text).
     void putBackEditedCell(platform::ListBox* list, int row, int column);
-    void tellNotAnAmount(const QString& typed);
     bool moveCellEditor(platform::ListBox* list, int row, int column, const QString& key,
                         const QList<int>& tabOrder, int firstOfRow);
     bool cellShown(platform::ListBox* list, int column) const;

@@ -141,11 +141,15 @@ qint64 logWindow::sessionSeconds() const
     return std::max<qint64>(0, upTo - etClockMs) / 1000;
 }
 
+qint64 logWindow::pausedSeconds() const
+{
+    // The clock's reference moved by each pause as it ended.
+    return std::max<qint64>(0, etClockMs - startClockMs) / 1000;
+}
+
 qint64 logWindow::workedMinutes(const ListRow& row) const
 {
-    // The pauses ended so far, as the clock's reference moved by them.
-    const qint64 pausedSeconds = std::max<qint64>(0, etClockMs - startClockMs) / 1000;
-    return sessionMath::workedMinutes(sessionSeconds(), pausedSeconds, sessionMath::cell(row, col::Pause));
+    return sessionMath::workedMinutes(sessionSeconds(), pausedSeconds(), sessionMath::cell(row, col::Pause));
 }
 
 void logWindow::resetIdleWatch()
@@ -262,7 +266,7 @@ void logWindow::endPause()
     // pause changes nothing. The session's pauses are rounded once, as a
     // whole: ten pauses of 31 s are 5 minutes, not 10.
     pauseCount = std::max<qint64>(0, platform::uptimeMs() - pauseClockMs) / 1000;
-    const qint64 pausedBefore = std::max<qint64>(0, etClockMs - startClockMs) / 1000;
+    const qint64 pausedBefore = pausedSeconds();
     etClockMs += pauseCount * 1000;
     if (haveRow)
         listbox1->Cell(row, col::Pause,

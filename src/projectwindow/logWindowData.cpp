@@ -553,13 +553,11 @@ void logWindow::takeRewrittenStatus(const QString& status, const QString& newSta
     logStatusDateControl->setEnabled(!platform::sameText(theStatus, Globals::gInProgressString));
     const QDate d = platform::parseDate(newStatusDate);
     if (d.isValid()) {
-        // Shown without running the control's change handler: the file is
-        // being rewritten right now and must not be saved from here.
-        auto handler = std::exchange(logStatusDateControl->ValueChanged, {});
+        // A status set from outside comes with its date: shown, and filed
+        // under the status as the file holds it, so the next save keeps it.
+        // The control's handler files it too where the date shown changes;
+        // it saves nothing, so the file being rewritten is left alone.
         logStatusDateControl->setDateValue(d);
-        logStatusDateControl->ValueChanged = std::move(handler);
-        // A status set from outside comes with its date: filed under the
-        // status, as the file holds it, so the next save keeps it.
         logStatusDateControl_ValueChanged();
     }
 }

@@ -194,11 +194,7 @@ void logWindow::newerRecalcRow(qint64 row)
         return;
     writeCells(listbox1, int(row), r, {sessionCol::Minutes, sessionCol::Time});
     recalcTotalMins2();
-    // Every row's time text follows its minutes.
-    QList<ListRow> rows = rowsOf(listbox1);
-    sessionMath::convertToHM(rows);
-    for (int i = 0; i < rows.size(); ++i)
-        listbox1->Cell(i, sessionCol::Time, sessionMath::cell(rows[i], sessionCol::Time));
+    convertToHM(); // every row's time text follows its minutes
 }
 
 bool logWindow::acceptsSessionTime(int row, int column, const QString& text)
@@ -261,7 +257,7 @@ void logWindow::putBackEditedCell(ListBox* list, int row, int column)
 {
     // The text it had comes back, so that the row never holds times it was
     // not priced with (and Escape can leave the cell).
-    if (editedCell_.list == list && editedCell_.row == row && editedCell_.column == column)
+    if (editedCell_.is(list, row, column))
         list->Cell(row, column, editedCell_.text);
 }
 
@@ -545,11 +541,6 @@ void logWindow::tellNotARate(QWidget* parent, const QString& typed, const QStrin
     platform::services().message(parent, totals::kRateRequest, keptDetail(typed, problem));
 }
 
-void logWindow::tellNotAnAmount(const QString& typed)
-{
-    tellNotAnAmount(this, typed);
-}
-
 bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
 {
     if (row < 0 || row >= list->ListCount())
@@ -559,9 +550,8 @@ bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
         return false;
     // The text the cell held before this edit; a cell set from code and
     // never edited has none to go back to.
-    const bool known = editedCell_.list == list && editedCell_.row == row && editedCell_.column == column;
-    list->Cell(row, column, known ? editedCell_.text : QString());
-    tellNotAnAmount(typed);
+    list->Cell(row, column, editedCell_.is(list, row, column) ? editedCell_.text : QString());
+    tellNotAnAmount(this, typed);
     return true;
 }
 
@@ -576,8 +566,8 @@ bool logWindow::refusedRateCell(int row)
         return false;
     }
     // As an amount cell's: the text it had, none when it was set from code.
-    const bool known = editedCell_.list == listbox1 && editedCell_.row == row && editedCell_.column == sessionCol::Rate;
-    listbox1->Cell(row, sessionCol::Rate, known ? editedCell_.text : QString());
+    listbox1->Cell(row, sessionCol::Rate,
+                   editedCell_.is(listbox1, row, sessionCol::Rate) ? editedCell_.text : QString());
     tellNotARate(this, typed, rate.problem);
     return true;
 }
@@ -962,7 +952,7 @@ void logWindow::figureFieldLeft(QLineEdit* field)
     }
     // Setting the text runs the field's change handler: the totals follow.
     field->setText(figureOnFocus_);
-    tellNotAnAmount(typed);
+    tellNotAnAmount(this, typed);
 }
 
 void logWindow::figureFocusChanged(QLineEdit* field, bool in)

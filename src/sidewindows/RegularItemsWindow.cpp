@@ -164,13 +164,18 @@ std::optional<double> RegularItemsWindow::figure(const QString& text) const
     return totals::readCellAmount(text, currency());
 }
 
+void RegularItemsWindow::putBackEdited(int row, int column)
+{
+    const bool known = edited_.row == row && edited_.column == column;
+    ListBox1->Cell(row, column, known ? edited_.text : QString());
+}
+
 bool RegularItemsWindow::refusedAmount(int row, int column)
 {
     const QString typed = ListBox1->Cell(row, column);
     if (figure(typed))
         return false;
-    const bool known = edited_.row == row && edited_.column == column;
-    ListBox1->Cell(row, column, known ? edited_.text : QString());
+    putBackEdited(row, column);
     logWindow::tellNotAnAmount(this, typed);
     return true;
 }
@@ -191,10 +196,9 @@ bool RegularItemsWindow::figuresRead(const QStringList& item, const QList<int>& 
 
 void RegularItemsWindow::editEnded(int row, int column)
 {
-    // The amount rule of the flat-rate items and session descriptions: a
-    // figure that reads is written with two decimals; one from the file
-    // that does not read is left as it stands, never read as the number
-    // it begins with.
+    // The amount rule of the flat-rate items: a figure that reads is
+    // written with two decimals; one from the file that does not read is
+    // left as it stands, never read as the number it begins with.
     if (column == 1 && refusedAmount(row, column))
         return;
     const QString amount = ListBox1->Cell(row, 1);
@@ -312,7 +316,7 @@ bool regExpensesWindow::applySelected()
     ListRow row;
     row.cells = QStringList{platform::sqlDate(platform::today()), item.value(0), item.value(1),
                             item.value(2), QString(), QString(), QString()};
-    totals::recalcExpenseRow(row, totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar));
+    totals::recalcExpenseRow(row, currency());
     w->exBox->AddRow(row.cells);
     w->exBox->CellCheck(w->exBox->LastIndex(), 0, false);
     w->checkTabBullets();
@@ -352,7 +356,7 @@ bool regularFlatRateWindow::applySelected()
     row.cells = QStringList{platform::sqlDate(today), item.value(0), item.value(1), QString(),
                             QString(), QString(), QString(),
                             QString::number(platform::totalSeconds(today))};
-    totals::recalcFlatRateRow(row, totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar));
+    totals::recalcFlatRateRow(row, currency());
     w->frbox->AddRow(row.cells);
     w->frbox->CellCheck(w->frbox->LastIndex(), 0, false);
     w->totalFlatRates();
@@ -392,13 +396,12 @@ void regularSessions::editEnded(int row, int column)
         ListBox1->Cell(row, 1, QString());
         return;
     }
-    const totals::Rate rate = totals::readRate(typed, QString(), PrefsModule::gCurrencyChar);
+    const totals::Rate rate = totals::readRate(typed, QString(), currency());
     if (rate.problem.isEmpty()) {
         ListBox1->Cell(row, 1, rate.text);
         return;
     }
-    const bool known = edited_.row == row && edited_.column == 1;
-    ListBox1->Cell(row, 1, known ? edited_.text : QString());
+    putBackEdited(row, 1);
     logWindow::tellNotARate(this, typed, rate.problem);
 }
 
@@ -412,8 +415,7 @@ bool regularSessions::applySelected()
     if (target < 0)
         return false;
     // A rate stored by hand or by an older version is read as a typed one.
-    const totals::Rate rate = totals::readRate(item.value(1), w->Editfield1->text(),
-                                               totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar));
+    const totals::Rate rate = totals::readRate(item.value(1), w->Editfield1->text(), currency());
     if (!rate.problem.isEmpty()) {
         platform::services().message(
             this, totals::kRateRequest,

@@ -94,6 +94,9 @@ protected:
     QString currency() const;
     // The value of a figure of the list, nothing when its text is no amount.
     std::optional<double> figure(const QString& text) const;
+    // Puts back what the cell held when its editing began; a cell set from
+    // code and never edited gets nothing.
+    void putBackEdited(int row, int column);
     // True when the text of a money cell whose edit ended is no amount: the
     // cell gets back what it held when its editing began, and the user is
     // told with the project window's message.

@@ -154,9 +154,10 @@ struct QuickSession {
 // The session row a quick session gives, booked as the project window books
 // a timed session (sessionMath::bookTimedSession): the date and time of day
 // it started, the rate, its pause minutes (once, "0" without a pause) and
-// its running minutes as measured, rounded once. Where the wall clock moved while it ran
-// (daylight saving, a setting of the clock), its End is given on the clock
-// as it stood at the start and *endMoved tells so: the user is told.
+// its running minutes as measured, rounded once. Where the wall clock
+// moved while it ran (daylight saving, a setting of the clock), its End is
+// given on the clock as it stood at the start and *endMoved tells so: the
+// user is told.
 sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
                                      const sessionMath::Rounding& rounding, bool* endMoved = nullptr);
 
