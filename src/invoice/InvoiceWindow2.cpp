@@ -432,12 +432,8 @@ void InvoiceWindow2::markBilledSessions()
     logWindow* p = myParent_.data();
     if (!p || !p->maySave())
         return;
+    // Every row but the session being timed, charged by a later invoice.
     p->checkAll();
-    // The session being timed has no time yet: it is charged by a later
-    // invoice, once it ends (a billed row keeps its amount).
-    const qint64 running = p->hasSession() ? p->RunningIndex : -1;
-    if (running >= 0 && running < p->listbox1->ListCount())
-        p->listbox1->CellCheck(int(running), 0, false);
     p->totalExpenses();
     p->totalFlatRates();
     p->recalcTotalMins2();

@@ -574,8 +574,11 @@ public:
     void checkOtherProjects();
     // A session exists: its clock runs or it is paused.
     bool hasSession() const;
+    // The row of the session being timed, -1 without one. It has no time
+    // yet, so no marking bills it: it is billed once it ends (a billed row
+    // keeps its amount).
+    int timedRow() const;
     // Time arithmetic over this window's settings (SessionMath does the work).
-    qint64 roundTime(const QString& minutesText) const;
     void convertToHM();
     void doMinCharge(qint64 minutes);
     void doTotalSecs(platform::ListBox* list, int column);

@@ -323,10 +323,7 @@ void logWindow::checkOtherProjects()
 
 // ---- time arithmetic ---------------------------------------------------------------
 
-qint64 logWindow::roundTime(const QString& minutesText) const
-{
-    return sessionMath::roundTime(minutesText, Globals::gRoundAmount);
-}
+int logWindow::timedRow() const { return hasSession() ? int(RunningIndex) : -1; }
 
 void logWindow::convertToHM()
 {

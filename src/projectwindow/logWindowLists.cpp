@@ -1008,8 +1008,10 @@ void logWindow::checkAll()
 {
     // No totals here: the caller recomputes them once afterwards.
     quietChecks_ = true;
+    // The session being timed is left unbilled, even one checked by hand.
+    const int running = timedRow();
     for (int row = 0; row < listbox1->ListCount(); ++row)
-        listbox1->CellCheck(row, 0, true);
+        listbox1->CellCheck(row, 0, row != running);
     for (ListBox* list : {exBox, frbox, paymentBox}) {
         for (int row = 0; row < list->ListCount(); ++row) {
             list->CellCheck(row, 0, true);

@@ -767,9 +767,7 @@ bool logWindow::EditUndo_Action()
 
 bool logWindow::SessionsCheckAllSession_Action()
 {
-    // The session being timed has no time yet: it is billed once it ends,
-    // as the invoice's marking leaves it (a billed row keeps its amount).
-    const qint64 running = hasSession() ? RunningIndex : -1;
+    const int running = timedRow();
     for (int row = 0; row < listbox1->ListCount(); ++row)
         if (row != running)
             listbox1->CellCheck(row, 0, true);
