@@ -331,8 +331,35 @@ bool isRunningSessionLine(QStringView line)
     return LineFields(line).stored(kRunningField) == kRunningMark;
 }
 
+namespace {
+
+// Whether a line among the rows of a file marks a running session: a scan
+// that parses no row, so that a start asks it of its recent projects, most
+// of which hold none, in about the time their bytes take to read.
+bool rowsHoldRunningSession(const QString& path)
+{
+    platform::TextReader in(path);
+    if (!in.ok())
+        return false;
+    for (int i = 0; i < kHeaderLineCount && !in.atEnd(); ++i)
+        in.readLineView();
+    while (!in.atEnd()) {
+        const QStringView l = in.readLineView();
+        if (l == kFieldSeparator)
+            return false;
+        if (!l.isEmpty() && rowKind(l) == RowKind::Session && isRunningSessionLine(l))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<RunningMark> runningMarkOf(const QString& path)
 {
+    // Whether the file is whole is known only once it is read to its end.
+    if (!rowsHoldRunningSession(path))
+        return std::nullopt;
     ReadInfo info;
     const ProjectData d = readProjectFile(path, ReadOptions(), &info);
     if (!info.complete || d.runningSession < 0)
