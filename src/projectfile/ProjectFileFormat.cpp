@@ -353,6 +353,12 @@ bool rowsHoldRunningSession(const QString& path)
     return false;
 }
 
+// A mark written on another computer, whose runs cannot be seen from here.
+bool ofAnotherComputer(const RunningMark& mark)
+{
+    return !mark.host.isEmpty() && mark.host != platform::services().hostName();
+}
+
 } // namespace
 
 std::optional<RunningMark> runningMarkOf(const QString& path)
@@ -369,9 +375,9 @@ std::optional<RunningMark> runningMarkOf(const QString& path)
 
 bool heldElsewhere(const RunningMark& mark)
 {
-    const platform::Services& here = platform::services();
-    if (!mark.host.isEmpty() && mark.host != here.hostName())
+    if (ofAnotherComputer(mark))
         return true;
+    const platform::Services& here = platform::services();
     return !mark.run.isEmpty() && mark.run != here.runId() && here.runGoingOn(mark.run);
 }
 
@@ -391,9 +397,8 @@ std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName,
 
 QString timedElsewhereText(const QString& projectName, const RunningMark& mark)
 {
-    const QString where = !mark.host.isEmpty() && mark.host != platform::services().hostName()
-                              ? QStringLiteral("on the computer \"%1\"").arg(mark.host)
-                              : QStringLiteral("by another Hourvane on this computer");
+    const QString where = ofAnotherComputer(mark) ? QStringLiteral("on the computer \"%1\"").arg(mark.host)
+                                                  : QStringLiteral("by another Hourvane on this computer");
     return QStringLiteral("The session of \"%1\" is being timed %2.").arg(projectName, where);
 }
 
