@@ -187,10 +187,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.notes = decodeValue(in.next(), kNotesMarker, kLF);
     d.lastPopupIndex = platform::intVal(in.next());
     d.dueDate = decodeValue(in.next());
-    const QString tax = decodeValue(in.next());
-    d.taxRate = !tax.isEmpty()                     ? tax
-                : !options.defaultTaxRate.isEmpty() ? options.defaultTaxRate
-                                                    : QStringLiteral("0.0");
+    d.taxRate = taxRateOf(decodeValue(in.next()), options.defaultTaxRate);
 
     // Labelled totals; the time charges are the header's once more.
     in.next();
@@ -440,6 +437,13 @@ Row parsePaymentLine(QStringView line)
     r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
     r.checked = isBilled(r.cells[itemCol::Billed]);
     return r;
+}
+
+QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate)
+{
+    if (!taxLine.isEmpty())
+        return taxLine;
+    return defaultTaxRate.isEmpty() ? QStringLiteral("0.0") : defaultTaxRate;
 }
 
 std::pair<QString, QString> parseTotalLine(const QString& l)
