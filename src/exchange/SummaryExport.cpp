@@ -23,8 +23,6 @@ enum : int {
 };
 }
 
-const QString kPaymentLabel = QStringLiteral("*PaymentTotal");
-
 QString sum(double value) { return platform::format(value, totals::kNegativeTotalPattern); }
 
 } // namespace
@@ -73,7 +71,7 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
     row.cells[column::Discount] = v.footerLine(footer::Discount);
     row.cells[column::Travel] = v.footerLine(footer::TravelAmount);
     const auto [label, amount] = projectfile::parseTotalLine(v.footerLine(footer::PaymentTotal));
-    if (platform::sameText(label, kPaymentLabel))
+    if (platform::sameText(label, projectfile::kPaymentTotalLabel))
         row.cells[column::Payments] = amount;
     return row;
 }

@@ -29,20 +29,22 @@ Summary readProjectSummary(platform::TextReader& in, const std::optional<project
     s.credit = v.footerLine(footerLine::Credit);
     s.discount = v.footerLine(footerLine::Discount);
     struct Key {
-        const char* label;
+        const QString* label;
         QString Summary::*value;
     };
     static const Key keys[] = {
-        {"*SessionsTotal", &Summary::sessions}, {"*ExpensesTotal", &Summary::expenses},
-        {"*FlatRateTotal", &Summary::flatRates}, {"*GrandTotal", &Summary::grandTotal},
-        {"*PaymentTotal", &Summary::payments},
+        {&projectfile::kSessionsTotalLabel, &Summary::sessions},
+        {&projectfile::kExpensesTotalLabel, &Summary::expenses},
+        {&projectfile::kFlatRateTotalLabel, &Summary::flatRates},
+        {&projectfile::kGrandTotalLabel, &Summary::grandTotal},
+        {&projectfile::kPaymentTotalLabel, &Summary::payments},
     };
     const auto take = [&s](const QString& line) {
         if (!line.startsWith(u'*') || !line.contains(u'\t'))
             return; // payments and closing lines
         const auto [label, value] = projectfile::parseTotalLine(line);
         for (const Key& k : keys)
-            if (platform::sameText(label, QLatin1String(k.label)))
+            if (platform::sameText(label, *k.label))
                 s.*(k.value) = value.section(u'\t', 0, 0);
     };
     for (int n = footerLine::Discount + 1; n <= v.footer.size(); ++n)

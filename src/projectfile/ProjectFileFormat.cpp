@@ -531,11 +531,11 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
         << line(d.travelDistance) << line(d.travelRate) << line(d.travelAmount)
         << encodeValue(d.notes, Place::Line, kNotesMarker, kLF)
         << QString::number(d.lastPopupIndex) << line(d.dueDate) << line(d.taxRate)
-        << formatTotalLine(QStringLiteral("*SessionsTotal"), totals.timeCharges)
-        << formatTotalLine(QStringLiteral("*ExpensesTotal"), totals.expenses)
-        << formatTotalLine(QStringLiteral("*FlatRateTotal"), totals.flatRates)
-        << formatTotalLine(QStringLiteral("*GrandTotal"), totals.grandTotal)
-        << formatTotalLine(QStringLiteral("*PaymentTotal"), totals.payments);
+        << formatTotalLine(kSessionsTotalLabel, totals.timeCharges)
+        << formatTotalLine(kExpensesTotalLabel, totals.expenses)
+        << formatTotalLine(kFlatRateTotalLabel, totals.flatRates)
+        << formatTotalLine(kGrandTotalLabel, totals.grandTotal)
+        << formatTotalLine(kPaymentTotalLabel, totals.payments);
 
     for (const Row& r : d.payments)
         out << formatPaymentLine(r);

@@ -165,6 +165,13 @@ inline Row parsePaymentLine(const QString& line) { return parsePaymentLine(QStri
 // one the default of the preferences (ReadOptions::defaultTaxRate), or
 // "0.0" without one.
 QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate);
+// The labels of the footer's five total lines, each followed by a Tab and
+// its amount; every reader compares them without letter case.
+inline const QString kSessionsTotalLabel = QStringLiteral("*SessionsTotal");
+inline const QString kExpensesTotalLabel = QStringLiteral("*ExpensesTotal");
+inline const QString kFlatRateTotalLabel = QStringLiteral("*FlatRateTotal");
+inline const QString kGrandTotalLabel = QStringLiteral("*GrandTotal");
+inline const QString kPaymentTotalLabel = QStringLiteral("*PaymentTotal");
 // The label and the amount of a labelled total line ("" when no Tab).
 std::pair<QString, QString> parseTotalLine(const QString& line);
 

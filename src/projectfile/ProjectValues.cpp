@@ -18,8 +18,6 @@ namespace {
 
 const QLatin1String kExpenseTag("expenseData");
 const QLatin1String kFlatRateTag("fixedRateData");
-const QString kSessionsTotalLabel = QStringLiteral("*SessionsTotal");
-const QString kGrandTotalLabel = QStringLiteral("*GrandTotal");
 
 // Two ASCII digits at i, or -1.
 int twoDigits(QStringView t, qsizetype i)
