@@ -12,16 +12,7 @@ namespace summaryExport {
 
 namespace {
 
-// Footer lines (after the lone "#@#"), counted from 1, that a row takes
-// beside those the manager reads (projectList::footerLine).
-namespace footer {
-using namespace projectList::footerLine;
-enum : int {
-    TravelAmount = 27,
-    PaymentTotal = 36, // "*PaymentTotal", a Tab and the amount
-    Count = 36,
-};
-}
+namespace footer = projectfile::footer;
 
 QString sum(double value) { return platform::format(value, totals::kNegativeTotalPattern); }
 
@@ -46,7 +37,7 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
 
     projectfile::ValueRequest request;
     request.items = true;
-    request.footerLines = footer::Count;
+    request.footerLines = footer::PaymentTotal; // the last line a row takes
     request.pricing = pricing;
     const projectfile::ProjectValues v = projectfile::readProjectValues({fileName, path}, request);
     if (!v.opened)
