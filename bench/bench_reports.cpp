@@ -7,6 +7,7 @@
 
 #include "BenchFolders.h"
 
+#include "manager/ProjectList.h"
 #include "reports/ReportValues.h"
 #include "reports/SessionReports.h"
 
@@ -70,7 +71,7 @@ projectfile::ValueRequest monthRequest()
     projectfile::ValueRequest r = sessionReport::valueRequest(QDate(2026, 3, 1), QDate(2026, 3, 31));
     projectfile::Pricing pricing;
     pricing.rounding = {true, 15};
-    pricing.invoicedStatuses = {QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"), QStringLiteral("Paid")};
+    pricing.invoicedStatuses = projectList::StatusNames::defaults().invoiced();
     r.pricing = pricing;
     return r;
 }

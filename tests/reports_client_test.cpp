@@ -4,7 +4,7 @@
 
 #include "FakeServices.h"
 #include "PrintedPdf.h"
-#include "TestSupport.h"
+#include "ReportTestSupport.h"
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
@@ -576,13 +576,11 @@ TEST(ClientReportPrinting, BlocksAreNeverSplitAndNoLineLeavesThePrintableArea)
 
 namespace {
 
-class ReportWindow : public ::testing::Test {
+class ReportWindow : public testsupport::ReportFolderTest {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<App>();
-        data = testsupport::makeTempFolder("data");
-        PrefsModule::gDataFolder = data;
+        ReportFolderTest::SetUp();
         Globals::gPaidString = "Paid";
         Globals::gCompletedString = "Completed";
         PrefsModule::clientClassData = {ClientClass(), ClientClass()};
@@ -602,7 +600,6 @@ protected:
         writeProject(data, "Hourvane Client Data", {"x"});
         QDir().mkpath(platform::child(data, "Folder - Not A File"));
     }
-    void TearDown() override { app.reset(); }
 
     reportsWindow* open()
     {
@@ -618,9 +615,6 @@ protected:
             out << f.client + " - " + f.project;
         return out;
     }
-
-    std::unique_ptr<App> app;
-    QString data;
 };
 
 } // namespace

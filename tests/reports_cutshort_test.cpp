@@ -9,7 +9,7 @@
 
 #include "FakeServices.h"
 #include "PrintedPdf.h"
-#include "TestSupport.h"
+#include "ReportTestSupport.h"
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
@@ -38,6 +38,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using testsupport::column;
 
 const QDate kDay(2026, 12, 13);
 
@@ -79,14 +81,6 @@ QList<Cut> cuts()
     return {{"cut at a line end", three}, {"cut inside a line", three + lines.at(6).left(30).toUtf8()}};
 }
 
-QStringList column(const platform::ListBox* list, int c)
-{
-    QStringList out;
-    for (int r = 0; r < list->ListCount(); ++r)
-        out << list->Cell(r, c);
-    return out;
-}
-
 // The printed lines that hold a word, joined.
 QStringList printedLinesWith(const QString& pdf, const QString& word)
 {
@@ -97,13 +91,11 @@ QStringList printedLinesWith(const QString& pdf, const QString& word)
     return found;
 }
 
-class CutShort : public ::testing::Test {
+class CutShort : public testsupport::ReportFolderTest {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<App>();
-        data = testsupport::makeTempFolder("cutshort");
-        PrefsModule::gDataFolder = data;
+        ReportFolderTest::SetUp();
         PrefsModule::gCurrencyChar = "$";
         // A whole project of another day, for the totals to hold.
         projectfile::ProjectData d;
@@ -115,12 +107,8 @@ protected:
         ASSERT_TRUE(platform::writeLines(platform::child(data, "Acme - Whole"), projectfile::writeProjectLines(d)));
         reports::registerWindows();
     }
-    void TearDown() override { app.reset(); }
 
     void writeCut(const Cut& cut) { testsupport::writeFile(platform::child(data, "Lumen - Site"), cut.bytes); }
-
-    std::unique_ptr<App> app;
-    QString data;
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 // times keeps its own length.
 
 #include "FakeServices.h"
-#include "TestSupport.h"
+#include "ReportTestSupport.h"
 
 #include "app/App.h"
 #include "exchange/SummaryExport.h"
@@ -101,13 +101,11 @@ ProjectData randomProject(std::mt19937& random)
     return d;
 }
 
-class Repricing : public ::testing::Test {
+class Repricing : public testsupport::ReportFolderTest {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<App>();
-        data = testsupport::makeTempFolder("data");
-        PrefsModule::gDataFolder = data;
+        ReportFolderTest::SetUp();
         PrefsModule::gCurrencyChar = "$";
         Globals::gRoundOn = false;
         Globals::gRoundAmount = 15;
@@ -115,7 +113,6 @@ protected:
         Globals::gOverdueString = "Overdue";
         Globals::gPaidString = "Paid";
     }
-    void TearDown() override { app.reset(); }
 
     QString save(const QString& name, const ProjectData& d)
     {
@@ -171,9 +168,6 @@ protected:
             w->AutoButton3->hide();
         return w;
     }
-
-    std::unique_ptr<App> app;
-    QString data;
 };
 
 // What one project shows: the manager's summary, the reports, or the

@@ -4,7 +4,7 @@
 
 #include "FakeServices.h"
 #include "PrintedPdf.h"
-#include "TestSupport.h"
+#include "ReportTestSupport.h"
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
@@ -40,6 +40,8 @@ using projectfile::Row;
 
 namespace {
 
+using testsupport::column;
+
 // A session stating its length without times, which the report windows
 // (pricing them as the project windows do) charge as whole minutes.
 Row session(const QString& date, const QString& minutes, const QString& description,
@@ -64,21 +66,11 @@ void writeProject(const QString& folder, const QString& name, const QList<Row>& 
     ASSERT_TRUE(platform::writeLines(platform::child(folder, name), projectfile::writeProjectLines(d)));
 }
 
-QStringList column(const platform::ListBox* list, int c)
-{
-    QStringList out;
-    for (int r = 0; r < list->ListCount(); ++r)
-        out << list->Cell(r, c);
-    return out;
-}
-
-class SessionReports : public ::testing::Test {
+class SessionReports : public testsupport::ReportFolderTest {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<App>();
-        data = testsupport::makeTempFolder("data");
-        PrefsModule::gDataFolder = data;
+        ReportFolderTest::SetUp();
         PrefsModule::gCurrencyChar = "$";
         writeProject(data, "Acme - Site",
                      {session("2026-12-12", "20", "Day before", "20.00"),
@@ -100,7 +92,6 @@ protected:
         PrefsModule::clientCount = 3;
         reports::registerWindows();
     }
-    void TearDown() override { app.reset(); }
 
     std::vector<sessionReport::Row> rowsFor(const QDate& from, const QDate& to,
                                             const std::optional<QString>& client = std::nullopt)
@@ -116,9 +107,6 @@ protected:
             out << r.description;
         return out;
     }
-
-    std::unique_ptr<App> app;
-    QString data;
 };
 
 } // namespace

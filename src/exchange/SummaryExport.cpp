@@ -12,18 +12,7 @@ namespace summaryExport {
 
 namespace {
 
-// Footer lines (after the lone "#@#"), counted from 1, that a row takes
-// beside those the manager reads (projectList::footerLine).
-namespace footer {
-using namespace projectList::footerLine;
-enum : int {
-    TravelAmount = 27,
-    PaymentTotal = 36, // "*PaymentTotal", a Tab and the amount
-    Count = 36,
-};
-}
-
-const QString kPaymentLabel = QStringLiteral("*PaymentTotal");
+namespace footer = projectfile::footer;
 
 QString sum(double value) { return platform::format(value, totals::kNegativeTotalPattern); }
 
@@ -48,7 +37,7 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
 
     projectfile::ValueRequest request;
     request.items = true;
-    request.footerLines = footer::Count;
+    request.footerLines = footer::PaymentTotal; // the last line a row takes
     request.pricing = pricing;
     const projectfile::ProjectValues v = projectfile::readProjectValues({fileName, path}, request);
     if (!v.opened)
@@ -73,7 +62,7 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
     row.cells[column::Discount] = v.footerLine(footer::Discount);
     row.cells[column::Travel] = v.footerLine(footer::TravelAmount);
     const auto [label, amount] = projectfile::parseTotalLine(v.footerLine(footer::PaymentTotal));
-    if (platform::sameText(label, kPaymentLabel))
+    if (platform::sameText(label, projectfile::kPaymentTotalLabel))
         row.cells[column::Payments] = amount;
     return row;
 }

@@ -112,15 +112,16 @@ bool readFooter(platform::TextReader& in, int count, QStringList& footer)
 
 ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in)
 {
+    namespace footer = projectfile::footer;
     ProjectSummaryLine s;
     s.read = in.ok();
     QStringList f;
-    if (!s.read || !(s.hasFooter = readFooter(in, footerLine::DueDate, f)))
+    if (!s.read || !(s.hasFooter = readFooter(in, footer::DueDate, f)))
         return s;
-    s.status = f.at(footerLine::Status - 1);
-    s.statusDate = f.at(footerLine::StatusDate - 1);
-    s.invoiceNumber = f.at(footerLine::InvoiceNumber - 1);
-    s.dueDate = f.at(footerLine::DueDate - 1);
+    s.status = f.at(footer::Status - 1);
+    s.statusDate = f.at(footer::StatusDate - 1);
+    s.invoiceNumber = f.at(footer::InvoiceNumber - 1);
+    s.dueDate = f.at(footer::DueDate - 1);
     return s;
 }
 

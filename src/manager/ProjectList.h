@@ -22,21 +22,6 @@ struct Pricing;
 
 namespace projectList {
 
-// Lines after the lone "#@#" line of a project data file, counted from 1,
-// that the manager reads. They follow the footer order of the project file
-// writer (projectfile::writeProjectLines).
-namespace footerLine {
-enum : int {
-    Status = 1,
-    StatusDate = 2,
-    InvoiceNumber = 12,
-    Balance = 14,
-    Credit = 16,
-    Discount = 17,
-    DueDate = 30,
-};
-}
-
 // The seven status names in their fixed order (rank 0 .. 6).
 enum Rank : int {
     NoRank = -1,

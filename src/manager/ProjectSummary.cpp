@@ -16,36 +16,38 @@ Summary readProjectSummary(platform::TextReader& in, const std::optional<project
     s.read = in.ok();
     if (!s.read)
         return s;
-    using namespace projectList;
+    namespace footer = projectfile::footer;
     // Up to the labelled totals, which a pricing brings up to date.
     projectfile::ValueRequest request;
-    request.footerLines = projectfile::footer::PaymentTotal;
+    request.footerLines = footer::PaymentTotal;
     request.pricing = pricing;
     const projectfile::ProjectValues v = projectfile::readProjectValues(in, request);
     if (!(s.hasFooter = v.hasFooter))
         return s;
-    s.statusDate = v.footerLine(footerLine::StatusDate);
-    s.balance = v.footerLine(footerLine::Balance);
-    s.credit = v.footerLine(footerLine::Credit);
-    s.discount = v.footerLine(footerLine::Discount);
+    s.statusDate = v.footerLine(footer::StatusDate);
+    s.balance = v.footerLine(footer::Balance);
+    s.credit = v.footerLine(footer::Credit);
+    s.discount = v.footerLine(footer::Discount);
     struct Key {
-        const char* label;
+        const QString* label;
         QString Summary::*value;
     };
     static const Key keys[] = {
-        {"*SessionsTotal", &Summary::sessions}, {"*ExpensesTotal", &Summary::expenses},
-        {"*FlatRateTotal", &Summary::flatRates}, {"*GrandTotal", &Summary::grandTotal},
-        {"*PaymentTotal", &Summary::payments},
+        {&projectfile::kSessionsTotalLabel, &Summary::sessions},
+        {&projectfile::kExpensesTotalLabel, &Summary::expenses},
+        {&projectfile::kFlatRateTotalLabel, &Summary::flatRates},
+        {&projectfile::kGrandTotalLabel, &Summary::grandTotal},
+        {&projectfile::kPaymentTotalLabel, &Summary::payments},
     };
     const auto take = [&s](const QString& line) {
         if (!line.startsWith(u'*') || !line.contains(u'\t'))
             return; // payments and closing lines
         const auto [label, value] = projectfile::parseTotalLine(line);
         for (const Key& k : keys)
-            if (platform::sameText(label, QLatin1String(k.label)))
+            if (platform::sameText(label, *k.label))
                 s.*(k.value) = value.section(u'\t', 0, 0);
     };
-    for (int n = footerLine::Discount + 1; n <= v.footer.size(); ++n)
+    for (int n = footer::Discount + 1; n <= v.footer.size(); ++n)
         take(v.footerLine(n));
     while (!in.atEnd())
         take(in.readLine());

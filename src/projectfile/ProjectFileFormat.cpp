@@ -187,10 +187,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.notes = decodeValue(in.next(), kNotesMarker, kLF);
     d.lastPopupIndex = platform::intVal(in.next());
     d.dueDate = decodeValue(in.next());
-    const QString tax = decodeValue(in.next());
-    d.taxRate = !tax.isEmpty()                     ? tax
-                : !options.defaultTaxRate.isEmpty() ? options.defaultTaxRate
-                                                    : QStringLiteral("0.0");
+    d.taxRate = taxRateOf(decodeValue(in.next()), options.defaultTaxRate);
 
     // Labelled totals; the time charges are the header's once more.
     in.next();
@@ -331,8 +328,41 @@ bool isRunningSessionLine(QStringView line)
     return LineFields(line).stored(kRunningField) == kRunningMark;
 }
 
+namespace {
+
+// Whether a line among the rows of a file marks a running session: a scan
+// that parses no row, so that a start asks it of its recent projects, most
+// of which hold none, in about the time their bytes take to read.
+bool rowsHoldRunningSession(const QString& path)
+{
+    platform::TextReader in(path);
+    if (!in.ok())
+        return false;
+    for (int i = 0; i < kHeaderLineCount && !in.atEnd(); ++i)
+        in.readLineView();
+    while (!in.atEnd()) {
+        const QStringView l = in.readLineView();
+        if (l == kFieldSeparator)
+            return false;
+        if (!l.isEmpty() && rowKind(l) == RowKind::Session && isRunningSessionLine(l))
+            return true;
+    }
+    return false;
+}
+
+// A mark written on another computer, whose runs cannot be seen from here.
+bool ofAnotherComputer(const RunningMark& mark)
+{
+    return !mark.host.isEmpty() && mark.host != platform::services().hostName();
+}
+
+} // namespace
+
 std::optional<RunningMark> runningMarkOf(const QString& path)
 {
+    // Whether the file is whole is known only once it is read to its end.
+    if (!rowsHoldRunningSession(path))
+        return std::nullopt;
     ReadInfo info;
     const ProjectData d = readProjectFile(path, ReadOptions(), &info);
     if (!info.complete || d.runningSession < 0)
@@ -342,9 +372,9 @@ std::optional<RunningMark> runningMarkOf(const QString& path)
 
 bool heldElsewhere(const RunningMark& mark)
 {
-    const platform::Services& here = platform::services();
-    if (!mark.host.isEmpty() && mark.host != here.hostName())
+    if (ofAnotherComputer(mark))
         return true;
+    const platform::Services& here = platform::services();
     return !mark.run.isEmpty() && mark.run != here.runId() && here.runGoingOn(mark.run);
 }
 
@@ -364,9 +394,8 @@ std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName,
 
 QString timedElsewhereText(const QString& projectName, const RunningMark& mark)
 {
-    const QString where = !mark.host.isEmpty() && mark.host != platform::services().hostName()
-                              ? QStringLiteral("on the computer \"%1\"").arg(mark.host)
-                              : QStringLiteral("by another Hourvane on this computer");
+    const QString where = ofAnotherComputer(mark) ? QStringLiteral("on the computer \"%1\"").arg(mark.host)
+                                                  : QStringLiteral("by another Hourvane on this computer");
     return QStringLiteral("The session of \"%1\" is being timed %2.").arg(projectName, where);
 }
 
@@ -408,6 +437,13 @@ Row parsePaymentLine(QStringView line)
     r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
     r.checked = isBilled(r.cells[itemCol::Billed]);
     return r;
+}
+
+QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate)
+{
+    if (!taxLine.isEmpty())
+        return taxLine;
+    return defaultTaxRate.isEmpty() ? QStringLiteral("0.0") : defaultTaxRate;
 }
 
 std::pair<QString, QString> parseTotalLine(const QString& l)
@@ -495,11 +531,11 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
         << line(d.travelDistance) << line(d.travelRate) << line(d.travelAmount)
         << encodeValue(d.notes, Place::Line, kNotesMarker, kLF)
         << QString::number(d.lastPopupIndex) << line(d.dueDate) << line(d.taxRate)
-        << formatTotalLine(QStringLiteral("*SessionsTotal"), totals.timeCharges)
-        << formatTotalLine(QStringLiteral("*ExpensesTotal"), totals.expenses)
-        << formatTotalLine(QStringLiteral("*FlatRateTotal"), totals.flatRates)
-        << formatTotalLine(QStringLiteral("*GrandTotal"), totals.grandTotal)
-        << formatTotalLine(QStringLiteral("*PaymentTotal"), totals.payments);
+        << formatTotalLine(kSessionsTotalLabel, totals.timeCharges)
+        << formatTotalLine(kExpensesTotalLabel, totals.expenses)
+        << formatTotalLine(kFlatRateTotalLabel, totals.flatRates)
+        << formatTotalLine(kGrandTotalLabel, totals.grandTotal)
+        << formatTotalLine(kPaymentTotalLabel, totals.payments);
 
     for (const Row& r : d.payments)
         out << formatPaymentLine(r);

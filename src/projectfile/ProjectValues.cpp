@@ -18,8 +18,6 @@ namespace {
 
 const QLatin1String kExpenseTag("expenseData");
 const QLatin1String kFlatRateTag("fixedRateData");
-const QString kSessionsTotalLabel = QStringLiteral("*SessionsTotal");
-const QString kGrandTotalLabel = QStringLiteral("*GrandTotal");
 
 // Two ASCII digits at i, or -1.
 int twoDigits(QStringView t, qsizetype i)
@@ -142,9 +140,7 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v)
 void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing)
 {
     const bool taxOn = platform::sameText(v.footerLine(footer::TaxOn), QStringLiteral("true"));
-    QString taxRate = v.footerLine(footer::TaxRate);
-    if (taxRate.isEmpty())
-        taxRate = pricing.defaultTaxRate.isEmpty() ? QStringLiteral("0.0") : pricing.defaultTaxRate;
+    const QString taxRate = taxRateOf(v.footerLine(footer::TaxRate), pricing.defaultTaxRate);
     const totals::SessionTotals t = totals::repriceUnbilledSessions(
         priced.rows, pricing.sessionsOf(v.rate, taxOn, taxRate, v.footerLine(footer::Status)));
     for (std::size_t i = 0; i < priced.given.size(); ++i) {

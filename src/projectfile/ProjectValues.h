@@ -142,6 +142,7 @@ enum : int {
     HoldDate = 21,
     BegunDate = 22, // an SQL date or "Date Not Set"
     CompletedDate = 23,
+    TravelAmount = 27,
     DueDate = 30,
     TaxRate = 31,   // the project's tax percent, whether on or off
     SessionsTotal = 32, // "*SessionsTotal", a Tab, the amount

@@ -74,6 +74,7 @@ void ColumnReportWindow::Event_Open()
 {
     colCount = Listbox1->ColumnCount();
     getData();
+    measureColumns();
     doColumns();
 }
 
@@ -84,6 +85,7 @@ void ColumnReportWindow::getData()
             projectsOverview::valueRequest(), [this](std::vector<projectfile::ProjectValues>&& values) {
                 // A file that cannot be read is listed with the reason.
                 reports::fillList(Listbox1, projectsOverview::rowsOf(values));
+                measureColumns();
                 doColumns();
             });
     });
@@ -97,16 +99,19 @@ qint64 ColumnReportWindow::countChecks() const
     return n;
 }
 
+void ColumnReportWindow::measureColumns()
+{
+    for (int i = 0; i < projectsOverview::kColumns; ++i)
+        needs_[std::size_t(i)] = Listbox1->ColumnFitWidth(i);
+}
+
 void ColumnReportWindow::doColWidth()
 {
     std::array<bool, projectsOverview::kColumns> shown{};
-    std::array<int, projectsOverview::kColumns> needs{};
     const auto all = boxes();
-    for (std::size_t i = 0; i < all.size(); ++i) {
+    for (std::size_t i = 0; i < all.size(); ++i)
         shown[i] = all[i]->isChecked();
-        needs[i] = Listbox1->ColumnFitWidth(int(i));
-    }
-    widths = projectsOverview::columnWidths(Listbox1->width(), shown, needs);
+    widths = projectsOverview::columnWidths(Listbox1->width(), shown, needs_);
 }
 
 void ColumnReportWindow::doColumns()

@@ -73,6 +73,11 @@ protected:
 
 private:
     std::array<QCheckBox*, projectsOverview::kColumns> boxes() const;
+    // What each column needs to show its heading and cells whole, measured
+    // once the rows are in: measuring every cell again at each resize of
+    // a list of thousands of projects would hold up the drag.
+    void measureColumns();
+    std::array<int, projectsOverview::kColumns> needs_{};
 
     reports::ReportRun* run_ = nullptr;
 };
