@@ -23,8 +23,9 @@ QString homeFolder();
 QString child(const QString& folder, const QString& name);
 
 // A new name of our own inside folder for an item in the making
-// (".hourvane-<kind>-" and a random tag): hidden, and never one that the
-// project list would take for a project (no " - ").
+// (".hourvane-<kind>-" and a random tag; kind a lowercase word such as
+// "copy"): hidden, and never one that the project list would take for a
+// project (no " - ").
 QString hiddenName(const QString& folder, const QString& kind);
 // True when name is one that hiddenName gives for that kind (for any kind
 // when kind is empty): the exact form, its tag included, so that an item
