@@ -197,18 +197,14 @@ bool moveToDesktopTrash(const QString& path, const QString& shownAs, QString* wh
     QString name;
     QByteArray infoName;
     int fd = -1;
-    for (int n = 1; fd < 0; ++n) {
+    for (int n = 1;; ++n) {
         if (n > 10000)
             return refuse(why, QStringLiteral("the Trash (%1) has no free name for %2").arg(shown(trash->trash), base));
         name = n == 1 ? base : QStringLiteral("%1 %2").arg(base).arg(n);
         if (statOf(child(files, name), false))
             continue;
         infoName = QFile::encodeName(child(info, name + QStringLiteral(".trashinfo")));
-        if (refusedForTests(info)) {
-            fd = -1;
-        } else {
-            fd = ::open(infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        }
+        fd = refusedForTests(info) ? -1 : ::open(infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             break;
         if (errno == EEXIST)
