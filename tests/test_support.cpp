@@ -25,6 +25,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <functional>
 
@@ -241,5 +242,22 @@ StopAt::~StopAt()
 }
 
 QString trashFolder() { return homeFolder() + QStringLiteral("/FakeTrash"); }
+
+QString desktopTrashFolder() { return homeFolder() + QStringLiteral("/.local/share/Trash"); }
+
+RefusingDesktopTrash::RefusingDesktopTrash()
+{
+    QDir().mkpath(desktopTrashFolder() + QStringLiteral("/files"));
+    QDir().mkpath(desktopTrashFolder() + QStringLiteral("/info"));
+    fakeServices().desktopTrash = true;
+    platform::setUnwritableForTests({desktopTrashFolder() + QStringLiteral("/info")}, EACCES);
+}
+
+RefusingDesktopTrash::~RefusingDesktopTrash()
+{
+    platform::setUnwritableForTests({}, 0);
+    fakeServices().desktopTrash = false;
+    QDir(desktopTrashFolder()).removeRecursively();
+}
 
 } // namespace testsupport
