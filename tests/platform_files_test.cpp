@@ -233,6 +233,16 @@ TEST(Files, PlainFileNames)
     EXPECT_EQ(child(QStringLiteral("/a"), QStringLiteral("b")), QStringLiteral("/a/b"));
 }
 
+TEST(Files, AFileNameFitsByItsBytesNotItsCharacters)
+{
+    EXPECT_TRUE(fitsFileName(QString(255, u'x')));
+    EXPECT_FALSE(fitsFileName(QString(256, u'x')));
+    // "é" takes two bytes: 127 of them and one "x" fill the 255, 128 are
+    // too many although they are fewer characters.
+    EXPECT_TRUE(fitsFileName(QString(127, QChar(0xE9)) + u'x'));
+    EXPECT_FALSE(fitsFileName(QString(128, QChar(0xE9))));
+}
+
 TEST(Files, TrashReportsFailure)
 {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/gone");
