@@ -276,9 +276,9 @@ QStringList readLines(const QString& path)
     return lines;
 }
 
-namespace {
-
 QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+namespace {
 
 void setError(QString* error, const QString& text)
 {
@@ -308,10 +308,10 @@ QString writeFailure(int err)
     }
 }
 
-// Writes all of data to fd, piece by piece: a write cut short (the size
-// limit or a full disk reached part-way) is followed by one that fails with
-// the reason. false with that errno in err (0 for a write that wrote
-// nothing and gave none).
+} // namespace
+
+// Piece by piece: a write cut short (the size limit or a full disk reached
+// part-way) is followed by one that fails with the reason.
 bool writeWhole(int fd, const char* data, qint64 size, int& err)
 {
     for (qint64 done = 0; done < size;) {
@@ -326,6 +326,8 @@ bool writeWhole(int fd, const char* data, qint64 size, int& err)
     }
     return true;
 }
+
+namespace {
 
 // The name of an item in the making beside its place: hidden, short
 // whatever the name of the item it is to replace (a name of 255 bytes plus

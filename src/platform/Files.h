@@ -96,6 +96,12 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
                          bool* changed = nullptr);
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// What the writers above are made of, for the platform's other writers
+// (the Trash's information file): all of data written to an open file
+// through writeSome, false with the errno in err (0 for a write that wrote
+// nothing and gave none); and the system's words for an errno.
+bool writeWhole(int fd, const char* data, qint64 size, int& err);
+QString systemError(int code);
 
 // Opens a plain file (links followed) for reading, without waiting, as
 // TextReader does: false for a pipe, a device, a socket, a folder or a

@@ -14,7 +14,6 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -43,8 +42,6 @@ bool refusedForTests(const QString& folder)
     errno = unwritable().error;
     return true;
 }
-
-QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -141,19 +138,6 @@ QByteArray trashInfo(const QString& location)
            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 } // namespace
 
 void setUnwritableForTests(const QStringList& folders, int error)
@@ -221,8 +205,9 @@ bool moveToDesktopTrash(const QString& path, const QString& shownAs, QString* wh
                                .arg(shown(info), systemError(errno)));
     }
     const QString relative = trash->top.isEmpty() ? location : QDir(trash->top).relativeFilePath(location);
-    const bool written = writeAll(fd, trashInfo(relative.startsWith(QLatin1String("..")) ? location : relative));
-    const int writeError = errno;
+    const QByteArray entry = trashInfo(relative.startsWith(QLatin1String("..")) ? location : relative);
+    int writeError = 0;
+    const bool written = writeWhole(fd, entry.constData(), entry.size(), writeError);
     if (::close(fd) != 0 || !written) {
         ::unlink(infoName.constData());
         return refuse(why, QStringLiteral("the Trash's information file could not be written: %1")
