@@ -2,9 +2,9 @@
 // Fake desktop services for tests: settable clocks, recorded messages and
 // scripted answers, recorded URLs and mails, in-memory clipboard, a trash
 // that moves items into "FakeTrash" in the run's home folder (emptied before
-// each test) under the name of the place they are sent as, downloads answered from a table, a printer dialog that prints
-// into PDF files, a scripted colour picker and a fixed list of installed
-// fonts.
+// each test) under the name of the place they are sent as, downloads
+// answered from a table, a printer dialog that prints into PDF files, a
+// scripted colour picker and a fixed list of installed fonts.
 
 #include "platform/Files.h"
 #include "platform/Services.h"

@@ -99,4 +99,20 @@ private:
 // test's own home folder).
 QString trashFolder();
 
+// The desktop's own Trash in the test's home folder, where
+// platform::moveToDesktopTrash puts an item from the home's disk.
+QString desktopTrashFolder();
+
+// While it lives, the fake services send items to the desktop's own Trash,
+// which refuses every one: its information folder is another user's (as
+// after a file manager run with sudo). At its end the fake Trash is used
+// again and the desktop's is removed.
+class RefusingDesktopTrash {
+public:
+    RefusingDesktopTrash();
+    ~RefusingDesktopTrash();
+    RefusingDesktopTrash(const RefusingDesktopTrash&) = delete;
+    RefusingDesktopTrash& operator=(const RefusingDesktopTrash&) = delete;
+};
+
 } // namespace testsupport

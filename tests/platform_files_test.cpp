@@ -233,6 +233,16 @@ TEST(Files, PlainFileNames)
     EXPECT_EQ(child(QStringLiteral("/a"), QStringLiteral("b")), QStringLiteral("/a/b"));
 }
 
+TEST(Files, AFileNameFitsByItsBytesNotItsCharacters)
+{
+    EXPECT_TRUE(fitsFileName(QString(255, u'x')));
+    EXPECT_FALSE(fitsFileName(QString(256, u'x')));
+    // "é" takes two bytes: 127 of them and one "x" fill the 255, 128 are
+    // too many although they are fewer characters.
+    EXPECT_TRUE(fitsFileName(QString(127, QChar(0xE9)) + u'x'));
+    EXPECT_FALSE(fitsFileName(QString(128, QChar(0xE9))));
+}
+
 TEST(Files, TrashReportsFailure)
 {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/gone");
@@ -297,16 +307,16 @@ bool finishesPromptly(const std::function<void()>& read, const QStringList& pipe
 
 // ---- the desktop Trash --------------------------------------------------------------------------
 
-QString homeTrash() { return testsupport::homeFolder() + QStringLiteral("/.local/share/Trash"); }
+using testsupport::desktopTrashFolder;
 
 // The entries of the home Trash: each name in "files" with the place its
 // information file records for it.
 QMap<QString, QString> trashEntries()
 {
     QMap<QString, QString> entries;
-    for (const QString& name : QDir(homeTrash() + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+    for (const QString& name : QDir(desktopTrashFolder() + "/files").entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                                      QDir::Hidden | QDir::System)) {
-        const QStringList info = readLines(homeTrash() + "/info/" + name + ".trashinfo");
+        const QStringList info = readLines(desktopTrashFolder() + "/info/" + name + ".trashinfo");
         QString place = QStringLiteral("(no information file)");
         if (info.value(0) == "[Trash Info]" && info.value(1).startsWith("Path=") &&
             info.value(2).startsWith("DeletionDate="))
@@ -318,7 +328,7 @@ QMap<QString, QString> trashEntries()
 
 TEST(DesktopTrash, TakesEachItemUnderANameOfItsOwnAndRecordsItsPlace)
 {
-    QDir(homeTrash()).removeRecursively();
+    QDir(desktopTrashFolder()).removeRecursively();
     const QString folder = QFileInfo(testsupport::makeTempFolder(QStringLiteral("trashed"))).canonicalFilePath();
     testsupport::writeFile(folder + "/Acme - Site", "one");
     testsupport::writeFile(folder + "/sub/Acme - Site", "two");
@@ -354,16 +364,16 @@ TEST(DesktopTrash, TakesEachItemUnderANameOfItsOwnAndRecordsItsPlace)
                                                 })
                                                     .join('\n')
                                                     .toStdString());
-    EXPECT_EQ(testsupport::readFile(homeTrash() + "/files/Acme - Site 2"), "two");
-    EXPECT_EQ(testsupport::readFile(homeTrash() + "/files/Lists/a"), "list");
-    EXPECT_EQ(linkText(homeTrash() + "/files/plan").toStdString(), (folder + "/nowhere").toStdString());
-    EXPECT_EQ(testsupport::readFile(homeTrash() + "/files/Bob - Roof (the version of Folder 2)"), "older");
-    QDir(homeTrash()).removeRecursively();
+    EXPECT_EQ(testsupport::readFile(desktopTrashFolder() + "/files/Acme - Site 2"), "two");
+    EXPECT_EQ(testsupport::readFile(desktopTrashFolder() + "/files/Lists/a"), "list");
+    EXPECT_EQ(linkText(desktopTrashFolder() + "/files/plan").toStdString(), (folder + "/nowhere").toStdString());
+    EXPECT_EQ(testsupport::readFile(desktopTrashFolder() + "/files/Bob - Roof (the version of Folder 2)"), "older");
+    QDir(desktopTrashFolder()).removeRecursively();
 }
 
 TEST(DesktopTrash, ATrashThatCannotTakeAnItemRefusesAtOnceWithTheReasonAndLeavesIt)
 {
-    const QString trash = homeTrash();
+    const QString trash = desktopTrashFolder();
     const QString files = trash + "/files";
     const QString info = trash + "/info";
     QTemporaryDir elsewhere(QStringLiteral("/dev/shm/hourvane-trash-XXXXXX"));

@@ -880,14 +880,9 @@ TEST_F(TwoComputersTest, ATrashThatRefusesIsToldAndEveryVersionStaysInItsPlace)
     put(m + "/Acme - Site", "status Paid", at(10));
     put(shared + "/Acme - Site", "status On Hold", at(20));
     ASSERT_TRUE(QFile::remove(m + "/Bob - Roof"));
-    const QString trash = testsupport::homeFolder() + "/.local/share/Trash";
-    QDir().mkpath(trash + "/files");
-    QDir().mkpath(trash + "/info");
-    fakeServices().desktopTrash = true;
-    platform::setUnwritableForTests({trash + "/info"}, EACCES);
+    const testsupport::RefusingDesktopTrash refusing;
+    const QString trash = testsupport::desktopTrashFolder();
     const folderSync::Report report = syncM();
-    platform::setUnwritableForTests({}, 0);
-    fakeServices().desktopTrash = false;
 
     EXPECT_EQ(testsupport::readFile(m + "/Acme - Site"), "status Paid");
     EXPECT_EQ(testsupport::readFile(shared + "/Acme - Site"), "status On Hold");
@@ -900,7 +895,6 @@ TEST_F(TwoComputersTest, ATrashThatRefusesIsToldAndEveryVersionStaysInItsPlace)
         EXPECT_TRUE(failure.contains("could not be moved to the Trash (the Trash's information folder ") &&
                     failure.contains(QString::fromLocal8Bit(std::strerror(EACCES))))
             << qPrintable(failure);
-    QDir(trash).removeRecursively();
 }
 
 // ---- a USB stick ---------------------------------------------------------------------------------

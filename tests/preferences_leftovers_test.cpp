@@ -235,11 +235,6 @@ TEST_F(StoppedRoad, ATrashThatRefusesNeitherHoldsUpTheStartNorItsBackup)
     ASSERT_EQ(tree(copy()), after);
     const QStringList previous = inTheMaking(backup); // the previous copy, set aside
     ASSERT_FALSE(previous.isEmpty());
-    // The desktop's Trash, whose information folder is another user's (a
-    // file manager run with sudo made it).
-    const QString trash = testsupport::homeFolder() + "/.local/share/Trash";
-    QDir().mkpath(trash + "/files");
-    QDir().mkpath(trash + "/info");
 
     testsupport::resetGlobals();
     PrefsModule::resetPrefsFileState();
@@ -254,13 +249,13 @@ TEST_F(StoppedRoad, ATrashThatRefusesNeitherHoldsUpTheStartNorItsBackup)
     fakeServices().messageDetails.clear();
     QStringList notices;
     Globals::backupNotice = [&](const QString& text) { notices << text; };
-    fakeServices().desktopTrash = true;
-    platform::setUnwritableForTests({trash + "/info"}, EACCES);
+    // The desktop's Trash, whose information folder is another user's (a
+    // file manager run with sudo made it).
+    const testsupport::RefusingDesktopTrash refusing;
+    const QString trash = testsupport::desktopTrashFolder();
     auto app = std::make_unique<App>();
     app->Event_Open();
     testsupport::closeAllWindows();
-    platform::setUnwritableForTests({}, 0);
-    fakeServices().desktopTrash = false;
 
     // The start went on to its end; both refusals are told, with why, and
     // every copy stays where it was.
@@ -277,7 +272,6 @@ TEST_F(StoppedRoad, ATrashThatRefusesNeitherHoldsUpTheStartNorItsBackup)
     EXPECT_EQ(inTheMaking(backup), previous);
     EXPECT_TRUE(QDir(trash + "/files").isEmpty());
     EXPECT_TRUE(QDir(trash + "/info").isEmpty());
-    QDir(trash).removeRecursively();
 }
 
 TEST_F(StoppedRoad, WhatIsNotALeftoverOfTheseRoadsOrIsHeldNowhereElseStays)

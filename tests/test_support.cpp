@@ -25,33 +25,33 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <functional>
 
 bool FakeServices::moveToTrash(const QString& path, const QString& shownAs, QString* why)
 {
+    const QString place = shownAs.isEmpty() ? path : shownAs;
     if (desktopTrash && !trashFails) {
         if (!platform::moveToDesktopTrash(path, shownAs, why))
             return false;
-        trashed << path;
-        trashedAs << (shownAs.isEmpty() ? path : shownAs);
-        return true;
+    } else {
+        if (trashFails || !QFileInfo::exists(path)) {
+            if (why)
+                *why = QStringLiteral("the Trash refused it");
+            return false;
+        }
+        const QString trash = testsupport::trashFolder();
+        QDir().mkpath(trash);
+        const QString name = QFileInfo(place).fileName();
+        QString target = trash + u'/' + name;
+        for (int i = 2; QFileInfo::exists(target); ++i)
+            target = trash + u'/' + name + QStringLiteral(" %1").arg(i);
+        if (!QDir().rename(path, target))
+            return false;
     }
-    if (trashFails || !QFileInfo::exists(path)) {
-        if (why)
-            *why = QStringLiteral("the Trash refused it");
-        return false;
-    }
-    const QString trash = testsupport::trashFolder();
-    QDir().mkpath(trash);
-    const QString name = QFileInfo(shownAs.isEmpty() ? path : shownAs).fileName();
-    QString target = trash + u'/' + name;
-    for (int i = 2; QFileInfo::exists(target); ++i)
-        target = trash + u'/' + name + QStringLiteral(" %1").arg(i);
-    if (!QDir().rename(path, target))
-        return false;
     trashed << path;
-    trashedAs << (shownAs.isEmpty() ? path : shownAs);
+    trashedAs << place;
     if (afterTrash)
         afterTrash(path);
     return true;
@@ -242,5 +242,22 @@ StopAt::~StopAt()
 }
 
 QString trashFolder() { return homeFolder() + QStringLiteral("/FakeTrash"); }
+
+QString desktopTrashFolder() { return homeFolder() + QStringLiteral("/.local/share/Trash"); }
+
+RefusingDesktopTrash::RefusingDesktopTrash()
+{
+    QDir().mkpath(desktopTrashFolder() + QStringLiteral("/files"));
+    QDir().mkpath(desktopTrashFolder() + QStringLiteral("/info"));
+    fakeServices().desktopTrash = true;
+    platform::setUnwritableForTests({desktopTrashFolder() + QStringLiteral("/info")}, EACCES);
+}
+
+RefusingDesktopTrash::~RefusingDesktopTrash()
+{
+    platform::setUnwritableForTests({}, 0);
+    fakeServices().desktopTrash = false;
+    QDir(desktopTrashFolder()).removeRecursively();
+}
 
 } // namespace testsupport

@@ -5,11 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUuid>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -61,13 +61,18 @@ QString child(const QString& folder, const QString& name)
 
 namespace {
 
-QString hiddenPrefix(const QString& kind) { return QStringLiteral(".hourvane-") + kind + u'-'; }
+// hiddenName's form: kHiddenStart, the kind (a lowercase word), "-" and a
+// tag of kHiddenTag lowercase hex digits.
+const QString kHiddenStart = QStringLiteral(".hourvane-");
+constexpr int kHiddenTag = 12;
+
+QString hiddenPrefix(const QString& kind) { return kHiddenStart + kind + u'-'; }
 
 } // namespace
 
 QString hiddenName(const QString& folder, const QString& kind)
 {
-    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(kHiddenTag);
     return child(folder, hiddenPrefix(kind) + tag);
 }
 
@@ -75,17 +80,10 @@ bool isHiddenName(const QString& name, const QString& kind)
 {
     // Exactly the form hiddenName gives: a name of the user's own that
     // merely begins like one (".hourvane-copy-draft.txt") is not ours.
-    constexpr qsizetype kTag = 12;
-    const QString prefix = QStringLiteral(".hourvane-");
-    if (name.size() <= prefix.size() + kTag + 1 || !name.startsWith(prefix) || name.at(name.size() - kTag - 1) != u'-')
-        return false;
-    const QStringView named = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - kTag - 1);
-    const QStringView tag = QStringView(name).last(kTag);
-    const auto all = [](QStringView text, auto pred) { return std::all_of(text.begin(), text.end(), pred); };
-    if (!all(tag, [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }))
-        return false;
-    return kind.isEmpty() ? !named.isEmpty() && all(named, [](QChar c) { return c >= u'a' && c <= u'z'; })
-                          : named == kind;
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kHiddenStart) + QStringLiteral("([a-z]+)-[0-9a-f]{%1}").arg(kHiddenTag)));
+    const QRegularExpressionMatch match = form.match(name);
+    return match.hasMatch() && (kind.isEmpty() || match.capturedView(1) == kind);
 }
 
 bool isPlainFileName(const QString& name)
@@ -278,9 +276,9 @@ QStringList readLines(const QString& path)
     return lines;
 }
 
-namespace {
-
 QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+namespace {
 
 void setError(QString* error, const QString& text)
 {
@@ -310,10 +308,10 @@ QString writeFailure(int err)
     }
 }
 
-// Writes all of data to fd, piece by piece: a write cut short (the size
-// limit or a full disk reached part-way) is followed by one that fails with
-// the reason. false with that errno in err (0 for a write that wrote
-// nothing and gave none).
+} // namespace
+
+// Piece by piece: a write cut short (the size limit or a full disk reached
+// part-way) is followed by one that fails with the reason.
 bool writeWhole(int fd, const char* data, qint64 size, int& err)
 {
     for (qint64 done = 0; done < size;) {
@@ -328,6 +326,8 @@ bool writeWhole(int fd, const char* data, qint64 size, int& err)
     }
     return true;
 }
+
+namespace {
 
 // The name of an item in the making beside its place: hidden, short
 // whatever the name of the item it is to replace (a name of 255 bytes plus

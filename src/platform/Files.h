@@ -23,8 +23,9 @@ QString homeFolder();
 QString child(const QString& folder, const QString& name);
 
 // A new name of our own inside folder for an item in the making
-// (".hourvane-<kind>-" and a random tag): hidden, and never one that the
-// project list would take for a project (no " - ").
+// (".hourvane-<kind>-" and a random tag; kind a lowercase word such as
+// "copy"): hidden, and never one that the project list would take for a
+// project (no " - ").
 QString hiddenName(const QString& folder, const QString& kind);
 // True when name is one that hiddenName gives for that kind (for any kind
 // when kind is empty): the exact form, its tag included, so that an item
@@ -95,6 +96,12 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
                          bool* changed = nullptr);
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// What the writers above are made of, for the platform's other writers
+// (the Trash's information file): all of data written to an open file
+// through writeSome, false with the errno in err (0 for a write that wrote
+// nothing and gave none); and the system's words for an errno.
+bool writeWhole(int fd, const char* data, qint64 size, int& err);
+QString systemError(int code);
 
 // Opens a plain file (links followed) for reading, without waiting, as
 // TextReader does: false for a pipe, a device, a socket, a folder or a

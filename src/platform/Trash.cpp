@@ -14,7 +14,6 @@
 #include <QUuid>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -43,8 +42,6 @@ bool refusedForTests(const QString& folder)
     errno = unwritable().error;
     return true;
 }
-
-QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -141,19 +138,6 @@ QByteArray trashInfo(const QString& location)
            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + '\n';
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 } // namespace
 
 void setUnwritableForTests(const QStringList& folders, int error)
@@ -197,18 +181,14 @@ bool moveToDesktopTrash(const QString& path, const QString& shownAs, QString* wh
     QString name;
     QByteArray infoName;
     int fd = -1;
-    for (int n = 1; fd < 0; ++n) {
+    for (int n = 1;; ++n) {
         if (n > 10000)
             return refuse(why, QStringLiteral("the Trash (%1) has no free name for %2").arg(shown(trash->trash), base));
         name = n == 1 ? base : QStringLiteral("%1 %2").arg(base).arg(n);
         if (statOf(child(files, name), false))
             continue;
         infoName = QFile::encodeName(child(info, name + QStringLiteral(".trashinfo")));
-        if (refusedForTests(info)) {
-            fd = -1;
-        } else {
-            fd = ::open(infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        }
+        fd = refusedForTests(info) ? -1 : ::open(infoName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             break;
         if (errno == EEXIST)
@@ -225,8 +205,9 @@ bool moveToDesktopTrash(const QString& path, const QString& shownAs, QString* wh
                                .arg(shown(info), systemError(errno)));
     }
     const QString relative = trash->top.isEmpty() ? location : QDir(trash->top).relativeFilePath(location);
-    const bool written = writeAll(fd, trashInfo(relative.startsWith(QLatin1String("..")) ? location : relative));
-    const int writeError = errno;
+    const QByteArray entry = trashInfo(relative.startsWith(QLatin1String("..")) ? location : relative);
+    int writeError = 0;
+    const bool written = writeWhole(fd, entry.constData(), entry.size(), writeError);
     if (::close(fd) != 0 || !written) {
         ::unlink(infoName.constData());
         return refuse(why, QStringLiteral("the Trash's information file could not be written: %1")

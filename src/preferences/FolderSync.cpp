@@ -165,9 +165,8 @@ std::optional<Mark> markFromText(const QString& text)
 // What tells a folder from another at its place: its mark, or for a folder
 // that holds none (not synchronised since marks were written) its number
 // on its disk and the time it was made (platform::itemIdentity).
-QString identityOf(const QString& folder)
+QString identityOf(const QString& folder, const std::optional<Mark>& mark)
 {
-    const std::optional<Mark> mark = readMark(folder);
     return mark ? markText(*mark) : platform::itemIdentity(folder);
 }
 
@@ -248,15 +247,16 @@ RecordRead readRecord(const QString& path, const QString& folder1, const QString
 
 // Writes the record, a plain file readable by the user: never through a
 // link (a link or a pipe in its place is replaced), and never keeping a
-// mode that would make it unreadable.
-bool writeRecord(const QString& path, const QString& folder1, const QString& folder2, const Entries& entries,
-                 QString* error)
+// mode that would make it unreadable. identity tells Folder 1 and Folder 2
+// (identityOf).
+bool writeRecord(const QString& path, const QString& folder1, const QString& folder2,
+                 const std::array<QString, 2>& identity, const Entries& entries, QString* error)
 {
     const std::array<QString, 2> order = recordOrder(folder1, folder2);
     const bool swapped = order[0] != folder1;
     QStringList lines{kRecordHeader};
-    for (const QString& folder : order)
-        lines << QStringLiteral("folder\t") + encoded(folder) + u'\t' + identityOf(folder);
+    for (int i = 0; i < 2; ++i)
+        lines << QStringLiteral("folder\t") + encoded(order[i]) + u'\t' + identity[swapped ? 1 - i : i];
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         const State& a = it.value()[swapped ? 1 : 0];
         const State& b = it.value()[swapped ? 0 : 1];
@@ -316,6 +316,7 @@ struct Run {
     {
     }
     std::array<QString, 2> root;
+    std::array<std::optional<Mark>, 2> mark; // each folder's mark as the run found it
     const Step& step;
     Report& report;
     bool trusted = false; // the record is there and may be believed
@@ -813,7 +814,7 @@ struct Run {
     {
         for (int side = 0; side < 2; ++side) {
             const std::optional<Mark> was = markFromText(identity[side]);
-            const std::optional<Mark> is = readMark(root[side]);
+            const std::optional<Mark>& is = mark[side];
             // A record written before the folder had a mark knows it by its
             // number on its disk.
             const QString now = was ? QString() : platform::itemIdentity(root[side]);
@@ -849,17 +850,25 @@ struct Run {
     // Each folder's mark, one run further than both it and the record say
     // (a folder without one gets an identity of its own): written at the
     // end of a run that was not stopped, before the record that names it.
-    void markFolders(const std::array<QString, 2>& identity)
+    // Gives what the record is to know each folder by: the mark written,
+    // or, where it could not be, what the folder still holds.
+    std::array<QString, 2> markFolders(const std::array<QString, 2>& identity)
     {
+        std::array<QString, 2> known;
         for (int side = 0; side < 2; ++side) {
-            Mark mark = readMark(root[side]).value_or(Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0});
-            if (const std::optional<Mark> was = markFromText(identity[side]); was && was->id == mark.id)
-                mark.runs = std::max(mark.runs, was->runs);
-            ++mark.runs;
+            Mark next = mark[side] ? *mark[side] : Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0};
+            if (const std::optional<Mark> was = markFromText(identity[side]); was && was->id == next.id)
+                next.runs = std::max(next.runs, was->runs);
+            ++next.runs;
             QString error;
-            if (!writeMark(root[side], mark, &error))
+            if (writeMark(root[side], next, &error)) {
+                known[side] = markText(next);
+            } else {
                 fail(path(side, kFolderMarkName), error);
+                known[side] = identityOf(root[side], mark[side]);
+            }
         }
+        return known;
     }
 };
 
@@ -939,6 +948,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
                              !fileManagerModule::isSameOrInside(record, folder2);
     std::array<QString, 2> identity;
     if (keepsRecord) {
+        run.mark = {readMark(folder1), readMark(folder2)};
         RecordRead read = readRecord(record, folder1, folder2);
         report.notCarried = read.problem;
         if (read.record) {
@@ -971,9 +981,8 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     }
     if (report.cancelled || !keepsRecord)
         return report;
-    run.markFolders(identity);
     QString error;
-    if (!writeRecord(record, folder1, folder2, run.now, &error))
+    if (!writeRecord(record, folder1, folder2, run.markFolders(identity), run.now, &error))
         report.failed << record + QStringLiteral(": ") + error;
     return report;
 }
