@@ -4,6 +4,7 @@
 // report finish and list only the real projects.
 
 #include "FakeServices.h"
+#include "ReportTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -37,13 +38,7 @@
 
 namespace {
 
-QStringList column(const platform::ListBox* list, int c)
-{
-    QStringList out;
-    for (int r = 0; r < list->ListCount(); ++r)
-        out << list->Cell(r, c);
-    return out;
-}
+using testsupport::column;
 
 // A project with one session today (the tests' today is 2026-12-13).
 QStringList projectLines()
