@@ -2,11 +2,18 @@
 // each call carries, pictures scaled into their rectangle, and the painter
 // backends on a picture and a widget.
 #include "platform/Graphics.h"
+#include "platform/Pictures.h"
 #include "platform/RecordingGraphics.h"
 
+#include "TestSupport.h"
+
+#include <QFile>
 #include <QRegularExpression>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using platform::DrawOp;
 using platform::RecordingGraphics;
@@ -240,4 +247,37 @@ TEST(PainterGraphics, DrawsOnAWidgetFromItsPaintEvent)
     const QImage shot = w.grab().toImage();
     EXPECT_EQ(shot.pixelColor(60, 20), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(60, 50), QColor(Qt::black));
+}
+
+TEST(PictureFiles, APictureRewrittenInPlaceWithItsOldSizeAndTimeIsDecodedAgain)
+{
+    // As a restore or `cp -p` leaves it: the same file, the same size, its
+    // old modification time put back to the nanosecond, other pixels.
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/logo.bmp");
+    const auto solid = [](Qt::GlobalColor colour) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture;
+    };
+    ASSERT_TRUE(solid(Qt::red).save(path, "BMP"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const int decoded = platform::pictureDecodings();
+    EXPECT_EQ(QColor(platform::pictureFromFile(path).pixel(5, 5)), QColor(Qt::red));
+    EXPECT_EQ(QColor(platform::pictureFromFile(path).pixel(5, 5)), QColor(Qt::red));
+    EXPECT_EQ(platform::pictureDecodings(), decoded + 1);
+
+    ASSERT_TRUE(solid(Qt::blue).save(path, "BMP"));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    EXPECT_EQ(QColor(platform::pictureFromFile(path).pixel(5, 5)), QColor(Qt::blue));
+    EXPECT_EQ(platform::pictureDecodings(), decoded + 2);
+    EXPECT_EQ(QColor(platform::pictureFromFile(path).pixel(5, 5)), QColor(Qt::blue));
+    EXPECT_EQ(platform::pictureDecodings(), decoded + 2);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -9,6 +10,7 @@
 #include <QSvgRenderer>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace platform {
 
@@ -61,6 +63,10 @@ struct FileStamp {
     QString path;
     qint64 size = -1;
     qint64 modifiedNs = 0;
+    // The change time: written by the system at every write, so a file
+    // rewritten with its old size and modification time put back (a
+    // restore, `cp -p`) is told from the picture decoded before.
+    qint64 changedNs = 0;
     quint64 device = 0;
     quint64 inode = 0;
 
@@ -76,6 +82,7 @@ FileStamp stampOf(const QString& path, const QFile& file)
     stamp.path = path;
     stamp.size = st.st_size;
     stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     stamp.device = st.st_dev;
     stamp.inode = st.st_ino;
     return stamp;
@@ -87,7 +94,35 @@ FileStamp stampOf(const QString& path, const QFile& file)
 struct DecodedFile {
     FileStamp stamp;
     QImage picture;
+    // The file's bytes summed up, kept while its change time is too recent
+    // to tell it: the system stamps times at a coarse tick, so a file
+    // written again within that tick keeps the same stamp.
+    QByteArray recentContent;
 };
+
+qint64 realNowNs()
+{
+    timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// A change time this close to the present (or past it, when the clock was
+// set back) may still be shared by a later write.
+bool recentlyChanged(const FileStamp& stamp)
+{
+    constexpr qint64 kTickNs = 2'000'000'000;
+    return stamp.changedNs >= realNowNs() - kTickNs;
+}
+
+QByteArray contentSum(QFile& file)
+{
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    if (!file.seek(0) || !sum.addData(&file))
+        return QByteArray();
+    file.seek(0);
+    return sum.result();
+}
 DecodedFile& lastDecoded()
 {
     static DecodedFile d;
@@ -118,14 +153,36 @@ QImage pictureFromFile(const QString& path)
         return QImage();
     const FileStamp stamp = stampOf(path, file);
     DecodedFile& last = lastDecoded();
-    if (stamp.size >= 0 && stamp == last.stamp)
-        return last.picture;
+    QByteArray content;
+    if (stamp.size >= 0 && stamp == last.stamp) {
+        if (last.recentContent.isEmpty())
+            return last.picture;
+        content = contentSum(file);
+        if (!content.isEmpty() && content == last.recentContent) {
+            if (!recentlyChanged(stamp))
+                last.recentContent.clear();
+            return last.picture;
+        }
+    }
     // Read from the open file, never the whole of it first: a large file
     // that is no picture is refused after its first bytes.
+    const bool recent = stamp.size >= 0 && recentlyChanged(stamp);
     QImageReader reader(&file);
     ++decodings;
     const QImage picture = reader.read();
-    last = {stamp.size >= 0 && !picture.isNull() ? stamp : FileStamp{}, picture};
+    if (picture.isNull() || stamp.size < 0) {
+        last = {};
+        return picture;
+    }
+    if (recent && content.isEmpty())
+        content = contentSum(file);
+    if (recent && content.isEmpty()) {
+        // Unreadable a second time: keep nothing rather than a picture
+        // that cannot be told from a later one.
+        last = {};
+        return picture;
+    }
+    last = {stamp, picture, recent ? content : QByteArray()};
     return picture;
 }
 

@@ -20,7 +20,9 @@ bool hasPicture(const QString& name);
 // plain file (links followed), so a pipe or a device left in its place
 // never makes a window wait; a null image when it cannot be read. The last
 // file decoded is kept: asked again while the file is the same (path,
-// size, modification time, identity), it is not decoded again.
+// size, modification and change times, identity; and, while the change
+// time is too recent to tell a later write, its bytes), it is not decoded
+// again.
 QImage pictureFromFile(const QString& path);
 // The pictures pictureFromFile has decoded so far (tests count them).
 int pictureDecodings();
