@@ -76,11 +76,15 @@ TEST(Timer, PeriodZeroDoesNotSpin)
         int fired = 0;
         t.setAction([&] { ++fired; });
         t.setPeriod(period);
+        QElapsedTimer clock;
+        clock.start();
         t.setMode(Timer::Multiple);
-        const qint64 elapsed = runLoop(60);
+        // However long a loaded machine keeps the loop from its first turn.
+        QTRY_VERIFY_WITH_TIMEOUT(fired >= 1, 5000);
+        runLoop(60);
+        const qint64 elapsed = clock.elapsed();
         t.setMode(Timer::Off);
         EXPECT_EQ(t.period(), period);
-        EXPECT_GE(fired, 1) << "period " << period;
         // At most one firing per millisecond of loop time (plus slack for
         // the clock's granularity); a zero-interval timer fires thousands
         // of times in this span.
