@@ -15,14 +15,17 @@
 #include "manager/projclientmanager.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
+#include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/controls/FileLister.h"
 #include "reports/AnnualReport.h"
 #include "reports/ClientReport.h"
 #include "reports/ProjectsOverview.h"
+#include "reports/ReportPrinting.h"
 #include "reports/ReportValues.h"
 #include "reports/ReportWindows.h"
 #include "reports/SessionReports.h"
 #include "reports/reportsWindow.h"
+#include "reports/simpleReportwindow.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
@@ -32,10 +35,13 @@
 #include "platform/Windows.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -241,6 +247,51 @@ TEST_F(LeftOut, TheClientReportShowsNoFigureForAFileItLeftOut)
         check(blocks, "paper");
     }
     w->close();
+}
+
+// The printed annual report names every file it leaves out whole, its name
+// wrapped in the Project column, so that two long names that begin alike
+// can be told apart; the reason stands whole beside it.
+TEST_F(LeftOut, ThePrintedAnnualReportNamesEveryLeftOutFileWhole)
+{
+    const QString cut = QStringLiteral("Northwind Consolidated Holdings - Quarterly Website Overhaul");
+    const QString unreadable = QStringLiteral("Northwind Consolidated Holdings - Quarterly Print Campaign");
+    const QStringList lines = projectLines();
+    ASSERT_TRUE(platform::writeLines(platform::child(data, cut), lines.mid(0, 4)));
+    ASSERT_TRUE(platform::writeLines(platform::child(data, unreadable), lines));
+    platform::setUnreadableForTests({locked(), platform::child(data, unreadable)});
+
+    App app;
+    reports::registerWindows();
+    EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport")));
+    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    ASSERT_NE(w, nullptr);
+    w->EditField1->setText("2026");
+    w->PushButton1->click();
+    w->waitForReport();
+    const QString pdf = testsupport::printedPdf([w] { w->Canvas1->Action(); });
+    w->close();
+
+    // The words of the Project column, and those right of it, top to
+    // bottom, by where they stand.
+    QList<testsupport::PdfWord> words = testsupport::pdfWordBoxes(pdf);
+    std::stable_sort(words.begin(), words.end(), [](const testsupport::PdfWord& a, const testsupport::PdfWord& b) {
+        return std::tuple(a.page, qRound(a.box.top()), a.box.left()) < std::tuple(b.page, qRound(b.box.top()), b.box.left());
+    });
+    QStringList project, reasons;
+    for (const testsupport::PdfWord& word : words) {
+        if (word.box.top() < reportPrinting::kFirstRowY - 12)
+            continue; // the title and the headings
+        const double x = word.box.left();
+        (x < 210 ? project : reasons) << word.text;
+    }
+    const QString names = project.join(' ');
+    for (const QString& name : {cut, unreadable})
+        EXPECT_TRUE(names.contains(name)) << name.toStdString() << "\n" << names.toStdString();
+    // pdftotext gives "fi" as its ligature.
+    const QString why = reasons.join(' ').replace(QChar(0xFB01), QStringLiteral("fi"));
+    for (const QString& reason : {reports::kCutShortNote, reports::kUnreadableNote})
+        EXPECT_TRUE(why.contains(reason)) << reason.toStdString() << "\n" << why.toStdString();
 }
 
 TEST_F(LeftOut, AUtf16FileIsNoFileCutShort)

@@ -3,7 +3,7 @@
 //
 // The file is read whole first (projectfile::readProjectFile); only a file
 // that could be read and that is a project file (it has the lone "#@#" line
-// that ends the rows) gets a window, so a foreign or unreadable file never
+// that ends the rows, and a footer not cut short) gets a window, so a foreign or unreadable file never
 // leaves a half-filled window behind and is never written back as a
 // project. Globals::gOpeningProject is set for the whole reading and cleared
 // on every way out.
@@ -98,15 +98,19 @@ logWindow* App::displayProject(const QString& path)
     Globals::gProjectFile = path;
 
     projectfile::ReadInfo info;
-    projectfile::ProjectData data = projectfile::readProjectFile(path, readOptions(), &info);
+    projectfile::ReadOptions options = readOptions();
+    options.presentLayout = projectfile::ofPresentLayout(path);
+    projectfile::ProjectData data = projectfile::readProjectFile(path, options, &info);
     if (!info.opened) {
         platform::services().message(nullptr, kOpenFailed,
                                      QStringLiteral("The file \"%1\" cannot be read.").arg(name));
         return nullptr;
     }
-    if (!info.isProjectFile) {
+    if (!info.isProjectFile || info.cutShort) {
         // A file named as a project that does not read as one is damaged:
-        // the notice offers to move it out of the way.
+        // the notice offers to move it out of the way. So is one cut short
+        // inside its footer: a window would write its defaults (a status,
+        // a payment lost) over what the cut left unknown.
         if (name.contains(QLatin1String(" - ")))
             corruptWindow::showFor(path);
         else

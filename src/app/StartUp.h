@@ -3,13 +3,16 @@
 // update of the data folder to the present data format is dataUpdate's),
 // and whether the start shows the project manager.
 
+#include "projectfile/ProjectFileFormat.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace StartUp {
 
-// Marks a data folder whose project files have the present layout.
-inline const QString kDataFormatFileName = QStringLiteral("dataFormatFile");
+// Marks a data folder whose project files have the present layout (every
+// reader asks it through projectfile::holdsPresentLayout).
+inline const QString kDataFormatFileName = projectfile::kDataFormatMarkerName;
 inline const QString kDataFormatText = QStringLiteral("4.5 Format");
 
 // The seven status names, one per line.

@@ -38,8 +38,10 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
 std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options)
 {
     projectfile::ReadInfo info;
-    ProjectData data = projectfile::readProjectFile(path, options, &info);
-    if (!info.opened || !info.isProjectFile)
+    projectfile::ReadOptions asked = options;
+    asked.presentLayout = asked.presentLayout || projectfile::ofPresentLayout(path);
+    ProjectData data = projectfile::readProjectFile(path, asked, &info);
+    if (!info.opened || !info.isProjectFile || info.cutShort)
         return std::nullopt;
     return data;
 }

@@ -42,7 +42,7 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
     const projectfile::ProjectValues v = projectfile::readProjectValues({fileName, path}, request);
     if (!v.opened)
         return row;
-    if (!v.hasFooter) {
+    if (!v.hasFooter || v.footerCut) {
         row.isProject = false;
         return row;
     }

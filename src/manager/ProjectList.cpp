@@ -1,6 +1,7 @@
 #include "manager/ProjectList.h"
 
 #include "projectfile/FileValues.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/Globals.h"
@@ -105,18 +106,18 @@ QString sqlFormOrAsIs(const QString& text)
     return d.isValid() ? platform::sqlDate(d) : text;
 }
 
-bool readFooter(platform::TextReader& in, int count, QStringList& footer)
+bool readFooter(platform::TextReader& in, int count, QStringList& footer, bool presentLayout)
 {
-    return projectfile::readFooterLines(in, count, footer);
+    return projectfile::readFooterLines(in, count, footer, presentLayout);
 }
 
-ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in)
+ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in, bool presentLayout)
 {
     namespace footer = projectfile::footer;
     ProjectSummaryLine s;
     s.read = in.ok();
     QStringList f;
-    if (!s.read || !(s.hasFooter = readFooter(in, footer::DueDate, f)))
+    if (!s.read || !(s.hasFooter = readFooter(in, footer::DueDate, f, presentLayout)))
         return s;
     s.status = f.at(footer::Status - 1);
     s.statusDate = f.at(footer::StatusDate - 1);
@@ -128,7 +129,7 @@ ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in)
 ProjectSummaryLine readProjectSummaryLine(const QString& path)
 {
     platform::TextReader reader(path);
-    return readProjectSummaryLine(reader);
+    return readProjectSummaryLine(reader, projectfile::ofPresentLayout(path));
 }
 
 bool isOverdue(const QString& statusLine, const QString& statusDate, const StatusNames& names,

@@ -77,23 +77,27 @@ QString largePictureName(const QString& rankText);
 QString sqlFormOrAsIs(const QString& text);
 
 // Skips to the lone "#@#" line and gives the next `count` footer lines,
-// decoded (lines past the end are empty). False when the file has no "#@#".
-bool readFooter(platform::TextReader& in, int count, QStringList& footer);
+// decoded (lines past the end are empty). False when the file has no "#@#",
+// or it is of the present layout (projectfile::holdsPresentLayout) and its
+// footer is cut short.
+bool readFooter(platform::TextReader& in, int count, QStringList& footer, bool presentLayout = false);
 
 // What the list reads of one project file.
 struct ProjectSummaryLine {
     bool read = false;      // the file could be opened
-    bool hasFooter = false; // it holds a lone "#@#" line
+    bool hasFooter = false; // it holds a lone "#@#" line, and no footer cut short
     QString status;         // footer line 1
     QString statusDate;     // footer line 2, as stored
     QString invoiceNumber;  // footer line 12
     QString dueDate;        // footer line 30, as stored
 };
-// Reads lines up to the due-date line and no further; rows before "#@#"
-// are skipped without being split. A file without "#@#" reads as empty
-// lines (read true, hasFooter false).
+// Reads lines up to the due-date line (a file of the present layout to
+// its end); rows before "#@#" are skipped without being split. A file
+// without "#@#", or one whose footer is cut short, reads as empty lines
+// (read true, hasFooter false). The path's form asks the file's folder
+// whether it is of the present layout.
 ProjectSummaryLine readProjectSummaryLine(const QString& path);
-ProjectSummaryLine readProjectSummaryLine(platform::TextReader& reader);
+ProjectSummaryLine readProjectSummaryLine(platform::TextReader& reader, bool presentLayout = false);
 
 // The overdue rule: on with an interval of at least one day, and an
 // Invoice Sent project whose status date (a date; any other text never

@@ -10,7 +10,8 @@
 
 namespace projectSummary {
 
-Summary readProjectSummary(platform::TextReader& in, const std::optional<projectfile::Pricing>& pricing)
+Summary readProjectSummary(platform::TextReader& in, const std::optional<projectfile::Pricing>& pricing,
+                           bool presentLayout)
 {
     Summary s;
     s.read = in.ok();
@@ -21,8 +22,9 @@ Summary readProjectSummary(platform::TextReader& in, const std::optional<project
     projectfile::ValueRequest request;
     request.footerLines = footer::PaymentTotal;
     request.pricing = pricing;
+    request.presentLayout = presentLayout;
     const projectfile::ProjectValues v = projectfile::readProjectValues(in, request);
-    if (!(s.hasFooter = v.hasFooter))
+    if (!(s.hasFooter = v.hasFooter && !v.footerCut))
         return s;
     s.statusDate = v.footerLine(footer::StatusDate);
     s.balance = v.footerLine(footer::Balance);
@@ -57,7 +59,7 @@ Summary readProjectSummary(platform::TextReader& in, const std::optional<project
 Summary readProjectSummary(const QString& path, const std::optional<projectfile::Pricing>& pricing)
 {
     platform::TextReader reader(path);
-    return readProjectSummary(reader, pricing);
+    return readProjectSummary(reader, pricing, projectfile::ofPresentLayout(path));
 }
 
 } // namespace projectSummary

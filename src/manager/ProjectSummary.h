@@ -20,7 +20,7 @@ namespace projectSummary {
 
 struct Summary {
     bool read = false;      // the file could be opened
-    bool hasFooter = false; // it holds a lone "#@#" line
+    bool hasFooter = false; // it holds a lone "#@#" line, and no footer cut short
     QString statusDate;     // footer line 2
     QString balance;        // footer line 14
     QString credit;         // footer line 16
@@ -34,8 +34,10 @@ struct Summary {
     QString payments;   // "*PaymentTotal"
 };
 
+// The path's form asks the file's folder whether it is of the present
+// layout (projectfile::holdsPresentLayout).
 Summary readProjectSummary(const QString& path, const std::optional<projectfile::Pricing>& pricing = {});
 Summary readProjectSummary(platform::TextReader& reader,
-                           const std::optional<projectfile::Pricing>& pricing = {});
+                           const std::optional<projectfile::Pricing>& pricing = {}, bool presentLayout = false);
 
 } // namespace projectSummary

@@ -23,8 +23,11 @@ qsizetype footerStart(const QStringList& lines)
 }
 
 // Reads a project file whole; nothing when it is missing or unreadable.
-std::optional<QStringList> readFile(const QString& path)
+// cutShort tells a file of the present layout that ends inside its footer:
+// it is left as it is, as a file without one is.
+std::optional<QStringList> readFile(const QString& path, bool& cutShort)
 {
+    cutShort = false;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return std::nullopt;
@@ -34,6 +37,7 @@ std::optional<QStringList> readFile(const QString& path)
     QStringList lines;
     while (!reader.atEnd())
         lines << reader.readLine();
+    cutShort = projectfile::ofPresentLayout(path) && projectfile::endsInsideFooter(lines, reader.lastLineCut());
     return lines;
 }
 
@@ -91,9 +95,12 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
 Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate,
                      QString* error, platform::FileTime time)
 {
-    const std::optional<QStringList> lines = readFile(path);
+    bool cutShort = false;
+    const std::optional<QStringList> lines = readFile(path, cutShort);
     if (!lines)
         return Result::Missing;
+    if (cutShort)
+        return Result::NoFooter;
     const std::optional<QStringList> out = withStatus(*lines, status, statusDate);
     if (!out)
         return Result::NoFooter;
@@ -119,13 +126,16 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
                     const projectList::StatusNames& current, QString* error)
 {
-    const std::optional<QStringList> lines = readFile(path);
+    bool cutShort = false;
+    const std::optional<QStringList> lines = readFile(path, cutShort);
     if (!lines)
         return Result::Missing;
+    if (cutShort)
+        return Result::NoFooter;
     const qsizetype at = footerStart(*lines);
     if (at < 0)
         return Result::NoFooter;
-    const QString old = at < lines->size() ? projectfile::decodeValue(lines->at(at)) : QString();
+    const QString old = at < lines->size() ? projectfile::footerValue(projectfile::footer::Status, lines->at(at)) : QString();
     const std::optional<QString> renamed = renamedStatus(old, previous, current);
     if (!renamed)
         return Result::Unchanged;
@@ -159,9 +169,12 @@ std::optional<QStringList> withChosenStatus(const QStringList& lines, const QStr
 Result chooseStatus(const QString& path, const QString& status, const projectList::StatusNames& names,
                     const QDate& today, QString* error)
 {
-    const std::optional<QStringList> lines = readFile(path);
+    bool cutShort = false;
+    const std::optional<QStringList> lines = readFile(path, cutShort);
     if (!lines)
         return Result::Missing;
+    if (cutShort)
+        return Result::NoFooter;
     const int rank = projectList::statusRank(status, names);
     const std::optional<QStringList> out = withChosenStatus(*lines, status, rank, today);
     if (!out)

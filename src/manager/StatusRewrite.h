@@ -48,7 +48,7 @@ enum class Result {
     Rewritten,
     Unchanged,   // the rule leaves the file as it is: nothing written
     Missing,     // no such file, or it cannot be read
-    NoFooter,    // no lone "#@#" line: a damaged or foreign file is left alone
+    NoFooter,    // no lone "#@#" line, or a footer cut short: a damaged or foreign file is left alone
     WriteFailed, // the old file is kept
 };
 

@@ -3,6 +3,7 @@
 #include "projectwindow/Totals.h"
 
 #include "projectfile/FileValues.h"
+#include "projectfile/ProjectValues.h"
 
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -84,14 +85,7 @@ public:
     explicit Source(platform::TextReader& r) : reader_(&r) {}
     explicit Source(const QStringList& l) : list_(&l) {}
     bool atEnd() const { return reader_ ? reader_->atEnd() : index_ >= list_->size(); }
-    QString next()
-    {
-        if (atEnd()) {
-            pastEnd_ = true;
-            return QString();
-        }
-        return reader_ ? reader_->readLine() : list_->at(index_++);
-    }
+    QString next() { return nextView().toString(); }
     // The next line without a copy of its own: it stays valid while the
     // source does.
     QStringView nextView()
@@ -100,15 +94,23 @@ public:
             pastEnd_ = true;
             return QStringView();
         }
-        return reader_ ? reader_->readLineView() : QStringView(list_->at(index_++));
+        const QStringView line = reader_ ? reader_->readLineView() : QStringView(list_->at(index_++));
+        if (tally_)
+            tally_->add(line);
+        return line;
     }
     bool pastEnd() const { return pastEnd_; }
+    // From here on every line read is counted as a line after the rows.
+    void countInto(FooterTally* tally) { tally_ = tally; }
+    // The last line has no line end (a list's lines all have theirs).
+    bool lastLineCut() const { return reader_ && reader_->lastLineCut(); }
 
 private:
     platform::TextReader* reader_ = nullptr;
     const QStringList* list_ = nullptr;
     qsizetype index_ = 0;
     bool pastEnd_ = false;
+    FooterTally* tally_ = nullptr;
 };
 
 ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
@@ -153,48 +155,58 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         }
     } while (!in.atEnd());
 
-    // Footer
-    const QString status = decodeValue(in.next());
+    // Footer: each line by the footer's one rule (footerValue), but the
+    // free texts whose line breaks are stored as markers.
+    FooterTally tally;
+    if (endOfRows)
+        in.countInto(&tally);
+    int n = 0;
+    const auto value = [&in, &n] { return footerValue(++n, in.nextView()); };
+    const auto text = [&in, &n](const QString& marker) {
+        ++n;
+        return decodeValue(in.next(), marker, kLF);
+    };
+    const QString status = value();
     d.status = status.isEmpty() ? options.inProgressName : status;
-    d.storedStatusDate = decodeValue(in.next()).trimmed();
+    d.storedStatusDate = value();
     d.statusDate = statusDateFromStored(d.storedStatusDate, today);
-    in.next(); // the tax percent again; the footer's tax line decides
-    d.showTaxes = platform::sameText(in.next(), QStringLiteral("true"));
-    d.currency = decodeValue(in.next());
-    d.windowLeft = decodeValue(in.next());
-    d.windowTop = decodeValue(in.next());
-    d.windowWidth = decodeValue(in.next());
-    d.windowHeight = decodeValue(in.next());
-    d.pageSetup = decodeValue(in.next(), kLineMarker, kLF);
-    d.useInvoiceNumber = platform::sameText(in.next(), QStringLiteral("true"));
-    d.invoiceNumber = decodeValue(in.next());
-    d.orderNumber = decodeValue(in.next());
-    d.balance = decodeValue(in.next());
+    value(); // the tax percent again; the footer's tax line decides
+    d.showTaxes = platform::sameText(value(), QStringLiteral("true"));
+    d.currency = value();
+    d.windowLeft = value();
+    d.windowTop = value();
+    d.windowWidth = value();
+    d.windowHeight = value();
+    d.pageSetup = text(kLineMarker);
+    d.useInvoiceNumber = platform::sameText(value(), QStringLiteral("true"));
+    d.invoiceNumber = value();
+    d.orderNumber = value();
+    d.balance = value();
     if (d.balance.isEmpty())
         d.balance = QStringLiteral("0.00");
-    d.message = decodeValue(in.next(), kLineMarker, kLF);
-    d.credit = decodeValue(in.next());
-    d.discount = decodeValue(in.next());
+    d.message = text(kLineMarker);
+    d.credit = value();
+    d.discount = value();
     QDate* dates[] = {&d.sentDate, &d.overdueDate, &d.paidDate,
                       &d.holdDate, &d.begunDate,   &d.completedDate};
     for (QDate* date : dates)
-        *date = platform::parseDate(in.next());
-    const QString splitter = in.next();
+        *date = platform::parseDate(value());
+    const QString splitter = value();
     d.splitterTop = pixels(splitter, 100).value_or(346);
-    d.travelDistance = decodeValue(in.next());
-    d.travelRate = decodeValue(in.next());
-    d.travelAmount = decodeValue(in.next());
-    d.notes = decodeValue(in.next(), kNotesMarker, kLF);
-    d.lastPopupIndex = platform::intVal(in.next());
-    d.dueDate = decodeValue(in.next());
-    d.taxRate = taxRateOf(decodeValue(in.next()), options.defaultTaxRate);
+    d.travelDistance = value();
+    d.travelRate = value();
+    d.travelAmount = value();
+    d.notes = text(kNotesMarker);
+    d.lastPopupIndex = platform::intVal(value());
+    d.dueDate = value();
+    d.taxRate = taxRateOf(value(), options.defaultTaxRate);
 
     // Labelled totals; the time charges are the header's once more.
-    in.next();
-    d.storedTotals.expenses = parseTotalLine(in.next()).second;
-    d.storedTotals.flatRates = parseTotalLine(in.next()).second;
-    d.storedTotals.grandTotal = parseTotalLine(in.next()).second;
-    d.storedTotals.payments = parseTotalLine(in.next()).second;
+    value();
+    d.storedTotals.expenses = parseTotalLine(value()).second;
+    d.storedTotals.flatRates = parseTotalLine(value()).second;
+    d.storedTotals.grandTotal = parseTotalLine(value()).second;
+    d.storedTotals.payments = parseTotalLine(value()).second;
 
     // Payments. Blank lines among them are skipped (a damaged or hand-edited
     // file), so that the closing lines are still read in step.
@@ -216,11 +228,16 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     if (top)
         d.controllerTop = *top;
     d.screenIndex = platform::intVal(in.next());
-    d.projectChanged = platform::sameText(in.next(), QStringLiteral("true"));
+    d.projectChanged = platform::sameText(in.next().trimmed(), QStringLiteral("true"));
 
     if (info) {
+        const bool reachedEnd = !in.pastEnd();
+        // Whether the footer is whole is known only at the file's end.
+        while (!in.atEnd())
+            in.nextView();
         info->isProjectFile = endOfRows;
-        info->complete = endOfRows && !in.pastEnd();
+        info->complete = endOfRows && reachedEnd;
+        info->cutShort = endOfRows && options.presentLayout && !tally.whole(in.lastLineCut());
     }
     return d;
 }
@@ -452,6 +469,65 @@ std::pair<QString, QString> parseTotalLine(const QString& l)
     if (tab < 0)
         return {l, QString()};
     return {l.left(tab), decodeValue(l.mid(tab + 1))};
+}
+
+// ---- Footer -------------------------------------------------------------
+
+bool holdsPresentLayout(const QString& folder)
+{
+    return !folder.isEmpty() &&
+           platform::itemInfo(platform::child(folder, kDataFormatMarkerName)).kind != platform::ItemKind::Missing;
+}
+
+bool ofPresentLayout(const QString& path)
+{
+    return !path.isEmpty() && holdsPresentLayout(QFileInfo(path).absolutePath());
+}
+
+QString footerValue(int n, QStringView line)
+{
+    namespace f = footer;
+    switch (n) {
+    case f::Currency:
+    case f::PageSetup:
+    case f::InvoiceNumber:
+    case f::OrderNumber:
+    case f::Message:
+    case f::Notes:
+        return decodeValue(line.toString());
+    default:
+        return decodeValue(line.trimmed().toString());
+    }
+}
+
+void FooterTally::add(QStringView line)
+{
+    if (footer_ < kFooterLineCount)
+        ++footer_;
+    else if (closing_ == 0 && (line.isEmpty() || platform::sameText(
+                                                   platform::nthField(line.toString(), kFieldSeparator, 1), kPaymentTag)))
+        ; // a payment line, or a blank line among them
+    else
+        ++closing_;
+    const QStringView word = line.trimmed();
+    lastIsFlag_ = word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                  word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+}
+
+bool FooterTally::whole(bool lastLineCut) const
+{
+    return footer_ == kFooterLineCount && closing_ >= kClosingLineCount && (!lastLineCut || lastIsFlag_);
+}
+
+bool endsInsideFooter(const QStringList& lines, bool lastLineCut)
+{
+    const qsizetype end = endOfRowsIndex(lines);
+    if (end < 0)
+        return false;
+    FooterTally tally;
+    for (qsizetype i = end + 1; i < lines.size(); ++i)
+        tally.add(lines.at(i));
+    return !tally.whole(lastLineCut);
 }
 
 // ---- Totals -------------------------------------------------------------

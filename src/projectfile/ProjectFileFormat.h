@@ -82,6 +82,10 @@ struct ReadOptions {
     QStringList invoicedStatuses = {QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"),
                                     QStringLiteral("Paid")};
     QDate today;                     // invalid: platform::today()
+    // The file is of the present layout (its folder holds the format
+    // marker, holdsPresentLayout): a footer that ends before the lines this
+    // layout writes was cut short (ReadInfo::cutShort).
+    bool presentLayout = false;
 };
 
 // Settings the writer computes the stored totals with; the caller takes
@@ -96,6 +100,10 @@ struct ReadInfo {
     bool opened = true;         // the file could be read
     bool isProjectFile = false; // a lone "#@#" line ended the rows
     bool complete = false;      // the file reached its last closing line
+    // A file of the present layout that ends inside its footer
+    // (FooterTally): what followed the cut is not known, so it is no whole
+    // project and is never written over unasked.
+    bool cutShort = false;
 };
 
 // ---- Lines --------------------------------------------------------------
@@ -174,6 +182,53 @@ inline const QString kGrandTotalLabel = QStringLiteral("*GrandTotal");
 inline const QString kPaymentTotalLabel = QStringLiteral("*PaymentTotal");
 // The label and the amount of a labelled total line ("" when no Tab).
 std::pair<QString, QString> parseTotalLine(const QString& line);
+
+// ---- Footer -------------------------------------------------------------
+
+// The lines the present layout writes after the end-of-rows line: the
+// footer's, then (after the payment lines) the closing lines.
+inline constexpr int kFooterLineCount = 36;
+inline constexpr int kClosingLineCount = 4;
+
+// The marker the one-time format update leaves in a data folder once every
+// project file there is in the present layout; every save writes that
+// layout, so a file of such a folder with a shorter footer was cut short.
+// A folder without it (before the update, or a folder of older copies)
+// may hold the older, shorter footers, which read as whole.
+inline const QString kDataFormatMarkerName = QStringLiteral("dataFormatFile");
+bool holdsPresentLayout(const QString& folder);
+// The same for the folder of a file.
+bool ofPresentLayout(const QString& path);
+
+// Footer line n (from 1) as every reader takes it: decoded, its words,
+// dates and numbers without the blanks around them (a hand-edited "Paid  "
+// is Paid), its free texts (currency, page setup, invoice and order
+// numbers, message, notes) as they stand.
+QString footerValue(int n, QStringView line);
+
+// Counts the lines after the end-of-rows line as the present layout writes
+// them (kFooterLineCount footer lines, the payment lines, with blank lines
+// among them passed over as the reader passes them, then
+// kClosingLineCount closing lines), to tell whether the file ends inside
+// them. Every reader of project files asks it, so all of them take a file
+// cut in its footer alike.
+class FooterTally {
+public:
+    void add(QStringView line);
+    // Whole: every line is there, and a last line without its line end
+    // (lastLineCut) is a whole changed flag ("true" or "false"), which no
+    // cut short of the file's end leaves.
+    bool whole(bool lastLineCut) const;
+
+private:
+    int footer_ = 0;
+    int closing_ = 0;
+    bool lastIsFlag_ = false;
+};
+// Whether the lines of a file (its last one without a line end:
+// lastLineCut) that has an end-of-rows line end inside the footer, by
+// FooterTally; false for a file without one.
+bool endsInsideFooter(const QStringList& lines, bool lastLineCut);
 
 // ---- Totals -------------------------------------------------------------
 

@@ -127,12 +127,30 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
     }
 }
 
-void readFooter(platform::TextReader& in, int count, ProjectValues& v)
+void readFooter(platform::TextReader& in, int count, ProjectValues& v, FooterTally& tally)
 {
     v.footer.reserve(count);
     // Past the end every line is the empty text.
-    for (int n = 1; n <= count; ++n)
-        v.footer << (v.hasFooter ? decodeValue(in.readLineView().toString()) : QString());
+    for (int n = 1; n <= count; ++n) {
+        if (!v.hasFooter || in.atEnd()) {
+            v.footer << QString();
+            continue;
+        }
+        const QStringView line = in.readLineView();
+        tally.add(line);
+        v.footer << footerValue(n, line);
+    }
+}
+
+// Reads on to the file's end: a file of the present layout that ends
+// inside its footer keeps no figure of it, not even of a line cut in two.
+void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
+{
+    while (!in.atEnd())
+        tally.add(in.readLineView());
+    v.footerCut = !tally.whole(in.lastLineCut());
+    if (v.footerCut)
+        v.footer.fill(QString());
 }
 
 // The session figures as the project's window will show them (the footer
@@ -202,14 +220,18 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     PricedRows* pricing = request.pricing ? &priced : nullptr;
     if (request.sessions != SessionPick::None || request.items || request.footerLines > 0 || pricing)
         readRows(in, request, v, pricing);
-    if (!pricing || !v.hasFooter) {
-        readFooter(in, request.footerLines, v);
-        return v;
-    }
+    FooterTally tally;
     // The pricing reads the status and the tax of the footer.
-    readFooter(in, std::max(request.footerLines, int(footer::TaxRate)), v);
-    priceSessions(v, priced, *request.pricing);
-    v.footer = v.footer.mid(0, request.footerLines);
+    const bool prices = pricing && v.hasFooter;
+    readFooter(in, prices ? std::max(request.footerLines, int(footer::TaxRate)) : request.footerLines, v, tally);
+    if (v.hasFooter && request.presentLayout)
+        checkFooter(in, v, tally);
+    // A footer cut short prices nothing: its sessions are given as stored,
+    // as those of a file without one.
+    if (prices && !v.footerCut)
+        priceSessions(v, priced, *request.pricing);
+    if (prices)
+        v.footer = v.footer.mid(0, request.footerLines);
     return v;
 }
 
@@ -222,7 +244,9 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
     }
     try {
         platform::TextReader reader(file.path);
-        v = readProjectValues(reader, request);
+        ValueRequest asked = request;
+        asked.presentLayout = asked.presentLayout || ofPresentLayout(file.path);
+        v = readProjectValues(reader, asked);
     } catch (...) {
         // One file that fails never ends the reading of the others.
         v = ProjectValues();
@@ -231,13 +255,14 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
     return v;
 }
 
-bool readFooterLines(platform::TextReader& in, int count, QStringList& lines)
+bool readFooterLines(platform::TextReader& in, int count, QStringList& lines, bool presentLayout)
 {
     ValueRequest request;
     request.footerLines = count;
+    request.presentLayout = presentLayout;
     ProjectValues v = readProjectValues(in, request);
     lines = std::move(v.footer);
-    return v.hasFooter;
+    return v.hasFooter && !v.footerCut;
 }
 
 QFuture<ProjectValues> readProjectValuesInParallel(const QList<FileRef>& files,

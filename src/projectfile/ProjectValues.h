@@ -64,6 +64,10 @@ struct ValueRequest {
     // without a lone "#@#" line (no project file) gives its values as
     // stored.
     std::optional<Pricing> pricing;
+    // The file is of the present layout (projectfile::holdsPresentLayout;
+    // the reading of a FileRef asks its folder): the reading goes on to the
+    // file's end to tell a footer cut short (ProjectValues::footerCut).
+    bool presentLayout = false;
 };
 
 // A session line: its date (field 1, as a day; invalid when the field is
@@ -102,6 +106,10 @@ struct ProjectValues {
     // The file has no "#@#" line and its last line has no line end (a
     // write cut short): that line was left out of the rows.
     bool cutLastLine = false;
+    // The file is of the present layout and ends inside its footer
+    // (projectfile::FooterTally): its status, dates and totals are not
+    // known, so its footer reads as empty lines and its sessions as stored.
+    bool footerCut = false;
     // A header line holds a NUL character: the file is not text of the
     // project file's form (UTF-16, a binary file), and nothing of it counts.
     bool notText = false;
@@ -116,8 +124,9 @@ struct ProjectValues {
     QList<ItemValues> expenses;
     QList<ItemValues> flatRates;
 
-    // Footer lines from 1, decoded; as many as asked for, past the end of
-    // the file (or without a footer) empty.
+    // Footer lines from 1, as projectfile::footerValue reads them; as many
+    // as asked for, past the end of the file (or without a footer, or with
+    // one cut short) empty.
     QStringList footer;
     // Footer line n (from 1); "" past those read.
     QString footerLine(int n) const;
@@ -130,8 +139,12 @@ enum : int {
     StatusDate = 2,
     TaxPercent = 3, // the tax on the time charges, "0" while the tax is off
     TaxOn = 4,      // "true" while the tax applies to the time charges
+    Currency = 5,
+    PageSetup = 10,
     InvoiceNumber = 12,
+    OrderNumber = 13,
     Balance = 14,
+    Message = 15,
     Credit = 16,
     Discount = 17,
     // The day the project last took each status: an SQL date, or a
@@ -143,6 +156,7 @@ enum : int {
     BegunDate = 22, // an SQL date or "Date Not Set"
     CompletedDate = 23,
     TravelAmount = 27,
+    Notes = 28,
     DueDate = 30,
     TaxRate = 31,   // the project's tax percent, whether on or off
     SessionsTotal = 32, // "*SessionsTotal", a Tab, the amount
@@ -161,15 +175,17 @@ QDate sessionDay(const QString& dateField);
 // opened false and nothing else. The first three lines are the header,
 // whatever they hold; the rows end at the first lone "#@#" line after them.
 // Reading stops after the last footer line asked for (after the header when
-// nothing else is asked for); a file without a "#@#" line is read to its
-// end, and its last line, when it has no line end, is no row.
+// nothing else is asked for; at the file's end for a file of the present
+// layout); a file without a "#@#" line is read to its end, and its last
+// line, when it has no line end, is no row.
 ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& request);
 ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request);
 
 // From the start of a file: skips the header and the rows and gives the
 // next `count` footer lines, decoded (lines past the end are empty). False
-// when the file has no "#@#" line after its header.
-bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
+// when the file has no "#@#" line after its header, or (presentLayout) a
+// footer cut short.
+bool readFooterLines(platform::TextReader& in, int count, QStringList& lines, bool presentLayout = false);
 
 // Reads the files in parallel; the future's results come in the order of
 // the files, and its progress counts the files read. A file that fails to

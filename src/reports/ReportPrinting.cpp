@@ -72,13 +72,15 @@ namespace {
 // for a wrapped cell).
 using PrintedRow = QList<QStringList>;
 
-// A row whose columns that are not fitted are all empty holds no figure:
-// it names a file and says why.
+// A row whose columns of figures are all empty (but the one that may say
+// why) holds no figure: it names a file and says why.
 bool withoutFigures(const Table& table, const QStringList& row)
 {
-    for (qsizetype i = 0; i < table.columns.size(); ++i)
-        if (!table.columns[i].fit && !row.value(i).isEmpty())
+    for (qsizetype i = 0; i < table.columns.size(); ++i) {
+        const Column& c = table.columns[i];
+        if (!c.fit && !c.holdsReason && !row.value(i).isEmpty())
             return false;
+    }
     return true;
 }
 
@@ -89,7 +91,7 @@ QStringList cellLines(const platform::Graphics& g, const Column& c, const QStrin
     // short) takes no unit: a lone "min." would read as a time.
     if (cell.isEmpty())
         return {cell};
-    if (!c.fit)
+    if (!c.fit && !(wrap && c.holdsReason))
         return {cell + c.suffix};
     if (!wrap)
         return {fitted(g, cell) + c.suffix};

@@ -3,9 +3,10 @@
 // title and underlined column headings on the first page, one row a line
 // in "Geneva" 10, then, after one empty line, the closing lines (totals,
 // tax), which are kept together on one page. A row without figures (every
-// column that is not fitted empty: the row naming a file a report left out
-// or found cut short, and why) has its fitted texts wrapped over as many
-// lines as they need instead of cut, so that why is read whole. Rows are
+// column of figures empty: the row naming a file a report left out or
+// found cut short, and why) has its fitted texts, and the reason in a
+// column of figures that holds one, wrapped over as many lines as they
+// need instead of cut, so that the file's name and why are read whole. Rows are
 // paginated by the printable height of the page: a row that would end
 // below it goes whole to the next page, whose rows start at the first
 // row's place. A table wider than the printable width is drawn smaller to
@@ -33,6 +34,9 @@ struct Column {
     double x = 0;
     bool fit = false;  // cut to kFitWidth with "..." appended
     QString suffix;    // put right after the cell's text ("min.")
+    // A column of figures whose cell says why in a row without figures
+    // (the annual report's Sessions): no figure of its own tells that row.
+    bool holdsReason = false;
 };
 
 // A piece of a closing line: a text at its x.

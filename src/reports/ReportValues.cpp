@@ -43,7 +43,7 @@ const QString kNotTextNote = QStringLiteral("Left out: not a project file in the
 
 bool isCutShort(const projectfile::ProjectValues& values)
 {
-    return values.opened && !values.notText && !values.hasFooter;
+    return values.opened && !values.notText && (!values.hasFooter || values.footerCut);
 }
 
 QString leftOutReason(const projectfile::ProjectValues& values)

@@ -38,8 +38,10 @@ extern const QString kCutShortNote;        // "Cut short: its end is missing"
 // The file was read but ends before the "#@#" line that closes its rows,
 // at a line end or inside a line: its rows up to the cut are known (a line
 // cut inside is none of them), nothing after it: neither the rows that
-// followed nor the footer (status, dates, stored totals). Each report says
-// so where the file's figures would be.
+// followed nor the footer (status, dates, stored totals). Or it ends
+// inside its footer (ProjectValues::footerCut): its rows are known, its
+// status, dates and totals not. Each report says so where the file's
+// figures would be.
 bool isCutShort(const projectfile::ProjectValues& values);
 
 // The status a report shows on the row of a file: its status line; for a

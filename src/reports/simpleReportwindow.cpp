@@ -150,7 +150,8 @@ void simpleReportwindow::printReport(platform::Graphics& g)
     reportPrinting::Table t;
     t.title = QStringLiteral("Annual Report for ") + EditField1->text();
     t.columns = {{QStringLiteral("Project"), 50, true, {}},
-                 {QStringLiteral("Sessions"), 220, false, {}},
+                 // A file left out is told by its reason in this column.
+                 {QStringLiteral("Sessions"), 220, false, {}, true},
                  {QStringLiteral("Expenses"), 300, false, {}},
                  {QStringLiteral("Flat Rate"), 380, false, {}},
                  {QStringLiteral("Total"), 460, false, {}}};
