@@ -32,7 +32,7 @@ class HarnessListener : public ::testing::EmptyTestEventListener {
         QDir(gHome->path() + QStringLiteral("/FakeTrash")).removeRecursively();
         // Nor a quick session an earlier test kept (closing its window keeps
         // it by default).
-        sideFiles::forgetKeptQuickSession();
+        QFile::remove(sideFiles::keptQuickSessionFile());
         auto fake = std::make_unique<FakeServices>();
         gFake = fake.get();
         platform::setServices(std::move(fake));

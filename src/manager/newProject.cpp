@@ -344,8 +344,6 @@ logWindow* newProject::CreateNewProject()
     w->theStatus = Globals::gBegunString;
     w->myClientName = in.clientLabel;
     w->Editfield1->setText(in.projectRate());
-    // A quick session waiting for this project is booked at its rate.
-    w->takeQuickSession();
     w->myProjectName = in.projectName;
     w->setProjectName(fullName);
     w->myInvNumber = in.invoiceNumber;
@@ -357,6 +355,9 @@ logWindow* newProject::CreateNewProject()
     w->resize(935, 645);
     w->show();
 
+    // A quick session waiting for this project is booked at its rate and
+    // saved with it; it stays with the quick session when the save fails.
+    w->takeQuickSession();
     // The data file exists from the start.
     w->saveTheData();
     const QString path = projectfile::projectFilePath(PrefsModule::gDataFolder, fullName);

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
 
 #include <QDir>
@@ -369,6 +370,11 @@ const QString kKeptStopped = QStringLiteral("stopped");
 // Far beyond any session, and well within what the arithmetic holds.
 constexpr qint64 kKeptLimitSeconds = 100LL * 365 * 86400;
 
+// ISO 8601 with milliseconds and the offset from UTC the clock had then,
+// so that the time reads back as the time of day it was, wherever and
+// whenever it is read. A local time carries no offset of its own.
+QString isoDateTime(const QDateTime& t) { return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODateWithMs); }
+
 } // namespace
 
 QString keptQuickSessionFile()
@@ -381,13 +387,15 @@ QStringList keptQuickSessionLines(const KeptQuickSession& k)
     const QuickSession& s = k.session;
     return {kKeptTitle,
             k.stopped ? kKeptStopped : kKeptRunning,
-            s.start.toString(Qt::ISODateWithMs),
-            s.end.toString(Qt::ISODateWithMs),
+            isoDateTime(s.start),
+            isoDateTime(s.end),
             QString::number(s.seconds),
             QString::number(s.pauseSeconds),
             QString::number(s.measuredMs),
             s.pauseString,
-            k.project};
+            k.project,
+            k.mark.host,
+            k.mark.run};
 }
 
 std::optional<KeptQuickSession> readKeptQuickSession(const QStringList& lines)
@@ -398,37 +406,126 @@ std::optional<KeptQuickSession> readKeptQuickSession(const QStringList& lines)
     KeptQuickSession k;
     k.stopped = lines.at(1) == kKeptStopped;
     QuickSession& s = k.session;
-    s.start = QDateTime::fromString(lines.at(2), Qt::ISODateWithMs);
-    s.end = QDateTime::fromString(lines.at(3), Qt::ISODateWithMs);
+    s.start = QDateTime::fromString(lines.at(2).trimmed(), Qt::ISODateWithMs);
+    s.end = QDateTime::fromString(lines.at(3).trimmed(), Qt::ISODateWithMs);
     const auto seconds = platform::wholeInRange(lines.at(4), 0, kKeptLimitSeconds);
     const auto pauseSeconds = platform::wholeInRange(lines.at(5), 0, kKeptLimitSeconds);
     const auto measuredMs = platform::wholeInRange(lines.at(6), 0, kKeptLimitSeconds * 1000);
     const auto pause = sessionMath::readPause(lines.at(7));
     if (!s.start.isValid() || !s.end.isValid() || !seconds || !pauseSeconds || !measuredMs || !pause)
         return std::nullopt;
-    s.seconds = *seconds;
-    s.pauseSeconds = *pauseSeconds;
+    // Running and pause time are measured on one clock between the start
+    // and the end: together they fit into the time measured, which fits
+    // into the span of the times (the clocks may drift apart by a little),
+    // so that a damaged line never books more. Times written without their
+    // offsets (by an older version) give their span only where no
+    // daylight-saving or zone change came between them: they are not held
+    // against the time measured.
+    constexpr qint64 kClockSlackMs = 60 * 1000;
     s.measuredMs = *measuredMs;
-    s.pauseString = lines.at(7).trimmed();
+    if (s.start.timeSpec() != Qt::LocalTime && s.end.timeSpec() != Qt::LocalTime)
+        s.measuredMs = std::min(s.measuredMs, std::max<qint64>(0, s.start.msecsTo(s.end)) + kClockSlackMs);
+    const qint64 spanSeconds = s.measuredMs / 1000;
+    s.pauseSeconds = std::min(*pauseSeconds, spanSeconds);
+    s.seconds = std::min(*seconds, spanSeconds - s.pauseSeconds);
+    // The pause text is the pause seconds in whole minutes, once a pause
+    // was taken.
+    if (!lines.at(7).trimmed().isEmpty())
+        s.pauseString = quickPauseString(s.pauseSeconds);
     k.project = lines.at(8);
+    if (lines.size() >= 11)
+        k.mark = {lines.at(9), lines.at(10)};
     return k;
 }
 
-bool writeKeptQuickSession(const KeptQuickSession& kept, QString* error)
+KeptQuickSessionFile readKeptQuickSessionFile()
 {
+    // Anything but a file (a folder, a dangling link) is not read, and the
+    // writer never replaces it either.
+    const QString path = keptQuickSessionFile();
+    if (!QFileInfo(path).isFile())
+        return {};
+    // The writer ends every line; a file whose last line has no end was cut
+    // short, whatever its lines say.
+    platform::TextReader in(path);
+    QStringList lines;
+    while (!in.atEnd())
+        lines << in.readLine();
+    KeptQuickSessionFile found;
+    if (!in.lastLineCut())
+        found.kept = readKeptQuickSession(lines);
+    found.unreadable = !found.kept;
+    return found;
+}
+
+std::optional<KeptQuickSession> keptQuickSession() { return readKeptQuickSessionFile().kept; }
+
+namespace {
+
+// Why the kept file may not be written over or removed now: it does not
+// read as a kept session, or another running copy holds its session (but
+// for the one the user took over here).
+QString keptFileTaken(const projectfile::RunningMark* takenOver = nullptr)
+{
+    const KeptQuickSessionFile there = readKeptQuickSessionFile();
+    if (there.kept && takenOver && there.kept->mark.host == takenOver->host
+        && there.kept->mark.run == takenOver->run)
+        return QString();
+    if (there.unreadable)
+        return QStringLiteral("The file \"%1\" does not read as a kept quick session, and it is not written over.")
+            .arg(keptQuickSessionFile());
+    if (there.kept && projectfile::heldElsewhere(there.kept->mark))
+        return keptElsewhereText(there.kept->mark) + QStringLiteral(" It is not written over here.");
+    return QString();
+}
+
+} // namespace
+
+bool heldOnAnotherComputer(const projectfile::RunningMark& mark)
+{
+    return projectfile::heldElsewhere(mark) && mark.host != platform::services().hostName();
+}
+
+QString keptElsewhereText(const projectfile::RunningMark& mark)
+{
+    return heldOnAnotherComputer(mark)
+               ? QStringLiteral("The quick session is open in Hourvane on the computer \"%1\".").arg(mark.host)
+               : QStringLiteral("The quick session is open in another Hourvane on this computer.");
+}
+
+bool writeKeptQuickSession(const KeptQuickSession& kept, QString* error, const projectfile::RunningMark* takenOver)
+{
+    if (const QString taken = keptFileTaken(takenOver); !taken.isEmpty()) {
+        if (error)
+            *error = taken;
+        return false;
+    }
     QDir().mkpath(platform::applicationSupportFolder());
     return platform::writeLines(keptQuickSessionFile(), keptQuickSessionLines(kept), error);
 }
 
-std::optional<KeptQuickSession> keptQuickSession()
+void forgetKeptQuickSession()
 {
-    const QString path = keptQuickSessionFile();
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    return readKeptQuickSession(platform::readLines(path));
+    if (keptFileTaken().isEmpty())
+        QFile::remove(keptQuickSessionFile());
 }
 
-void forgetKeptQuickSession() { QFile::remove(keptQuickSessionFile()); }
+std::pair<QString, QString> setAsideKeptQuickSession()
+{
+    const QString title = QStringLiteral("The quick session kept when Hourvane last ran could not be read.");
+    const QString path = keptQuickSessionFile();
+    QString aside = path + QStringLiteral(" (unreadable)");
+    for (int i = 2; platform::itemInfo(aside).kind != platform::ItemKind::Missing; ++i)
+        aside = path + QStringLiteral(" (unreadable %1)").arg(i);
+    // The rename never replaces an item that came there meanwhile.
+    if (!QFile::rename(path, aside))
+        return {title, QStringLiteral("Its file \"%1\" could not be set aside, so no quick session can be kept "
+                                      "until that file is moved or removed.")
+                           .arg(path)};
+    return {title, QStringLiteral("Its file was set aside as \"%1\", so that nothing is written over it; its time "
+                                  "is not booked. A new quick session can be kept.")
+                       .arg(aside)};
+}
 
 std::pair<QString, QString> keptQuickSessionMessage(const KeptQuickSession& kept,
                                                      const sessionMath::Rounding& rounding)

@@ -5,6 +5,7 @@
 // session's clock and row, and the due date's event time text. Nothing here
 // looks at a window.
 
+#include "projectfile/ProjectData.h"
 #include "projectwindow/SessionMath.h"
 
 #include <QDate>
@@ -169,24 +170,58 @@ sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
 // signal. The next start opens the quick session with it, stopped, for the
 // user to add. Its lines: the title "Hourvane Quick Session", "running" or
 // "stopped", the start and the end (ISO 8601 with the offset from UTC),
-// running seconds, pause seconds, measured milliseconds, the pause text and
-// the project chosen for it.
+// running seconds, pause seconds, measured milliseconds, the pause text,
+// the project chosen for it, and the computer and the run whose window
+// holds it (as a project's running mark). A file written before the mark
+// (nine lines) reads with no mark, and one written before the offsets with
+// its times in local time.
 struct KeptQuickSession {
     QuickSession session;
     bool stopped = false; // false: still running when last written
     QString project;      // the project chosen in the window, "" for none
+    // The copy of the application whose window holds the session; empty
+    // for a session kept for the next start, which no window holds.
+    projectfile::RunningMark mark;
 };
 QString keptQuickSessionFile();
 QStringList keptQuickSessionLines(const KeptQuickSession& kept);
 // Nothing for lines that are not a whole kept session (short, damaged,
-// foreign).
+// foreign). A kept session is believed only where it agrees with itself:
+// its running and pause seconds fit into its measured milliseconds, and
+// those into the span of its times (with their offsets: older files'
+// times without them are not held against it), the smaller where a
+// damaged line makes them differ.
 std::optional<KeptQuickSession> readKeptQuickSession(const QStringList& lines);
-// Writes the file (false with the reason when it could not); the kept
-// session in the file, nothing when there is none or it does not read;
-// removing the file.
-bool writeKeptQuickSession(const KeptQuickSession& kept, QString* error = nullptr);
+// Writes the file (false with the reason when it could not). A file that
+// does not read, and one whose session another running copy holds
+// (projectfile::heldElsewhere), are never written over; takenOver is the
+// mark of a session the user took over from another computer that may have
+// crashed ("Book It Here"), which may be.
+bool writeKeptQuickSession(const KeptQuickSession& kept, QString* error = nullptr,
+                           const projectfile::RunningMark* takenOver = nullptr);
+// What the place of the kept file holds: nothing, a kept session, or a file
+// that does not read as one (cut short, damaged, foreign, or one the user
+// may not read), which must never be written over.
+struct KeptQuickSessionFile {
+    std::optional<KeptQuickSession> kept;
+    bool unreadable = false;
+};
+KeptQuickSessionFile readKeptQuickSessionFile();
 std::optional<KeptQuickSession> keptQuickSession();
+// Removes the file, unless it does not read or another running copy holds
+// its session: those are never removed nor written over here.
 void forgetKeptQuickSession();
+// Whether another running copy holds the session, on another computer:
+// whether it still runs there cannot be told from here.
+bool heldOnAnotherComputer(const projectfile::RunningMark& mark);
+// What the user is told of a kept session that another running copy holds:
+// 'The quick session is open in Hourvane on the computer "laptop".', or
+// "in another Hourvane on this computer".
+QString keptElsewhereText(const projectfile::RunningMark& mark);
+// Sets an unreadable kept file aside, as "Hourvane Quick Session
+// (unreadable)" beside it (numbered when taken): the message that tells
+// the user where it went, or that it could not be moved.
+std::pair<QString, QString> setAsideKeptQuickSession();
 // What the user is told at the start that finds a kept session: the title
 // and the detail, with the Time and End of the row it books.
 std::pair<QString, QString> keptQuickSessionMessage(const KeptQuickSession& kept,

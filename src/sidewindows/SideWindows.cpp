@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 #include "sidewindows/RegularItemsWindow.h"
@@ -43,12 +44,29 @@ void keepQuickSession()
 
 void reopenKeptQuickSession()
 {
-    const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSession();
-    if (!kept)
+    const sideFiles::KeptQuickSessionFile found = sideFiles::readKeptQuickSessionFile();
+    if (found.unreadable) {
+        const auto [text, detail] = sideFiles::setAsideKeptQuickSession();
+        platform::services().message(nullptr, text, detail);
         return;
+    }
+    if (!found.kept)
+        return;
+    // Another running copy's session (a home folder shared by two
+    // computers, or two logins) is its own: taken here, it would be booked
+    // twice.
+    if (projectfile::heldElsewhere(found.kept->mark)) {
+        platform::services().message(
+            nullptr, sideFiles::keptElsewhereText(found.kept->mark),
+            sideFiles::heldOnAnotherComputer(found.kept->mark)
+                ? QStringLiteral("Hourvane leaves it alone here: it is kept and added there. If Hourvane no longer "
+                                 "runs there, choose QuickSession to book it here.")
+                : QStringLiteral("Hourvane leaves it alone here: it is kept and added there."));
+        return;
+    }
     quickSessionWindow* qs = quickSessionWindow::showQuickSession();
     const auto [text, detail] =
-        sideFiles::keptQuickSessionMessage(*kept, {Globals::gRoundOn, Globals::gRoundAmount});
+        sideFiles::keptQuickSessionMessage(*found.kept, {Globals::gRoundOn, Globals::gRoundAmount});
     platform::services().message(qs, text, detail);
 }
 

@@ -17,9 +17,12 @@ void registerSideWindows();
 bool closeDataWindows();
 
 // A termination signal ends the application: the quick session, when one
-// is open and not added, is kept for the next start without a question.
+// is open and not added, is kept for the next start without a question,
+// also when its file cannot be written.
 void keepQuickSession();
 // At start: a quick session kept from before (or left running by a kill)
-// opens, stopped, and the user is told what it books.
+// opens, stopped, and the user is told what it books. One that another
+// running copy holds is left to it, and a kept file that does not read is
+// set aside; either is told.
 void reopenKeptQuickSession();
 } // namespace sidewindows

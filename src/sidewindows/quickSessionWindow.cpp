@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -24,9 +25,12 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 const QString kNewProject = QStringLiteral("New Project");
+const QString kNotKept = QStringLiteral("The quick session could not be kept.");
 
 QLabel* whiteLabel(QWidget* parent, const QString& name, const QString& text, int x, int y, int w,
                    int h, bool bold)
@@ -117,13 +121,6 @@ quickSessionWindow::quickSessionWindow(QWidget* parent) : WindowMenuWindow(paren
     KeepTimer = new platform::Timer(sessionMath::autoSavePeriodMs(Globals::gAutoSaveInterval),
                                     platform::Timer::Off, this);
     KeepTimer->setAction([this] { KeepTimer_Action(); });
-    if (const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSession()) {
-        takeKept(*kept);
-    } else {
-        writeKept();
-        if (Globals::gAutoSave)
-            KeepTimer->setMode(platform::Timer::Multiple);
-    }
 
     setMenuHandler(QStringLiteral("FileClose"), std::function<bool()>([this] { return fileClose_Action(); }));
 
@@ -140,9 +137,52 @@ quickSessionWindow::~quickSessionWindow()
 
 quickSessionWindow* quickSessionWindow::showQuickSession()
 {
+    if (quickSessionWindow* open = platform::existing<quickSessionWindow>()) {
+        platform::bringToFront(open);
+        return open;
+    }
+    // What the kept file holds decides what a new quick session opens with.
+    sideFiles::KeptQuickSessionFile found = sideFiles::readKeptQuickSessionFile();
+    if (found.unreadable) {
+        const auto [text, detail] = sideFiles::setAsideKeptQuickSession();
+        platform::services().message(nullptr, text, detail);
+    }
+    if (found.kept && projectfile::heldElsewhere(found.kept->mark)) {
+        // Another copy's session is never taken over, or it would be booked
+        // twice. One that a crashed computer left can be taken.
+        const QString held = sideFiles::keptElsewhereText(found.kept->mark);
+        const QString there = QStringLiteral("Hourvane there keeps it and adds it to a project.");
+        if (!sideFiles::heldOnAnotherComputer(found.kept->mark)) {
+            platform::services().message(
+                nullptr, held, there + QStringLiteral(" Open the quick session here once it was added or discarded there."));
+            return nullptr;
+        }
+        const int answer = platform::services().ask(
+            nullptr, held,
+            there + QStringLiteral(" If Hourvane no longer runs there (the computer crashed or is gone), Book It "
+                                   "Here opens it here, stopped, booked up to its last save, for you to add."),
+            {QStringLiteral("Book It Here"), QStringLiteral("Cancel")}, 1, 1);
+        if (answer != 0)
+            return nullptr;
+    }
     quickSessionWindow* w = platform::single<quickSessionWindow>();
     platform::bringToFront(w);
+    w->begin(found.kept);
     return w;
+}
+
+void quickSessionWindow::begin(const std::optional<sideFiles::KeptQuickSession>& kept)
+{
+    if (kept) {
+        // Asked about already, where another copy held it.
+        if (projectfile::heldElsewhere(kept->mark))
+            takenOver_ = kept->mark;
+        takeKept(*kept);
+        return;
+    }
+    keep();
+    if (Globals::gAutoSave)
+        KeepTimer->setMode(platform::Timer::Multiple);
 }
 
 sideFiles::QuickSession quickSessionWindow::session() const
@@ -173,11 +213,32 @@ sideFiles::QuickSession quickSessionWindow::bookedSoFar() const
     return s;
 }
 
-bool quickSessionWindow::writeKept(QString* error) const
+bool quickSessionWindow::writeKept(QString* error, bool held) const
 {
     const QString project = PopupMenu1->currentText();
-    return sideFiles::writeKeptQuickSession(
-        {bookedSoFar(), stopped_, platform::sameText(project, kNewProject) ? QString() : project}, error);
+    sideFiles::KeptQuickSession kept{bookedSoFar(), stopped_,
+                                     platform::sameText(project, kNewProject) ? QString() : project, {}};
+    if (held)
+        kept.mark = {platform::services().hostName(), platform::services().runId()};
+    return sideFiles::writeKeptQuickSession(kept, error, takenOver_ ? &*takenOver_ : nullptr);
+}
+
+bool quickSessionWindow::keep()
+{
+    QString error;
+    if (writeKept(&error)) {
+        keepFailureShown_ = false;
+        takenOver_.reset(); // it is this copy's now
+        return true;
+    }
+    // Told once, as the project window tells a failed save, and again only
+    // after a write succeeded: the autosave would tell it at every interval.
+    if (!std::exchange(keepFailureShown_, true))
+        platform::services().message(this, kNotKept,
+                                     error + QStringLiteral("\n\nThe session goes on here, but if Hourvane ends "
+                                                            "before you add it to a project, the time not kept is "
+                                                            "lost."));
+    return false;
 }
 
 void quickSessionWindow::takeKept(const sideFiles::KeptQuickSession& kept)
@@ -205,9 +266,9 @@ void quickSessionWindow::takeKept(const sideFiles::KeptQuickSession& kept)
     AutoButton2->disableMe();
     if (const int at = PopupMenu1->findText(kept.project); !kept.project.isEmpty() && at >= 0)
         PopupMenu1->setCurrentIndex(at);
-    // Booked up to its last save: from now on it is a stopped session.
-    if (!kept.stopped)
-        writeKept();
+    // Booked up to its last save, a stopped session from now on, and this
+    // copy's.
+    keep();
 }
 
 void quickSessionWindow::measure()
@@ -245,7 +306,7 @@ void quickSessionWindow::AddtoRecentTimer_Action()
 
 void quickSessionWindow::Timer2_Action() { measure(); }
 
-void quickSessionWindow::KeepTimer_Action() { writeKept(); }
+void quickSessionWindow::KeepTimer_Action() { keep(); }
 
 void quickSessionWindow::AutoButton2_open()
 {
@@ -278,14 +339,14 @@ void quickSessionWindow::AutoButton2_Action()
     measure();
     AutoButton2->paintIcon();
     AutoButton2->repaint();
-    writeKept();
+    keep();
 }
 
 void quickSessionWindow::AutoButton1_Action()
 {
     sessionMath::ListRow booked;
     const bool tell = stopSession(booked);
-    writeKept();
+    keep();
     if (tell)
         logWindow::tellClockChanged(this, booked, endTimeDate);
 }
@@ -327,6 +388,31 @@ void quickSessionWindow::appendSession(logWindow* w, const sideFiles::QuickSessi
     w->listbox1->CellCheck(index, 0, false);
     w->recalcTotalMins2();
     w->checkTabBullets();
+}
+
+bool quickSessionWindow::addTo(logWindow* w)
+{
+    // Added here, so no new project may take it a second time.
+    Globals::gQuickSessionOn = false;
+    appendSession(w, session(), w->Editfield1->text());
+    const int row = w->listbox1->LastIndex();
+    if (w->maySave() && w->saveTheData()) {
+        closeAdded();
+        return true;
+    }
+    // Only a project's file on the disk may take the session from its own
+    // file: until then it stays here, or a kill, a crash or a close that
+    // does not save would lose it, and an Add that came later would book
+    // it twice.
+    if (row >= 0 && row < w->listbox1->ListCount())
+        w->listbox1->RemoveRow(row);
+    w->recalcTotalMins2();
+    w->checkTabBullets();
+    platform::services().message(
+        this, QStringLiteral("The session was not added to \"%1\".").arg(w->windowTitle()),
+        QStringLiteral("Its project could not be saved, so the session stays here and is kept. Add it again once "
+                       "the project can be saved."));
+    return false;
 }
 
 bool quickSessionWindow::PushButton3_Action()
@@ -373,13 +459,7 @@ bool quickSessionWindow::PushButton3_Action()
             QStringLiteral("The session was not added."));
         return false;
     }
-    appendSession(target, session(), target->Editfield1->text());
-    // On the disk at once: the session's own file goes now.
-    target->saveTheData();
-    // Added here, so no new project may take it a second time.
-    Globals::gQuickSessionOn = false;
-    closeAdded();
-    return true;
+    return addTo(target);
 }
 
 bool quickSessionWindow::takePendingSession(logWindow* window)
@@ -391,10 +471,7 @@ bool quickSessionWindow::takePendingSession(logWindow* window)
         Globals::gQuickSessionOn = false;
         return false;
     }
-    appendSession(window, qs->session(), window->Editfield1->text());
-    Globals::gQuickSessionOn = false;
-    qs->closeAdded();
-    return true;
+    return qs->addTo(window);
 }
 
 bool quickSessionWindow::fileClose_Action()
@@ -410,20 +487,24 @@ void quickSessionWindow::closeAdded()
     close();
 }
 
-bool quickSessionWindow::keepForLater(bool tellFailure)
+bool quickSessionWindow::keepForLater(bool asked)
 {
     if (settled_)
         return true;
     sessionMath::ListRow booked;
     stopSession(booked); // kept: the clock's change is no question now
+    // Kept for the next start, no window holds it: another copy may take it
+    // from now on.
     QString error;
-    if (!writeKept(&error)) {
-        if (tellFailure)
-            platform::services().message(this, QStringLiteral("The quick session could not be kept."), error);
+    const bool kept = writeKept(&error, false);
+    if (!kept && asked) {
+        platform::services().message(this, kNotKept, error);
         return false;
     }
+    // At a termination signal nobody may be there to answer: the window
+    // goes whatever the write gave, its file holding what was last kept.
     settled_ = true;
-    return true;
+    return kept;
 }
 
 bool quickSessionWindow::CancelClose()

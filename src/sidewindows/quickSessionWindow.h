@@ -20,6 +20,11 @@
 // Discard / Cancel as the project window does, a termination signal keeps
 // it without asking, and after a kill the next start opens it booked up to
 // its last save. A kept session opens again, stopped, for the user to add.
+// A file that cannot be written is told (once, until a write succeeds
+// again), and its file goes only once a project's file on the disk holds
+// the session. The file names the copy of the application whose window
+// holds it: a second copy sharing the home folder leaves that session
+// alone and says so, and never writes over it.
 
 #include "app/WindowMenuWindow.h"
 #include "sidewindows/SideFiles.h"
@@ -41,13 +46,18 @@ public:
     explicit quickSessionWindow(QWidget* parent = nullptr);
     ~quickSessionWindow() override;
 
-    // Shows the one quick session (starting one when none is open).
+    // Shows the one quick session. When none is open, a new one opens with
+    // the session kept from before (stopped), or starts timing; a kept file
+    // that does not read is set aside and told. A session another running
+    // copy holds is left to it and told (one of another computer, which
+    // may have crashed, is asked about: Book It Here takes it): nothing
+    // opens then (nullptr).
     static quickSessionWindow* showQuickSession();
     // The project creation hands a session waiting for a new project to
-    // the window it made, once that window holds the project's rate: the
-    // row is priced at it. True when it took one. Nothing else calls it,
-    // so a session whose new project was never created stays with its
-    // window.
+    // the window it made, once that window holds the project's rate and
+    // name: the row is priced at it and the project saved (addTo). True
+    // when it was added. Nothing else calls it, so a session whose new
+    // project was never created stays with its window.
     static bool takePendingSession(logWindow* window);
     // Appends the session row to a project window and recalculates it.
     static void appendSession(logWindow* window, const sideFiles::QuickSession& session,
@@ -99,10 +109,11 @@ public:
     bool fileClose_Action();
 
     // Stops the session (a running one at this moment) and keeps it for the
-    // next start, without asking; false when its file could not be written
-    // (told to the user when tellFailure). The window then closes without
-    // asking.
-    bool keepForLater(bool tellFailure);
+    // next start, without asking, held by no window; false when its file
+    // could not be written. The window then closes without asking, except
+    // where the user asked to keep it (asked) and the write failed: that is
+    // told, and the window stays. A termination signal keeps it unasked.
+    bool keepForLater(bool asked);
 
 protected:
     bool CancelClose() override;
@@ -118,8 +129,19 @@ private:
     bool stopSession(sessionMath::ListRow& booked);
     // The session booked up to now: a pause in progress up to its start.
     sideFiles::QuickSession bookedSoFar() const;
-    // Writes the session as it stands into its file.
-    bool writeKept(QString* error = nullptr) const;
+    // Opens with the session kept from before, or keeps the new one from
+    // its start and at the autosave interval.
+    void begin(const std::optional<sideFiles::KeptQuickSession>& kept);
+    // Writes the session as it stands into its file, held by this copy of
+    // the application (held) or by no window (kept for the next start).
+    bool writeKept(QString* error = nullptr, bool held = true) const;
+    // writeKept, its failure told once until a write succeeds again.
+    bool keep();
+    // Appends the session to a project window and saves the project: only
+    // once its file on the disk holds the session does the session's own
+    // file go and this window close (true). A save that fails takes the row
+    // out again, the session stays here, kept, and the user is told.
+    bool addTo(logWindow* window);
     // Takes a session kept from before, stopped.
     void takeKept(const sideFiles::KeptQuickSession& kept);
     // The session went into a project: it is no longer kept, and the
@@ -137,4 +159,9 @@ private:
     qint64 pausedMs_ = 0;
     // Added, kept or discarded: the window closes without asking.
     bool settled_ = false;
+    // A failed keep was told; cleared by the next write that succeeds.
+    bool keepFailureShown_ = false;
+    // The mark of the session taken over from another computer (Book It
+    // Here), until this copy's is written over it.
+    std::optional<projectfile::RunningMark> takenOver_;
 };
