@@ -121,6 +121,8 @@ QString decodeValue(const QString& stored, const QString& marker, const QString&
     return plainDecode(stored, marker, breakText);
 }
 
+QString decodeStatus(const QString& stored) { return decodeValue(stored).trimmed(); }
+
 QString fieldOf(const QString& line, int n, const QString& marker, const QString& breakText)
 {
     return decodeValue(platform::nthField(line, kFieldSeparator, n), marker, breakText);

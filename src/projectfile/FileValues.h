@@ -50,6 +50,11 @@ QString escapeValue(const QString& value);
 QString decodeValue(const QString& stored, const QString& marker = QString(),
                     const QString& breakText = QString());
 
+// The status name of a project's status line: decoded, without the blanks
+// around it (status names are compared and kept without them, so a file
+// written under a name that had them still has its status).
+QString decodeStatus(const QString& stored);
+
 // Field n (from 1) of a "#@#"-joined line, decoded; "" past the end.
 QString fieldOf(const QString& line, int n, const QString& marker = QString(),
                 const QString& breakText = QString());

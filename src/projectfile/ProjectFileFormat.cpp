@@ -154,7 +154,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     } while (!in.atEnd());
 
     // Footer
-    const QString status = decodeValue(in.next());
+    const QString status = decodeStatus(in.next());
     d.status = status.isEmpty() ? options.inProgressName : status;
     d.storedStatusDate = decodeValue(in.next()).trimmed();
     d.statusDate = statusDateFromStored(d.storedStatusDate, today);

@@ -131,8 +131,10 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v)
 {
     v.footer.reserve(count);
     // Past the end every line is the empty text.
-    for (int n = 1; n <= count; ++n)
-        v.footer << (v.hasFooter ? decodeValue(in.readLineView().toString()) : QString());
+    for (int n = 1; n <= count; ++n) {
+        const QString stored = v.hasFooter ? in.readLineView().toString() : QString();
+        v.footer << (n == footer::Status ? decodeStatus(stored) : decodeValue(stored));
+    }
 }
 
 // The session figures as the project's window will show them (the footer
