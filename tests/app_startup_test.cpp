@@ -316,8 +316,9 @@ TEST_F(AppStartup, StatusNamesFromTheStatusList)
         {"missing file gives the defaults", QByteArray(), false, StartUp::defaultStatusNames()},
         {"three lines leave four names empty", "Started\nWorking\nWaiting\n", false,
          {"Started", "Working", "Waiting", blank, blank, blank, blank}},
-        {"names are taken as they stand", " Begun \r\nIn Progress\rOn Hold\nSent\nLate\nPaid\nDone\nExtra\n",
-         false, {" Begun ", "In Progress", "On Hold", "Sent", "Late", "Paid", "Done"}},
+        {"names are taken without the blanks around them",
+         " Begun \r\nIn Progress\rOn Hold\nSent\nLate\n\tPaid \nDone\nExtra\n", false,
+         {"Begun", "In Progress", "On Hold", "Sent", "Late", "Paid", "Done"}},
         {"a folder of that name gives the defaults", QByteArray(), true, StartUp::defaultStatusNames()},
     };
     for (const Case& c : cases) {

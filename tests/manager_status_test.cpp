@@ -178,6 +178,42 @@ TEST(StatusRules, NamesMustBeDistinctAndNotEmpty)
     StatusNames empty = StatusNames::defaults();
     empty.names[2] = QStringLiteral("  ");
     EXPECT_FALSE(statusNamesProblem(empty).isEmpty());
+    // Blanks around a name make no other name of it.
+    StatusNames blanked = StatusNames::defaults();
+    blanked.names[5] = QStringLiteral("Completed ");
+    EXPECT_EQ(statusNamesProblem(blanked), "Two statuses cannot have the same name (\"Completed\").");
+    blanked.names[5] = QStringLiteral("\tcompleted");
+    EXPECT_FALSE(statusNamesProblem(blanked).isEmpty());
+}
+
+// A name typed with blanks around it is kept without them, in memory, in
+// the status list and in the project files; a list or a project file
+// written under such a name reads as the name itself, so its projects keep
+// their status (and an invoiced one its figures).
+TEST_F(StatusTest, StatusNamesAreKeptAndComparedWithoutTheBlanksAroundThem)
+{
+    const QString paid = writeProject(folder, "Acme - Web", "Paid");
+    statusEditWindow* e = platform::single<statusEditWindow>();
+    e->EditField6->setText(QStringLiteral("Paid "));
+    e->PushButton1_Action(); // refused: it looks like Paid
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(listPath()));
+    e->EditField6->setText(QStringLiteral("Completed"));
+    e->EditField5->setText(QStringLiteral("  Settled "));
+    e->PushButton1_Action();
+    EXPECT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_EQ(Globals::gPaidString, "Settled");
+    EXPECT_EQ(platform::readLines(listPath()).at(5), "Settled");
+    EXPECT_EQ(statusLineOf(paid), "Settled");
+
+    // Written by an earlier run under "Settled " with its blank.
+    testsupport::writeFile(listPath(), "Begun\nIn Progress\nOn Hold\nInvoice Sent\nOverdue\nSettled \nCompleted\n");
+    const QString earlier = writeProject(folder, "Birch Ltd - Site", "Settled ");
+    EXPECT_EQ(readStatusList(folder)->names[5], "Settled");
+    setCurrentStatusNames(*readStatusList(folder));
+    EXPECT_EQ(statusLineOf(earlier), "Settled");
+    EXPECT_EQ(projectList::statusRank(statusLineOf(earlier), StatusNames::current()), projectList::Paid);
+    EXPECT_EQ(projectfile::readProjectFile(earlier, {}).status, "Settled");
 }
 
 TEST(StatusRules, TheLabelFollowsTheFirstRenamedStatusItShows)
@@ -373,7 +409,7 @@ TEST_F(StatusTest, PickerSetsEverySelectedProject)
 
 // ---- a status set from the manager, and its dates --------------------------------
 
-TEST(StatusDates, AChosenStatusTakesItsOwnDateOrToday)
+TEST(StatusDates, AStatusPickedAnewIsDatedTodayAndOneKeptKeepsItsOwnDate)
 {
     using namespace projectList;
     namespace footer = projectfile::footer;
@@ -389,19 +425,23 @@ TEST(StatusDates, AChosenStatusTakesItsOwnDateOrToday)
     struct Case {
         const char* status;
         int rank;
+        bool keepOwnDate;
         const char* statusDate;
         int ownLine; // 0: none changes
         const char* ownDate;
     };
     const Case cases[] = {
-        {"Paid", Paid, "2026-12-14", footer::PaidDate, "2026-12-14"},                 // none yet: today
-        {"Invoice Sent", InvoiceSent, "2026-03-02", footer::SentDate, "2026-03-02"}, // its own again
-        {"In Progress", InProgress, "2026-12-14", 0, ""},                            // keeps none
-        {"Someday", NoRank, "2025-11-20", 0, ""},                                    // no status: the line alone
+        {"Paid", Paid, false, "2026-12-14", footer::PaidDate, "2026-12-14"},                // none yet: today
+        {"Paid", Paid, true, "2026-12-14", footer::PaidDate, "2026-12-14"},                 // none to keep: today
+        {"Invoice Sent", InvoiceSent, false, "2026-12-14", footer::SentDate, "2026-12-14"}, // anew: today
+        {"Invoice Sent", InvoiceSent, true, "2026-03-02", footer::SentDate, "2026-03-02"},  // a slip: its own
+        {"In Progress", InProgress, true, "2026-12-14", 0, ""},                             // keeps none
+        {"Someday", NoRank, false, "2025-11-20", 0, ""}, // no status: the line alone
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        const std::optional<QStringList> out = statusRewrite::withChosenStatus(lines, c.status, c.rank, today);
+        SCOPED_TRACE(std::string(c.status) + (c.keepOwnDate ? " kept" : " anew"));
+        const std::optional<QStringList> out =
+            statusRewrite::withChosenStatus(lines, c.status, c.rank, today, c.keepOwnDate);
         ASSERT_TRUE(out.has_value());
         ASSERT_EQ(out->size(), lines.size());
         EXPECT_EQ(out->at(at), c.status);
@@ -412,7 +452,26 @@ TEST(StatusDates, AChosenStatusTakesItsOwnDateOrToday)
             if (i != at && i != at + 1 && (c.ownLine == 0 || i != at + c.ownLine - 1))
                 EXPECT_EQ(out->at(i), lines.at(i)) << i;
     }
-    EXPECT_FALSE(statusRewrite::withChosenStatus({"1", "2", "3"}, "Paid", Paid, today).has_value());
+    EXPECT_FALSE(statusRewrite::withChosenStatus({"1", "2", "3"}, "Paid", Paid, today, true).has_value());
+}
+
+TEST(StatusDates, OnlyTheStatusAProjectHasOrOneTakenBackTheDayItWasLeftKeepsItsDate)
+{
+    using namespace projectList;
+    const QString a = QStringLiteral("/data/Acme - Web"), b = QStringLiteral("/data/Birch Ltd - Site");
+    const QDate day(2026, 12, 14);
+    EXPECT_TRUE(statusRewrite::keepsOwnDate(a, Paid, Paid, day));           // the status it has
+    EXPECT_FALSE(statusRewrite::keepsOwnDate(a, InvoiceSent, Paid, day));   // never left here
+    statusRewrite::noteStatusLeft(a, Paid, day);
+    EXPECT_TRUE(statusRewrite::keepsOwnDate(a, Completed, Paid, day));      // a slip
+    EXPECT_FALSE(statusRewrite::keepsOwnDate(a, Completed, Paid, day.addDays(1))); // the next day
+    EXPECT_FALSE(statusRewrite::keepsOwnDate(b, Completed, Paid, day));     // another project
+    EXPECT_FALSE(statusRewrite::keepsOwnDate(a, Completed, OnHold, day));   // another status
+    statusRewrite::noteStatusLeft(b, OnHold, day.addDays(1));               // a new day counts alone
+    EXPECT_FALSE(statusRewrite::statusLeftOn(a, Paid, day));
+    EXPECT_TRUE(statusRewrite::statusLeftOn(b, OnHold, day.addDays(1)));
+    statusRewrite::forgetStatusesLeft();
+    EXPECT_FALSE(statusRewrite::statusLeftOn(b, OnHold, day.addDays(1)));
 }
 
 TEST_F(StatusTest, PaidFromTheManagerIsCountedInTheYearItWasPaid)
@@ -489,6 +548,120 @@ TEST_F(StatusTest, InvoiceSentFromTheManagerIsNotOverdueAtOnce)
     m->loadList();
     EXPECT_EQ(statusLineOf(web), "Overdue");
     EXPECT_EQ(statusLineOf(shop), "Overdue");
+}
+
+// A project paid once and invoiced again: the dates it took before.
+QString writeInvoicedAgain(const QString& folder, const QString& name, const QString& status)
+{
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("60.00");
+    d.status = status;
+    d.statusDate = QStringLiteral("2026-11-30");
+    d.begunDate = QDate(2025, 10, 1);
+    d.paidDate = QDate(2025, 12, 20);
+    d.sentDate = QDate(2026, 10, 1);
+    const QString path = platform::child(folder, name);
+    EXPECT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d)));
+    return path;
+}
+
+// The project window's status menu: the status of that rank picked.
+void pickInWindow(logWindow* w, int rank)
+{
+    fakeServices().menuChoices.enqueue(rank);
+    w->statIconCan_MouseDown(0, 0);
+}
+
+TEST_F(StatusTest, AStatusPickedAgainIsDatedTheDayItIsPicked)
+{
+    namespace footer = projectfile::footer;
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
+    fakeServices().clock = now;
+    PrefsModule::gSetOverdue = true;
+    PrefsModule::gOverdueInterval = 30;
+    App app;
+    // Paid on 2025-12-20, invoiced again, paid again today: from the
+    // manager's row menu and from the project window's status menu.
+    const QString quick = writeInvoicedAgain(folder, "Birch Ltd - Quick", "Invoice Sent");
+    const QString site = writeInvoicedAgain(folder, "Birch Ltd - Site", "Invoice Sent");
+    // First sent on 2026-10-01, back in progress, sent again today.
+    const QString web = writeInvoicedAgain(folder, "Acme - Web", "In Progress");
+    const QString shop = writeInvoicedAgain(folder, "Acme - Shop", "In Progress");
+    EXPECT_TRUE(paidInYear(folder, "2025").isEmpty());
+
+    projclientmanager* m = platform::single<projclientmanager>();
+    m->applyContextStatus(rowOf(m, "Birch Ltd - Quick"), "Paid");
+    m->applyContextStatus(rowOf(m, "Acme - Web"), "Invoice Sent");
+    const std::pair<QString, int> picks[] = {{site, projectList::Paid}, {shop, projectList::InvoiceSent}};
+    for (const auto& [path, rank] : picks) {
+        logWindow* w = app.displayProject(path);
+        ASSERT_TRUE(w);
+        w->statusDateTimer_Action();
+        pickInWindow(w, rank); // saves
+        w->close();
+    }
+    m->loadList(); // the overdue rule
+
+    for (const QString& path : {quick, site}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(statusLineOf(path), "Paid");
+        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
+        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2026-12-14");
+    }
+    EXPECT_EQ(paidInYear(folder, "2026"),
+              (QStringList{"Birch Ltd - Quick 2026-12-14", "Birch Ltd - Site 2026-12-14"}));
+    EXPECT_TRUE(paidInYear(folder, "2025").isEmpty()); // the closed year stays as it was
+    for (const QString& path : {web, shop}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(statusLineOf(path), "Invoice Sent"); // not overdue at once
+        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
+        EXPECT_EQ(footerLineOf(path, footer::SentDate), "2026-12-14");
+    }
+    fakeServices().clock = now.addDays(31);
+    m->loadList();
+    EXPECT_EQ(statusLineOf(web), "Overdue");
+    EXPECT_EQ(statusLineOf(shop), "Overdue");
+}
+
+TEST_F(StatusTest, AStatusTakenBackTheDayItWasLeftKeepsItsDate)
+{
+    namespace footer = projectfile::footer;
+    const QDateTime now(QDate(2026, 12, 14), QTime(10, 0));
+    fakeServices().clock = now;
+    App app;
+    using Data = projectfile::ProjectData;
+    const QString quick = writeDatedProject(folder, "Birch Ltd - Quick", "Paid", QDate(2025, 12, 20), &Data::paidDate);
+    const QString site = writeDatedProject(folder, "Birch Ltd - Site", "Paid", QDate(2025, 12, 20), &Data::paidDate);
+    projclientmanager* m = platform::single<projclientmanager>();
+
+    // Completed by mistake from the row menu, Paid again at once.
+    m->applyContextStatus(rowOf(m, "Birch Ltd - Quick"), "Completed");
+    EXPECT_EQ(footerLineOf(quick, footer::CompletedDate), "2026-12-14");
+    m->applyContextStatus(rowOf(m, "Birch Ltd - Quick"), "Paid");
+    // The slip made in the project window, taken back in the manager.
+    logWindow* w = app.displayProject(site);
+    ASSERT_TRUE(w);
+    w->statusDateTimer_Action();
+    pickInWindow(w, projectList::Completed);
+    m->applyContextStatus(rowOf(m, "Birch Ltd - Site"), "Paid");
+    EXPECT_EQ(w->theStatus, "Paid");
+    EXPECT_EQ(w->myPaidDate.date(), QDate(2025, 12, 20));
+    ASSERT_TRUE(w->saveTheData());
+
+    for (const QString& path : {quick, site}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(statusLineOf(path), "Paid");
+        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2025-12-20");
+        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2025-12-20");
+    }
+    EXPECT_EQ(paidInYear(folder, "2025"),
+              (QStringList{"Birch Ltd - Quick 2025-12-20", "Birch Ltd - Site 2025-12-20"}));
+
+    // Left today, taken back tomorrow: picked anew.
+    m->applyContextStatus(rowOf(m, "Birch Ltd - Quick"), "Completed");
+    fakeServices().clock = now.addDays(1);
+    m->applyContextStatus(rowOf(m, "Birch Ltd - Quick"), "Paid");
+    EXPECT_EQ(footerLineOf(quick, footer::PaidDate), "2026-12-15");
 }
 
 TEST_F(StatusTest, ARenamingReachesProjectsTheListDoesNotShow)

@@ -4,12 +4,14 @@
 // windows and the menu enabling with a project window in front.
 
 #include "FakeServices.h"
+#include "TestSupport.h"
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
 #include "manager/statusEditWindow.h"
 #include "platform/DateControl.h"
 #include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "platform/Pictures.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
@@ -546,6 +548,7 @@ TEST_F(ProjectCommands, StatusMenuSetsAndKeepsADatePerStatus)
 {
     const QDateTime click = fakeServices().clock;
     logWindow& w = newWindow();
+    w.myProjectFile = platform::child(testsupport::makeTempFolder(QStringLiteral("Status")), QStringLiteral("Acme - Site"));
     w.logStatusDateControl->setDateValue(click.date()); // the control already shows today
     w.theStatus = Globals::gBegunString;
     w.myBegunDate = QDateTime(QDate(2024, 3, 15), QTime(0, 0));
@@ -567,7 +570,7 @@ TEST_F(ProjectCommands, StatusMenuSetsAndKeepsADatePerStatus)
     EXPECT_EQ(w.myPaidDate.date(), QDate(2026, 11, 30));
     EXPECT_EQ(w.statusDate, "2026-11-30");
 
-    // Begun shows its stored date.
+    // Begun, left a moment ago, is taken back: its stored date again.
     fakeServices().menuChoices.enqueue(0);
     w.statIconCan_MouseDown(0, 0);
     EXPECT_EQ(w.logStatusDateControl->dateValue(), QDate(2024, 3, 15));
@@ -581,12 +584,26 @@ TEST_F(ProjectCommands, StatusMenuSetsAndKeepsADatePerStatus)
     EXPECT_EQ(w.statusDate, platform::sqlDate(click.date()));
     EXPECT_EQ(w.myBegunDate.date(), QDate(2024, 3, 15));
 
-    // Back to Paid: the edited date again.
+    // Back to Paid the same day: the edited date again.
     fakeServices().menuChoices.enqueue(5);
     w.statIconCan_MouseDown(0, 0);
     EXPECT_EQ(w.logStatusDateControl->dateValue(), QDate(2026, 11, 30));
     EXPECT_EQ(w.statusDate, "2026-11-30");
     EXPECT_TRUE(w.logStatusDateControl->isEnabled());
+
+    // Paid again: the status the project has keeps its date.
+    fakeServices().menuChoices.enqueue(5);
+    w.statIconCan_MouseDown(0, 0);
+    EXPECT_EQ(w.statusDate, "2026-11-30");
+
+    // A day later Begun is picked anew: it is dated the day it is picked.
+    const QDateTime nextDay = click.addDays(1);
+    fakeServices().clock = nextDay;
+    fakeServices().menuChoices.enqueue(0);
+    w.statIconCan_MouseDown(0, 0);
+    EXPECT_EQ(w.statusDate, platform::sqlDate(nextDay.date()));
+    EXPECT_EQ(w.myBegunDate, nextDay);
+    EXPECT_EQ(w.myPaidDate.date(), QDate(2026, 11, 30));
 }
 
 TEST_F(ProjectCommands, EveryStatusShowsAPictureOfItsOwn)

@@ -281,10 +281,12 @@ TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
 
 // A stored row whose Start, End and Pause would give it fewer than 0
 // minutes (a pause longer than the session, an End before the Start in the
-// same hour, as a hand-made file may hold) opens with the minutes and the
-// amount it stores, its Pause or its End brought to agree with them, so
-// that no later recalculation of the row turns it negative either.
-TEST_F(WindowMoney, OpeningNeverTurnsAStoredRowNegative)
+// same hour, as a hand-made file may hold), or whose Pause no session has
+// (below 0, or one of more than a day that leaves none of its minutes),
+// opens with the minutes and the amount it stores, its Pause or its End
+// brought to agree with them, so that no later recalculation of the row
+// changes it either.
+TEST_F(WindowMoney, OpeningKeepsTheLengthOfAStoredRowWithTimesNoSessionHas)
 {
     const struct {
         const char *what, *start, *end, *pause;
@@ -293,6 +295,9 @@ TEST_F(WindowMoney, OpeningNeverTurnsAStoredRowNegative)
     } cases[] = {
         {"a pause longer than the session", "9:00 AM", "10:00 AM", "999", 60, "0", "10:00 AM"},
         {"an End before the Start", "10:30 AM", "10:15 AM", "0", 45, "0", "11:15 AM"},
+        {"a pause of more than a day", "9:00 AM", "10:00 AM", "1500", 60, "0", "10:00 AM"},
+        {"a pause below 0", "9:00 AM", "10:00 AM", "-30", 60, "0", "10:00 AM"},
+        {"a pause below 0 beside its minutes", "9:00 AM", "10:00 AM", "-30", 90, "0", "10:30 AM"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -319,6 +324,11 @@ TEST_F(WindowMoney, OpeningNeverTurnsAStoredRowNegative)
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), QString::number(c.minutes)) << c.what;
         EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
         closeProject(w);
+        const ProjectData saved = readProject(pathOf(name));
+        ASSERT_FALSE(saved.sessions.isEmpty()) << c.what;
+        EXPECT_EQ(saved.sessions[0].cells[sessionCol::Minutes], QString::number(c.minutes)) << c.what;
+        EXPECT_EQ(saved.sessions[0].cells[sessionCol::Pause], c.keptPause) << c.what;
+        EXPECT_EQ(saved.sessions[0].cells[sessionCol::Amount], totals::signedMoney(c.minutes)) << c.what;
 
         w = openProject(name);
         EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;

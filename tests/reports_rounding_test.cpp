@@ -378,3 +378,39 @@ TEST_F(Repricing, AnotherWritersFileStaysAsItStands)
     EXPECT_EQ(files(), before);
     EXPECT_EQ(managerFigures()["Other - Writer"].charges, "60.00");
 }
+
+// A hand-written row whose Pause no session has (of more than a day, and
+// leaving none of its 60 minutes; below 0) is read at the length and the
+// amount it states, by the manager, the reports and the window alike, with
+// the rounding off or on: no reader makes 0.00 or 90.00 of its 60.00.
+TEST_F(Repricing, AHandWrittenRowWithAnOddPauseKeepsItsLengthOnEveryRoad)
+{
+    ProjectData d;
+    d.rate = "60.00";
+    d.status = "In Progress";
+    d.statusDate = "2026-11-02";
+    d.taxRate = "0";
+    d.sessions << sessionRow("2026-11-05", "9:00 AM", "10:00 AM", 1500, 60, "60.00", false)
+               << sessionRow("2026-11-06", "9:00 AM", "10:00 AM", -30, 60, "60.00", false)
+               << sessionRow("2026-11-07", "9:00 AM", "10:00 AM", 15, 45, "60.00", false);
+    const QString name = "Hand - Written";
+    save(name, d);
+    for (const QString step : {"", "15"}) {
+        changeRoundingTo(step);
+        const std::string what = "rounding " + step.toStdString();
+        std::map<QString, Figures> manager = managerFigures();
+        std::map<QString, Figures> report = reportFigures(data);
+        logWindow* w = view(name);
+        ASSERT_NE(w, nullptr);
+        const Figures shown = windowFigures(w);
+        delete w;
+        EXPECT_EQ(shown.minutes, (QStringList{"60", "60", "45"})) << what;
+        EXPECT_EQ(shown.amounts, (QStringList{"60.00", "60.00", "45.00"})) << what;
+        EXPECT_EQ(shown.charges, "165.00") << what;
+        EXPECT_EQ(manager[name].charges, shown.charges) << what;
+        EXPECT_EQ(manager[name].grandTotal, shown.grandTotal) << what;
+        EXPECT_EQ(report[name].minutes, shown.minutes) << what;
+        EXPECT_EQ(report[name].amounts, shown.amounts) << what;
+        EXPECT_EQ(report[name].charges, shown.charges) << what;
+    }
+}

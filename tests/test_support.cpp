@@ -3,6 +3,7 @@
 
 #include "app/WindowPositions.h"
 #include "exchange/corruptWindow.h"
+#include "manager/StatusRewrite.h"
 #include "platform/Files.h"
 #include "platform/Printing.h"
 #include "platform/Windows.h"
@@ -153,6 +154,8 @@ void resetGlobals()
     // Stored window positions live for the whole run like the other
     // globals: a window closed by one test must not place the next's.
     smartWindowsGlobals::windowSpecs.clear();
+    // So are the statuses the user left, which date a status taken back.
+    statusRewrite::forgetStatusesLeft();
 }
 
 void emptyApplicationSupport()

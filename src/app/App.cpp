@@ -11,6 +11,7 @@
 #include "exchange/ImportWindows.h"
 #include "exchange/dataUpdateWindow.h"
 #include "invoice/InvoiceWindow2.h"
+#include "manager/ProjectCreation.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
@@ -706,21 +707,9 @@ void App::getStatusStrings()
     const QString folder = PrefsModule::gDataFolder;
     if (folder.isEmpty())
         return;
-    QString* const names[] = {&Globals::gBegunString,       &Globals::gInProgressString,
-                              &Globals::gOnHoldString,      &Globals::gInvoiceSentString,
-                              &Globals::gOverdueString,     &Globals::gPaidString,
-                              &Globals::gCompletedString};
-    const QString path = platform::child(folder, StartUp::kStatusListFileName);
-    platform::TextReader reader(path);
-    if (!QFileInfo(path).isFile() || !reader.ok()) {
-        const QStringList& defaults = StartUp::defaultStatusNames();
-        for (int i = 0; i < 7; ++i)
-            *names[i] = defaults.at(i);
-        return;
-    }
-    // Taken as they stand; a short file leaves the remaining names empty.
-    for (QString* name : names)
-        *name = reader.readLine();
+    // A short file leaves the remaining names empty.
+    projectCreation::setCurrentStatusNames(
+        projectCreation::readStatusList(folder).value_or(projectList::StatusNames::defaults()));
 }
 
 void App::setWindowOpener(const QString& windowClass, std::function<void()> open)

@@ -178,7 +178,7 @@ std::optional<projectList::StatusNames> readStatusList(const QString& folder)
         return std::nullopt;
     projectList::StatusNames names;
     for (QString& name : names.names)
-        name = reader.readLine();
+        name = reader.readLine().trimmed();
     return names;
 }
 
@@ -221,10 +221,20 @@ projectList::StatusNames offeredStatusNames(const QString& folder)
     return offered;
 }
 
-QString statusNamesProblem(const projectList::StatusNames& names)
+projectList::StatusNames trimmedStatusNames(const projectList::StatusNames& names)
 {
+    projectList::StatusNames trimmed;
     for (int i = 0; i < 7; ++i)
-        if (names[i].trimmed().isEmpty())
+        trimmed.names[std::size_t(i)] = names[i].trimmed();
+    return trimmed;
+}
+
+QString statusNamesProblem(const projectList::StatusNames& typed)
+{
+    // "Completed " beside "Completed" would be two statuses that look alike.
+    const projectList::StatusNames names = trimmedStatusNames(typed);
+    for (int i = 0; i < 7; ++i)
+        if (names[i].isEmpty())
             return QStringLiteral("Please give every status a name.");
     for (int i = 0; i < 7; ++i)
         for (int j = i + 1; j < 7; ++j)

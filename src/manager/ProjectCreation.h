@@ -62,7 +62,7 @@ extern const QString kStatusListFileName; // "StatusList"
 // The file's path in the folder ("" when the folder is "").
 QString statusListPath(const QString& folder);
 // The seven names of the file: the first seven lines (CR, LF or CR LF),
-// missing lines empty, later lines ignored. Nothing when the folder is not
+// without the blanks around them, missing lines empty, later lines ignored. Nothing when the folder is not
 // set or the file is missing or unreadable.
 std::optional<projectList::StatusNames> readStatusList(const QString& folder);
 // Writes the seven names, one a line, atomically, into an existing folder.
@@ -78,8 +78,12 @@ void setPreviousStatusNames(const projectList::StatusNames& names);
 // empty the current name of that status; without a file the current names
 // (a still empty current name takes its default). Never an empty name.
 projectList::StatusNames offeredStatusNames(const QString& folder);
+// The names without the blanks around them: names are compared and kept
+// so, and a name read from the status list too.
+projectList::StatusNames trimmedStatusNames(const projectList::StatusNames& names);
 // Why a set of typed status names cannot be kept, "" when it can: an empty
-// name, or two statuses with one name (letter case ignored).
+// name, or two statuses with one name (letter case and the blanks around
+// the names ignored).
 QString statusNamesProblem(const projectList::StatusNames& names);
 // The label's new text after a renaming of the status names: the new name
 // of the first status whose old name the label shows (letter case

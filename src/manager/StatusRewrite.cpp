@@ -1,5 +1,7 @@
 #include "manager/StatusRewrite.h"
 
+#include "manager/ProjectStore.h"
+
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
@@ -9,6 +11,8 @@
 #include "platform/Text.h"
 
 #include <QFileInfo>
+
+#include <vector>
 
 namespace statusRewrite {
 
@@ -143,8 +147,51 @@ Result renameStatus(const QString& path, const projectList::StatusNames& previou
     return write(path, *out, {path, *renamed, QString()}, error);
 }
 
+namespace {
+
+struct StatusLeft {
+    QString path;
+    int rank;
+    QDate day;
+};
+
+std::vector<StatusLeft>& statusesLeft()
+{
+    static std::vector<StatusLeft> left;
+    return left;
+}
+
+} // namespace
+
+void noteStatusLeft(const QString& path, int rank, const QDate& day)
+{
+    if (rank < projectList::Begun || rank > projectList::Completed || path.isEmpty() || !day.isValid())
+        return;
+    std::vector<StatusLeft>& left = statusesLeft();
+    // Only the day's own count: a status left on another day is no slip.
+    std::erase_if(left, [&](const StatusLeft& l) {
+        return l.day != day || (l.rank == rank && projectStore::samePath(l.path, path));
+    });
+    left.push_back({path, rank, day});
+}
+
+bool statusLeftOn(const QString& path, int rank, const QDate& day)
+{
+    for (const StatusLeft& l : statusesLeft())
+        if (l.rank == rank && l.day == day && projectStore::samePath(l.path, path))
+            return true;
+    return false;
+}
+
+void forgetStatusesLeft() { statusesLeft().clear(); }
+
+bool keepsOwnDate(const QString& path, int currentRank, int pickedRank, const QDate& today)
+{
+    return pickedRank == currentRank || statusLeftOn(path, pickedRank, today);
+}
+
 std::optional<QStringList> withChosenStatus(const QStringList& lines, const QString& status, int rank,
-                                            const QDate& today)
+                                            const QDate& today, bool keepOwnDate)
 {
     if (rank < projectList::Begun || rank > projectList::Completed)
         return withStatus(lines, status);
@@ -157,7 +204,7 @@ std::optional<QStringList> withChosenStatus(const QStringList& lines, const QStr
         return withStatus(lines, status, todayText);
     const qsizetype ownAt = at + line - 1;
     const QDate own = ownAt < lines.size() ? platform::parseDate(lines.at(ownAt)) : QDate();
-    if (own.isValid())
+    if (keepOwnDate && own.isValid())
         return withStatus(lines, status, platform::sqlDate(own));
     std::optional<QStringList> out = withStatus(lines, status, todayText);
     // A footer cut short before the date's line gets no line in between.
@@ -176,7 +223,13 @@ Result chooseStatus(const QString& path, const QString& status, const projectLis
     if (cutShort)
         return Result::NoFooter;
     const int rank = projectList::statusRank(status, names);
-    const std::optional<QStringList> out = withChosenStatus(*lines, status, rank, today);
+    const qsizetype at = footerStart(*lines);
+    const int currentRank =
+        at < 0 ? int(projectList::NoRank)
+               : projectList::statusRank(at < lines->size() ? projectfile::footerValue(projectfile::footer::Status, lines->at(at)) : QString(),
+                                         names);
+    const std::optional<QStringList> out =
+        withChosenStatus(*lines, status, rank, today, keepsOwnDate(path, currentRank, rank, today));
     if (!out)
         return Result::NoFooter;
     // An open window of the project takes the status date and files it
@@ -184,7 +237,10 @@ Result chooseStatus(const QString& path, const QString& status, const projectLis
     QString statusDate;
     if (rank != projectList::NoRank)
         statusDate = out->at(footerStart(*out) + 1);
-    return write(path, *out, {path, status, statusDate}, error);
+    const Result result = write(path, *out, {path, status, statusDate}, error);
+    if (result == Result::Rewritten && currentRank != rank)
+        noteStatusLeft(path, currentRank, today);
+    return result;
 }
 
 } // namespace statusRewrite

@@ -84,17 +84,36 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
                     const projectList::StatusNames& current, QString* error = nullptr);
 
+// The statuses the user took projects out of, and the day: a status taken
+// back on the day it was left (a slip) may return with its own date, while
+// one picked again on any later day is dated the day it is picked (a
+// project paid again a year on is paid in the year it is picked; an
+// invoice sent again is counted overdue from the day it went again). Kept
+// for the run, for every road that picks a status (the manager's picker
+// and row menu, the project window's status menu), by the project's file.
+void noteStatusLeft(const QString& path, int rank, const QDate& day);
+// Whether the user took the project out of the status on that day.
+bool statusLeftOn(const QString& path, int rank, const QDate& day);
+// Forgets every status left (a new run starts with none).
+void forgetStatusesLeft();
+
+// Whether a status the user picks keeps the date it holds of its own: the
+// status the project has already does, and so does one taken back on the
+// day it was left; any other is picked anew and dated today.
+bool keepsOwnDate(const QString& path, int currentRank, int pickedRank, const QDate& today);
+
 // The lines with a status the user chose and its dates, recorded as the
-// project window records a chosen status: a status that keeps a date of
-// its own shows that date as the status date when it has one; without one
-// today becomes its date and the status date; In Progress shows today. A
-// status that is none of the seven changes the status line alone. Nothing
-// when the lines hold no "#@#".
+// project window records a chosen status: with keepOwnDate, a status that
+// keeps a date of its own shows that date as the status date when it has
+// one; otherwise, or without one, today becomes its date and the status
+// date; In Progress shows today. A status that is none of the seven changes
+// the status line alone. Nothing when the lines hold no "#@#".
 std::optional<QStringList> withChosenStatus(const QStringList& lines, const QString& status, int rank,
-                                            const QDate& today);
+                                            const QDate& today, bool keepOwnDate);
 
 // Gives the file the status the user chose (withChosenStatus, the rank
-// found among names), with a new time. On WriteFailed, *error says why.
+// found among names, its own date kept as keepsOwnDate says), with a new
+// time, and notes the status it left. On WriteFailed, *error says why.
 Result chooseStatus(const QString& path, const QString& status, const projectList::StatusNames& names,
                     const QDate& today, QString* error = nullptr);
 

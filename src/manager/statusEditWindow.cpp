@@ -123,7 +123,8 @@ projectList::StatusNames statusEditWindow::fieldNames() const
     projectList::StatusNames n;
     for (int i = 0; i < 7; ++i)
         n.names[std::size_t(i)] = fields_[std::size_t(i)]->text();
-    return n;
+    // Kept without the blanks around them, as every reader takes them.
+    return projectCreation::trimmedStatusNames(n);
 }
 
 void statusEditWindow::Event_Open()

@@ -10,7 +10,9 @@
 #include "app/MenuBar21.h"
 #include "exchange/CustomImportWindow.h"
 #include "exchange/ProjectImport.h"
+#include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
+#include "manager/StatusRewrite.h"
 #include "manager/projclientmanager.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
@@ -586,17 +588,26 @@ bool logWindow::statIconCan_MouseDown(int, int)
     }
     const QString text = items.at(chosen);
     if (const StatusEntry* status = statusNamed(text)) {
+        const StatusEntry* left = statusNamed(theStatus);
+        const int leftRank = left ? int(left - statusEntries()) : int(projectList::NoRank);
+        const int rank = int(status - statusEntries());
         theStatus = *status->name;
         statusText->setText(theStatus);
+        // A status picked anew is dated the day it is picked; only the one
+        // the project has, or one taken back on the day it was left (a
+        // slip), returns with its own date.
         if (!status->date) {
             setStatusDateValue(now.date());
-        } else if ((this->*status->date).isValid()) {
+        } else if ((this->*status->date).isValid() &&
+                   statusRewrite::keepsOwnDate(myProjectFile, leftRank, rank, now.date())) {
             setStatusDateValue((this->*status->date).date());
         } else {
             setStatusDateValue(now.date());
             this->*status->date = now;
         }
         statIconCan->setBackdrop(platform::picture(QString::fromLatin1(status->picture)));
+        if (leftRank != rank)
+            statusRewrite::noteStatusLeft(myProjectFile, leftRank, now.date());
     }
     theStatus = text;
     logStatusDateControl->setEnabled(!platform::sameText(theStatus, Globals::gInProgressString));
