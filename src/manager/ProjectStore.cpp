@@ -342,13 +342,13 @@ QString followProjectRename(const QString& folder, const QString& oldName, const
     if (from.size() == to.size() && !from.isEmpty())
         fileWindow::followProjectRename(from.first(), to.first());
     projectfile::renameRecentProject(folder, oldName, newName);
-    if (stayed.isEmpty())
-        return QString();
-    QString out = QStringLiteral("These files of the project kept its old name: %1.")
-                      .arg(stayed.join(QStringLiteral(", ")));
+    QStringList told;
+    if (!stayed.isEmpty())
+        told << QStringLiteral("These files of the project kept its old name: %1.")
+                    .arg(stayed.join(QStringLiteral(", ")));
     if (!why.isEmpty())
-        out += u'\n' + why;
-    return out;
+        told << why;
+    return told.join(u'\n');
 }
 
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
