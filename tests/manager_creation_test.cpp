@@ -521,7 +521,6 @@ TEST_F(RenameTest, RefusalsChangeNothing)
         QString name;
         RenameResult result;
     } cases[] = {
-        {QStringLiteral("Web"), RenameResult::NameTaken}, // its own name, unchanged
         {QStringLiteral("shop"), RenameResult::NameTaken},
         {QString(300, QLatin1Char('x')), RenameResult::BadName},
         {QStringLiteral("a/b"), RenameResult::BadName},
@@ -533,6 +532,14 @@ TEST_F(RenameTest, RefusalsChangeNothing)
         const RenameOutcome out = renameProject(folder, old, QStringLiteral("Acme"), c.name, false);
         EXPECT_EQ(out.result, c.result) << qPrintable(c.name);
         EXPECT_FALSE(out.message.isEmpty());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"Acme - Shop", "Acme - Web"}));
+
+    // Its own name is no change at all: nothing to refuse, nothing to tell.
+    for (const QString& same : {QStringLiteral("Web"), QStringLiteral(" Web ")}) {
+        const RenameOutcome out = renameProject(folder, old, QStringLiteral("Acme"), same, false);
+        EXPECT_EQ(out.result, RenameResult::Unchanged) << qPrintable(same);
+        EXPECT_TRUE(out.message.isEmpty());
     }
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"Acme - Shop", "Acme - Web"}));
 
@@ -594,6 +601,15 @@ TEST_F(RenameTest, DialogStaysOpenOnAClashAndClosesWhenTheFileIsGone)
     renameProjectWindow* d = platform::single<renameProjectWindow>();
     d->show();
     writeProject(folder, QStringLiteral("Acme - Shop"));
+    // OK on the name as it stands is no change: the dialog just closes.
+    d->prepare(QStringLiteral("Acme - Web"), old);
+    EXPECT_TRUE(d->PushButton1_Action());
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(QFileInfo(old).isFile());
+
+    d = platform::single<renameProjectWindow>();
+    d->show();
     d->prepare(QStringLiteral("Acme - Web"), old);
     d->EditField1->setText(QStringLiteral("SHOP"));
     EXPECT_FALSE(d->PushButton1_Action());

@@ -243,6 +243,31 @@ TEST(Files, AFileNameFitsByItsBytesNotItsCharacters)
     EXPECT_FALSE(fitsFileName(QString(128, QChar(0xE9))));
 }
 
+TEST(Files, ARenameMovesALinkItselfAndNeverGoesOverAnything)
+{
+    const QString dir = testsupport::makeTempFolder();
+    const QString target = dir + "/target";
+    testsupport::writeFile(target, "kept");
+    ASSERT_TRUE(QFile::link(target, dir + "/link"));
+    ASSERT_TRUE(QFile::link(dir + "/nowhere", dir + "/dangling"));
+
+    EXPECT_TRUE(renameItem(dir + "/link", dir + "/moved"));
+    EXPECT_EQ(itemInfo(dir + "/moved").kind, ItemKind::Link);
+    EXPECT_EQ(linkText(dir + "/moved"), target);
+    EXPECT_TRUE(renameItem(dir + "/dangling", dir + "/still dangling"));
+    EXPECT_EQ(linkText(dir + "/still dangling"), dir + "/nowhere");
+    EXPECT_EQ(testsupport::readFile(target), "kept");
+
+    // A taken name, even by a link that leads nowhere, is refused and said.
+    QString why;
+    EXPECT_FALSE(renameItem(dir + "/moved", dir + "/still dangling", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(linkText(dir + "/still dangling"), dir + "/nowhere");
+    EXPECT_EQ(itemInfo(dir + "/moved").kind, ItemKind::Link);
+    EXPECT_FALSE(renameItem(dir + "/gone", dir + "/other", &why));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/other"));
+}
+
 TEST(Files, TrashReportsFailure)
 {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/gone");

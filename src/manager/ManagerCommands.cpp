@@ -309,6 +309,7 @@ void projclientmanager::deleteSelectedProjects()
         return;
     Module1::deleteOn = true;
     QStringList failed;
+    QStringList sideFilesStayed;
     for (int row = ListBox1->ListCount() - 1; row >= 0; --row) {
         if (!ListBox1->Selected(row))
             continue;
@@ -321,15 +322,20 @@ void projclientmanager::deleteSelectedProjects()
             continue;
         }
         switch (projectStore::trashProjectFile(path)) {
-        case projectStore::Transfer::Done:
+        case projectStore::Transfer::Done: {
             // Its window must not write the project back as it closes.
             for (logWindow* w : open)
                 projectStore::closeWithoutSaving(w);
+            // Its side files go with it: a later project of its name must
+            // never show its links or notes.
+            const QFileInfo file(path);
+            sideFilesStayed << projectStore::trashSideFiles(file.absolutePath(), file.fileName());
             if (isDefault) {
                 Globals::gDPName.clear();
                 PrefsModule::defaultFile.clear();
             }
             break;
+        }
         case projectStore::Transfer::Missing:
             // Gone already: an open window then holds the only copy, and
             // keeps it.
@@ -349,6 +355,10 @@ void projclientmanager::deleteSelectedProjects()
     if (!failed.isEmpty())
         platform::services().message(
             this, QStringLiteral("These projects could not be moved to the Trash:\n") + failed.join(u'\n'));
+    if (!sideFilesStayed.isEmpty())
+        platform::services().message(
+            this, QStringLiteral("These files of the deleted projects could not be moved to the Trash:\n") +
+                      sideFilesStayed.join(u'\n'));
 }
 
 QString projclientmanager::renameProjectFile(const QString& file)

@@ -288,10 +288,16 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
     }
     const QFileInfo old(projectFile);
     const QString oldName = old.fileName();
-    // The project's own file is no clash for a change of letter case
-    // ("Website" to "website"); the very same name is.
     const bool ownFolder = !projectFile.isEmpty() && projectStore::samePath(old.absolutePath(), dataFolder);
-    if (projectStore::folderHolds(dataFolder, out.newName, ownFolder && oldName != out.newName ? oldName : QString())) {
+    // The name it has already: nothing to do.
+    if (ownFolder && oldName == out.newName && old.isFile()) {
+        out.result = RenameResult::Unchanged;
+        out.oldPath = out.newPath = old.absoluteFilePath();
+        return out;
+    }
+    // The project's own file is no clash for a change of letter case
+    // ("Website" to "website").
+    if (projectStore::folderHolds(dataFolder, out.newName, ownFolder ? oldName : QString())) {
         out.result = RenameResult::NameTaken;
         out.message = QStringLiteral("A project with that name already exists.");
         return out;
@@ -303,6 +309,13 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
     }
     out.oldPath = old.absoluteFilePath();
     out.newPath = platform::child(old.absolutePath(), out.newName);
+    // What a project gone from the new name left is cleared first: the
+    // project must not take it on, nor stay behind when it cannot.
+    if (QString why; !projectStore::clearSideFilePlaces(dataFolder, oldName, out.newName, &why)) {
+        out.result = RenameResult::Failed;
+        out.message = QStringLiteral("Couldn't rename the project.") + u'\n' + why;
+        return out;
+    }
     // Where letter case is ignored, the new name finds the file itself.
     const bool taken = QFileInfo::exists(out.newPath) && !platform::sameItem(out.newPath, out.oldPath);
     if (taken || !QFile::rename(out.oldPath, out.newPath)) {
@@ -320,7 +333,7 @@ RenameOutcome renameProject(const QString& dataFolder, const QString& projectFil
         Globals::gDPName = out.newName;
     }
 
-    projectStore::followProjectRename(dataFolder, oldName, out.newName);
+    out.message = projectStore::followProjectRename(dataFolder, oldName, out.newName);
     return out;
 }
 

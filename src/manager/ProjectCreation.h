@@ -127,6 +127,7 @@ RowName splitRowName(const QString& rowText);
 
 enum class RenameResult {
     Renamed,
+    Unchanged,    // the project has that name already; nothing to do
     BadName,      // refused by the name rules; nothing changed
     NameTaken,    // "A project with that name already exists."; nothing changed
     ProjectMissing, // the project's file is gone; nothing changed
@@ -135,21 +136,23 @@ enum class RenameResult {
 
 struct RenameOutcome {
     RenameResult result = RenameResult::Failed;
-    QString message;  // what to show the user, "" when renamed
+    QString message;  // what to show the user; when renamed, side files that kept the old name ("" when none)
     QString oldPath;  // the project file before
     QString newPath;  // and after
     QString newName;  // the new file name
 };
 
 // Renames the project file at projectFile to clientLabel + " - " +
-// newProjectName (trimmed) in the data folder, and its notes file
-// ("Project Notes/<name> Notes") and resource-link list ("File
-// Lists/<name>") where they exist. Moves the default project, the current
-// project file and the recent-projects entry along. Windows are not
-// touched (renameProjectWindow retitles the open window). A change of
-// letter case alone is a rename like any other; the unchanged name, a
-// name another item of the folder has in any letter case, and a name too
-// long for a file are refused before anything changes.
+// newProjectName (trimmed) in the data folder, and its side files
+// (projectStore::sideFilePlaces) where they exist, after sending to the
+// Trash what a project gone left at the new name's side-file places
+// (nothing changes when that fails). Moves the default project, the
+// current project file, an open "Files" window and the recent-projects
+// entry along. Project windows are not touched (renameProjectWindow
+// retitles the open window). A change of letter case alone is a rename
+// like any other; the unchanged name is Unchanged, and a name another
+// item of the folder has in any letter case and a name too long for a
+// file are refused, before anything changes.
 RenameOutcome renameProject(const QString& dataFolder, const QString& projectFile,
                             const QString& clientLabel, const QString& newProjectName,
                             bool isDefault);

@@ -5,8 +5,10 @@
 #include "manager/ProjectList.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/RecentProjects.h"
+#include "projectfile/SideFiles.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
+#include "sidewindows/fileWindow.h"
 
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -56,15 +58,21 @@ bool makeFolder(const QString& folder)
     return !folder.isEmpty() && (QFileInfo(folder).isDir() || QDir().mkpath(folder));
 }
 
-// Renames a side file when it exists and its new name is free (the file
-// itself, under the new name in another letter case, leaves it free).
-void moveSideFile(const QString& folder, const QString& oldName, const QString& newName)
+bool present(const QString& path) { return platform::itemInfo(path).kind != platform::ItemKind::Missing; }
+
+// Whether two places hold one item (a link itself looked at): the project's
+// own side file found under its new name, where letter case is ignored.
+bool oneItem(const QString& a, const QString& b)
 {
-    const QString from = platform::child(folder, oldName);
-    const QFileInfo source(from);
-    if ((!source.isFile() && !source.isSymLink()) || folderHolds(folder, newName, oldName))
-        return;
-    QFile::rename(from, platform::child(folder, newName));
+    const QString identity = platform::itemIdentity(a);
+    return !identity.isEmpty() && identity == platform::itemIdentity(b);
+}
+
+// A side file's place as the user knows it: its folder and its name.
+QString shownName(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.dir().dirName() + u'/' + info.fileName();
 }
 
 QString reason(Transfer result, bool importing)
@@ -276,14 +284,71 @@ QString clientLabelProblem(const QString& label)
         .arg(label, clientRules::kUnstorableNote);
 }
 
-void followProjectRename(const QString& folder, const QString& oldName, const QString& newName)
+QStringList sideFilePlaces(const QString& folder, const QString& name)
+{
+    const QString links = sideFiles::linkListFile(folder, name);
+    const QStringList older = projectfile::olderSideFilePlaces(folder, name);
+    if (links.isEmpty() || older.isEmpty())
+        return {};
+    return QStringList{links} + older;
+}
+
+QStringList trashSideFiles(const QString& folder, const QString& name)
+{
+    QStringList stayed;
+    for (const QString& place : sideFilePlaces(folder, name)) {
+        QString why;
+        if (present(place) && !platform::movedToTrash(place, {}, &why))
+            stayed << QStringLiteral("%1 (%2)").arg(shownName(place), why);
+    }
+    return stayed;
+}
+
+bool clearSideFilePlaces(const QString& folder, const QString& oldName, const QString& newName, QString* why)
+{
+    const QStringList own = sideFilePlaces(folder, oldName);
+    const QStringList places = sideFilePlaces(folder, newName);
+    QStringList stayed;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        const QString& place = places.at(i);
+        if (!present(place) || (i < own.size() && oneItem(place, own.at(i))))
+            continue;
+        QString reason;
+        if (!platform::movedToTrash(place, {}, &reason))
+            stayed << QStringLiteral("%1 (%2)").arg(shownName(place), reason);
+    }
+    if (why && !stayed.isEmpty())
+        *why = QStringLiteral("A file left by another project of that name could not be moved to the Trash: %1")
+                   .arg(stayed.join(QStringLiteral(", ")));
+    return stayed.isEmpty();
+}
+
+QString followProjectRename(const QString& folder, const QString& oldName, const QString& newName)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return;
-    moveSideFile(platform::child(folder, QStringLiteral("File Lists")), oldName, newName);
-    moveSideFile(platform::child(folder, QStringLiteral("Project Notes")), oldName + QStringLiteral(" Notes"),
-                 newName + QStringLiteral(" Notes"));
+        return QString();
+    QString why;
+    clearSideFilePlaces(folder, oldName, newName, &why);
+    const QStringList from = sideFilePlaces(folder, oldName);
+    const QStringList to = sideFilePlaces(folder, newName);
+    QStringList stayed;
+    for (qsizetype i = 0; i < from.size() && i < to.size(); ++i) {
+        if (!present(from.at(i)))
+            continue;
+        // Never over anything: what still stands there was told above.
+        if (QString reason; !platform::renameItem(from.at(i), to.at(i), &reason))
+            stayed << QStringLiteral("%1 (%2)").arg(shownName(from.at(i)), reason);
+    }
+    if (from.size() == to.size() && !from.isEmpty())
+        fileWindow::followProjectRename(from.first(), to.first());
     projectfile::renameRecentProject(folder, oldName, newName);
+    QStringList told;
+    if (!stayed.isEmpty())
+        told << QStringLiteral("These files of the project kept its old name: %1.")
+                    .arg(stayed.join(QStringLiteral(", ")));
+    if (!why.isEmpty())
+        told << why;
+    return told.join(u'\n');
 }
 
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
@@ -319,6 +384,13 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
         out.message = QStringLiteral("A project with that name already exists.");
         return out;
     }
+    // What a project gone from the new name left is cleared first: the
+    // project must not take it on, nor stay behind when it cannot.
+    if (QString why; !clearSideFilePlaces(folder, file.fileName(), out.newName, &why)) {
+        out.result = SwitchResult::Failed;
+        out.message = QStringLiteral("Couldn't rename the project.") + u'\n' + why;
+        return out;
+    }
     out.newPath = platform::child(folder, out.newName);
     if (!QFile::rename(file.absoluteFilePath(), out.newPath)) {
         out.result = SwitchResult::Failed;
@@ -326,7 +398,7 @@ SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,
         out.newPath.clear();
         return out;
     }
-    followProjectRename(folder, file.fileName(), out.newName);
+    out.message = followProjectRename(folder, file.fileName(), out.newName);
     if (isDefaultProject(rowText, projectFile)) {
         Globals::gDPName = out.newName;
         PrefsModule::defaultFile = out.newPath;

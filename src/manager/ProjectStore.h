@@ -114,22 +114,42 @@ enum class SwitchResult {
 
 struct SwitchOutcome {
     SwitchResult result = SwitchResult::Failed;
-    QString message; // what to tell the user, "" when switched
+    QString message; // what to tell the user; when switched, side files that stayed ("" when none)
     QString oldPath;
     QString newPath;
     QString newName;
 };
 
-// A project file of the folder took a new name: its resource-link list
-// ("File Lists/<name>"), its older notes file ("Project Notes/<name>
-// Notes") and its entry in the recent projects follow, each where it is
-// and its new name is free (a change of letter case alone is no clash
-// with itself).
-void followProjectRename(const QString& folder, const QString& oldName, const QString& newName);
+// Where the side files of the project named name stand in its folder,
+// whatever is there: its resource-link list ("File Lists/<name>"), its
+// older notes ("Project Notes/<name> Notes") and older flat-rate items
+// ("Project Flat-rate Files/<name> FlatRateItems"). They are the
+// project's alone: whatever renames or deletes it takes them along.
+QStringList sideFilePlaces(const QString& folder, const QString& name);
+// A deleted project's side files go to the Trash (a link in a side file's
+// place itself, never what it points to). Those that stayed, each with
+// why ("" when all went or there were none).
+QStringList trashSideFiles(const QString& folder, const QString& name);
+// Before the project oldName takes the name newName: whatever stands at
+// one of newName's side-file places (other than oldName's own, found
+// there in another letter case) was left by a project gone and goes to
+// the Trash, so that the renamed project never shows another's links,
+// notes or items. False, with why, when one stayed.
+bool clearSideFilePlaces(const QString& folder, const QString& oldName, const QString& newName,
+                         QString* why = nullptr);
+// A project file of the folder took a new name: whatever was left at the
+// new name's side-file places goes to the Trash (clearSideFilePlaces),
+// then its side files, an open "Files" window of it and its entry in the
+// recent projects follow (a change of letter case alone is no clash with
+// itself). What to tell the user about side files that kept the old name,
+// "" when all followed.
+QString followProjectRename(const QString& folder, const QString& oldName, const QString& newName);
 
 // Gives the project of the manager row (its text R and its file) the client
 // label: its file in its folder becomes label + " - " + the whole project
-// part of R. Its side files and recent entry follow (followProjectRename).
+// part of R. Side files left at the new name by a project gone go to the
+// Trash first (nothing changes when one stays), then its own side files
+// and recent entry follow (followProjectRename).
 // The default project follows the file, and
 // Globals::gProjectFile when it named it. Windows are not touched.
 SwitchOutcome switchClient(const QString& projectFile, const QString& rowText,

@@ -245,12 +245,14 @@ bool editClientWindow::PushButton1_Action()
     // The project files follow the label, whichever field gave it.
     const QString folder = gDataFolder;
     clientRules::RenameResult renamed;
+    QStringList sideFilesStayed;
     if (newLabel != oldLabel_ && !oldLabel_.isEmpty() && !folder.isEmpty()) {
         renamed = clientRules::renameClientFiles(folder, oldLabel_, newLabel);
-        // Each project's link list, notes and recent entry go with it, as
-        // for a renamed project.
+        // Each project's side files, open "Files" window and recent entry
+        // go with it, as for a renamed project.
         for (const clientRules::Rename& r : renamed.done)
-            projectStore::followProjectRename(folder, r.from, r.to);
+            if (const QString stayed = projectStore::followProjectRename(folder, r.from, r.to); !stayed.isEmpty())
+                sideFilesStayed << stayed;
         defaultFile = clientRules::afterRename(defaultFile, folder, renamed.done);
         Globals::gDPName = clientRules::afterRename(Globals::gDPName, folder, renamed.done);
         Globals::gProjectFile = clientRules::afterRename(Globals::gProjectFile, folder, renamed.done);
@@ -265,6 +267,9 @@ bool editClientWindow::PushButton1_Action()
         s.message(this, QStringLiteral("Some project files kept their names."),
                   QStringLiteral("A file of the new name already exists, or the file could not be renamed: %1")
                       .arg(renamed.failed.join(QStringLiteral(", "))));
+    if (!sideFilesStayed.isEmpty())
+        s.message(this, QStringLiteral("Some files of the client's projects kept their old names."),
+                  sideFilesStayed.join(u'\n'));
     close();
     return true;
 }

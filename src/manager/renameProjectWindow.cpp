@@ -100,6 +100,9 @@ bool renameProjectWindow::PushButton1_Action()
         platform::services().message(this, out.message);
         close();
         return false;
+    case projectCreation::RenameResult::Unchanged:
+        close();
+        return true;
     case projectCreation::RenameResult::Renamed:
         break;
     }
@@ -123,6 +126,8 @@ bool renameProjectWindow::PushButton1_Action()
 
     if (projclientmanager* m = platform::existing<projclientmanager>())
         m->loadList();
+    if (!out.message.isEmpty())
+        platform::services().message(this, QStringLiteral("The project was renamed."), out.message);
     close();
     return true;
 }

@@ -122,6 +122,8 @@ bool changeClientWindow::PushButton1_Action()
     for (int r = 0; r < manager->ListBox1->ListCount(); ++r)
         if (platform::sameText(manager->ListBox1->Cell(r, kName), shown))
             manager->ListBox1->ListIndex(r);
+    if (!out.message.isEmpty())
+        platform::services().message(this, QStringLiteral("The project's client was changed."), out.message);
     close();
     return true;
 }

@@ -707,6 +707,32 @@ QString itemIdentity(const QString& path)
     return QStringLiteral("%1:%2").arg(quint64(st.stx_ino)).arg(born);
 }
 
+bool renameItem(const QString& from, const QString& to, QString* why)
+{
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray toName = QFile::encodeName(to);
+    const bool itself = itemInfo(to).kind != ItemKind::Missing && !itemIdentity(to).isEmpty() &&
+                        itemIdentity(to) == itemIdentity(from);
+    int error = 0;
+    if (itself) {
+        if (::rename(fromName.constData(), toName.constData()) != 0)
+            error = errno;
+    } else if (::renameat2(AT_FDCWD, fromName.constData(), AT_FDCWD, toName.constData(), RENAME_NOREPLACE) != 0) {
+        error = errno;
+        // A disk that cannot refuse by itself: the name is looked at first.
+        if (error == EINVAL || error == ENOSYS) {
+            error = 0;
+            if (itemInfo(to).kind != ItemKind::Missing)
+                error = EEXIST;
+            else if (::rename(fromName.constData(), toName.constData()) != 0)
+                error = errno;
+        }
+    }
+    if (error != 0 && why)
+        *why = error == EEXIST ? QStringLiteral("an item of the new name is in its place") : systemError(error);
+    return error == 0;
+}
+
 QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk)
 {
     const ItemInfo info = itemInfo(source);

@@ -177,6 +177,11 @@ bool sameItem(const QString& a, const QString& b);
 // one, the time it was made ("inode:birth"). Empty when it cannot be
 // looked at. The device is left out: a disk mounted again may get another.
 QString itemIdentity(const QString& path);
+// Gives an item (a link itself, never what it points to) another name on
+// its own disk, never over anything: false, with the reason, when the new
+// name is taken (unless by the item itself, a change of letter case where
+// the disk ignores it) or the system refuses. Nothing is copied.
+bool renameItem(const QString& from, const QString& to, QString* why = nullptr);
 
 // Copies a file or a link into a new hidden item in folder and gives that
 // item's path ("" on failure; error says why). The copy is complete when

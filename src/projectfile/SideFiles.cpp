@@ -13,17 +13,30 @@ namespace projectfile {
 
 namespace {
 
-// The side file's path when a regular file of that name is there (looked
-// at without following a link), else "".
-QString sideFile(const QString& dataFolder, const QString& folder, const QString& title,
-                 const QString& suffix)
+const QString kNotesFolder = QStringLiteral("Project Notes");
+const QString kNotesSuffix = QStringLiteral(" Notes");
+const QString kFlatRateFolder = QStringLiteral("Project Flat-rate Files");
+const QString kFlatRateSuffix = QStringLiteral(" FlatRateItems");
+
+// Where the side file of that kind of the project titled title stands,
+// whatever is there; "" when the title makes no plain file name.
+QString sidePlace(const QString& dataFolder, const QString& folder, const QString& title,
+                  const QString& suffix)
 {
     const QString name = title + suffix;
     if (dataFolder.isEmpty() || title.isEmpty() || !platform::isPlainFileName(title) ||
         !platform::isPlainFileName(name))
         return QString();
-    const QString path = platform::child(platform::child(dataFolder, folder), name);
-    return platform::itemInfo(path).kind == platform::ItemKind::File ? path : QString();
+    return platform::child(platform::child(dataFolder, folder), name);
+}
+
+// The side file's path when a regular file of that name is there (looked
+// at without following a link), else "".
+QString sideFile(const QString& dataFolder, const QString& folder, const QString& title,
+                 const QString& suffix)
+{
+    const QString path = sidePlace(dataFolder, folder, title, suffix);
+    return !path.isEmpty() && platform::itemInfo(path).kind == platform::ItemKind::File ? path : QString();
 }
 
 std::optional<QString> readSideFile(const QString& path)
@@ -56,13 +69,21 @@ QList<Row> flatRateRows(const QString& text, std::initializer_list<int> columns)
 
 QString olderNotesFile(const QString& dataFolder, const QString& title)
 {
-    return sideFile(dataFolder, QStringLiteral("Project Notes"), title, QStringLiteral(" Notes"));
+    return sideFile(dataFolder, kNotesFolder, title, kNotesSuffix);
 }
 
 QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title)
 {
-    return sideFile(dataFolder, QStringLiteral("Project Flat-rate Files"), title,
-                    QStringLiteral(" FlatRateItems"));
+    return sideFile(dataFolder, kFlatRateFolder, title, kFlatRateSuffix);
+}
+
+QStringList olderSideFilePlaces(const QString& dataFolder, const QString& title)
+{
+    const QString notes = sidePlace(dataFolder, kNotesFolder, title, kNotesSuffix);
+    const QString flatRates = sidePlace(dataFolder, kFlatRateFolder, title, kFlatRateSuffix);
+    if (notes.isEmpty() || flatRates.isEmpty())
+        return {};
+    return {notes, flatRates};
 }
 
 SideFileIntake takeInOlderSideFiles(const QString& dataFolder, const QString& title, QString* notes,

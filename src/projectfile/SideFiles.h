@@ -62,6 +62,11 @@ QList<Row> takeOlderFlatRateItems(const QString& dataFolder, const QString& titl
 // name (or the title is no plain file name).
 QString olderNotesFile(const QString& dataFolder, const QString& title);
 QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title);
+// Where both side files of the project titled title stand (notes, then
+// flat-rate items), whatever is there: the places that go with the
+// project when it is renamed or deleted. Empty when the title makes no
+// plain file name.
+QStringList olderSideFilePlaces(const QString& dataFolder, const QString& title);
 
 // The same file read in its five-field layout (date, description, amount,
 // billed word, tax percent), left in place (logWindow::getFlatRateItems).

@@ -107,6 +107,15 @@ fileWindow* fileWindow::openFor(logWindow* window)
     return w;
 }
 
+void fileWindow::followProjectRename(const QString& oldFile, const QString& newFile)
+{
+    fileWindow* w = platform::existing<fileWindow>();
+    const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    if (!w || w->listFile.isEmpty() || oldFile.isEmpty() || clean(w->listFile) != clean(oldFile))
+        return;
+    w->listFile = newFile;
+}
+
 QList<sideFiles::Link> fileWindow::links() const
 {
     QList<sideFiles::Link> out;

@@ -26,6 +26,11 @@ public:
     // Shows the links of the project window's project. Open for another
     // project, the window first writes that project's links.
     static fileWindow* openFor(logWindow* window);
+    // The project's file was renamed and its link list moved from oldFile
+    // to newFile: an open window of that list reads and writes the new one
+    // from now on, so that every link added before and after is in the
+    // renamed project's list and closing never makes the old file again.
+    static void followProjectRename(const QString& oldFile, const QString& newFile);
 
     // The link list file the window reads and writes ("" when the project
     // has no file yet or no data folder is set).
