@@ -263,6 +263,11 @@ TEST(ProjectWindowLists, OtherFiguresRefuseTextThatIsNoAmount)
 TEST(ProjectWindowLists, AnEndBeforeTheStartIsToldWhereTheUserEntersIt)
 {
     logWindow w;
+    // The window stays hidden, as it was made: its opening would show it
+    // whenever the event loop next turns after 100 ms, early or late by
+    // the machine's load, and a shown window without a file tells at each
+    // deactivation that it could not be saved.
+    w.SetChecksTimer->setMode(platform::Timer::Off);
     w.Editfield1->setText(s("60"));
     addSession(w, "10:30 AM", "11:30 AM", "0", "");
     w.listbox1_CellLostFocus(0, 2);

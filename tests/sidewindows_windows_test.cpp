@@ -1016,10 +1016,12 @@ TEST(CategoriesEditor, SavesForItsWindowAndReportsAFailedWrite)
 
     PrefsModule::gDataFolder = saved;
     EXPECT_TRUE(c->PushButton3_Action());
+    // Looked at before the loop turns: a loaded machine may let the
+    // timer's 100 ms pass within any turn, and it then fires.
+    EXPECT_EQ(w.CategoryTimer->mode(), platform::Timer::Single);
     settle();
     EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
               QByteArray("Design\nMeetings \n"));
-    EXPECT_EQ(w.CategoryTimer->mode(), platform::Timer::Single);
 }
 
 // The categories offered and kept are each one name: a name typed twice (in
