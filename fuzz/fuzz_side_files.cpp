@@ -76,9 +76,9 @@ void regularItems(const QString& folder, const uint8_t* data, size_t size)
         const QList<QStringList> first = sideFiles::readRegularItems(folder, f.file, f.fields);
         for (QStringList cells : first) {
             if (f.fields == 5)
-                sideFiles::applyExpenseTotals(cells);
+                sideFiles::applyExpenseTotals(cells, QStringLiteral("Fr."));
             else
-                sideFiles::itemAmountText(cells.value(1));
+                sideFiles::itemAmountText(cells.value(1), QStringLiteral("Fr."));
         }
         fuzz::expectTrue("stored items could not be written",
                          sideFiles::writeRegularItems(folder, f.file, first));

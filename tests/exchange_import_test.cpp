@@ -1246,28 +1246,37 @@ QString invoiceAmountDue(const logWindow& w)
 // reason, wherever the user types it or a file brings it: a session's Rate
 // cell, the project's Rate field, a new project's rate and both importers.
 // "-5" was 5.00 in the cell and -5.00 imported, "abc" a new project's rate
-// charging 0.00, and "1,000" 1.00 everywhere.
+// charging 0.00, and "1,000" 1.00 everywhere. In a project charged in Fr.,
+// "Fr." alone was 0.00 and "EUR 45" 45 Fr.
 TEST_F(ProjectImportWindow, ARateTextIsOneRateOrOneRefusalOnEveryRoad)
 {
     ClientClass acme;
     acme.ClientCompany = QStringLiteral("Acme");
     PrefsModule::addClient(acme);
     const struct {
+        const char* currency;
         const char* typed;
         const char* rate;    // as every road writes it; nullptr: refused
         const char* problem; // why, on every road
     } cases[] = {
-        {"45", "45.00", ""},
-        {"45,5", "45.50", ""},
-        {"$1,000.50", "1000.50", ""},
-        {"0", "0.00", ""},
-        {"-5", nullptr, "is below 0"},
-        {"-5.00", nullptr, "is below 0"},
-        {"abc", nullptr, "is not an amount"},
-        {"1,000", nullptr, "could be 1000 or 1.00: write the one you mean"},
+        {"$", "45", "45.00", ""},
+        {"$", "45,5", "45.50", ""},
+        {"$", "$1,000.50", "1000.50", ""},
+        {"$", "0", "0.00", ""},
+        {"$", "-5", nullptr, "is below 0"},
+        {"$", "-5.00", nullptr, "is below 0"},
+        {"$", "abc", nullptr, "is not an amount"},
+        {"$", "1,000", nullptr, "could be 1000 or 1.00: write the one you mean"},
+        {"Fr.", "Fr. 45", "45.00", ""},
+        {"Fr.", "Fr.12.50", "12.50", ""},
+        {"Fr.", "Fr.", nullptr, "is not an amount"},
+        {"Fr.", "EUR 45", nullptr, "names a currency other than \"Fr.\""},
+        {"Fr.", "kr 45", nullptr, "names a currency other than \"Fr.\""},
+        {"Fr.", "Fr. 1.250", nullptr, "could be 1250 or 1.25: write the one you mean"},
     };
     int n = 0;
     for (const auto& c : cases) {
+        PrefsModule::gCurrencyChar = QString::fromUtf8(c.currency);
         const QString typed = QString::fromUtf8(c.typed);
         const QString why = u'"' + typed + QStringLiteral("\" ") + QString::fromUtf8(c.problem);
         const QString hour = c.rate ? totals::signedMoney(platform::amountValue(QString::fromUtf8(c.rate))) : QString();

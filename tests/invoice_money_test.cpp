@@ -295,7 +295,7 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
          [] {},
          [](logWindow& w) {
              w.addExpense(s("2026-12-03"), s("Parts"), s("1.004"), s("50")); // 1.00 + 0.50
-             addItem(w.frbox, "Fee", "2.006");
+             addItem(w.frbox, "Fee", "2.0060"); // "2.006" could be 2006 and is refused
              w.frbox->Cell(0, 3, s("50")); // 2.01 + 1.01 (1.005 rounded)
          },
          {s("1.50"), s("Total Expenses = $1.50"), s("3.02"), s("Total Flat Rate = $3.02"), s("Amount Due = $4.52")}},

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using platform::amountValue;
-using platform::readAmount;
+using platform::readTypedAmount;
 
 namespace {
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -43,10 +43,65 @@ TEST(Amount, TypedAmountsAreTakenOnlyWhenTheWholeTextIsOne)
         {"kr 12", 12},   {"45", 45},    {"90.00", 90}, {"+7", 7},             {"-12.50", -12.5},
     };
     for (const auto& c : taken) {
-        const std::optional<double> v = readAmount(s(c.text));
+        const std::optional<double> v = readTypedAmount(s(c.text)).value;
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
     }
-    for (const char* text : {"abc", "1O.5", "4x5", "1,2,3", "12 EUR", "$", "-", "3.5e2", "10%", "1 234", "5.5.5"})
-        EXPECT_FALSE(readAmount(s(text)).has_value()) << text;
+    for (const char* text : {"abc", "1O.5", "4x5", "1,2,3", "12 EUR", "$", "-", "3.5e2", "10%", "1 234", "5.5.5"}) {
+        EXPECT_FALSE(readTypedAmount(s(text)).value.has_value()) << text;
+        EXPECT_EQ(readTypedAmount(s(text)).problem, "is not an amount") << text;
+    }
+}
+
+// A lone separator before three digits groups thousands to one writer and
+// marks the decimals to another: typed, such a text is refused with both
+// readings, whatever stands around it. Files and labels still read it as
+// they always did (amountValue).
+TEST(Amount, ATypedAmountThatReadsTwoWaysIsRefusedWithBothReadings)
+{
+    const struct {
+        const char* text;
+        const char* problem;
+        double stored; // what a file's line reading the same text gives
+    } twoWays[] = {
+        {"1,250", "could be 1250 or 1.25: write the one you mean", 1.25},
+        {"1.250", "could be 1250 or 1.25: write the one you mean", 1.25},
+        {"12.500", "could be 12500 or 12.50: write the one you mean", 12.5},
+        {"$1,500", "could be 1500 or 1.50: write the one you mean", 1.5},
+        {" EUR 999,999 ", "could be 999999 or 999.999: write the one you mean", 999.999},
+        {"-1.255", "could be -1255 or -1.255: write the one you mean", -1.255},
+        {"$-2,000", "could be -2000 or -2.00: write the one you mean", -2},
+        {"+7,125", "could be 7125 or 7.125: write the one you mean", 7.125},
+    };
+    for (const auto& c : twoWays) {
+        const platform::TypedAmount a = readTypedAmount(s(c.text));
+        EXPECT_FALSE(a.value.has_value()) << c.text;
+        EXPECT_EQ(a.problem, s(c.problem)) << c.text;
+        EXPECT_DOUBLE_EQ(amountValue(s(c.text)), c.stored) << c.text;
+    }
+    const struct {
+        const char* text;
+        double value;
+    } oneWay[] = {
+        {"1,250.00", 1250}, {"1.250,00", 1250}, {"45,5", 45.5},     {"0,250", 0.25},      {"1,250,000", 1250000},
+        {"1.250.000", 1250000}, {"1234,567", 1234.567}, {"12,50", 12.5}, {"1,2500", 1.25}, {"250", 250},
+        {"$1,500.00", 1500}, {"1,25", 1.25},
+    };
+    for (const auto& c : oneWay) {
+        const platform::TypedAmount a = readTypedAmount(s(c.text));
+        ASSERT_TRUE(a.value.has_value()) << c.text << " " << a.problem.toStdString();
+        EXPECT_DOUBLE_EQ(*a.value, c.value) << c.text;
+        EXPECT_TRUE(a.problem.isEmpty()) << c.text;
+    }
+}
+
+TEST(Amount, ATypedAmountTellsTheCurrencyWrittenBeforeIt)
+{
+    const struct {
+        const char* text;
+        const char* currency;
+    } cases[] = {{"EUR 45", "EUR"}, {"kr 45", "kr"}, {"$45", "$"}, {"-$5", "$"}, {"$-5", "$"},
+                 {"45", ""},        {"", ""},        {"Fr. 1,250", "Fr"}, {"abc", "abc"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(readTypedAmount(s(c.text)).currency, s(c.currency)) << c.text;
 }

@@ -18,10 +18,12 @@
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
+#include "sidewindows/addexpensesWindow.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -48,6 +50,20 @@ void addItem(platform::ListBox* list, const char* amount)
 {
     list->AddRow(QStringList{"2026-12-02", "item", QString::fromUtf8(amount), "0", QString(), QString(),
                              "notbilled", QString()});
+}
+
+// One row in each list: an hour's session at 60.00, an expense of 20, a
+// flat rate of 30 and a payment of 10, priced as the window prices them.
+void fillLists(logWindow& w)
+{
+    w.listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Design"});
+    w.newerRecalcRow(0);
+    addItem(w.exBox, "20");
+    w.exBox_CellLostFocus(0, itemCol::Amount);
+    addItem(w.frbox, "30");
+    w.frbox_CellLostFocus(0, itemCol::Amount);
+    addItem(w.paymentBox, "10");
+    w.paymentBox_CellLostFocus(0, itemCol::Amount);
 }
 
 // The money figures of a project: the travel amount and every total.
@@ -344,14 +360,7 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
             fakeServices().messages.clear();
             QPointer<logWindow> w = open();
             ASSERT_TRUE(w) << what;
-            w->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:00 AM", "0", "", "60.00", "", "Design"});
-            w->newerRecalcRow(0);
-            addItem(w->exBox, "20");
-            w->exBox_CellLostFocus(0, itemCol::Amount);
-            addItem(w->frbox, "30");
-            w->frbox_CellLostFocus(0, itemCol::Amount);
-            addItem(w->paymentBox, "10");
-            w->paymentBox_CellLostFocus(0, itemCol::Amount);
+            fillLists(*w);
             ASSERT_TRUE(w->saveTheData()) << what;
 
             platform::ListBox* list = (*w).*c.list;
@@ -395,6 +404,128 @@ TEST_F(ProjectFigures, ACellBeingTypedIsCheckedAndKeptBySaveAndClose)
             testsupport::deleteProjectWindows();
         }
     }
+}
+
+// ---- an amount that reads two ways ----------------------------------------------------------
+
+// "1,250" is 1250 to a writer who groups thousands and 1.25 to one with a
+// decimal comma. Typed on any road that takes money (the expense, flat-rate
+// and payment cells, the invoice options' balance and discount, the Expenses
+// dialog) it is refused with the reason the Rate cell gives, the earlier
+// figure kept, where it was stored as 1.25 without a word. "1,250.00",
+// "1.250,00" and "45,5" read one way and are taken as before.
+TEST_F(ProjectFigures, AnAmountThatReadsTwoWaysIsRefusedOnEveryRoadWithTheRatesReason)
+{
+    QPointer<logWindow> w = open();
+    ASSERT_TRUE(w);
+    fillLists(*w);
+    ASSERT_TRUE(w->saveTheData());
+    const Figures before = stored(path());
+    ASSERT_EQ(shown(*w), before);
+
+    // What the user is told of a text: the message and its detail.
+    const auto told = [] {
+        const QStringList t = fakeServices().messages + fakeServices().messageDetails;
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        return t;
+    };
+    const auto typeInto = [&](platform::ListBox* list, int column, const QString& text) {
+        told();
+        list->setFocus();
+        list->EditCell(0, column);
+        QLineEdit* editor = list->ActiveCell();
+        EXPECT_TRUE(editor);
+        if (!editor)
+            return QStringList();
+        editor->setText(text);
+        list->EndEdit(true);
+        return told();
+    };
+    const struct {
+        const char* name;
+        platform::ListBox* list;
+        int column;
+    } cells[] = {{"expense amount", w->exBox, itemCol::Amount},
+                 {"expense tax percent", w->exBox, itemCol::TaxPercent},
+                 {"flat-rate amount", w->frbox, itemCol::Amount},
+                 {"payment amount", w->paymentBox, itemCol::Amount}};
+    const struct {
+        const char* name;
+        QLineEdit* field;
+    } fields[] = {{"balance", w->balanceFld}, {"discount", w->discountFld}};
+
+    for (const char* text : {"1,250", "1.250", "12.500", "$1,500"}) {
+        const QString typed = QString::fromLatin1(text);
+        // The Rate cell's reason for the same text.
+        const QStringList rateTold = typeInto(w->listbox1, sessionCol::Rate, typed);
+        ASSERT_EQ(rateTold.size(), 2) << text;
+        const QString reason = rateTold[1];
+        EXPECT_TRUE(reason.contains(QStringLiteral(": write the one you mean."))) << reason.toStdString();
+
+        for (const auto& c : cells) {
+            const QString kept = c.list->Cell(0, c.column);
+            const QStringList t = typeInto(c.list, c.column, typed);
+            ASSERT_EQ(t.size(), 2) << text << " " << c.name;
+            EXPECT_EQ(t[1], reason) << text << " " << c.name;
+            EXPECT_EQ(c.list->Cell(0, c.column), kept) << text << " " << c.name;
+        }
+        for (const auto& f : fields) {
+            const QString kept = f.field->text();
+            platform::bringToFront(w);
+            QApplication::setActiveWindow(w);
+            f.field->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), f.field) << text << " " << f.name;
+            f.field->selectAll();
+            QTest::keyClicks(f.field, typed);
+            // These fields turn a typed comma into a point as it comes (and
+            // say so): "1,250" stands as "1.250", which reads two ways too.
+            const QString shownText = f.field->text();
+            told();
+            EXPECT_TRUE(chooseSave()) << text << " " << f.name;
+            const QStringList t = told();
+            EXPECT_EQ(f.field->text(), kept) << text << " " << f.name;
+            const QStringList rateToldShown = typeInto(w->listbox1, sessionCol::Rate, shownText);
+            ASSERT_EQ(t.size(), 2) << text << " " << f.name;
+            ASSERT_EQ(rateToldShown.size(), 2) << text << " " << f.name;
+            EXPECT_EQ(t[1], rateToldShown[1]) << text << " " << f.name;
+        }
+
+        // The Expenses dialog keeps what was typed and adds nothing.
+        addexpensesWindow* a = addexpensesWindow::openFor(w);
+        a->EditField1->setText(QStringLiteral("Hotel"));
+        a->EditField2->setText(typed);
+        EXPECT_FALSE(a->PushButton1_Action()) << text;
+        const QStringList t = told();
+        ASSERT_EQ(t.size(), 2) << text;
+        EXPECT_TRUE(reason.startsWith(t[1].chopped(1))) << t[1].toStdString() << " / " << reason.toStdString();
+        EXPECT_EQ(a->EditField2->text(), typed);
+        a->close();
+        QCoreApplication::processEvents();
+
+        ASSERT_TRUE(w->saveTheData()) << text;
+        EXPECT_EQ(stored(path()), before) << text;
+        EXPECT_EQ(shown(*w), before) << text;
+    }
+
+    // What reads one way is taken, by the cell and the dialog alike.
+    const struct {
+        const char* typed;
+        const char* amount;
+    } oneWay[] = {{"1,250.00", "1250.00"}, {"1.250,00", "1250.00"}, {"45,5", "45.50"}};
+    for (const auto& c : oneWay) {
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_TRUE(typeInto(w->exBox, itemCol::Amount, typed).isEmpty()) << c.typed;
+        EXPECT_EQ(w->exBox->Cell(0, itemCol::Amount), c.amount) << c.typed;
+        addexpensesWindow* a = addexpensesWindow::openFor(w);
+        a->EditField2->setText(typed);
+        EXPECT_TRUE(a->PushButton1_Action()) << c.typed;
+        EXPECT_TRUE(told().isEmpty()) << c.typed;
+        EXPECT_EQ(w->exBox->Cell(w->exBox->LastIndex(), itemCol::Amount), c.amount) << c.typed;
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(w->saveTheData());
+    EXPECT_EQ(shown(*w), stored(path()));
 }
 
 // A text a session cell refuses never reaches the file. The refusal is

@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
+#include "manager/ProjectSummary.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/ProjectWindowControls.h"
@@ -94,7 +95,8 @@ TEST(ClientReportFigures, ReadsChargesItemsAndFlatRatesAsTheProjectHoldsThem)
         {"charges with a decimal comma", projectLines("100,50", {}, "Begun", "2024-03-15", "10"), 100.5, 0, 0},
         {"an expense without tax", projectLines("0.00", {"expenseData#@#Taxi#@#20#@#0#@#2024-03-15#@#notbilled"}), 0, 20, 0},
         {"an expense with tax", projectLines("0.00", {"expenseData#@#Taxi#@#20#@#25#@#2024-03-15#@#billed"}), 0, 25, 0},
-        {"a flat rate keeps out its own tax", projectLines("0.00", {"fixedRateData#@#2024-03-15#@#Logo#@#40#@#notbilled#@#10"}), 0, 0, 40},
+        {"a flat rate counts its own tax", projectLines("0.00", {"fixedRateData#@#2024-03-15#@#Logo#@#40#@#notbilled#@#10"}), 0, 0, 44},
+        {"a flat rate at 7.5 %", projectLines("0.00", {"fixedRateData#@#2024-03-15#@#Logo#@#450.00#@#notbilled#@#7.5"}), 0, 0, 483.75},
         {"tag words in other letter case",
          projectLines("0.00", {"EXPENSEDATA#@#Taxi#@#10#@#0#@#2024-03-15#@#notbilled",
                                "fixedratedata#@#2024-03-15#@#Logo#@#5#@#notbilled#@#0"}),
@@ -241,8 +243,8 @@ TEST(ClientReportFigures, BlocksAddUpToTheCentAsTheWindowsRowsShowThem)
         ASSERT_TRUE(written);
     }
 
-    // What the windows show: every expense row's total, every flat-rate
-    // row's amount, the time charges.
+    // What the windows show: every expense and flat-rate row's total (its
+    // tax counted), the time charges.
     struct Shown {
         double expenses = 0, flatRate = 0, charges = 0;
     };
@@ -254,7 +256,7 @@ TEST(ClientReportFigures, BlocksAddUpToTheCentAsTheWindowsRowsShowThem)
         for (int r = 0; r < w->exBox->ListCount(); ++r)
             s.expenses += reports::amountOf(w->exBox->Cell(r, 5));
         for (int r = 0; r < w->frbox->ListCount(); ++r)
-            s.flatRate += reports::amountOf(w->frbox->Cell(r, 2));
+            s.flatRate += reports::amountOf(w->frbox->Cell(r, 5));
         s.charges = reports::amountOf(w->StaticText10->text());
         windows << s;
         w->AutoButton3->hide(); // leave the file as it is
@@ -310,6 +312,62 @@ TEST(ClientReportFigures, BlocksAddUpToTheCentAsTheWindowsRowsShowThem)
             onScreen << op.text.mid(op.text.indexOf('$'));
     EXPECT_EQ(printed.join('\n').toStdString(), onScreen.join('\n').toStdString());
     w->close();
+}
+
+// A flat rate of 450.00 at 7.5 % is charged 483.75 by the window, the
+// manager and the file: the client report's Flat Rate and Total say the same
+// on screen and on paper, as its Expenses line counts each expense's tax.
+TEST(ClientReportFigures, AFlatRateCountsWithItsTaxAsTheWindowChargesIt)
+{
+    App app;
+    const QString data = testsupport::makeTempFolder("data");
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gCurrencyChar = "$";
+    projectfile::ProjectData d;
+    d.rate = "80.00";
+    d.status = "In Progress";
+    d.statusDate = "2024-03-15";
+    projectfile::Row session = projectfile::emptyRow(projectfile::kSessionColumns);
+    session.cells = {"2024-03-15", "9:00 AM", "10:00 AM", "0", "60", "80.00", "", "Work", "60", "notbilled", "", "", ""};
+    d.sessions << session;
+    d.expenses << projectfile::Row{{"2024-03-15", "Hotel", "100.00", "10", "", "", "notbilled"}, false};
+    d.flatRates << projectfile::Row{{"2024-03-15", "Logo", "450.00", "7.5", "", "", "notbilled"}, false};
+    bool written = false;
+    const QString path = projectfile::saveProjectFile(data, "Acme - Site", d, &written);
+    ASSERT_TRUE(written);
+
+    logWindow* w = app.displayProject(path);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->frbox->Cell(0, 5), "483.75");
+    EXPECT_EQ(w->totalFrFld->text(), "483.75");
+    EXPECT_EQ(w->grandTotalFld->text(), "673.75");
+    w->AutoButton3->hide(); // leave the file as it is
+    delete w;
+    const projectSummary::Summary manager = projectSummary::readProjectSummary(path);
+    EXPECT_EQ(manager.flatRates, "483.75");
+    EXPECT_EQ(manager.grandTotal, "673.75");
+
+    const auto values = projectfile::readAllProjectValues(reports::projectFiles(data), clientReport::valueRequest());
+    const clientReport::Report report = clientReport::makeReport(values, {}, "All Clients");
+    ASSERT_EQ(report.blocks.size(), 1u);
+    platform::RecordingGraphics g;
+    clientReport::drawReport(g, report, "$");
+    for (const char* line : {"Time Charges: $80.00", "Expenses: $110.00", "Flat Rate: $483.75", "Total: $673.75",
+                             "Grand Total: $673.75"})
+        EXPECT_NE(g.findText(line), nullptr) << line;
+
+    reports::registerWindows();
+    EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeReport")));
+    reportsWindow* r = platform::existing<reportsWindow>();
+    ASSERT_NE(r, nullptr);
+    QStringList printed;
+    for (const QStringList& line : testsupport::pdfLines(testsupport::printedPdf([r] { r->PushButton4->click(); })))
+        printed << line.join(u' ');
+    const QString paper = printed.join(u'\n');
+    for (const char* figure : {"$483.75", "$673.75"})
+        EXPECT_TRUE(paper.contains(figure)) << figure << "\n" << paper.toStdString();
+    EXPECT_FALSE(paper.contains("$450.00")) << paper.toStdString();
+    r->close();
 }
 
 // ---- filters ---------------------------------------------------------------------

@@ -82,15 +82,21 @@ TEST(RegularItemsFile, FailedWriteIsReported)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// Read as the project window reads its cells, in the project's currency:
+// "Fr.12.50" is 12.50 in Fr., never the 0.12 the number after "Fr" gives.
 TEST(RegularItemsRules, AmountKeepsSignAndCents)
 {
     const struct {
         const char* in;
+        const char* currency;
         const char* out;
-    } cases[] = {{"12.5", "12.50"}, {"12,50", "12.50"}, {"abc", "0.00"}, {"-5", "-5.00"}, {"", "0.00"},
-                 {"$12", "12.00"},  {"85", "85.00"},    {"72,5", "72.50"}, {"1e2", "100.00"}};
+    } cases[] = {{"12.5", "$", "12.50"},      {"12,50", "$", "12.50"},     {"abc", "$", "0.00"},
+                 {"-5", "$", "-5.00"},        {"", "$", "0.00"},           {"$12", "$", "12.00"},
+                 {"85", "", "85.00"},         {"72,5", "$", "72.50"},      {"1e2", "$", "100.00"},
+                 {"Fr.12.50", "Fr.", "12.50"}, {"Fr. 12.50", "Fr.", "12.50"}, {"-Fr.12,5", "Fr.", "-12.50"}};
     for (const auto& c : cases)
-        EXPECT_EQ(itemAmountText(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+        EXPECT_EQ(itemAmountText(QString::fromUtf8(c.in), QString::fromUtf8(c.currency)), QString::fromUtf8(c.out))
+            << c.in;
 }
 
 TEST(RegularItemsRules, ExpenseTaxAndTotal)
@@ -105,11 +111,12 @@ TEST(RegularItemsRules, ExpenseTaxAndTotal)
         {"12,50", "", {"12.50", "", "0.00", "12.50"}},
         {"-5", "10", {"-5.00", "10", "-0.50", "-5.50"}}, // the tax keeps the sign, as in the lists
         {"$12", "8", {"12.00", "8", "0.96", "12.96"}}, // a currency sign is read past, as in the lists
+        {"Fr.12.50", "10", {"12.50", "10", "1.25", "13.75"}}, // the project's currency, as in the lists
     };
     for (const auto& c : cases) {
         QStringList cells{QStringLiteral("Item"), QString::fromUtf8(c.amount),
                           QString::fromUtf8(c.percent), QStringLiteral("old"), QStringLiteral("old")};
-        applyExpenseTotals(cells);
+        applyExpenseTotals(cells, QStringLiteral("Fr."));
         EXPECT_EQ(cells.mid(1), c.expected) << c.amount << " " << c.percent;
         EXPECT_EQ(cells[0], QStringLiteral("Item"));
     }

@@ -854,6 +854,7 @@ TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
         bool refused;
     } texts[] = {{"1O.50", true}, {"2OO", true},  {"abc", true},      {"12abc", true}, {"7,5x", true},
                  {"4x5", true},   {"", false},     {"$12", false},     {"-5", false},   {"1.234,56", false},
+                 {"1,250", true}, {"$1,500", true}, {"12.500", true}, {"1,250.00", false}, {"45,5", false},
                  {"12.50", false}, {"12,50", false}};
     // A session description's rate is read as the session's Rate cell
     // reads one: the same refusals (a rate below 0 among them) and the same
@@ -890,14 +891,14 @@ TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
             if (t.refused)
                 EXPECT_EQ(kept, QStringLiteral("3"));
             else
-                EXPECT_EQ(platform::readAmount(kept), platform::readAmount(typed)) << kept.toStdString();
+                EXPECT_EQ(platform::readTypedAmount(kept).value, platform::readTypedAmount(typed).value) << kept.toStdString();
         }
     }
 
     // Nothing refused was kept: the lists hold figures that read, and so
     // do the files "OK" writes.
     for (const auto& c : cells)
-        EXPECT_TRUE(platform::readAmount(c.window->ListBox1->Cell(0, c.column))) << c.name;
+        EXPECT_TRUE(platform::readTypedAmount(c.window->ListBox1->Cell(0, c.column)).value) << c.name;
     expenses->PushButton1_Action();
     flatRates->PushButton1_Action();
     descriptions->PushButton1_Action();
@@ -937,6 +938,65 @@ TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
     flatRates->ListBox1_CellLostFocus(0, 0);
     EXPECT_EQ(expenses->ListBox1->Cell(0, 1), QStringLiteral("12abc"));
     EXPECT_EQ(flatRates->ListBox1->Cell(0, 1), QStringLiteral("2OO"));
+}
+
+// A regular item typed with the project's currency in front ("Fr.12.50" in
+// a project in Fr.) is stored and totalled as the project window reads its
+// cells: 12.50, where it was stored as 0.12 ("Fr. 12.50" as 0.00) after
+// the window had taken it. Applied, it charges what the list showed.
+TEST(RegularItemsWindows, AFigureTypedWithTheProjectsCurrencyIsStoredAsTheProjectWindowReadsIt)
+{
+    const QString folder = useDataFolder();
+    logWindow w;
+    w.myCurrency = QStringLiteral("Fr.");
+    regularFlatRateWindow* flatRates = regularFlatRateWindow::openFor(&w);
+    regExpensesWindow* expenses = regExpensesWindow::openFor(&w);
+    for (RegularItemsWindow* r : {static_cast<RegularItemsWindow*>(flatRates), static_cast<RegularItemsWindow*>(expenses)}) {
+        r->addBtn_Action();
+        r->ListBox1->EndEdit(true);
+    }
+    const auto type = [](RegularItemsWindow* r, int column, const char* text) {
+        r->ListBox1->EditCell(0, column);
+        r->ListBox1->ActiveCell()->setText(QString::fromLatin1(text));
+        r->ListBox1->EndEdit(true);
+    };
+    fakeServices().messages.clear();
+    for (const char* typed : {"Fr.12.50", "Fr. 12.50", "fr.12,50", "12.50"}) {
+        type(flatRates, 1, typed);
+        EXPECT_EQ(flatRates->ListBox1->Cell(0, 1), QStringLiteral("12.50")) << typed;
+        type(expenses, 1, typed);
+        type(expenses, 2, "10");
+        EXPECT_EQ(expenses->ListBox1->Cell(0, 1), QStringLiteral("12.50")) << typed;
+        EXPECT_EQ(expenses->ListBox1->Cell(0, 3), QStringLiteral("1.25")) << typed;
+        EXPECT_EQ(expenses->ListBox1->Cell(0, 4), QStringLiteral("13.75")) << typed;
+    }
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+    // Another currency, or the currency alone, is refused as the window's
+    // cells refuse it; the figure stays.
+    for (const char* typed : {"Fr.", "Fr. 1,250"}) {
+        fakeServices().messages.clear();
+        type(flatRates, 1, typed);
+        EXPECT_EQ(fakeServices().messages.size(), 1) << typed;
+        EXPECT_EQ(flatRates->ListBox1->Cell(0, 1), QStringLiteral("12.50")) << typed;
+    }
+
+    flatRates->ListBox1->ListIndex(0);
+    ASSERT_TRUE(flatRates->applySelected());
+    expenses->ListBox1->ListIndex(0);
+    ASSERT_TRUE(expenses->applySelected());
+    EXPECT_EQ(w.frbox->Cell(0, itemCol::Amount), QStringLiteral("12.50"));
+    EXPECT_EQ(w.totalFrFld->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(w.exBox->Cell(0, itemCol::Total), QStringLiteral("13.75"));
+    EXPECT_EQ(w.totalExFld->text(), QStringLiteral("13.75"));
+
+    flatRates->PushButton1_Action();
+    expenses->PushButton1_Action();
+    settle();
+    EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularFlatRateFile, 2).value(0).value(1),
+              QStringLiteral("12.50"));
+    EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5).value(0),
+              (QStringList{QStringLiteral("Expense Item"), QStringLiteral("12.50"), QStringLiteral("10"),
+                           QStringLiteral("1.25"), QStringLiteral("13.75")}));
 }
 
 // Closing a regular items window by its close box keeps what was typed, an

@@ -83,6 +83,36 @@ TEST(TotalsMoney, CellAmountsDropTheCurrencyInFront)
     EXPECT_EQ(currencyText(QString(), s("$")), s("$"));
 }
 
+// A typed cell amount is read as the cell reads it, the currency in front
+// dropped, or refused with why: the currency alone is no amount, and a text
+// that reads two ways is not taken as either.
+TEST(TotalsMoney, ATypedCellAmountIsOneAmountOrOneRefusal)
+{
+    const QString notAnAmount = s("is not an amount");
+    const struct {
+        const char *text, *currency;
+        std::optional<double> value;
+        QString problem;
+    } cases[] = {
+        {"Fr.12.50", "Fr.", 12.5, ""},  {"Fr. 12.50", "Fr.", 12.5, ""}, {"-Fr. 5", "Fr.", -5, ""},
+        {"", "Fr.", 0, ""},             {"1,250.00", "$", 1250, ""},    {"1.250,00", "Fr.", 1250, ""},
+        {"45,5", "$", 45.5, ""},        {"Fr.", "Fr.", {}, notAnAmount}, {"$", "$", {}, notAnAmount},
+        {"12abc", "$", {}, notAnAmount},
+        {"1,250", "$", {}, s("could be 1250 or 1.25: write the one you mean")},
+        {"Fr. 12.500", "Fr.", {}, s("could be 12500 or 12.50: write the one you mean")},
+        {"$1,500", "Fr.", {}, s("could be 1500 or 1.50: write the one you mean")},
+    };
+    for (const auto& c : cases) {
+        const platform::TypedAmount a = readCellAmount(s(c.text), s(c.currency));
+        EXPECT_EQ(a.value, c.value) << c.text;
+        EXPECT_EQ(a.problem, c.problem) << c.text;
+        // A file line or label holding the text still reads as before.
+        if (c.value)
+            EXPECT_DOUBLE_EQ(cellAmount(s(c.text), s(c.currency)), *c.value) << c.text;
+    }
+    EXPECT_EQ(amountRequest(notAnAmount), s("Please enter numbers only."));
+}
+
 // One rate text is one rate, written as a cell shows it, or one refusal
 // with its reason; an empty text is the project's rate. A negative rate,
 // letters, and a separator that could group thousands or mark the decimals
@@ -96,7 +126,7 @@ TEST(TotalsMoney, ARateTextIsOneRateOrOneRefusal)
         {"45,50", "80", "45.50", ""},
         {"45.5", "80", "45.50", ""},
         {" $45,5 ", "80", "45.50", ""},
-        {"EUR 45", "80", "45.00", ""},
+        {"EUR 45", "80", "", "names a currency other than \"$\""},
         {"0", "80", "0.00", ""},
         {"-0", "80", "0.00", ""},
         {"0.125", "80", "0.125", ""},
@@ -124,6 +154,33 @@ TEST(TotalsMoney, ARateTextIsOneRateOrOneRefusal)
         // What a cell shows reads back as the same rate.
         if (r.problem.isEmpty())
             EXPECT_EQ(readRate(r.text, s("80"), s("$")).text, r.text) << c.typed;
+    }
+}
+
+// A rate names the project's currency or none: the currency alone is no
+// rate, and another currency is not the project's (blanks, points and
+// letter case aside). Without a currency of its own, a project takes any.
+TEST(TotalsMoney, ARateNamesTheProjectsCurrencyOrNone)
+{
+    const QString other = s("names a currency other than \"Fr.\"");
+    const struct {
+        const char *currency, *typed, *text;
+        QString problem;
+    } cases[] = {
+        {"Fr.", "Fr.12.50", "12.50", ""},     {"Fr.", "Fr. 12.50", "12.50", ""},
+        {"Fr.", "fr. 45", "45.00", ""},       {"Fr.", "Fr 45", "45.00", ""},
+        {"Fr.", "45", "45.00", ""},           {"Fr.", "", "80.00", ""},
+        {"Fr.", "Fr.", "", "is not an amount"},  {"Fr.", " Fr. ", "", "is not an amount"},
+        {"Fr.", "-Fr.", "", "is not an amount"}, {"$", "$", "", "is not an amount"},
+        {"Fr.", "EUR 45", "", other},         {"Fr.", "kr 45", "", other},
+        {"Fr.", "$45", "", other},            {"Fr.", "Fr. EUR 45", "", other},
+        {"kr", "kr 45", "45.00", ""},         {"kr", "SEK 45", "", s("names a currency other than \"kr\"")},
+        {"", "EUR 45", "45.00", ""},          {"Fr.", "Fr. 1,250", "", "could be 1250 or 1.25: write the one you mean"},
+    };
+    for (const auto& c : cases) {
+        const Rate r = readRate(s(c.typed), s("80"), s(c.currency));
+        EXPECT_EQ(r.text, s(c.text)) << c.typed << " in " << c.currency;
+        EXPECT_EQ(r.problem, c.problem) << c.typed << " in " << c.currency;
     }
 }
 

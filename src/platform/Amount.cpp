@@ -61,9 +61,26 @@ std::optional<double> plainDecimal(const QString& text)
 struct Parsed {
     double value = 0;
     bool whole = false; // nothing but the amount stood in the text
+    // For typed texts only (the readers of files and labels skip them):
+    QString currency; // what stood before the number, trimmed
+    QString number;   // the number as written, from its first digit or mark
 };
 
-Parsed parse(const QString& text)
+// Up to three digits (the first not 0), one separator and three digits:
+// "1,250" is 1250 to a writer who groups thousands with a comma and 1.25 to
+// one who writes a decimal comma.
+bool readsTwoWays(const QString& number)
+{
+    const qsizetype mark = number.size() - 4;
+    if (mark < 1 || mark > 3 || !isSeparator(number[mark]) || number[0] == u'0')
+        return false;
+    for (qsizetype i = 0; i < number.size(); ++i)
+        if (i != mark && !isDigit(number[i]))
+            return false;
+    return true;
+}
+
+Parsed parse(const QString& text, bool typed)
 {
     // Amounts come typed by hand, pasted, or stored under another locale.
     // A currency in front is skipped; a separator followed by exactly three
@@ -71,10 +88,10 @@ Parsed parse(const QString& text)
     // further one of the kind already seen grouping); any other separator
     // is the decimal mark and the number ends at the next one.
     if (const std::optional<double> plain = plainDecimal(text))
-        return {*plain, true};
+        return {*plain, true, QString(), !typed ? QString() : text[0] == u'-' || text[0] == u'+' ? text.mid(1) : text};
     QString t = text.trimmed();
     if (t.isEmpty())
-        return {0.0, true};
+        return {0.0, true, QString(), QString()};
     QString sign;
     if (t.startsWith(u'-') || t.startsWith(u'+')) {
         sign = t.left(1);
@@ -83,12 +100,13 @@ Parsed parse(const QString& text)
     qsizetype start = 0;
     while (start < t.size() && isPrefix(t[start]))
         ++start;
+    const QString currency = typed ? t.left(start).trimmed() : QString();
     if (start > 0 && start < t.size() && sign.isEmpty() && (t[start] == u'-' || t[start] == u'+'))
         sign = t.mid(start++, 1);
     if (start == t.size()
         || !(isDigit(t[start])
              || (isSeparator(t[start]) && start + 1 < t.size() && isDigit(t[start + 1]))))
-        return {val(sign + t), false}; // no number after the prefix
+        return {val(sign + t), false, currency, QString()}; // no number after the prefix
 
     QString number = sign;
     qsizetype i = start;
@@ -126,19 +144,30 @@ Parsed parse(const QString& text)
     }
     const QString rest = t.mid(i);
     // What follows the number (an exponent, "%") is read as val reads it.
-    return {val(number + rest), rest.isEmpty()};
+    return {val(number + rest), rest.isEmpty(), currency, typed ? t.mid(start, i - start) : QString()};
 }
 
 } // namespace
 
-double amountValue(const QString& text) { return parse(text).value; }
+double amountValue(const QString& text) { return parse(text, false).value; }
 
-std::optional<double> readAmount(const QString& text)
+TypedAmount readTypedAmount(const QString& text)
 {
-    const Parsed p = parse(text);
+    const Parsed p = parse(text, true);
     if (!p.whole)
-        return std::nullopt;
-    return p.value;
+        return {std::nullopt, kNotAnAmount, p.currency};
+    if (readsTwoWays(p.number)) {
+        // Both readings, as the user would write each one.
+        const QString sign = p.value < 0 ? QStringLiteral("-") : QString();
+        const qsizetype mark = p.number.size() - 4;
+        const QString units = p.number.left(mark);
+        const QString fraction = p.number.mid(mark + 1);
+        const QString asDecimal = units + u'.' + (fraction.endsWith(u'0') ? fraction.left(2) : fraction);
+        return {std::nullopt,
+                QStringLiteral("could be %1 or %2: write the one you mean").arg(sign + units + fraction, sign + asDecimal),
+                p.currency};
+    }
+    return {p.value, QString(), p.currency};
 }
 
 } // namespace platform

@@ -12,7 +12,8 @@
 // separators, a point or comma followed by exactly three digits and then
 // another separator ("1,234.56", "1.234,56", "1,234,567"). A lone
 // separator after three digits is the decimal mark ("1,234" is 1.234).
-// The sign is kept.
+// The sign is kept. Files and labels are read so; what the user types is
+// not taken when it could be read two ways (readTypedAmount).
 
 #include <QString>
 
@@ -25,9 +26,22 @@ namespace platform {
 // and labels, where a reader must never fail.
 double amountValue(const QString& text);
 
-// The value when the whole text reads as an amount, nothing otherwise:
-// "abc", "1O.5", "4x5", "1,2,3" and "12 EUR" are refused. A blank text
-// reads as 0. For what the user types into a money field or cell.
-std::optional<double> readAmount(const QString& text);
+// What a text the user typed into a money field or cell gives: its value
+// when the whole text reads as an amount one way only, else why not.
+// Refused: what is not wholly an amount ("abc", "1O.5", "4x5", "1,2,3",
+// "12 EUR": kNotAnAmount), and up to three digits, a lone separator and
+// three digits ("1,250", "1.250", "12.500", "$1,500"), which one writer
+// means as thousands and another as a decimal: "could be 1250 or 1.25:
+// write the one you mean". "1,250.00", "1.250,00" and "45,5" read one way
+// and are taken. A blank text reads as 0.
+struct TypedAmount {
+    std::optional<double> value; // the amount, when taken
+    QString problem;             // why not, a phrase after the quoted text; "" when taken
+    QString currency;            // what stands before the number ("EUR", "$"), trimmed; "" for none
+};
+TypedAmount readTypedAmount(const QString& text);
+
+// Why a typed text that is not wholly an amount is refused.
+inline const QString kNotAnAmount = QStringLiteral("is not an amount");
 
 } // namespace platform

@@ -59,9 +59,20 @@ double cellAmount(const QString& text, const QString& currency)
     return amountValue(withoutCurrency(text, currency));
 }
 
-std::optional<double> readCellAmount(const QString& text, const QString& currency)
+platform::TypedAmount readCellAmount(const QString& text, const QString& currency)
 {
-    return platform::readAmount(withoutCurrency(text, currency));
+    // The currency alone is no amount, as "$" alone is not.
+    const QString amount = withoutCurrency(text, currency);
+    if (amount.isEmpty() && !text.trimmed().isEmpty())
+        return {std::nullopt, platform::kNotAnAmount, currency.trimmed()};
+    return platform::readTypedAmount(amount);
+}
+
+QString amountRequest(const QString& problem)
+{
+    return problem == platform::kNotAnAmount
+               ? QStringLiteral("Please enter numbers only.")
+               : QStringLiteral("Please write the amount so that it reads one way, such as 1250.00 or 1.25.");
 }
 
 QString signedMoney(double value)
@@ -90,17 +101,17 @@ Rate readRate(const QString& typed, const QString& projectRate, const QString& c
 {
     if (typed.trimmed().isEmpty())
         return {rateCellText(amountValue(projectRate)), QString()};
-    const QString text = withoutCurrency(typed, currency);
-    const std::optional<double> rate = platform::readAmount(text);
-    if (!rate)
-        return {QString(), QStringLiteral("is not an amount")};
-    if (*rate < 0)
+    const platform::TypedAmount rate = readCellAmount(typed, currency);
+    if (!rate.value)
+        return {QString(), rate.problem};
+    if (*rate.value < 0)
         return {QString(), QStringLiteral("is below 0")};
-    static const QRegularExpression grouped(QStringLiteral("(^|[^0-9.,])([1-9][0-9]{0,2})[.,]([0-9]{3})$"));
-    if (const QRegularExpressionMatch m = grouped.match(text); m.hasMatch())
-        return {QString(), QStringLiteral("could be %1 or %2: write the one you mean")
-                               .arg(m.captured(2) + m.captured(3), rateCellText(*rate))};
-    return {rateCellText(*rate), QString()};
+    // "EUR 45" in a project charged in Fr. is not 45 Fr.; "Fr 45" is.
+    static const QRegularExpression marks(QStringLiteral("[\\s.]"));
+    const QString own = QString(currency).remove(marks);
+    if (!rate.currency.isEmpty() && !own.isEmpty() && !platform::sameText(QString(rate.currency).remove(marks), own))
+        return {QString(), QStringLiteral("names a currency other than \"%1\"").arg(currency.trimmed())};
+    return {rateCellText(*rate.value), QString()};
 }
 
 // ---- Sessions -----------------------------------------------------------
@@ -265,11 +276,11 @@ void recalcFixedItem(ListRow& row, const QString& projectCurrency, const QString
 }
 
 ListRow makeExpenseRow(const QString& date, const QString& description, const QString& amount,
-                       const QString& percent)
+                       const QString& percent, const QString& currency)
 {
     ListRow row;
     row.cells = QStringList{date, description, amount, percent, QString(), QString(), QString()};
-    recalcExpenseRow(row, QString());
+    recalcExpenseRow(row, currency);
     return row;
 }
 

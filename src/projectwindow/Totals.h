@@ -16,6 +16,8 @@
 
 #include "projectwindow/SessionMath.h"
 
+#include "platform/Amount.h"
+
 #include <optional>
 
 namespace totals {
@@ -34,9 +36,16 @@ QString currencyText(const QString& projectCurrency, const QString& prefCurrency
 // The amount value of a cell with the currency text (letter case ignored)
 // dropped from its front, also after a leading "-".
 double cellAmount(const QString& text, const QString& currency);
-// The same for a text the user typed: nothing when it does not read wholly
-// as an amount (platform::readAmount); a blank cell is 0.
-std::optional<double> readCellAmount(const QString& text, const QString& currency);
+// The same for a text the user typed (platform::readTypedAmount): refused,
+// with why, when it is not wholly an amount, when it could be read two
+// ways ("1,250": 1250 or 1.25?) and when it is the currency alone; a blank
+// cell is 0. `currency` of the result is one named beside the project's.
+platform::TypedAmount readCellAmount(const QString& text, const QString& currency);
+
+// What the user is asked for when a typed amount is refused for `problem`
+// (readCellAmount): numbers only, or the amount written so that it reads
+// one way.
+QString amountRequest(const QString& problem);
 
 // A money value in the row pattern with "-" in front when it is negative.
 QString signedMoney(double value);
@@ -48,10 +57,11 @@ QString signedMoney(double value);
 // point) and given as its cells show it: in the row pattern, further
 // decimals kept ("45" "45.00", "$45,5" "45.50", "0.125" "0.125"). An empty
 // text is the project's rate (projectRate, as its file's reader reads it:
-// empty is 0.00). Refused, with why: a text that is not wholly an amount,
-// a rate below 0, and up to three digits, a lone separator and three
-// digits ("1,000", "12.500"), which one reader takes for thousands and
-// another for a decimal.
+// empty is 0.00). Refused, with why, as readCellAmount refuses an amount
+// (not wholly one, the currency alone, or "1,000" and "12.500", which one
+// reader takes for thousands and another for a decimal), and a rate below
+// 0 or one naming another currency than the project's ("EUR 45" in a
+// project in Fr.; blanks and points aside, "Fr 45" names Fr.).
 struct Rate {
     QString text;    // the rate as a cell shows it, when taken
     QString problem; // why it is not, a phrase after the quoted text
@@ -149,9 +159,11 @@ void recalcPaymentRow(ListRow& row, const QString& currency);
 // currencies are empty): "12.5" and "$12.5" give "$12.50".
 void recalcFixedItem(ListRow& row, const QString& projectCurrency,
                      const QString& prefCurrency);
-// A new expense row as the add-expense window gives it, with tax and total.
+// A new expense row as the add-expense window gives it, with tax and total,
+// its amount read as the Expenses list reads it in `currency`.
 ListRow makeExpenseRow(const QString& date, const QString& description,
-                       const QString& amount, const QString& percent);
+                       const QString& amount, const QString& percent,
+                       const QString& currency = QString());
 
 // The figures an expense or flat-rate row shows for an amount and a tax
 // percent: the amount and the tax (charged only above 0) each to the cent,

@@ -536,10 +536,11 @@ public:
     // with the Time and End its row was booked with and the clock's time
     // at the stop. The one message of every timed session.
     static void tellClockChanged(QWidget* parent, const sessionMath::ListRow& row, const QDateTime& stop);
-    // Tells the user that a text typed as money is no amount and that the
-    // earlier value stays: the one message of every refused amount, here
-    // and in the side windows.
-    static void tellNotAnAmount(QWidget* parent, const QString& typed);
+    // Tells the user that a text typed as money is refused, with the reason
+    // the amount reader gave (totals::readCellAmount), and that the earlier
+    // value stays: the one message of every refused amount, here and in
+    // the side windows.
+    static void tellNotAnAmount(QWidget* parent, const QString& typed, const QString& problem);
     // The same for a text typed as a rate, with the reason the rate reader
     // gave (totals::readRate).
     static void tellNotARate(QWidget* parent, const QString& typed, const QString& problem);

@@ -529,11 +529,9 @@ void logWindow::rememberEditedCell(ListBox* list, int row, int column)
     editedCell_ = {list, row, column, list->Cell(row, column)};
 }
 
-void logWindow::tellNotAnAmount(QWidget* parent, const QString& typed)
+void logWindow::tellNotAnAmount(QWidget* parent, const QString& typed, const QString& problem)
 {
-    platform::services().message(
-        parent, QStringLiteral("Please enter numbers only."),
-        QStringLiteral("\"%1\" is not an amount. The previous value was kept.").arg(typed.trimmed()));
+    platform::services().message(parent, totals::amountRequest(problem), keptDetail(typed, problem));
 }
 
 void logWindow::tellNotARate(QWidget* parent, const QString& typed, const QString& problem)
@@ -546,12 +544,13 @@ bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
     if (row < 0 || row >= list->ListCount())
         return false;
     const QString typed = list->Cell(row, column);
-    if (totals::readCellAmount(typed, windowCurrency(*this)))
+    const platform::TypedAmount amount = totals::readCellAmount(typed, windowCurrency(*this));
+    if (amount.value)
         return false;
     // The text the cell held before this edit; a cell set from code and
     // never edited has none to go back to.
     list->Cell(row, column, editedCell_.is(list, row, column) ? editedCell_.text : QString());
-    tellNotAnAmount(this, typed);
+    tellNotAnAmount(this, typed, amount.problem);
     return true;
 }
 
@@ -945,14 +944,15 @@ void logWindow::figureFieldLeft(QLineEdit* field)
     const QString typed = field->text();
     if (field->isReadOnly())
         return;
-    if (totals::readCellAmount(typed, windowCurrency(*this))) {
+    const platform::TypedAmount figure = totals::readCellAmount(typed, windowCurrency(*this));
+    if (figure.value) {
         if (field == EditField2)
             distanceAccepted();
         return;
     }
     // Setting the text runs the field's change handler: the totals follow.
     field->setText(figureOnFocus_);
-    tellNotAnAmount(this, typed);
+    tellNotAnAmount(this, typed, figure.problem);
 }
 
 void logWindow::figureFocusChanged(QLineEdit* field, bool in)

@@ -39,7 +39,7 @@ Figures projectFigures(const projectfile::ProjectValues& v)
     for (const projectfile::ItemValues& e : v.expenses)
         f.expenses += totals::taxedAmount(e.amount, e.taxPercent).total;
     for (const projectfile::ItemValues& r : v.flatRates)
-        f.flatRate += totals::taxedAmount(r.amount, QString()).amount;
+        f.flatRate += totals::taxedAmount(r.amount, r.taxPercent).total;
     f.expenses = totals::toCents(f.expenses);
     f.flatRate = totals::toCents(f.flatRate);
     f.total = totals::toCents(f.timeCharges + f.expenses + f.flatRate);

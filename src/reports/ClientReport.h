@@ -11,8 +11,8 @@
 //   expenses      the sum of every expense line's total as the window's
 //                 row shows it (amount and tax each to the cent, the tax
 //                 charged for a percent above 0), billed or not
-//   flat rate     the sum of every flat-rate line's amount as its row
-//                 shows it (its own tax not counted)
+//   flat rate     the sum of every flat-rate line's total as the window's
+//                 row shows it (its tax counted, as the window charges it)
 //   total         time charges + expenses + flat rate, the figures shown
 // Every amount goes through reports::amountOf and the window's row
 // functions (totals::taxedAmount), so a block adds up as it stands.

@@ -1,5 +1,6 @@
 #include "reports/ReportWidgets.h"
 
+#include "projectwindow/Totals.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
 
@@ -153,10 +154,13 @@ QStringList clientLabels()
 bool taxPercentAccepted(QLineEdit* field)
 {
     const QString text = field->text().trimmed();
-    if (text.isEmpty() || platform::readAmount(text))
+    const platform::TypedAmount percent = platform::readTypedAmount(text);
+    if (percent.value)
         return true;
-    platform::services().message(field->window(), QStringLiteral("Please enter numbers only."),
-                                 QStringLiteral("\"%1\" is not a tax percentage.").arg(text));
+    const QString why = percent.problem == platform::kNotAnAmount ? QStringLiteral("is not a tax percentage")
+                                                                  : percent.problem;
+    platform::services().message(field->window(), totals::amountRequest(percent.problem),
+                                 QStringLiteral("\"%1\" %2.").arg(text, why));
     field->setFocus();
     field->selectAll();
     return false;

@@ -159,7 +159,7 @@ QString RegularItemsWindow::currency() const
     return totals::currencyText(w ? w->myCurrency : QString(), PrefsModule::gCurrencyChar);
 }
 
-std::optional<double> RegularItemsWindow::figure(const QString& text) const
+platform::TypedAmount RegularItemsWindow::figure(const QString& text) const
 {
     return totals::readCellAmount(text, currency());
 }
@@ -173,10 +173,11 @@ void RegularItemsWindow::putBackEdited(int row, int column)
 bool RegularItemsWindow::refusedAmount(int row, int column)
 {
     const QString typed = ListBox1->Cell(row, column);
-    if (figure(typed))
+    const platform::TypedAmount amount = figure(typed);
+    if (amount.value)
         return false;
     putBackEdited(row, column);
-    logWindow::tellNotAnAmount(this, typed);
+    logWindow::tellNotAnAmount(this, typed, amount.problem);
     return true;
 }
 
@@ -184,10 +185,10 @@ bool RegularItemsWindow::figuresRead(const QStringList& item, const QList<int>& 
 {
     for (const int c : columns) {
         const QString text = item.value(c);
-        if (!figure(text)) {
+        if (const platform::TypedAmount amount = figure(text); !amount.value) {
             sidewindows::reportFailure(
                 this, QStringLiteral("The item was not added to the project."),
-                QStringLiteral("\"%1\" is not an amount: correct it in the list first.").arg(text.trimmed()));
+                QStringLiteral("\"%1\" %2: correct it in the list first.").arg(text.trimmed(), amount.problem));
             return false;
         }
     }
@@ -202,8 +203,8 @@ void RegularItemsWindow::editEnded(int row, int column)
     if (column == 1 && refusedAmount(row, column))
         return;
     const QString amount = ListBox1->Cell(row, 1);
-    if (figure(amount))
-        ListBox1->Cell(row, 1, sideFiles::itemAmountText(amount));
+    if (figure(amount).value)
+        ListBox1->Cell(row, 1, sideFiles::itemAmountText(amount, currency()));
 }
 
 void RegularItemsWindow::ListBox1_DoubleClick()
@@ -286,7 +287,7 @@ void regExpensesWindow::doTotal(int row)
     QStringList cells;
     for (int c = 0; c < 5; ++c)
         cells << ListBox1->Cell(row, c);
-    sideFiles::applyExpenseTotals(cells);
+    sideFiles::applyExpenseTotals(cells, currency());
     for (int c = 1; c < 5; ++c)
         ListBox1->Cell(row, c, cells[c]);
 }
@@ -300,7 +301,7 @@ void regExpensesWindow::editEnded(int row, int column)
     // A figure of the other column that does not read (a file written by
     // hand) is left as it stands rather than read as the number it begins
     // with.
-    if (figure(ListBox1->Cell(row, 1)) && figure(ListBox1->Cell(row, 2)))
+    if (figure(ListBox1->Cell(row, 1)).value && figure(ListBox1->Cell(row, 2)).value)
         doTotal(row);
 }
 

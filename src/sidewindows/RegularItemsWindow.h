@@ -18,10 +18,10 @@
 
 #include "sidewindows/SideWindow.h"
 
+#include "platform/Amount.h"
+
 #include <QList>
 #include <QStringList>
-
-#include <optional>
 
 class AutoButton;
 class QLabel;
@@ -92,8 +92,9 @@ protected:
     QStringList selectedItem() const;
     // The currency of the project window, as its cells are read.
     QString currency() const;
-    // The value of a figure of the list, nothing when its text is no amount.
-    std::optional<double> figure(const QString& text) const;
+    // A figure of the list as the project window reads a typed one: its
+    // value, or why it is refused.
+    platform::TypedAmount figure(const QString& text) const;
     // Puts back what the cell held when its editing began; a cell set from
     // code and never edited gets nothing.
     void putBackEdited(int row, int column);

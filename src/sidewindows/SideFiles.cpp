@@ -2,7 +2,6 @@
 
 #include "manager/ProjectList.h"
 
-#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -140,18 +139,18 @@ QStringList regularDescriptions(const QString& dataFolder)
     return out;
 }
 
-QString itemAmountText(const QString& text)
+QString itemAmountText(const QString& text, const QString& currency)
 {
-    return totals::signedMoney(platform::amountValue(text));
+    return totals::signedMoney(totals::cellAmount(text, currency));
 }
 
-void applyExpenseTotals(QStringList& cells)
+void applyExpenseTotals(QStringList& cells, const QString& currency)
 {
     while (cells.size() < 5)
         cells << QString();
     sessionMath::ListRow row;
     row.cells = QStringList{QString(), cells[0], cells[1], cells[2], QString(), QString()};
-    totals::recalcExpenseRow(row, QString());
+    totals::recalcExpenseRow(row, currency);
     cells[1] = sessionMath::cell(row, sessionMath::itemCol::Amount);
     cells[3] = sessionMath::cell(row, sessionMath::itemCol::Tax);
     cells[4] = sessionMath::cell(row, sessionMath::itemCol::Total);

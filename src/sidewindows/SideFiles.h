@@ -56,16 +56,18 @@ bool writeRegularItems(const QString& dataFolder, const QString& fileName,
 // for readers that gather sessions by them.
 QStringList regularDescriptions(const QString& dataFolder);
 
-// An amount or rate of a stored item after its cell was edited: the number
-// it begins with (a decimal comma accepted) in "#####0.00", "-" kept in
-// front of a negative value. "12,50" gives "12.50", "-5" "-5.00", "$12"
-// and "" "0.00".
-QString itemAmountText(const QString& text);
+// An amount or rate of a stored item after its cell was edited, read as
+// the project window reads its cells (totals::cellAmount: the project's
+// currency in front dropped, a decimal comma accepted) in "#####0.00", "-"
+// kept in front of a negative value. "12,50" gives "12.50", "-5" "-5.00",
+// "Fr. 12.50" in Fr. "12.50", "" "0.00".
+QString itemAmountText(const QString& text, const QString& currency);
 
 // The tax and total rule of a stored expense: cells 0 description,
-// 1 amount, 2 tax percent, 3 tax, 4 total. Rewrites the amount, tax and
-// total; the tax percent keeps its text.
-void applyExpenseTotals(QStringList& cells);
+// 1 amount, 2 tax percent, 3 tax, 4 total, read in the project's currency
+// as the project window reads them. Rewrites the amount, tax and total;
+// the tax percent keeps its text.
+void applyExpenseTotals(QStringList& cells, const QString& currency);
 
 // ---- Session categories ------------------------------------------------
 

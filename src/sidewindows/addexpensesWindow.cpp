@@ -99,18 +99,23 @@ bool addexpensesWindow::PushButton1_Action()
         close();
         return false;
     }
-    if (!platform::readAmount(EditField2->text())) {
+    // The amount and the tax percent are read as the Expenses list reads
+    // the cells they become.
+    const QString currency = totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar);
+    for (QLineEdit* field : {EditField2, EditField3}) {
+        const platform::TypedAmount figure = totals::readCellAmount(field->text(), currency);
+        if (figure.value)
+            continue;
         // Nothing is added: the window stays open with what was typed.
-        platform::services().message(
-            this, QStringLiteral("Please enter numbers only."),
-            QStringLiteral("\"%1\" is not an amount.").arg(EditField2->text().trimmed()));
-        EditField2->setFocus();
-        EditField2->selectAll();
+        platform::services().message(this, totals::amountRequest(figure.problem),
+                                     QStringLiteral("\"%1\" %2.").arg(field->text().trimmed(), figure.problem));
+        field->setFocus();
+        field->selectAll();
         return false;
     }
     const sessionMath::ListRow row =
         totals::makeExpenseRow(platform::sqlDate(DateControl1->dateValue()), EditField1->text(),
-                               EditField2->text(), EditField3->text());
+                               EditField2->text(), EditField3->text(), currency);
     w->exBox->AddRow(row.cells);
     w->exBox->CellCheck(w->exBox->LastIndex(), 0, false);
     w->totalExpenses();
