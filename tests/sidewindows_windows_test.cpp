@@ -1006,6 +1006,10 @@ TEST(RegularItemsWindows, ClosingKeepsWhatWasTyped)
 {
     const QString folder = useDataFolder();
     logWindow w;
+    // Kept hidden: its opening would show it at whichever turn of the loop
+    // comes 100 ms on, by the machine's load, and a shown window saves at
+    // each deactivation, telling of it where the data folder is a file.
+    w.SetChecksTimer->setMode(platform::Timer::Off);
     const auto typeAndClose = [&](RegularItemsWindow* r) {
         r->addBtn_Action();
         r->ListBox1->ActiveCell()->setText(QStringLiteral("Lunch"));
