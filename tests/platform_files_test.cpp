@@ -614,3 +614,101 @@ TEST(Files, AnUnchangedSaveKeepsTheFileAndItsTimeThroughLinksToo)
         EXPECT_FALSE(same);
     }
 }
+
+// A disk that takes a time setting and keeps nothing of it (exFAT through
+// FUSE when the access time is left out), and one that keeps no time at
+// all: a copy keeps its original's time on the first and tells the second.
+TEST(Files, ACopyKeepsItsOriginalsTimeOrTellsThatItsDiskKeepsNone)
+{
+    const auto realSetTimes = setTimes;
+    const struct {
+        const char* what;
+        std::function<int(const char*, const struct timespec*)> disk;
+        bool kept;
+    } cases[] = {
+        {"a time left out makes the disk keep none",
+         [&](const char* path, const struct timespec* times) {
+             if (times[0].tv_nsec == UTIME_OMIT || times[1].tv_nsec == UTIME_OMIT)
+                 return 0;
+             return realSetTimes(path, times);
+         },
+         true},
+        {"the disk keeps no time", [](const char*, const struct timespec*) { return 0; }, false},
+    };
+    constexpr qint64 old = 1'600'000'000'000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString d = testsupport::makeTempFolder(QStringLiteral("times"));
+        const QString source = d + "/source";
+        testsupport::writeFile(source, "bytes");
+        ASSERT_TRUE(setModified(source, old));
+        setTimes = c.disk;
+        EXPECT_EQ(setModified(source, old + 60'000), c.kept);
+        bool kept = !c.kept;
+        const QString copy = copyBeside(source, d, nullptr, true, &kept);
+        ASSERT_FALSE(copy.isEmpty());
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(itemInfo(copy).modified == itemInfo(source).modified, c.kept);
+        testsupport::writeFile(d + "/target", "old");
+        const Replacement placed = copySendingOldToTrash(source, d + "/target");
+        EXPECT_TRUE(placed.placed);
+        EXPECT_EQ(placed.timeKept, c.kept);
+        EXPECT_EQ(itemInfo(d + "/target").modified == itemInfo(source).modified, c.kept);
+        setTimes = realSetTimes;
+    }
+}
+
+// The application's own bookkeeping files are files of their own: a link
+// in their place is replaced (what it leads to, or would lead to, stays
+// untouched), a pipe too, and a mode that keeps the user out is not kept.
+TEST(Files, AnOwnFileReplacesWhatStandsInItsPlaceAndStaysReadable)
+{
+    const QString d = testsupport::makeTempFolder(QStringLiteral("own"));
+    const QString outside = d + "/outside";
+    testsupport::writeFile(outside, "the user's notes\n");
+    const QStringList lines{QStringLiteral("mark")};
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"a link to a file", [&](const QString& p) { ASSERT_TRUE(QFile::link(outside, p)); }},
+        {"a link to a file holding the same bytes",
+         [&](const QString& p) {
+             testsupport::writeFile(d + "/same", "mark\n");
+             ASSERT_TRUE(QFile::link(d + "/same", p));
+         }},
+        {"a dangling link", [&](const QString& p) { ASSERT_TRUE(QFile::link(d + "/nowhere", p)); }},
+        {"a pipe", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+        {"a file of mode 000",
+         [](const QString& p) {
+             testsupport::writeFile(p, "old\n");
+             ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::Permissions()));
+         }},
+        {"the same bytes in mode 000",
+         [](const QString& p) {
+             testsupport::writeFile(p, "mark\n");
+             ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::Permissions()));
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = d + QStringLiteral("/own%1").arg(++n);
+        c.make(path);
+        QString error;
+        EXPECT_TRUE(writeLinesIfChanged(path, lines, &error, nullptr, WriteMode::Own)) << qPrintable(error);
+        EXPECT_EQ(itemInfo(path).kind, ItemKind::File);
+        EXPECT_EQ(testsupport::readFile(path), "mark\n");
+        const QFileDevice::Permissions both = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        EXPECT_EQ(QFile::permissions(path) & both, both);
+    }
+    EXPECT_EQ(testsupport::readFile(outside), "the user's notes\n");
+    EXPECT_EQ(testsupport::readFile(d + "/same"), "mark\n");
+    EXPECT_EQ(itemInfo(d + "/nowhere").kind, ItemKind::Missing);
+    // A folder is never replaced.
+    QDir().mkpath(d + "/folder/inside");
+    QString error;
+    EXPECT_FALSE(writeLines(d + "/folder", lines, &error, WriteMode::Own));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(d + "/folder/inside").isDir());
+}

@@ -869,6 +869,31 @@ TEST_F(TwoComputersTest, ARecordThatCannotBeUsedIsToldAndWrittenAnewAsAPlainRead
     }
 }
 
+// A link in the record's place that leads into one of the folders is told
+// as any record that cannot be used, and replaced; the project it leads to
+// is never written.
+TEST_F(TwoComputersTest, ALinkInTheRecordsPlaceIntoASynchronizedFolderIsToldAndReplaced)
+{
+    put(m + "/Acme - Site", "site", at(0));
+    put(m + "/Bob - Roof", "roof", at(0));
+    ASSERT_TRUE(syncM().failed.isEmpty());
+    const QString record = folderSync::recordPath(m, shared);
+    ASSERT_TRUE(QFile::remove(record));
+    ASSERT_TRUE(QFile::link(shared + "/Bob - Roof", record));
+    ASSERT_TRUE(QFile::remove(m + "/Acme - Site"));
+
+    const folderSync::Told told = folderSync::toldOf(syncM());
+    EXPECT_EQ(told.text, folderSync::kNotCarriedText) << qPrintable(told.detail);
+    EXPECT_TRUE(told.detail.contains("a link stands in place of the record")) << qPrintable(told.detail);
+    for (const QString& f : {m, shared})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Bob - Roof=roof"})) << qPrintable(f);
+    EXPECT_EQ(platform::itemInfo(record).kind, platform::ItemKind::File);
+    // The record is kept again: the next run carries a removal.
+    ASSERT_TRUE(QFile::remove(m + "/Acme - Site"));
+    const folderSync::Report next = syncM();
+    EXPECT_EQ(next.removed, (QList<folderSync::Displaced>{{"Acme - Site", 2}}));
+}
+
 // The desktop's own Trash refusing (its information folder another
 // user's, as after a file manager run with sudo): told with why, and every
 // version stays where it was.
@@ -1052,6 +1077,202 @@ TEST_F(UsbStickTest, ADisplacedVersionPutBackFromTheTrashStandsWhereTheUserSeesI
     EXPECT_TRUE(fakeServices().messageDetails.first().contains(QDir::toNativeSeparators(pc + "/Acme - Site")))
         << qPrintable(fakeServices().messageDetails.first());
     EXPECT_EQ(fakeServices().trashedAs.last(), pc + "/Acme - Site");
+}
+
+// A second stick made from an image of the first (or the stick restored
+// from an image) has the same identity, and may have gone through as many
+// runs elsewhere as the record says: a run of this pair it missed is
+// enough never to believe it.
+TEST_F(UsbStickTest, ACopyOfTheStickThatMissedARunOfThePairIsNeverBelieved)
+{
+    const QString office = root + "/office/Hourvane Projects";
+    const QString image = root + "/image";
+    put(pc + "/Acme - Site", "sessions to March", at(0));
+    put(pc + "/Bob - Roof", "roof", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    copyItems(stick, image);
+    // At home since then: a project made and newer sessions, carried to
+    // the stick.
+    put(pc + "/Dan - Deck", "deck", at(10));
+    put(pc + "/Acme - Site", "sessions to May", at(10));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    // The image, on a second stick, synchronised once at the office.
+    QDir().mkpath(office);
+    ASSERT_TRUE(folderSync::synchronize(office, image).failed.isEmpty());
+    // That stick at home, at the first one's place.
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    copyItems(image, stick);
+    QDir(testsupport::trashFolder()).removeRecursively();
+
+    const folderSync::Report report = sync();
+    const folderSync::Told told = folderSync::toldOf(report);
+    // Nothing made since goes, and no newer version is replaced.
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=sessions to May", "Bob - Roof=roof", "Dan - Deck=deck"}))
+            << qPrintable(f);
+    EXPECT_TRUE(report.removed.isEmpty());
+    EXPECT_EQ(lines(trashContents()), "sessions to March");
+    EXPECT_TRUE(told.detail.contains("Folder 2 is a copy of the folder synchronized then that missed a later "
+                                     "synchronization of the two"))
+        << qPrintable(told.detail);
+    EXPECT_EQ(told.text, folderSync::kNotCarriedText);
+    // The stick that went through every run is believed again and again,
+    // also between runs with another computer.
+    const QString officeRecord = folderSync::recordPath(office, stick);
+    ASSERT_TRUE(folderSync::synchronize(office, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+    const folderSync::Report next = sync();
+    EXPECT_EQ(folderSync::toldOf(next).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(next).detail);
+    EXPECT_EQ(next.removed, (QList<folderSync::Displaced>{{"Bob - Roof", 2}}));
+    EXPECT_TRUE(QFileInfo(officeRecord).isFile());
+}
+
+// A link named like the mark: the mark is written in its place, and what
+// the link leads to (a notes file outside, another project's file, or
+// nothing) is never written. A mark no one may read is written readable.
+TEST_F(UsbStickTest, TheMarkIsAFileOfItsOwnWhateverStandsInItsPlace)
+{
+    const QString outside = root + "/notes";
+    put(outside, "the user's notes", at(0));
+    put(pc + "/Acme - Site", "site", at(0));
+    put(stick + "/Bob - Roof", "roof", at(0));
+    const QString pcMark = pc + "/" + folderSync::kFolderMarkName;
+    const QString stickMark = stick + "/" + folderSync::kFolderMarkName;
+    ASSERT_TRUE(QFile::link(outside, pcMark));
+    ASSERT_TRUE(QFile::link("Bob - Roof", stickMark));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    EXPECT_EQ(testsupport::readFile(outside), "the user's notes");
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Bob - Roof=roof"})) << qPrintable(f);
+    for (const QString& mark : {pcMark, stickMark})
+        EXPECT_EQ(platform::itemInfo(mark).kind, platform::ItemKind::File) << qPrintable(mark);
+
+    // A dangling link makes no file where it points.
+    ASSERT_TRUE(QFile::remove(stickMark));
+    ASSERT_TRUE(QFile::link(root + "/nowhere", stickMark));
+    sync();
+    EXPECT_EQ(platform::itemInfo(root + "/nowhere").kind, platform::ItemKind::Missing);
+    EXPECT_EQ(platform::itemInfo(stickMark).kind, platform::ItemKind::File);
+
+    // A mark of mode 000: written readable, so the run after believes it
+    // again and carries a removal.
+    ASSERT_TRUE(sync().notCarried.isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(stickMark, QFileDevice::Permissions()));
+    platform::setUnreadableForTests({stickMark});
+    sync();
+    platform::setUnreadableForTests({});
+    EXPECT_TRUE(QFile::permissions(stickMark) & QFileDevice::ReadOwner);
+    ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+    const folderSync::Report report = sync();
+    EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(report).detail);
+    EXPECT_EQ(report.removed, (QList<folderSync::Displaced>{{"Bob - Roof", 2}}));
+}
+
+// A one-file restore or a run stopped between its two renames, on a disk
+// without hard links, left the old version set aside and its place empty:
+// the next start, or the next run, puts it back and says so.
+TEST_F(UsbStickTest, AnItemSetAsideWithItsPlaceEmptyIsPutBackAndTold)
+{
+    put(pc + "/Acme - Site", "site", at(0));
+    put(pc + "/Bob - Roof", "roof", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    const auto setAside = [](const QString& folder, const QString& name) {
+        const QString aside = platform::hiddenName(folder, QStringLiteral("copy"));
+        ASSERT_TRUE(QDir().mkdir(aside));
+        ASSERT_TRUE(QDir().rename(folder + "/" + name, aside + "/" + name));
+    };
+
+    // The next start of a data folder on the stick, after a one-file
+    // restore of its backup.
+    const QString backup = root + "/backup";
+    put(dataFolderCare::backupCopyOf(backup) + "/Acme - Site", "site", at(0));
+    PrefsModule::gBackupFolder = backup;
+    setAside(stick, "Acme - Site");
+    PrefsModule::gDataFolder = stick;
+    fakeServices().messages.clear();
+    fakeServices().messageDetails.clear();
+    dataFolderCare::removeLeftovers(stick);
+    EXPECT_EQ(testsupport::readFile(stick + "/Acme - Site"), "site");
+    EXPECT_FALSE(holdsLeftovers(stick));
+    ASSERT_EQ(fakeServices().messageDetails.size(), 1);
+    EXPECT_TRUE(fakeServices().messageDetails.first().contains(QDir::toNativeSeparators(stick + "/Acme - Site")))
+        << qPrintable(fakeServices().messageDetails.first());
+    EXPECT_TRUE(trashNames().isEmpty());
+
+    // The next synchronisation, on either side.
+    setAside(stick, "Acme - Site");
+    setAside(pc, "Bob - Roof");
+    const folderSync::Report report = sync();
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Bob - Roof=roof"})) << qPrintable(f);
+    EXPECT_FALSE(holdsLeftovers(root));
+    EXPECT_TRUE(trashNames().isEmpty());
+    EXPECT_TRUE(report.removed.isEmpty());
+    EXPECT_EQ(lines(report.putBack), lines({"Bob - Roof", "Acme - Site"}));
+    const folderSync::Told told = folderSync::toldOf(report);
+    EXPECT_TRUE(told.detail.contains("put back in its place:\nBob - Roof\nAcme - Site")) << qPrintable(told.detail);
+}
+
+// On a stick that does not tell letter case apart, a project renamed in
+// letter case on the computer reaches the stick in one run, and the old
+// name goes as any name renamed away does.
+TEST_F(UsbStickTest, ARenameOfLetterCaseReachesAStickThatDoesNotTellCaseApart)
+{
+    put(pc + "/acme - site", "site", at(0));
+    put(pc + "/Bob - Roof", "roof", at(0));
+    put(pc + "/Notes/plan", "plan", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    platform::setCaseInsensitiveForTests({stick});
+    ASSERT_TRUE(QFile::rename(pc + "/acme - site", pc + "/Acme - Site"));
+    ASSERT_TRUE(QFile::rename(pc + "/Notes/plan", pc + "/Notes/Plan"));
+
+    const folderSync::Report report = sync();
+    platform::setCaseInsensitiveForTests({});
+    const folderSync::Told told = folderSync::toldOf(report);
+    EXPECT_EQ(told.text, folderSync::kDoneText) << qPrintable(told.detail);
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Bob - Roof=roof", "Notes/", "Notes/Plan=plan"}))
+            << qPrintable(f);
+    EXPECT_EQ(report.removed, (QList<folderSync::Displaced>{{"acme - site", 2}, {"Notes/plan", 2}}));
+    // The next run has nothing to do.
+    platform::setCaseInsensitiveForTests({stick});
+    const folderSync::Report next = sync();
+    platform::setCaseInsensitiveForTests({});
+    EXPECT_EQ(next.copied + next.trashed, 0);
+    EXPECT_TRUE(next.failed.isEmpty()) << qPrintable(next.failed.join('\n'));
+}
+
+// A stick whose disk ignores a time setting that leaves the access time
+// out (exFAT through FUSE): copies keep their original's time, so an
+// edit made later on the other computer stays; one whose disk keeps no
+// time at all is told.
+TEST_F(UsbStickTest, CopiesKeepTheirTimeOnAStickThatIgnoresAPartOfTheSettingAndADiskThatKeepsNoneIsTold)
+{
+    const auto realSetTimes = platform::setTimes;
+    platform::setTimes = [&](const char* path, const struct timespec* times) {
+        if (times[0].tv_nsec == UTIME_OMIT || times[1].tv_nsec == UTIME_OMIT)
+            return 0;
+        return realSetTimes(path, times);
+    };
+    put(pc + "/Acme - Site", "sessions to March", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    EXPECT_EQ(timeOf(stick + "/Acme - Site"), at(0).toMSecsSinceEpoch());
+    // The backup copies keep their time too.
+    const QString backup = root + "/backup";
+    QDir().mkpath(backup);
+    ASSERT_TRUE(fileManagerModule::mergeFolder(pc, backup).ok());
+    EXPECT_EQ(timeOf(backup + "/Acme - Site"), at(0).toMSecsSinceEpoch());
+
+    // A disk that keeps no time: the run says which copies carry its own.
+    put(pc + "/Bob - Roof", "roof", at(5));
+    platform::setTimes = [](const char*, const struct timespec*) { return 0; };
+    const folderSync::Report report = sync();
+    platform::setTimes = realSetTimes;
+    EXPECT_EQ(report.untimed, (QList<folderSync::Displaced>{{"Bob - Roof", 2}}));
+    EXPECT_TRUE(folderSync::toldOf(report).detail.contains("does not keep the time a file was changed"))
+        << qPrintable(folderSync::toldOf(report).detail);
+    EXPECT_TRUE(folderSync::toldOf(report).detail.contains("Bob - Roof (in Folder 2)"))
+        << qPrintable(folderSync::toldOf(report).detail);
 }
 
 // ---- the synchronisation window ------------------------------------------------------------------

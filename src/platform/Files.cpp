@@ -11,6 +11,8 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <dirent.h>
 #include <optional>
@@ -397,13 +399,20 @@ std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
 
 } // namespace
 
-void setUnreadableForTests(const QStringList& paths)
+namespace {
+
+// The paths a test seam is given, made absolute as the calls compare them.
+QStringList absolutePaths(const QStringList& paths)
 {
     QStringList absolute;
     for (const QString& p : paths)
         absolute << QFileInfo(p).absoluteFilePath();
-    unreadableForTests() = absolute;
+    return absolute;
 }
+
+} // namespace
+
+void setUnreadableForTests(const QStringList& paths) { unreadableForTests() = absolutePaths(paths); }
 
 bool openFileForReading(QFile& file, const QString& path)
 {
@@ -434,17 +443,20 @@ bool writeText(const QString& path, const QString& text, QString* error)
     return writeBytes(path, textBytes(text), error);
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, WriteMode mode)
 {
-    if (QFileInfo(path).isDir()) {
+    const bool own = mode == WriteMode::Own;
+    const QString target = own ? path : writtenPath(path);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat existing {};
+    const bool there = (own ? ::lstat(targetName.constData(), &existing) : ::stat(targetName.constData(), &existing)) == 0;
+    if (there && S_ISDIR(existing.st_mode)) {
         setError(error, QStringLiteral("A folder of that name is in the way."));
         return false;
     }
-    const QString target = writtenPath(path);
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat existing {};
-    const bool replacing = ::stat(targetName.constData(), &existing) == 0;
-    if (replacing && !S_ISREG(existing.st_mode)) {
+    // A file of its own replaces a link or a pipe rather than going through it.
+    const bool replacing = there && S_ISREG(existing.st_mode);
+    if (there && !replacing && !own) {
         setError(error, QStringLiteral("Something other than a file is in the way."));
         return false;
     }
@@ -471,7 +483,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
         ::unlink(tempName.constData());
         return false;
     };
-    if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
+    if (replacing && ::fchmod(fd, (existing.st_mode & 07777) | (own ? S_IRUSR | S_IWUSR : 0)) != 0)
         return fail(errno);
     if (int err = 0; !writeWhole(fd, bytes.constData(), bytes.size(), err))
         return fail(err);
@@ -494,18 +506,25 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-bool writeLines(const QString& path, const QStringList& lines, QString* error)
+bool writeLines(const QString& path, const QStringList& lines, QString* error, WriteMode mode)
 {
-    return writeText(path, joinLines(lines), error);
+    return writeBytes(path, textBytes(joinLines(lines)), error, mode);
 }
 
-bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString* error, bool* changed)
+bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString* error, bool* changed,
+                         WriteMode mode)
 {
     const QByteArray bytes = textBytes(joinLines(lines));
-    const bool same = fileHolds(path, bytes);
+    // A file of its own is the same only as a plain file the user may read
+    // and write, never through a link.
+    const bool own = mode == WriteMode::Own;
+    const bool same = (!own || (itemInfo(path).kind == ItemKind::File &&
+                                (QFile::permissions(path) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ==
+                                    (QFileDevice::ReadOwner | QFileDevice::WriteOwner))) &&
+                      fileHolds(path, bytes);
     if (changed)
         *changed = !same;
-    return same || writeBytes(path, bytes, error);
+    return same || writeBytes(path, bytes, error, mode);
 }
 
 bool moveToTrash(const QString& path, const QString& shownAs, QString* why)
@@ -598,11 +617,41 @@ bool copyFileBytes(const QString& source, const QString& target, QString* error,
     return true;
 }
 
+namespace {
+
+QStringList& caseInsensitiveForTests()
+{
+    static QStringList folders;
+    return folders;
+}
+
+// The lstat of a name that is not there in its own letter case, on a disk
+// that a test plays as one that does not tell letter case apart.
+bool lstatAnyCase(const QString& path, struct stat& st)
+{
+    const QFileInfo item(path);
+    const QString parent = item.absolutePath();
+    bool below = false;
+    for (const QString& folder : caseInsensitiveForTests())
+        below = below || parent == folder || parent.startsWith(folder + u'/');
+    if (!below)
+        return false;
+    for (const QString& name : folderEntries(parent))
+        if (name.compare(item.fileName(), Qt::CaseInsensitive) == 0)
+            return ::lstat(QFile::encodeName(child(parent, name)).constData(), &st) == 0;
+    return false;
+}
+
+} // namespace
+
+void setCaseInsensitiveForTests(const QStringList& folders) { caseInsensitiveForTests() = absolutePaths(folders); }
+
 ItemInfo itemInfo(const QString& path)
 {
     ItemInfo info;
     struct stat st {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (path.isEmpty() || (::lstat(QFile::encodeName(path).constData(), &st) != 0 &&
+                           (caseInsensitiveForTests().isEmpty() || !lstatAnyCase(path, st))))
         return info;
     if (S_ISLNK(st.st_mode))
         info.kind = ItemKind::Link;
@@ -655,14 +704,23 @@ QString linkText(const QString& path)
 
 namespace {
 
-// Sets an item's modification time (a link's own), its access time left.
+qint64 msecsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1000 + qint64(t.tv_nsec) / 1000000; }
+
+// Sets an item's modification time (a link's own). Both times are given
+// (the access time as it is): some disks take a time left out
+// (UTIME_OMIT) as a call to change nothing, and say it worked. What the
+// disk holds afterwards is what counts.
 bool setModifiedTime(const QString& path, const struct timespec& modified)
 {
-    struct timespec times[2];
-    times[0].tv_sec = 0;
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1] = modified;
-    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return false;
+    const struct timespec times[2] = {st.st_atim, modified};
+    if (setTimes(name.constData(), times) != 0 || ::lstat(name.constData(), &st) != 0)
+        return false;
+    // FAT keeps a time to two seconds: no disk keeps it further off.
+    return std::abs(msecsOf(st.st_mtim) - msecsOf(modified)) < 2000;
 }
 
 } // namespace
@@ -682,7 +740,7 @@ bool setModified(const QString& path, qint64 msecs)
 bool setModifiedNow(const QString& path)
 {
     struct timespec modified {};
-    modified.tv_nsec = UTIME_NOW;
+    ::clock_gettime(CLOCK_REALTIME, &modified);
     return setModifiedTime(path, modified);
 }
 
@@ -733,7 +791,7 @@ bool renameItem(const QString& from, const QString& to, QString* why)
     return error == 0;
 }
 
-QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk)
+QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk, bool* timeKept)
 {
     const ItemInfo info = itemInfo(source);
     if (info.kind != ItemKind::File && info.kind != ItemKind::Link) {
@@ -748,7 +806,9 @@ QString copyBeside(const QString& source, const QString& folder, QString* error,
         QFile::remove(copy);
         return QString();
     }
-    setModified(copy, info.modified);
+    const bool kept = setModified(copy, info.modified);
+    if (timeKept)
+        *timeKept = kept;
     return copy;
 }
 
@@ -765,10 +825,10 @@ bool replaceWith(const QString& copy, const QString& target, QString* error)
     return true;
 }
 
-bool copyItemReplacing(const QString& source, const QString& target, QString* error, FileTime time)
+bool copyItemReplacing(const QString& source, const QString& target, QString* error, FileTime time, bool* timeKept)
 {
     const bool replacing = itemInfo(target).kind != ItemKind::Missing;
-    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing);
+    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing, timeKept);
     if (copy.isEmpty())
         return false;
     if (time == FileTime::Now)
@@ -891,12 +951,14 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
     Replacement result;
     // On the disk first only when an item is replaced, as copyItemReplacing.
     const bool replacing = itemInfo(target).kind != ItemKind::Missing;
-    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error, replacing);
+    bool timeKept = true;
+    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error, replacing, &timeKept);
     if (made.isEmpty())
         return result;
     if (time == FileTime::Now)
         setModifiedNow(made);
     result = replaceSendingOldToTrash(made, target, trashedName);
+    result.timeKept = time == FileTime::Now || timeKept;
     if (!result.placed)
         QFile::remove(made);
     return result;
@@ -905,5 +967,10 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
 std::function<qint64(int fd, const char* data, qint64 size)> writeSome = [](int fd, const char* data, qint64 size) {
     return qint64(::write(fd, data, size_t(size)));
 };
+
+std::function<int(const char* path, const struct timespec times[2])> setTimes =
+    [](const char* path, const struct timespec times[2]) {
+        return ::utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);
+    };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <ctime>
 #include <functional>
 
 namespace platform {
@@ -87,15 +88,23 @@ QStringList splitLines(const QString& text);
 // again and again), put on the disk and renamed over the file; an
 // existing file's permissions are kept, and a link is written through to
 // the file it leads to.
-bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+// Own is for the application's own bookkeeping files (a synchronised
+// folder's mark, a synchronisation record): the path itself becomes a plain
+// file the user may read and write; a link or a pipe in its place is
+// replaced, never written through (its target stays untouched), and a mode
+// that would keep the user out is not kept.
+enum class WriteMode { Through, Own };
+bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,
+                WriteMode mode = WriteMode::Through);
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 // Writes the lines as writeLines does, but only when the file does not hold
 // these very bytes already, so that a save without a change keeps the
 // file's time. `changed` tells whether anything was written.
 bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString* error = nullptr,
-                         bool* changed = nullptr);
+                         bool* changed = nullptr, WriteMode mode = WriteMode::Through);
 // The same for bytes written as they are (PDF files).
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                WriteMode mode = WriteMode::Through);
 // What the writers above are made of, for the platform's other writers
 // (the Trash's information file): all of data written to an open file
 // through writeSome, false with the errno in err (0 for a write that wrote
@@ -154,6 +163,10 @@ struct ItemInfo {
 };
 // What path names; a symbolic link is a Link whatever it points to.
 ItemInfo itemInfo(const QString& path);
+// Tests only: below these folders itemInfo finds a name in any letter case,
+// as it does on a disk that does not tell letter case apart (FAT, exFAT).
+// Empty by default.
+void setCaseInsensitiveForTests(const QStringList& folders);
 // The names inside a folder, hidden ones included, sorted by name; empty
 // when the folder cannot be listed.
 QStringList folderEntries(const QString& folder);
@@ -167,7 +180,10 @@ QStringList undecodableFileNames(const QString& folder);
 // "" for anything that is not a link.
 QString linkText(const QString& path);
 // Sets the modification time of an item (of a link itself, never of what
-// it points to).
+// it points to), its access time kept, and reads it back: false also when
+// the disk took the call but does not hold the time (some disks ignore a
+// part of it, or keep no time at all). A time within the disk's own step
+// (two seconds on FAT) counts as kept.
 bool setModified(const QString& path, qint64 msecs);
 // True when both paths reach the same item on disk (same device and
 // inode, links followed), whatever names lead to it.
@@ -189,8 +205,10 @@ bool renameItem(const QString& from, const QString& to, QString* why = nullptr);
 // bits and modification time; a link is copied as a link, never followed.
 // toDisk: its bytes are on the disk, not only in the system's cache, before
 // it returns (wanted when the copy is to replace an item, so that a crash
-// cannot leave an empty file where a good one was).
-QString copyBeside(const QString& source, const QString& folder, QString* error = nullptr, bool toDisk = true);
+// cannot leave an empty file where a good one was). timeKept, when given,
+// tells whether the copy's disk holds its original's time (setModified).
+QString copyBeside(const QString& source, const QString& folder, QString* error = nullptr, bool toDisk = true,
+                   bool* timeKept = nullptr);
 // Copies a file's bytes into a new file target (never over an existing one)
 // and gives it the source's permissions; with toDisk the copy is on the disk
 // before this returns. False, with the reason in *error, and no target left
@@ -206,7 +224,7 @@ enum class FileTime { Kept, Now };
 // copyBeside into target's folder, then replaceWith target (on the disk
 // first only when an item is replaced).
 bool copyItemReplacing(const QString& source, const QString& target, QString* error = nullptr,
-                       FileTime time = FileTime::Kept);
+                       FileTime time = FileTime::Kept, bool* timeKept = nullptr);
 // Sets the modification time of an item (a link itself) to the present.
 bool setModifiedNow(const QString& path);
 
@@ -225,6 +243,7 @@ struct Replacement {
     bool placed = false;      // made stands at target, the old item is in the Trash
     bool trashFailed = false; // put back, because the old item could not go to the Trash
     QString error;            // why not placed (for trashFailed, why the Trash refused it)
+    bool timeKept = true;     // a copy placed holds its original's time (copySendingOldToTrash)
 };
 Replacement replaceSendingOldToTrash(const QString& made, const QString& target, const QString& trashedName = {});
 // A copy of a file or a link (copyBeside, beside target) put at target as
@@ -243,5 +262,10 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
 // (::write), so a test can play a disk that fills up part-way.
 extern std::function<void(const QString& step)> replaceStep;
 extern std::function<qint64(int fd, const char* data, qint64 size)> writeSome;
+// How an item's times are set (::utimensat of a link itself: access, then
+// modification time), so a test can play a disk that ignores a part of the
+// call (exFAT through FUSE leaves both times when the access time is left
+// out) or every time it is given.
+extern std::function<int(const char* path, const struct timespec times[2])> setTimes;
 
 } // namespace platform

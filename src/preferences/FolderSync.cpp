@@ -110,18 +110,24 @@ std::array<QString, 2> recordOrder(const QString& folder1, const QString& folder
 // ---- the folder's mark ----------------------------------------------------------------------------
 
 // What each synchronised folder holds in its mark (kFolderMarkName): an
-// identity of its own, given at its first synchronisation, and how many
-// runs it has been through. Both travel with the folder, so a USB stick
-// is known again whatever number its disk gives the folder at each
-// plugging, and a copy of the folder made earlier tells itself by the
-// runs it has missed.
+// identity of its own, given at its first synchronisation, how many runs
+// it has been through, and for each folder it is synchronised with (by
+// that folder's identity) the token of their last run, a new random one
+// at every run. All travel with the folder, so a USB stick is known again
+// whatever number its disk gives the folder at each plugging, and a copy
+// of the folder made earlier (or restored from an image) tells itself by
+// a run of the pair it missed, however many runs it went through
+// elsewhere.
 struct Mark {
     QString id;
     qint64 runs = 0;
+    QMap<QString, QString> pairs; // the other folder's id -> the token of their last run
+    QString token;                // as a record keeps a mark: the token of the pair's last run
 };
 
 const QString kMarkHeader = QStringLiteral("Hourvane synchronized folder 1");
 const QString kMarkTag = QStringLiteral("mark:");
+const QString kPairTag = QStringLiteral("pair");
 
 bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && !id.contains(u'\t'); }
 
@@ -139,17 +145,34 @@ std::optional<Mark> readMark(const QString& folder)
     mark.runs = reader.readLine().toLongLong(&ok);
     if (!plainId(mark.id) || !ok || mark.runs < 0)
         return std::nullopt;
+    // A pair line that does not read is left out: that pair's next run is
+    // then not believed, which only copies again.
+    while (!reader.atEnd()) {
+        const QStringList f = reader.readLine().split(u'\t');
+        if (f.size() == 3 && f[0] == kPairTag && plainId(f[1]) && plainId(f[2]))
+            mark.pairs.insert(f[1], f[2]);
+    }
     return mark;
 }
 
+// Written as a file of the folder's own: a link named like the mark is
+// replaced, never written through, and a mark that cannot be read is
+// written readable.
 bool writeMark(const QString& folder, const Mark& mark, QString* error)
 {
-    return platform::writeLines(platform::child(folder, kFolderMarkName),
-                                {kMarkHeader, mark.id, QString::number(mark.runs)}, error);
+    QStringList lines{kMarkHeader, mark.id, QString::number(mark.runs)};
+    for (auto it = mark.pairs.cbegin(); it != mark.pairs.cend(); ++it)
+        lines << kPairTag + u'\t' + it.key() + u'\t' + it.value();
+    return platform::writeLines(platform::child(folder, kFolderMarkName), lines, error, platform::WriteMode::Own);
 }
 
-// A mark as the record keeps it, and back.
-QString markText(const Mark& mark) { return kMarkTag + mark.id + u':' + QString::number(mark.runs); }
+// A mark as the record keeps it ("mark:<id>:<runs>", then ":<token>" of
+// the pair's last run where the run could mark both folders), and back.
+QString markText(const Mark& mark)
+{
+    return kMarkTag + mark.id + u':' + QString::number(mark.runs) +
+           (mark.token.isEmpty() ? QString() : u':' + mark.token);
+}
 std::optional<Mark> markFromText(const QString& text)
 {
     if (!text.startsWith(kMarkTag))
@@ -157,9 +180,10 @@ std::optional<Mark> markFromText(const QString& text)
     const QStringList parts = text.mid(kMarkTag.size()).split(u':');
     bool ok = false;
     const qint64 runs = parts.value(1).toLongLong(&ok);
-    if (parts.size() != 2 || !plainId(parts[0]) || !ok || runs < 0)
+    if ((parts.size() != 2 && parts.size() != 3) || !plainId(parts[0]) || !ok || runs < 0 ||
+        (parts.size() == 3 && !plainId(parts[2])))
         return std::nullopt;
-    return Mark{parts[0], runs};
+    return Mark{parts[0], runs, {}, parts.value(2)};
 }
 
 // What tells a folder from another at its place: its mark, or for a folder
@@ -246,9 +270,9 @@ RecordRead readRecord(const QString& path, const QString& folder1, const QString
 }
 
 // Writes the record, a plain file readable by the user: never through a
-// link (a link or a pipe in its place is replaced), and never keeping a
-// mode that would make it unreadable. identity tells Folder 1 and Folder 2
-// (identityOf).
+// link (a link or a pipe in its place is replaced, platform::WriteMode::Own),
+// and never keeping a mode that would make it unreadable. identity tells
+// Folder 1 and Folder 2 (identityOf).
 bool writeRecord(const QString& path, const QString& folder1, const QString& folder2,
                  const std::array<QString, 2>& identity, const Entries& entries, QString* error)
 {
@@ -268,15 +292,7 @@ bool writeRecord(const QString& path, const QString& folder1, const QString& fol
             *error = QStringLiteral("the folder of the record could not be made");
         return false;
     }
-    const ItemKind there = platform::itemInfo(path).kind;
-    if ((there == ItemKind::Link || there == ItemKind::Other) && !QFile::remove(path)) {
-        if (error)
-            *error = QStringLiteral("something other than a file stands in its place and could not be removed");
-        return false;
-    }
-    if (there == ItemKind::File)
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return platform::writeLinesIfChanged(path, lines, error);
+    return platform::writeLinesIfChanged(path, lines, error, nullptr, platform::WriteMode::Own);
 }
 
 // ---- the run ------------------------------------------------------------------------------------
@@ -322,6 +338,7 @@ struct Run {
     bool trusted = false; // the record is there and may be believed
     Entries old;          // the record the run started from
     Entries now;          // the record it leaves
+    QSet<QString> settledByCase; // old names whose rename of letter case was carried (renamedAwayInCase)
     int pass = 1;
     qint64 done = 0;
     qint64 total = 0;
@@ -364,11 +381,14 @@ struct Run {
 
     // What a stopped run left in a folder. A file or a link is a copy in
     // the making, whose original is still in its place: removed. An item set
-    // aside on its way to the Trash (alone in a hidden folder) goes there
-    // under its own name, unless it is a second name of the very file
-    // standing at its place; any other folder in the making (an old folder
-    // that a replacement had already exchanged with its new one, or a copy
-    // cut short) goes to the Trash whole.
+    // aside (alone in a hidden folder) whose place is empty, where the last
+    // run left an item of its name, was stopped between the two renames of
+    // a replacement on a disk without hard links (a synchronisation's or a
+    // restore's): it goes back to its place, and the user is told. One whose place holds its replacement was on its
+    // way to the Trash and goes there under its own name, unless it is a
+    // second name of the very file standing at its place; any other folder
+    // in the making (an old folder that a replacement had already exchanged
+    // with its new one, or a copy cut short) goes to the Trash whole.
     void clearLeftovers(int side, const QString& rel)
     {
         const QString folder = path(side, rel);
@@ -384,7 +404,14 @@ struct Run {
             if (inside.size() == 1) {
                 const QString kept = platform::child(item, inside.first());
                 const QString standing = platform::child(folder, inside.first());
-                if (platform::itemInfo(kept).kind == ItemKind::File && platform::sameItem(kept, standing))
+                if (platform::itemInfo(standing).kind == ItemKind::Missing && setAsideFrom(side, rel, kept)) {
+                    if (!QDir().rename(kept, standing)) {
+                        fail(kept, QStringLiteral("set aside by a stopped restore or synchronization; it could not "
+                                                  "be put back in its place"));
+                        continue;
+                    }
+                    report.putBack << join(rel, inside.first());
+                } else if (platform::itemInfo(kept).kind == ItemKind::File && platform::sameItem(kept, standing))
                     QFile::remove(kept);
                 else
                     trashLeftover(kept, join(rel, inside.first()),
@@ -395,6 +422,17 @@ struct Run {
             }
             QDir().rmdir(item);
         }
+    }
+
+    // Whether an item alone in a hidden folder was set aside from rel's
+    // folder: the last run left an item of its name and kind there. An old
+    // folder that a replacement exchanged with its new one also waits alone
+    // in such a folder, and holds what that folder held.
+    bool setAsideFrom(int side, const QString& rel, const QString& kept) const
+    {
+        const State was = old.value(join(rel, QFileInfo(kept).fileName()))[side];
+        const ItemKind kind = platform::itemInfo(kept).kind;
+        return was.kind != ItemKind::Missing && (was.kind == kind || (fileLike(was.kind) && fileLike(kind)));
     }
 
     // The names of a folder on one side that the run settles, once what a
@@ -451,14 +489,49 @@ struct Run {
         return recorded == found;
     }
 
+    // A name of other letter case stands where the item goes, on a disk
+    // that does not tell the two apart. When it is the item's old name,
+    // renamed away on the other side and not changed here since the last
+    // run, it goes to the Trash first (as any name renamed away does), so
+    // one run carries a rename of letter case; anything else stays, and the
+    // item is told.
     bool blockedAt(const Item& it, int side)
     {
-        if (!it.blocked[side])
+        if (!it.blocked[side] || renamedAwayInCase(it.rel, side))
             return false;
         fail(path(side, it.rel), QStringLiteral("an item whose name differs only in letter case is in its place, and "
                                                 "this disk does not tell the two names apart"));
         keepOld(it.rel);
         return true;
+    }
+
+    bool renamedAwayInCase(const QString& rel, int side)
+    {
+        if (!trusted)
+            return false;
+        const qsizetype cut = rel.lastIndexOf(u'/');
+        const QString parent = cut < 0 ? QString() : rel.left(cut);
+        const QString name = rel.mid(cut + 1);
+        const QStringList there = entries(path(1 - side, parent));
+        for (const QString& other : entries(path(side, parent))) {
+            if (other == name || !platform::sameText(other, name) || there.contains(other))
+                continue;
+            const QString otherRel = join(parent, other);
+            const auto was = old.constFind(otherRel);
+            Item gone;
+            gone.rel = otherRel;
+            gone.cur[side] = stateOf(path(side, otherRel));
+            if (was == old.cend() || was.value()[1 - side].kind == ItemKind::Missing ||
+                !sameState(gone.cur[side], was.value()[side]) ||
+                (gone.cur[side].kind == ItemKind::Folder && !unchangedBelow(side, otherRel)))
+                return false;
+            removeItem(gone, side);
+            if (platform::itemInfo(path(side, rel)).kind != ItemKind::Missing)
+                return false;
+            settledByCase.insert(otherRel);
+            return true;
+        }
+        return false;
     }
 
     // The folders up to the item's own on one side, made where missing (an
@@ -495,14 +568,16 @@ struct Run {
         const QString target = path(to, it.rel);
         QString error;
         bool placed = false;
+        bool timeKept = true;
         if (!makeParents(to, it.rel)) {
             error = QStringLiteral("its folder could not be made");
         } else if (!trash && fileLike(it.cur[to].kind)) {
-            placed = platform::copyItemReplacing(source, target, &error);
+            placed = platform::copyItemReplacing(source, target, &error, platform::FileTime::Kept, &timeKept);
         } else {
             const platform::Replacement r =
                 platform::copySendingOldToTrash(source, target, platform::FileTime::Kept, versionName(it.rel, to));
             placed = r.placed;
+            timeKept = r.timeKept;
             error = r.trashFailed ? QStringLiteral("the item it would replace could not be moved to the Trash (%1), "
                                                    "so it was left as it was")
                                         .arg(r.error)
@@ -515,6 +590,8 @@ struct Run {
             return false;
         }
         ++report.copied;
+        if (!timeKept)
+            report.untimed << Displaced{it.rel, to + 1};
         note(it.rel);
         return true;
     }
@@ -724,6 +801,8 @@ struct Run {
 
     void settle(const QString& rel, const bool in[2], bool useRecord)
     {
+        if (settledByCase.contains(rel))
+            return;
         Item it;
         it.rel = rel;
         for (int side = 0; side < 2; ++side) {
@@ -827,6 +906,14 @@ struct Run {
                 return QStringLiteral("Folder %1 is an older copy of the folder synchronized then (a copy made "
                                       "earlier stands at its place)")
                     .arg(side + 1);
+            // However many runs it went through elsewhere, a copy that
+            // missed a run of these two holds an older token of theirs.
+            if (const std::optional<Mark> partner = markFromText(identity[1 - side]);
+                was && !was->token.isEmpty() && partner && is->pairs.value(partner->id) != was->token)
+                return QStringLiteral("Folder %1 is a copy of the folder synchronized then that missed a later "
+                                      "synchronization of the two (a copy made earlier, or one restored from an "
+                                      "image, stands at its place)")
+                    .arg(side + 1);
             qint64 recorded = 0;
             qint64 missing = 0;
             bool kept = false;
@@ -848,21 +935,30 @@ struct Run {
     }
 
     // Each folder's mark, one run further than both it and the record say
-    // (a folder without one gets an identity of its own): written at the
+    // (a folder without one gets an identity of its own), with a new token
+    // of the pair's run under the other folder's identity: written at the
     // end of a run that was not stopped, before the record that names it.
     // Gives what the record is to know each folder by: the mark written,
-    // or, where it could not be, what the folder still holds.
+    // with the token, or, where it could not be, what the folder still
+    // holds.
     std::array<QString, 2> markFolders(const std::array<QString, 2>& identity)
     {
+        std::array<Mark, 2> next;
+        for (int side = 0; side < 2; ++side) {
+            next[side] =
+                mark[side] ? *mark[side] : Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0, {}, {}};
+            if (const std::optional<Mark> was = markFromText(identity[side]); was && was->id == next[side].id)
+                next[side].runs = std::max(next[side].runs, was->runs);
+            ++next[side].runs;
+        }
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
         std::array<QString, 2> known;
         for (int side = 0; side < 2; ++side) {
-            Mark next = mark[side] ? *mark[side] : Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0};
-            if (const std::optional<Mark> was = markFromText(identity[side]); was && was->id == next.id)
-                next.runs = std::max(next.runs, was->runs);
-            ++next.runs;
+            next[side].pairs.insert(next[1 - side].id, token);
+            next[side].token = token;
             QString error;
-            if (writeMark(root[side], next, &error)) {
-                known[side] = markText(next);
+            if (writeMark(root[side], next[side], &error)) {
+                known[side] = markText(next[side]);
             } else {
                 fail(path(side, kFolderMarkName), error);
                 known[side] = identityOf(root[side], mark[side]);
@@ -942,10 +1038,13 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     Report report;
     Run run(folder1, folder2, step, report);
     // A record that would lie inside one of the folders would itself be
-    // synchronised: such a pair keeps none.
+    // synchronised: such a pair keeps none. Where its folder lies counts,
+    // never where a link in the record's place leads: such a link is told
+    // and replaced as any other unusable record.
     const QString record = recordPath(folder1, folder2);
-    const bool keepsRecord = !fileManagerModule::isSameOrInside(record, folder1) &&
-                             !fileManagerModule::isSameOrInside(record, folder2);
+    const QString recordIn = QFileInfo(record).path();
+    const bool keepsRecord = !fileManagerModule::isSameOrInside(recordIn, folder1) &&
+                             !fileManagerModule::isSameOrInside(recordIn, folder2);
     std::array<QString, 2> identity;
     if (keepsRecord) {
         run.mark = {readMark(folder1), readMark(folder2)};
@@ -1031,6 +1130,16 @@ Told toldOf(const Report& report)
     addSection(sections, QStringLiteral("The clients of both folders were put together in:"), report.mergedLists);
     addSection(sections, QStringLiteral("Left by a synchronization that was stopped, now in the Trash:"),
                report.leftovers);
+    addSection(sections,
+               QStringLiteral("Set aside by a restore or a synchronization that was stopped, and put back in its "
+                              "place:"),
+               report.putBack);
+    addSection(sections,
+               QStringLiteral("Copied into a folder whose disk does not keep the time a file was changed, so the "
+                              "copy carries the time of this synchronization, not its original's; should both "
+                              "folders change it before they are synchronized again, the version kept is the one "
+                              "changed last by that time, and the other one is in the Trash:"),
+               linesOf(report.untimed, QStringLiteral("in")));
     told.detail = sections.join(QStringLiteral("\n\n"));
     return told;
 }

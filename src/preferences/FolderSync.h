@@ -20,10 +20,14 @@
 //   older copy put in its place, or a clock behind) is carried too, but
 //   the version it replaces is named as well as kept in the Trash.
 // Each folder knows itself by its mark (kFolderMarkName, inside it): an
-// identity given at its first run and the number of runs it has been
-// through, so a folder on a USB stick is the same folder at each plugging
-// whatever number its disk gives it, and a copy of the folder made
-// earlier is told by the runs it missed.
+// identity given at its first run, the number of runs it has been
+// through and, for each folder it is synchronised with, a token of their
+// last run (new at every run, kept in the record too), so a folder on a
+// USB stick is the same folder at each plugging whatever number its disk
+// gives it, and a copy of the folder made earlier or restored from an
+// image is told by a run of the pair it missed, whatever runs it went
+// through elsewhere. The mark is written as a file of its own: a link in
+// its place is replaced, never written through.
 // Without a record that may be believed (the first run of a pair, a
 // record that cannot be used, a folder made anew at its place or an older
 // copy of it, or one that holds none of the files recorded there) every
@@ -41,10 +45,13 @@
 // copy is complete before it takes its place and keeps its original's time
 // and permissions. Names that differ only in letter case are different
 // items; where a disk does not tell them apart, the one it cannot hold is
-// reported. Items in the making (platform::hiddenName's exact form) and
+// reported, unless it is the item's old name, renamed away in letter case
+// on the other side: that goes first, so one run carries the rename.
+// Items in the making (platform::hiddenName's exact form) and
 // the folder's mark are never synchronised; those a stopped run left are
-// cleared at the next one (an item that was set aside goes to the Trash,
-// a copy in the making is removed). An item of the user's whose name
+// cleared at the next one (an item set aside goes back to its place when
+// that is empty, else to the Trash; a copy in the making is removed).
+// A copy whose disk does not keep its original's time is reported. An item of the user's whose name
 // merely begins like one is synchronised as any other.
 //
 // The record is written (atomically, a plain file the user may read,
@@ -131,6 +138,8 @@ struct Report {
     QStringList keptChanged;      // removed on one side, changed on the other: kept on both
     QStringList mergedLists;      // client lists of both sides put together
     QStringList leftovers;        // set aside by a stopped run, now in the Trash
+    QStringList putBack;          // set aside by a stopped run or restore, put back in its empty place
+    QList<Displaced> untimed;     // copies whose disk did not keep their original's time (the folder they went to)
     // Why the record of the last run could not be used, so that removals
     // and renames since then were not carried ("" when it was, or at the
     // first run of the pair).

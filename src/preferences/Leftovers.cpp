@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace dataFolderCare {
 
 namespace {
@@ -40,6 +42,7 @@ void addOnce(QStringList& list, const QString& folder)
 struct Sweep {
     QStringList left;    // "path: why", for the user
     QStringList trashed; // the versions in the data folder that went to the Trash, by the place they stood for
+    QStringList putBack; // the items in the data folder put back in their empty places
 
     void leave(const QString& path, const QString& why)
     {
@@ -92,11 +95,14 @@ struct Sweep {
     // like the item of parent that replaced it. A second name of the item
     // still in place (a hard link) is removed; an item replaced goes to the
     // Trash, where the road was sending it. An item whose place is empty
-    // (set aside where the system could not exchange the two in one step)
-    // goes back to it when putBack says that only these roads work there;
-    // else such a folder, and any other hidden folder of that kind (a
-    // synchronisation's copy in the making), is not this one's.
-    void settleAside(const QString& aside, const QString& parent, bool putBack, bool tell)
+    // (set aside where the disk has no hard links and the road was stopped
+    // before the new item took its place) goes back to it when mayPutBack says
+    // that this road replaces an item of that name there, and tell has the
+    // user told; else such a folder, and any other hidden folder of that
+    // kind (an old folder that a synchronisation exchanged with its new one,
+    // which holds what that folder held), is not this one's.
+    void settleAside(const QString& aside, const QString& parent, const std::function<bool(const QString&)>& mayPutBack,
+                     bool tell)
     {
         const QStringList names = platform::folderEntries(aside);
         if (names.size() > 1)
@@ -105,8 +111,14 @@ struct Sweep {
             const QString kept = platform::child(aside, names.first());
             const QString inPlace = platform::child(parent, names.first());
             if (platform::itemInfo(inPlace).kind == platform::ItemKind::Missing) {
-                if (!putBack || !QDir().rename(kept, inPlace))
+                if (!mayPutBack(names.first()))
                     return;
+                if (!QDir().rename(kept, inPlace)) {
+                    leave(kept, QStringLiteral("it could not be put back in its place"));
+                    return;
+                }
+                if (tell)
+                    putBack << QDir::toNativeSeparators(inPlace);
             } else if (platform::itemInfo(kept).kind == platform::ItemKind::File &&
                        platform::sameItem(kept, inPlace)) {
                 QFile::remove(kept);
@@ -133,7 +145,7 @@ void sweepBackupFolder(const QString& backup, const QString& data, Sweep& sweep)
             if (!isFolder(path) || !platform::isHiddenName(name, kind))
                 continue;
             if (kind == kCopyKind)
-                sweep.settleAside(path, backup, true, false);
+                sweep.settleAside(path, backup, [](const QString&) { return true; }, false);
             else
                 sweep.settle(path, references, PrefsModule::kDataFolderName);
         }
@@ -151,7 +163,15 @@ void sweepDataFolder(const QString& folder, const QString& backupPlace, Sweep& s
         const platform::ItemKind kind = platform::itemInfo(path).kind;
         if (platform::isHiddenName(name, kCopyKind)) {
             if (kind == platform::ItemKind::Folder)
-                sweep.settleAside(path, folder, false, true);
+                // A one-file restore replaces a file of the backup copy's at
+                // its place; a synchronisation's is put back by the next run.
+                sweep.settleAside(
+                    path, folder,
+                    [&](const QString& n) {
+                        return !backupPlace.isEmpty() && platform::itemInfo(platform::child(backupPlace, n)).kind ==
+                                                             platform::ItemKind::File;
+                    },
+                    true);
             else if (kind == platform::ItemKind::File && !backupPlace.isEmpty() &&
                      fileManagerModule::beginsAFileOf(path, backupPlace))
                 sweep.remove(path);
@@ -209,24 +229,33 @@ void removeLeftovers(const QString& recorded)
             addOnce(places, QFileInfo(folder).path());
     sweepMovePlaces(places, dataFolders, sweep);
 
-    const QString trashed =
-        sweep.trashed.isEmpty()
-            ? QString()
-            : QStringLiteral("A restore or a synchronization that was stopped before its end had put new versions in "
-                             "place of these files; the versions they replaced are now in the Trash:\n") +
-                  someOf(sweep.trashed);
+    QStringList told;
+    if (!sweep.trashed.isEmpty())
+        told << QStringLiteral("A restore or a synchronization that was stopped before its end had put new versions "
+                               "in place of these files; the versions they replaced are now in the Trash:\n") +
+                    someOf(sweep.trashed);
+    if (!sweep.putBack.isEmpty())
+        told << QStringLiteral("A restore or a synchronization that was stopped before its end had set these items "
+                               "aside; they are back in their places:\n") +
+                    someOf(sweep.putBack);
+    const QString detail = told.join(QStringLiteral("\n\n"));
     if (!sweep.left.isEmpty())
         platform::services().message(
             nullptr,
             QStringLiteral("A backup, a move of the data folder or a restore that was stopped before its end left "
                            "copies in the making, and some were left where they are."),
             QStringLiteral("Look through them, and remove them once nothing in them is needed:\n") +
-                someOf(sweep.left) + (trashed.isEmpty() ? QString() : QStringLiteral("\n\n") + trashed));
-    else if (!trashed.isEmpty())
+                someOf(sweep.left) + (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail));
+    else if (!sweep.trashed.isEmpty())
         platform::services().message(nullptr,
                                      QStringLiteral("Versions that a stopped restore or synchronization replaced are "
                                                     "now in the Trash."),
-                                     trashed);
+                                     detail);
+    else if (!sweep.putBack.isEmpty())
+        platform::services().message(nullptr,
+                                     QStringLiteral("Items that a stopped restore or synchronization had set aside are "
+                                                    "back in their places."),
+                                     detail);
 }
 
 } // namespace dataFolderCare
