@@ -18,6 +18,7 @@ namespace {
 
 const QLatin1String kExpenseTag("expenseData");
 const QLatin1String kFlatRateTag("fixedRateData");
+const QLatin1String kPaymentTag("paymentsData");
 
 // Two ASCII digits at i, or -1.
 int twoDigits(QStringView t, qsizetype i)
@@ -135,14 +136,40 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v)
         v.footer << (v.hasFooter ? decodeValue(in.readLineView().toString()) : QString());
 }
 
+// What the file records of its project's invoicing: the footer (read up
+// to its payment total) and the payment lines after it, as the project's
+// reader reads them (blank lines among them passed over). The line that
+// ends them is kept for a caller that reads on (lineAfterPayments).
+totals::InvoiceRecord invoiceRecordOf(platform::TextReader& in, ProjectValues& v)
+{
+    totals::InvoiceRecord r;
+    r.status = v.footerLine(footer::Status);
+    for (const int n : {int(footer::SentDate), int(footer::OverdueDate), int(footer::PaidDate)})
+        r.note(dayOf(v.footerLine(n)));
+    r.paidInFull = totals::paidInFull(platform::amountValue(parseTotalLine(v.footerLine(footer::PaymentTotal)).second),
+                                      platform::amountValue(parseTotalLine(v.footerLine(footer::GrandTotal)).second));
+    while (!in.atEnd()) {
+        const QStringView line = in.readLineView();
+        if (line.isEmpty())
+            continue;
+        const QList<QStringView> f = line.split(kFieldSeparator);
+        if (f.first().compare(kPaymentTag, Qt::CaseInsensitive) != 0) {
+            v.lineAfterPayments = line.toString();
+            break;
+        }
+        r.note(dayOf(f.size() > 1 ? f.at(1) : QStringView()));
+    }
+    return r;
+}
+
 // The session figures as the project's window will show them (the footer
-// read at least up to its tax line).
-void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing)
+// read up to its payment total, the reader at the payment lines).
+void priceSessions(platform::TextReader& in, ProjectValues& v, PricedRows& priced, const Pricing& pricing)
 {
     const bool taxOn = platform::sameText(v.footerLine(footer::TaxOn), QStringLiteral("true"));
     const QString taxRate = taxRateOf(v.footerLine(footer::TaxRate), pricing.defaultTaxRate);
     const totals::SessionTotals t = totals::repriceUnbilledSessions(
-        priced.rows, pricing.sessionsOf(v.rate, taxOn, taxRate, v.footerLine(footer::Status)));
+        priced.rows, pricing.sessionsOf(v.rate, taxOn, taxRate, invoiceRecordOf(in, v)));
     for (std::size_t i = 0; i < priced.given.size(); ++i) {
         const sessionMath::ListRow& row = priced.rows.at(priced.given[i]);
         v.sessions[qsizetype(i)].minutes = sessionMath::cell(row, sessionMath::sessionCol::Minutes);
@@ -171,9 +198,9 @@ void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing)
 } // namespace
 
 totals::SessionOptions Pricing::sessionsOf(const QString& rate, bool taxOn, const QString& taxRate,
-                                           const QString& status) const
+                                           const totals::InvoiceRecord& record) const
 {
-    return {rounding, rate, taxOn, taxRate, totals::keepsInvoicedFigures(status, invoicedStatuses)};
+    return {rounding, rate, taxOn, taxRate, totals::invoicedSessions(record, invoicedStatuses)};
 }
 
 QString ProjectValues::footerLine(int n) const { return footer.value(n - 1); }
@@ -206,9 +233,10 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
         readFooter(in, request.footerLines, v);
         return v;
     }
-    // The pricing reads the status and the tax of the footer.
-    readFooter(in, std::max(request.footerLines, int(footer::TaxRate)), v);
-    priceSessions(v, priced, *request.pricing);
+    // The pricing reads the status, the invoicing days, the tax and the
+    // totals of the footer, and the payments.
+    readFooter(in, std::max(request.footerLines, int(footer::PaymentTotal)), v);
+    priceSessions(in, v, priced, *request.pricing);
     v.footer = v.footer.mid(0, request.footerLines);
     return v;
 }

@@ -154,10 +154,25 @@ QList<ListRow> logWindow::listRows(const ListBox* list) { return list ? rowsOf(l
 
 namespace {
 
-totals::SessionOptions sessionOptions(const logWindow& w)
+// What the window records of its project's invoicing, as its file will:
+// the status, the days it took the invoiced statuses, the payments and the
+// totals as they stand.
+totals::InvoiceRecord invoiceRecord(const logWindow& w)
+{
+    const auto day = [](const QDateTime& t) { return t.isValid() ? t.date() : QDate(); };
+    static constexpr int kDateColumn[] = {sessionMath::itemCol::Date};
+    return totals::invoiceRecord(w.theStatus, {day(w.mySentDate), day(w.myOverdate), day(w.myPaidDate)},
+                                 w.paymentBox ? totalsRowsOf(w.paymentBox, kDateColumn) : QList<ListRow>(),
+                                 w.paymentsTotal, w.grandTotalAmt);
+}
+
+// The options the session totals are priced with; repricing the rows also
+// needs to know which of them the client was charged (withRecord).
+totals::SessionOptions sessionOptions(const logWindow& w, bool withRecord = false)
 {
     return projectList::pricingNow().sessionsOf(w.Editfield1->text(), w.TaxCheckBox->isChecked(),
-                                                w.taxFld->text(), w.theStatus);
+                                                w.taxFld->text(),
+                                                withRecord ? invoiceRecord(w) : totals::InvoiceRecord());
 }
 
 } // namespace
@@ -267,7 +282,7 @@ void logWindow::updateRows()
         return;
     // Every unbilled row, then the totals once.
     QList<ListRow> rows = rowsOf(listbox1);
-    totals::repriceUnbilledSessions(rows, sessionOptions(*this));
+    totals::repriceUnbilledSessions(rows, sessionOptions(*this, true));
     writeSessionRows(listbox1, rows);
     recalcTotalMins2();
 }
