@@ -275,7 +275,6 @@ bool logWindow::saveTheData()
     savedPath_ = path;
     savedLines_ = lines;
     saveFailureShown_ = false;
-    forgetBilledFigures();
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
         QFile::remove(side);

@@ -778,7 +778,38 @@ void logWindow::listbox1_CellAction(int row, int column)
     if (column != 0)
         return;
     billedBoxChanged(row);
-    recalcTotalMins2();
+    // A cleared row is priced at once as every reader of the file prices an
+    // unbilled row (the rounding of the day and all), so that the window,
+    // the invoice, the file and the reports never show two figures for it.
+    if (row >= 0 && row < listbox1->ListCount() && !listbox1->CellCheck(row, 0))
+        repriceRows();
+    else
+        recalcTotalMins2();
+}
+
+void logWindow::repriceRows()
+{
+    if (adjustingTime || Globals::gOpeningProject)
+        recalcTotalMins2();
+    else
+        updateRows();
+}
+
+void logWindow::setAllSessionChecks(bool on)
+{
+    const int running = on ? timedRow() : -1;
+    quietChecks_ = true;
+    for (int row = 0; row < listbox1->ListCount(); ++row) {
+        if (row == running || listbox1->CellCheck(row, 0) == on)
+            continue;
+        listbox1->CellCheck(row, 0, on);
+        billedBoxChanged(row);
+    }
+    quietChecks_ = false;
+    if (on)
+        recalcTotalMins2();
+    else
+        repriceRows();
 }
 
 void logWindow::billedBoxChanged(int row)
@@ -794,14 +825,6 @@ void logWindow::billedBoxChanged(int row)
     listbox1->RowTag(row, QVariant());
     if (billed.isValid() && totals::restoreBilledFigures(r, billed.toStringList()))
         writeCells(listbox1, row, r, {sessionCol::Minutes, sessionCol::Time, sessionCol::Amount});
-}
-
-void logWindow::forgetBilledFigures()
-{
-    // Saved, the row stands unbilled with its new figures in the file.
-    for (int row = 0; row < listbox1->ListCount(); ++row)
-        if (listbox1->RowTag(row).isValid())
-            listbox1->RowTag(row, QVariant());
 }
 
 // ---- expenses, flat-rate and payments lists --------------------------------------
