@@ -415,6 +415,15 @@ TEST(TotalsSessions, WhatTheProjectRecordsDecidesWhichSessionsKeepTheirFigures)
             minutes << r.cells[sessionCol::Minutes];
         EXPECT_EQ(minutes.join(u' '), s(c.minutes)) << c.what;
     }
+    // A row that holds no minutes was never priced, so nothing of it was
+    // charged: it is worked out, whatever the project records.
+    QList<ListRow> unpriced{dated("2026-03-02", "9:00 AM", "9:07 AM")};
+    unpriced[0].cells[sessionCol::Minutes].clear();
+    SessionOptions charged = rate("60.00", {true, 15});
+    charged.invoiced.all = true;
+    repriceUnbilledSessions(unpriced, charged);
+    EXPECT_EQ(unpriced[0].cells[sessionCol::Minutes], s("15"));
+
     EXPECT_TRUE(paidInFull(64, 0.004));
     EXPECT_FALSE(paidInFull(64, 0.006));
     EXPECT_FALSE(paidInFull(0.004, -10));

@@ -153,10 +153,12 @@ SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions
     // minutes and (in recalcTotalMins2, from them) its amount. A row
     // without Start and End, and one still being timed, keeps its cells;
     // so does one whose times would make it negative (its stored minutes).
-    if (!options.invoiced.all)
-        for (ListRow& row : rows)
-            if (!row.checked && !options.invoiced.cover(row))
-                sessionMath::recalcStoredRowTime(row, options.rounding);
+    // A row that holds no minutes was never priced, so nothing of it was
+    // charged: it is worked out whatever the project records.
+    for (ListRow& row : rows)
+        if (!row.checked
+            && (!options.invoiced.cover(row) || sessionMath::cell(row, sessionCol::Minutes).trimmed().isEmpty()))
+            sessionMath::recalcStoredRowTime(row, options.rounding);
     sessionMath::convertToHM(rows);
     return recalcTotalMins2(rows, options);
 }
