@@ -98,7 +98,7 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
     const projectSummary::Summary priced = projectSummary::readProjectSummary(pricedReader, pricing);
     QList<Row> sessions = d.sessions;
     const totals::SessionTotals shown = totals::repriceUnbilledSessions(
-        sessions, pricing.sessionsOf(d.rate, d.showTaxes, d.taxRate, d.status));
+        sessions, pricing.sessionsOf(d.rate, d.showTaxes, d.taxRate, invoiceRecord(d, d.storedTotals)));
     fuzz::expectSame("the priced summary's time charges", QStringList{shown.chargesText}, QStringList{priced.sessions});
 
     platform::TextReader summaryReader = platform::TextReader::fromText(text);

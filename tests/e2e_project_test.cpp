@@ -4,6 +4,7 @@
 // What the window shows and what its file holds must agree at every step.
 
 #include "FakeServices.h"
+#include "MoneyRoads.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -610,9 +611,9 @@ TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
 // A billed session's box cleared by a slip and checked again gives back
 // what it was billed with, however the row was priced meanwhile (the
 // window coming forward under a rounding turned on since, a rate edited
-// since): its line stays byte for byte. Once the project is saved with the
-// box cleared the row stands unbilled, and checking it bills it anew; a
-// row whose times changed meanwhile keeps its new figures.
+// since): its line stays byte for byte. So it does after the project was
+// saved with the box cleared; a row whose times changed meanwhile keeps
+// its new figures.
 TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigures)
 {
     const QString path = billedProjectFile();
@@ -647,12 +648,12 @@ TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigu
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').mid(projectfile::kHeaderLineCount, 3),
               billedLines);
 
-    // Cleared and saved so: checked again, it is billed at what it was saved with.
+    // Cleared and saved so: checked again, it is billed as it was.
     w->listbox1->CellCheck(0, 0, false);
     w->Event_Activate();
     ASSERT_TRUE(w->saveTheData());
     w->listbox1->CellCheck(0, 0, true);
-    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "125.00");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "115.83");
     // Its End changed while cleared: the new figures stay.
     w->listbox1->CellCheck(1, 0, false);
     w->listbox1->Cell(1, col::End, "2:30 PM");
@@ -661,6 +662,100 @@ TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigu
     EXPECT_EQ(w->listbox1->Cell(1, col::Minutes), "90");
     EXPECT_EQ(w->listbox1->Cell(1, col::Amount), "90.00");
     closeWindow(w);
+}
+
+// The slip as the user makes it: the box of a billed row cleared, the
+// manager clicked (the window saves as it loses the focus), the window
+// clicked again (it reprices its unbilled rows), a Save and the window
+// coming forward once more, then the box ticked again and Ctrl+S: the row
+// is saved billed at the minutes and the amount it was billed with.
+// Meanwhile the cleared row is priced as every reader of the file prices
+// it, from the click on.
+TEST_F(ProjectEndToEnd, ABilledBoxSlipGetsItsFiguresBackWhateverSavesAndFocusChangesCameBetween)
+{
+    const QString path = billedProjectFile();
+    const QString billedLine = QString::fromUtf8(testsupport::readFile(path)).split(u'\n').at(projectfile::kHeaderLineCount);
+    Globals::gRoundOn = true;
+    Globals::gRoundAmount = 15;
+    logWindow* w = open(path);
+    ASSERT_NE(w, nullptr);
+    w->Event_Activate();
+
+    w->listbox1->CellCheck(0, 0, false);
+    EXPECT_EQ(w->listbox1->Cell(0, col::Minutes), "150");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "125.00");
+    w->Event_Deactivate();
+    w->Event_Activate();
+    ASSERT_TRUE(w->saveTheData());
+    w->Event_Activate();
+    const testsupport::RoadFigures shown = testsupport::windowRoad(*w);
+    EXPECT_EQ(shown.charges, "140.00");
+    EXPECT_EQ(testsupport::managerRoad(path).charges, shown.charges);
+
+    w->listbox1->CellCheck(0, 0, true);
+    EXPECT_EQ(w->listbox1->Cell(0, col::Time), "2:19");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Minutes), "139");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "115.83");
+    EXPECT_EQ(w->StaticText10->text(), "15.00");
+    w->fileSave_Action();
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').at(projectfile::kHeaderLineCount), billedLine);
+    EXPECT_EQ(testsupport::managerRoad(path).charges, "15.00");
+    closeWindow(w);
+}
+
+// A billed row cleared, by its box or by Uncheck All, is priced at once as
+// the file's readers and the next opening price it, under the rounding of
+// the day: the window, the invoice, the saved file, the manager's summary,
+// the reports and the project opened again state the same minutes and
+// money (13 minutes billed at 13.00, rounded to 5 and to 30 minutes).
+TEST_F(ProjectEndToEnd, AClearedRowIsPricedTheSameAtTheClickAndOnEveryRoad)
+{
+    const struct {
+        qint64 step;
+        bool uncheckAll;
+        const char *minutes, *amount;
+    } cases[] = {{5, false, "15", "15.00"}, {5, true, "15", "15.00"}, {30, false, "30", "30.00"},
+                 {30, true, "30", "30.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.step) + (c.uncheckAll ? " Uncheck All" : " its box"));
+        Globals::gRoundOn = false;
+        projectfile::Row billed;
+        billed.cells = QStringList{"2026-12-01", "9:32 AM", "9:45 AM", "0", "", "60.00", "13.00", "Work", "13",
+                                   "billed", "", "", ""};
+        billed.checked = true;
+        const QString path = newProjectFile({billed});
+        Globals::gRoundOn = true;
+        Globals::gRoundAmount = c.step;
+        logWindow* w = open(path);
+        ASSERT_NE(w, nullptr);
+        w->Event_Activate();
+        if (c.uncheckAll)
+            w->SessionsUncheckAllSession_Action();
+        else
+            w->listbox1->CellCheck(0, 0, false);
+
+        const testsupport::RoadFigures expected{{c.minutes}, {c.amount}, c.amount, c.amount};
+        EXPECT_EQ(testsupport::windowRoad(*w), expected);
+        const testsupport::RoadFigures invoice = testsupport::invoiceRoad(*w);
+        EXPECT_EQ(invoice.charges, c.amount);
+        EXPECT_EQ(invoice.grandTotal, c.amount);
+        ASSERT_TRUE(w->saveTheData());
+        w->Event_Activate();
+        EXPECT_EQ(testsupport::windowRoad(*w), expected);
+        const testsupport::RoadFigures manager = testsupport::managerRoad(path);
+        EXPECT_EQ(manager.charges, c.amount);
+        EXPECT_EQ(manager.grandTotal, c.amount);
+        const testsupport::RoadFigures report = testsupport::reportRoad(path);
+        EXPECT_EQ(report.minutes, expected.minutes);
+        EXPECT_EQ(report.amounts, expected.amounts);
+        EXPECT_EQ(report.charges, c.amount);
+        closeWindow(w);
+
+        w = open(path);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(testsupport::windowRoad(*w), expected);
+        closeWindow(w);
+    }
 }
 
 TEST_F(ProjectEndToEnd, AnOutsideCopyAsksBeforeReplacingTheDataFoldersProject)

@@ -2,6 +2,7 @@
 
 #include "ExchangeTestData.h"
 #include "FakeServices.h"
+#include "MoneyRoads.h"
 
 #include "app/StartUp.h"
 #include "exchange/DataUpdate.h"
@@ -869,5 +870,59 @@ TEST_F(Merge, AMergedProjectOpenedAndClosedKeepsItsBytes)
         EXPECT_EQ(after.size(), before.size());
         for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
             EXPECT_EQ(after[i].toStdString(), before[i].toStdString()) << "line " << i + 1;
+    }
+}
+
+// A source whose client was charged, merged into a project in progress
+// under a rounding turned on since: every merged session keeps its money,
+// in the merged file and in what the manager and the reports read of it
+// (as opening the project prices it). The source was paid (its paid day
+// kept), paid in full by a payment without ever being marked Paid, or
+// invoiced and not paid yet.
+TEST_F(Merge, EveryMergedSessionKeepsItsMoney)
+{
+    Globals::gRoundOn = true;
+    Globals::gRoundAmount = 15;
+    const struct {
+        const char* name;
+        const char* status;
+        QDate sentDate, paidDate;
+        bool payment; // of 64.00, on 2026-02-20
+        double grandTotal;
+    } cases[] = {
+        {"paid", "Paid", {}, {2026, 2, 20}, true, 60.0},
+        {"paid in full, never marked Paid", "Completed", {}, {}, true, 60.0},
+        {"invoiced, not paid yet", "Invoice Sent", {2026, 2, 15}, {}, false, 124.0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectData target = project();
+        target.sessions = {session("2026-03-01", "9:00 AM", "10:00 AM", 60, "60.00")};
+        // As written before the rounding was turned on.
+        ProjectData source = project();
+        source.status = c.status;
+        source.sentDate = c.sentDate;
+        source.paidDate = c.paidDate;
+        source.sessions = {session("2026-02-01", "9:00 AM", "9:07 AM", 7, "60.00"),
+                           session("2026-02-02", "10:00 AM", "10:07 AM", 7, "60.00"),
+                           session("2026-02-03", "", "", 50, "60.00")};
+        if (c.payment)
+            source.payments = {payment("2026-02-20", "Paid in full", "64.00")};
+        const auto [t, s] = writePair("Keep", n++, target, source);
+
+        const projectMerge::Outcome out = projectMerge::runMerge(plan({t, s}, 0), data, options());
+        ASSERT_TRUE(out.merged) << out.problem.toStdString();
+        const ProjectData merged = readProject(pathOf(t));
+        QStringList amounts;
+        for (const Row& r : merged.sessions)
+            amounts << r.cells[sessionCol::Amount];
+        const QStringList kept{"60.00", "7.00", "7.00", "50.00"};
+        EXPECT_EQ(amounts, kept);
+        EXPECT_NEAR(grandTotal(merged), c.grandTotal, 0.001);
+        EXPECT_EQ(testsupport::reportRoad(pathOf(t)).amounts, kept);
+        const testsupport::RoadFigures manager = testsupport::managerRoad(pathOf(t));
+        EXPECT_EQ(manager.charges, "124.00");
+        EXPECT_NEAR(platform::amountValue(manager.grandTotal), c.grandTotal, 0.001);
     }
 }

@@ -6,6 +6,7 @@
 // times keeps its own length.
 
 #include "FakeServices.h"
+#include "MoneyRoads.h"
 #include "ReportTestSupport.h"
 
 #include "app/App.h"
@@ -412,5 +413,89 @@ TEST_F(Repricing, AHandWrittenRowWithAnOddPauseKeepsItsLengthOnEveryRoad)
         EXPECT_EQ(report[name].minutes, shown.minutes) << what;
         EXPECT_EQ(report[name].amounts, shown.amounts) << what;
         EXPECT_EQ(report[name].charges, shown.charges) << what;
+    }
+}
+
+// A project whose client was charged keeps those figures whatever status
+// it carries later, by what its file records and never by the name of its
+// status now: a project paid (its paid day kept) and marked Completed, On
+// Hold or In Progress since, one whose payments cover what it charged and
+// that was never marked Paid (its payment dated even before its
+// sessions), and one invoiced, put on hold, and worked on after the
+// invoice went, whose later session follows the rounding. The window, the
+// invoice drawn from it, the manager's summary, the reports and the
+// project opened again all show the same money.
+TEST_F(Repricing, AProjectInvoicedOrPaidKeepsItsFiguresWhateverStatusItTakesLater)
+{
+    const struct {
+        const char* name;
+        const char* status;
+        QDate sentDate, paidDate;
+        const char* paymentDate; // "" no payment; else one of 64.00
+        bool laterSession;       // a session of 7 minutes after the invoice
+        const char *amounts, *charges, *grandTotal;
+    } cases[] = {
+        {"Acme - Paid Then Completed", "Completed", {}, {2026, 11, 20}, "2026-11-20", false,
+         "7.00 7.00 50.00", "64.00", "0.00"},
+        {"Acme - Paid Then On Hold", "On Hold", {}, {2026, 11, 20}, "2026-11-20", false, "7.00 7.00 50.00",
+         "64.00", "0.00"},
+        {"Acme - Paid Then In Progress", "In Progress", {}, {2026, 11, 20}, "2026-11-20", false,
+         "7.00 7.00 50.00", "64.00", "0.00"},
+        {"Acme - Paid In Full", "Completed", {}, {}, "2026-11-20", false, "7.00 7.00 50.00", "64.00", "0.00"},
+        {"Acme - Paid Ahead", "Completed", {}, {}, "2026-11-01", false, "7.00 7.00 50.00", "64.00", "0.00"},
+        {"Acme - Sent Then On Hold", "On Hold", {2026, 11, 10}, {}, "", true, "7.00 7.00 50.00 15.00", "79.00",
+         "79.00"},
+    };
+    for (const auto& c : cases) {
+        ProjectData d;
+        d.rate = "60.00";
+        d.status = c.status;
+        d.statusDate = "2026-11-21";
+        d.sentDate = c.sentDate;
+        d.paidDate = c.paidDate;
+        d.taxRate = "0";
+        d.sessions << sessionRow("2026-11-03", "9:00 AM", "9:07 AM", 0, 7, "60.00", false)
+                   << sessionRow("2026-11-04", "10:00 AM", "10:07 AM", 0, 7, "60.00", false)
+                   << sessionRow("2026-11-05", "", "", 0, 50, "60.00", false);
+        if (c.laterSession)
+            d.sessions << sessionRow("2026-11-12", "9:00 AM", "9:07 AM", 0, 7, "60.00", false);
+        if (*c.paymentDate) {
+            Row payment = projectfile::emptyRow(projectfile::kPaymentColumns);
+            payment.cells[0] = c.paymentDate;
+            payment.cells[1] = "Paid in full";
+            payment.cells[2] = "64.00";
+            payment.cells[6] = "notbilled";
+            d.payments << payment;
+        }
+        save(c.name, d);
+    }
+
+    changeRoundingTo("15");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = platform::child(data, c.name);
+        const QStringList amounts = QString::fromUtf8(c.amounts).split(' ');
+        const testsupport::RoadFigures manager = testsupport::managerRoad(path);
+        EXPECT_EQ(manager.charges, c.charges);
+        EXPECT_EQ(manager.grandTotal, c.grandTotal);
+        const testsupport::RoadFigures report = testsupport::reportRoad(path);
+        EXPECT_EQ(report.amounts, amounts);
+        EXPECT_EQ(report.charges, c.charges);
+
+        logWindow* w = view(c.name);
+        ASSERT_NE(w, nullptr);
+        const testsupport::RoadFigures shown = testsupport::windowRoad(*w);
+        EXPECT_EQ(shown.amounts, amounts);
+        EXPECT_EQ(shown.minutes, report.minutes);
+        EXPECT_EQ(shown.charges, c.charges);
+        EXPECT_EQ(shown.grandTotal, c.grandTotal);
+        const testsupport::RoadFigures invoice = testsupport::invoiceRoad(*w);
+        EXPECT_EQ(invoice.charges, c.charges);
+        EXPECT_EQ(invoice.grandTotal, c.grandTotal);
+        // The window coming forward, as after any other window, changes
+        // nothing.
+        w->updateRows();
+        EXPECT_EQ(testsupport::windowRoad(*w), shown);
+        delete w;
     }
 }

@@ -416,7 +416,7 @@ TEST(TotalsSessions, AnInvoicedProjectKeepsItsSessionFigures)
         QList<ListRow> rows{session("9:00 AM", "9:14 AM", "0", "60.00", false, "14"),
                             session("10:00 AM", "10:50 AM", "0", "60.00", false, "60"), minutesRow("50", "60.00")};
         SessionOptions o = rate("60.00", rounding);
-        o.invoiced = true;
+        o.invoiced.all = true;
         const SessionTotals t = repriceUnbilledSessions(rows, o);
         EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s("14"));
         EXPECT_EQ(rows[0].cells[sessionCol::Amount], s("14.00"));
@@ -424,6 +424,66 @@ TEST(TotalsSessions, AnInvoicedProjectKeepsItsSessionFigures)
         EXPECT_EQ(rows[1].cells[sessionCol::Time], s("1:00"));
         EXPECT_EQ(t.chargesText, s("124.00")) << rounding.on << " " << rounding.step;
     }
+}
+
+// Which sessions keep the figures their client was charged is read from
+// what the project records, never from the name of its status now: every
+// one of a project whose payments cover what it charged; those dated up to
+// the latest day it was invoiced, overdue, paid or paid something (the
+// later ones, and only they, follow the rounding); every one of a project
+// of an invoiced status that never kept such a day; a row whose date is no
+// day, in a project charged at all, is kept too.
+TEST(TotalsSessions, WhatTheProjectRecordsDecidesWhichSessionsKeepTheirFigures)
+{
+    const auto dated = [](const char* date, const char* start, const char* end) {
+        ListRow r = session(start, end, "0", "60.00", false, "7");
+        r.cells[sessionCol::Date] = s(date);
+        return r;
+    };
+    ListRow payment = item("64.00");
+    payment.cells[sessionMath::itemCol::Date] = s("2026-03-10");
+    const QStringList names{s("Sent"), s("Late"), s("Settled")};
+    const struct {
+        const char* what;
+        const char* status;
+        QDate sent, paid;
+        QList<ListRow> payments;
+        double paymentsTotal, grandTotal;
+        const char* minutes; // of the rows dated 03-02, 03-09, 03-12 and "someday"
+    } cases[] = {
+        {"paid, since Completed", "Completed", {}, {2026, 3, 10}, {}, 0, 0, "7 7 15 7"},
+        {"paid in full, never Settled", "Completed", {}, {}, {payment}, 64, 0, "7 7 7 7"},
+        {"paid in full by a payment before its sessions", "On Hold", {}, {}, {}, 64, -0.001, "7 7 7 7"},
+        {"a payment on account", "In Progress", {}, {}, {payment}, 64, 20, "7 7 15 7"},
+        {"invoiced, since On Hold", "On Hold", {2026, 3, 9}, {}, {}, 0, 28, "7 7 15 7"},
+        {"a status kept without its day", "settled", {}, {}, {}, 0, 28, "7 7 7 7"},
+        {"a status with its day", "Sent", {2026, 3, 2}, {}, {}, 0, 28, "7 15 15 7"},
+        {"nothing charged", "In Progress", {}, {}, {}, 0, 28, "15 15 15 15"},
+    };
+    for (const auto& c : cases) {
+        QList<ListRow> rows{dated("2026-03-02", "9:00 AM", "9:07 AM"), dated("2026-03-09", "9:00 AM", "9:07 AM"),
+                            dated("2026-03-12", "9:00 AM", "9:07 AM"), dated("someday", "9:00 AM", "9:07 AM")};
+        SessionOptions o = rate("60.00", {true, 15});
+        o.invoiced = invoicedSessions(
+            invoiceRecord(s(c.status), {c.sent, QDate(), c.paid}, c.payments, c.paymentsTotal, c.grandTotal), names);
+        repriceUnbilledSessions(rows, o);
+        QStringList minutes;
+        for (const ListRow& r : rows)
+            minutes << r.cells[sessionCol::Minutes];
+        EXPECT_EQ(minutes.join(u' '), s(c.minutes)) << c.what;
+    }
+    // A row that holds no minutes was never priced, so nothing of it was
+    // charged: it is worked out, whatever the project records.
+    QList<ListRow> unpriced{dated("2026-03-02", "9:00 AM", "9:07 AM")};
+    unpriced[0].cells[sessionCol::Minutes].clear();
+    SessionOptions charged = rate("60.00", {true, 15});
+    charged.invoiced.all = true;
+    repriceUnbilledSessions(unpriced, charged);
+    EXPECT_EQ(unpriced[0].cells[sessionCol::Minutes], s("15"));
+
+    EXPECT_TRUE(paidInFull(64, 0.004));
+    EXPECT_FALSE(paidInFull(64, 0.006));
+    EXPECT_FALSE(paidInFull(0.004, -10));
 }
 
 // What was billed stays as billed: a billed row keeps the minutes and the

@@ -159,7 +159,7 @@ std::optional<ReadProject> readAsOpened(const QString& path, const QString& data
     const QString currency = totals::currencyText(out.data.currency, options.currencyChar);
     for (qsizetype i = before; i < out.data.flatRates.size(); ++i)
         totals::recalcFlatRateRow(out.data.flatRates[i], currency);
-    recalcSessionAmounts(out.data, options);
+    recalcSessionAmounts(out.data, options, out.data.storedTotals);
     return out;
 }
 
@@ -227,6 +227,20 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
             && platform::amountValue(out.travelDistance) == 0)
             out.travelRate = source.travelRate;
         out.travelDistance = addedDistance(out.travelDistance, source.travelDistance);
+        // The days a source was invoiced and paid go with its sessions (its
+        // payments come along too), so that the merged project keeps the
+        // figures its client was charged: a day the target never took is
+        // the latest of the sources'. The day of the target's own status
+        // is never given it so: its reports and overdue rule stay its own.
+        QDate ProjectData::* const days[] = {&ProjectData::sentDate, &ProjectData::overdueDate,
+                                             &ProjectData::paidDate};
+        for (qsizetype i = 0; i < qsizetype(std::size(days)); ++i) {
+            const auto day = days[i];
+            if (!(target.*day).isValid() && (source.*day).isValid()
+                && !platform::sameText(target.status, options.invoicedStatuses.value(i))
+                && (!(out.*day).isValid() || source.*day > out.*day))
+                out.*day = source.*day;
+        }
         // An amount stated without a distance is added as it stands; the
         // others are priced from the merged distance below.
         if (totals::isStatedTravelAmount(source.travelDistance, source.travelAmount))
@@ -242,15 +256,16 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
     if (travels)
         out.travelAmount = totals::travelExpense(out.travelDistance, out.travelRate, out.showTaxes, out.taxRate);
     out.notes = notesFieldText(out.notes);
-    recalcSessionAmounts(out, options);
+    recalcSessionAmounts(out, options, projectfile::unbilledTotals(out, {options.currencyChar}));
     return out;
 }
 
-void recalcSessionAmounts(ProjectData& data, const projectfile::ReadOptions& options)
+void recalcSessionAmounts(ProjectData& data, const projectfile::ReadOptions& options,
+                          const projectfile::StoredTotals& totals)
 {
-    totals::repriceUnbilledSessions(data.sessions,
-                                    {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate,
-                                     totals::keepsInvoicedFigures(data.status, options.invoicedStatuses)});
+    totals::repriceUnbilledSessions(
+        data.sessions, {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate,
+                        totals::invoicedSessions(projectfile::invoiceRecord(data, totals), options.invoicedStatuses)});
 }
 
 RowCounts storedRowCounts(const ProjectData& data)

@@ -95,8 +95,10 @@ projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
 // The session rows brought up to date as opening the project does
 // (totals::repriceUnbilledSessions): the unbilled ones timed and priced
 // again (the project's rate for a row without one), the billed ones and
-// those of an invoiced project kept.
-void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options);
+// those its client was charged kept (its invoicing record, with its
+// payments total and grand total taken from the totals given).
+void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options,
+                          const projectfile::StoredTotals& totals);
 
 // Rows of a project as its data file keeps them (a session without a date
 // is not written).

@@ -51,6 +51,7 @@ Summary readProjectSummary(platform::TextReader& in, const std::optional<project
     };
     for (int n = footer::Discount + 1; n <= v.footer.size(); ++n)
         take(v.footerLine(n));
+    take(v.lineAfterPayments);
     while (!in.atEnd())
         take(in.readLine());
     return s;

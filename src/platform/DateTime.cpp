@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -160,7 +162,9 @@ QString longDate(const QDate& date)
 QDate parseDate(const QString& raw)
 {
     const QString text = raw.trimmed();
-    if (text.isEmpty())
+    // Every form read below holds digits: a placeholder ("nilpaiddate",
+    // "Date Not Set") is told at once, without trying the locale's forms.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
         return QDate();
     QDate d = parseSqlDate(text);
     if (d.isValid())

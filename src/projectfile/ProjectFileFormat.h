@@ -36,7 +36,7 @@
 // the header rate into Editfield1 and storedTotals.totalTime/timeCharges
 // into StaticText19/StaticText10, the rows (the sessions first through
 // totals::repriceUnbilledSessions: unbilled ones timed and priced by the
-// settings of the day, billed ones and those of an invoiced project kept),
+// settings of the day, billed ones and those the client was charged kept),
 // the status with its
 // icon (status names compared without letter case), storedStatusDate into
 // the window's logStatusDateString and statusDate into the window, the tax
@@ -62,6 +62,9 @@
 
 namespace platform {
 class TextReader;
+}
+namespace totals {
+struct InvoiceRecord;
 }
 
 namespace projectfile {
@@ -237,6 +240,12 @@ bool endsInsideFooter(const QStringList& lines, bool lastLineCut);
 // (totals::projectTotals): time charges with the tax when it is shown, the
 // expenses with the travel amount, flat rates, payments and the grand total.
 StoredTotals unbilledTotals(const ProjectData& data, const WriteOptions& options = {});
+
+// What a project records of its invoicing (totals::InvoiceRecord): its
+// status, its invoicing and payment days, and whether the totals given
+// (those its file stored, or those of its rows as they stand) show it
+// paid in full.
+totals::InvoiceRecord invoiceRecord(const ProjectData& data, const StoredTotals& totals);
 
 // ---- Whole file ---------------------------------------------------------
 

@@ -18,6 +18,7 @@ namespace {
 
 const QLatin1String kExpenseTag("expenseData");
 const QLatin1String kFlatRateTag("fixedRateData");
+const QLatin1String kPaymentTag("paymentsData");
 
 // Two ASCII digits at i, or -1.
 int twoDigits(QStringView t, qsizetype i)
@@ -153,14 +154,41 @@ void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
         v.footer.fill(QString());
 }
 
+// What the file records of its project's invoicing: the footer (read up
+// to its payment total) and the payment lines after it, as the project's
+// reader reads them (blank lines among them passed over). The line that
+// ends them is kept for a caller that reads on (lineAfterPayments).
+totals::InvoiceRecord invoiceRecordOf(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
+{
+    totals::InvoiceRecord r;
+    r.status = v.footerLine(footer::Status);
+    for (const int n : {int(footer::SentDate), int(footer::OverdueDate), int(footer::PaidDate)})
+        r.note(dayOf(v.footerLine(n)));
+    r.paidInFull = totals::paidInFull(platform::amountValue(parseTotalLine(v.footerLine(footer::PaymentTotal)).second),
+                                      platform::amountValue(parseTotalLine(v.footerLine(footer::GrandTotal)).second));
+    while (!in.atEnd()) {
+        const QStringView line = in.readLineView();
+        tally.add(line);
+        if (line.isEmpty())
+            continue;
+        const QList<QStringView> f = line.split(kFieldSeparator);
+        if (f.first().compare(kPaymentTag, Qt::CaseInsensitive) != 0) {
+            v.lineAfterPayments = line.toString();
+            break;
+        }
+        r.note(dayOf(f.size() > 1 ? f.at(1) : QStringView()));
+    }
+    return r;
+}
+
 // The session figures as the project's window will show them (the footer
-// read at least up to its tax line).
-void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing)
+// read up to its payment total, with what it records of its invoicing).
+void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing, const totals::InvoiceRecord& record)
 {
     const bool taxOn = platform::sameText(v.footerLine(footer::TaxOn), QStringLiteral("true"));
     const QString taxRate = taxRateOf(v.footerLine(footer::TaxRate), pricing.defaultTaxRate);
     const totals::SessionTotals t = totals::repriceUnbilledSessions(
-        priced.rows, pricing.sessionsOf(v.rate, taxOn, taxRate, v.footerLine(footer::Status)));
+        priced.rows, pricing.sessionsOf(v.rate, taxOn, taxRate, record));
     for (std::size_t i = 0; i < priced.given.size(); ++i) {
         const sessionMath::ListRow& row = priced.rows.at(priced.given[i]);
         v.sessions[qsizetype(i)].minutes = sessionMath::cell(row, sessionMath::sessionCol::Minutes);
@@ -189,9 +217,9 @@ void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing)
 } // namespace
 
 totals::SessionOptions Pricing::sessionsOf(const QString& rate, bool taxOn, const QString& taxRate,
-                                           const QString& status) const
+                                           const totals::InvoiceRecord& record) const
 {
-    return {rounding, rate, taxOn, taxRate, totals::keepsInvoicedFigures(status, invoicedStatuses)};
+    return {rounding, rate, taxOn, taxRate, totals::invoicedSessions(record, invoicedStatuses)};
 }
 
 QString ProjectValues::footerLine(int n) const { return footer.value(n - 1); }
@@ -221,15 +249,19 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     if (request.sessions != SessionPick::None || request.items || request.footerLines > 0 || pricing)
         readRows(in, request, v, pricing);
     FooterTally tally;
-    // The pricing reads the status and the tax of the footer.
+    // The pricing reads the status, the invoicing days, the tax and the
+    // totals of the footer, and the payments.
     const bool prices = pricing && v.hasFooter;
-    readFooter(in, prices ? std::max(request.footerLines, int(footer::TaxRate)) : request.footerLines, v, tally);
+    readFooter(in, prices ? std::max(request.footerLines, int(footer::PaymentTotal)) : request.footerLines, v, tally);
+    totals::InvoiceRecord record;
+    if (prices)
+        record = invoiceRecordOf(in, v, tally);
     if (v.hasFooter && request.presentLayout)
         checkFooter(in, v, tally);
     // A footer cut short prices nothing: its sessions are given as stored,
     // as those of a file without one.
     if (prices && !v.footerCut)
-        priceSessions(v, priced, *request.pricing);
+        priceSessions(v, priced, *request.pricing, record);
     if (prices)
         v.footer = v.footer.mid(0, request.footerLines);
     return v;

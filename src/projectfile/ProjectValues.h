@@ -39,16 +39,18 @@ enum class SessionPick {
 
 // The settings by which a closed project's sessions are priced as its
 // window will price them when it opens: the rounding, and the names of
-// the statuses whose projects keep the figures they were invoiced at.
+// the statuses that tell an invoiced project whose file kept no invoicing
+// day (totals::invoicedSessions).
 struct Pricing {
     sessionMath::Rounding rounding;
     QStringList invoicedStatuses; // Invoice Sent, Overdue, Paid
     QString defaultTaxRate;       // for a project whose tax line is empty
 
     // The options that price the sessions of a project with this header
-    // rate, tax and status (totals::repriceUnbilledSessions).
+    // rate, tax and record of its invoicing
+    // (totals::repriceUnbilledSessions).
     totals::SessionOptions sessionsOf(const QString& rate, bool taxOn, const QString& taxRate,
-                                      const QString& status) const;
+                                      const totals::InvoiceRecord& record) const;
 };
 
 struct ValueRequest {
@@ -130,6 +132,10 @@ struct ProjectValues {
     QStringList footer;
     // Footer line n (from 1); "" past those read.
     QString footerLine(int n) const;
+    // A reading that priced its sessions read on past the footer, through
+    // the payment lines (the project's invoicing record): the line that
+    // ended them, raw, for a caller that reads the rest of the file.
+    QString lineAfterPayments;
 };
 
 // Footer lines that the callers name.

@@ -1,6 +1,7 @@
 #include "projectwindow/Totals.h"
 
 #include "platform/Amount.h"
+#include "platform/DateTime.h"
 #include "platform/Text.h"
 
 #include <QRegularExpression>
@@ -163,10 +164,12 @@ SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions
     // minutes and (in recalcTotalMins2, from them) its amount. A row
     // without Start and End, and one still being timed, keeps its cells;
     // so does one whose times would make it negative (its stored minutes).
-    if (!options.invoiced)
-        for (ListRow& row : rows)
-            if (!row.checked)
-                sessionMath::recalcStoredRowTime(row, options.rounding);
+    // A row that holds no minutes was never priced, so nothing of it was
+    // charged: it is worked out whatever the project records.
+    for (ListRow& row : rows)
+        if (!row.checked
+            && (!options.invoiced.cover(row) || sessionMath::cell(row, sessionCol::Minutes).trimmed().isEmpty()))
+            sessionMath::recalcStoredRowTime(row, options.rounding);
     sessionMath::convertToHM(rows);
     return recalcTotalMins2(rows, options);
 }
@@ -175,6 +178,43 @@ bool keepsInvoicedFigures(const QString& status, const QStringList& invoicedStat
 {
     return std::any_of(invoicedStatuses.cbegin(), invoicedStatuses.cend(),
                        [&status](const QString& name) { return platform::sameText(status, name); });
+}
+
+bool InvoicedSessions::cover(const ListRow& row) const
+{
+    if (all)
+        return true;
+    if (!through.isValid())
+        return false;
+    const QDate day = platform::parseDate(cell(row, sessionCol::Date));
+    return !day.isValid() || day <= through;
+}
+
+InvoiceRecord invoiceRecord(const QString& status, std::initializer_list<QDate> invoicingDays,
+                            const QList<ListRow>& payments, double paymentsTotal, double grandTotal)
+{
+    InvoiceRecord r;
+    r.status = status;
+    for (const QDate& day : invoicingDays)
+        r.note(day);
+    for (const ListRow& payment : payments)
+        r.note(platform::parseDate(cell(payment, itemCol::Date)));
+    r.paidInFull = paidInFull(paymentsTotal, grandTotal);
+    return r;
+}
+
+bool paidInFull(double payments, double grandTotal)
+{
+    return toCents(payments) > 0 && toCents(grandTotal) <= 0;
+}
+
+InvoicedSessions invoicedSessions(const InvoiceRecord& record, const QStringList& invoicedStatuses)
+{
+    InvoicedSessions s;
+    s.through = record.latest;
+    s.all = record.paidInFull
+        || (!record.latest.isValid() && keepsInvoicedFigures(record.status, invoicedStatuses));
+    return s;
 }
 
 qint64 uncheckedSessions(const QList<ListRow>& rows)

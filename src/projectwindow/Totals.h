@@ -18,6 +18,9 @@
 
 #include "platform/Amount.h"
 
+#include <QDate>
+
+#include <initializer_list>
 #include <optional>
 
 namespace totals {
@@ -74,16 +77,60 @@ inline const QString kRateRequest =
 
 // ---- Sessions -----------------------------------------------------------
 
+// The sessions whose figures a client was charged, as a project's records
+// tell them (invoicedSessions): every one, or those dated up to a day.
+struct InvoicedSessions {
+    bool all = false;
+    QDate through; // invalid: none by their day
+    // Whether a session row is one of them. A row whose date cell is no
+    // day, in a project charged at all, is taken for one: nothing tells
+    // that it came later.
+    bool cover(const ListRow& row) const;
+};
+
 struct SessionOptions {
     sessionMath::Rounding rounding;
     QString projectRate;   // the project's rate field, for rows with no rate
     bool taxOn = false;    // the tax applies to the time charges
     QString taxPercent;
-    // The project's invoice was sent, is overdue or is paid
-    // (keepsInvoicedFigures): its stored sessions keep the figures they
-    // were invoiced at.
-    bool invoiced = false;
+    // The stored sessions the client was charged (invoicedSessions): they
+    // keep the figures they were invoiced at.
+    InvoicedSessions invoiced;
 };
+
+// What a project holds of its client having been charged, as its file (or
+// its window, which writes the file) records it, whatever status it
+// carries now: the days it last took Invoice Sent, Overdue and Paid and
+// the days of its payments (note), its status line, and whether its
+// payments cover what it charged (paidInFull).
+struct InvoiceRecord {
+    QString status;
+    QDate latest;            // the latest day noted; invalid: none
+    bool paidInFull = false; // payments above 0 and nothing left owing
+    void note(const QDate& day)
+    {
+        if (day.isValid() && (!latest.isValid() || day > latest))
+            latest = day;
+    }
+};
+
+// The record of a project with this status, days it last took Invoice
+// Sent, Overdue and Paid, payment rows (their Date cells) and totals (the
+// payments total and the grand total as its window or file shows them).
+InvoiceRecord invoiceRecord(const QString& status, std::initializer_list<QDate> invoicingDays,
+                            const QList<ListRow>& payments, double paymentsTotal, double grandTotal);
+
+// Whether payments cover what a project charged: they are above 0 and its
+// grand total, which takes them off, is not (both to the cent).
+bool paidInFull(double payments, double grandTotal);
+
+// The sessions a record shows were charged: every one of a project paid
+// in full; else those dated up to the latest invoicing or payment day; a
+// project with no such day but an invoiced status by name (one of the
+// given names, keepsInvoicedFigures: a file that never kept the days)
+// every one. Sessions added after the last invoice or payment follow the
+// settings of the day, whatever status the project has taken since.
+InvoicedSessions invoicedSessions(const InvoiceRecord& record, const QStringList& invoicedStatuses);
 
 struct SessionTotals {
     qint64 minutes = 0;        // unbilled minutes
@@ -120,7 +167,7 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
 // sessionMath::recalcStoredRowTime) and its amount priced from it at its
 // rate (the project's for a row without one). A billed row keeps the
 // minutes and the amount it was billed with, whatever the rounding and the
-// rates are now, and so does every row of an invoiced project
+// rates are now, and so does every row the client was charged
 // (options.invoiced): the client was sent those figures. The Time text of
 // every row follows its minutes. Returns the sessions' totals (billed rows
 // left out); linear in the rows.

@@ -693,6 +693,9 @@ public:
     // times alone, or with its pause).
     bool acceptsSessionTime(int row, int column, const QString& text);
     void updateRows();
+    // The session rows priced by the one rule (updateRows) where that may
+    // run now; else only the totals (recalcTotalMins2).
+    void repriceRows();
     qint64 uncheckedSessions() const;
     void reCalcTotalSecs();
     void doTravel();            // the travel amount (doTravelExpenses)
@@ -821,10 +824,15 @@ private:
     bool statedTravel_ = false;
     void distanceAccepted();
     // A session row's billed box changed: a cleared one keeps what it was
-    // billed with in its row tag until the project is saved, and checking
-    // it again meanwhile gives that back (totals::billedFigures).
+    // billed with in its row tag for as long as the window is open, and
+    // checking it again, its times and rate unchanged, gives that back
+    // (totals::billedFigures), whatever saves and repricing came between.
     void billedBoxChanged(int row);
-    void forgetBilledFigures();
+    // The billed boxes of every session row set by the user (Check All,
+    // Uncheck All), each changed row as billedBoxChanged takes it, then the
+    // rows priced and totalled once. The session being timed is never
+    // checked.
+    void setAllSessionChecks(bool on);
     // Money typed into a cell or the rate field: the text the cell held when
     // its editing began (and the rate field's when it got the focus), put
     // back when the typed text does not read as an amount.

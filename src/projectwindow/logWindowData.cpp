@@ -275,7 +275,6 @@ bool logWindow::saveTheData()
     savedPath_ = path;
     savedLines_ = lines;
     saveFailureShown_ = false;
-    forgetBilledFigures();
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
         QFile::remove(side);
@@ -391,11 +390,12 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
 
     // Rows. The session rows meet the settings of the day here, by the rule
     // every stored project follows (the unbilled ones repriced, the billed
-    // ones and those of an invoiced project kept), and get their date keys;
+    // ones and those its client was charged kept), and get their date keys;
     // the totals are shown below, once the billed marks are set.
     QList<Row> sessions = std::move(d.sessions);
-    totals::repriceUnbilledSessions(sessions,
-                                    projectList::pricingNow().sessionsOf(d.rate, d.showTaxes, d.taxRate, d.status));
+    totals::repriceUnbilledSessions(sessions, projectList::pricingNow().sessionsOf(
+                                                  d.rate, d.showTaxes, d.taxRate,
+                                                  projectfile::invoiceRecord(d, d.storedTotals)));
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));

@@ -45,7 +45,10 @@ void logWindow::setCheckMarks()
     };
     const Job jobs[] = {
         {exBox, 6, [this](int r, int c) { exBox_CellAction(r, c); }},
-        {listbox1, 9, [this](int r, int c) { listbox1_CellAction(r, c); }},
+        // The marks as the file holds them are no change of the user's: no
+        // billed figures are kept for a row they leave unbilled, which is
+        // priced as every unbilled row.
+        {listbox1, 9, [this](int, int) { repriceRows(); }},
         {frbox, 6, [this](int r, int c) { frbox_CellAction(r, c); }},
         {paymentBox, 6, [this](int r, int c) { paymentBox_CellAction(r, c); }},
     };

@@ -154,10 +154,25 @@ QList<ListRow> logWindow::listRows(const ListBox* list) { return list ? rowsOf(l
 
 namespace {
 
-totals::SessionOptions sessionOptions(const logWindow& w)
+// What the window records of its project's invoicing, as its file will:
+// the status, the days it took the invoiced statuses, the payments and the
+// totals as they stand.
+totals::InvoiceRecord invoiceRecord(const logWindow& w)
+{
+    const auto day = [](const QDateTime& t) { return t.isValid() ? t.date() : QDate(); };
+    static constexpr int kDateColumn[] = {sessionMath::itemCol::Date};
+    return totals::invoiceRecord(w.theStatus, {day(w.mySentDate), day(w.myOverdate), day(w.myPaidDate)},
+                                 w.paymentBox ? totalsRowsOf(w.paymentBox, kDateColumn) : QList<ListRow>(),
+                                 w.paymentsTotal, w.grandTotalAmt);
+}
+
+// The options the session totals are priced with; repricing the rows also
+// needs to know which of them the client was charged (withRecord).
+totals::SessionOptions sessionOptions(const logWindow& w, bool withRecord = false)
 {
     return projectList::pricingNow().sessionsOf(w.Editfield1->text(), w.TaxCheckBox->isChecked(),
-                                                w.taxFld->text(), w.theStatus);
+                                                w.taxFld->text(),
+                                                withRecord ? invoiceRecord(w) : totals::InvoiceRecord());
 }
 
 } // namespace
@@ -267,7 +282,7 @@ void logWindow::updateRows()
         return;
     // Every unbilled row, then the totals once.
     QList<ListRow> rows = rowsOf(listbox1);
-    totals::repriceUnbilledSessions(rows, sessionOptions(*this));
+    totals::repriceUnbilledSessions(rows, sessionOptions(*this, true));
     writeSessionRows(listbox1, rows);
     recalcTotalMins2();
 }
@@ -762,7 +777,38 @@ void logWindow::listbox1_CellAction(int row, int column)
     if (column != 0)
         return;
     billedBoxChanged(row);
-    recalcTotalMins2();
+    // A cleared row is priced at once as every reader of the file prices an
+    // unbilled row (the rounding of the day and all), so that the window,
+    // the invoice, the file and the reports never show two figures for it.
+    if (row >= 0 && row < listbox1->ListCount() && !listbox1->CellCheck(row, 0))
+        repriceRows();
+    else
+        recalcTotalMins2();
+}
+
+void logWindow::repriceRows()
+{
+    if (adjustingTime || Globals::gOpeningProject)
+        recalcTotalMins2();
+    else
+        updateRows();
+}
+
+void logWindow::setAllSessionChecks(bool on)
+{
+    const int running = on ? timedRow() : -1;
+    quietChecks_ = true;
+    for (int row = 0; row < listbox1->ListCount(); ++row) {
+        if (row == running || listbox1->CellCheck(row, 0) == on)
+            continue;
+        listbox1->CellCheck(row, 0, on);
+        billedBoxChanged(row);
+    }
+    quietChecks_ = false;
+    if (on)
+        recalcTotalMins2();
+    else
+        repriceRows();
 }
 
 void logWindow::billedBoxChanged(int row)
@@ -778,14 +824,6 @@ void logWindow::billedBoxChanged(int row)
     listbox1->RowTag(row, QVariant());
     if (billed.isValid() && totals::restoreBilledFigures(r, billed.toStringList()))
         writeCells(listbox1, row, r, {sessionCol::Minutes, sessionCol::Time, sessionCol::Amount});
-}
-
-void logWindow::forgetBilledFigures()
-{
-    // Saved, the row stands unbilled with its new figures in the file.
-    for (int row = 0; row < listbox1->ListCount(); ++row)
-        if (listbox1->RowTag(row).isValid())
-            listbox1->RowTag(row, QVariant());
 }
 
 // ---- expenses, flat-rate and payments lists --------------------------------------

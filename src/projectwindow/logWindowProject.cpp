@@ -778,19 +778,13 @@ bool logWindow::EditUndo_Action()
 
 bool logWindow::SessionsCheckAllSession_Action()
 {
-    const int running = timedRow();
-    for (int row = 0; row < listbox1->ListCount(); ++row)
-        if (row != running)
-            listbox1->CellCheck(row, 0, true);
-    recalcTotalMins2();
+    setAllSessionChecks(true);
     return true;
 }
 
 bool logWindow::SessionsUncheckAllSession_Action()
 {
-    for (int row = 0; row < listbox1->ListCount(); ++row)
-        listbox1->CellCheck(row, 0, false);
-    recalcTotalMins2();
+    setAllSessionChecks(false);
     return true;
 }
 
