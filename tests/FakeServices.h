@@ -17,16 +17,25 @@
 
 class FakeServices : public platform::Services {
 public:
-    // The wall clock. Moving it is time passing: the measuring clock
-    // (uptimeMs) moves with it, asleep or not. correctClock sets the wall
-    // clock as a correction does (by hand, by the network time service),
-    // leaving the measuring clock where it is.
+    // The wall clock. Moving it is time passing with the computer awake
+    // (the event loop may be held up meanwhile: a poll comes when the test
+    // makes it): the measuring clock (uptimeMs) and the monotonic clock
+    // move with it. suspend is a sleep: the wall and measuring clocks move,
+    // the monotonic clock stands. correctClock sets the wall clock as a
+    // correction does (by hand, by the network time service), leaving the
+    // other two where they are.
     QDateTime clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     qint64 clockCorrectionMs = 0;
+    qint64 suspendedMs = 0;
     void correctClock(const QDateTime& to)
     {
         clockCorrectionMs += clock.msecsTo(to);
         clock = to;
+    }
+    void suspend(qint64 seconds)
+    {
+        clock = clock.addSecs(seconds);
+        suspendedMs += seconds * 1000;
     }
     QStringList messages;            // every message() text, in order
     QStringList messageDetails;      // and its detail text
@@ -91,6 +100,7 @@ public:
     QString runId() const override { return run; }
     bool runGoingOn(const QString& r) const override { return r == run || runsGoingOn.contains(r); }
     qint64 uptimeMs() const override { return clock.toMSecsSinceEpoch() - clockCorrectionMs; }
+    qint64 monotonicMs() const override { return uptimeMs() - suspendedMs; }
     void message(QWidget*, const QString& text, const QString& detail = {}) override
     {
         messages << text;

@@ -1,4 +1,5 @@
 #include "platform/DateTime.h"
+#include "platform/Services.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -80,4 +81,25 @@ TEST(DateTime, LenientDateParser)
     EXPECT_EQ(parseDate(QStringLiteral("12/13/2026")), d);
     EXPECT_FALSE(parseDate(QStringLiteral("not a date")).isValid());
     EXPECT_FALSE(parseDate(QString()).isValid());
+}
+
+TEST(DateTime, OnlyASleepPartsTheMeasuringAndMonotonicClocks)
+{
+    // The computer's own clocks: the monotonic clock never runs ahead of
+    // the measuring one, and work in between (no sleep) parts them by
+    // nothing.
+    const Services desktop;
+    const qint64 before = desktop.uptimeMs() - desktop.monotonicMs();
+    EXPECT_GE(before, -1);
+    volatile qint64 sum = 0;
+    for (int i = 0; i < 1000000; ++i)
+        sum = sum + i;
+    EXPECT_EQ(sleptBetween(before, desktop.uptimeMs() - desktop.monotonicMs()), 0);
+
+    // Readings a moment apart are no sleep; a second or more is one.
+    const struct {
+        qint64 before, after, slept;
+    } readings[] = {{5000, 5000, 0}, {5000, 5999, 0}, {5000, 4990, 0}, {5000, 6000, 1000}, {0, 7200000, 7200000}};
+    for (const auto& r : readings)
+        EXPECT_EQ(sleptBetween(r.before, r.after), r.slept) << r.before << " " << r.after;
 }

@@ -55,7 +55,8 @@ QDateTime local(int year, int month, int day, int h, int m, int s = 0)
 }
 
 void setClock(const QDateTime& t) { fakeServices().clock = t; }
-// Time passes (the computer awake or asleep): both clocks move.
+// Time passes, the computer awake: the wall and measuring clocks move.
+// A sleep is fakeServices().suspend.
 void runFor(int minutes) { setClock(fakeServices().clock.addSecs(minutes * 60)); }
 
 QString cell(const logWindow& w, int row, int column) { return w.listbox1->Cell(row, column); }
@@ -211,59 +212,148 @@ TEST_F(SessionAgainstClocks, TheClockShowsTheMeasuredTimeThroughSleepAndCorrecti
 TEST_F(SessionAgainstClocks, AfterASleepTheIdleQuestionComesAtOnceAndItsPauseLeavesTheSleepOut)
 {
     PrefsModule::gIdlePauseOn = true;
-    PrefsModule::gIdlePauseInterval = QStringLiteral("15");
     enum Answer { Pause, NoAnswer, DontPause };
+    enum Gap { Asleep, HeldUp }; // the computer slept, or only the event loop stood
     const struct {
         const char* what;
-        int workedMinutes; // awake, the mouse moving each minute (or still)
-        bool mouseStill;
-        int asleepMinutes; // then no poll at all
+        const char* interval;
+        int workedSeconds; // awake, polled, the mouse moving each minute
+        Gap gap;
+        int gapSeconds; // then no poll at all
+        bool movedAtWake; // the mouse moved before the first poll after it
         Answer answer;
-        const char *still, *time, *pause, *end;
+        const char* still; // the stillness the question names; nullptr: no question
+        const char *time, *pause, *end;
     } cases[] = {
-        {"asleep two hours, Pause", 11, false, 120, Pause, "2 h 0 min", "0:11", "120", "11:11 AM"},
-        {"asleep two hours, no answer", 11, false, 120, NoAnswer, "2 h 0 min", "0:11", "120", "11:11 AM"},
-        {"asleep two hours, Don't Pause: the user worked", 11, false, 120, DontPause, "2 h 0 min", "2:11", "0",
+        {"asleep two hours, Pause", "15", 660, Asleep, 7200, false, Pause, "2 h 0 min", "0:11", "120", "11:11 AM"},
+        {"asleep two hours, no answer", "15", 660, Asleep, 7200, false, NoAnswer, "2 h 0 min", "0:11", "120",
          "11:11 AM"},
+        {"asleep two hours, Don't Pause: the user worked", "15", 660, Asleep, 7200, false, DontPause, "2 h 0 min",
+         "2:11", "0", "11:11 AM"},
+        // Woken by the mouse: the sleep is asked about all the same.
+        {"asleep two hours, woken by the mouse, Pause", "15", 660, Asleep, 7200, true, Pause, "2 h 0 min", "0:11",
+         "120", "11:11 AM"},
+        {"asleep two hours, woken by the mouse, no answer", "15", 660, Asleep, 7200, true, NoAnswer, "2 h 0 min",
+         "0:11", "120", "11:11 AM"},
+        {"asleep two hours, woken by the mouse, Don't Pause", "15", 660, Asleep, 7200, true, DontPause,
+         "2 h 0 min", "2:11", "0", "11:11 AM"},
+        {"70 s worked, asleep 3 min, woken by the mouse, no answer", "1", 70, Asleep, 180, true, NoAnswer, "3 min",
+         "0:01", "3", "9:04 AM"},
+        // A sleep shorter than the interval is no idle time to ask about.
+        {"asleep 3 min of 15, woken by the mouse", "15", 660, Asleep, 180, true, Pause, nullptr, "0:14", "0",
+         "9:14 AM"},
+        // An event loop held up is no sleep: the still time before the
+        // question counts as always, and the pause begins at the answer.
+        {"held up two hours, the mouse still, Pause", "15", 660, HeldUp, 7200, false, Pause, "2 h 0 min", "2:11",
+         "0", "11:11 AM"},
+        {"held up two hours, the mouse moved: no question", "15", 660, HeldUp, 7200, true, Pause, nullptr, "2:11",
+         "0", "11:11 AM"},
         // Awake, the still minutes before the question count, as always.
-        {"awake and still, Pause", 15, true, 0, Pause, "15 min", "0:15", "0", "9:15 AM"},
+        {"awake and still, Pause", "15", 0, HeldUp, 0, false, Pause, "15 min", "0:15", "0", "9:15 AM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        PrefsModule::gIdlePauseInterval = QString::fromLatin1(c.interval);
         fakeServices().mouse = QPoint(40, 40);
         auto w = projectWindow();
         setClock(local(2026, 12, 13, 9, 0));
         w->startSession();
-        for (int s = 1; s <= c.workedMinutes * 60; ++s) {
+        for (int s = 1; s <= c.workedSeconds; ++s) {
             setClock(fakeServices().clock.addSecs(1));
-            if (!c.mouseStill && s % 60 == 0)
+            if (s % 60 == 0)
                 fakeServices().mouse += QPoint(1, 0);
             w->IdleTimer_Action();
         }
-        runFor(c.asleepMinutes); // the lid closed: no poll
-        if (c.asleepMinutes > 0) {
+        if (c.gap == Asleep)
+            fakeServices().suspend(c.gapSeconds);
+        else
+            setClock(fakeServices().clock.addSecs(c.gapSeconds));
+        if (c.movedAtWake)
+            fakeServices().mouse += QPoint(0, 1);
+        if (c.gapSeconds > 0) {
             EXPECT_EQ(idleWindow::current(), nullptr);
-            w->IdleTimer_Action(); // the first poll after the wake asks at once
+            w->IdleTimer_Action(); // the first poll after the gap asks at once
+        } else {
+            for (int s = 0; s < 900 && !idleWindow::current(); ++s) {
+                setClock(fakeServices().clock.addSecs(1));
+                w->IdleTimer_Action();
+            }
         }
         idleWindow* question = idleWindow::current();
-        ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->StaticText2->text(), QString::fromLatin1(c.still));
-        switch (c.answer) {
-        case Pause:
-            question->PushButton1_Action();
-            break;
-        case NoAnswer:
-            question->AddtoRecentTimer_Action();
-            break;
-        case DontPause:
-            question->PushButton2_Action();
-            break;
+        if (!c.still) {
+            EXPECT_EQ(question, nullptr);
+            EXPECT_EQ(w->IdleTimer->mode(), platform::Timer::Multiple);
+        } else {
+            ASSERT_NE(question, nullptr);
+            EXPECT_EQ(question->StaticText2->text(), QString::fromLatin1(c.still));
+            switch (c.answer) {
+            case Pause:
+                question->PushButton1_Action();
+                break;
+            case NoAnswer:
+                question->AddtoRecentTimer_Action();
+                break;
+            case DontPause:
+                question->PushButton2_Action();
+                break;
+            }
+            EXPECT_EQ(w->pauseOn, c.answer != DontPause);
         }
-        EXPECT_EQ(w->pauseOn, c.answer != DontPause);
         w->endSession();
         EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
         EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
         EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.end));
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (qobject_cast<pausedWindow*>(t))
+                t->close();
+    }
+}
+
+TEST_F(SessionAgainstClocks, AnEventLoopHeldUpMovesNoPauseAndASleepWhileAskedIsLeftOut)
+{
+    PrefsModule::gIdlePauseOn = true;
+    PrefsModule::gIdlePauseInterval = QStringLiteral("15");
+    struct Case {
+        const char* what;
+        std::function<void()> whileAsked; // between the question and the answer
+        const char *time, *pause;
+    };
+    const Case cases[] = {
+        // 8:59 to 9:15: the pause begins at the answer, not at the stall.
+        {"answered at once", [] {}, "0:16", "15"},
+        // Asleep an hour before the answer came: the hour is no session time.
+        {"asleep an hour while asked", [] { fakeServices().suspend(3600); }, "0:16", "75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakeServices().mouse = QPoint(40, 40);
+        auto w = projectWindow();
+        setClock(local(2026, 12, 13, 8, 59));
+        w->startSession();
+        const auto pollUntil = [&w](const QDateTime& until) {
+            while (fakeServices().clock < until && !idleWindow::current()) {
+                setClock(fakeServices().clock.addSecs(1));
+                w->IdleTimer_Action();
+            }
+        };
+        pollUntil(local(2026, 12, 13, 8, 59, 59));
+        fakeServices().mouse = QPoint(41, 40); // the last move, seen at 9:00
+        pollUntil(local(2026, 12, 13, 9, 5));
+        setClock(fakeServices().clock.addSecs(20)); // busy, not asleep: no poll
+        pollUntil(local(2026, 12, 13, 9, 15));
+        idleWindow* question = idleWindow::current();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(fakeServices().clock, local(2026, 12, 13, 9, 15));
+        EXPECT_EQ(question->StaticText2->text(), QStringLiteral("15 min"));
+        c.whileAsked();
+        question->PushButton1_Action();
+        ASSERT_TRUE(w->pauseOn);
+        runFor(15);
+        w->endSession();
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        EXPECT_EQ(cell(*w, 0, col::Minutes), QStringLiteral("16"));
+        EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
+        EXPECT_EQ(cell(*w, 0, col::Amount), QStringLiteral("16.00"));
     }
 }
 

@@ -204,4 +204,12 @@ QDate today() { return services().now().date(); }
 
 qint64 uptimeMs() { return services().uptimeMs(); }
 
+qint64 asleepMs() { return services().uptimeMs() - services().monotonicMs(); }
+
+qint64 sleptBetween(qint64 asleepBefore, qint64 asleepAfter)
+{
+    const qint64 slept = asleepAfter - asleepBefore;
+    return slept >= 1000 ? slept : 0;
+}
+
 } // namespace platform

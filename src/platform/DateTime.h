@@ -51,5 +51,14 @@ QDate parseDate(const QString& text);
 QDateTime now();
 QDate today();
 qint64 uptimeMs();
+// How long the computer has slept, in milliseconds, counted from an
+// arbitrary start: the measuring clock runs on through a suspend while the
+// monotonic clock stands, so this grows by each sleep and by nothing else.
+// An event loop held up, or a process stopped, moves both clocks alike and
+// is no sleep. The difference of two readings is the sleep between them.
+qint64 asleepMs();
+// The sleep between two readings of asleepMs: 0 below a second, which is
+// the two clocks read a moment apart and no sleep.
+qint64 sleptBetween(qint64 asleepBefore, qint64 asleepAfter);
 
 } // namespace platform

@@ -28,18 +28,37 @@
 #include <QSysInfo>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <ctime>
 
 namespace platform {
 
 QDateTime Services::now() const { return QDateTime::currentDateTime(); }
 
-qint64 Services::uptimeMs() const
+namespace {
+
+qint64 clockMs(clockid_t clock)
 {
     timespec t{};
-    if (::clock_gettime(CLOCK_BOOTTIME, &t) != 0 && ::clock_gettime(CLOCK_MONOTONIC, &t) != 0)
-        return 0;
+    if (::clock_gettime(clock, &t) != 0)
+        return -1;
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+} // namespace
+
+qint64 Services::uptimeMs() const
+{
+    // Without a boot clock the monotonic one stands in: sleep then counts
+    // as no time, and no sleep is ever told (asleepMs stays 0).
+    const qint64 boot = clockMs(CLOCK_BOOTTIME);
+    return boot >= 0 ? boot : std::max<qint64>(0, clockMs(CLOCK_MONOTONIC));
+}
+
+qint64 Services::monotonicMs() const
+{
+    const qint64 monotonic = clockMs(CLOCK_MONOTONIC);
+    return monotonic >= 0 ? monotonic : uptimeMs();
 }
 
 QString processRunId(qint64 pid)

@@ -83,9 +83,12 @@ public:
     // of the clock moves. uptimeMs() is the measuring clock: milliseconds
     // that run on while the computer sleeps and that no setting of the wall
     // clock moves (CLOCK_BOOTTIME); the time a session runs is measured on
-    // it.
+    // it. monotonicMs() is the same clock standing still while the computer
+    // sleeps (CLOCK_MONOTONIC): the two part only by a sleep, never by a
+    // process that is busy or stopped (see platform::asleepMs).
     virtual QDateTime now() const;
     virtual qint64 uptimeMs() const;
+    virtual qint64 monotonicMs() const;
 
     // Which computer and which run of the application this is: the host
     // name, and processRunId of this process. runGoingOn tells whether the

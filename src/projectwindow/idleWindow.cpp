@@ -1,5 +1,6 @@
 #include "projectwindow/idleWindow.h"
 
+#include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
 #include "projectwindow/SessionMath.h"
@@ -39,8 +40,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& r, const
 
 // ---- idleWindow ---------------------------------------------------------------
 
-idleWindow::idleWindow(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs)
-    : QDialog(nullptr), myParent(window), stillSeconds_(stillSeconds), pauseFromMs_(pauseFromMs)
+idleWindow::idleWindow(logWindow* window, qint64 stillSeconds, qint64 sleptMs)
+    : QDialog(nullptr), myParent(window), stillSeconds_(stillSeconds), sleptMs_(sleptMs),
+      asleepAtOpenMs_(platform::asleepMs())
 {
     setObjectName(QStringLiteral("idleWindow"));
     setWindowTitle(QString());
@@ -81,11 +83,11 @@ idleWindow::idleWindow(logWindow* window, qint64 stillSeconds, qint64 pauseFromM
 
 idleWindow::~idleWindow() = default;
 
-idleWindow* idleWindow::showFor(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs)
+idleWindow* idleWindow::showFor(logWindow* window, qint64 stillSeconds, qint64 sleptMs)
 {
     if (gCurrent)
         return nullptr;
-    auto* w = new idleWindow(window, stillSeconds, pauseFromMs);
+    auto* w = new idleWindow(window, stillSeconds, sleptMs);
     gCurrent = w;
     w->show();
     w->raise();
@@ -109,8 +111,11 @@ void idleWindow::StaticText2_Open()
 
 void idleWindow::pauseSession()
 {
-    if (myParent)
-        myParent->startPause(pauseFromMs_);
+    if (!myParent)
+        return;
+    // The sleep is left out whole: the pause begins that long before now.
+    const qint64 slept = sleptMs_ + platform::sleptBetween(asleepAtOpenMs_, platform::asleepMs());
+    myParent->startPause(slept > 0 ? platform::uptimeMs() - slept : -1);
 }
 
 void idleWindow::PushButton1_Action()

@@ -6,9 +6,11 @@
 // application-modal but does not run a nested event loop: the poll's tick
 // returns at once and the window's clock keeps running until the question
 // is answered. It names the real stillness ("15 min", "2 h 0 min" after a
-// sleep). "Pause" pauses the session, from where the computer went to sleep
-// when it slept meanwhile, so that the sleep is no session time; "Don't
-// Pause" goes on watching; fifteen seconds without an answer pause the
+// sleep). "Pause" pauses the session so that the time the computer slept
+// during the stillness, or while the question waited, is no session time
+// (the pause begins as long before the answer as the computer slept; awake,
+// it begins at the answer); "Don't Pause" goes on watching and the sleep
+// counts; fifteen seconds without an answer pause the
 // session as "Pause" does and leave the notice pausedWindow. Closing the
 // question in any other way (its close box, Escape, the window going away)
 // counts as "Don't Pause", so the idle watch never stays off by accident.
@@ -26,15 +28,14 @@ class logWindow;
 class idleWindow : public QDialog {
     Q_OBJECT
 public:
-    // The question for window after the mouse was still for stillSeconds;
-    // its pause starts at pauseFromMs on the measuring clock (-1: when it is
-    // answered). Shown by showFor, deleted when it closes.
-    idleWindow(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs);
+    // The question for window after the mouse was still for stillSeconds,
+    // sleptMs of them asleep. Shown by showFor, deleted when it closes.
+    idleWindow(logWindow* window, qint64 stillSeconds, qint64 sleptMs);
     ~idleWindow() override;
 
     // Makes and shows the question for window; nullptr when one is already
     // open (for any window).
-    static idleWindow* showFor(logWindow* window, qint64 stillSeconds, qint64 pauseFromMs);
+    static idleWindow* showFor(logWindow* window, qint64 stillSeconds, qint64 sleptMs);
     // The question on show, nullptr when none.
     static idleWindow* current();
 
@@ -64,7 +65,10 @@ private:
     void pauseSession();
     bool answered_ = false;
     qint64 stillSeconds_ = 0;
-    qint64 pauseFromMs_ = -1;
+    // The sleep before the question, and the clocks' sleep reading as it
+    // opened (platform::asleepMs), for a sleep while it waits.
+    qint64 sleptMs_ = 0;
+    qint64 asleepAtOpenMs_ = 0;
 };
 
 // "The currently running session has been paused.": shown, without

@@ -90,11 +90,12 @@ public:
     // is idle for as long as it slept: idleSinceMs is when the mouse last
     // moved or the watch began.
     qint64 idleSinceMs = 0;
-    // The last poll of the idle watch, and where the computer went to sleep
-    // during the present stillness (-1: it did not): a poll that comes long
-    // after the one before found a computer that had not run.
-    qint64 lastIdlePollMs = 0;
-    qint64 sleptSinceMs = -1;
+    // The sleep the clocks told (platform::asleepMs) as the watch last
+    // looked (-1: not yet), and how long the computer slept during the
+    // present stillness. Only the clocks tell a sleep: a poll that comes
+    // late after an event loop held up is none.
+    qint64 asleepSeenMs = -1;
+    qint64 idleSleptMs = 0;
     // The running session on the measuring clock, which counts sleep but
     // never moves with the wall clock: its start, the clock's reference
     // moment (the start, moved later by each pause) and the
@@ -584,9 +585,9 @@ public:
     void doMinCharge(qint64 minutes);
     void doTotalSecs(platform::ListBox* list, int column);
     // The idle question for this window's running session, after the
-    // mouse was still for stillSeconds; its Pause starts the pause at
-    // pauseFromMs (-1: when it is answered).
-    void showIdleWindow(qint64 stillSeconds, qint64 pauseFromMs);
+    // mouse was still for stillSeconds, sleptMs of them asleep; its Pause
+    // leaves the sleep out of the session.
+    void showIdleWindow(qint64 stillSeconds, qint64 sleptMs);
     // The floating session controller: openController is the toolbar's
     // Controller item (a new controller each time); while it is up this
     // window is hidden ("parked") with its timers running. closeController

@@ -155,8 +155,9 @@ qint64 logWindow::workedMinutes(const ListRow& row) const
 void logWindow::resetIdleWatch()
 {
     idleSeconds = 0;
-    idleSinceMs = lastIdlePollMs = platform::uptimeMs();
-    sleptSinceMs = -1;
+    idleSinceMs = platform::uptimeMs();
+    asleepSeenMs = platform::asleepMs();
+    idleSleptMs = 0;
 }
 
 bool logWindow::endSession(bool tellClockChange)
@@ -358,9 +359,9 @@ void logWindow::doTotalSecs(platform::ListBox* list, int column)
 
 // ---- idle question ---------------------------------------------------------------
 
-void logWindow::showIdleWindow(qint64 stillSeconds, qint64 pauseFromMs)
+void logWindow::showIdleWindow(qint64 stillSeconds, qint64 sleptMs)
 {
-    if (!idleWindow::showFor(this, stillSeconds, pauseFromMs)) {
+    if (!idleWindow::showFor(this, stillSeconds, sleptMs)) {
         // Another window's question is on show: go on watching; the count
         // starts again.
         if (PrefsModule::gIdlePauseOn && eTimer->mode() == Timer::Multiple)

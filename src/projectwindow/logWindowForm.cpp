@@ -583,30 +583,36 @@ void logWindow::AddtoRecentTimer_Action() { addToRecentProjects(); }
 
 void logWindow::IdleTimer_Action()
 {
-    // A poll this long after the one before found a computer that had not
-    // run: it slept (ticks are a second apart).
-    constexpr qint64 kSleptMs = 10 * 1000;
+    const qint64 nowMs = platform::uptimeMs();
+    // A sleep is what the clocks tell, never a poll that came late: an
+    // event loop held up delays the poll just as much, and is no sleep.
+    const qint64 asleep = platform::asleepMs();
+    const qint64 slept = asleepSeenMs >= 0 ? platform::sleptBetween(asleepSeenMs, asleep) : 0;
+    asleepSeenMs = asleep;
+    idleSleptMs += slept;
     const QPoint p = platform::services().mousePosition();
-    if (p.x() == theMouseX && p.y() == theMouseY) {
-        // The stillness in real time, not in polls: no poll runs while the
-        // computer sleeps, and the sleep is idle time too.
-        const qint64 nowMs = platform::uptimeMs();
-        if (sleptSinceMs < 0 && nowMs - lastIdlePollMs > kSleptMs)
-            sleptSinceMs = lastIdlePollMs;
-        lastIdlePollMs = nowMs;
+    const bool moved = p.x() != theMouseX || p.y() != theMouseY;
+    // The stillness in real time, not in polls, a sleep included. A mouse
+    // moved at the wake (which most computers are woken by) ends the
+    // stillness at the wake, so a sleep is asked about whatever it did.
+    if (!moved || slept > 0) {
         idleSeconds = std::max<qint64>(0, nowMs - idleSinceMs) / 1000;
         if (PrefsModule::gIdlePauseOn && sessionMath::idlePromptDue(idleSeconds, PrefsModule::gIdlePauseInterval)
             && sessionRunning()) {
-            // A pause chosen after a sleep leaves the sleep out.
+            // A pause chosen leaves the sleep out.
             const qint64 still = idleSeconds;
-            const qint64 pauseFrom = sleptSinceMs;
+            const qint64 asleepStill = idleSleptMs;
             closeController();
             resetIdleWatch();
+            theMouseX = p.x();
+            theMouseY = p.y();
             IdleTimer->setMode(platform::Timer::Off);
             platform::services().beep();
-            showIdleWindow(still, pauseFrom);
+            showIdleWindow(still, asleepStill);
+            return;
         }
-    } else {
+    }
+    if (moved) {
         resetIdleWatch();
         theMouseX = p.x();
         theMouseY = p.y();
