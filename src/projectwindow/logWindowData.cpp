@@ -195,7 +195,7 @@ void logWindow::bookRunningSession(ProjectData& d) const
     // Its amount as the row will show it: the readers of the file take it
     // from the line.
     QList<Row> row{r};
-    totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
+    totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate, {}});
     r = row.first();
     d.runningSession = RunningIndex;
     // Which copy times it: a start of another copy leaves it alone.
