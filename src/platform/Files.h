@@ -152,6 +152,10 @@ bool moveToDesktopTrash(const QString& path, const QString& shownAs = {}, QStrin
 // with error as for a folder the user may not write (EACCES, the tests
 // run as root) or one on a read-only disk (EROFS). Empty by default.
 void setUnwritableForTests(const QStringList& folders, int error);
+// Tests only: items inside top (a folder on the home's disk) go to the
+// Trash at the top of a disk as if top were the top of their own disk
+// (".Trash/<uid>" or ".Trash-<uid>" in it). Empty (the default) for none.
+void setDiskTopForTests(const QString& top);
 
 // ---- Items of a folder, looked at without following symbolic links ----
 
@@ -258,7 +262,8 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
 // replaceSendingOldToTrash ("ready": nothing moved yet; "aside": the old
 // item also kept aside; "swapped": the two folders exchanged; "placed": the
 // new item at target; "trashed": the old item in the Trash), so a test can stop the road there, as a crash
-// would, by throwing. writeSome is how the writer and a copy write a piece of a file
+// would, by throwing; moveToDesktopTrash calls it at "recorded" (the
+// information file written, the item not yet moved in). writeSome is how the writer and a copy write a piece of a file
 // (::write), so a test can play a disk that fills up part-way.
 extern std::function<void(const QString& step)> replaceStep;
 extern std::function<qint64(int fd, const char* data, qint64 size)> writeSome;
