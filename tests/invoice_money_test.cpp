@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -504,6 +505,36 @@ TEST_F(InvoiceFigures, AOnePageInvoicePrintsAsOnePageAndTheClosingBlockStaysWith
     const int pages = testsupport::pdfPageCount(addressed);
     EXPECT_TRUE(testsupport::pdfText(addressed, pages).contains(s("Amount Due = $")));
     EXPECT_TRUE(testsupport::pdfText(addressed, pages).contains(s("Springfield")));
+}
+
+TEST_F(InvoiceFigures, APrintedInvoiceWithALongInvoiceNumberKeepsItsAmountDueReadable)
+{
+    // A 2,000-character invoice number with no room to break: the printed
+    // amount due reads back from the PDF at the size it has without it, and
+    // every character of the number is on the paper.
+    QString number;
+    for (int i = 0; number.size() < 2000; ++i)
+        number += QString::number(i % 10) + s("NWCH");
+    number.truncate(2000);
+    logWindow w;
+    addSession(w, "9:00 AM", "10:00 AM", "Work");
+    recalcAll(w);
+    const auto amountDueHeight = [](const QString& pdf) {
+        for (const testsupport::PdfWord& word : testsupport::pdfWordBoxes(pdf))
+            if (word.text == s("Amount"))
+                return word.box.height();
+        return 0.0;
+    };
+    const QString plain = testsupport::printedPdf(
+        [&w] { ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed); });
+    w.myInvNumber = number;
+    const QString numbered = testsupport::printedPdf(
+        [&w] { ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed); });
+    const QString text = testsupport::pdfText(numbered);
+    EXPECT_TRUE(text.simplified().contains(s("Amount Due = $60.00"))) << text.toStdString();
+    ASSERT_GT(amountDueHeight(plain), 0);
+    EXPECT_NEAR(amountDueHeight(numbered), amountDueHeight(plain), 0.5);
+    EXPECT_TRUE(QString(text).remove(QRegularExpression(s("\\s"))).contains(number));
 }
 
 // ---- Heading ----------------------------------------------------------------------

@@ -1245,21 +1245,32 @@ TEST_F(InvoiceRender, ThePrinterIsToldTheRightEndOfEveryTextOfThePage)
     // The body's columns need 550 whatever their texts.
     const auto plain = draw(p, Output::Printer);
     EXPECT_EQ(plain->fittedWidth, 550);
-    // A heading, a sender's line or a message wider than that counts.
+    // A long heading is drawn smaller, a long sender's line wraps: both
+    // stay within the body, which is all the printer is told.
     invoiceModule::tsHeading = s("Time Sheet of the Consolidated Northwind Trading Company");
     const auto headed = draw(p, Output::Printer);
-    EXPECT_GT(rightEnd(*headed), 550);
-    EXPECT_EQ(headed->fittedWidth, rightEnd(*headed));
+    EXPECT_LE(rightEnd(*headed), 550);
+    EXPECT_EQ(headed->fittedWidth, 550);
+    EXPECT_GE(textOp(*headed, invoiceModule::tsHeading).size, 10);
     invoiceModule::tsHeading.clear();
     Globals::gUserWWW = s("https://www.northwind-consolidated-holdings.example/") + QString(80, u'x');
     const auto addressed = draw(p, Output::Printer);
-    EXPECT_GT(rightEnd(*addressed), 550);
-    EXPECT_EQ(addressed->fittedWidth, rightEnd(*addressed));
-    // The sheet is told it too, with a margin on the right as wide as the
-    // one on the left.
-    const auto sheet = draw(p, Output::Preview);
-    EXPECT_EQ(sheet->fittedWidth, rightEnd(*sheet) + 50);
+    EXPECT_LE(rightEnd(*addressed), 550);
+    EXPECT_EQ(addressed->fittedWidth, 550);
     Globals::gUserWWW.clear();
+    // A label wider than its column counts, up to a reach that keeps the
+    // invoice at four fifths of its size; the sheet is told it with a margin
+    // on the right as wide as the one on the left.
+    const QString description = PrefsModule::gDescriptionText;
+    PrefsModule::gDescriptionText = QString(40, u'D');
+    const auto labelled = draw(p, Output::Printer);
+    EXPECT_EQ(rightEnd(*labelled), 595);
+    EXPECT_EQ(labelled->fittedWidth, 595);
+    const auto sheet = draw(p, Output::Preview);
+    EXPECT_EQ(sheet->fittedWidth, 595 + 50);
+    PrefsModule::gDescriptionText = QString(300, u'D');
+    EXPECT_EQ(draw(p, Output::Printer)->fittedWidth, 550 * 1.25);
+    PrefsModule::gDescriptionText = description;
     EXPECT_EQ(draw(p, Output::Preview)->fittedWidth, 600);
 }
 
@@ -1290,8 +1301,8 @@ protected:
 
 TEST_F(InvoiceRender, TheSheetShowsLongTextsWholeAsThePrintedPageDoes)
 {
-    // Texts that are not wrapped and reach past the sheet's 601 pixels: the
-    // sheet is drawn smaller, as paper narrower than the invoice is.
+    // Texts longer than the body is wide: they wrap on the sheet at the
+    // invoice's size, every character on it, nothing past its edge.
     const QString category = QStringLiteral("Research, design and production of the customer portal's "
                                             "ordering, delivery and archive pages for the whole wider region");
     ASSERT_EQ(category.size(), 120);
@@ -1331,14 +1342,15 @@ TEST_F(InvoiceRender, TheSheetShowsLongTextsWholeAsThePrintedPageDoes)
         QImage picture(int(invoiceModule::kSheetWidth), int(invoiceModule::kSheetHeight), QImage::Format_RGB32);
         SheetRecorder g(picture);
         const invoiceModule::Drawn drawn = invoiceModule::drawInvoice(g, p, Output::Preview);
-        EXPECT_LT(drawn.scale, 1) << c.name;
-        bool found = false;
+        EXPECT_EQ(drawn.scale, 1) << c.name;
+        QString joined;
         for (const SheetRecorder::Line& line : g.lines) {
-            found |= line.text == c.whole;
+            joined += line.text;
             EXPECT_GE(line.box.left(), 0) << c.name << ": " << line.text.toStdString();
             EXPECT_LE(line.box.right(), picture.width()) << c.name << ": " << line.text.toStdString();
         }
-        EXPECT_TRUE(found) << c.name;
+        joined.remove(u' ');
+        EXPECT_TRUE(joined.contains(QString(c.whole).remove(u' '))) << c.name;
         // Nothing runs into the sheet's right edge.
         int inked = 0;
         for (int x = picture.width() - 10; x < picture.width(); ++x)
@@ -1349,6 +1361,101 @@ TEST_F(InvoiceRender, TheSheetShowsLongTextsWholeAsThePrintedPageDoes)
     invoiceModule::gCategoryTotals = false;
     Globals::gUserCity.clear();
     Globals::gUserState.clear();
+}
+
+TEST_F(InvoiceRender, OneLongTextKeepsTheInvoiceAtItsSizeWithEveryCharacterInsideTheBody)
+{
+    // A long text with no room to break (the worst case) and one of words,
+    // at three lengths, in each place a user types one: every character is
+    // drawn, at the size it has in a short invoice, inside the body's right
+    // end, and the drawing asks for no more width than the body's.
+    const auto unbroken = [](int n) {
+        QString t;
+        for (int i = 0; t.size() < n; ++i)
+            t += QString::number(i % 10) + s("ABCDEFGHI");
+        return t.left(n);
+    };
+    const auto words = [](int n) {
+        QString t;
+        for (int i = 0; t.size() < n; ++i)
+            t += s(i % 3 ? "portal " : "Northwind-Consolidated ");
+        return t.left(n).trimmed();
+    };
+    const struct {
+        const char* name;
+        std::function<void(InvoiceProject&, const QString&)> fill;
+        double size; // the text's size in a short invoice
+    } places[] = {
+        {"category",
+         [](InvoiceProject& p, const QString& t) {
+             invoiceModule::gCategoryTotals = true;
+             p.categories = {t};
+             p.sessions[0].cells[12] = t;
+         },
+         10},
+        {"invoice number", [](InvoiceProject& p, const QString& t) { p.myInvNumber = t; }, 10},
+        {"city beside a state",
+         [](InvoiceProject&, const QString& t) {
+             Globals::gUserCity = t;
+             Globals::gUserState = s("Gwynedd");
+         },
+         10},
+        {"street", [](InvoiceProject&, const QString& t) { Globals::gUserStreet = t; }, 10},
+        {"watermark",
+         [](InvoiceProject&, const QString& t) {
+             invoiceModule::gWatermark = true;
+             invoiceModule::gWatermarkText = t;
+             invoiceModule::gWatermarkSize = 80;
+         },
+         10},
+    };
+    const auto reset = [] {
+        invoiceModule::gCategoryTotals = false;
+        invoiceModule::gWatermark = false;
+        invoiceModule::gWatermarkText.clear();
+        Globals::gUserCity.clear();
+        Globals::gUserState.clear();
+        Globals::gUserStreet.clear();
+    };
+    for (const auto& place : places) {
+        for (const int n : {120, 500, 2000}) {
+            for (const QString& text : {unbroken(n), words(n)}) {
+                for (const Output output : {Output::Preview, Output::Printer}) {
+                    reset();
+                    InvoiceProject p;
+                    p.grandTotal = s("60");
+                    p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60")};
+                    place.fill(p, text);
+                    const std::string name = QStringLiteral("%1 of %2 (%3) on %4")
+                                                 .arg(s(place.name))
+                                                 .arg(n)
+                                                 .arg(text.contains(u' ') ? s("words") : s("unbroken"))
+                                                 .arg(output == Output::Printer ? s("paper") : s("the sheet"))
+                                                 .toStdString();
+                    const auto g = draw(p, output);
+                    // No shrinking: the sheet is told the body and its margin,
+                    // the paper the body.
+                    EXPECT_LE(g->fittedWidth, output == Output::Printer ? 550 : 600) << name;
+                    QString joined;
+                    for (const DrawOp& op : g->ops) {
+                        if (op.kind != DrawOp::Text)
+                            continue;
+                        EXPECT_GE(op.x, 0) << name << ": " << op.text.toStdString();
+                        EXPECT_LE(op.x + op.text.size() * op.size / 2, 550.001)
+                            << name << ": " << op.text.left(40).toStdString();
+                        joined += op.text;
+                        const QString piece = QString(op.text).remove(u' ');
+                        if (piece.size() >= 8 && QString(text).remove(u' ').contains(piece))
+                            EXPECT_GE(op.size, place.size) << name << ": " << op.text.left(40).toStdString();
+                    }
+                    joined.remove(u' ');
+                    EXPECT_TRUE(joined.contains(QString(text).remove(u' '))) << name;
+                    EXPECT_EQ(textOp(*g, s("Amount Due = $60.00")).size, 12) << name;
+                }
+            }
+        }
+    }
+    reset();
 }
 
 TEST_F(InvoiceRender, OnPaperTheAmountDueStandsOnAPageWithTheTotalsItCloses)

@@ -8,6 +8,10 @@
 
 namespace invoiceModule {
 
+// The right end of every text of the body: wrapped texts and the logo's box
+// end there, 500 from the left margin at 50.
+constexpr double kBodyRight = 550;
+
 // The lines the totals block takes from its first line down to the amount
 // due, and down to the closing block's last line: the paged drawing keeps
 // them on one page. Counted by the measuring run of the same drawing

@@ -244,6 +244,8 @@ QList<ClosingItem> closingItems(InvoiceDrawing& d)
     if (!Globals::gUserMessage.isEmpty())
         items.append({1, Globals::gUserMessage, 50, 500, false, kBlue, 2});
     qint64 gap = 1; // an empty line above the address
+    // Every address line wraps within the body (a word with no room is
+    // broken), so a long one keeps the invoice's size.
     const auto address = [&](const QString& text, double x = 50, qint64 step = 1) {
         if (text.isEmpty())
             return;
@@ -251,6 +253,7 @@ QList<ClosingItem> closingItems(InvoiceDrawing& d)
         item.before = gap + step;
         item.text = text;
         item.x = x;
+        item.wrap = kBodyRight - x;
         item.address = true;
         items.append(item);
         gap = 0;
@@ -258,17 +261,22 @@ QList<ClosingItem> closingItems(InvoiceDrawing& d)
     address(Globals::gAuthorName);
     address(Globals::gUserStreet);
     address(Globals::gUserCity);
+    // The state stands beside the city, clear of it in any font, when both
+    // fit on one line; else on the line below.
+    double stateX = kBodyRight;
     if (!Globals::gUserCity.isEmpty() && !Globals::gUserState.isEmpty()) {
-        // Beside the city, clear of it in any font.
         const double size = g.TextSize;
         g.TextSize = double(d.prefSize);
-        const double x = 50 + std::max(8.0 * Globals::gUserCity.size(),
-                                       g.StringWidth(Globals::gUserCity + QStringLiteral(" ")));
+        stateX = 50 + std::max(8.0 * Globals::gUserCity.size(),
+                               g.StringWidth(Globals::gUserCity + QStringLiteral(" ")));
+        if (stateX + g.StringWidth(Globals::gUserState) > kBodyRight)
+            stateX = kBodyRight;
         g.TextSize = size;
-        address(Globals::gUserState, x, 0);
-    } else {
-        address(Globals::gUserState);
     }
+    if (stateX < kBodyRight)
+        address(Globals::gUserState, stateX, 0);
+    else
+        address(Globals::gUserState);
     for (const QString& text : {Globals::gUserZip, Globals::gUserCountry, Globals::gUserPhone,
                                 Globals::gUserEmail, Globals::gUserWWW})
         address(text);
@@ -345,12 +353,12 @@ void drawClosing(InvoiceDrawing& d)
 
     // When the block could not stay with the amount due, the address at
     // least keeps together: its lines from the first one down.
+    g.TextSize = double(d.prefSize);
     qint64 addressLines = 0;
     for (const ClosingItem& item : items)
         if (item.address)
-            addressLines += addressLines == 0 ? 1 : item.before;
+            addressLines += (addressLines == 0 ? 1 : item.before) + countLines(item.text, item.wrap, g) - 1;
 
-    g.TextSize = double(d.prefSize);
     bool addressBegun = false;
     for (const ClosingItem& item : items) {
         page.line += item.before;

@@ -29,10 +29,11 @@ constexpr double kLogoTop = 50;
 constexpr double kLogoWidth = 500;
 constexpr double kLogoHeight = 75;
 constexpr double kHeadingSize = 24;
-// The right end of every text of the body: wrapped texts and the logo's
-// box end there, 500 from the left margin.
-constexpr double kBodyRight = kLogoLeft + kLogoWidth;
+static_assert(kBodyRight == kLogoLeft + kLogoWidth, "the logo's box ends with the body");
 constexpr double kBodyWidth = kBodyRight - kLogoLeft;
+// The furthest right a text may have the invoice drawn smaller for: the body
+// then stays at four fifths of its size at least.
+constexpr double kWidestReach = kBodyRight * 1.25;
 // The watermark is centred on this width: over the body, which is centred
 // on it too.
 constexpr double kCentreWidth = 600;
@@ -52,25 +53,67 @@ struct CornerLine {
     double y;
 };
 
-// The corner lines, stepping the line counter as each is placed.
-QList<CornerLine> cornerLines(InvoiceDrawing& d)
+// The corner lines, stepping the line counter as each is placed. A text
+// wider than the width wraps (a word with no room is broken), each of its
+// lines on a line of its own, so a long invoice number keeps the invoice's
+// size and every character of it stands on the page.
+QList<CornerLine> cornerLines(InvoiceDrawing& d, double width)
 {
     InvoicePage& page = d.page;
     const InvoiceProject& p = d.p;
     QList<CornerLine> lines;
-    page.line += 1;
+    const double pitch = double(page.pitch);
+    const auto add = [&](const QString& text, double sheetY) {
+        const QStringList wrapped = d.g.wrapLines(oneLine(text), width);
+        for (int i = 0; i < wrapped.size(); ++i) {
+            page.line += 1;
+            lines.append({wrapped[i], d.printer() ? double(page.lineY() + 6) : sheetY + i * pitch});
+        }
+    };
     const QDate date = invoiceDate.isValid() ? invoiceDate : platform::today();
-    lines.append({platform::abbreviatedDate(date), d.printer() ? double(page.lineY() + 6) : 150.0});
-    if (d.printer() && !p.myOrderNumber.isEmpty()) {
-        page.line += 1;
-        lines.append({QStringLiteral("ID # ") + p.myOrderNumber, double(page.lineY() + 6)});
-    }
-    if (!p.myInvNumber.isEmpty()) {
-        page.line += 1;
-        lines.append({PrefsModule::gInvoiceText + QStringLiteral(" # ") + p.myInvNumber,
-                      d.printer() ? double(page.lineY() + 6) : 165.0});
-    }
+    add(platform::abbreviatedDate(date), 150);
+    if (d.printer() && !p.myOrderNumber.isEmpty())
+        add(QStringLiteral("ID # ") + p.myOrderNumber, 0);
+    if (!p.myInvNumber.isEmpty())
+        add(PrefsModule::gInvoiceText + QStringLiteral(" # ") + p.myInvNumber,
+            std::max(165.0, lines.last().y + pitch));
     return lines;
+}
+
+// Sets a smaller text size, down to the floor, when the text is wider than
+// the width at the current one.
+void shrinkToFit(platform::Graphics& g, const QString& text, double width, double floor)
+{
+    double wide = g.StringWidth(text);
+    for (int i = 0; i < 20 && wide > width && g.textPointSize() > floor; ++i) {
+        g.TextSize = std::max(floor, g.textPointSize() * std::min(0.99, width / wide));
+        wide = g.StringWidth(text);
+    }
+}
+
+// The watermark, centred over the body from y 375 and never wider than it:
+// a text too wide at its size is drawn smaller, down to the floor (the
+// invoice's own size), and wraps there; lines that would pass the page's
+// foot are left out, the last one drawn ending in "…".
+void drawWatermark(InvoicePage& page, double floor)
+{
+    platform::Graphics& g = page.g;
+    const QString text = oneLine(gWatermarkText);
+    shrinkToFit(g, text, kBodyWidth, floor);
+    QStringList lines = g.wrapLines(text, kBodyWidth);
+    const double top = 375;
+    const double pitch = g.TextHeight();
+    const qsizetype room = std::max<qsizetype>(1, qsizetype((page.limit - top) / pitch));
+    if (lines.size() > room) {
+        lines.resize(room);
+        QString& last = lines.last();
+        const QString ellipsis(QChar(0x2026));
+        while (!last.isEmpty() && g.StringWidth(last + ellipsis) > kBodyWidth)
+            last.chop(1);
+        last += ellipsis;
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        page.place(lines[i], (kCentreWidth - g.StringWidth(lines[i])) / 2, top + i * pitch);
 }
 
 } // namespace
@@ -83,36 +126,40 @@ void drawHeading(InvoiceDrawing& d)
 
     // The corner lines start at x 440 and end inside the page's width (and
     // the logo's box); a longer one moves them left, all aligned.
-    const QList<CornerLine> corner = cornerLines(d);
     // Drawn after the watermark, at the invoice's own size as without one.
-    const double cornerSize = g.TextSize;
+    const double right = std::min(kBodyRight, g.Width());
+    const QList<CornerLine> corner = cornerLines(d, right - kLogoLeft);
     double cornerX = 440;
     double cornerTop = 1e9;
     double cornerBottom = -1e9;
-    {
-        const double size = g.TextSize;
-        g.TextSize = cornerSize;
-        const double right = std::min(kBodyRight, g.Width());
-        for (const CornerLine& line : corner) {
-            cornerX = std::min(cornerX, right - g.StringWidth(line.text));
-            cornerTop = std::min(cornerTop, line.y - g.TextAscent());
-            cornerBottom = std::max(cornerBottom, line.y + g.TextHeight() - g.TextAscent());
-        }
-        cornerX = std::max(cornerX, kLogoLeft);
-        g.TextSize = size;
+    for (const CornerLine& line : corner) {
+        cornerX = std::min(cornerX, right - g.StringWidth(line.text));
+        cornerTop = std::min(cornerTop, line.y - g.TextAscent());
+        cornerBottom = std::max(cornerBottom, line.y + g.TextHeight() - g.TextAscent());
     }
+    cornerX = std::max(cornerX, kLogoLeft);
 
     // Logo and heading share the top band: a logo fits 500 by 75 (one scale
     // for both sides, never enlarged). With a heading beside it, the heading
     // ends at the rule's right end and the logo keeps clear of it; so it
     // does of the corner lines that reach down into its band.
     const QImage logo = PrefsModule::invoiceGraphic.isEmpty() ? QImage() : platform::pictureFromFile(PrefsModule::invoiceGraphic);
-    const QString heading = tsHeading;
+    const QString heading = oneLine(tsHeading);
+    // A heading too wide for the body at its size is drawn smaller, down to
+    // the invoice's own size.
+    double headingSize = kHeadingSize;
+    {
+        const double size = g.TextSize;
+        g.TextSize = kHeadingSize;
+        shrinkToFit(g, heading, kBodyRight - 40, double(d.fontSize));
+        headingSize = g.TextSize;
+        g.TextSize = size;
+    }
     double headingX = 40;
     double logoWidth = kLogoWidth;
     if (!logo.isNull() && !heading.isEmpty()) {
         const double size = g.TextSize;
-        g.TextSize = kHeadingSize;
+        g.TextSize = headingSize;
         headingX = std::max(40.0, 540 - g.StringWidth(heading));
         g.TextSize = size;
         logoWidth = std::min(kLogoWidth, headingX - 15 - kLogoLeft);
@@ -132,7 +179,7 @@ void drawHeading(InvoiceDrawing& d)
 
     {
         const double size = g.TextSize;
-        g.TextSize = kHeadingSize;
+        g.TextSize = headingSize;
         if (!heading.isEmpty())
             page.place(heading, headingX, 75);
         g.TextSize = size;
@@ -148,15 +195,7 @@ void drawHeading(InvoiceDrawing& d)
         g.TextSize = double(gWatermarkSize);
         g.ForeColor = (!gWatermarkColor.isValid() || gWatermarkColor == kBlack) ? kWatermarkGrey
                                                                                 : gWatermarkColor;
-        // A watermark is never wider than the body, so on the preview as on
-        // every page setup it stays on the sheet: a text too wide at its
-        // size is drawn smaller.
-        double width = page.placedWidth(gWatermarkText);
-        for (int i = 0; i < 20 && width > kBodyWidth; ++i) {
-            g.TextSize = g.textPointSize() * std::min(0.99, kBodyWidth / width);
-            width = page.placedWidth(gWatermarkText);
-        }
-        page.place(gWatermarkText, (kCentreWidth - width) / 2, 375);
+        drawWatermark(page, double(std::min<qint64>(gWatermarkSize, d.fontSize)));
         g.ForeColor = kBlack;
         // A watermark changes no text size: the rest is drawn at the size
         // chosen for this invoice.
@@ -224,18 +263,21 @@ Drawn drawInvoice(platform::Graphics& g, const InvoiceProject& p, Output output)
     const QString currency = invoiceCurrency(p, PrefsModule::gCurrencyChar);
 
     const bool printer = output == Output::Printer;
-    // On paper narrower than the invoice, and on the sheet when a text
-    // reaches past it, the invoice is drawn smaller rather than a text cut
-    // off: the body's columns stand at fixed places, and every text counts,
-    // measured by the drawing's own steps. The sheet keeps a margin on the
-    // right as wide as the one on the left; paper has its own. The same run
-    // counts the lines the amount due keeps together with.
+    // On paper narrower than the invoice the invoice is drawn smaller: the
+    // body's columns stand at fixed places, and every text counts, measured
+    // by the drawing's own steps. Long texts (names, numbers, the address,
+    // the watermark) wrap within the body; a short text that still reaches
+    // past it, such as a long label, has the invoice drawn smaller only down
+    // to a readable size, never more, so one text never shrinks every figure.
+    // The sheet keeps a margin on the right as wide as the one on the left;
+    // paper has its own. The same run counts the lines the amount due keeps
+    // together with.
     ClosingSpan closing;
     {
         InvoicePage measure(g, fontSize + 3, kPageLimit, false, InvoicePage::Mode::Measure);
         InvoiceDrawing m{measure, g, p, output, currency, prefSize, fontSize, {}};
         closing = drawSections(m, setUp);
-        const double right = std::max(kBodyRight, measure.right());
+        const double right = std::clamp(measure.right(), kBodyRight, kWidestReach);
         g.fitWidth(printer ? right : right + kLogoLeft);
     }
     // A printed page ends at the printable area's foot when that comes first.

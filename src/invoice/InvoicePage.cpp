@@ -7,8 +7,6 @@
 
 namespace invoiceModule {
 
-namespace {
-
 QString oneLine(QString s)
 {
     s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
@@ -16,8 +14,6 @@ QString oneLine(QString s)
     s.replace(u'\n', u' ');
     return s;
 }
-
-} // namespace
 
 TextStyle TextStyle::of(const platform::Graphics& g)
 {

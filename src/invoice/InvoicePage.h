@@ -162,6 +162,10 @@ private:
     QList<Held> held_;
 };
 
+// A text with its line breaks (CR, LF or CR LF) as spaces, as a text on
+// one line is drawn.
+QString oneLine(QString s);
+
 // The number of lines a text takes when drawn within the width on g (the
 // Graphics' own wrapping); an empty text takes none.
 int countLines(const QString& text, double width, const platform::Graphics& g);

@@ -40,7 +40,9 @@ void drawCategoryTotals(InvoiceDrawing& d)
     const QStringList catbox = doCategories(d.p);
     for (const QString& name : catbox) {
         const QList<ListRow> catSessionsList = copyCategorySessions(d.p, name);
-        page.text(name, 50, 1);
+        // A long name wraps within the rule's width, at the body's size.
+        page.keepTogether(countLines(name, kSummaryWidth, g));
+        page.wrapped(name, 50, 1, kSummaryWidth);
         page.line += 1;
         g.Bold = false;
         for (const ListRow& r : catSessionsList) {
