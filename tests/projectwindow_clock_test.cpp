@@ -4,6 +4,7 @@
 // crash, a kill, a logout) is found again and booked. The wall clock, the
 // measuring clock and the mouse are the fake services'.
 
+#include "AppStartTest.h"
 #include "FakeServices.h"
 #include "TestSupport.h"
 
@@ -361,28 +362,14 @@ TEST_F(SessionAgainstClocks, AnEventLoopHeldUpMovesNoPauseAndASleepWhileAskedIsL
 
 namespace {
 
-class LeftRunning : public ::testing::Test {
+class LeftRunning : public AppStartTest {
 protected:
-    void SetUp() override
-    {
-        testsupport::emptyApplicationSupport();
-        Globals::gAutoSave = true;
-        start();
-    }
     void TearDown() override
     {
         testsupport::deleteProjectWindows();
         app.reset();
     }
 
-    // A start of the application: the start-up runs in a new application
-    // object, as after the process ended.
-    void start()
-    {
-        app.reset();
-        app = std::make_unique<App>();
-        app->Event_Open();
-    }
     // The project's file, made as a new project is and opened as the
     // manager opens it; the window enters it among the recent projects.
     logWindow* openProject(const QString& name = QStringLiteral("Acme - Night"))
@@ -407,8 +394,6 @@ protected:
                 return w;
         return nullptr;
     }
-
-    std::unique_ptr<App> app;
 };
 
 } // namespace

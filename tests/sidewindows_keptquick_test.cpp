@@ -4,6 +4,7 @@
 // leaves the first copy's session alone and never writes over it; and a
 // kept file is believed only where it agrees with itself.
 
+#include "AppStartTest.h"
 #include "FakeServices.h"
 #include "TestSupport.h"
 
@@ -110,14 +111,8 @@ void killed()
     settle();
 }
 
-class KeptQuickSessionFile : public ::testing::Test {
+class KeptQuickSessionFile : public AppStartTest {
 protected:
-    void SetUp() override
-    {
-        testsupport::emptyApplicationSupport();
-        Globals::gAutoSave = true;
-        start();
-    }
     void TearDown() override
     {
         killed();
@@ -125,13 +120,6 @@ protected:
         app.reset();
     }
 
-    // A start of the application, as after the process ended.
-    void start()
-    {
-        app.reset();
-        app = std::make_unique<App>();
-        app->Event_Open();
-    }
     // The project "Acme - Night" (60.00 an hour), made as a new project is.
     static QString makeProject()
     {
@@ -176,8 +164,6 @@ protected:
         d->EditField2->setText(QStringLiteral("60.00"));
         return d->CreateNewProject();
     }
-
-    std::unique_ptr<App> app;
 };
 
 } // namespace

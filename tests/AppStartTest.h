@@ -1,0 +1,35 @@
+#pragma once
+
+// A test that starts the application as the process does, and may start
+// it again in a new application object, as after the process ended: the
+// application support folder emptied and autosave on first.
+
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "settings/Globals.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class AppStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::emptyApplicationSupport();
+        Globals::gAutoSave = true;
+        start();
+    }
+
+    // A start of the application: the start-up runs in a new application
+    // object, as after the process ended.
+    void start()
+    {
+        app.reset();
+        app = std::make_unique<App>();
+        app->Event_Open();
+    }
+
+    std::unique_ptr<App> app;
+};
