@@ -26,6 +26,13 @@ qsizetype footerStart(const QStringList& lines)
     return marker < 0 ? -1 : marker + 1;
 }
 
+// The status of the footer that starts at line at (one past the end: "" for
+// a footer cut short before it).
+QString footerStatus(const QStringList& lines, qsizetype at)
+{
+    return at < lines.size() ? projectfile::footerValue(projectfile::footer::Status, lines.at(at)) : QString();
+}
+
 // Reads a project file whole; nothing when it is missing or unreadable.
 // cutShort tells a file of the present layout that ends inside its footer:
 // it is left as it is, as a file without one is.
@@ -139,7 +146,7 @@ Result renameStatus(const QString& path, const projectList::StatusNames& previou
     const qsizetype at = footerStart(*lines);
     if (at < 0)
         return Result::NoFooter;
-    const QString old = at < lines->size() ? projectfile::footerValue(projectfile::footer::Status, lines->at(at)) : QString();
+    const QString old = footerStatus(*lines, at);
     const std::optional<QString> renamed = renamedStatus(old, previous, current);
     if (!renamed)
         return Result::Unchanged;
@@ -224,10 +231,7 @@ Result chooseStatus(const QString& path, const QString& status, const projectLis
         return Result::NoFooter;
     const int rank = projectList::statusRank(status, names);
     const qsizetype at = footerStart(*lines);
-    const int currentRank =
-        at < 0 ? int(projectList::NoRank)
-               : projectList::statusRank(at < lines->size() ? projectfile::footerValue(projectfile::footer::Status, lines->at(at)) : QString(),
-                                         names);
+    const int currentRank = at < 0 ? int(projectList::NoRank) : projectList::statusRank(footerStatus(*lines, at), names);
     const std::optional<QStringList> out =
         withChosenStatus(*lines, status, rank, today, keepsOwnDate(path, currentRank, rank, today));
     if (!out)
