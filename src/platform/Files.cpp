@@ -769,8 +769,8 @@ bool renameItem(const QString& from, const QString& to, QString* why)
 {
     const QByteArray fromName = QFile::encodeName(from);
     const QByteArray toName = QFile::encodeName(to);
-    const bool itself = itemInfo(to).kind != ItemKind::Missing && !itemIdentity(to).isEmpty() &&
-                        itemIdentity(to) == itemIdentity(from);
+    const QString toIdentity = itemInfo(to).kind != ItemKind::Missing ? itemIdentity(to) : QString();
+    const bool itself = !toIdentity.isEmpty() && toIdentity == itemIdentity(from);
     int error = 0;
     if (itself) {
         if (::rename(fromName.constData(), toName.constData()) != 0)
