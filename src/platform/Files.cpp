@@ -625,6 +625,8 @@ QStringList& caseInsensitiveForTests()
     return folders;
 }
 
+qint64 msecsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1000 + qint64(t.tv_nsec) / 1000000; }
+
 // The lstat of a name that is not there in its own letter case, on a disk
 // that a test plays as one that does not tell letter case apart.
 bool lstatAnyCase(const QString& path, struct stat& st)
@@ -662,7 +664,7 @@ ItemInfo itemInfo(const QString& path)
     else
         info.kind = ItemKind::Other;
     info.size = qint64(st.st_size);
-    info.modified = qint64(st.st_mtim.tv_sec) * 1000 + qint64(st.st_mtim.tv_nsec) / 1000000;
+    info.modified = msecsOf(st.st_mtim);
     return info;
 }
 
@@ -703,8 +705,6 @@ QString linkText(const QString& path)
 }
 
 namespace {
-
-qint64 msecsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1000 + qint64(t.tv_nsec) / 1000000; }
 
 // Sets an item's modification time (a link's own). Both times are given
 // (the access time as it is): some disks take a time left out
@@ -769,8 +769,8 @@ bool renameItem(const QString& from, const QString& to, QString* why)
 {
     const QByteArray fromName = QFile::encodeName(from);
     const QByteArray toName = QFile::encodeName(to);
-    const bool itself = itemInfo(to).kind != ItemKind::Missing && !itemIdentity(to).isEmpty() &&
-                        itemIdentity(to) == itemIdentity(from);
+    const QString toIdentity = itemInfo(to).kind != ItemKind::Missing ? itemIdentity(to) : QString();
+    const bool itself = !toIdentity.isEmpty() && toIdentity == itemIdentity(from);
     int error = 0;
     if (itself) {
         if (::rename(fromName.constData(), toName.constData()) != 0)
