@@ -74,6 +74,15 @@ QString footerLineOf(const QString& path, int n)
     return lines.value(projectfile::endOfRowsIndex(lines) + n);
 }
 
+// A project file stores the status, and the day as its status date and on
+// footer line n (from 1), the date that status keeps.
+void expectStatusOn(const QString& path, const QString& status, int n, const QString& day)
+{
+    EXPECT_EQ(statusLineOf(path), status);
+    EXPECT_EQ(footerLineOf(path, projectfile::footer::StatusDate), day);
+    EXPECT_EQ(footerLineOf(path, n), day);
+}
+
 // The projects the annual report lists for the year, with their dates.
 QStringList paidInYear(const QString& folder, const QString& year)
 {
@@ -494,9 +503,7 @@ TEST_F(StatusTest, PaidFromTheManagerIsCountedInTheYearItWasPaid)
 
     for (const QString& path : {quick, site}) {
         SCOPED_TRACE(qPrintable(path));
-        EXPECT_EQ(statusLineOf(path), "Paid");
-        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
-        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2026-12-14");
+        expectStatusOn(path, "Paid", footer::PaidDate, "2026-12-14");
         EXPECT_EQ(footerLineOf(path, footer::BegunDate), "2025-11-20");
     }
     EXPECT_EQ(open->theStatus, "Paid");
@@ -537,9 +544,7 @@ TEST_F(StatusTest, InvoiceSentFromTheManagerIsNotOverdueAtOnce)
 
     for (const QString& path : {web, shop}) {
         SCOPED_TRACE(qPrintable(path));
-        EXPECT_EQ(statusLineOf(path), "Invoice Sent");
-        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
-        EXPECT_EQ(footerLineOf(path, footer::SentDate), "2026-12-14");
+        expectStatusOn(path, "Invoice Sent", footer::SentDate, "2026-12-14");
         EXPECT_EQ(m->ListBox1->Cell(rowOf(m, QFileInfo(path).fileName()), 2), "3");
     }
 
@@ -604,18 +609,14 @@ TEST_F(StatusTest, AStatusPickedAgainIsDatedTheDayItIsPicked)
 
     for (const QString& path : {quick, site}) {
         SCOPED_TRACE(qPrintable(path));
-        EXPECT_EQ(statusLineOf(path), "Paid");
-        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
-        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2026-12-14");
+        expectStatusOn(path, "Paid", footer::PaidDate, "2026-12-14");
     }
     EXPECT_EQ(paidInYear(folder, "2026"),
               (QStringList{"Birch Ltd - Quick 2026-12-14", "Birch Ltd - Site 2026-12-14"}));
     EXPECT_TRUE(paidInYear(folder, "2025").isEmpty()); // the closed year stays as it was
     for (const QString& path : {web, shop}) {
         SCOPED_TRACE(qPrintable(path));
-        EXPECT_EQ(statusLineOf(path), "Invoice Sent"); // not overdue at once
-        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2026-12-14");
-        EXPECT_EQ(footerLineOf(path, footer::SentDate), "2026-12-14");
+        expectStatusOn(path, "Invoice Sent", footer::SentDate, "2026-12-14"); // not overdue at once
     }
     fakeServices().clock = now.addDays(31);
     m->loadList();
@@ -650,9 +651,7 @@ TEST_F(StatusTest, AStatusTakenBackTheDayItWasLeftKeepsItsDate)
 
     for (const QString& path : {quick, site}) {
         SCOPED_TRACE(qPrintable(path));
-        EXPECT_EQ(statusLineOf(path), "Paid");
-        EXPECT_EQ(footerLineOf(path, footer::StatusDate), "2025-12-20");
-        EXPECT_EQ(footerLineOf(path, footer::PaidDate), "2025-12-20");
+        expectStatusOn(path, "Paid", footer::PaidDate, "2025-12-20");
     }
     EXPECT_EQ(paidInYear(folder, "2025"),
               (QStringList{"Birch Ltd - Quick 2025-12-20", "Birch Ltd - Site 2025-12-20"}));

@@ -69,6 +69,17 @@ Row sessionRow(const QString& date, const QString& start, const QString& end, in
     return r;
 }
 
+// A project in progress since the first day, at 60.00 an hour, without tax.
+ProjectData openProject()
+{
+    ProjectData d;
+    d.rate = "60.00";
+    d.status = "In Progress";
+    d.statusDate = "2026-11-02";
+    d.taxRate = "0";
+    return d;
+}
+
 // A project of random sessions: unbilled ones of any length (rarely a
 // multiple of the rounding step) with pauses, some stating their length
 // without times, and billed ones as they were billed; the tax on for some,
@@ -302,11 +313,7 @@ TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
     paid.payments << payment;
     save("Acme - Paid", paid);
 
-    ProjectData open;
-    open.rate = "60.00";
-    open.status = "In Progress";
-    open.statusDate = "2026-11-02";
-    open.taxRate = "0";
+    ProjectData open = openProject();
     open.sessions << sessionRow("2026-11-05", "9:00 AM", "9:50 AM", 0, 50, "60.00", false)
                   << sessionRow("2026-11-06", "", "", 0, 50, "60.00", false);
     save("Acme - Open", open);
@@ -361,11 +368,7 @@ TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
 // as it stands through a change of the rounding: only opening it changes it.
 TEST_F(Repricing, AnotherWritersFileStaysAsItStands)
 {
-    ProjectData d;
-    d.rate = "60.00";
-    d.status = "In Progress";
-    d.statusDate = "2026-11-02";
-    d.taxRate = "0";
+    ProjectData d = openProject();
     d.sessions << sessionRow("2026-11-05", "9:00 AM", "9:50 AM", 0, 50, "60.00", false);
     const QString path = save("Other - Writer", d);
     QString text = QString::fromUtf8(testsupport::readFile(path));
@@ -386,11 +389,7 @@ TEST_F(Repricing, AnotherWritersFileStaysAsItStands)
 // the rounding off or on: no reader makes 0.00 or 90.00 of its 60.00.
 TEST_F(Repricing, AHandWrittenRowWithAnOddPauseKeepsItsLengthOnEveryRoad)
 {
-    ProjectData d;
-    d.rate = "60.00";
-    d.status = "In Progress";
-    d.statusDate = "2026-11-02";
-    d.taxRate = "0";
+    ProjectData d = openProject();
     d.sessions << sessionRow("2026-11-05", "9:00 AM", "10:00 AM", 1500, 60, "60.00", false)
                << sessionRow("2026-11-06", "9:00 AM", "10:00 AM", -30, 60, "60.00", false)
                << sessionRow("2026-11-07", "9:00 AM", "10:00 AM", 15, 45, "60.00", false);

@@ -148,20 +148,19 @@ void drawHeading(InvoiceDrawing& d)
     // A heading too wide for the body at its size is drawn smaller, down to
     // the invoice's own size.
     double headingSize = kHeadingSize;
+    double headingWidth = 0;
     {
         const double size = g.TextSize;
         g.TextSize = kHeadingSize;
         shrinkToFit(g, heading, kBodyRight - 40, double(d.fontSize));
         headingSize = g.TextSize;
+        headingWidth = g.StringWidth(heading);
         g.TextSize = size;
     }
     double headingX = 40;
     double logoWidth = kLogoWidth;
     if (!logo.isNull() && !heading.isEmpty()) {
-        const double size = g.TextSize;
-        g.TextSize = headingSize;
-        headingX = std::max(40.0, 540 - g.StringWidth(heading));
-        g.TextSize = size;
+        headingX = std::max(40.0, 540 - headingWidth);
         logoWidth = std::min(kLogoWidth, headingX - 15 - kLogoLeft);
     }
     if (!logo.isNull() && logo.width() > 0 && logo.height() > 0) {
