@@ -18,7 +18,6 @@ namespace {
 
 const QLatin1String kExpenseTag("expenseData");
 const QLatin1String kFlatRateTag("fixedRateData");
-const QLatin1String kPaymentTag("paymentsData");
 
 // Two ASCII digits at i, or -1.
 int twoDigits(QStringView t, qsizetype i)
