@@ -106,18 +106,13 @@ QString sqlFormOrAsIs(const QString& text)
     return d.isValid() ? platform::sqlDate(d) : text;
 }
 
-bool readFooter(platform::TextReader& in, int count, QStringList& footer, bool presentLayout)
-{
-    return projectfile::readFooterLines(in, count, footer, presentLayout);
-}
-
 ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in, bool presentLayout)
 {
     namespace footer = projectfile::footer;
     ProjectSummaryLine s;
     s.read = in.ok();
     QStringList f;
-    if (!s.read || !(s.hasFooter = readFooter(in, footer::DueDate, f, presentLayout)))
+    if (!s.read || !(s.hasFooter = projectfile::readFooterLines(in, footer::DueDate, f, presentLayout)))
         return s;
     s.status = f.at(footer::Status - 1);
     s.statusDate = f.at(footer::StatusDate - 1);

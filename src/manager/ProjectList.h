@@ -76,12 +76,6 @@ QString largePictureName(const QString& rankText);
 // date, else the text as it is.
 QString sqlFormOrAsIs(const QString& text);
 
-// Skips to the lone "#@#" line and gives the next `count` footer lines,
-// decoded (lines past the end are empty). False when the file has no "#@#",
-// or it is of the present layout (projectfile::holdsPresentLayout) and its
-// footer is cut short.
-bool readFooter(platform::TextReader& in, int count, QStringList& footer, bool presentLayout = false);
-
 // What the list reads of one project file.
 struct ProjectSummaryLine {
     bool read = false;      // the file could be opened

@@ -50,7 +50,6 @@ QString escapeValue(const QString& value);
 QString decodeValue(const QString& stored, const QString& marker = QString(),
                     const QString& breakText = QString());
 
-
 // Field n (from 1) of a "#@#"-joined line, decoded; "" past the end.
 QString fieldOf(const QString& line, int n, const QString& marker = QString(),
                 const QString& breakText = QString());

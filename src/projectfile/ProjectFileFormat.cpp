@@ -23,7 +23,6 @@ namespace {
 
 const QString kExpenseTag = QStringLiteral("expenseData");
 const QString kFlatRateTag = QStringLiteral("fixedRateData");
-const QString kPaymentTag = QStringLiteral("paymentsData");
 const QString kSessionNotesMarker = QStringLiteral("*#^");
 // The twelfth field of the session line of a session being timed.
 const QString kRunningMark = QStringLiteral("running");

@@ -185,6 +185,9 @@ inline const QString kGrandTotalLabel = QStringLiteral("*GrandTotal");
 inline const QString kPaymentTotalLabel = QStringLiteral("*PaymentTotal");
 // The label and the amount of a labelled total line ("" when no Tab).
 std::pair<QString, QString> parseTotalLine(const QString& line);
+// The first field of a payment line (after the footer); every reader
+// compares it without letter case.
+inline const QString kPaymentTag = QStringLiteral("paymentsData");
 
 // ---- Footer -------------------------------------------------------------
 

@@ -18,7 +18,6 @@ namespace {
 
 const QLatin1String kExpenseTag("expenseData");
 const QLatin1String kFlatRateTag("fixedRateData");
-const QLatin1String kPaymentTag("paymentsData");
 
 // Two ASCII digits at i, or -1.
 int twoDigits(QStringView t, qsizetype i)
@@ -160,12 +159,13 @@ void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
 // ends them is kept for a caller that reads on (lineAfterPayments).
 totals::InvoiceRecord invoiceRecordOf(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
 {
-    totals::InvoiceRecord r;
-    r.status = v.footerLine(footer::Status);
-    for (const int n : {int(footer::SentDate), int(footer::OverdueDate), int(footer::PaidDate)})
-        r.note(dayOf(v.footerLine(n)));
-    r.paidInFull = totals::paidInFull(platform::amountValue(parseTotalLine(v.footerLine(footer::PaymentTotal)).second),
-                                      platform::amountValue(parseTotalLine(v.footerLine(footer::GrandTotal)).second));
+    // The payment days are noted as the payment lines are read below.
+    totals::InvoiceRecord r = totals::invoiceRecord(
+        v.footerLine(footer::Status),
+        {dayOf(v.footerLine(footer::SentDate)), dayOf(v.footerLine(footer::OverdueDate)),
+         dayOf(v.footerLine(footer::PaidDate))},
+        {}, platform::amountValue(parseTotalLine(v.footerLine(footer::PaymentTotal)).second),
+        platform::amountValue(parseTotalLine(v.footerLine(footer::GrandTotal)).second));
     while (!in.atEnd()) {
         const QStringView line = in.readLineView();
         tally.add(line);
