@@ -1,14 +1,15 @@
 // The reading part of the manager's list load (listing the data folder and
-// reading each project file as far as its due-date line) over a data folder
-// of 2,000 project files of 100 sessions each, next to merely reading the
-// bytes of those files. The list load should stay within 5 times the plain
-// read; "vs_bytes" reports the ratio.
+// reading each project file, to its end, as a folder of the present layout
+// is read) over a data folder of 2,000 project files of 100 sessions each,
+// next to merely reading the bytes of those files. The list load should
+// stay within 1.5 times the plain read; "vs_bytes" reports the ratio.
 
 #include "BenchFolders.h"
 
 #include "manager/ProjectList.h"
 
 #include "projectfile/ProjectFileFormat.h"
+#include "exchange/DataUpdate.h"
 
 #include "platform/Files.h"
 
@@ -54,6 +55,9 @@ const QString& dataFolder()
         // Side files that the listing passes over.
         platform::writeLines(dir.filePath("StatusList"), {"Begun"});
         platform::writeLines(dir.filePath("Hourvane Client Data"), {"x"});
+        // Of the present layout, as every data folder is once updated: the
+        // readers read each file to its end to tell a footer cut short.
+        dataUpdate::writeMarker(dir.path());
     }
     static const QString path = dir.path();
     return path;

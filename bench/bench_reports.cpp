@@ -2,7 +2,7 @@
 // project files of 50 sessions each (2,000 files: 100,000 sessions), from
 // the listing of the folder to the rows and totals, next to merely reading
 // the bytes of the same files one after the other. The report should stay
-// within 3 times the plain read ("vs_bytes") and grow linearly with the
+// within 2 times the plain read ("vs_bytes") and grow linearly with the
 // files (compare "us_per_file" of the two sizes).
 
 #include "BenchFolders.h"
@@ -12,6 +12,7 @@
 #include "reports/SessionReports.h"
 
 #include "projectfile/ProjectFileFormat.h"
+#include "exchange/DataUpdate.h"
 
 #include "platform/Files.h"
 
@@ -61,6 +62,9 @@ QString dataFolder(int files)
     }
     platform::writeLines(dir->filePath("StatusList"), {"Begun"});
     platform::writeLines(dir->filePath("Hourvane Client Data"), {"x"});
+    // Of the present layout, as every data folder is once updated: the
+    // readers read each file to its end to tell a footer cut short.
+    dataUpdate::writeMarker(dir->path());
     return dir->path();
 }
 

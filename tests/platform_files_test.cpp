@@ -37,6 +37,10 @@ TEST(Files, ReaderSplitsOnEveryLineEnd)
         {"", {}},
         {"\n", {""}},
         {"mixed\rline\nends\r\n", {"mixed", "line", "ends"}},
+        {"\r\r\n\n", {"", "", ""}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"x\ry\rz\nw\r\nv", {"x", "y", "z", "w", "v"}},
+        {QByteArray(300000, 'x') + "\r\nend", {QString(300000, u'x'), "end"}},
     };
     const QString dir = testsupport::makeTempFolder(QStringLiteral("reader"));
     int i = 0;

@@ -290,6 +290,52 @@ TEST_F(Repricing, ARoundingChangeWritesNoProjectAndTheManagerAndTheReportsShowWh
     delete open;
 }
 
+// A report of some days prices only the sessions it takes, each on its
+// own: every session of those days shows what its window shows, whether
+// the project's record keeps it as invoiced (an invoice sent in the middle
+// of the days) or it follows the rounding.
+TEST_F(Repricing, AReportOfSomeDaysGivesEachOfItsSessionsTheFiguresItsWindowShows)
+{
+    Globals::gRoundOn = true;
+    Globals::gRoundAmount = 15;
+    std::mt19937 random(877);
+    QStringList names;
+    for (int p = 0; p < 12; ++p) {
+        ProjectData d = randomProject(random);
+        if (p % 2 == 0) {
+            d.status = "Invoice Sent";
+            d.sentDate = kFirstDay.addDays(9);
+        }
+        names << QStringLiteral("Client%1 - Days").arg(p, 2, 10, QLatin1Char('0'));
+        save(names.last(), d);
+    }
+    const QDate from = kFirstDay.addDays(5), to = kFirstDay.addDays(14);
+    std::map<QString, Figures> report;
+    for (const sessionReport::Row& r : sessionReport::sessionRows(projectfile::readAllProjectValues(
+             reports::projectFiles(data), reports::pricedNow(sessionReport::valueRequest(from, to))))) {
+        report[r.project].minutes << r.minutes;
+        report[r.project].amounts << r.amount;
+    }
+    int taken = 0;
+    for (const QString& name : names) {
+        logWindow* w = view(name);
+        ASSERT_NE(w, nullptr);
+        Figures shown;
+        for (int r = 0; r < w->listbox1->ListCount(); ++r) {
+            const QDate day = platform::parseDate(w->listbox1->Cell(r, 0));
+            if (day < from || day > to)
+                continue;
+            shown.minutes << w->listbox1->Cell(r, 8);
+            shown.amounts << w->listbox1->Cell(r, 6);
+            ++taken;
+        }
+        delete w;
+        EXPECT_EQ(report[name].minutes.join(' ').toStdString(), shown.minutes.join(' ').toStdString()) << qPrintable(name);
+        EXPECT_EQ(report[name].amounts.join(' ').toStdString(), shown.amounts.join(' ').toStdString()) << qPrintable(name);
+    }
+    EXPECT_GT(taken, 10);
+}
+
 // A Paid project whose sessions were never marked billed, and one in
 // progress with a timed session and one stating its length, through the
 // rounding turned on, off and on again: the paid one keeps what it was

@@ -163,10 +163,11 @@ std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* ski
     std::vector<ListedFile> out;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return out;
+    const bool presentLayout = projectfile::holdsPresentLayout(folder);
     // The same rules as the list control's own listing.
     for (const QFileInfo& item : FileLister::folderItems(folder)) {
         if (FileLister::isListed(item))
-            out.push_back({item.fileName(), QDir::toNativeSeparators(item.absoluteFilePath())});
+            out.push_back({item.fileName(), QDir::toNativeSeparators(item.absoluteFilePath()), presentLayout});
         else if (skipped && FileLister::isSkippedForLineBreak(item))
             *skipped << item.fileName();
     }
@@ -227,7 +228,8 @@ ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options)
     row.path = file.path;
     ProjectSummaryLine s;
     try {
-        s = readProjectSummaryLine(file.path);
+        platform::TextReader reader(file.path);
+        s = readProjectSummaryLine(reader, file.presentLayout);
     } catch (...) {
         // One unreadable file never ends the listing of the others.
         return row;

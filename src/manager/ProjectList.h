@@ -137,6 +137,9 @@ struct ListOptions {
 struct ListedFile {
     QString name;
     QString path;
+    // Its folder is of the present layout (projectfile::holdsPresentLayout),
+    // asked once for the folder listed.
+    bool presentLayout = false;
 };
 std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr,
                                          QStringList* undecodable = nullptr);

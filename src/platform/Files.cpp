@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -190,7 +191,7 @@ QStringList& unreadableForTests()
     return paths;
 }
 
-int openPlainFile(const QString& path)
+int openPlainFile(const QString& path, struct stat* info = nullptr)
 {
     if (!unreadableForTests().isEmpty() && unreadableForTests().contains(QFileInfo(path).absoluteFilePath())) {
         errno = EACCES;
@@ -204,23 +205,63 @@ int openPlainFile(const QString& path)
         ::close(fd);
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags != -1)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Of the flags F_SETFL changes only O_NONBLOCK was set.
+    ::fcntl(fd, F_SETFL, 0);
+    if (info)
+        *info = st;
     return fd;
+}
+
+// The bytes of a plain file (links followed) to its end; with a limit,
+// nothing unless the file holds that many, read up to limit + 1 so that a
+// longer file shows. Nothing for anything else, or when a read fails.
+std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
+{
+    struct stat st {};
+    const int fd = openPlainFile(path, &st);
+    if (fd < 0)
+        return std::nullopt;
+    if (limit >= 0 && st.st_size != limit) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // One byte more than its size, so that a file read whole meets its
+    // end in the first read; a file that grows meanwhile is read on.
+    QByteArray bytes(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    bool failed = false;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (limit >= 0)
+                break;
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            failed = n < 0;
+            break;
+        }
+        got += n;
+    }
+    ::close(fd);
+    if (failed)
+        return std::nullopt;
+    bytes.truncate(got);
+    return bytes;
 }
 
 } // namespace
 
 TextReader::TextReader(const QString& path)
 {
-    QFile f;
-    if (path.isEmpty() || !openFileForReading(f, path))
+    if (path.isEmpty())
         return;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = plainFileBytes(path);
+    if (!bytes)
         return;
-    text_ = decode(bytes);
+    text_ = decode(*bytes);
     ok_ = true;
 }
 
@@ -236,14 +277,23 @@ QString TextReader::readLine() { return readLineView().toString(); }
 
 QStringView TextReader::readLineView()
 {
-    const QChar* const text = text_.constData();
     const qsizetype n = text_.size();
     if (pos_ >= n)
         return QStringView();
-    qsizetype i = pos_;
-    while (i < n && text[i] != u'\n' && text[i] != u'\r')
-        ++i;
-    const QStringView line(text + pos_, i - pos_);
+    const QStringView text(text_);
+    // Both searches are the library's vectorised ones; a long file of
+    // sessions spends most of its reading here.
+    const auto next = [&](qsizetype& at, char16_t c) {
+        if (at < pos_) {
+            at = text.indexOf(QChar(c), pos_);
+            if (at < 0)
+                at = n;
+        }
+    };
+    next(nextLf_, u'\n');
+    next(nextCr_, u'\r');
+    qsizetype i = std::min(nextLf_, nextCr_);
+    const QStringView line = text.sliced(pos_, i - pos_);
     if (i < n) {
         if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
@@ -375,26 +425,6 @@ QString joinLines(const QStringList& lines)
         text += u'\n';
     }
     return text;
-}
-
-} // namespace
-
-namespace {
-
-// The bytes of a plain file (links followed) up to limit + 1, so that a
-// longer file shows; nothing for anything else.
-std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
-{
-    QFile f;
-    if (!openFileForReading(f, path))
-        return std::nullopt;
-    const qint64 size = f.size();
-    if (limit >= 0 && size != limit)
-        return std::nullopt;
-    const QByteArray bytes = f.read(size + 1);
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace

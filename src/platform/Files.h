@@ -73,6 +73,11 @@ private:
     TextReader() = default;
     QString text_;
     qsizetype pos_ = 0;
+    // Where the next LF and CR stand at or after pos_ (the text's size when
+    // none does), so that a file of LF lines is searched for CR only once
+    // and one of CR lines for LF only once.
+    qsizetype nextLf_ = -1;
+    qsizetype nextCr_ = -1;
     bool ok_ = false;
 };
 

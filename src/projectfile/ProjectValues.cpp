@@ -112,13 +112,16 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
                 v.flatRates.append({decodedField(f, 4), decodedField(f, 6), decodedField(f, 5)});
             continue;
         }
-        if (priced)
+        // A range is priced session by session: only what it takes.
+        if (priced && request.sessions != SessionPick::Range)
             priced->rows.append(parseSessionLine(line, v.rate));
         if (request.sessions == SessionPick::None)
             continue;
         const QDate day = dayOf(first);
         if (!takesSessionDay(request, day))
             continue;
+        if (priced && request.sessions == SessionPick::Range)
+            priced->rows.append(parseSessionLine(line, v.rate));
         const QList<QStringView> f = line.split(kFieldSeparator);
         v.sessions.append(
             {day, decodedField(f, 4), decodedField(f, 5), decodedField(f, 8), decodedField(f, 10)});
@@ -183,7 +186,8 @@ totals::InvoiceRecord invoiceRecordOf(platform::TextReader& in, ProjectValues& v
 
 // The session figures as the project's window will show them (the footer
 // read up to its payment total, with what it records of its invoicing).
-void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing, const totals::InvoiceRecord& record)
+void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing, const totals::InvoiceRecord& record,
+                   bool wholeProject)
 {
     const bool taxOn = platform::sameText(v.footerLine(footer::TaxOn), QStringLiteral("true"));
     const QString taxRate = taxRateOf(v.footerLine(footer::TaxRate), pricing.defaultTaxRate);
@@ -194,6 +198,8 @@ void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing,
         v.sessions[qsizetype(i)].minutes = sessionMath::cell(row, sessionMath::sessionCol::Minutes);
         v.sessions[qsizetype(i)].amount = sessionMath::cell(row, sessionMath::sessionCol::Amount);
     }
+    if (!wholeProject)
+        return;
     // The grand total holds the time charges as they were stored: it moves
     // by what they move.
     const double stored = platform::amountValue(v.timeCharges);
@@ -261,7 +267,7 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     // A footer cut short prices nothing: its sessions are given as stored,
     // as those of a file without one.
     if (prices && !v.footerCut)
-        priceSessions(v, priced, *request.pricing, record);
+        priceSessions(v, priced, *request.pricing, record, request.sessions != SessionPick::Range);
     if (prices)
         v.footer = v.footer.mid(0, request.footerLines);
     return v;
@@ -277,7 +283,7 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
     try {
         platform::TextReader reader(file.path);
         ValueRequest asked = request;
-        asked.presentLayout = asked.presentLayout || ofPresentLayout(file.path);
+        asked.presentLayout = asked.presentLayout || file.presentLayout || ofPresentLayout(file.path);
         v = readProjectValues(reader, asked);
     } catch (...) {
         // One file that fails never ends the reading of the others.

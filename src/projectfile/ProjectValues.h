@@ -62,7 +62,9 @@ struct ValueRequest {
     // The sessions priced by the rule opening the project follows, as they
     // are read (nothing is written): the total time and the time charges,
     // the minutes and amount of each session given, and the sessions and
-    // grand total lines among the footer lines given follow it. A file
+    // grand total lines among the footer lines given follow it. A reading
+    // of a range of days prices only the sessions it gives (each session is
+    // priced on its own) and leaves the project's totals as stored. A file
     // without a lone "#@#" line (no project file) gives its values as
     // stored.
     std::optional<Pricing> pricing;
@@ -96,6 +98,9 @@ struct FileRef {
     // Its name is not valid UTF-8: name shows it with U+FFFD, and no path
     // reaches it, so it is not read (opened stays false).
     bool undecodableName = false;
+    // Its folder is of the present layout, as the lister found it; the
+    // reading also asks the folder when the lister did not say.
+    bool presentLayout = false;
 };
 
 struct ProjectValues {
