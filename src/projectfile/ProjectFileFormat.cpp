@@ -112,6 +112,29 @@ private:
     FooterTally* tally_ = nullptr;
 };
 
+// A session line's row, from its fields as split.
+Row sessionRowOf(const LineFields& l, const QString& projectRate)
+{
+    Row r = emptyRow(kSessionColumns);
+    auto& c = r.cells;
+    c[sessionCol::Date] = fieldOf(l, 1);
+    c[sessionCol::Start] = dropSeconds(fieldOf(l, 2));
+    c[sessionCol::End] = dropSeconds(fieldOf(l, 3));
+    c[sessionCol::Category] = fieldOf(l, 11);
+    const QString minutes = sessionMinutes(fieldOf(l, 4));
+    c[sessionCol::Time] = minutes;
+    c[sessionCol::Minutes] = minutes;
+    const QString rate = fieldOf(l, 9);
+    c[sessionCol::Rate] = rate.trimmed().isEmpty() ? projectRate : rate;
+    c[sessionCol::Description] = fieldOf(l, 5);
+    c[sessionCol::Notes] = fieldOf(l, 6);
+    c[sessionCol::Pause] = sessionMinutes(fieldOf(l, 7));
+    c[sessionCol::Billed] = fieldOf(l, 8);
+    c[sessionCol::Amount] = fieldOf(l, 10);
+    r.checked = isBilled(c[sessionCol::Billed]);
+    return r;
+}
+
 ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 {
     ProjectData d;
@@ -137,14 +160,16 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         if (l.isEmpty())
             continue;
         switch (rowKind(l)) {
-        case RowKind::Session:
-            if (isRunningSessionLine(l)) {
+        case RowKind::Session: {
+            // One split of the line serves the row and the running mark.
+            const LineFields fields(l);
+            if (fields.stored(kRunningField) == kRunningMark) {
                 d.runningSession = d.sessions.size();
-                const LineFields fields(l);
                 d.runningMark = {fieldOf(fields, kRunningField + 1), fieldOf(fields, kRunningField + 2)};
             }
-            d.sessions.append(parseSessionLine(l, projectRate));
+            d.sessions.append(sessionRowOf(fields, projectRate));
             break;
+        }
         case RowKind::Expense:
             d.expenses.append(parseExpenseLine(l));
             break;
@@ -313,25 +338,7 @@ RowKind rowKind(QStringView l)
 
 Row parseSessionLine(QStringView line, const QString& projectRate)
 {
-    const LineFields l(line);
-    Row r = emptyRow(kSessionColumns);
-    auto& c = r.cells;
-    c[sessionCol::Date] = fieldOf(l, 1);
-    c[sessionCol::Start] = dropSeconds(fieldOf(l, 2));
-    c[sessionCol::End] = dropSeconds(fieldOf(l, 3));
-    c[sessionCol::Category] = fieldOf(l, 11);
-    const QString minutes = sessionMinutes(fieldOf(l, 4));
-    c[sessionCol::Time] = minutes;
-    c[sessionCol::Minutes] = minutes;
-    const QString rate = fieldOf(l, 9);
-    c[sessionCol::Rate] = rate.trimmed().isEmpty() ? projectRate : rate;
-    c[sessionCol::Description] = fieldOf(l, 5);
-    c[sessionCol::Notes] = fieldOf(l, 6);
-    c[sessionCol::Pause] = sessionMinutes(fieldOf(l, 7));
-    c[sessionCol::Billed] = fieldOf(l, 8);
-    c[sessionCol::Amount] = fieldOf(l, 10);
-    r.checked = isBilled(c[sessionCol::Billed]);
-    return r;
+    return sessionRowOf(LineFields(line), projectRate);
 }
 
 bool isRunningSessionLine(QStringView line)
