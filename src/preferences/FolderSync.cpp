@@ -236,7 +236,7 @@ std::optional<Mark> markFromText(const QString& text)
     if ((parts.size() != 2 && parts.size() != 3) || !plainId(parts[0]) || !ok || runs < 0 ||
         (parts.size() == 3 && !plainId(parts[2])))
         return std::nullopt;
-    return Mark{parts[0], runs, {}, parts.value(2)};
+    return Mark{parts[0], runs, {}, parts.value(2), {}};
 }
 
 // What tells a folder from another at its place: its mark, or for a folder
