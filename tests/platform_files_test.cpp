@@ -658,8 +658,24 @@ TEST(Files, ACopyKeepsItsOriginalsTimeOrTellsThatItsDiskKeepsNone)
         EXPECT_TRUE(placed.placed);
         EXPECT_EQ(placed.timeKept, c.kept);
         EXPECT_EQ(itemInfo(d + "/target").modified == itemInfo(source).modified, c.kept);
+        // A time known better than the source's disk shows it is the one
+        // the copy takes, where its disk keeps one.
+        const Replacement given = copySendingOldToTrash(source, d + "/target", FileTime::Kept, {}, old - 60'000);
+        EXPECT_TRUE(given.placed);
+        EXPECT_EQ(given.timeKept, c.kept);
+        EXPECT_EQ(itemInfo(d + "/target").modified == old - 60'000, c.kept);
+        bool replacedKept = !c.kept;
+        EXPECT_TRUE(copyItemReplacing(source, d + "/target", nullptr, FileTime::Kept, &replacedKept, old - 120'000));
+        EXPECT_EQ(replacedKept, c.kept);
+        EXPECT_EQ(itemInfo(d + "/target").modified == old - 120'000, c.kept);
+        // The disk is asked on a file of its own, which it does not keep.
+        const QStringList before = folderEntries(d);
+        EXPECT_EQ(keepsTimes(d), c.kept);
+        EXPECT_EQ(folderEntries(d), before);
         setTimes = realSetTimes;
     }
+    // A folder where nothing can be made tells nothing.
+    EXPECT_TRUE(keepsTimes(testsupport::makeTempFolder(QStringLiteral("times")) + "/missing"));
 }
 
 // The application's own bookkeeping files are files of their own: a link

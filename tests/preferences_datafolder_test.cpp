@@ -45,6 +45,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -1273,6 +1274,238 @@ TEST_F(UsbStickTest, CopiesKeepTheirTimeOnAStickThatIgnoresAPartOfTheSettingAndA
         << qPrintable(folderSync::toldOf(report).detail);
     EXPECT_TRUE(folderSync::toldOf(report).detail.contains("Bob - Roof (in Folder 2)"))
         << qPrintable(folderSync::toldOf(report).detail);
+}
+
+// A stick whose disk keeps no time, synchronised with two computers: A
+// (the fixture's computer) and B at home, each with its own record.
+class UntimedStickTest : public UsbStickTest {
+protected:
+    void SetUp() override
+    {
+        UsbStickTest::SetUp();
+        home = root + "/home/Hourvane Projects";
+        QDir().mkpath(home);
+    }
+    // A run of a computer's folder with the stick, whose disk takes every
+    // time set on an item there for `stamp`, the time of the run, as a copy
+    // on such a disk shows when it was made.
+    folderSync::Report syncWith(const QString& computer, const QDateTime& stamp, const folderSync::Step& step = {})
+    {
+        const auto realSetTimes = platform::setTimes;
+        const QByteArray onStick = QFile::encodeName(root + "/media/");
+        platform::setTimes = [&](const char* path, const struct timespec* times) {
+            if (!QByteArray(path).startsWith(onStick))
+                return realSetTimes(path, times);
+            const struct timespec shown[2] = {times[0], {time_t(stamp.toSecsSinceEpoch()), 0}};
+            realSetTimes(path, shown);
+            return 0;
+        };
+        const folderSync::Report report = folderSync::synchronize(computer, stick, step);
+        platform::setTimes = realSetTimes;
+        return report;
+    }
+    QString mark() const { return stick + "/" + folderSync::kFolderMarkName; }
+    QString home;
+};
+
+// Computer A synchronises its edit (9:00) to the stick at 10:30; at home,
+// B's later edit (10:00) meets the stick's copy, which shows 10:30: the
+// stick's mark tells its true time, so B's edit stays, A's goes to the
+// Trash and is named. With no record between B and the stick, with one,
+// and when A's run was stopped right after the copy.
+TEST_F(UntimedStickTest, ALaterEditOnAnotherComputerStaysAgainstACopyThatShowsTheTimeItWasMade)
+{
+    const struct {
+        const char* what;
+        bool homeSynchronizedBefore;
+        bool stopped;
+    } cases[] = {
+        {"no record between home and the stick", false, false},
+        {"changed on both sides since the last run", true, false},
+        {"A's run stopped after the copy", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        put(pc + "/Bob - Roof", "roof", at(0));
+        if (c.homeSynchronizedBefore) {
+            put(pc + "/Acme - Site", "sessions to March", at(0));
+            ASSERT_TRUE(syncWith(pc, at(10)).failed.isEmpty());
+            ASSERT_TRUE(syncWith(home, at(20)).failed.isEmpty());
+            // A copy from the stick takes its original's time, not the
+            // stick's.
+            ASSERT_EQ(timeOf(home + "/Acme - Site"), at(0).toMSecsSinceEpoch());
+            ASSERT_EQ(timeOf(home + "/Bob - Roof"), at(0).toMSecsSinceEpoch());
+        }
+        put(pc + "/Acme - Site", "A: sessions to May", at(30));
+        put(pc + "/Cat - Shed", "shed", at(30));
+        put(home + "/Acme - Site", "B: sessions to June", at(60));
+        const folderSync::Report onA = syncWith(pc, at(90), [&](int, qint64, qint64) { return !c.stopped; });
+        ASSERT_EQ(onA.cancelled, c.stopped);
+        EXPECT_EQ(onA.untimed.value(0), (folderSync::Displaced{"Acme - Site", 2}));
+        ASSERT_EQ(timeOf(stick + "/Acme - Site"), at(90).toMSecsSinceEpoch());
+        QDir(testsupport::trashFolder()).removeRecursively();
+
+        const folderSync::Report onB = syncWith(home, at(120));
+        const folderSync::Told told = folderSync::toldOf(onB);
+        EXPECT_TRUE(onB.failed.isEmpty()) << qPrintable(onB.failed.join('\n'));
+        for (const QString& f : {home, stick})
+            EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), "B: sessions to June") << qPrintable(f);
+        EXPECT_EQ(lines(trashContents()), "A: sessions to May");
+        EXPECT_EQ(lines(trashNames()), "Acme - Site (the version of Folder 2)");
+        const QList<folderSync::Displaced> named{{"Acme - Site", 2}};
+        EXPECT_EQ(c.homeSynchronizedBefore ? onB.bothChanged : onB.differed, named);
+        EXPECT_TRUE(told.detail.contains("the newer version is kept in both, the other one is in the Trash:\n"
+                                         "Acme - Site (the version of Folder 2)"))
+            << qPrintable(told.detail);
+        EXPECT_TRUE(onB.unsureTime.isEmpty());
+        EXPECT_FALSE(told.detail.contains("may be false")) << qPrintable(told.detail);
+        if (!c.stopped)
+            EXPECT_EQ(timeOf(home + "/Cat - Shed"), at(30).toMSecsSinceEpoch());
+
+        // Back at A: B's edit arrives with its own time.
+        QDir(testsupport::trashFolder()).removeRecursively();
+        const folderSync::Report backOnA = syncWith(pc, at(150));
+        EXPECT_TRUE(backOnA.failed.isEmpty()) << qPrintable(backOnA.failed.join('\n'));
+        EXPECT_EQ(testsupport::readFile(pc + "/Acme - Site"), "B: sessions to June");
+        EXPECT_EQ(timeOf(pc + "/Acme - Site"), at(60).toMSecsSinceEpoch());
+        EXPECT_TRUE(backOnA.wentBack.isEmpty());
+    }
+}
+
+// An older version put in place at home reaches the stick as a copy that
+// shows the time of the run: on the other computer it is still known for
+// an older one, and the version it replaces is named there too.
+TEST_F(UntimedStickTest, AnOlderVersionCarriedThroughTheStickIsNamedOnTheOtherComputerToo)
+{
+    put(pc + "/Acme - Site", "sessions to May", at(30));
+    ASSERT_TRUE(syncWith(pc, at(90)).failed.isEmpty());
+    ASSERT_TRUE(syncWith(home, at(100)).failed.isEmpty());
+    put(home + "/Acme - Site", "sessions to March", at(0));
+    EXPECT_EQ(syncWith(home, at(120)).wentBack, (QList<folderSync::Displaced>{{"Acme - Site", 2}}));
+    QDir(testsupport::trashFolder()).removeRecursively();
+
+    const folderSync::Report onA = syncWith(pc, at(150));
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), "sessions to March") << qPrintable(f);
+    EXPECT_EQ(onA.wentBack, (QList<folderSync::Displaced>{{"Acme - Site", 1}}));
+    EXPECT_EQ(lines(trashContents()), "sessions to May");
+    EXPECT_EQ(timeOf(pc + "/Acme - Site"), at(0).toMSecsSinceEpoch());
+}
+
+// An item changed on the stick since its copy is judged by its own time
+// (also at the same size), and its note is dropped: nothing on the disk
+// tells whether that time is when it was changed or copied, so a run that
+// keeps it by that time says so.
+TEST_F(UntimedStickTest, AnItemChangedOnTheStickSinceItsCopyIsJudgedByItsOwnTimeAndThatIsTold)
+{
+    put(pc + "/Acme - Site", "A: sessions to May", at(0));
+    ASSERT_TRUE(syncWith(pc, at(90)).failed.isEmpty());
+    ASSERT_TRUE(testsupport::readFile(mark()).contains("\tAcme%20-%20Site"));
+    put(stick + "/Acme - Site", "S: sessions to Jun", at(120));
+    put(home + "/Acme - Site", "B: sessions to June", at(60));
+
+    const folderSync::Report onB = syncWith(home, at(150));
+    for (const QString& f : {home, stick})
+        EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), "S: sessions to Jun") << qPrintable(f);
+    EXPECT_EQ(lines(trashContents()), "B: sessions to June");
+    EXPECT_EQ(onB.differed, (QList<folderSync::Displaced>{{"Acme - Site", 1}}));
+    EXPECT_EQ(onB.unsureTime, (QList<folderSync::Displaced>{{"Acme - Site", 2}}));
+    const folderSync::Told told = folderSync::toldOf(onB);
+    EXPECT_TRUE(told.detail.contains("Kept in both by a time that may be false")) << qPrintable(told.detail);
+    EXPECT_TRUE(told.detail.contains("Acme - Site (in Folder 2)")) << qPrintable(told.detail);
+    EXPECT_FALSE(testsupport::readFile(mark()).contains("Acme%20-%20Site")) << testsupport::readFile(mark()).constData();
+    EXPECT_FALSE(holdsLeftovers(root));
+}
+
+// A note that does not read, that belongs to another copy or leaves the
+// folder, or a mark that is a link or cannot be read: no note is trusted,
+// the stick's copy is judged by the time it shows and the user is told;
+// the mark is written anew as a file of its own, readable, without it.
+TEST_F(UntimedStickTest, ANoteThatCannotBeTrustedIsIgnoredAndTheTimeItLeavesIsTold)
+{
+    const struct {
+        const char* what;
+        // From the note of the stick's copy (its fields) to the line put in
+        // its place; none where the mark itself is spoiled.
+        std::function<QString(const QStringList&)> note;
+    } cases[] = {
+        {"the note as written", [](const QStringList& f) { return f.join('\t'); }},
+        {"a size that is no number",
+         [](QStringList f) {
+             f[1] = "12x";
+             return f.join('\t');
+         }},
+        {"a field missing", [](QStringList f) { f.removeAt(2); return f.join('\t'); }},
+        {"a negative size",
+         [](QStringList f) {
+             f[1] = "-" + f[1];
+             return f.join('\t');
+         }},
+        {"the note of another copy",
+         [](QStringList f) {
+             f[2] = QString::number(f[2].toLongLong() + 60'000);
+             return f.join('\t');
+         }},
+        {"a path that leaves the folder",
+         [](QStringList f) {
+             f[4] = "..%2FHourvane%20Projects%2F" + f[4];
+             return f.join('\t');
+         }},
+        {"a path that names the folder",
+         [](QStringList f) {
+             f[4] = "%2E";
+             return f.join('\t');
+         }},
+        {"a mark that is a link to one that holds the note", {}},
+        {"a mark that cannot be read", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        put(pc + "/Acme - Site", "A: sessions to May", at(0));
+        ASSERT_TRUE(syncWith(pc, at(90)).failed.isEmpty());
+        QStringList markLines = QString::fromUtf8(testsupport::readFile(mark())).split('\n');
+        const qsizetype at0 =
+            std::find_if(markLines.cbegin(), markLines.cend(), [](const QString& l) { return l.startsWith("time\t"); }) -
+            markLines.cbegin();
+        ASSERT_LT(at0, markLines.size());
+        const bool trusted = c.note && c.note(markLines[at0].split('\t')) == markLines[at0];
+        QString spoiled;
+        const QString outside = root + "/notes";
+        if (c.note) {
+            spoiled = c.note(markLines[at0].split('\t'));
+            markLines[at0] = spoiled;
+            testsupport::writeFile(mark(), markLines.join('\n').toUtf8());
+        } else if (QString(c.what).contains("link")) {
+            ASSERT_TRUE(QFile::rename(mark(), outside));
+            ASSERT_TRUE(QFile::link(outside, mark()));
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(mark(), QFileDevice::Permissions()));
+            platform::setUnreadableForTests({mark()});
+        }
+        const QByteArray outsideBefore = testsupport::readFile(outside);
+        put(home + "/Acme - Site", "B: sessions to June", at(60));
+
+        const folderSync::Report onB = syncWith(home, at(120));
+        platform::setUnreadableForTests({});
+        const char* kept = trusted ? "B: sessions to June" : "A: sessions to May";
+        for (const QString& f : {home, stick})
+            EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), kept) << qPrintable(f);
+        EXPECT_EQ(onB.differed, (QList<folderSync::Displaced>{{"Acme - Site", trusted ? 2 : 1}}));
+        const QList<folderSync::Displaced> unsure{{"Acme - Site", 2}};
+        EXPECT_EQ(onB.unsureTime, trusted ? QList<folderSync::Displaced>() : unsure);
+        EXPECT_EQ(folderSync::toldOf(onB).detail.contains("Kept in both by a time that may be false"), !trusted)
+            << qPrintable(folderSync::toldOf(onB).detail);
+        // The mark: a readable file of its own, with no line it could not
+        // trust; what a link led to is untouched.
+        EXPECT_EQ(platform::itemInfo(mark()).kind, platform::ItemKind::File);
+        EXPECT_TRUE(QFile::permissions(mark()) & QFileDevice::ReadOwner);
+        if (!spoiled.isEmpty() && !trusted)
+            EXPECT_FALSE(QString::fromUtf8(testsupport::readFile(mark())).contains(spoiled));
+        EXPECT_EQ(testsupport::readFile(outside), outsideBefore);
+    }
 }
 
 // ---- the synchronisation window ------------------------------------------------------------------

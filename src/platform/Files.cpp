@@ -774,6 +774,21 @@ bool setModifiedNow(const QString& path)
     return setModifiedTime(path, modified);
 }
 
+bool keepsTimes(const QString& folder)
+{
+    const QString probe = temporaryName(folder);
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    file.close();
+    // Far from the present, so that a disk stamping the file with the time
+    // it was made cannot pass for one that kept it.
+    constexpr qint64 kProbeTime = 946'684'800'000; // 2000-01-01
+    const bool kept = setModified(probe, kProbeTime);
+    QFile::remove(probe);
+    return kept;
+}
+
 bool sameItem(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
@@ -821,7 +836,8 @@ bool renameItem(const QString& from, const QString& to, QString* why)
     return error == 0;
 }
 
-QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk, bool* timeKept)
+QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk, bool* timeKept,
+                   std::optional<qint64> modified)
 {
     const ItemInfo info = itemInfo(source);
     if (info.kind != ItemKind::File && info.kind != ItemKind::Link) {
@@ -836,7 +852,7 @@ QString copyBeside(const QString& source, const QString& folder, QString* error,
         QFile::remove(copy);
         return QString();
     }
-    const bool kept = setModified(copy, info.modified);
+    const bool kept = setModified(copy, modified.value_or(info.modified));
     if (timeKept)
         *timeKept = kept;
     return copy;
@@ -855,10 +871,11 @@ bool replaceWith(const QString& copy, const QString& target, QString* error)
     return true;
 }
 
-bool copyItemReplacing(const QString& source, const QString& target, QString* error, FileTime time, bool* timeKept)
+bool copyItemReplacing(const QString& source, const QString& target, QString* error, FileTime time, bool* timeKept,
+                       std::optional<qint64> modified)
 {
     const bool replacing = itemInfo(target).kind != ItemKind::Missing;
-    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing, timeKept);
+    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing, timeKept, modified);
     if (copy.isEmpty())
         return false;
     if (time == FileTime::Now)
@@ -976,13 +993,13 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target,
 }
 
 Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time,
-                                  const QString& trashedName)
+                                  const QString& trashedName, std::optional<qint64> modified)
 {
     Replacement result;
     // On the disk first only when an item is replaced, as copyItemReplacing.
     const bool replacing = itemInfo(target).kind != ItemKind::Missing;
     bool timeKept = true;
-    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error, replacing, &timeKept);
+    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error, replacing, &timeKept, modified);
     if (made.isEmpty())
         return result;
     if (time == FileTime::Now)

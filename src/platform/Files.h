@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -216,8 +217,10 @@ bool renameItem(const QString& from, const QString& to, QString* why = nullptr);
 // it returns (wanted when the copy is to replace an item, so that a crash
 // cannot leave an empty file where a good one was). timeKept, when given,
 // tells whether the copy's disk holds its original's time (setModified).
+// modified, when given, is the time the copy takes instead of the one its
+// source's disk shows (a time known better than that disk keeps it).
 QString copyBeside(const QString& source, const QString& folder, QString* error = nullptr, bool toDisk = true,
-                   bool* timeKept = nullptr);
+                   bool* timeKept = nullptr, std::optional<qint64> modified = {});
 // Copies a file's bytes into a new file target (never over an existing one)
 // and gives it the source's permissions; with toDisk the copy is on the disk
 // before this returns. False, with the reason in *error, and no target left
@@ -233,9 +236,15 @@ enum class FileTime { Kept, Now };
 // copyBeside into target's folder, then replaceWith target (on the disk
 // first only when an item is replaced).
 bool copyItemReplacing(const QString& source, const QString& target, QString* error = nullptr,
-                       FileTime time = FileTime::Kept, bool* timeKept = nullptr);
+                       FileTime time = FileTime::Kept, bool* timeKept = nullptr,
+                       std::optional<qint64> modified = {});
 // Sets the modification time of an item (a link itself) to the present.
 bool setModifiedNow(const QString& path);
+// Whether the disk of folder keeps a time set on a file there (some keep
+// none: a copy then shows when it was made), tried on a new hidden file of
+// its own that is removed at once. True when none can be made there,
+// since nothing can then be told.
+bool keepsTimes(const QString& folder);
 
 // Puts a complete new item (file, link or folder, made beside target in
 // its folder) at target, and only then sends the item that stood there to
@@ -258,10 +267,11 @@ Replacement replaceSendingOldToTrash(const QString& made, const QString& target,
 // A copy of a file or a link (copyBeside, beside target) put at target as
 // replaceSendingOldToTrash puts it: the item that stood there (a file, a
 // link or a folder) goes to the Trash once the copy is in its place. The
-// copy keeps its source's time (Kept) or takes the present one (Now). When
-// it is not placed, nothing of it is left behind.
+// copy keeps its source's time (Kept, or modified when given, as copyBeside)
+// or takes the present one (Now). When it is not placed, nothing of it is
+// left behind.
 Replacement copySendingOldToTrash(const QString& source, const QString& target, FileTime time = FileTime::Kept,
-                                  const QString& trashedName = {});
+                                  const QString& trashedName = {}, std::optional<qint64> modified = {});
 
 // Seams for tests. replaceStep is called at each step of
 // replaceSendingOldToTrash ("ready": nothing moved yet; "aside": the old

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 namespace folderSync {
@@ -48,6 +49,9 @@ struct State {
     ItemKind kind = ItemKind::Missing;
     qint64 size = 0;
     qint64 modified = 0;
+    // modified is the original's time noted in the folder's mark, not the
+    // one the item's disk shows (a copy onto a disk that keeps no time).
+    bool noted = false;
 };
 
 State stateOf(const QString& path)
@@ -118,18 +122,60 @@ std::array<QString, 2> recordOrder(const QString& folder1, const QString& folder
 // of the folder made earlier (or restored from an image) tells itself by
 // a run of the pair it missed, however many runs it went through
 // elsewhere.
+//
+// A copy whose disk kept no time shows the time it was made there, so its
+// original's time travels in the mark too (another computer's record knows
+// nothing of this one's copies): noted with the size and the time the copy
+// showed, it stands for the copy's time as long as the copy still shows
+// both, and is dropped once it does not.
+struct TimeNote {
+    qint64 size = 0;
+    qint64 shown = 0;    // the copy's time on its disk
+    qint64 original = 0; // its original's time
+    bool operator==(const TimeNote&) const = default;
+};
+using TimeNotes = QMap<QString, TimeNote>; // by path relative to the folder
+
 struct Mark {
     QString id;
     qint64 runs = 0;
     QMap<QString, QString> pairs; // the other folder's id -> the token of their last run
     QString token;                // as a record keeps a mark: the token of the pair's last run
+    TimeNotes notes;
 };
 
 const QString kMarkHeader = QStringLiteral("Hourvane synchronized folder 1");
 const QString kMarkTag = QStringLiteral("mark:");
 const QString kPairTag = QStringLiteral("pair");
+const QString kTimeTag = QStringLiteral("time");
 
 bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && !id.contains(u'\t'); }
+
+// Whether an item is still the copy a note was made of: its size, and its
+// time within the disk's own step (two seconds on FAT).
+bool stillThatCopy(const TimeNote& note, const State& s)
+{
+    return fileLike(s.kind) && s.size == note.size && std::abs(s.modified - note.shown) < 2000;
+}
+
+// A note's line of the mark ("time", size, shown, original, path), or
+// nothing for a line that does not read as one: a path that would leave
+// the folder or name it, a number that is none.
+std::optional<std::pair<QString, TimeNote>> timeNoteOf(const QStringList& f)
+{
+    if (f.size() != 5 || f[0] != kTimeTag)
+        return std::nullopt;
+    TimeNote note;
+    bool ok[3] = {false, false, false};
+    note.size = f[1].toLongLong(&ok[0]);
+    note.shown = f[2].toLongLong(&ok[1]);
+    note.original = f[3].toLongLong(&ok[2]);
+    const QString rel = decoded(f[4]);
+    const QStringList names = rel.split(u'/');
+    if (!ok[0] || !ok[1] || !ok[2] || note.size < 0 || !std::all_of(names.cbegin(), names.cend(), platform::isPlainFileName))
+        return std::nullopt;
+    return std::pair{rel, note};
+}
 
 std::optional<Mark> readMark(const QString& folder)
 {
@@ -146,11 +192,14 @@ std::optional<Mark> readMark(const QString& folder)
     if (!plainId(mark.id) || !ok || mark.runs < 0)
         return std::nullopt;
     // A pair line that does not read is left out: that pair's next run is
-    // then not believed, which only copies again.
+    // then not believed, which only copies again. So is a note: its item
+    // is then judged by the time its disk shows.
     while (!reader.atEnd()) {
         const QStringList f = reader.readLine().split(u'\t');
         if (f.size() == 3 && f[0] == kPairTag && plainId(f[1]) && plainId(f[2]))
             mark.pairs.insert(f[1], f[2]);
+        else if (const auto note = timeNoteOf(f))
+            mark.notes.insert(note->first, note->second);
     }
     return mark;
 }
@@ -163,6 +212,10 @@ bool writeMark(const QString& folder, const Mark& mark, QString* error)
     QStringList lines{kMarkHeader, mark.id, QString::number(mark.runs)};
     for (auto it = mark.pairs.cbegin(); it != mark.pairs.cend(); ++it)
         lines << kPairTag + u'\t' + it.key() + u'\t' + it.value();
+    for (auto it = mark.notes.cbegin(); it != mark.notes.cend(); ++it)
+        lines << QStringList{kTimeTag, QString::number(it->size), QString::number(it->shown),
+                             QString::number(it->original), encoded(it.key())}
+                     .join(u'\t');
     return platform::writeLines(platform::child(folder, kFolderMarkName), lines, error, platform::WriteMode::Own);
 }
 
@@ -183,7 +236,7 @@ std::optional<Mark> markFromText(const QString& text)
     if ((parts.size() != 2 && parts.size() != 3) || !plainId(parts[0]) || !ok || runs < 0 ||
         (parts.size() == 3 && !plainId(parts[2])))
         return std::nullopt;
-    return Mark{parts[0], runs, {}, parts.value(2)};
+    return Mark{parts[0], runs, {}, parts.value(2), {}};
 }
 
 // What tells a folder from another at its place: its mark, or for a folder
@@ -333,6 +386,8 @@ struct Run {
     }
     std::array<QString, 2> root;
     std::array<std::optional<Mark>, 2> mark; // each folder's mark as the run found it
+    std::array<TimeNotes, 2> notes;          // each folder's notes, with those of this run's copies
+    std::array<std::optional<bool>, 2> keepsTimes; // whether each folder's disk keeps a time, once asked
     const Step& step;
     Report& report;
     bool trusted = false; // the record is there and may be believed
@@ -356,10 +411,55 @@ struct Run {
 
     void fail(const QString& path, const QString& reason) { report.failed << path + QStringLiteral(": ") + reason; }
 
+    // The marks as the run found them, and their notes.
+    void readMarks()
+    {
+        for (int side = 0; side < 2; ++side) {
+            mark[side] = readMark(root[side]);
+            notes[side] = mark[side] ? mark[side]->notes : TimeNotes();
+        }
+    }
+
+    // An item on one side as the run judges it: for a copy whose disk kept
+    // no time, its original's time, while it is still that copy.
+    State stateAt(int side, const QString& rel) const
+    {
+        State s = stateOf(path(side, rel));
+        if (const auto it = notes[side].constFind(rel); it != notes[side].cend() && stillThatCopy(*it, s)) {
+            s.modified = it->original;
+            s.noted = true;
+        }
+        return s;
+    }
+
+    // The notes a folder's mark keeps: those whose copy is still there as
+    // it was noted.
+    TimeNotes notesKept(int side) const
+    {
+        TimeNotes kept;
+        for (auto it = notes[side].cbegin(); it != notes[side].cend(); ++it)
+            if (stillThatCopy(*it, stateOf(path(side, it.key()))))
+                kept.insert(it.key(), *it);
+        return kept;
+    }
+
+    // Whether the time of a side's file or link may be false: its disk
+    // keeps no time and no true one is noted, so it may show when it was
+    // copied there rather than when it was changed (not earlier, though:
+    // such a time only ever loses rightly).
+    bool timeUnsure(const Item& it, int side)
+    {
+        if (!fileLike(it.cur[side].kind) || it.cur[side].noted)
+            return false;
+        if (!keepsTimes[side])
+            keepsTimes[side] = platform::keepsTimes(root[side]);
+        return !*keepsTimes[side];
+    }
+
     // The item is settled: the record takes both sides as they are now.
     void note(const QString& rel)
     {
-        const Pair pair{stateOf(path(0, rel)), stateOf(path(1, rel))};
+        const Pair pair{stateAt(0, rel), stateAt(1, rel)};
         if (pair[0].kind == ItemKind::Missing && pair[1].kind == ItemKind::Missing)
             now.remove(rel);
         else
@@ -469,7 +569,7 @@ struct Run {
                 if (!same)
                     return;
                 const QString r = join(folderRel, name);
-                const State s = stateOf(path(side, r));
+                const State s = stateAt(side, r);
                 ++found;
                 if (!old.contains(r) || !sameState(s, old.value(r)[side])) {
                     same = false;
@@ -520,7 +620,7 @@ struct Run {
             const auto was = old.constFind(otherRel);
             Item gone;
             gone.rel = otherRel;
-            gone.cur[side] = stateOf(path(side, otherRel));
+            gone.cur[side] = stateAt(side, otherRel);
             if (was == old.cend() || was.value()[1 - side].kind == ItemKind::Missing ||
                 !sameState(gone.cur[side], was.value()[side]) ||
                 (gone.cur[side].kind == ItemKind::Folder && !unchangedBelow(side, otherRel)))
@@ -566,16 +666,20 @@ struct Run {
         }
         const QString source = path(from, it.rel);
         const QString target = path(to, it.rel);
+        // A copy of a noted one takes its original's time, not the false
+        // one its disk shows.
+        const std::optional<qint64> time =
+            it.cur[from].noted ? std::optional<qint64>(it.cur[from].modified) : std::nullopt;
         QString error;
         bool placed = false;
         bool timeKept = true;
         if (!makeParents(to, it.rel)) {
             error = QStringLiteral("its folder could not be made");
         } else if (!trash && fileLike(it.cur[to].kind)) {
-            placed = platform::copyItemReplacing(source, target, &error, platform::FileTime::Kept, &timeKept);
+            placed = platform::copyItemReplacing(source, target, &error, platform::FileTime::Kept, &timeKept, time);
         } else {
-            const platform::Replacement r =
-                platform::copySendingOldToTrash(source, target, platform::FileTime::Kept, versionName(it.rel, to));
+            const platform::Replacement r = platform::copySendingOldToTrash(
+                source, target, platform::FileTime::Kept, versionName(it.rel, to), time);
             placed = r.placed;
             timeKept = r.timeKept;
             error = r.trashFailed ? QStringLiteral("the item it would replace could not be moved to the Trash (%1), "
@@ -590,8 +694,12 @@ struct Run {
             return false;
         }
         ++report.copied;
-        if (!timeKept)
+        notes[to].remove(it.rel);
+        if (!timeKept) {
             report.untimed << Displaced{it.rel, to + 1};
+            const State shown = stateOf(target);
+            notes[to].insert(it.rel, TimeNote{shown.size, shown.modified, it.cur[from].modified});
+        }
         note(it.rel);
         return true;
     }
@@ -711,7 +819,7 @@ struct Run {
             return;
         }
         if (changed)
-            it.cur[newer] = stateOf(path(newer, it.rel));
+            it.cur[newer] = stateAt(newer, it.rel);
         if (!copyOver(it, newer, merge.dropped))
             return;
         if (merge.dropped)
@@ -732,8 +840,17 @@ struct Run {
 
     // Two items of one name that both differ from what the record says, or
     // that differ without a record: the newer stays on both sides, the
-    // other goes to the Trash and is named.
+    // other goes to the Trash and is named. When the time that chose the
+    // newer may be false, that is told too.
     void keepNewer(const Item& it, int newer, QList<Displaced>& named)
+    {
+        const qsizetype told = named.size();
+        replaceOlder(it, newer, named);
+        if (named.size() > told && timeUnsure(it, newer))
+            report.unsureTime << Displaced{it.rel, newer + 1};
+    }
+
+    void replaceOlder(const Item& it, int newer, QList<Displaced>& named)
     {
         if (fileLike(it.cur[0].kind) && fileLike(it.cur[1].kind)) {
             if (sameBytes(it)) {
@@ -807,7 +924,7 @@ struct Run {
         it.rel = rel;
         for (int side = 0; side < 2; ++side) {
             if (in[side])
-                it.cur[side] = stateOf(path(side, rel));
+                it.cur[side] = stateAt(side, rel);
             else
                 it.blocked[side] = platform::itemInfo(path(side, rel)).kind != ItemKind::Missing;
         }
@@ -921,7 +1038,7 @@ struct Run {
                 if (!fileLike(it.value()[side].kind))
                     continue;
                 ++recorded;
-                const State s = stateOf(path(side, it.key()));
+                const State s = stateAt(side, it.key());
                 kept = kept || sameState(s, it.value()[side]);
                 missing += s.kind == ItemKind::Missing;
                 if (kept)
@@ -946,7 +1063,8 @@ struct Run {
         std::array<Mark, 2> next;
         for (int side = 0; side < 2; ++side) {
             next[side] =
-                mark[side] ? *mark[side] : Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0, {}, {}};
+                mark[side] ? *mark[side] : Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0, {}, {}, {}};
+            next[side].notes = notesKept(side);
             if (const std::optional<Mark> was = markFromText(identity[side]); was && was->id == next[side].id)
                 next[side].runs = std::max(next[side].runs, was->runs);
             ++next[side].runs;
@@ -965,6 +1083,21 @@ struct Run {
             }
         }
         return known;
+    }
+
+    // A stopped run leaves each mark as it was but for its notes, so that
+    // the true time of every copy it made travels with its folder.
+    void keepNotes()
+    {
+        for (int side = 0; side < 2; ++side) {
+            if (!mark[side])
+                continue;
+            Mark kept = *mark[side];
+            kept.notes = notesKept(side);
+            QString error;
+            if (kept.notes != mark[side]->notes && !writeMark(root[side], kept, &error))
+                fail(path(side, kFolderMarkName), error);
+        }
     }
 };
 
@@ -1046,8 +1179,8 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     const bool keepsRecord = !fileManagerModule::isSameOrInside(recordIn, folder1) &&
                              !fileManagerModule::isSameOrInside(recordIn, folder2);
     std::array<QString, 2> identity;
+    run.readMarks();
     if (keepsRecord) {
-        run.mark = {readMark(folder1), readMark(folder2)};
         RecordRead read = readRecord(record, folder1, folder2);
         report.notCarried = read.problem;
         if (read.record) {
@@ -1078,8 +1211,12 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
                 break;
         }
     }
-    if (report.cancelled || !keepsRecord)
+    if (!keepsRecord)
         return report;
+    if (report.cancelled) {
+        run.keepNotes();
+        return report;
+    }
     QString error;
     if (!writeRecord(record, folder1, folder2, run.markFolders(identity), run.now, &error))
         report.failed << record + QStringLiteral(": ") + error;
@@ -1135,10 +1272,14 @@ Told toldOf(const Report& report)
                               "place:"),
                report.putBack);
     addSection(sections,
+               QStringLiteral("Kept in both by a time that may be false: the disk of the folder named does not keep "
+                              "the time a file was changed, so it may show when the file was copied there rather than "
+                              "when it was changed. The other version is in the Trash:"),
+               linesOf(report.unsureTime, QStringLiteral("in")));
+    addSection(sections,
                QStringLiteral("Copied into a folder whose disk does not keep the time a file was changed, so the "
-                              "copy carries the time of this synchronization, not its original's; should both "
-                              "folders change it before they are synchronized again, the version kept is the one "
-                              "changed last by that time, and the other one is in the Trash:"),
+                              "copy shows the time of this synchronization; its original's time is kept with the "
+                              "folder, and synchronizations decide by that until the copy is changed:"),
                linesOf(report.untimed, QStringLiteral("in")));
     told.detail = sections.join(QStringLiteral("\n\n"));
     return told;

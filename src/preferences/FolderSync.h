@@ -51,8 +51,12 @@
 // the folder's mark are never synchronised; those a stopped run left are
 // cleared at the next one (an item set aside goes back to its place when
 // that is empty, else to the Trash; a copy in the making is removed).
-// A copy whose disk does not keep its original's time is reported. An item of the user's whose name
-// merely begins like one is synchronised as any other.
+// A copy whose disk does not keep its original's time is reported, and
+// its original's time is noted in the mark of its folder: every run, on
+// any computer, takes that for its time while the copy is unchanged.
+// Where a time that chose the newer version may be false (a file on such
+// a disk with no time noted), that is reported too. An item of the
+// user's whose name merely begins like one is synchronised as any other.
 //
 // The record is written (atomically, a plain file the user may read,
 // never through a link) only when a run ends without being stopped, after
@@ -140,6 +144,7 @@ struct Report {
     QStringList leftovers;        // set aside by a stopped run, now in the Trash
     QStringList putBack;          // set aside by a stopped run or restore, put back in its empty place
     QList<Displaced> untimed;     // copies whose disk did not keep their original's time (the folder they went to)
+    QList<Displaced> unsureTime;  // kept by a time its disk may not have kept (the folder whose time that was)
     // Why the record of the last run could not be used, so that removals
     // and renames since then were not carried ("" when it was, or at the
     // first run of the pair).
