@@ -390,6 +390,32 @@ TEST_F(ProjectSideFiles, ADeletedProjectTakesItsSideFilesToTheTrashAndNoLaterPro
     EXPECT_EQ(linkNames(fileWindow::openFor(w)->links()), QStringList{"Hedge"});
 }
 
+TEST_F(ProjectSideFiles, ADeletedProjectsOpenFilesWindowSavesFirstAndNeverMakesItsListAgain)
+{
+    writeProject(pathOf(QStringLiteral("Birch Ltd - Garden")), project());
+    const QString list = projectStore::sideFilePlaces(data, QStringLiteral("Birch Ltd - Garden")).value(0);
+    testsupport::writeFile(list, "Garden plan@@@https://birch.test/garden");
+    logWindow* w = app->displayProject(pathOf(QStringLiteral("Birch Ltd - Garden")));
+    ASSERT_NE(w, nullptr);
+    QPointer<fileWindow> f = fileWindow::openFor(w);
+    f->ListBox1->Cell(0, 0, QStringLiteral("Plan")); // not yet written
+
+    projclientmanager* m = manager();
+    m->ListBox1->ListIndex(rowOf(m->ListBox1, QStringLiteral("Birch Ltd - Garden")));
+    fakeServices().answers.enqueue(0);
+    m->deleteSelectedProjects();
+    settle();
+    EXPECT_TRUE(!f || !f->isVisible());
+    EXPECT_EQ(platform::itemInfo(list).kind, platform::ItemKind::Missing);
+    // The Trash holds the list as the user last left it (after the project
+    // of the same name).
+    EXPECT_EQ(fakeServices().trashed.count(list), 1);
+    EXPECT_EQ(linkNames(linksIn(testsupport::trashFolder() + QStringLiteral("/Birch Ltd - Garden 2"))),
+              QStringList{"Plan"});
+    testsupport::closeAllWindows();
+    EXPECT_EQ(platform::itemInfo(list).kind, platform::ItemKind::Missing);
+}
+
 TEST_F(ProjectSideFiles, SideFilesTheTrashRefusesAfterTheProjectWentAreTold)
 {
     writeProject(pathOf(QStringLiteral("Birch Ltd - Garden")), project());
