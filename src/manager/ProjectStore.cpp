@@ -150,6 +150,8 @@ QStringList carrySideFiles(const QString& from, const QString& to, const QString
         const QString folder = QFileInfo(target).absolutePath();
         QString why;
         bool done = !clearLeftovers || !present(target) || platform::movedToTrash(target, {}, &why);
+        if (!done)
+            why = QStringLiteral("what a project gone left in its place could not be moved to the Trash: %1").arg(why);
         if (done && !makeFolder(folder)) {
             why = QStringLiteral("its folder could not be made");
             done = false;
