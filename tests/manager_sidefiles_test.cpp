@@ -1,12 +1,17 @@
 // A project's side files (its resource links, its older notes and
 // flat-rate items) are its own: they follow it through every rename
 // (Edit Client, Rename Project, Switch Client), an open "Files" window
-// with them; a deleted project takes them to the Trash; and a renamed
-// project never takes on what a project gone left at its new name.
+// with them; a deleted project takes them to the Trash; a merged project's
+// links join the target's and its side files go with it; a stored project
+// takes them into the storage folder and brings them back when imported;
+// and a renamed or imported project never takes on what a project gone
+// left at its name.
 
 #include "ExchangeTestData.h"
 #include "FakeServices.h"
 
+#include "exchange/ProjectMerge.h"
+#include "exchange/importProjectWindow.h"
 #include "manager/ProjectStore.h"
 #include "manager/editClientWindow.h"
 #include "manager/projclientmanager.h"
@@ -21,10 +26,15 @@
 #include "platform/ListBox.h"
 #include "platform/Windows.h"
 
+#include "app/App.h"
+#include "projectfile/ProjectFileFormat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <functional>
@@ -380,6 +390,32 @@ TEST_F(ProjectSideFiles, ADeletedProjectTakesItsSideFilesToTheTrashAndNoLaterPro
     EXPECT_EQ(linkNames(fileWindow::openFor(w)->links()), QStringList{"Hedge"});
 }
 
+TEST_F(ProjectSideFiles, ADeletedProjectsOpenFilesWindowSavesFirstAndNeverMakesItsListAgain)
+{
+    writeProject(pathOf(QStringLiteral("Birch Ltd - Garden")), project());
+    const QString list = projectStore::sideFilePlaces(data, QStringLiteral("Birch Ltd - Garden")).value(0);
+    testsupport::writeFile(list, "Garden plan@@@https://birch.test/garden");
+    logWindow* w = app->displayProject(pathOf(QStringLiteral("Birch Ltd - Garden")));
+    ASSERT_NE(w, nullptr);
+    QPointer<fileWindow> f = fileWindow::openFor(w);
+    f->ListBox1->Cell(0, 0, QStringLiteral("Plan")); // not yet written
+
+    projclientmanager* m = manager();
+    m->ListBox1->ListIndex(rowOf(m->ListBox1, QStringLiteral("Birch Ltd - Garden")));
+    fakeServices().answers.enqueue(0);
+    m->deleteSelectedProjects();
+    settle();
+    EXPECT_TRUE(!f || !f->isVisible());
+    EXPECT_EQ(platform::itemInfo(list).kind, platform::ItemKind::Missing);
+    // The Trash holds the list as the user last left it (after the project
+    // of the same name).
+    EXPECT_EQ(fakeServices().trashed.count(list), 1);
+    EXPECT_EQ(linkNames(linksIn(testsupport::trashFolder() + QStringLiteral("/Birch Ltd - Garden 2"))),
+              QStringList{"Plan"});
+    testsupport::closeAllWindows();
+    EXPECT_EQ(platform::itemInfo(list).kind, platform::ItemKind::Missing);
+}
+
 TEST_F(ProjectSideFiles, SideFilesTheTrashRefusesAfterTheProjectWentAreTold)
 {
     writeProject(pathOf(QStringLiteral("Birch Ltd - Garden")), project());
@@ -398,4 +434,350 @@ TEST_F(ProjectSideFiles, SideFilesTheTrashRefusesAfterTheProjectWentAreTold)
         QStringLiteral("These files of the deleted projects could not be moved to the Trash:")));
     EXPECT_TRUE(fakeServices().messages[0].contains(QStringLiteral("File Lists/Birch Ltd - Garden")));
     EXPECT_TRUE(QFileInfo(list).isFile());
+}
+
+// ---- merge --------------------------------------------------------------------------------
+
+namespace {
+
+const QString kGarden = QStringLiteral("Birch Ltd - Garden");
+
+// The older flat-rate item of 200.00 of "Birch Ltd - Garden" in the folder
+// (an opening takes it into the project file).
+void writeOlderGardenItem(const QString& folder)
+{
+    testsupport::writeFile(projectStore::sideFilePlaces(folder, kGarden).value(2), "2020-01-01\tOld item\t200\t0\n");
+}
+
+// "Birch Ltd - Garden" with a Design item of 120.00 and, beside it, its
+// links, notes as a link to a file outside and, unless opened, an older
+// flat-rate item; the outside file.
+QString writeGardenWithSideFiles(const QString& folder, bool opened = false)
+{
+    ProjectData g = project();
+    g.flatRates = {flatRate(QStringLiteral("2026-01-05"), QStringLiteral("Design"), QStringLiteral("120.00"))};
+    writeProject(platform::child(folder, kGarden), g);
+    const QStringList sides = projectStore::sideFilePlaces(folder, kGarden);
+    testsupport::writeFile(sides[0], "Garden@@@https://birch.test/garden###Same site@@@https://birch.test/shared");
+    const QString outside = platform::child(testsupport::makeTempFolder(), QStringLiteral("garden notes"));
+    testsupport::writeFile(outside, "Garden notes");
+    QDir().mkpath(QFileInfo(sides[1]).absolutePath());
+    QFile::link(outside, sides[1]);
+    if (!opened)
+        writeOlderGardenItem(folder);
+    return outside;
+}
+
+projectMerge::Outcome mergeGardenIntoHedge(const QString& data, projectMerge::Options options = {})
+{
+    options.read = App::projectReadOptions();
+    return projectMerge::runMerge(projectMerge::planMerge({kHedge, kGarden}, 0, data), data, options);
+}
+
+} // namespace
+
+TEST_F(ProjectSideFiles, AMergedSourcesLinksJoinTheTargetsAndItsSideFilesGoWithIt)
+{
+    writeHedge();
+    const QString hedgeList = projectStore::sideFilePlaces(data, kHedge).value(0);
+    testsupport::writeFile(hedgeList, "Hedge@@@https://birch.test/hedge###Shared@@@https://birch.test/shared");
+    const QString outside = writeGardenWithSideFiles(data, true);
+    const QStringList garden = projectStore::sideFilePlaces(data, kGarden);
+    // The source's Files window is open with a rename not yet written; its
+    // project window has closed, as the merge window closes them.
+    logWindow* w = app->displayProject(pathOf(kGarden));
+    ASSERT_NE(w, nullptr);
+    QPointer<fileWindow> f = fileWindow::openFor(w);
+    w->close();
+    settle();
+    writeOlderGardenItem(data);
+    f->ListBox1->Cell(0, 0, QStringLiteral("Garden plan"));
+
+    const projectMerge::Outcome out = mergeGardenIntoHedge(data);
+    ASSERT_TRUE(out.merged) << qPrintable(out.problem);
+    EXPECT_EQ(out.trashed, QStringList{kGarden});
+    EXPECT_TRUE(out.notTrashed.isEmpty()) << qPrintable(out.notTrashed.join(u'\n'));
+    EXPECT_TRUE(out.linksProblem.isEmpty());
+    settle();
+    EXPECT_TRUE(!f || !f->isVisible());
+
+    // Each link once, the window's rename included; the source's older
+    // item charged by the target; nothing left under the source's name.
+    EXPECT_EQ(linkNames(linksIn(hedgeList)), (QStringList{"Hedge", "Shared", "Garden plan"}));
+    EXPECT_EQ(unbilled(readProject(pathOf(kHedge))).flatRates, 120.0 + 200.0);
+    for (const QString& place : garden) {
+        EXPECT_TRUE(fakeServices().trashed.contains(place)) << qPrintable(place);
+        EXPECT_EQ(platform::itemInfo(place).kind, platform::ItemKind::Missing) << qPrintable(place);
+    }
+    EXPECT_EQ(testsupport::readFile(outside), "Garden notes"); // the link went, never its target
+
+    // A later project of the source's name shows no link of it.
+    writeProject(pathOf(kGarden), project());
+    logWindow* later = app->displayProject(pathOf(kGarden));
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(fileWindow::openFor(later)->ListBox1->ListCount(), 0);
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join(u'\n'));
+}
+
+TEST_F(ProjectSideFiles, AMergeNeverLosesASourcesLinks)
+{
+    enum Case { Unreadable, DiskFull, TrashRefuses, KeptSources };
+    for (const Case c : {Unreadable, DiskFull, TrashRefuses, KeptSources}) {
+        SCOPED_TRACE(int(c));
+        freshFolder();
+        fakeServices().trashed.clear();
+        writeHedge();
+        const QString hedgeList = projectStore::sideFilePlaces(data, kHedge).value(0);
+        testsupport::writeFile(hedgeList, "Hedge@@@https://birch.test/hedge");
+        writeGardenWithSideFiles(data);
+        const QString gardenList = projectStore::sideFilePlaces(data, kGarden).value(0);
+        const QByteArray hedgeBefore = testsupport::readFile(pathOf(kHedge));
+
+        projectMerge::Options options;
+        const auto realWrite = platform::writeSome;
+        if (c == Unreadable)
+            platform::setUnreadableForTests({gardenList});
+        if (c == DiskFull) {
+            // The project is written; the disk is full when the links are.
+            options.save = [realWrite](const QString& folder, const QString& name, const ProjectData& d, QString* error) {
+                const auto full = platform::writeSome;
+                platform::writeSome = realWrite;
+                bool written = false;
+                const QString saved =
+                    projectfile::saveProjectFile(folder, name, d, &written, error, App::projectWriteOptions());
+                platform::writeSome = full;
+                return !saved.isEmpty() && written;
+            };
+            platform::writeSome = [](int, const char*, qint64) -> qint64 {
+                errno = ENOSPC;
+                return -1;
+            };
+        }
+        if (c == TrashRefuses)
+            fakeServices().afterTrash = [](const QString&) { fakeServices().trashFails = true; };
+        options.removeSources = c != KeptSources;
+        const projectMerge::Outcome out = mergeGardenIntoHedge(data, options);
+        platform::writeSome = realWrite;
+        platform::setUnreadableForTests({});
+        fakeServices().afterTrash = nullptr;
+        fakeServices().trashFails = false;
+
+        // The source's links are in its own list still, or in the target's.
+        const QStringList sourceLinks{"Garden", "Same site"};
+        switch (c) {
+        case Unreadable:
+            EXPECT_FALSE(out.merged);
+            EXPECT_TRUE(out.problem.contains(QStringLiteral("File Lists/") + kGarden)) << qPrintable(out.problem);
+            EXPECT_EQ(testsupport::readFile(pathOf(kHedge)), hedgeBefore);
+            EXPECT_TRUE(fakeServices().trashed.isEmpty());
+            EXPECT_EQ(linkNames(linksIn(gardenList)), sourceLinks);
+            break;
+        case DiskFull:
+            ASSERT_TRUE(out.merged);
+            EXPECT_TRUE(out.linksProblem.contains(QStringLiteral("The disk is full."))) << qPrintable(out.linksProblem);
+            EXPECT_EQ(out.notTrashed, QStringList{kGarden});
+            EXPECT_TRUE(QFileInfo(pathOf(kGarden)).isFile());
+            EXPECT_EQ(linkNames(linksIn(gardenList)), sourceLinks);
+            EXPECT_EQ(linkNames(linksIn(hedgeList)), QStringList{"Hedge"});
+            break;
+        case TrashRefuses:
+            ASSERT_TRUE(out.merged);
+            EXPECT_FALSE(QFileInfo::exists(pathOf(kGarden)));
+            EXPECT_TRUE(out.notTrashed.join(u'\n').contains(QStringLiteral("File Lists/") + kGarden))
+                << qPrintable(out.notTrashed.join(u'\n'));
+            EXPECT_EQ(linkNames(linksIn(hedgeList)), (QStringList{"Hedge", "Garden", "Same site"}));
+            break;
+        case KeptSources:
+            ASSERT_TRUE(out.merged);
+            EXPECT_TRUE(fakeServices().trashed.isEmpty());
+            EXPECT_EQ(linkNames(linksIn(hedgeList)), (QStringList{"Hedge", "Garden", "Same site"}));
+            EXPECT_EQ(linkNames(linksIn(gardenList)), sourceLinks);
+            break;
+        }
+    }
+}
+
+// ---- store and import ---------------------------------------------------------------------
+
+namespace {
+
+enum class Import { ManagerFile, Browser, ViewButton, Folder };
+constexpr Import kImports[] = {Import::ManagerFile, Import::Browser, Import::ViewButton, Import::Folder};
+
+} // namespace
+
+TEST_F(ProjectSideFiles, AStoredProjectTakesItsSideFilesAlongAndEveryImportBringsThemBack)
+{
+    for (const Import road : kImports) {
+        SCOPED_TRACE(int(road));
+        freshFolder();
+        fakeServices().messages.clear();
+        const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
+        const QString outside = writeGardenWithSideFiles(data, true);
+        const QStringList here = projectStore::sideFilePlaces(data, kGarden);
+        const QStringList stored = projectStore::sideFilePlaces(store, kGarden);
+        // The project and its Files window are open, with a rename not yet
+        // written; the flat-rate file is one the user may not read.
+        logWindow* w = app->displayProject(pathOf(kGarden));
+        ASSERT_NE(w, nullptr);
+        QPointer<fileWindow> f = fileWindow::openFor(w);
+        f->ListBox1->Cell(0, 0, QStringLiteral("Garden plan"));
+        writeOlderGardenItem(data);
+        platform::setUnreadableForTests({here[2]});
+
+        projclientmanager* m = manager();
+        m->ListBox1->ListIndex(rowOf(m->ListBox1, kGarden));
+        fakeServices().fileAnswers.enqueue(store);
+        m->storeSelectedProjects();
+        platform::setUnreadableForTests({});
+        settle();
+        ASSERT_TRUE(QFileInfo(platform::child(store, kGarden)).isFile());
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join(u'\n'));
+        EXPECT_TRUE(!f || !f->isVisible());
+        for (const QString& place : here)
+            EXPECT_EQ(platform::itemInfo(place).kind, platform::ItemKind::Missing) << qPrintable(place);
+        EXPECT_EQ(linkNames(linksIn(stored[0])), (QStringList{"Garden plan", "Same site"}));
+        EXPECT_EQ(platform::linkText(stored[1]), outside);
+        EXPECT_EQ(testsupport::readFile(stored[2]), "2020-01-01\tOld item\t200\t0\n");
+        // A new project of its name in the data folder shows none of them.
+        writeProject(pathOf(kGarden), project());
+        logWindow* fresh = app->displayProject(pathOf(kGarden));
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fileWindow::openFor(fresh)->ListBox1->ListCount(), 0);
+        EXPECT_EQ(fresh->frbox->ListCount(), 0);
+        testsupport::closeAllWindows();
+        QFile::remove(pathOf(kGarden));
+
+        const QString storedFile = platform::child(store, kGarden);
+        switch (road) {
+        case Import::ManagerFile:
+            fakeServices().fileAnswers.enqueue(storedFile);
+            manager()->_FileImportProjectFiletoManager_Action();
+            break;
+        case Import::Browser: {
+            importProjectWindow* b = importProjectWindow::showBrowser();
+            fakeServices().fileAnswers.enqueue(store);
+            b->PushButton1_Action();
+            b->ListBox1->Selected(rowOf(b->ListBox1, kGarden), true);
+            b->PushButton3_Action();
+            break;
+        }
+        case Import::ViewButton: {
+            // The view shows what the project charges, its stored older item too.
+            logWindow* view = storedProjects::viewStoredProject(storedFile);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->totalFrFld->text(), QStringLiteral("320.00"));
+            view->importbtn_Action();
+            break;
+        }
+        case Import::Folder:
+            fakeServices().fileAnswers.enqueue(store);
+            manager()->_FileImportaFolderofProjectFiles_Action();
+            break;
+        }
+        settle();
+        ASSERT_TRUE(QFileInfo(pathOf(kGarden)).isFile());
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join(u'\n'));
+        EXPECT_EQ(linkNames(linksIn(here[0])), (QStringList{"Garden plan", "Same site"}));
+        EXPECT_EQ(platform::linkText(here[1]), outside);
+        // Moved back, or copied: the chosen folder keeps its items.
+        for (const QString& place : stored)
+            EXPECT_EQ(platform::itemInfo(place).kind == platform::ItemKind::Missing, road != Import::Folder)
+                << qPrintable(place);
+        logWindow* back = app->displayProject(pathOf(kGarden));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->totalFrFld->text(), QStringLiteral("320.00"));
+        EXPECT_EQ(unbilled(readProject(pathOf(kGarden))).flatRates, 320.0);
+    }
+}
+
+TEST_F(ProjectSideFiles, StoringNeverOverwritesAndTellsTheSideFilesThatStayed)
+{
+    // The storage folder holds another list of that name: it is never
+    // written over; the project's own stays in the data folder and is told.
+    const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
+    writeGardenWithSideFiles(data);
+    const QStringList here = projectStore::sideFilePlaces(data, kGarden);
+    const QStringList stored = projectStore::sideFilePlaces(store, kGarden);
+    testsupport::writeFile(stored[0], "Someone's@@@https://else.test");
+    QStringList stayed;
+    ASSERT_EQ(projectStore::storeProjectFile(pathOf(kGarden), store, &stayed), projectStore::Transfer::Done);
+    ASSERT_EQ(stayed.size(), 1);
+    EXPECT_TRUE(stayed[0].startsWith(QStringLiteral("File Lists/") + kGarden)) << qPrintable(stayed[0]);
+    EXPECT_EQ(linkNames(linksIn(stored[0])), QStringList{"Someone's"});
+    EXPECT_EQ(linkNames(linksIn(here[0])), (QStringList{"Garden", "Same site"}));
+    EXPECT_EQ(platform::itemInfo(stored[1]).kind, platform::ItemKind::Link);
+    EXPECT_TRUE(QFileInfo(stored[2]).isFile());
+    EXPECT_TRUE(projectStore::sideFilesStayedText(stayed, false)
+                    .startsWith(QStringLiteral("These files of the stored projects stayed in the data folder:")));
+
+    // A storage folder on another disk: a copy takes each place, and a file
+    // that cannot be read stays where it was, whole, and is told.
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/hourvane-store-XXXXXX"));
+    if (!elsewhere.isValid())
+        GTEST_SKIP() << "no second disk";
+    freshFolder();
+    const QString outside = writeGardenWithSideFiles(data);
+    const QStringList away = projectStore::sideFilePlaces(elsewhere.path(), kGarden);
+    platform::setUnreadableForTests({projectStore::sideFilePlaces(data, kGarden)[2]});
+    stayed.clear();
+    ASSERT_EQ(projectStore::storeProjectFile(pathOf(kGarden), elsewhere.path(), &stayed), projectStore::Transfer::Done);
+    platform::setUnreadableForTests({});
+    ASSERT_EQ(stayed.size(), 1);
+    EXPECT_TRUE(stayed[0].startsWith(QStringLiteral("Project Flat-rate Files/") + kGarden)) << qPrintable(stayed[0]);
+    EXPECT_EQ(linkNames(linksIn(away[0])), (QStringList{"Garden", "Same site"}));
+    EXPECT_EQ(platform::linkText(away[1]), outside);
+    EXPECT_EQ(platform::itemInfo(away[2]).kind, platform::ItemKind::Missing);
+    const QStringList left = projectStore::sideFilePlaces(data, kGarden);
+    EXPECT_EQ(platform::itemInfo(left[0]).kind, platform::ItemKind::Missing);
+    EXPECT_EQ(platform::itemInfo(left[1]).kind, platform::ItemKind::Missing);
+    EXPECT_EQ(testsupport::readFile(left[2]), "2020-01-01\tOld item\t200\t0\n");
+    EXPECT_TRUE(platform::folderEntries(QFileInfo(away[2]).absolutePath()).isEmpty()); // no copy left
+}
+
+TEST_F(ProjectSideFiles, AnImportedProjectClearsWhatAProjectGoneLeftAtItsName)
+{
+    const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
+    writeGardenWithSideFiles(store);
+    QFile::remove(projectStore::sideFilePlaces(store, kGarden)[1]); // it brings no notes
+    const QStringList here = projectStore::sideFilePlaces(data, kGarden);
+    testsupport::writeFile(here[0], "Gone@@@https://gone.test");
+    testsupport::writeFile(here[1], "notes left here");
+
+    // The Trash refuses what was left: the stored list stays where it was.
+    fakeServices().trashFails = true;
+    QStringList stayed;
+    ASSERT_EQ(projectStore::importProjectFile(platform::child(store, kGarden), data, &stayed),
+              projectStore::Transfer::Done);
+    fakeServices().trashFails = false;
+    ASSERT_EQ(stayed.size(), 1);
+    EXPECT_TRUE(stayed[0].startsWith(QStringLiteral("File Lists/") + kGarden)) << qPrintable(stayed[0]);
+    EXPECT_EQ(linkNames(linksIn(here[0])), QStringList{"Gone"});
+    EXPECT_EQ(linkNames(linksIn(projectStore::sideFilePlaces(store, kGarden)[0])), (QStringList{"Garden", "Same site"}));
+
+    // Once the Trash takes it, the project's own comes; a place it brings
+    // nothing to is left as it is.
+    EXPECT_TRUE(projectStore::carrySideFiles(store, data, kGarden, false, true).isEmpty());
+    EXPECT_TRUE(fakeServices().trashed.contains(here[0]));
+    EXPECT_EQ(linkNames(linksIn(here[0])), (QStringList{"Garden", "Same site"}));
+    EXPECT_EQ(testsupport::readFile(here[1]), "notes left here");
+    EXPECT_EQ(testsupport::readFile(here[2]), "2020-01-01\tOld item\t200\t0\n");
+}
+
+TEST_F(ProjectSideFiles, DeletingAStoredProjectTakesItsStoredSideFilesToTheTrash)
+{
+    const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
+    const QString outside = writeGardenWithSideFiles(store);
+    importProjectWindow* b = importProjectWindow::showBrowser();
+    fakeServices().fileAnswers.enqueue(store);
+    b->PushButton1_Action();
+    b->ListBox1->Selected(rowOf(b->ListBox1, kGarden), true);
+    fakeServices().answers.enqueue(0);
+    b->PushButton4_Action();
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join(u'\n'));
+    for (const QString& place : projectStore::sideFilePlaces(store, kGarden)) {
+        EXPECT_TRUE(fakeServices().trashed.contains(place)) << qPrintable(place);
+        EXPECT_EQ(platform::itemInfo(place).kind, platform::ItemKind::Missing) << qPrintable(place);
+    }
+    EXPECT_EQ(testsupport::readFile(outside), "Garden notes");
 }

@@ -272,6 +272,44 @@ TEST(Files, ARenameMovesALinkItselfAndNeverGoesOverAnything)
     EXPECT_FALSE(QFileInfo::exists(dir + "/other"));
 }
 
+TEST(Files, AMoveToAnotherDiskPlacesAWholeCopyFirstAndNeverGoesOverAnything)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/hourvane-move-XXXXXX"));
+    if (!elsewhere.isValid())
+        GTEST_SKIP() << "no second disk";
+    const QString dir = testsupport::makeTempFolder();
+    const QString away = elsewhere.path();
+    testsupport::writeFile(dir + "/file", "bytes");
+    ASSERT_TRUE(setModified(dir + "/file", 1'600'000'000'000));
+    ASSERT_TRUE(QFile::link(dir + "/file", dir + "/link"));
+
+    // A file keeps its bytes and time, a link stays a link.
+    EXPECT_TRUE(moveItem(dir + "/file", away + "/file"));
+    EXPECT_EQ(testsupport::readFile(away + "/file"), "bytes");
+    EXPECT_EQ(itemInfo(away + "/file").modified, 1'600'000'000'000);
+    EXPECT_EQ(itemInfo(dir + "/file").kind, ItemKind::Missing);
+    EXPECT_TRUE(moveItem(dir + "/link", away + "/link"));
+    EXPECT_EQ(linkText(away + "/link"), dir + "/file");
+    EXPECT_EQ(itemInfo(dir + "/link").kind, ItemKind::Missing);
+
+    // A taken name and a file that cannot be read stay where they were,
+    // whole, with why; no copy is left behind.
+    testsupport::writeFile(dir + "/taken", "mine");
+    testsupport::writeFile(dir + "/unreadable", "secret");
+    QString why;
+    EXPECT_FALSE(moveItem(dir + "/taken", away + "/file", &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(testsupport::readFile(away + "/file"), "bytes");
+    setUnreadableForTests({dir + "/unreadable"});
+    why.clear();
+    EXPECT_FALSE(moveItem(dir + "/unreadable", away + "/unreadable", &why));
+    setUnreadableForTests({});
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(testsupport::readFile(dir + "/taken"), "mine");
+    EXPECT_EQ(testsupport::readFile(dir + "/unreadable"), "secret");
+    EXPECT_EQ(folderEntries(away), (QStringList{"file", "link"}));
+}
+
 TEST(Files, TrashReportsFailure)
 {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/gone");

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectwindow/Totals.h"
+#include "sidewindows/SideFiles.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -307,10 +308,18 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     out.problem = sameFileProblem(files);
     if (!out.problem.isEmpty())
         return out;
+    // An open Files window of one of them writes what the user changed
+    // first, and never again at a source's place.
+    for (const auto& [name, path] : std::as_const(files))
+        if (!projectStore::saveLinksBeforeMove(path)) {
+            out.problem = QStringLiteral("The resource links of \"%1\" could not be saved. Nothing was merged.").arg(name);
+            return out;
+        }
 
-    // Every project is read, with its older side files, before anything is
-    // written; a side file that cannot be read would be left behind with
-    // no project.
+    // Every project is read, with its older side files and its resource
+    // links, before anything is written; a side file that cannot be read
+    // would be left behind with no project.
+    QList<QList<sideFiles::Link>> links;
     const auto read = [&](const QString& path, const QString& name) -> std::optional<ReadProject> {
         std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read);
         if (!p)
@@ -321,6 +330,12 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         else if (!p->sideFiles.unreadable.isEmpty())
             out.problem = QStringLiteral("The older side file \"%1\" of \"%2\" could not be read. Nothing was merged.")
                               .arg(QFileInfo(p->sideFiles.unreadable.first()).fileName(), name);
+        else if (const auto l = sideFiles::readLinkListFile(sideFiles::linkListFile(dataFolder, name)))
+            links << *l;
+        else
+            out.problem = QStringLiteral("The resource links of \"%1\" (File Lists/%1) could not be read. "
+                                         "Nothing was merged.")
+                              .arg(name);
         return out.problem.isEmpty() ? p : std::nullopt;
     };
     const std::optional<ReadProject> target = read(plan.targetPath, plan.targetName);
@@ -379,14 +394,34 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
                 out.notTrashed << QFileInfo(path).fileName();
     };
     trashSideFiles(target->sideFiles.taken);
+
+    // The sources' resource links join the target's list (each once), before
+    // any source goes: a source whose links are not there stays.
+    QList<sideFiles::Link> joined = links.value(0);
+    for (qsizetype i = 1; i < links.size(); ++i)
+        joined = sideFiles::joinedLinks(joined, links.at(i));
+    QString linksError;
+    const bool linksJoined =
+        joined == links.value(0)
+        || sideFiles::writeLinkListFile(sideFiles::linkListFile(dataFolder, plan.targetName), joined, &linksError);
+    if (!linksJoined)
+        out.linksProblem = QStringLiteral("The resource links of the other projects could not be added to those "
+                                          "of \"%1\": %2")
+                               .arg(plan.targetName, linksError);
     if (!options.removeSources)
         return out;
     for (qsizetype i = 0; i < merged.size(); ++i) {
         const Source* s = merged[i];
+        if (!linksJoined) {
+            out.notTrashed << s->name;
+            continue;
+        }
         const projectStore::Transfer r = projectStore::trashMergedProject(s->rowText);
         if (r == projectStore::Transfer::Done) {
             out.trashed << s->name;
-            trashSideFiles(sources[i].sideFiles.taken);
+            // Every side file of its name goes with it (its links are in the
+            // target's list now, its older side files in the target's file).
+            out.notTrashed << projectStore::trashSideFiles(dataFolder, s->name);
         } else {
             out.notTrashed << s->name;
         }

@@ -14,7 +14,8 @@
 // the merge, as do two rows that are one file. The merged target is built
 // whole in memory and written once, atomically; then it is read back, and
 // only when it holds every row are the merged sources (and the side files
-// taken in) moved to the Trash. Any step that fails stops the merge before
+// taken in) moved to the Trash, after their resource links have joined
+// the target's list. Any step that fails stops the merge before
 // anything is trashed, and a failure before the write leaves every file as
 // it was. Nothing is read from or left in a temporary folder, so nothing of
 // an earlier merge can find its way into this one. A project whose session
@@ -124,7 +125,10 @@ struct Outcome {
     bool merged = false;    // the target holds the merged rows
     QString problem;        // what stopped the merge, a whole sentence; "" when none
     QStringList trashed;    // sources moved to the Trash
-    QStringList notTrashed; // merged sources that could not be moved there
+    QStringList notTrashed; // merged sources (or their side files) that could not be moved there
+    // Why the sources' resource links could not join the target's list, a
+    // whole sentence ("" when they did); the sources then stay.
+    QString linksProblem;
     // For each merged source a crash or a kill left a session running in:
     // what the user is told (projectfile::unfinishedSessionMessage).
     QList<std::pair<QString, QString>> unfinished;

@@ -149,6 +149,8 @@ bool ProjectMergeWindow::PushButton3_Action()
     if (Globals::gManagerOpen)
         if (auto* manager = platform::existing<projclientmanager>())
             manager->loadList();
+    if (!outcome.linksProblem.isEmpty())
+        platform::services().message(this, outcome.linksProblem);
     if (!outcome.notTrashed.isEmpty())
         platform::services().message(
             this, QStringLiteral("The projects were merged, but these could not be moved to the Trash:"),

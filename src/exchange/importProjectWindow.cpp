@@ -291,12 +291,13 @@ void importProjectWindow::PushButton3_Action()
     QList<int> rows;
     const QStringList paths = selectedPaths(&rows);
     QStringList problems;
+    QStringList sideFilesStayed;
     bool moved = false;
     for (qsizetype i = paths.size() - 1; i >= 0; --i) {
         const QString& path = paths.at(i);
         // A file gone since it was listed is named with the others that
         // stayed; its row stays.
-        const projectStore::Transfer result = projectStore::importProjectFile(path, data);
+        const projectStore::Transfer result = projectStore::importProjectFile(path, data, &sideFilesStayed);
         if (result == projectStore::Transfer::Done) {
             ListBox1->RemoveRow(rows.at(i));
             moved = true;
@@ -307,6 +308,8 @@ void importProjectWindow::PushButton3_Action()
     if (moved)
         reloadManagerList();
     ListBox1_Change();
+    if (!sideFilesStayed.isEmpty())
+        platform::services().message(this, projectStore::sideFilesStayedText(sideFilesStayed, true));
     if (!problems.isEmpty()) {
         // The browser stays, with the rows of the files that stayed.
         platform::services().message(this, QStringLiteral("Not every project could be imported."),
@@ -328,16 +331,26 @@ void importProjectWindow::PushButton4_Action()
     if (answer != 0)
         return;
     QStringList failed;
+    QStringList sideFilesStayed;
     for (qsizetype i = paths.size() - 1; i >= 0; --i) {
         const QString& path = paths.at(i);
         const projectStore::Transfer result = projectStore::trashProjectFile(path);
-        if (result != projectStore::Transfer::Done && result != projectStore::Transfer::Missing)
+        if (result == projectStore::Transfer::Done) {
+            // Its side files, stored beside it, go with it.
+            const QFileInfo file(path);
+            sideFilesStayed << projectStore::trashSideFiles(file.absolutePath(), file.fileName());
+        } else if (result != projectStore::Transfer::Missing) {
             failed.prepend(QFileInfo(path).fileName());
+        }
     }
     listAgain();
     if (!failed.isEmpty())
         platform::services().message(
             this, QStringLiteral("These project files could not be moved to the Trash:\n") + failed.join(u'\n'));
+    if (!sideFilesStayed.isEmpty())
+        platform::services().message(
+            this, QStringLiteral("These files of the deleted projects could not be moved to the Trash:\n") +
+                      sideFilesStayed.join(u'\n'));
 }
 
 bool importProjectWindow::_FileClose_Action()

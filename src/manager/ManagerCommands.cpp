@@ -379,6 +379,7 @@ void projclientmanager::storeSelectedProjects()
         this, QStringLiteral("Choose a storage location for the project file(s)"), QString());
     if (folder.isEmpty())
         return;
+    QStringList sideFilesStayed;
     for (int row = ListBox1->ListCount() - 1; row >= 0; --row) {
         if (!ListBox1->Selected(row))
             continue;
@@ -394,12 +395,14 @@ void projclientmanager::storeSelectedProjects()
             // The files stored so far have left the data folder.
             break;
         }
-        storeProject(path, folder);
+        storeProject(path, folder, &sideFilesStayed);
     }
     loadList();
+    if (!sideFilesStayed.isEmpty())
+        platform::services().message(this, projectStore::sideFilesStayedText(sideFilesStayed, false));
 }
 
-bool projclientmanager::storeProject(const QString& file, const QString& destination)
+bool projclientmanager::storeProject(const QString& file, const QString& destination, QStringList* sideFilesStayed)
 {
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         platform::services().message(
@@ -418,7 +421,7 @@ bool projclientmanager::storeProject(const QString& file, const QString& destina
                       .arg(QFileInfo(file).fileName()));
         return false;
     }
-    const projectStore::Transfer result = projectStore::storeProjectFile(file, destination);
+    const projectStore::Transfer result = projectStore::storeProjectFile(file, destination, sideFilesStayed);
     if (result != projectStore::Transfer::Done) {
         platform::services().message(
             this, QStringLiteral("\"%1\" could not be stored: %2.")
@@ -461,12 +464,15 @@ bool projclientmanager::_FileImportProjectFiletoManager_Action()
     if (!file.isEmpty()) {
         if (!importTargetReady())
             return true;
+        QStringList sideFilesStayed;
         const projectStore::Transfer result =
-            projectStore::importProjectFile(file, PrefsModule::gDataFolder);
+            projectStore::importProjectFile(file, PrefsModule::gDataFolder, &sideFilesStayed);
         const QString message = projectStore::importMessage(QFileInfo(file).fileName(), result);
         loadList();
         if (!message.isEmpty())
             platform::services().message(this, message);
+        if (!sideFilesStayed.isEmpty())
+            platform::services().message(this, projectStore::sideFilesStayedText(sideFilesStayed, true));
         return true;
     }
     loadList();

@@ -136,7 +136,50 @@ QString renameProjectFile(const QString& name)
 
 // ---- moving files in and out ------------------------------------------------------
 
-Transfer importProjectFile(const QString& file, const QString& dataFolder)
+QStringList carrySideFiles(const QString& from, const QString& to, const QString& name, bool copy,
+                           bool clearLeftovers)
+{
+    const QStringList sources = sideFilePlaces(from, name);
+    const QStringList targets = sideFilePlaces(to, name);
+    QStringList stayed;
+    for (qsizetype i = 0; i < sources.size() && i < targets.size(); ++i) {
+        const QString& source = sources.at(i);
+        const QString& target = targets.at(i);
+        if (!present(source))
+            continue;
+        const QString folder = QFileInfo(target).absolutePath();
+        QString why;
+        bool done = !clearLeftovers || !present(target) || platform::movedToTrash(target, {}, &why);
+        if (!done)
+            why = QStringLiteral("what a project gone left in its place could not be moved to the Trash: %1").arg(why);
+        if (done && !makeFolder(folder)) {
+            why = QStringLiteral("its folder could not be made");
+            done = false;
+        }
+        if (done && copy) {
+            const QString made = platform::copyBeside(source, folder, &why);
+            done = !made.isEmpty() && platform::renameItem(made, target, &why);
+            if (!done && !made.isEmpty())
+                QFile::remove(made);
+        } else if (done) {
+            done = platform::moveItem(source, target, &why);
+        }
+        if (!done)
+            stayed << QStringLiteral("%1 (%2)").arg(shownName(source), why);
+    }
+    return stayed;
+}
+
+QString sideFilesStayedText(const QStringList& stayed, bool importing)
+{
+    if (stayed.isEmpty())
+        return QString();
+    return (importing ? QStringLiteral("These files of the imported projects stayed where they were:\n")
+                      : QStringLiteral("These files of the stored projects stayed in the data folder:\n"))
+           + stayed.join(u'\n');
+}
+
+Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed)
 {
     const QFileInfo source(file);
     if (!source.isFile())
@@ -145,7 +188,13 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder)
         return Transfer::NotAProject;
     if (!makeFolder(dataFolder))
         return Transfer::NoFolder;
-    return transfer(file, dataFolder, false);
+    const Transfer result = transfer(file, dataFolder, false);
+    if (result == Transfer::Done) {
+        const QStringList stayed = carrySideFiles(source.absolutePath(), dataFolder, source.fileName(), false, true);
+        if (sideFilesStayed)
+            *sideFilesStayed << stayed;
+    }
+    return result;
 }
 
 std::vector<TransferItem> importProjectFolder(const QString& folder, const QString& dataFolder)
@@ -164,8 +213,11 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
     for (const QFileInfo& f : files) {
         if (!isProjectName(f.fileName()))
             continue;
-        out.push_back({f.fileName(), haveFolder ? transfer(f.absoluteFilePath(), dataFolder, true)
-                                                : Transfer::NoFolder});
+        TransferItem item{f.fileName(), haveFolder ? transfer(f.absoluteFilePath(), dataFolder, true)
+                                                   : Transfer::NoFolder, {}};
+        if (item.result == Transfer::Done)
+            item.sideFilesStayed = carrySideFiles(folder, dataFolder, item.name, true, true);
+        out.push_back(item);
     }
     return out;
 }
@@ -174,7 +226,7 @@ std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QSt
 {
     std::vector<TransferItem> out;
     for (const QString& path : paths)
-        out.push_back({QFileInfo(path).fileName(), transfer(path, folder, true)});
+        out.push_back({QFileInfo(path).fileName(), transfer(path, folder, true), {}});
     return out;
 }
 
@@ -204,14 +256,20 @@ QString importMessage(const QString& name, Transfer result)
 QString transferProblems(const std::vector<TransferItem>& items, bool importing)
 {
     QStringList lines;
-    for (const TransferItem& i : items)
+    QStringList sideFilesStayed;
+    for (const TransferItem& i : items) {
         if (i.result != Transfer::Done)
             lines << QStringLiteral("%1 (%2)").arg(i.name, reason(i.result, importing));
-    if (lines.isEmpty())
-        return QString();
-    const QString heading = importing ? QStringLiteral("These files were not imported:")
-                                      : QStringLiteral("These files were not exported:");
-    return heading + u'\n' + lines.join(u'\n');
+        sideFilesStayed << i.sideFilesStayed;
+    }
+    QStringList told;
+    if (!lines.isEmpty())
+        told << (importing ? QStringLiteral("These files were not imported:")
+                           : QStringLiteral("These files were not exported:"))
+                    + u'\n' + lines.join(u'\n');
+    if (!sideFilesStayed.isEmpty())
+        told << sideFilesStayedText(sideFilesStayed, true);
+    return told.join(QStringLiteral("\n\n"));
 }
 
 Transfer trashProjectFile(const QString& path)
@@ -250,9 +308,16 @@ Transfer trashMergedProject(const QString& rowText)
     return result;
 }
 
-Transfer storeProjectFile(const QString& path, const QString& folder)
+Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed)
 {
-    return transfer(path, folder, false);
+    const Transfer result = transfer(path, folder, false);
+    if (result == Transfer::Done) {
+        const QFileInfo file(path);
+        const QStringList stayed = carrySideFiles(file.absolutePath(), folder, file.fileName(), false, false);
+        if (sideFilesStayed)
+            *sideFilesStayed << stayed;
+    }
+    return result;
 }
 
 // ---- the default project -----------------------------------------------------------
@@ -469,7 +534,13 @@ bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows)
         if (!(w->hasSession() ? w->endSession() : w->saveTheData()))
             saved = false; // the window has told the user
     }
-    return saved;
+    return saved && saveLinksBeforeMove(path);
+}
+
+bool saveLinksBeforeMove(const QString& path)
+{
+    const QFileInfo file(path);
+    return fileWindow::saveAndCloseFor(sideFiles::linkListFile(file.absolutePath(), file.fileName()));
 }
 
 void closeWithoutSaving(logWindow* window)

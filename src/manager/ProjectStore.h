@@ -58,15 +58,34 @@ enum class Transfer {
 struct TransferItem {
     QString name;
     Transfer result = Transfer::Failed;
+    QStringList sideFilesStayed; // carrySideFiles(), for a file brought in
 };
 
+// A project's side files stand at the same places beside its file wherever
+// it is (the data folder, a storage folder): they go with it when it is
+// stored and come back when it is imported. Those of the project named name
+// go from the folder from to the same places in the folder to (their
+// folders made when missing), moved (platform::moveItem, also to another
+// disk) or copied, never over anything. With clearLeftovers (to is the data
+// folder) whatever stands at a place one of them is to take was left by a
+// project gone and goes to the Trash first, so that the project never
+// shows another's links or notes; a place none of them is to take is left
+// as it is. Those that stayed, each with why.
+QStringList carrySideFiles(const QString& from, const QString& to, const QString& name, bool copy,
+                           bool clearLeftovers);
+// What to tell the user about side files that stayed (carrySideFiles), ""
+// when none did: stored projects' stay in the data folder, imported ones'
+// where they were.
+QString sideFilesStayedText(const QStringList& stayed, bool importing);
+
 // Moves one project file into the data folder under its own name (the data
-// folder is created when missing).
-Transfer importProjectFile(const QString& file, const QString& dataFolder);
+// folder is created when missing), its side files with it; those that
+// stayed in sideFilesStayed.
+Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed = nullptr);
 // Copies the project files (files whose names hold " - ") of a folder into
-// the data folder, creating it when missing; sub-folders and hidden files
-// are passed over, the chosen folder keeps its items. One item per project
-// file met, in name order.
+// the data folder, creating it when missing, their side files with them;
+// sub-folders and hidden files are passed over, the chosen folder keeps its
+// items. One item per project file met, in name order.
 std::vector<TransferItem> importProjectFolder(const QString& folder, const QString& dataFolder);
 // Copies the files into the folder under their own names, one item per
 // path, in the order given.
@@ -75,7 +94,8 @@ std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QSt
 // What to tell the user about one import ("" when it was done).
 QString importMessage(const QString& name, Transfer result);
 // What to tell the user about the items that were not done ("" when all
-// were): a heading and one line per file with the reason.
+// were): a heading and one line per file with the reason; then the side
+// files of those brought in that stayed.
 QString transferProblems(const std::vector<TransferItem>& items, bool importing);
 
 // Moves a project file to the Trash (the Trash keeps both items when it
@@ -86,8 +106,10 @@ Transfer trashProjectFile(const QString& path);
 // the default project's own file) to the Trash; its open windows then close
 // without saving.
 Transfer trashMergedProject(const QString& rowText);
-// Moves a project file into the storage folder under its own name.
-Transfer storeProjectFile(const QString& path, const QString& folder);
+// Moves a project file into the storage folder under its own name, its
+// side files with it (carrySideFiles); those that stayed in the data folder
+// in sideFilesStayed.
+Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed = nullptr);
 
 // ---- the default project -----------------------------------------------------
 
@@ -177,7 +199,14 @@ inline const QString kProjectWindowStayedOpenText = QStringLiteral(
 // the file is gone already (an open window then holds the only copy).
 // False when a window could not write its project (it has told the user):
 // the file must then stay, since it lacks what only the window holds.
+// An open "Files" window of its links saves and closes too
+// (saveLinksBeforeMove).
 bool saveBeforeMove(const QString& path, const QList<logWindow*>& windows);
+// Before the side files of the project file at path move or go: an open
+// "Files" window of its list saves what the user changed and closes, so
+// that it never writes the list again at the project's old place. False
+// when it could not save (it has told the user).
+bool saveLinksBeforeMove(const QString& path);
 // Closes the window so that it writes nothing: its saving flag is lowered
 // first, so neither the close nor a later autosave writes the file.
 void closeWithoutSaving(logWindow* window);

@@ -226,9 +226,11 @@ public:
     void storeSelectedProjects();
     void setDefaultProject();
     void noDefaultProject();
-    // Moves one project file into the folder, keeping the default project
-    // consistent and closing its window without saving. True when moved.
-    bool storeProject(const QString& file, const QString& destination);
+    // Moves one project file into the folder, its side files with it,
+    // keeping the default project consistent and closing its window without
+    // saving. True when moved; the side files that stayed in the data folder
+    // are added to sideFilesStayed.
+    bool storeProject(const QString& file, const QString& destination, QStringList* sideFilesStayed = nullptr);
     // The file's name followed by a random number from 0 to 10000.
     QString renameProjectFile(const QString& file);
     // Moves a merged project (a row text, mark allowed) to the Trash and

@@ -607,9 +607,11 @@ bool copyLink(const QString& source, const QString& target, QString* error)
 
 bool copyFileBytes(const QString& source, const QString& target, QString* error, bool toDisk)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        setError(error, in.errorString());
+    // Read as every reader reads: a plain file only, never waiting on a pipe.
+    QFile in;
+    errno = 0;
+    if (!openFileForReading(in, source)) {
+        setError(error, errno != 0 ? systemError(errno) : QStringLiteral("not a file"));
         return false;
     }
     QFile out(target);
@@ -810,7 +812,10 @@ QString itemIdentity(const QString& path)
     return QStringLiteral("%1:%2").arg(quint64(st.stx_ino)).arg(born);
 }
 
-bool renameItem(const QString& from, const QString& to, QString* why)
+namespace {
+
+// renameItem's work: 0, or the errno of the refusal (EEXIST for a taken name).
+int renameNoReplace(const QString& from, const QString& to)
 {
     const QByteArray fromName = QFile::encodeName(from);
     const QByteArray toName = QFile::encodeName(to);
@@ -831,9 +836,52 @@ bool renameItem(const QString& from, const QString& to, QString* why)
                 error = errno;
         }
     }
+    return error;
+}
+
+QString renameRefusal(int error)
+{
+    return error == EEXIST ? QStringLiteral("an item of the new name is in its place") : systemError(error);
+}
+
+} // namespace
+
+bool renameItem(const QString& from, const QString& to, QString* why)
+{
+    const int error = renameNoReplace(from, to);
     if (error != 0 && why)
-        *why = error == EEXIST ? QStringLiteral("an item of the new name is in its place") : systemError(error);
+        *why = renameRefusal(error);
     return error == 0;
+}
+
+bool moveItem(const QString& from, const QString& to, QString* why)
+{
+    const int error = renameNoReplace(from, to);
+    if (error != EXDEV) {
+        if (error != 0 && why)
+            *why = renameRefusal(error);
+        return error == 0;
+    }
+    // Another disk: a complete copy takes the new name (never over
+    // anything), and only then does the original go. An original that
+    // cannot go takes its copy back, so the item is never in both places.
+    const QString copy = copyBeside(from, QFileInfo(to).absolutePath(), why);
+    if (copy.isEmpty())
+        return false;
+    if (const int placed = renameNoReplace(copy, to); placed != 0) {
+        ::unlink(QFile::encodeName(copy).constData());
+        if (why)
+            *why = renameRefusal(placed);
+        return false;
+    }
+    if (::unlink(QFile::encodeName(from).constData()) != 0) {
+        const int err = errno;
+        ::unlink(QFile::encodeName(to).constData());
+        if (why)
+            *why = systemError(err);
+        return false;
+    }
+    return true;
 }
 
 QString copyBeside(const QString& source, const QString& folder, QString* error, bool toDisk, bool* timeKept,

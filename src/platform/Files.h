@@ -208,6 +208,12 @@ QString itemIdentity(const QString& path);
 // name is taken (unless by the item itself, a change of letter case where
 // the disk ignores it) or the system refuses. Nothing is copied.
 bool renameItem(const QString& from, const QString& to, QString* why = nullptr);
+// Moves a file or a link (itself) to another place, never over anything:
+// renameItem on its own disk; to another disk a complete copy (copyBeside,
+// time kept) takes the new name and only then is the original removed, so
+// the item is never lost nor left in both places. False, with the reason,
+// when it stays where it was (a file that cannot be read, a full disk).
+bool moveItem(const QString& from, const QString& to, QString* why = nullptr);
 
 // Copies a file or a link into a new hidden item in folder and gives that
 // item's path ("" on failure; error says why). The copy is complete when

@@ -496,6 +496,8 @@ public:
     // file is appended to frbox. Each is taken once per window; true when a
     // file was taken in, so the project must be written. A file is removed
     // only after a save has written its content (never by a read-only view).
+    // A read-only view of a stored project reads those stored beside its
+    // file, where they went when it was stored.
     bool getNotes();
     bool checkForOldFlatRateItems();
     // Replaces frbox's rows by the flat-rate file read in its five-field

@@ -297,9 +297,22 @@ bool logWindow::InRecent() const { return projectfile::inRecent(recentItems, win
 
 // ---- older side files -----------------------------------------------------------
 
+namespace {
+
+// Where the older side files of the window's project stand: beside its file
+// for the read-only view of a stored project, else in the data folder.
+QString sideFileFolder(const QString& projectFile)
+{
+    if (Globals::ProjectViewOnly && !projectFile.isEmpty())
+        return QFileInfo(projectFile).absolutePath();
+    return PrefsModule::gDataFolder;
+}
+
+} // namespace
+
 bool logWindow::getNotes()
 {
-    const QString folder = PrefsModule::gDataFolder;
+    const QString folder = sideFileFolder(myProjectFile);
     const QString title = windowTitle();
     // Taken once per window: the file goes when the project is next saved.
     if (sideFilesToRemove_.contains(projectfile::olderNotesFile(folder, title)))
@@ -316,7 +329,7 @@ bool logWindow::getNotes()
 
 bool logWindow::checkForOldFlatRateItems()
 {
-    const QString folder = PrefsModule::gDataFolder;
+    const QString folder = sideFileFolder(myProjectFile);
     const QString title = windowTitle();
     if (sideFilesToRemove_.contains(projectfile::olderFlatRateItemsFile(folder, title)))
         return false;

@@ -538,12 +538,16 @@ void logWindow::importbtn_Action()
         if (!myProjectFile.isEmpty() && stored.isFile()) {
             // Never over a project of the data folder; a move that did not
             // happen is reported and the view stays open.
-            const projectStore::Transfer result = projectStore::importProjectFile(stored.filePath(), folder);
+            QStringList sideFilesStayed;
+            const projectStore::Transfer result =
+                projectStore::importProjectFile(stored.filePath(), folder, &sideFilesStayed);
             if (result != projectStore::Transfer::Done) {
                 platform::services().message(this, QStringLiteral("The stored project was not imported."),
                                              projectStore::importMessage(stored.fileName(), result));
                 return;
             }
+            if (!sideFilesStayed.isEmpty())
+                platform::services().message(this, projectStore::sideFilesStayedText(sideFilesStayed, true));
             if (Globals::storedWindowOpen)
                 openAppWindow(QStringLiteral("importProjectWindow"));
         }

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace sideFiles {
 
 namespace {
@@ -241,6 +243,43 @@ QList<Link> parseLinkList(const QString& text)
         links << Link{storableLinkName(parts.value(0)), value};
     }
     return links;
+}
+
+QString linkListFileText(const QList<Link>& links) { return linkListText(links) + u'\n'; }
+
+std::optional<QList<Link>> readLinkListFile(const QString& file)
+{
+    const platform::ItemKind kind = platform::itemInfo(file).kind;
+    if (kind == platform::ItemKind::Missing || (kind == platform::ItemKind::Link && !QFileInfo::exists(file)))
+        return QList<Link>{};
+    platform::TextReader reader(file);
+    if (!reader.ok())
+        return std::nullopt;
+    return parseLinkList(reader.readAll());
+}
+
+bool writeLinkListFile(const QString& file, const QList<Link>& links, QString* error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+        return false;
+    }
+    return platform::writeText(file, linkListFileText(links), error);
+}
+
+QList<Link> joinedLinks(const QList<Link>& into, const QList<Link>& added)
+{
+    QList<Link> out = into;
+    for (const Link& l : added) {
+        const bool held = std::any_of(out.cbegin(), out.cend(), [&l](const Link& o) {
+            return o.value == l.value && (!l.value.isEmpty() || o.name == l.name);
+        });
+        if (!held)
+            out << l;
+    }
+    return out;
 }
 
 namespace {

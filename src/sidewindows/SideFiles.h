@@ -104,6 +104,18 @@ QString linkListFile(const QString& dataFolder, const QString& projectFile);
 // The file's one line, and the links read back from its text.
 QString linkListText(const QList<Link>& links);
 QList<Link> parseLinkList(const QString& text);
+// What a list file holds: linkListText and a line end.
+QString linkListFileText(const QList<Link>& links);
+// The links of the list file at its place: none when nothing is there (or a
+// link to nothing), nothing at all when what is there cannot be read.
+std::optional<QList<Link>> readLinkListFile(const QString& file);
+// Writes the list file (its folder made when missing), as the Files window
+// writes it. False, with why, when it could not.
+bool writeLinkListFile(const QString& file, const QList<Link>& links, QString* error = nullptr);
+// The links of into, then each of added that into lacks: one that opens the
+// same file or address (an empty value: with the same name too) is there
+// once, under the name into gives it.
+QList<Link> joinedLinks(const QList<Link>& into, const QList<Link>& added);
 // The file has no escapes: a row is split at the first "@@@" and the rows
 // at the first "###". So a name may not hold "###", "@@@" or a line break
 // nor end in "@" (it would run into the "@@@" after it), and a value may

@@ -28,6 +28,16 @@ bool commandKeyDown()
 {
     return QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::MetaModifier);
 }
+
+// The open window, when it reads and writes this list file.
+fileWindow* windowOf(const QString& file)
+{
+    fileWindow* w = platform::existing<fileWindow>();
+    const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    if (!w || w->listFile.isEmpty() || file.isEmpty() || clean(w->listFile) != clean(file))
+        return nullptr;
+    return w;
+}
 } // namespace
 
 fileWindow::fileWindow(QWidget* parent) : SideWindow(parent)
@@ -109,11 +119,14 @@ fileWindow* fileWindow::openFor(logWindow* window)
 
 void fileWindow::followProjectRename(const QString& oldFile, const QString& newFile)
 {
-    fileWindow* w = platform::existing<fileWindow>();
-    const auto clean = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
-    if (!w || w->listFile.isEmpty() || oldFile.isEmpty() || clean(w->listFile) != clean(oldFile))
-        return;
-    w->listFile = newFile;
+    if (fileWindow* w = windowOf(oldFile))
+        w->listFile = newFile;
+}
+
+bool fileWindow::saveAndCloseFor(const QString& file)
+{
+    fileWindow* w = windowOf(file);
+    return !w || w->saveAndClose();
 }
 
 QList<sideFiles::Link> fileWindow::links() const
@@ -150,22 +163,18 @@ void fileWindow::addFile(const QString& path)
     addLink(QFileInfo(path).fileName(), sideFiles::savedPath(path));
 }
 
-namespace {
-QString listText(const QList<sideFiles::Link>& links) { return sideFiles::linkListText(links) + u'\n'; }
-} // namespace
-
 void fileWindow::getFileList()
 {
     ListBox1->DeleteAllRows();
     savedText_.clear();
     if (listFile.isEmpty() || !QFileInfo(listFile).isFile())
         return;
-    platform::TextReader reader(listFile);
-    if (!reader.ok())
+    const std::optional<QList<sideFiles::Link>> read = sideFiles::readLinkListFile(listFile);
+    if (!read)
         return;
-    for (const sideFiles::Link& l : sideFiles::parseLinkList(reader.readAll()))
+    for (const sideFiles::Link& l : *read)
         addLink(l.name, l.value);
-    savedText_ = listText(links());
+    savedText_ = sideFiles::linkListFileText(links());
 }
 
 bool fileWindow::saveFileList()
@@ -176,7 +185,7 @@ bool fileWindow::saveFileList()
         return true;
     // The "File Lists" folder is made when missing, the data folder is not:
     // when it has gone, the user chooses, and the list goes where they chose.
-    const QString text = listText(links());
+    const QString text = sideFiles::linkListFileText(links());
     QString error;
     if (!PrefsModule::dataFolderReady(this, &error)) {
         if (PrefsModule::askingForDataFolder())
@@ -188,10 +197,7 @@ bool fileWindow::saveFileList()
         if (text == savedText_ && file == listFile && QFileInfo(file).isFile())
             return true;
         listFile = file;
-        const QString folder = QFileInfo(listFile).absolutePath();
-        if (!QDir().mkpath(folder))
-            error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
-        else if (platform::writeText(listFile, text, &error)) {
+        if (sideFiles::writeLinkListFile(listFile, links(), &error)) {
             savedText_ = text;
             return true;
         }

@@ -31,6 +31,12 @@ public:
     // from now on, so that every link added before and after is in the
     // renamed project's list and closing never makes the old file again.
     static void followProjectRename(const QString& oldFile, const QString& newFile);
+    // The project's side files are about to leave the data folder (store,
+    // delete, merge): an open window of its list file saves what the user
+    // changed and closes, so that it never writes the list again where the
+    // project was. False (the user told, the window open) when it could not
+    // save.
+    static bool saveAndCloseFor(const QString& file);
 
     // The link list file the window reads and writes ("" when the project
     // has no file yet or no data folder is set).
