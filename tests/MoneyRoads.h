@@ -1,7 +1,7 @@
 #pragma once
 // The money of one project as each road shows it, so that a test can hold
 // them equal: its window (each session's minutes and amount, the time
-// charges, the grand total), the invoice drawn from that window (its time
+// charges, the grand total, the total time), the invoice drawn from that window (its time
 // charges and amount due), and the readers of its file with the settings
 // of the day (the manager's summary, the sessions report, the client
 // report).
@@ -34,6 +34,7 @@ struct RoadFigures {
     QStringList minutes, amounts; // each session's, top to bottom (empty: not shown)
     QString charges;              // the time charges
     QString grandTotal;           // the grand total, or the amount due
+    QString totalTime;            // the total time ("h:mm")
     bool operator==(const RoadFigures&) const = default;
 };
 
@@ -41,7 +42,7 @@ inline std::ostream& operator<<(std::ostream& out, const RoadFigures& f)
 {
     return out << "minutes " << f.minutes.join(' ').toStdString() << ", amounts "
                << f.amounts.join(' ').toStdString() << ", charges " << f.charges.toStdString() << ", total "
-               << f.grandTotal.toStdString();
+               << f.grandTotal.toStdString() << ", time " << f.totalTime.toStdString();
 }
 
 // An amount as the rows show it ("$1,064.00" gives "1064.00").
@@ -56,6 +57,7 @@ inline RoadFigures windowRoad(const logWindow& w)
     }
     f.charges = plainAmount(w.StaticText10->text());
     f.grandTotal = plainAmount(w.grandTotalFld->text());
+    f.totalTime = w.StaticText19->text();
     return f;
 }
 
@@ -94,7 +96,7 @@ inline RoadFigures managerRoad(const QString& path)
 }
 
 // The sessions report (every day) and the client report of the file: each
-// session's minutes and amount, and the time charges.
+// session's minutes and amount, the time charges and the total time.
 inline RoadFigures reportRoad(const QString& path)
 {
     const QList<projectfile::FileRef> file{{QFileInfo(path).fileName(), path}};
@@ -108,8 +110,10 @@ inline RoadFigures reportRoad(const QString& path)
     const clientReport::Report client = clientReport::makeReport(
         projectfile::readAllProjectValues(file, reports::pricedNow(clientReport::valueRequest())), {},
         QStringLiteral("All"));
-    if (!client.blocks.empty())
+    if (!client.blocks.empty()) {
         f.charges = totals::signedMoney(client.blocks.front().timeCharges);
+        f.totalTime = client.blocks.front().totalTime;
+    }
     return f;
 }
 
@@ -125,6 +129,8 @@ inline RoadFigures asShownBy(RoadFigures all, const RoadFigures& road)
         all.charges.clear();
     if (road.grandTotal.isEmpty())
         all.grandTotal.clear();
+    if (road.totalTime.isEmpty())
+        all.totalTime.clear();
     return all;
 }
 

@@ -713,9 +713,9 @@ TEST_F(ProjectEndToEnd, AClearedRowIsPricedTheSameAtTheClickAndOnEveryRoad)
     const struct {
         qint64 step;
         bool uncheckAll;
-        const char *minutes, *amount;
-    } cases[] = {{5, false, "15", "15.00"}, {5, true, "15", "15.00"}, {30, false, "30", "30.00"},
-                 {30, true, "30", "30.00"}};
+        const char *minutes, *amount, *time;
+    } cases[] = {{5, false, "15", "15.00", "0:15"}, {5, true, "15", "15.00", "0:15"},
+                 {30, false, "30", "30.00", "0:30"}, {30, true, "30", "30.00", "0:30"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.step) + (c.uncheckAll ? " Uncheck All" : " its box"));
         Globals::gRoundOn = false;
@@ -734,7 +734,7 @@ TEST_F(ProjectEndToEnd, AClearedRowIsPricedTheSameAtTheClickAndOnEveryRoad)
         else
             w->listbox1->CellCheck(0, 0, false);
 
-        const testsupport::RoadFigures expected{{c.minutes}, {c.amount}, c.amount, c.amount};
+        const testsupport::RoadFigures expected{{c.minutes}, {c.amount}, c.amount, c.amount, c.time};
         EXPECT_EQ(testsupport::windowRoad(*w), expected);
         const testsupport::RoadFigures invoice = testsupport::invoiceRoad(*w);
         EXPECT_EQ(invoice.charges, c.amount);
@@ -749,6 +749,7 @@ TEST_F(ProjectEndToEnd, AClearedRowIsPricedTheSameAtTheClickAndOnEveryRoad)
         EXPECT_EQ(report.minutes, expected.minutes);
         EXPECT_EQ(report.amounts, expected.amounts);
         EXPECT_EQ(report.charges, c.amount);
+        EXPECT_EQ(report.totalTime, expected.totalTime);
         closeWindow(w);
 
         w = open(path);

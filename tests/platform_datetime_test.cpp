@@ -4,6 +4,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <functional>
+
 using namespace platform;
 
 TEST(DateTime, SqlDateRoundTrip)
@@ -83,19 +86,40 @@ TEST(DateTime, LenientDateParser)
     EXPECT_FALSE(parseDate(QString()).isValid());
 }
 
+TEST(DateTime, TheDesktopMeasuresOnTheBootClockAndTheMonotonicClockInMilliseconds)
+{
+    // Each reading lies between two readings of its system clock taken
+    // around it: another clock (the wall clock, the process's time), unit
+    // or offset falls outside them.
+    const auto systemMs = [](clockid_t clock) {
+        timespec t{};
+        EXPECT_EQ(::clock_gettime(clock, &t), 0);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    const Services desktop;
+    const struct {
+        const char* what;
+        clockid_t clock;
+        std::function<qint64()> read;
+    } clocks[] = {
+        {"measuring", CLOCK_BOOTTIME, [&desktop] { return desktop.uptimeMs(); }},
+        {"monotonic", CLOCK_MONOTONIC, [&desktop] { return desktop.monotonicMs(); }},
+    };
+    for (const auto& c : clocks) {
+        const qint64 before = systemMs(c.clock);
+        const qint64 read = c.read();
+        const qint64 after = systemMs(c.clock);
+        EXPECT_LE(before, read) << c.what;
+        EXPECT_LE(read, after) << c.what;
+    }
+    // The monotonic clock stands while the computer sleeps: it never runs
+    // ahead of the measuring clock read after it.
+    const qint64 monotonic = desktop.monotonicMs();
+    EXPECT_LE(monotonic, desktop.uptimeMs());
+}
+
 TEST(DateTime, OnlyASleepPartsTheMeasuringAndMonotonicClocks)
 {
-    // The computer's own clocks: the monotonic clock never runs ahead of
-    // the measuring one, and work in between (no sleep) parts them by
-    // nothing.
-    const Services desktop;
-    const qint64 before = desktop.uptimeMs() - desktop.monotonicMs();
-    EXPECT_GE(before, -1);
-    volatile qint64 sum = 0;
-    for (int i = 0; i < 1000000; ++i)
-        sum = sum + i;
-    EXPECT_EQ(sleptBetween(before, desktop.uptimeMs() - desktop.monotonicMs()), 0);
-
     // Readings a moment apart are no sleep; a second or more is one.
     const struct {
         qint64 before, after, slept;

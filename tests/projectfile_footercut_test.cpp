@@ -17,6 +17,7 @@
 #include "manager/StatusRewrite.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
+#include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/logWindow.h"
 #include "reports/AnnualReport.h"
 #include "reports/ProjectsOverview.h"
@@ -24,6 +25,7 @@
 #include "settings/Globals.h"
 
 #include "platform/Files.h"
+#include "platform/ListBox.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -36,7 +38,7 @@ const QString kName = QStringLiteral("Lumen - Site");
 
 // A small paid project: a session, an expense, a flat rate and a payment
 // of 40.00, so that its footer holds every kind of line.
-QStringList paidLines(const QString& status = QStringLiteral("Paid"))
+projectfile::ProjectData paidProject(const QString& status = QStringLiteral("Paid"))
 {
     projectfile::ProjectData d;
     d.rate = "60.00";
@@ -51,7 +53,12 @@ QStringList paidLines(const QString& status = QStringLiteral("Paid"))
     d.expenses << projectfile::Row{{"2026-03-02", "Taxi", "100.00", "0", "0.00", "100.00", "notbilled"}, false};
     d.flatRates << projectfile::Row{{"2026-03-03", "Logo", "120.00", "0", "0.00", "120.00", "notbilled"}, false};
     d.payments << projectfile::Row{{"2026-03-10", "Deposit", "40.00", "", "", "", "notbilled"}, false};
-    return projectfile::writeProjectLines(d);
+    return d;
+}
+
+QStringList paidLines(const QString& status = QStringLiteral("Paid"))
+{
+    return projectfile::writeProjectLines(paidProject(status));
 }
 
 QByteArray bytesOf(const QStringList& lines) { return (lines.join('\n') + '\n').toUtf8(); }
@@ -233,4 +240,44 @@ TEST_F(FooterCut, AFootersValuesAreReadByOneRuleEverywhere)
     logWindow* w = app->displayProject(path());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->theStatus, "Paid");
+}
+
+// Another writer's payment line with its tag in capitals is the project's
+// payment for every reader: the window lists it, and every reader's record
+// of the invoicing notes its day, so that the session before it keeps what
+// it was charged (7 minutes, which a rounding to 15 would make 15) in a
+// project neither marked paid nor paid in full. Nor is it a closing line:
+// the same file without its last line is cut short.
+TEST_F(FooterCut, APaymentTagInCapitalsIsAPaymentLineForEveryReader)
+{
+    Globals::gRoundOn = true;
+    Globals::gRoundAmount = 15;
+    projectfile::ProjectData d = paidProject("In Progress");
+    d.paidDate = QDate();
+    d.sessions[0].cells = {"2026-03-02", "9:00 AM", "9:07 AM", "0", "7", "60.00", "7.00", "Work", "7", "notbilled",
+                           "", "", ""};
+    d.payments[0].cells[2] = "2.00";
+    QStringList lines = projectfile::writeProjectLines(d);
+    const qsizetype payment = lines.indexOf(projectfile::formatPaymentLine(d.payments.first()));
+    ASSERT_GT(payment, 0);
+    lines[payment].replace(0, projectfile::kPaymentTag.size(), projectfile::kPaymentTag.toUpper());
+
+    testsupport::writeFile(path(), bytesOf(lines));
+    EXPECT_EQ(projectSummary::readProjectSummary(path(), projectList::pricingNow()).sessions, "7.00");
+    logWindow* w = app->displayProject(path());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->paymentBox->ListCount(), 1);
+    EXPECT_EQ(w->StaticText10->text(), "7.00");
+    w->AutoButton3->hide(); // closes without a save
+    w->close();
+    delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    lines.removeLast();
+    testsupport::writeFile(path(), bytesOf(lines));
+    const Seen cut = seen();
+    EXPECT_FALSE(cut.summary);
+    EXPECT_FALSE(cut.listed);
+    EXPECT_FALSE(cut.opened);
+    EXPECT_EQ(cut.notices, QStringList{path()});
 }

@@ -12,7 +12,6 @@
 #include "app/App.h"
 #include "exchange/SummaryExport.h"
 #include "manager/ProjectList.h"
-#include "manager/projclientmanager.h"
 #include "preferences/PrefsWindow2.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
@@ -43,6 +42,7 @@
 
 using projectfile::ProjectData;
 using projectfile::Row;
+using testsupport::RoadFigures;
 
 namespace {
 
@@ -169,6 +169,9 @@ protected:
         return out;
     }
 
+    // The manager's summary of a project of the data folder.
+    RoadFigures summaryOf(const QString& name) const { return testsupport::managerRoad(platform::child(data, name)); }
+
     // The project as its window shows it when it opens, as a view that
     // writes nothing.
     logWindow* view(const QString& name)
@@ -182,34 +185,11 @@ protected:
     }
 };
 
-// What one project shows: the manager's summary, the reports, or the
-// window's labels and rows.
-struct Figures {
-    QString charges, grandTotal, totalTime;
-    QStringList minutes, amounts; // each session's, in the file's order
-};
-
-// The manager's summary of every project.
-std::map<QString, Figures> managerFigures()
-{
-    std::map<QString, Figures> manager;
-    projclientmanager* m = platform::single<projclientmanager>();
-    m->loadList();
-    for (int r = 0; r < m->ListBox1->ListCount(); ++r) {
-        m->ListBox1->ListIndex(r);
-        m->getProjInfo();
-        Figures& f = manager[QFileInfo(m->ListBox1->Cell(r, 1)).fileName()];
-        f.charges = m->StaticText14->text();
-        f.grandTotal = m->StaticText15->text();
-    }
-    return manager;
-}
-
 // The sessions report over every day, the client report and the summary
-// export, as their windows read the data folder.
-std::map<QString, Figures> reportFigures(const QString& data)
+// export, as their windows read the data folder, by project.
+std::map<QString, RoadFigures> reportFigures(const QString& data)
 {
-    std::map<QString, Figures> report;
+    std::map<QString, RoadFigures> report;
     const auto sessions = sessionReport::sessionRows(projectfile::readAllProjectValues(
         reports::projectFiles(data), reports::pricedNow(sessionReport::valueRequest(kFirstDay, kFirstDay.addDays(30)))));
     for (const sessionReport::Row& r : sessions) {
@@ -227,19 +207,6 @@ std::map<QString, Figures> reportFigures(const QString& data)
         EXPECT_EQ(row[summaryExport::column::Sessions],
                   report[row[summaryExport::column::Client] + " - " + row[summaryExport::column::Project]].charges);
     return report;
-}
-
-Figures windowFigures(const logWindow* w)
-{
-    Figures shown;
-    shown.charges = w->StaticText10->text();
-    shown.grandTotal = w->grandTotalFld->text();
-    shown.totalTime = w->StaticText19->text();
-    for (int r = 0; r < w->listbox1->ListCount(); ++r) {
-        shown.minutes << w->listbox1->Cell(r, 8);
-        shown.amounts << w->listbox1->Cell(r, 6);
-    }
-    return shown;
 }
 
 } // namespace
@@ -265,20 +232,20 @@ TEST_F(Repricing, ARoundingChangeWritesNoProjectAndTheManagerAndTheReportsShowWh
         EXPECT_EQ(files(), before) << "rounding " << step.toStdString();
         EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join("\n"));
 
-        std::map<QString, Figures> manager = managerFigures();
-        std::map<QString, Figures> report = reportFigures(data);
+        std::map<QString, RoadFigures> report = reportFigures(data);
         for (const QString& name : names) {
+            const RoadFigures summary = summaryOf(name);
             const bool wasOpen = name == "Open - Project";
             logWindow* w = wasOpen ? open : view(name);
             ASSERT_NE(w, nullptr);
-            const Figures shown = windowFigures(w);
+            const RoadFigures shown = testsupport::windowRoad(*w);
             if (!wasOpen)
                 delete w;
             const std::string what = name.toStdString() + " at " + step.toStdString();
             const auto text = [](const QString& s) { return s.toStdString(); };
             const auto list = [](const QStringList& l) { return l.join(' ').toStdString(); };
-            EXPECT_EQ(text(manager[name].charges), text(shown.charges)) << what;
-            EXPECT_EQ(text(manager[name].grandTotal), text(shown.grandTotal)) << what;
+            EXPECT_EQ(text(summary.charges), text(shown.charges)) << what;
+            EXPECT_EQ(text(summary.grandTotal), text(shown.grandTotal)) << what;
             EXPECT_EQ(list(report[name].minutes), list(shown.minutes)) << what;
             EXPECT_EQ(list(report[name].amounts), list(shown.amounts)) << what;
             EXPECT_EQ(text(report[name].totalTime), text(shown.totalTime)) << what;
@@ -310,7 +277,7 @@ TEST_F(Repricing, AReportOfSomeDaysGivesEachOfItsSessionsTheFiguresItsWindowShow
         save(names.last(), d);
     }
     const QDate from = kFirstDay.addDays(5), to = kFirstDay.addDays(14);
-    std::map<QString, Figures> report;
+    std::map<QString, RoadFigures> report;
     for (const sessionReport::Row& r : sessionReport::sessionRows(projectfile::readAllProjectValues(
              reports::projectFiles(data), reports::pricedNow(sessionReport::valueRequest(from, to))))) {
         report[r.project].minutes << r.minutes;
@@ -320,7 +287,7 @@ TEST_F(Repricing, AReportOfSomeDaysGivesEachOfItsSessionsTheFiguresItsWindowShow
     for (const QString& name : names) {
         logWindow* w = view(name);
         ASSERT_NE(w, nullptr);
-        Figures shown;
+        RoadFigures shown;
         for (int r = 0; r < w->listbox1->ListCount(); ++r) {
             const QDate day = platform::parseDate(w->listbox1->Cell(r, 0));
             if (day < from || day > to)
@@ -374,13 +341,12 @@ TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
         changeRoundingTo(QString::fromUtf8(s.step));
         EXPECT_EQ(this->files(), files);
 
-        std::map<QString, Figures> manager = managerFigures();
-        std::map<QString, Figures> report = reportFigures(data);
-        EXPECT_EQ(manager["Acme - Paid"].charges, "64.00");
-        EXPECT_EQ(manager["Acme - Paid"].grandTotal, "0.00");
+        std::map<QString, RoadFigures> report = reportFigures(data);
+        EXPECT_EQ(summaryOf("Acme - Paid").charges, "64.00");
+        EXPECT_EQ(summaryOf("Acme - Paid").grandTotal, "0.00");
         EXPECT_EQ(report["Acme - Paid"].amounts, (QStringList{"14.00", "50.00"}));
         EXPECT_EQ(report["Acme - Paid"].charges, "64.00");
-        EXPECT_EQ(manager["Acme - Open"].charges, s.openCharges);
+        EXPECT_EQ(summaryOf("Acme - Open").charges, s.openCharges);
         EXPECT_EQ(report["Acme - Open"].charges, s.openCharges);
         EXPECT_EQ(report["Acme - Open"].minutes.join(' '), s.openMinutes);
 
@@ -395,9 +361,9 @@ TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
         for (const char* name : {"Acme - Paid", "Acme - Open"}) {
             logWindow* w = view(name);
             ASSERT_NE(w, nullptr);
-            const Figures shown = windowFigures(w);
-            EXPECT_EQ(shown.charges, manager[name].charges) << name;
-            EXPECT_EQ(shown.grandTotal, manager[name].grandTotal) << name;
+            const RoadFigures shown = testsupport::windowRoad(*w);
+            EXPECT_EQ(shown.charges, summaryOf(name).charges) << name;
+            EXPECT_EQ(shown.grandTotal, summaryOf(name).grandTotal) << name;
             EXPECT_EQ(shown.amounts, report[name].amounts) << name;
             if (QString::fromUtf8(name) == "Acme - Open") {
                 EXPECT_EQ(w->listbox1->Cell(1, 4), "0:50");
@@ -426,7 +392,7 @@ TEST_F(Repricing, AnotherWritersFileStaysAsItStands)
 
     changeRoundingTo("15");
     EXPECT_EQ(files(), before);
-    EXPECT_EQ(managerFigures()["Other - Writer"].charges, "60.00");
+    EXPECT_EQ(summaryOf("Other - Writer").charges, "60.00");
 }
 
 // A hand-written row whose Pause no session has (of more than a day, and
@@ -444,17 +410,17 @@ TEST_F(Repricing, AHandWrittenRowWithAnOddPauseKeepsItsLengthOnEveryRoad)
     for (const QString step : {"", "15"}) {
         changeRoundingTo(step);
         const std::string what = "rounding " + step.toStdString();
-        std::map<QString, Figures> manager = managerFigures();
-        std::map<QString, Figures> report = reportFigures(data);
+        const RoadFigures summary = summaryOf(name);
+        std::map<QString, RoadFigures> report = reportFigures(data);
         logWindow* w = view(name);
         ASSERT_NE(w, nullptr);
-        const Figures shown = windowFigures(w);
+        const RoadFigures shown = testsupport::windowRoad(*w);
         delete w;
         EXPECT_EQ(shown.minutes, (QStringList{"60", "60", "45"})) << what;
         EXPECT_EQ(shown.amounts, (QStringList{"60.00", "60.00", "45.00"})) << what;
         EXPECT_EQ(shown.charges, "165.00") << what;
-        EXPECT_EQ(manager[name].charges, shown.charges) << what;
-        EXPECT_EQ(manager[name].grandTotal, shown.grandTotal) << what;
+        EXPECT_EQ(summary.charges, shown.charges) << what;
+        EXPECT_EQ(summary.grandTotal, shown.grandTotal) << what;
         EXPECT_EQ(report[name].minutes, shown.minutes) << what;
         EXPECT_EQ(report[name].amounts, shown.amounts) << what;
         EXPECT_EQ(report[name].charges, shown.charges) << what;

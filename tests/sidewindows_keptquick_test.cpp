@@ -213,7 +213,7 @@ TEST_F(KeptQuickSessionFile, AnAddWhoseProjectCannotBeSavedLeavesTheSessionKeptI
         EXPECT_TRUE(qs->stopped());
         EXPECT_TRUE(qs->PushButton3->isEnabled());
         EXPECT_FALSE(Globals::gQuickSessionOn);
-        const std::optional<KeptQuickSession> kept = sideFiles::keptQuickSession();
+        const std::optional<KeptQuickSession> kept = sideFiles::readKeptQuickSessionFile().kept;
         ASSERT_TRUE(kept.has_value());
         EXPECT_EQ(kept->session.seconds, 30 * 60);
         ASSERT_NE(target, nullptr);
@@ -384,7 +384,7 @@ TEST_F(KeptQuickSessionFile, ASecondCopyLeavesTheFirstCopysSessionAloneAndNeverW
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(b->stopped());
         EXPECT_EQ(b->StaticText1->text(), QStringLiteral("00:01:00"));
-        const std::optional<KeptQuickSession> taken = sideFiles::keptQuickSession();
+        const std::optional<KeptQuickSession> taken = sideFiles::readKeptQuickSessionFile().kept;
         ASSERT_TRUE(taken.has_value());
         EXPECT_EQ(taken->mark.host, QStringLiteral("desktop"));
         EXPECT_EQ(taken->mark.run, QStringLiteral("200-1"));
@@ -446,7 +446,7 @@ TEST_F(KeptQuickSessionFile, AKeptFileThatDoesNotReadIsToldAndSetAsideNeverWritt
         quickSessionWindow* fresh = quickSessionWindow::showQuickSession();
         ASSERT_NE(fresh, nullptr);
         EXPECT_FALSE(fresh->stopped());
-        EXPECT_TRUE(sideFiles::keptQuickSession().has_value());
+        EXPECT_TRUE(sideFiles::readKeptQuickSessionFile().kept.has_value());
         EXPECT_EQ(testsupport::readFile(aside), c.bytes);
         killed();
         QFile::remove(place);

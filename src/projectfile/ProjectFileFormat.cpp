@@ -239,7 +239,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         current = in.next();
         while (current.isEmpty() && !in.atEnd())
             current = in.next();
-        if (!platform::sameText(platform::nthField(current, kFieldSeparator, 1), kPaymentTag))
+        if (!isPaymentLine(current))
             break;
         d.payments.append(parsePaymentLine(current));
     }
@@ -436,31 +436,39 @@ Row parseExpenseLine(QStringView line)
     return r;
 }
 
-Row parseFlatRateLine(QStringView line)
+namespace {
+
+// The date, description, amount (with its sign) and billed word that a
+// flat-rate line and a payment line both hold in their fields 2 to 5.
+Row datedAmountRow(const LineFields& l, int columns)
 {
-    const LineFields l(line);
-    Row r = emptyRow(kFlatRateColumns);
+    Row r = emptyRow(columns);
     r.cells[itemCol::Date] = fieldOf(l, 2);
     r.cells[itemCol::Description] = fieldOf(l, 3);
     r.cells[itemCol::Amount] = totals::signedMoney(platform::amountValue(fieldOf(l, 4)));
     r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
-    r.cells[itemCol::TaxPercent] = fieldOf(l, 6);
-    totals::recalcFlatRateRow(r, QString());
     r.checked = isBilled(r.cells[itemCol::Billed]);
     return r;
 }
 
-Row parsePaymentLine(QStringView line)
+} // namespace
+
+Row parseFlatRateLine(QStringView line)
 {
     const LineFields l(line);
-    Row r = emptyRow(kPaymentColumns);
-    r.cells[itemCol::Date] = fieldOf(l, 2);
-    r.cells[itemCol::Description] = fieldOf(l, 3);
-    r.cells[itemCol::Amount] = totals::signedMoney(platform::amountValue(fieldOf(l, 4)));
-    r.cells[itemCol::Billed] = billedWord(fieldOf(l, 5));
-    r.checked = isBilled(r.cells[itemCol::Billed]);
+    Row r = datedAmountRow(l, kFlatRateColumns);
+    r.cells[itemCol::TaxPercent] = fieldOf(l, 6);
+    totals::recalcFlatRateRow(r, QString());
     return r;
 }
+
+bool isPaymentLine(QStringView line)
+{
+    const qsizetype end = line.indexOf(kFieldSeparator);
+    return line.first(end < 0 ? line.size() : end).compare(kPaymentTag, Qt::CaseInsensitive) == 0;
+}
+
+Row parsePaymentLine(QStringView line) { return datedAmountRow(LineFields(line), kPaymentColumns); }
 
 QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate)
 {
@@ -510,8 +518,7 @@ void FooterTally::add(QStringView line)
 {
     if (footer_ < kFooterLineCount)
         ++footer_;
-    else if (closing_ == 0 && (line.isEmpty() || platform::sameText(
-                                                   platform::nthField(line.toString(), kFieldSeparator, 1), kPaymentTag)))
+    else if (closing_ == 0 && (line.isEmpty() || isPaymentLine(line)))
         ; // a payment line, or a blank line among them
     else
         ++closing_;

@@ -188,6 +188,10 @@ std::pair<QString, QString> parseTotalLine(const QString& line);
 // The first field of a payment line (after the footer); every reader
 // compares it without letter case.
 inline const QString kPaymentTag = QStringLiteral("paymentsData");
+// Whether a line after the footer is a payment line: its first field is the
+// payment tag in any letter case. Every reader of the payment lines asks
+// this.
+bool isPaymentLine(QStringView line);
 
 // ---- Footer -------------------------------------------------------------
 

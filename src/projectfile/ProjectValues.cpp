@@ -174,11 +174,11 @@ totals::InvoiceRecord invoiceRecordOf(platform::TextReader& in, ProjectValues& v
         tally.add(line);
         if (line.isEmpty())
             continue;
-        const QList<QStringView> f = line.split(kFieldSeparator);
-        if (f.first().compare(kPaymentTag, Qt::CaseInsensitive) != 0) {
+        if (!isPaymentLine(line)) {
             v.lineAfterPayments = line.toString();
             break;
         }
+        const QList<QStringView> f = line.split(kFieldSeparator);
         r.note(dayOf(f.size() > 1 ? f.at(1) : QStringView()));
     }
     return r;

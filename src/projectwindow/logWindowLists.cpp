@@ -166,13 +166,12 @@ totals::InvoiceRecord invoiceRecord(const logWindow& w)
                                  w.paymentsTotal, w.grandTotalAmt);
 }
 
-// The options the session totals are priced with; repricing the rows also
-// needs to know which of them the client was charged (withRecord).
-totals::SessionOptions sessionOptions(const logWindow& w, bool withRecord = false)
+// The options the window's sessions are priced with, its project's rate
+// and tax, and the record that tells which of them the client was charged.
+totals::SessionOptions sessionOptions(const logWindow& w, const totals::InvoiceRecord& record)
 {
     return projectList::pricingNow().sessionsOf(w.Editfield1->text(), w.TaxCheckBox->isChecked(),
-                                                w.taxFld->text(),
-                                                withRecord ? invoiceRecord(w) : totals::InvoiceRecord());
+                                                w.taxFld->text(), record);
 }
 
 } // namespace
@@ -182,7 +181,9 @@ void logWindow::recalcTotalMins2()
     if (!listbox1 || !StaticText19 || !StaticText10 || !TaxCheckBox || !taxFld || !Editfield1)
         return; // the form is still being built
     QList<ListRow> rows = totalsRowsOf(listbox1, totals::kSessionTotalsColumns);
-    const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this));
+    // Adding the rows up needs no record: only repricing them keeps what
+    // the client was charged.
+    const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this, totals::InvoiceRecord()));
     for (int row = 0; row < rows.size(); ++row) {
         if (!rows[row].checked)
             listbox1->Cell(row, sessionCol::Amount, sessionMath::cell(rows[row], sessionCol::Amount));
@@ -282,7 +283,7 @@ void logWindow::updateRows()
         return;
     // Every unbilled row, then the totals once.
     QList<ListRow> rows = rowsOf(listbox1);
-    totals::repriceUnbilledSessions(rows, sessionOptions(*this, true));
+    totals::repriceUnbilledSessions(rows, sessionOptions(*this, invoiceRecord(*this)));
     writeSessionRows(listbox1, rows);
     recalcTotalMins2();
 }

@@ -496,13 +496,13 @@ KeptQuickSessionFile readKeptQuickSessionFile()
     return found;
 }
 
-std::optional<KeptQuickSession> keptQuickSession() { return readKeptQuickSessionFile().kept; }
-
 namespace {
 
 // Why the kept file may not be written over or removed now: it does not
 // read as a kept session, or another running copy holds its session (but
-// for the one the user took over here).
+// for the one the user took over here). The file is read at each write:
+// another copy sharing the home folder may have taken it since this one
+// last looked, even while its own question waited.
 QString keptFileTaken(const projectfile::RunningMark* takenOver = nullptr)
 {
     const KeptQuickSessionFile there = readKeptQuickSessionFile();
@@ -548,21 +548,27 @@ void forgetKeptQuickSession()
         QFile::remove(keptQuickSessionFile());
 }
 
-std::pair<QString, QString> setAsideKeptQuickSession()
+std::optional<KeptQuickSession> keptQuickSessionToOpen()
 {
-    const QString title = QStringLiteral("The quick session kept when Hourvane last ran could not be read.");
+    const KeptQuickSessionFile found = readKeptQuickSessionFile();
+    if (!found.unreadable)
+        return found.kept;
     const QString path = keptQuickSessionFile();
     QString aside = path + QStringLiteral(" (unreadable)");
     for (int i = 2; platform::itemInfo(aside).kind != platform::ItemKind::Missing; ++i)
         aside = path + QStringLiteral(" (unreadable %1)").arg(i);
     // The rename never replaces an item that came there meanwhile.
-    if (!QFile::rename(path, aside))
-        return {title, QStringLiteral("Its file \"%1\" could not be set aside, so no quick session can be kept "
-                                      "until that file is moved or removed.")
-                           .arg(path)};
-    return {title, QStringLiteral("Its file was set aside as \"%1\", so that nothing is written over it; its time "
-                                  "is not booked. A new quick session can be kept.")
-                       .arg(aside)};
+    const QString detail =
+        QFile::rename(path, aside)
+            ? QStringLiteral("Its file was set aside as \"%1\", so that nothing is written over it; its time is "
+                             "not booked. A new quick session can be kept.")
+                  .arg(aside)
+            : QStringLiteral("Its file \"%1\" could not be set aside, so no quick session can be kept until that "
+                             "file is moved or removed.")
+                  .arg(path);
+    platform::services().message(
+        nullptr, QStringLiteral("The quick session kept when Hourvane last ran could not be read."), detail);
+    return std::nullopt;
 }
 
 std::pair<QString, QString> keptQuickSessionMessage(const KeptQuickSession& kept,

@@ -221,7 +221,11 @@ struct KeptQuickSessionFile {
     bool unreadable = false;
 };
 KeptQuickSessionFile readKeptQuickSessionFile();
-std::optional<KeptQuickSession> keptQuickSession();
+// The kept session a quick session opens with, if its file holds one. A
+// file there that does not read is set aside first, as "Hourvane Quick
+// Session (unreadable)" beside it (numbered when taken), and the user is
+// told where it went or that it could not be moved.
+std::optional<KeptQuickSession> keptQuickSessionToOpen();
 // Removes the file, unless it does not read or another running copy holds
 // its session: those are never removed nor written over here.
 void forgetKeptQuickSession();
@@ -232,10 +236,6 @@ bool heldOnAnotherComputer(const projectfile::RunningMark& mark);
 // 'The quick session is open in Hourvane on the computer "laptop".', or
 // "in another Hourvane on this computer".
 QString keptElsewhereText(const projectfile::RunningMark& mark);
-// Sets an unreadable kept file aside, as "Hourvane Quick Session
-// (unreadable)" beside it (numbered when taken): the message that tells
-// the user where it went, or that it could not be moved.
-std::pair<QString, QString> setAsideKeptQuickSession();
 // What the user is told at the start that finds a kept session: the title
 // and the detail, with the Time and End of the row it books.
 std::pair<QString, QString> keptQuickSessionMessage(const KeptQuickSession& kept,

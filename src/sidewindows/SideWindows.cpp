@@ -44,21 +44,16 @@ void keepQuickSession()
 
 void reopenKeptQuickSession()
 {
-    const sideFiles::KeptQuickSessionFile found = sideFiles::readKeptQuickSessionFile();
-    if (found.unreadable) {
-        const auto [text, detail] = sideFiles::setAsideKeptQuickSession();
-        platform::services().message(nullptr, text, detail);
-        return;
-    }
-    if (!found.kept)
+    const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSessionToOpen();
+    if (!kept)
         return;
     // Another running copy's session (a home folder shared by two
     // computers, or two logins) is its own: taken here, it would be booked
     // twice.
-    if (projectfile::heldElsewhere(found.kept->mark)) {
+    if (projectfile::heldElsewhere(kept->mark)) {
         platform::services().message(
-            nullptr, sideFiles::keptElsewhereText(found.kept->mark),
-            sideFiles::heldOnAnotherComputer(found.kept->mark)
+            nullptr, sideFiles::keptElsewhereText(kept->mark),
+            sideFiles::heldOnAnotherComputer(kept->mark)
                 ? QStringLiteral("Hourvane leaves it alone here: it is kept and added there. If Hourvane no longer "
                                  "runs there, choose QuickSession to book it here.")
                 : QStringLiteral("Hourvane leaves it alone here: it is kept and added there."));
@@ -66,7 +61,7 @@ void reopenKeptQuickSession()
     }
     quickSessionWindow* qs = quickSessionWindow::showQuickSession();
     const auto [text, detail] =
-        sideFiles::keptQuickSessionMessage(*found.kept, {Globals::gRoundOn, Globals::gRoundAmount});
+        sideFiles::keptQuickSessionMessage(*kept, {Globals::gRoundOn, Globals::gRoundAmount});
     platform::services().message(qs, text, detail);
 }
 

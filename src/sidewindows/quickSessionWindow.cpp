@@ -142,17 +142,13 @@ quickSessionWindow* quickSessionWindow::showQuickSession()
         return open;
     }
     // What the kept file holds decides what a new quick session opens with.
-    sideFiles::KeptQuickSessionFile found = sideFiles::readKeptQuickSessionFile();
-    if (found.unreadable) {
-        const auto [text, detail] = sideFiles::setAsideKeptQuickSession();
-        platform::services().message(nullptr, text, detail);
-    }
-    if (found.kept && projectfile::heldElsewhere(found.kept->mark)) {
+    const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSessionToOpen();
+    if (kept && projectfile::heldElsewhere(kept->mark)) {
         // Another copy's session is never taken over, or it would be booked
         // twice. One that a crashed computer left can be taken.
-        const QString held = sideFiles::keptElsewhereText(found.kept->mark);
+        const QString held = sideFiles::keptElsewhereText(kept->mark);
         const QString there = QStringLiteral("Hourvane there keeps it and adds it to a project.");
-        if (!sideFiles::heldOnAnotherComputer(found.kept->mark)) {
+        if (!sideFiles::heldOnAnotherComputer(kept->mark)) {
             platform::services().message(
                 nullptr, held, there + QStringLiteral(" Open the quick session here once it was added or discarded there."));
             return nullptr;
@@ -167,7 +163,7 @@ quickSessionWindow* quickSessionWindow::showQuickSession()
     }
     quickSessionWindow* w = platform::single<quickSessionWindow>();
     platform::bringToFront(w);
-    w->begin(found.kept);
+    w->begin(kept);
     return w;
 }
 
