@@ -112,16 +112,14 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
                 v.flatRates.append({decodedField(f, 4), decodedField(f, 6), decodedField(f, 5)});
             continue;
         }
-        // A range is priced session by session: only what it takes.
-        if (priced && request.sessions != SessionPick::Range)
+        const QDate day = request.sessions == SessionPick::None ? QDate() : dayOf(first);
+        const bool taken = takesSessionDay(request, day);
+        // A whole project is priced with all its rows; a range only with
+        // the sessions it takes, since each session is priced on its own.
+        if (priced && (taken || request.sessions != SessionPick::Range))
             priced->rows.append(parseSessionLine(line, v.rate));
-        if (request.sessions == SessionPick::None)
+        if (!taken)
             continue;
-        const QDate day = dayOf(first);
-        if (!takesSessionDay(request, day))
-            continue;
-        if (priced && request.sessions == SessionPick::Range)
-            priced->rows.append(parseSessionLine(line, v.rate));
         const QList<QStringView> f = line.split(kFieldSeparator);
         v.sessions.append(
             {day, decodedField(f, 4), decodedField(f, 5), decodedField(f, 8), decodedField(f, 10)});
