@@ -130,6 +130,19 @@ protected:
         return -1;
     }
 
+    // The name "Birch Ltd - Hedge" takes by the road (rename).
+    static QString newName(Road road)
+    {
+        switch (road) {
+        case Road::EditClient:
+            return QStringLiteral("Birch and Sons - Hedge");
+        case Road::RenameProject:
+            return QStringLiteral("Birch Ltd - Garden");
+        case Road::SwitchClient:
+            break;
+        }
+        return QStringLiteral("Rowan - Hedge");
+    }
     // Gives "Birch Ltd - Hedge" another name by the road, as the user does;
     // the new name.
     QString rename(Road road)
@@ -144,7 +157,7 @@ protected:
             e->show();
             e->EditField6->setText(QStringLiteral("Birch and Sons"));
             e->PushButton1_Action();
-            return QStringLiteral("Birch and Sons - Hedge");
+            return newName(road);
         }
         case Road::RenameProject: {
             renameProjectWindow* d = platform::single<renameProjectWindow>();
@@ -152,7 +165,7 @@ protected:
             d->prepare(kHedge, pathOf(kHedge));
             d->EditField1->setText(QStringLiteral("Garden"));
             d->PushButton1_Action();
-            return QStringLiteral("Birch Ltd - Garden");
+            return newName(road);
         }
         case Road::SwitchClient:
             break;
@@ -163,7 +176,18 @@ protected:
         w->ListBox1_Open();
         w->ListBox1->ListIndex(rowOf(w->ListBox1, QStringLiteral("Rowan")));
         w->PushButton1_Action();
-        return QStringLiteral("Rowan - Hedge");
+        return newName(road);
+    }
+    // "Birch Ltd - Hedge" with one link in its list (the path of the list),
+    // open in its window and in the "Files" window.
+    QString openHedgeWithLinks(logWindow*& window, fileWindow*& files)
+    {
+        const QString path = writeHedge();
+        const QString list = pathOf(QStringLiteral("File Lists/") + kHedge);
+        testsupport::writeFile(list, "Brief@@@https://birch.test/brief");
+        window = app->displayProject(path);
+        files = window ? fileWindow::openFor(window) : nullptr;
+        return list;
     }
 };
 
@@ -200,12 +224,10 @@ TEST_F(ProjectSideFiles, AnOpenFilesWindowFollowsTheRenameWithEveryLinkAddedBefo
     for (const Road road : kRoads) {
         SCOPED_TRACE(roadName(road));
         freshFolder();
-        const QString path = writeHedge();
-        const QString oldList = platform::child(data, QStringLiteral("File Lists/") + kHedge);
-        testsupport::writeFile(oldList, "Brief@@@https://birch.test/brief");
-        logWindow* w = app->displayProject(path);
+        logWindow* w = nullptr;
+        fileWindow* f = nullptr;
+        const QString oldList = openHedgeWithLinks(w, f);
         ASSERT_NE(w, nullptr);
-        fileWindow* f = fileWindow::openFor(w);
         ASSERT_EQ(f->ListBox1->ListCount(), 1);
         f->ListBox1->Cell(0, 0, QStringLiteral("Hedge brief")); // not yet written
 
@@ -230,12 +252,10 @@ TEST_F(ProjectSideFiles, AnOpenFilesWindowFollowsTheRenameWithEveryLinkAddedBefo
 
 TEST_F(ProjectSideFiles, AFilesWindowThatCannotWriteAfterTheRenameSaysSoAndMakesNoOldFile)
 {
-    const QString path = writeHedge();
-    const QString oldList = platform::child(data, QStringLiteral("File Lists/") + kHedge);
-    testsupport::writeFile(oldList, "Brief@@@https://birch.test/brief");
-    logWindow* w = app->displayProject(path);
+    logWindow* w = nullptr;
+    fileWindow* f = nullptr;
+    const QString oldList = openHedgeWithLinks(w, f);
     ASSERT_NE(w, nullptr);
-    fileWindow* f = fileWindow::openFor(w);
     const QString renamed = rename(Road::RenameProject);
     const QString newList = sideFiles::linkListFile(data, pathOf(renamed));
     ASSERT_TRUE(QFileInfo(newList).isFile());
@@ -280,9 +300,7 @@ TEST_F(ProjectSideFiles, ARenameClearsWhatAProjectGoneLeftAtTheNewNameAndTakesIt
         testsupport::writeFile(pathOf(kHedgeFlatRates), "2020-01-01\tHedge item\t20\t0\n");
         platform::setUnreadableForTests({pathOf(kHedgeFlatRates)});
 
-        const QString target = road == Road::EditClient     ? QStringLiteral("Birch and Sons - Hedge")
-                               : road == Road::RenameProject ? QStringLiteral("Birch Ltd - Garden")
-                                                             : QStringLiteral("Rowan - Hedge");
+        const QString target = newName(road);
         const QStringList leftovers = projectStore::sideFilePlaces(data, target);
         ASSERT_EQ(leftovers.size(), 3);
         testsupport::writeFile(leftovers[0], "Gone@@@https://gone.test");
@@ -316,9 +334,7 @@ TEST_F(ProjectSideFiles, WhenTheTrashRefusesWhatWasLeftTheRenameIsRefusedOrTold)
         const QString path = writeHedge();
         const QString ownList = pathOf(QStringLiteral("File Lists/") + kHedge);
         testsupport::writeFile(ownList, "Hedge@@@https://birch.test/hedge");
-        const QString target = road == Road::EditClient     ? QStringLiteral("Birch and Sons - Hedge")
-                               : road == Road::RenameProject ? QStringLiteral("Birch Ltd - Garden")
-                                                             : QStringLiteral("Rowan - Hedge");
+        const QString target = newName(road);
         const QString leftover = projectStore::sideFilePlaces(data, target).value(0);
         testsupport::writeFile(leftover, "Gone@@@https://gone.test");
         fakeServices().trashFails = true;

@@ -233,6 +233,9 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
         // figures its client was charged: a day the target never took is
         // the latest of the sources'. The day of the target's own status
         // is never given it so: its reports and overdue rule stay its own.
+        // The days stand in the order the options name the invoiced
+        // statuses (Invoice Sent, Overdue, Paid: StatusNames::invoiced()),
+        // so that each is paired with the status that notes it.
         QDate ProjectData::* const days[] = {&ProjectData::sentDate, &ProjectData::overdueDate,
                                              &ProjectData::paidDate};
         for (qsizetype i = 0; i < qsizetype(std::size(days)); ++i) {

@@ -348,9 +348,7 @@ void importProjectWindow::PushButton4_Action()
         platform::services().message(
             this, QStringLiteral("These project files could not be moved to the Trash:\n") + failed.join(u'\n'));
     if (!sideFilesStayed.isEmpty())
-        platform::services().message(
-            this, QStringLiteral("These files of the deleted projects could not be moved to the Trash:\n") +
-                      sideFilesStayed.join(u'\n'));
+        platform::services().message(this, projectStore::sideFilesNotTrashedText(sideFilesStayed));
 }
 
 bool importProjectWindow::_FileClose_Action()

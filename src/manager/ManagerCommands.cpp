@@ -356,9 +356,7 @@ void projclientmanager::deleteSelectedProjects()
         platform::services().message(
             this, QStringLiteral("These projects could not be moved to the Trash:\n") + failed.join(u'\n'));
     if (!sideFilesStayed.isEmpty())
-        platform::services().message(
-            this, QStringLiteral("These files of the deleted projects could not be moved to the Trash:\n") +
-                      sideFilesStayed.join(u'\n'));
+        platform::services().message(this, projectStore::sideFilesNotTrashedText(sideFilesStayed));
 }
 
 QString projclientmanager::renameProjectFile(const QString& file)

@@ -369,6 +369,13 @@ QStringList trashSideFiles(const QString& folder, const QString& name)
     return stayed;
 }
 
+QString sideFilesNotTrashedText(const QStringList& stayed)
+{
+    if (stayed.isEmpty())
+        return QString();
+    return QStringLiteral("These files of the deleted projects could not be moved to the Trash:\n") + stayed.join(u'\n');
+}
+
 bool clearSideFilePlaces(const QString& folder, const QString& oldName, const QString& newName, QString* why)
 {
     const QStringList own = sideFilePlaces(folder, oldName);

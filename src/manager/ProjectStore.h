@@ -152,6 +152,9 @@ QStringList sideFilePlaces(const QString& folder, const QString& name);
 // place itself, never what it points to). Those that stayed, each with
 // why ("" when all went or there were none).
 QStringList trashSideFiles(const QString& folder, const QString& name);
+// What to tell the user about deleted projects' side files that stayed
+// (trashSideFiles), "" when none did.
+QString sideFilesNotTrashedText(const QStringList& stayed);
 // Before the project oldName takes the name newName: whatever stands at
 // one of newName's side-file places (other than oldName's own, found
 // there in another letter case) was left by a project gone and goes to

@@ -59,7 +59,8 @@ void reopenKeptQuickSession()
                 : QStringLiteral("Hourvane leaves it alone here: it is kept and added there."));
         return;
     }
-    quickSessionWindow* qs = quickSessionWindow::showQuickSession();
+    // The file read once: the window opens with what the message tells.
+    quickSessionWindow* qs = quickSessionWindow::showWith(kept);
     const auto [text, detail] =
         sideFiles::keptQuickSessionMessage(*kept, {Globals::gRoundOn, Globals::gRoundAmount});
     platform::services().message(qs, text, detail);

@@ -137,10 +137,9 @@ quickSessionWindow::~quickSessionWindow()
 
 quickSessionWindow* quickSessionWindow::showQuickSession()
 {
-    if (quickSessionWindow* open = platform::existing<quickSessionWindow>()) {
-        platform::bringToFront(open);
-        return open;
-    }
+    // An open window is the one quick session: the kept file is not read.
+    if (platform::exists<quickSessionWindow>())
+        return showWith(std::nullopt);
     // What the kept file holds decides what a new quick session opens with.
     const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSessionToOpen();
     if (kept && projectfile::heldElsewhere(kept->mark)) {
@@ -160,6 +159,15 @@ quickSessionWindow* quickSessionWindow::showQuickSession()
             {QStringLiteral("Book It Here"), QStringLiteral("Cancel")}, 1, 1);
         if (answer != 0)
             return nullptr;
+    }
+    return showWith(kept);
+}
+
+quickSessionWindow* quickSessionWindow::showWith(const std::optional<sideFiles::KeptQuickSession>& kept)
+{
+    if (quickSessionWindow* open = platform::existing<quickSessionWindow>()) {
+        platform::bringToFront(open);
+        return open;
     }
     quickSessionWindow* w = platform::single<quickSessionWindow>();
     platform::bringToFront(w);

@@ -53,6 +53,11 @@ public:
     // may have crashed, is asked about: Book It Here takes it): nothing
     // opens then (nullptr).
     static quickSessionWindow* showQuickSession();
+    // Shows the one quick session, a new one opening with the kept session
+    // its caller read from the kept file (keptQuickSessionToOpen, not held
+    // by another running copy), or timing anew when there is none; a window
+    // already open is brought to the front as it is.
+    static quickSessionWindow* showWith(const std::optional<sideFiles::KeptQuickSession>& kept);
     // The project creation hands a session waiting for a new project to
     // the window it made, once that window holds the project's rate and
     // name: the row is priced at it and the project saved (addTo). True
