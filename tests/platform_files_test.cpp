@@ -706,6 +706,12 @@ TEST(Files, ACopyKeepsItsOriginalsTimeOrTellsThatItsDiskKeepsNone)
         EXPECT_TRUE(copyItemReplacing(source, d + "/target", nullptr, FileTime::Kept, &replacedKept, old - 120'000));
         EXPECT_EQ(replacedKept, c.kept);
         EXPECT_EQ(itemInfo(d + "/target").modified == old - 120'000, c.kept);
+        // A copy that is to show the present has no original's time to
+        // lose, whichever road puts it in place.
+        bool nowKept = false;
+        EXPECT_TRUE(copyItemReplacing(source, d + "/target", nullptr, FileTime::Now, &nowKept));
+        EXPECT_TRUE(nowKept);
+        EXPECT_TRUE(copySendingOldToTrash(source, d + "/target", FileTime::Now).timeKept);
         // The disk is asked on a file of its own, which it does not keep.
         const QStringList before = folderEntries(d);
         EXPECT_EQ(keepsTimes(d), c.kept);

@@ -919,15 +919,33 @@ bool replaceWith(const QString& copy, const QString& target, QString* error)
     return true;
 }
 
+namespace {
+
+// The copy that is to take target's place, made beside it: on the disk
+// first only when an item is replaced, with the time asked for. timeKept
+// tells whether it holds its original's time (always so with Now, which
+// keeps none).
+QString copyForPlace(const QString& source, const QString& target, QString* error, FileTime time,
+                     std::optional<qint64> modified, bool* timeKept)
+{
+    const bool replacing = itemInfo(target).kind != ItemKind::Missing;
+    bool kept = true;
+    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing, &kept, modified);
+    if (!copy.isEmpty() && time == FileTime::Now)
+        setModifiedNow(copy);
+    if (timeKept && !copy.isEmpty())
+        *timeKept = time == FileTime::Now || kept;
+    return copy;
+}
+
+} // namespace
+
 bool copyItemReplacing(const QString& source, const QString& target, QString* error, FileTime time, bool* timeKept,
                        std::optional<qint64> modified)
 {
-    const bool replacing = itemInfo(target).kind != ItemKind::Missing;
-    const QString copy = copyBeside(source, QFileInfo(target).path(), error, replacing, timeKept, modified);
+    const QString copy = copyForPlace(source, target, error, time, modified, timeKept);
     if (copy.isEmpty())
         return false;
-    if (time == FileTime::Now)
-        setModifiedNow(copy);
     if (!replaceWith(copy, target, error)) {
         QFile::remove(copy);
         return false;
@@ -1044,16 +1062,12 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
                                   const QString& trashedName, std::optional<qint64> modified)
 {
     Replacement result;
-    // On the disk first only when an item is replaced, as copyItemReplacing.
-    const bool replacing = itemInfo(target).kind != ItemKind::Missing;
     bool timeKept = true;
-    const QString made = copyBeside(source, QFileInfo(target).path(), &result.error, replacing, &timeKept, modified);
+    const QString made = copyForPlace(source, target, &result.error, time, modified, &timeKept);
     if (made.isEmpty())
         return result;
-    if (time == FileTime::Now)
-        setModifiedNow(made);
     result = replaceSendingOldToTrash(made, target, trashedName);
-    result.timeKept = time == FileTime::Now || timeKept;
+    result.timeKept = timeKept;
     if (!result.placed)
         QFile::remove(made);
     return result;

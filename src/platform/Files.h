@@ -240,7 +240,8 @@ bool replaceWith(const QString& copy, const QString& target, QString* error = nu
 // (Now), for a copy that is to count as the newest version.
 enum class FileTime { Kept, Now };
 // copyBeside into target's folder, then replaceWith target (on the disk
-// first only when an item is replaced).
+// first only when an item is replaced). timeKept as copyBeside's, always
+// true with Now (as Replacement::timeKept).
 bool copyItemReplacing(const QString& source, const QString& target, QString* error = nullptr,
                        FileTime time = FileTime::Kept, bool* timeKept = nullptr,
                        std::optional<qint64> modified = {});

@@ -208,11 +208,10 @@ std::optional<QList<QByteArray>> namesIn(const QByteArray& folder)
 // The path of an item as the disk names it. A name that is not valid UTF-8
 // comes as Qt's listings give it, each stray byte read as U+FFFD, which
 // names nothing on the disk: it stands for the one item of its folder
-// whose name reads so.
-std::optional<QByteArray> diskPath(const QString& path, QString* why)
+// whose name reads so. st is what lstat tells of it.
+std::optional<QByteArray> diskPath(const QString& path, struct stat& st, QString* why)
 {
     const QByteArray bytes = QFile::encodeName(path);
-    struct stat st {};
     if (!path.isEmpty() && ::lstat(bytes.constData(), &st) == 0)
         return bytes;
     const int err = path.isEmpty() ? ENOENT : errno;
@@ -224,7 +223,7 @@ std::optional<QByteArray> diskPath(const QString& path, QString* why)
             if (QFile::decodeName(name) == item.fileName() || QString::fromUtf8(name) == item.fileName())
                 found << under(folder, name);
     }
-    if (found.size() == 1)
+    if (found.size() == 1 && ::lstat(found.first().constData(), &st) == 0)
         return found.first();
     if (found.size() > 1)
         refuse(why, QStringLiteral("%1 stands for %2 items whose names are not valid UTF-8")
@@ -308,6 +307,8 @@ void removeUnfinishedEntries(const QByteArray& files, const QByteArray& info)
         if (::read(file.fd, text.data(), size_t(text.size())) != ssize_t(text.size()) ||
             !text.endsWith('\n' + kMadeHere))
             continue;
+        // Looked at again under the lock: a move may have ended since the
+        // listing, or its file been removed and another made in its name.
         if (::lstat(itemPath.constData(), &now) == 0 || ::lstat(infoPath.constData(), &now) != 0 ||
             now.st_ino != st.st_ino || now.st_dev != st.st_dev)
             continue;
@@ -332,12 +333,10 @@ void setDiskTopForTests(const QString& top)
 
 bool moveToDesktopTrash(const QString& path, const QString& shownAs, QString* why)
 {
-    const std::optional<QByteArray> itemPath = diskPath(path, why);
+    struct stat st {};
+    const std::optional<QByteArray> itemPath = diskPath(path, st, why);
     if (!itemPath)
         return false;
-    struct stat st {};
-    if (::lstat(itemPath->constData(), &st) != 0)
-        return refuse(why, QStringLiteral("%1 was not found").arg(shown(path)));
     const QFileInfo item(path);
     // Where the Trash records the item, and the name it shows: the item's
     // own place, or the one it stood for (an item that waited in a hidden

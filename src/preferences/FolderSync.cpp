@@ -505,7 +505,7 @@ struct Run {
                 const QString kept = platform::child(item, inside.first());
                 const QString standing = platform::child(folder, inside.first());
                 if (platform::itemInfo(standing).kind == ItemKind::Missing && setAsideFrom(side, rel, kept)) {
-                    if (!QDir().rename(kept, standing)) {
+                    if (!platform::renameItem(kept, standing)) {
                         fail(kept, QStringLiteral("set aside by a stopped restore or synchronization; it could not "
                                                   "be put back in its place"));
                         continue;

@@ -113,7 +113,7 @@ struct Sweep {
             if (platform::itemInfo(inPlace).kind == platform::ItemKind::Missing) {
                 if (!mayPutBack(names.first()))
                     return;
-                if (!QDir().rename(kept, inPlace)) {
+                if (!platform::renameItem(kept, inPlace)) {
                     leave(kept, QStringLiteral("it could not be put back in its place"));
                     return;
                 }
