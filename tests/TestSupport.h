@@ -23,9 +23,9 @@ QByteArray readFile(const QString& path);
 // Every item below a folder, sorted, as its path relative to the folder:
 // a folder ends in "/", a file is followed by "=" and its content, a
 // symbolic link (never followed) by " -> " and its text, anything else
-// (a pipe, a device) by " (special)". A synchronised folder's mark
-// (folderSync::kFolderMarkName), which differs from folder to folder, is
-// left out.
+// (a pipe, a device) by " (special)". A synchronised folder's marks
+// (folderSync::kFolderMarkName and those of its pairs), which differ from
+// folder to folder, are left out.
 QStringList tree(const QString& folder);
 
 // Deletes every project window without closing it (a close would save

@@ -39,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -1013,7 +1014,7 @@ TEST_F(UsbStickTest, AnOlderCopyOfTheStickAtItsPlaceNeitherRemovesNorReplacesNew
     EXPECT_EQ(lines(trashNames()), "Acme - Site (the version of Folder 2)");
     EXPECT_EQ(lines(trashContents()), "sessions to March");
     EXPECT_TRUE(told.detail.contains("Acme - Site (the version of Folder 2)")) << qPrintable(told.detail);
-    EXPECT_TRUE(told.detail.contains("Folder 2 is an older copy of the folder synchronized then"))
+    EXPECT_TRUE(told.detail.contains("Folder 2 lacks the mark that the last synchronization of the two left in it"))
         << qPrintable(told.detail);
     EXPECT_NE(told.text, folderSync::kDoneText);
 }
@@ -1113,8 +1114,9 @@ TEST_F(UsbStickTest, ACopyOfTheStickThatMissedARunOfThePairIsNeverBelieved)
             << qPrintable(f);
     EXPECT_TRUE(report.removed.isEmpty());
     EXPECT_EQ(lines(trashContents()), "sessions to March");
-    EXPECT_TRUE(told.detail.contains("Folder 2 is a copy of the folder synchronized then that missed a later "
-                                     "synchronization of the two"))
+    EXPECT_TRUE(told.detail.contains("Folder 2 lacks the mark that the last synchronization of the two left in it") &&
+                told.detail.contains("though it holds its own: it is this folder as it was before that "
+                                     "synchronization"))
         << qPrintable(told.detail);
     EXPECT_EQ(told.text, folderSync::kNotCarriedText);
     // The stick that went through every run is believed again and again,
@@ -1126,6 +1128,273 @@ TEST_F(UsbStickTest, ACopyOfTheStickThatMissedARunOfThePairIsNeverBelieved)
     EXPECT_EQ(folderSync::toldOf(next).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(next).detail);
     EXPECT_EQ(next.removed, (QList<folderSync::Displaced>{{"Bob - Roof", 2}}));
     EXPECT_TRUE(QFileInfo(officeRecord).isFile());
+}
+
+// A second computer set up from the first one's data folder after its
+// first synchronisation (a copy of it, a backup of it restored there, or
+// both data folders on one stick) holds what the first one's holds, its
+// mark too; yet each computer's pair with the stick is a pair of its own,
+// believed at every run, and what either computer removes or renames
+// stays so everywhere.
+TEST_F(UsbStickTest, EachComputersPairWithTheStickIsBelievedWhereverItsDataFolderCameFrom)
+{
+    const struct {
+        const char* what;
+        const char* office; // the second computer's data folder, below the test's folder
+        std::function<void(const QString& office)> setUp;
+    } cases[] = {
+        {"a copy of the first computer's data folder", "office/Hourvane Projects",
+         [&](const QString& office) { copyItems(pc, office); }},
+        {"Back Up on the first computer and Restore All on the second", "office/Hourvane Projects",
+         [&](const QString& office) {
+             const QString backup = root + "/backup/Hourvane Projects";
+             copyItems(pc, backup);
+             QDir().mkpath(office);
+             ASSERT_TRUE(dataFolderCare::restoreAll(backup, office).ok());
+         }},
+        {"both data folders on one stick", "media/STICK/Office/Hourvane Projects",
+         [&](const QString& office) { copyItems(pc, office); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        const QString office = root + "/" + c.office;
+        const auto syncOffice = [&] { return folderSync::synchronize(office, stick); };
+        // Each run is believed: nothing it did not carry is said.
+        const auto believed = [](const char* which, const folderSync::Report& report) {
+            const folderSync::Told told = folderSync::toldOf(report);
+            EXPECT_EQ(told.text, folderSync::kDoneText) << which << ": " << qPrintable(told.detail);
+        };
+        put(pc + "/Acme - Site", "site", at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+        put(pc + "/Cat - Shed", "shed", at(0));
+        put(pc + "/Dan - Deck", "deck", at(0));
+        believed("the first computer's first run", sync());
+        c.setUp(office);
+        believed("the second computer's first run", syncOffice());
+
+        ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+        believed("the first computer removing", sync());
+        believed("the second computer receiving", syncOffice());
+        ASSERT_TRUE(QFile::remove(office + "/Cat - Shed"));
+        believed("the second computer removing", syncOffice());
+        believed("the first computer receiving", sync());
+        ASSERT_TRUE(QFile::rename(pc + "/Acme - Site", pc + "/Acme - Website"));
+        believed("the first computer renaming", sync());
+        believed("the second computer receiving the rename", syncOffice());
+        believed("the first computer again", sync());
+        for (const QString& f : {pc, stick, office})
+            EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Dan - Deck=deck"})) << qPrintable(f);
+    }
+}
+
+// A run killed at any of its writes (power cut): the next run believes the
+// pair, so neither what this computer removed before the kill nor what the
+// other computer removed meanwhile nor what this one removes next comes
+// back anywhere.
+TEST_F(UsbStickTest, ARunKilledAtAnyWriteLeavesAPairTheNextRunBelieves)
+{
+    std::vector<QString> stops(testsupport::kStopSteps.cbegin(), testsupport::kStopSteps.cend());
+    for (int k = 1; k <= 20; ++k)
+        stops.push_back(testsupport::stopWrite(k));
+    int killedAtWrites = 0;
+    for (const QString& step : stops) {
+        SCOPED_TRACE(step.toStdString());
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        const QString office = root + "/office/Hourvane Projects";
+        QDir().mkpath(office);
+        const auto syncOffice = [&] { return folderSync::synchronize(office, stick); };
+        put(pc + "/Acme - Site", "site", at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+        put(pc + "/Cat - Shed", "shed", at(0));
+        put(pc + "/Dan - Deck", "deck", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(syncOffice().failed.isEmpty());
+
+        ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+        bool killed = false;
+        try {
+            const testsupport::StopAt stop(step);
+            sync();
+        } catch (const testsupport::Stopped&) {
+            killed = true;
+        }
+        if (!killed && step.startsWith("write "))
+            break; // past the run's last write
+        killedAtWrites += killed && step.startsWith("write ");
+        // Meanwhile on the other computer: a project removed.
+        ASSERT_TRUE(QFile::remove(office + "/Cat - Shed"));
+        ASSERT_TRUE(syncOffice().failed.isEmpty());
+        // And then this computer removes one more.
+        ASSERT_TRUE(QFile::remove(pc + "/Dan - Deck"));
+        const folderSync::Report next = sync();
+        const folderSync::Told told = folderSync::toldOf(next);
+        EXPECT_TRUE(next.notCarried.isEmpty()) << qPrintable(told.detail);
+        EXPECT_TRUE(next.failed.isEmpty()) << qPrintable(told.detail);
+        syncOffice();
+        for (const QString& f : {pc, stick, office})
+            EXPECT_EQ(lines(tree(f)), "Acme - Site=site") << qPrintable(f);
+        EXPECT_FALSE(holdsLeftovers(root));
+    }
+    EXPECT_GE(killedAtWrites, 3); // at least the two marks and the record
+}
+
+// Whenever a pair is doubted, the message says which folder, what it was
+// seen to lack, what that may mean, and what makes the pair believed again;
+// a restored image is named only where the folder is one of its own past.
+TEST_F(UsbStickTest, ADoubtedPairIsToldWhatWasSeenAndWhatToDo)
+{
+    const QString elsewhere = root + "/elsewhere/Hourvane Projects";
+    const struct {
+        const char* what;
+        std::function<void()> change; // after the first run, before the second
+        const char* seen;
+        bool mayBeAnImage;
+    } cases[] = {
+        {"the stick emptied and filled again",
+         [&] {
+             copyItems(stick, root + "/saved");
+             ASSERT_TRUE(QDir(stick).removeRecursively());
+             QDir().mkpath(stick);
+             for (const QString& name : platform::folderEntries(root + "/saved"))
+                 if (!name.startsWith('.'))
+                     ASSERT_TRUE(QFile::copy(root + "/saved/" + name, stick + "/" + name));
+         },
+         "Folder 2 holds no mark of any synchronization", false},
+        {"an older copy of the stick at its place",
+         [&] {
+             copyItems(stick, root + "/older");
+             put(pc + "/Dan - Deck", "deck", at(10));
+             ASSERT_TRUE(sync().failed.isEmpty());
+             ASSERT_TRUE(QDir(stick).removeRecursively());
+             copyItems(root + "/older", stick);
+         },
+         "Folder 2 lacks the mark that the last synchronization of the two left in it", true},
+        {"another stick at its place",
+         [&] {
+             // A stick synchronised with a computer elsewhere.
+             const QString other = root + "/other/Hourvane Projects";
+             QDir().mkpath(other);
+             QDir().mkpath(elsewhere);
+             put(elsewhere + "/Acme - Site", "site", at(0));
+             put(elsewhere + "/Bob - Roof", "roof", at(0));
+             ASSERT_TRUE(folderSync::synchronize(other, elsewhere).failed.isEmpty());
+             ASSERT_TRUE(QDir(stick).removeRecursively());
+             copyItems(elsewhere, stick);
+         },
+         "Folder 2 lacks the mark that the last synchronization of the two left in it", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        put(pc + "/Acme - Site", "site", at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        c.change();
+        ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+
+        const folderSync::Report report = sync();
+        const folderSync::Told told = folderSync::toldOf(report);
+        EXPECT_EQ(told.text, folderSync::kNotCarriedText);
+        EXPECT_TRUE(report.removed.isEmpty());
+        EXPECT_TRUE(told.detail.contains(QString::fromUtf8(c.seen))) << qPrintable(told.detail);
+        EXPECT_EQ(told.detail.contains("image"), c.mayBeAnImage) << qPrintable(told.detail);
+        EXPECT_TRUE(told.detail.contains("Once a synchronization of the two has ended, the next one carries "
+                                         "removals and renames again"))
+            << qPrintable(told.detail);
+        // And so it does.
+        ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+        const folderSync::Report next = sync();
+        EXPECT_EQ(folderSync::toldOf(next).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(next).detail);
+        EXPECT_EQ(next.removed, (QList<folderSync::Displaced>{{"Bob - Roof", 2}}));
+    }
+}
+
+// ---- a folder kept by a synchronisation service ----------------------------------------------------
+
+// A synchronisation service between two copies of a shared folder, one on
+// each computer, as such services go: the newer file goes to the other
+// copy, and a file removed from one copy since the service last ran is
+// removed from the other. It sees every file, hidden ones too.
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = testsupport::makeTempFolder(QStringLiteral("service"));
+        for (const char* computer : {"A", "B"}) {
+            QDir().mkpath(root + "/" + computer + "/Hourvane Projects");
+            QDir().mkpath(root + "/" + computer + "/Service/Hourvane Projects");
+        }
+    }
+    QString data(const char* computer) const { return root + "/" + computer + "/Hourvane Projects"; }
+    QString shared(const char* computer) const { return root + "/" + computer + "/Service/Hourvane Projects"; }
+    folderSync::Report sync(const char* computer) { return folderSync::synchronize(data(computer), shared(computer)); }
+    void serve()
+    {
+        const QString a = shared("A");
+        const QString b = shared("B");
+        QSet<QString> names;
+        for (const QString& f : {a, b})
+            for (const QString& name : QDir(f).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                names.insert(name);
+        const auto copy = [](const QString& from, const QString& to) {
+            testsupport::writeFile(to, testsupport::readFile(from));
+            ASSERT_TRUE(platform::setModified(to, timeOf(from)));
+        };
+        for (const QString& name : names) {
+            const QString x = a + "/" + name;
+            const QString y = b + "/" + name;
+            const bool inX = QFileInfo::exists(x);
+            const bool inY = QFileInfo::exists(y);
+            if (inX && inY) {
+                if (timeOf(x) > timeOf(y))
+                    copy(x, y);
+                else if (timeOf(y) > timeOf(x) || testsupport::readFile(x) != testsupport::readFile(y))
+                    copy(y, x);
+            } else if (seen.contains(name)) {
+                ASSERT_TRUE(QFile::remove(inX ? x : y));
+            } else {
+                copy(inX ? x : y, inX ? y : x);
+            }
+        }
+        seen = QSet<QString>(names);
+        for (const QString& name : names)
+            if (!QFileInfo::exists(a + "/" + name))
+                seen.remove(name);
+    }
+    QString root;
+    QSet<QString> seen;
+};
+
+// Both computers synchronise before the service has carried the mark of
+// either run across: each pair is still believed, and what each computer
+// removed stays removed in all four folders.
+TEST_F(ServiceTest, BothComputersSynchronizingBeforeTheServiceCarriesEitherMarkAreBelieved)
+{
+    put(data("A") + "/Acme - Site", "site", at(0));
+    put(data("A") + "/Bob - Roof", "roof", at(0));
+    put(data("A") + "/Cat - Shed", "shed", at(0));
+    ASSERT_TRUE(sync("A").failed.isEmpty());
+    serve();
+    ASSERT_TRUE(sync("B").failed.isEmpty());
+    serve();
+    ASSERT_TRUE(sync("A").failed.isEmpty());
+    serve();
+
+    ASSERT_TRUE(QFile::remove(data("A") + "/Bob - Roof"));
+    ASSERT_TRUE(QFile::remove(data("B") + "/Cat - Shed"));
+    for (const char* computer : {"A", "B", "A", "B"}) {
+        SCOPED_TRACE(computer);
+        const folderSync::Report report = sync(computer);
+        EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(report).detail);
+        if (computer == std::string("B"))
+            serve(); // only after both ran once
+    }
+    for (const QString& f : {data("A"), shared("A"), data("B"), shared("B")})
+        EXPECT_EQ(lines(tree(f)), "Acme - Site=site") << qPrintable(f);
 }
 
 // A link named like the mark: the mark is written in its place, and what

@@ -103,7 +103,8 @@ QStringList tree(const QString& folder)
         it.next();
         const QFileInfo info = it.fileInfo();
         const QString rel = QDir(folder).relativeFilePath(info.filePath());
-        if (info.fileName() == folderSync::kFolderMarkName)
+        if (info.fileName() == folderSync::kFolderMarkName ||
+            platform::isHiddenName(info.fileName(), folderSync::kPairMarkKind))
             continue;
         if (info.isSymLink())
             items << rel + QStringLiteral(" -> ") + platform::linkText(info.filePath());

@@ -114,14 +114,19 @@ std::array<QString, 2> recordOrder(const QString& folder1, const QString& folder
 // ---- the folder's mark ----------------------------------------------------------------------------
 
 // What each synchronised folder holds in its mark (kFolderMarkName): an
-// identity of its own, given at its first synchronisation, how many runs
-// it has been through, and for each folder it is synchronised with (by
-// that folder's identity) the token of their last run, a new random one
-// at every run. All travel with the folder, so a USB stick is known again
-// whatever number its disk gives the folder at each plugging, and a copy
-// of the folder made earlier (or restored from an image) tells itself by
-// a run of the pair it missed, however many runs it went through
-// elsewhere.
+// identity of its own, given at its first synchronisation, and how many
+// runs it has been through. Beside it, each pair's last run leaves a mark
+// of the pair in both folders: a file named by the token of that run
+// (kPairMarkKind in platform::hiddenName's form), which the record of the
+// pair names. A pair is the record's, on one computer, not the folders':
+// a folder copied to set up another computer, with every mark in it, is
+// a folder of a pair of its own from its first run there, and no run of
+// one pair, nor a service that copies the marks of one folder over
+// another's, ever takes away the mark of another pair. All travel with
+// the folder, so a USB stick is known again whatever number its disk
+// gives the folder at each plugging, and a copy of the folder made
+// earlier (or restored from an image) tells itself by the mark of the
+// pair's last run that it lacks.
 //
 // A copy whose disk kept no time shows the time it was made there, so its
 // original's time travels in the mark too (another computer's record knows
@@ -139,14 +144,12 @@ using TimeNotes = QMap<QString, TimeNote>; // by path relative to the folder
 struct Mark {
     QString id;
     qint64 runs = 0;
-    QMap<QString, QString> pairs; // the other folder's id -> the token of their last run
-    QString token;                // as a record keeps a mark: the token of the pair's last run
+    QString token; // as a record keeps a mark: the name of the mark of the pair's last run
     TimeNotes notes;
 };
 
 const QString kMarkHeader = QStringLiteral("Hourvane synchronized folder 1");
 const QString kMarkTag = QStringLiteral("mark:");
-const QString kPairTag = QStringLiteral("pair");
 const QString kTimeTag = QStringLiteral("time");
 
 bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && !id.contains(u'\t'); }
@@ -191,14 +194,12 @@ std::optional<Mark> readMark(const QString& folder)
     mark.runs = reader.readLine().toLongLong(&ok);
     if (!plainId(mark.id) || !ok || mark.runs < 0)
         return std::nullopt;
-    // A pair line that does not read is left out: that pair's next run is
-    // then not believed, which only copies again. So is a note: its item
-    // is then judged by the time its disk shows.
+    // A note that does not read is left out: its item is then judged by
+    // the time its disk shows. (The pair lines of earlier marks are left
+    // out too: each pair's mark is a file of its own now.)
     while (!reader.atEnd()) {
         const QStringList f = reader.readLine().split(u'\t');
-        if (f.size() == 3 && f[0] == kPairTag && plainId(f[1]) && plainId(f[2]))
-            mark.pairs.insert(f[1], f[2]);
-        else if (const auto note = timeNoteOf(f))
+        if (const auto note = timeNoteOf(f))
             mark.notes.insert(note->first, note->second);
     }
     return mark;
@@ -210,8 +211,6 @@ std::optional<Mark> readMark(const QString& folder)
 bool writeMark(const QString& folder, const Mark& mark, QString* error)
 {
     QStringList lines{kMarkHeader, mark.id, QString::number(mark.runs)};
-    for (auto it = mark.pairs.cbegin(); it != mark.pairs.cend(); ++it)
-        lines << kPairTag + u'\t' + it.key() + u'\t' + it.value();
     for (auto it = mark.notes.cbegin(); it != mark.notes.cend(); ++it)
         lines << QStringList{kTimeTag, QString::number(it->size), QString::number(it->shown),
                              QString::number(it->original), encoded(it.key())}
@@ -236,7 +235,31 @@ std::optional<Mark> markFromText(const QString& text)
     if ((parts.size() != 2 && parts.size() != 3) || !plainId(parts[0]) || !ok || runs < 0 ||
         (parts.size() == 3 && !plainId(parts[2])))
         return std::nullopt;
-    return Mark{parts[0], runs, {}, parts.value(2), {}};
+    return Mark{parts[0], runs, parts.value(2), {}};
+}
+
+// Whether a token of a record names a pair's mark (a record written before
+// those marks names a token that only earlier marks held, and is judged
+// by the folders' identities and runs alone).
+bool isPairMark(const QString& token) { return platform::isHiddenName(token, kPairMarkKind); }
+
+// Whether the folder holds the mark that a run of a pair left there: a
+// plain file of that name, whatever it holds (a link, a folder or nothing
+// in its place is not one).
+bool holdsPairMark(const QString& folder, const QString& token)
+{
+    return isPairMark(token) && platform::itemInfo(platform::child(folder, token)).kind == ItemKind::File;
+}
+
+// Leaves the mark of a pair's run in a folder, a file of the folder's own
+// (a link in its place is replaced, never written through). What it says
+// is only for a user who finds it: its name is what counts.
+bool writePairMark(const QString& folder, const QString& token, QString* error)
+{
+    return platform::writeLines(platform::child(folder, token),
+                                {QStringLiteral("Hourvane: the mark of this folder's last synchronization with another "
+                                                "folder, by which the next one knows it.")},
+                                error, platform::WriteMode::Own);
 }
 
 // What tells a folder from another at its place: its mark, or for a folder
@@ -391,6 +414,7 @@ struct Run {
     const Step& step;
     Report& report;
     bool trusted = false; // the record is there and may be believed
+    std::array<QString, 2> earlier; // the pair marks the record named, once the run left new ones
     Entries old;          // the record the run started from
     Entries now;          // the record it leaves
     QSet<QString> settledByCase; // old names whose rename of letter case was carried (renamedAwayInCase)
@@ -996,41 +1020,46 @@ struct Run {
         }
     }
 
-    // Why the record may not be believed, "" when it may. Not when a folder
-    // is another one than the record's (made anew at the same place, or a
-    // disk of another folder mounted there), nor when it is an older copy
-    // of it (its mark has been through fewer runs than the record says),
-    // nor when a side holds none of the files recorded there: such a
-    // folder would otherwise have everything removed on the other side.
-    // Where the folder holds no mark and its disk cannot tell one folder
-    // from another, a side that lacks at least half of its recorded files
-    // and holds none of the others unchanged is taken for a new folder.
-    // Copying again is the safe way when in doubt.
+    // Why the record may not be believed, "" when it may: what was seen,
+    // of which folder. Not when a folder lacks the mark that the pair's last
+    // run left in it (a folder made anew at the same place, a disk of
+    // another folder mounted there, or an earlier copy of it, made before
+    // that run or restored from an image), nor when a side holds none of
+    // the files recorded there: such a folder would otherwise have
+    // everything removed on the other side. A record written before the
+    // pairs' marks knows a folder by its mark's identity and runs, and one
+    // written before marks by its number on its disk; where the folder
+    // holds no mark and its disk cannot tell one folder from another, a
+    // side that lacks at least half of its recorded files and holds none
+    // of the others unchanged is taken for a new folder. Copying again is
+    // the safe way when in doubt.
     QString doubt(const std::array<QString, 2>& identity)
     {
         for (int side = 0; side < 2; ++side) {
             const std::optional<Mark> was = markFromText(identity[side]);
             const std::optional<Mark>& is = mark[side];
-            // A record written before the folder had a mark knows it by its
-            // number on its disk.
             const QString now = was ? QString() : platform::itemIdentity(root[side]);
             const bool known = was || (!now.isEmpty() && !identity[side].isEmpty());
-            if (was ? !is || is->id != was->id : known && now != identity[side])
-                return QStringLiteral("Folder %1 is not the folder synchronized then (it was made anew, or another "
-                                      "folder stands at its place)")
+            if (was && isPairMark(was->token)) {
+                if (!holdsPairMark(root[side], was->token))
+                    return lacking(side, *was);
+            } else if (was && !is) {
+                return QStringLiteral("Folder %1 holds no mark of a synchronization, as a folder made anew or another "
+                                      "folder at its place does")
                     .arg(side + 1);
-            if (was && is->runs < was->runs)
-                return QStringLiteral("Folder %1 is an older copy of the folder synchronized then (a copy made "
-                                      "earlier stands at its place)")
+            } else if (was && is->id != was->id) {
+                return QStringLiteral("Folder %1 holds another folder's mark: another folder stands at its place")
                     .arg(side + 1);
-            // However many runs it went through elsewhere, a copy that
-            // missed a run of these two holds an older token of theirs.
-            if (const std::optional<Mark> partner = markFromText(identity[1 - side]);
-                was && !was->token.isEmpty() && partner && is->pairs.value(partner->id) != was->token)
-                return QStringLiteral("Folder %1 is a copy of the folder synchronized then that missed a later "
-                                      "synchronization of the two (a copy made earlier, or one restored from an "
-                                      "image, stands at its place)")
+            } else if (!was && known && now != identity[side]) {
+                return QStringLiteral("Folder %1 is not the folder synchronized then: its disk knows it as another "
+                                      "one, as a folder made anew or another folder at its place")
                     .arg(side + 1);
+            } else if (was && is->runs < was->runs) {
+                return QStringLiteral("Folder %1 is this folder as it was earlier: its mark counts fewer "
+                                      "synchronizations than the last one of the two saw (a copy of it made "
+                                      "earlier, or one restored from an image or a backup, stands at its place)")
+                    .arg(side + 1);
+            }
             qint64 recorded = 0;
             qint64 missing = 0;
             bool kept = false;
@@ -1051,38 +1080,78 @@ struct Run {
         return QString();
     }
 
+    // What a folder that lacks the mark of the pair's last run was seen to
+    // hold instead, and what that may mean: only a folder that holds its
+    // own mark may be an earlier state of itself.
+    QString lacking(int side, const Mark& was) const
+    {
+        bool pairMarks = false;
+        for (const QString& name : platform::folderEntries(root[side]))
+            pairMarks = pairMarks || platform::isHiddenName(name, kPairMarkKind);
+        if (!mark[side] && !pairMarks)
+            return QStringLiteral("Folder %1 holds no mark of any synchronization: it was made anew or emptied, or "
+                                  "another folder stands at its place")
+                .arg(side + 1);
+        const QString lacks =
+            QStringLiteral("Folder %1 lacks the mark that the last synchronization of the two left in it (\"%2\")")
+                .arg(side + 1)
+                .arg(was.token);
+        if (mark[side] && mark[side]->id == was.id)
+            return lacks + QStringLiteral(", though it holds its own: it is this folder as it was before that "
+                                          "synchronization (a copy of it made earlier, or one restored from an image "
+                                          "or a backup, stands at its place), so the two may have changed apart since");
+        return lacks + (mark[side] ? QStringLiteral(" and holds another folder's mark: another folder stands at its place")
+                                   : QStringLiteral(" and holds no readable mark of its own: another folder may stand at "
+                                                    "its place"));
+    }
+
     // Each folder's mark, one run further than both it and the record say
-    // (a folder without one gets an identity of its own), with a new token
-    // of the pair's run under the other folder's identity: written at the
-    // end of a run that was not stopped, before the record that names it.
-    // Gives what the record is to know each folder by: the mark written,
-    // with the token, or, where it could not be, what the folder still
-    // holds.
+    // (a folder without one gets an identity of its own), and the mark of
+    // the pair's run, a file named by a new token, in both folders: written
+    // at the end of a run that was not stopped, before the record that
+    // names them, and the record's earlier pair marks left until the
+    // record is written (clearPairMarks). Whatever write a run stops at,
+    // each folder still holds the mark the record names. Gives what the
+    // record is to know each folder by: the marks written, with the token,
+    // or, where they could not be, what the folder still holds.
     std::array<QString, 2> markFolders(const std::array<QString, 2>& identity)
     {
         std::array<Mark, 2> next;
         for (int side = 0; side < 2; ++side) {
-            next[side] =
-                mark[side] ? *mark[side] : Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0, {}, {}, {}};
+            next[side] = mark[side] ? *mark[side] : Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 0, {}, {}};
             next[side].notes = notesKept(side);
             if (const std::optional<Mark> was = markFromText(identity[side]); was && was->id == next[side].id)
                 next[side].runs = std::max(next[side].runs, was->runs);
             ++next[side].runs;
         }
-        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString token = QFileInfo(platform::hiddenName(root[0], kPairMarkKind)).fileName();
         std::array<QString, 2> known;
         for (int side = 0; side < 2; ++side) {
-            next[side].pairs.insert(next[1 - side].id, token);
             next[side].token = token;
             QString error;
-            if (writeMark(root[side], next[side], &error)) {
+            if (writeMark(root[side], next[side], &error) && writePairMark(root[side], token, &error)) {
                 known[side] = markText(next[side]);
+                if (const std::optional<Mark> was = markFromText(identity[side]); was && was->token != token)
+                    earlier[side] = was->token;
             } else {
                 fail(path(side, kFolderMarkName), error);
                 known[side] = identityOf(root[side], mark[side]);
             }
         }
         return known;
+    }
+
+    // Once the record names the new pair marks, the earlier ones of the
+    // pair go (only a file of that name: nothing else is ever removed). One
+    // that cannot be removed, or one a stop left, names no record and is
+    // never believed again.
+    void clearPairMarks()
+    {
+        for (int side = 0; side < 2; ++side) {
+            const QString stale = earlier[side];
+            if (holdsPairMark(root[side], stale))
+                QFile::remove(platform::child(root[side], stale));
+        }
     }
 
     // A stopped run leaves each mark as it was but for its notes, so that
@@ -1218,7 +1287,9 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         return report;
     }
     QString error;
-    if (!writeRecord(record, folder1, folder2, run.markFolders(identity), run.now, &error))
+    if (writeRecord(record, folder1, folder2, run.markFolders(identity), run.now, &error))
+        run.clearPairMarks();
+    else
         report.failed << record + QStringLiteral(": ") + error;
     return report;
 }
@@ -1241,7 +1312,9 @@ Told toldOf(const Report& report)
     if (!report.notCarried.isEmpty())
         sections << QStringLiteral("Removals and renames since the last synchronization could not be carried over: %1. "
                                    "Nothing was removed, and an item either folder lacked was copied into it, so "
-                                   "anything removed or renamed since then is back under its old name.")
+                                   "anything removed or renamed since then is back under its old name. Once a "
+                                   "synchronization of the two has ended, the next one carries removals and renames "
+                                   "again: remove or rename again, in either folder, what should not be back.")
                         .arg(report.notCarried);
     addSection(sections,
                QStringLiteral("Changed in both folders since they were last synchronized; the newer version is kept "

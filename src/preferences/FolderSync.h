@@ -20,14 +20,20 @@
 //   older copy put in its place, or a clock behind) is carried too, but
 //   the version it replaces is named as well as kept in the Trash.
 // Each folder knows itself by its mark (kFolderMarkName, inside it): an
-// identity given at its first run, the number of runs it has been
-// through and, for each folder it is synchronised with, a token of their
-// last run (new at every run, kept in the record too), so a folder on a
-// USB stick is the same folder at each plugging whatever number its disk
-// gives it, and a copy of the folder made earlier or restored from an
-// image is told by a run of the pair it missed, whatever runs it went
-// through elsewhere. The mark is written as a file of its own: a link in
-// its place is replaced, never written through.
+// identity given at its first run and the number of runs it has been
+// through. Each pair's last run leaves beside it a mark of the pair, a
+// file named by a token new at every run (kPairMarkKind), in both folders,
+// and the record names it: so a folder on a USB stick is the same folder
+// at each plugging whatever number its disk gives it, and a copy of the
+// folder made earlier or restored from an image is told by the mark of
+// the pair's last run that it lacks. The pair is the record's, kept on one
+// computer: a folder copied to set up another computer (its marks with
+// it) is a folder of a pair of its own from its first run there, and no
+// run of another pair takes a pair's mark away. Every mark is written as
+// a file of its own (a link in its place is replaced, never written
+// through) before the record, and the pair's earlier mark goes only once
+// the record names the new one: a run stopped at any write leaves a pair
+// the next run believes.
 // Without a record that may be believed (the first run of a pair, a
 // record that cannot be used, a folder made anew at its place or an older
 // copy of it, or one that holds none of the files recorded there) every
@@ -60,7 +66,7 @@
 //
 // The record is written (atomically, a plain file the user may read,
 // never through a link) only when a run ends without being stopped, after
-// every file is in place and each folder's mark counts the run; an item
+// every file is in place and each folder's marks count the run; an item
 // that failed keeps its old entry. A stopped run leaves the previous record, which can only make the
 // next run copy an item again, never remove one that it should not.
 //
@@ -93,6 +99,9 @@ inline const QString kNotCarriedText = QStringLiteral(
 // The mark each synchronised folder holds at its top (hidden, never a
 // project name): what tells it from another folder at its place.
 inline const QString kFolderMarkName = QStringLiteral(".hourvane");
+// The kind of the marks of pairs beside it (platform::hiddenName's form
+// ".hourvane-pair-" and the token): never synchronised either.
+inline const QString kPairMarkKind = QStringLiteral("pair");
 inline const QString kStoppedText = QStringLiteral("The synchronization was stopped.");
 inline const QString kFailedText = QStringLiteral("The folders were synchronized except for these items:");
 inline const QString kPass1Text = QStringLiteral("Synchronizing Folder 2 to Folder 1");
