@@ -959,8 +959,10 @@ struct Run {
             keepOld(it.rel);
             return;
         }
-        if (changed)
+        if (changed) {
+            vouched[newer].remove(it.rel);
             it.cur[newer] = stateAt(newer, it.rel);
+        }
         if (!copyOver(it, newer, merge.dropped))
             return;
         if (merge.dropped)
