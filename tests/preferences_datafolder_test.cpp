@@ -896,6 +896,55 @@ TEST_F(TwoComputersTest, ALinkInTheRecordsPlaceIntoASynchronizedFolderIsToldAndR
     EXPECT_EQ(next.removed, (QList<folderSync::Displaced>{{"Acme - Site", 2}}));
 }
 
+// The folder of the records a link into one of the synchronised folders:
+// no record is kept there (it would itself be synchronised, or be
+// replaced by the other folder's copy), and every run says so, as it says
+// of a record that cannot be used, naming the place; nothing is written
+// through the link.
+TEST_F(TwoComputersTest, ARecordFolderThatLeadsIntoASynchronizedFolderIsToldAsAnUnusableRecord)
+{
+    const struct {
+        const char* what;
+        int folder; // the folder the link leads into
+    } cases[] = {{"into Folder 1 itself", 1}, {"into a folder inside Folder 2", 2}};
+    const QString records = folderSync::recordFolder();
+    const QString kept = root + "/records kept";
+    ASSERT_TRUE(!QFileInfo::exists(records) || QDir().rename(records, kept));
+    struct PutBack {
+        QString records, kept;
+        ~PutBack()
+        {
+            QFile::remove(records);
+            if (QFileInfo::exists(kept))
+                QDir().rename(kept, records);
+        }
+    } putBack{records, kept};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        put(m + "/Acme - Site", "site", at(0));
+        put(m + "/Bob - Roof", "roof", at(0));
+        put(shared + "/Old Lists/x", "list x", at(0));
+        QFile::remove(records);
+        ASSERT_TRUE(QFile::link(c.folder == 1 ? m : shared + "/Old Lists", records));
+        const QString reason = QStringLiteral("leads into Folder %1").arg(c.folder);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            if (run == 1)
+                ASSERT_TRUE(QFile::remove(m + "/Bob - Roof"));
+            const folderSync::Told told = folderSync::toldOf(syncM());
+            EXPECT_EQ(told.text, folderSync::kNotCarriedText) << qPrintable(told.detail);
+            EXPECT_TRUE(told.detail.contains(reason)) << qPrintable(told.detail);
+            EXPECT_TRUE(told.detail.contains(QDir::toNativeSeparators(records))) << qPrintable(told.detail);
+            for (const QString& f : {m, shared})
+                EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Bob - Roof=roof", "Old Lists/",
+                                                 "Old Lists/x=list x"}))
+                    << qPrintable(f);
+        }
+        EXPECT_EQ(platform::itemInfo(records).kind, platform::ItemKind::Link);
+    }
+}
+
 // The desktop's own Trash refusing (its information folder another
 // user's, as after a file manager run with sudo): told with why, and every
 // version stays where it was.
@@ -1483,33 +1532,80 @@ TEST_F(UsbStickTest, AnItemSetAsideWithItsPlaceEmptyIsPutBackAndTold)
     EXPECT_TRUE(told.detail.contains("put back in its place:\nBob - Roof\nAcme - Site")) << qPrintable(told.detail);
 }
 
-// On a stick that does not tell letter case apart, a project renamed in
-// letter case on the computer reaches the stick in one run, and the old
-// name goes as any name renamed away does.
+// On a stick that does not tell letter case apart, projects, a file in a
+// folder and a folder renamed in letter case on the computer reach the
+// stick in one run, each as a rename of the item itself, whichever of the
+// two names comes first; and from the stick the other computer's folder.
+// Also where the disk still answers a name looked up in other letter case
+// for a while after its item moved away, as one through FUSE does.
 TEST_F(UsbStickTest, ARenameOfLetterCaseReachesAStickThatDoesNotTellCaseApart)
 {
-    put(pc + "/acme - site", "site", at(0));
-    put(pc + "/Bob - Roof", "roof", at(0));
-    put(pc + "/Notes/plan", "plan", at(0));
-    ASSERT_TRUE(sync().failed.isEmpty());
-    platform::setCaseInsensitiveForTests({stick});
-    ASSERT_TRUE(QFile::rename(pc + "/acme - site", pc + "/Acme - Site"));
-    ASSERT_TRUE(QFile::rename(pc + "/Notes/plan", pc + "/Notes/Plan"));
+    const struct {
+        const char* what;
+        bool lagging;
+        bool stopped; // a run stopped between the two renames of a project, before this one
+    } cases[] = {
+        {"a name gone at once when its item moves", false, false},
+        {"a name answering for a while after its item moved", true, false},
+        {"a run stopped between the two renames of one", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        const QString home = root + "/home/Hourvane Projects";
+        put(pc + "/Client0000 - Project 0", "project", at(0));
+        put(pc + "/acme - site", "site", at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+        put(pc + "/Cat - Shed", "shed", at(0));
+        put(pc + "/Notes/plan", "plan", at(0));
+        put(pc + "/Notes/Draft", "draft", at(0));
+        put(pc + "/Old Lists/x", "list x", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        QDir().mkpath(home);
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        platform::setCaseInsensitiveForTests({stick}, c.lagging);
+        // The new name first in the order of names, or the old one.
+        ASSERT_TRUE(QFile::rename(pc + "/Client0000 - Project 0", pc + "/CLIENT0000 - PROJECT 0"));
+        ASSERT_TRUE(QFile::rename(pc + "/acme - site", pc + "/Acme - Site"));
+        ASSERT_TRUE(QFile::rename(pc + "/Bob - Roof", pc + "/bob - roof"));
+        ASSERT_TRUE(QFile::rename(pc + "/Notes/plan", pc + "/Notes/Plan"));
+        ASSERT_TRUE(QFile::rename(pc + "/Notes/Draft", pc + "/Notes/draft"));
+        ASSERT_TRUE(QDir().rename(pc + "/Old Lists", pc + "/OLD LISTS"));
+        const QStringList renamed{"Acme - Site=site",  "CLIENT0000 - PROJECT 0=project",
+                                  "Cat - Shed=shed",   "Notes/",
+                                  "Notes/Plan=plan",
+                                  "Notes/draft=draft", "OLD LISTS/", "OLD LISTS/x=list x", "bob - roof=roof"};
 
-    const folderSync::Report report = sync();
-    platform::setCaseInsensitiveForTests({});
-    const folderSync::Told told = folderSync::toldOf(report);
-    EXPECT_EQ(told.text, folderSync::kDoneText) << qPrintable(told.detail);
-    for (const QString& f : {pc, stick})
-        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Bob - Roof=roof", "Notes/", "Notes/Plan=plan"}))
-            << qPrintable(f);
-    EXPECT_EQ(report.removed, (QList<folderSync::Displaced>{{"acme - site", 2}, {"Notes/plan", 2}}));
-    // The next run has nothing to do.
-    platform::setCaseInsensitiveForTests({stick});
-    const folderSync::Report next = sync();
-    platform::setCaseInsensitiveForTests({});
-    EXPECT_EQ(next.copied + next.trashed, 0);
-    EXPECT_TRUE(next.failed.isEmpty()) << qPrintable(next.failed.join('\n'));
+        if (c.stopped) {
+            // Set aside in a hidden folder, its place empty.
+            const QString aside = platform::hiddenName(stick, "copy");
+            ASSERT_TRUE(QDir().mkdir(aside));
+            ASSERT_TRUE(QFile::rename(stick + "/acme - site", aside + "/acme - site"));
+        }
+
+        const folderSync::Report report = sync();
+        const folderSync::Told told = folderSync::toldOf(report);
+        EXPECT_EQ(told.text, folderSync::kDoneText) << qPrintable(told.detail);
+        for (const QString& f : {pc, stick})
+            EXPECT_EQ(lines(tree(f)), lines(renamed)) << qPrintable(f);
+        EXPECT_FALSE(holdsLeftovers(root));
+        EXPECT_EQ(report.putBack, c.stopped ? QStringList{"acme - site"} : QStringList());
+        EXPECT_TRUE(report.removed.isEmpty());
+        EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+        // The next run has nothing to do.
+        platform::setCaseInsensitiveForTests({stick}, c.lagging);
+        const folderSync::Report next = sync();
+        EXPECT_EQ(next.copied + next.trashed, 0);
+        EXPECT_TRUE(next.failed.isEmpty()) << qPrintable(next.failed.join('\n'));
+        // The other computer takes the renames from the stick.
+        platform::setCaseInsensitiveForTests({stick}, c.lagging);
+        const folderSync::Report atHome = folderSync::synchronize(home, stick);
+        platform::setCaseInsensitiveForTests({});
+        EXPECT_EQ(folderSync::toldOf(atHome).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(atHome).detail);
+        EXPECT_EQ(lines(tree(home)), lines(renamed));
+        EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+    }
 }
 
 // A stick whose disk ignores a time setting that leaves the access time
@@ -1560,18 +1656,20 @@ protected:
     // on such a disk shows when it was made.
     folderSync::Report syncWith(const QString& computer, const QDateTime& stamp, const folderSync::Step& step = {})
     {
-        const auto realSetTimes = platform::setTimes;
+        // The disk as it was also when the run is stopped as a crash would.
+        struct Stamping {
+            decltype(platform::setTimes) real = platform::setTimes;
+            ~Stamping() { platform::setTimes = real; }
+        } stamping;
         const QByteArray onStick = QFile::encodeName(root + "/media/");
         platform::setTimes = [&](const char* path, const struct timespec* times) {
             if (!QByteArray(path).startsWith(onStick))
-                return realSetTimes(path, times);
+                return stamping.real(path, times);
             const struct timespec shown[2] = {times[0], {time_t(stamp.toSecsSinceEpoch()), 0}};
-            realSetTimes(path, shown);
+            stamping.real(path, shown);
             return 0;
         };
-        const folderSync::Report report = folderSync::synchronize(computer, stick, step);
-        platform::setTimes = realSetTimes;
-        return report;
+        return folderSync::synchronize(computer, stick, step);
     }
     QString mark() const { return stick + "/" + folderSync::kFolderMarkName; }
     QString home;
@@ -1639,6 +1737,91 @@ TEST_F(UntimedStickTest, ALaterEditOnAnotherComputerStaysAgainstACopyThatShowsTh
         EXPECT_EQ(testsupport::readFile(pc + "/Acme - Site"), "B: sessions to June");
         EXPECT_EQ(timeOf(pc + "/Acme - Site"), at(60).toMSecsSinceEpoch());
         EXPECT_TRUE(backOnA.wentBack.isEmpty());
+    }
+}
+
+// A's first run onto the stick stopped at any write (a copy, a mark, the
+// record), as a crash or a power cut would stop it, then run again: the
+// copy on the stick shows the time of one of the runs, and the same bytes
+// on both sides tell its true one. B's edit at home, made after A's but
+// before the copy, stays against it, as it does without the stop.
+TEST_F(UntimedStickTest, AFirstRunStoppedAtAnyWriteLeavesTheTrueTimeOfTheSticksCopyKnown)
+{
+    const auto prepare = [&] {
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        put(pc + "/Acme - Site", "A: sessions to May", at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+    };
+    prepare();
+    int writes = 0;
+    {
+        const auto real = platform::writeSome;
+        platform::writeSome = [&](int fd, const char* data, qint64 size) {
+            ++writes;
+            return real(fd, data, size);
+        };
+        ASSERT_TRUE(syncWith(pc, at(90)).failed.isEmpty());
+        platform::writeSome = real;
+    }
+    ASSERT_GE(writes, 4);
+    for (int k = 1; k <= writes; ++k) {
+        SCOPED_TRACE(k);
+        prepare();
+        try {
+            const testsupport::StopAt stop(testsupport::stopWrite(k));
+            syncWith(pc, at(90));
+        } catch (const testsupport::Stopped&) {
+        }
+        const folderSync::Report again = syncWith(pc, at(100));
+        ASSERT_TRUE(again.failed.isEmpty()) << qPrintable(again.failed.join('\n'));
+        ASSERT_EQ(testsupport::readFile(stick + "/Acme - Site"), "A: sessions to May");
+        put(home + "/Acme - Site", "B: sessions to June", at(60));
+
+        const folderSync::Report onB = syncWith(home, at(120));
+        for (const QString& f : {home, stick})
+            EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), "B: sessions to June") << qPrintable(f);
+        EXPECT_EQ(lines(trashContents()), "A: sessions to May");
+        EXPECT_EQ(onB.differed, (QList<folderSync::Displaced>{{"Acme - Site", 2}}));
+        EXPECT_TRUE(onB.unsureTime.isEmpty());
+        EXPECT_EQ(timeOf(home + "/Bob - Roof"), at(0).toMSecsSinceEpoch());
+    }
+}
+
+// A file changed on the stick within the disk's own time step of its copy,
+// keeping its size (a digit changed by hand there), shows the size and
+// nearly the time its note was made of: the note never hides the change,
+// which reaches the computer at the next run.
+TEST_F(UntimedStickTest, AChangeOnTheStickWithinTheDisksTimeStepIsNeverHiddenByItsNote)
+{
+    const struct {
+        const char* what;
+        qint64 after; // milliseconds after the time the copy showed
+    } cases[] = {
+        {"at the very time the copy showed", 0},
+        {"a second later", 1000},
+        {"just under two seconds later", 1999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        put(pc + "/Acme - Site", "A: sessions to May 1", at(0));
+        ASSERT_TRUE(syncWith(pc, at(90)).failed.isEmpty());
+        ASSERT_TRUE(testsupport::readFile(mark()).contains("\tAcme%20-%20Site"));
+        testsupport::writeFile(stick + "/Acme - Site", "A: sessions to May 7");
+        ASSERT_TRUE(platform::setModified(stick + "/Acme - Site", at(90).toMSecsSinceEpoch() + c.after));
+
+        const folderSync::Report report = syncWith(pc, at(120));
+        EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+        for (const QString& f : {pc, stick})
+            EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), "A: sessions to May 7") << qPrintable(f);
+        EXPECT_EQ(lines(trashContents()), "A: sessions to May 1");
+        EXPECT_FALSE(testsupport::readFile(mark()).contains("Acme%20-%20Site"))
+            << testsupport::readFile(mark()).constData();
+        // The next run has nothing to do.
+        const folderSync::Report next = syncWith(pc, at(150));
+        EXPECT_EQ(next.copied + next.trashed, 0);
     }
 }
 

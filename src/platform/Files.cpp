@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -657,6 +658,13 @@ QStringList& caseInsensitiveForTests()
     return folders;
 }
 
+// With a lagging disk, what each name found in other letter case answered.
+std::optional<QHash<QString, struct stat>>& caseLagForTests()
+{
+    static std::optional<QHash<QString, struct stat>> found;
+    return found;
+}
+
 qint64 msecsOf(const struct timespec& t) { return qint64(t.tv_sec) * 1000 + qint64(t.tv_nsec) / 1000000; }
 
 // The lstat of a name that is not there in its own letter case, on a disk
@@ -671,14 +679,28 @@ bool lstatAnyCase(const QString& path, struct stat& st)
     if (!below)
         return false;
     for (const QString& name : folderEntries(parent))
-        if (name.compare(item.fileName(), Qt::CaseInsensitive) == 0)
-            return ::lstat(QFile::encodeName(child(parent, name)).constData(), &st) == 0;
+        if (name.compare(item.fileName(), Qt::CaseInsensitive) == 0) {
+            if (::lstat(QFile::encodeName(child(parent, name)).constData(), &st) != 0)
+                return false;
+            if (caseLagForTests())
+                caseLagForTests()->insert(path, st);
+            return true;
+        }
+    if (caseLagForTests())
+        if (const auto it = caseLagForTests()->constFind(path); it != caseLagForTests()->cend()) {
+            st = *it;
+            return true;
+        }
     return false;
 }
 
 } // namespace
 
-void setCaseInsensitiveForTests(const QStringList& folders) { caseInsensitiveForTests() = absolutePaths(folders); }
+void setCaseInsensitiveForTests(const QStringList& folders, bool lagging)
+{
+    caseInsensitiveForTests() = absolutePaths(folders);
+    caseLagForTests() = lagging ? std::optional<QHash<QString, struct stat>>(QHash<QString, struct stat>()) : std::nullopt;
+}
 
 ItemInfo itemInfo(const QString& path)
 {

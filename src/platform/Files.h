@@ -175,8 +175,10 @@ struct ItemInfo {
 ItemInfo itemInfo(const QString& path);
 // Tests only: below these folders itemInfo finds a name in any letter case,
 // as it does on a disk that does not tell letter case apart (FAT, exFAT).
-// Empty by default.
-void setCaseInsensitiveForTests(const QStringList& folders);
+// Empty by default. lagging: a name found so keeps answering for the item
+// it found after that item moved away (until this is called again), as the
+// system does for about a second on such a disk through FUSE.
+void setCaseInsensitiveForTests(const QStringList& folders, bool lagging = false);
 // The names inside a folder, hidden ones included, sorted by name; empty
 // when the folder cannot be listed.
 QStringList folderEntries(const QString& folder);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QUrl>
@@ -130,13 +131,15 @@ std::array<QString, 2> recordOrder(const QString& folder1, const QString& folder
 //
 // A copy whose disk kept no time shows the time it was made there, so its
 // original's time travels in the mark too (another computer's record knows
-// nothing of this one's copies): noted with the size and the time the copy
-// showed, it stands for the copy's time as long as the copy still shows
-// both, and is dropped once it does not.
+// nothing of this one's copies): noted with the size, the time the copy
+// showed and a sum of its bytes, it stands for the copy's time as long as
+// the copy still shows that size and time and holds those bytes, and is
+// dropped once it does not.
 struct TimeNote {
     qint64 size = 0;
     qint64 shown = 0;    // the copy's time on its disk
     qint64 original = 0; // its original's time
+    QString sum;         // of the copy's bytes (contentSum)
     bool operator==(const TimeNote&) const = default;
 };
 using TimeNotes = QMap<QString, TimeNote>; // by path relative to the folder
@@ -154,25 +157,50 @@ const QString kTimeTag = QStringLiteral("time");
 
 bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && !id.contains(u'\t'); }
 
-// Whether an item is still the copy a note was made of: its size, and its
-// time within the disk's own step (two seconds on FAT).
-bool stillThatCopy(const TimeNote& note, const State& s)
+// What a note keeps of a copy's bytes (a link's: its text): a change made
+// within the disk's own time step shows the size and time the copy showed.
+// "" for an item that cannot be read.
+QString contentSum(const QString& path, ItemKind kind)
+{
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    if (kind == ItemKind::Link) {
+        sum.addData(platform::linkText(path).toUtf8());
+    } else {
+        QFile file;
+        if (kind != ItemKind::File || !platform::openFileForReading(file, path) || !sum.addData(&file))
+            return QString();
+    }
+    return QString::fromLatin1(sum.result().toHex().left(32));
+}
+
+bool plainSum(const QString& sum)
+{
+    return sum.size() == 32 && std::all_of(sum.cbegin(), sum.cend(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
+}
+
+// Whether an item may still be the copy a note was made of, by what its
+// disk shows: its size, and its time within the disk's own step (two
+// seconds on FAT). Its bytes tell the rest (Run::stillThatCopy).
+bool showsAsNoted(const TimeNote& note, const State& s)
 {
     return fileLike(s.kind) && s.size == note.size && std::abs(s.modified - note.shown) < 2000;
 }
 
-// A note's line of the mark ("time", size, shown, original, path), or
+// A note's line of the mark ("time", size, shown, original, path, sum), or
 // nothing for a line that does not read as one: a path that would leave
-// the folder or name it, a number that is none.
+// the folder or name it, a number that is none, no sum.
 std::optional<std::pair<QString, TimeNote>> timeNoteOf(const QStringList& f)
 {
-    if (f.size() != 5 || f[0] != kTimeTag)
+    if (f.size() != 6 || f[0] != kTimeTag || !plainSum(f[5]))
         return std::nullopt;
     TimeNote note;
     bool ok[3] = {false, false, false};
     note.size = f[1].toLongLong(&ok[0]);
     note.shown = f[2].toLongLong(&ok[1]);
     note.original = f[3].toLongLong(&ok[2]);
+    note.sum = f[5];
     const QString rel = decoded(f[4]);
     const QStringList names = rel.split(u'/');
     if (!ok[0] || !ok[1] || !ok[2] || note.size < 0 || !std::all_of(names.cbegin(), names.cend(), platform::isPlainFileName))
@@ -213,7 +241,7 @@ bool writeMark(const QString& folder, const Mark& mark, QString* error)
     QStringList lines{kMarkHeader, mark.id, QString::number(mark.runs)};
     for (auto it = mark.notes.cbegin(); it != mark.notes.cend(); ++it)
         lines << QStringList{kTimeTag, QString::number(it->size), QString::number(it->shown),
-                             QString::number(it->original), encoded(it.key())}
+                             QString::number(it->original), encoded(it.key()), it->sum}
                      .join(u'\t');
     return platform::writeLines(platform::child(folder, kFolderMarkName), lines, error, platform::WriteMode::Own);
 }
@@ -410,6 +438,9 @@ struct Run {
     std::array<QString, 2> root;
     std::array<std::optional<Mark>, 2> mark; // each folder's mark as the run found it
     std::array<TimeNotes, 2> notes;          // each folder's notes, with those of this run's copies
+    // Whether the item of a note still holds the bytes noted, once looked
+    // at in this run (a note changed drops its entry).
+    mutable std::array<QHash<QString, bool>, 2> vouched;
     std::array<std::optional<bool>, 2> keepsTimes; // whether each folder's disk keeps a time, once asked
     const Step& step;
     Report& report;
@@ -417,7 +448,9 @@ struct Run {
     std::array<QString, 2> earlier; // the pair marks the record named, once the run left new ones
     Entries old;          // the record the run started from
     Entries now;          // the record it leaves
-    QSet<QString> settledByCase; // old names whose rename of letter case was carried (renamedAwayInCase)
+    QSet<QString> settledByCase; // old names whose rename of letter case was carried (renameInCase)
+    QSet<QString> movedInCase;   // the new names they were given, which a listing made before did not show
+    std::optional<QMultiHash<QString, QString>> oldByCase; // the record's names by their case-folded form
     int pass = 1;
     qint64 done = 0;
     qint64 total = 0;
@@ -449,11 +482,41 @@ struct Run {
     State stateAt(int side, const QString& rel) const
     {
         State s = stateOf(path(side, rel));
-        if (const auto it = notes[side].constFind(rel); it != notes[side].cend() && stillThatCopy(*it, s)) {
+        if (const auto it = notes[side].constFind(rel); it != notes[side].cend() && stillThatCopy(side, rel, *it, s)) {
             s.modified = it->original;
             s.noted = true;
         }
         return s;
+    }
+
+    // Whether the item is still the copy its note was made of: it shows
+    // the size and time noted, and holds the bytes noted (looked at once a
+    // run), since a change within the disk's time step shows them too.
+    bool stillThatCopy(int side, const QString& rel, const TimeNote& note, const State& s) const
+    {
+        if (!showsAsNoted(note, s))
+            return false;
+        if (const auto it = vouched[side].constFind(rel); it != vouched[side].cend())
+            return *it;
+        const bool same = contentSum(path(side, rel), s.kind) == note.sum;
+        vouched[side].insert(rel, same);
+        return same;
+    }
+
+    // A copy's note, kept with the sum of the bytes it holds now.
+    void addNote(int side, const QString& rel, qint64 original)
+    {
+        const State shown = stateOf(path(side, rel));
+        const QString sum = contentSum(path(side, rel), shown.kind);
+        vouched[side].remove(rel);
+        if (!sum.isEmpty())
+            notes[side].insert(rel, TimeNote{shown.size, shown.modified, original, sum});
+    }
+
+    void dropNote(int side, const QString& rel)
+    {
+        notes[side].remove(rel);
+        vouched[side].remove(rel);
     }
 
     // The notes a folder's mark keeps: those whose copy is still there as
@@ -462,7 +525,7 @@ struct Run {
     {
         TimeNotes kept;
         for (auto it = notes[side].cbegin(); it != notes[side].cend(); ++it)
-            if (stillThatCopy(*it, stateOf(path(side, it.key()))))
+            if (stillThatCopy(side, it.key(), *it, stateOf(path(side, it.key()))))
                 kept.insert(it.key(), *it);
         return kept;
     }
@@ -478,6 +541,20 @@ struct Run {
         if (!keepsTimes[side])
             keepsTimes[side] = platform::keepsTimes(root[side]);
         return !*keepsTimes[side];
+    }
+
+    // Both sides hold the same bytes: settled. A side whose disk keeps no
+    // time and that shows a later time than the other, with no note of its
+    // own, holds a copy that shows when it was made there (by a run stopped
+    // before its folder's mark took the note, or a copy made by hand): the
+    // other side's time is noted for it, as for a copy this run made, so
+    // that a later edit elsewhere is not taken for an older one.
+    void settleSame(const Item& it)
+    {
+        for (int side = 0; side < 2; ++side)
+            if (it.cur[1 - side].modified < it.cur[side].modified && timeUnsure(it, side))
+                addNote(side, it.rel, it.cur[1 - side].modified);
+        note(it.rel);
     }
 
     // The item is settled: the record takes both sides as they are now.
@@ -614,14 +691,10 @@ struct Run {
     }
 
     // A name of other letter case stands where the item goes, on a disk
-    // that does not tell the two apart. When it is the item's old name,
-    // renamed away on the other side and not changed here since the last
-    // run, it goes to the Trash first (as any name renamed away does), so
-    // one run carries a rename of letter case; anything else stays, and the
-    // item is told.
+    // that does not tell the two apart: the item stays, and is told.
     bool blockedAt(const Item& it, int side)
     {
-        if (!it.blocked[side] || renamedAwayInCase(it.rel, side))
+        if (!it.blocked[side])
             return false;
         fail(path(side, it.rel), QStringLiteral("an item whose name differs only in letter case is in its place, and "
                                                 "this disk does not tell the two names apart"));
@@ -629,33 +702,102 @@ struct Run {
         return true;
     }
 
-    bool renamedAwayInCase(const QString& rel, int side)
+    // A rename of letter case on the other side since the last run (the
+    // item's new name there, the old one gone) is carried as a rename of
+    // the item itself on this side, before anything looks for the new name
+    // here: a disk that does not tell letter case apart answers that name
+    // with the old item, and through FUSE goes on answering it for a while
+    // after the old item has moved away, so a new copy could not take its
+    // place in the same run. rel is the new name when side lacks it, the
+    // old name when the other side lacks it.
+    bool renamedInCase(const QString& rel, int side)
     {
         if (!trusted)
             return false;
         const qsizetype cut = rel.lastIndexOf(u'/');
         const QString parent = cut < 0 ? QString() : rel.left(cut);
+        const bool isNew = !old.contains(rel);
+        if (isNew) {
+            // The record names the old one: a case twin of the new name.
+            if (!oldByCase) {
+                oldByCase.emplace();
+                for (auto it = old.cbegin(); it != old.cend(); ++it)
+                    oldByCase->insert(it.key().toCaseFolded(), it.key());
+            }
+            if (!oldByCase->contains(rel.toCaseFolded()))
+                return false;
+        }
         const QString name = rel.mid(cut + 1);
+        const QStringList here = entries(path(side, parent));
         const QStringList there = entries(path(1 - side, parent));
-        for (const QString& other : entries(path(side, parent))) {
-            if (other == name || !platform::sameText(other, name) || there.contains(other))
+        for (const QString& other : isNew ? here : there) {
+            if (other == name || !platform::sameText(other, name) || (isNew ? there : here).contains(other))
                 continue;
             const QString otherRel = join(parent, other);
-            const auto was = old.constFind(otherRel);
-            Item gone;
-            gone.rel = otherRel;
-            gone.cur[side] = stateAt(side, otherRel);
-            if (was == old.cend() || was.value()[1 - side].kind == ItemKind::Missing ||
-                !sameState(gone.cur[side], was.value()[side]) ||
-                (gone.cur[side].kind == ItemKind::Folder && !unchangedBelow(side, otherRel)))
-                return false;
-            removeItem(gone, side);
-            if (platform::itemInfo(path(side, rel)).kind != ItemKind::Missing)
-                return false;
-            settledByCase.insert(otherRel);
-            return true;
+            return isNew ? renameInCase(side, otherRel, rel) : !old.contains(otherRel) && renameInCase(side, rel, otherRel);
         }
         return false;
+    }
+
+    // The item at `from` on one side, which both sides held at the last run
+    // and this one has not changed since, takes the name `to` (of other
+    // letter case) that the other side gave it; the record's entries follow
+    // it, so what either side changed besides is carried as any change is.
+    // Two renames, through a hidden folder beside it: a disk that does not
+    // tell letter case apart may take a direct one for no change at all.
+    // Stopped between them, the next run puts the item back at its old
+    // name, as anything set aside.
+    bool renameInCase(int side, const QString& from, const QString& to)
+    {
+        const auto was = old.constFind(from);
+        const State is = stateAt(side, from);
+        if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing ||
+            !sameState(is, was.value()[side]) || (is.kind == ItemKind::Folder && !unchangedBelow(side, from)))
+            return false;
+        const QString aside = platform::hiddenName(QFileInfo(path(side, from)).path(), kMakingKind);
+        if (!QDir().mkdir(aside))
+            return false;
+        const QString kept = platform::child(aside, QFileInfo(from).fileName());
+        if (!platform::renameItem(path(side, from), kept)) {
+            QDir().rmdir(aside);
+            return false;
+        }
+        if (!platform::renameItem(kept, path(side, to))) {
+            if (platform::renameItem(kept, path(side, from)))
+                QDir().rmdir(aside);
+            return false;
+        }
+        QDir().rmdir(aside);
+        const auto moved = [&](const QString& key) {
+            return key == from || key.startsWith(from + u'/') ? std::optional<QString>(to + key.mid(from.size()))
+                                                              : std::nullopt;
+        };
+        Entries entries;
+        for (auto it = old.lowerBound(from); it != old.end() && it.key().startsWith(from);) {
+            if (const auto key = moved(it.key())) {
+                entries.insert(*key, it.value());
+                it = old.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        old.insert(entries);
+        oldByCase.reset();
+        TimeNotes noted;
+        for (auto it = notes[side].begin(); it != notes[side].end();) {
+            if (const auto key = moved(it.key())) {
+                noted.insert(*key, *it);
+                vouched[side].remove(it.key());
+                it = notes[side].erase(it);
+            } else {
+                ++it;
+            }
+        }
+        notes[side].insert(noted);
+        now.remove(from);
+        settledByCase.insert(from);
+        movedInCase.insert(to);
+        return true;
     }
 
     // The folders up to the item's own on one side, made where missing (an
@@ -685,7 +827,7 @@ struct Run {
         if (blockedAt(it, to))
             return false;
         if (fileLike(it.cur[to].kind) && sameBytes(it)) {
-            note(it.rel);
+            settleSame(it);
             return true;
         }
         const QString source = path(from, it.rel);
@@ -718,11 +860,10 @@ struct Run {
             return false;
         }
         ++report.copied;
-        notes[to].remove(it.rel);
+        dropNote(to, it.rel);
         if (!timeKept) {
             report.untimed << Displaced{it.rel, to + 1};
-            const State shown = stateOf(target);
-            notes[to].insert(it.rel, TimeNote{shown.size, shown.modified, it.cur[from].modified});
+            addNote(to, it.rel, it.cur[from].modified);
         }
         note(it.rel);
         return true;
@@ -842,8 +983,10 @@ struct Run {
             keepOld(it.rel);
             return;
         }
-        if (changed)
+        if (changed) {
+            vouched[newer].remove(it.rel);
             it.cur[newer] = stateAt(newer, it.rel);
+        }
         if (!copyOver(it, newer, merge.dropped))
             return;
         if (merge.dropped)
@@ -878,7 +1021,7 @@ struct Run {
     {
         if (fileLike(it.cur[0].kind) && fileLike(it.cur[1].kind)) {
             if (sameBytes(it)) {
-                note(it.rel);
+                settleSame(it);
                 return;
             }
             if (isClientList(it)) {
@@ -912,6 +1055,8 @@ struct Run {
     {
         const int to = 1 - from;
         if (it.cur[from].kind == ItemKind::Missing) {
+            if (renamedInCase(it.rel, to))
+                return;
             if (it.cur[to].kind == ItemKind::Folder)
                 removeFolder(it, to);
             else
@@ -947,7 +1092,7 @@ struct Run {
         Item it;
         it.rel = rel;
         for (int side = 0; side < 2; ++side) {
-            if (in[side])
+            if (in[side] || movedInCase.contains(rel) || (in[1 - side] && !old.contains(rel) && renamedInCase(rel, side)))
                 it.cur[side] = stateAt(side, rel);
             else
                 it.blocked[side] = platform::itemInfo(path(side, rel)).kind != ItemKind::Missing;
@@ -979,7 +1124,7 @@ struct Run {
             const int side = changed[0] ? 0 : 1;
             if (fileLike(was[side].kind) && it.cur[side].modified < was[side].modified) {
                 if (sameBytes(it))
-                    note(rel);
+                    settleSame(it);
                 else if (copyOver(it, side))
                     report.wentBack << Displaced{rel, 2 - side};
                 return;
@@ -1249,6 +1394,15 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
                              !fileManagerModule::isSameOrInside(recordIn, folder2);
     std::array<QString, 2> identity;
     run.readMarks();
+    // Told as a record that cannot be used, at every run: the folder of the
+    // records, or a link in its place, leads into one of the folders.
+    if (!keepsRecord)
+        report.notCarried =
+            QStringLiteral("the folder of the records of synchronizations (%1) leads into Folder %2, where a record "
+                           "would itself be synchronized, so none is kept there; make it a folder of its own "
+                           "outside both folders")
+                .arg(QDir::toNativeSeparators(recordIn))
+                .arg(fileManagerModule::isSameOrInside(recordIn, folder1) ? 1 : 2);
     if (keepsRecord) {
         RecordRead read = readRecord(record, folder1, folder2);
         report.notCarried = read.problem;

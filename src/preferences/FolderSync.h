@@ -35,7 +35,7 @@
 // the record names the new one: a run stopped at any write leaves a pair
 // the next run believes.
 // Without a record that may be believed (the first run of a pair, a
-// record that cannot be used, a folder made anew at its place or an older
+// record that cannot be used or kept, a folder made anew at its place or an older
 // copy of it, or one that holds none of the files recorded there) every
 // item is settled by its time: an item one side lacks is copied there, and
 // of two that differ the newer (in whole seconds; Folder 2 on equal times)
@@ -51,15 +51,17 @@
 // copy is complete before it takes its place and keeps its original's time
 // and permissions. Names that differ only in letter case are different
 // items; where a disk does not tell them apart, the one it cannot hold is
-// reported, unless it is the item's old name, renamed away in letter case
-// on the other side: that goes first, so one run carries the rename.
+// reported. A rename of letter case on one side is carried to the other as
+// a rename of the item itself, so one run carries it on any disk.
 // Items in the making (platform::hiddenName's exact form) and
 // the folder's mark are never synchronised; those a stopped run left are
 // cleared at the next one (an item set aside goes back to its place when
 // that is empty, else to the Trash; a copy in the making is removed).
 // A copy whose disk does not keep its original's time is reported, and
 // its original's time is noted in the mark of its folder: every run, on
-// any computer, takes that for its time while the copy is unchanged.
+// any computer, takes that for its time while the copy is unchanged (its
+// size, time and bytes); so is the time of the same bytes on the other
+// side where such a disk shows a later one with none noted.
 // Where a time that chose the newer version may be false (a file on such
 // a disk with no time noted), that is reported too. An item of the
 // user's whose name merely begins like one is synchronised as any other.
