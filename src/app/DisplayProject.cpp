@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 
+#include "exchange/DataUpdate.h"
 #include "exchange/corruptWindow.h"
 #include "manager/ClientRules.h"
 #include "manager/ProjectList.h"
@@ -99,7 +100,15 @@ logWindow* App::displayProject(const QString& path)
 
     projectfile::ReadInfo info;
     projectfile::ReadOptions options = readOptions();
-    options.presentLayout = projectfile::ofPresentLayout(path);
+    // Any shorter footer reads whole only in a data folder not yet updated.
+    // A file from anywhere else (a backup, a download, a stick) is whole
+    // only in the present layout or in an older one, whatever its folder
+    // holds: one cut inside its footer gets the notice, and nothing of it is
+    // saved.
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool inDataFolder =
+        !PrefsModule::gDataFolder.isEmpty() && platform::sameItem(folder, PrefsModule::gDataFolder);
+    options.presentLayout = !inDataFolder || projectfile::holdsPresentLayout(folder);
     projectfile::ProjectData data = projectfile::readProjectFile(path, options, &info);
     if (!info.opened) {
         platform::services().message(nullptr, kOpenFailed,
@@ -176,6 +185,27 @@ logWindow* App::displayProject(const QString& path)
                     return nullptr;
             }
         }
+    }
+
+    // The window's first save writes the present layout over a file of an
+    // older one. A file of the present layout cut right where an older
+    // footer ends reads so too (nothing in it tells the two apart): the
+    // file as it stands is kept first, so that nothing it held is lost.
+    if (info.olderLayout && inDataFolder && !Globals::ProjectViewOnly) {
+        QString why;
+        const QString kept = dataUpdate::keepAsItWas(path, PrefsModule::gDataFolder, &why);
+        if (kept.isEmpty()) {
+            platform::services().message(
+                nullptr, kOpenFailed,
+                QStringLiteral("\"%1\" was saved in an older layout, which opening brings to the present one. "
+                               "A copy of it as it is could not be kept first (%2), so it was left as it is.")
+                    .arg(name, why));
+            return nullptr;
+        }
+        platform::services().message(
+            nullptr, QStringLiteral("\"%1\" was saved in an older layout.").arg(name),
+            QStringLiteral("It is saved in the present layout from now on. The file as it was is kept in \"%1\".")
+                .arg(QDir::toNativeSeparators(kept)));
     }
 
     logWindow::connectStatusRewrite();

@@ -48,6 +48,26 @@ QString backupFolderFor(const QString& dataFolder)
     return platform::child(parent, name);
 }
 
+QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why)
+{
+    const QFileInfo data(dataFolder);
+    const QString folder =
+        platform::child(data.absolutePath(), data.fileName() + QStringLiteral(" (before format update)"));
+    if (!QDir().mkpath(folder)) {
+        if (why)
+            *why = QStringLiteral("the folder \"%1\" could not be made").arg(QDir::toNativeSeparators(folder));
+        return QString();
+    }
+    const QString name = QFileInfo(path).fileName();
+    QString target = platform::child(folder, name);
+    for (int n = 2; platform::itemInfo(target).kind != platform::ItemKind::Missing; ++n) {
+        if (platform::sameContent(path, target))
+            return target;
+        target = platform::child(folder, QStringLiteral("%1 %2").arg(name).arg(n));
+    }
+    return platform::copyFileBytes(path, target, why, true) ? target : QString();
+}
+
 Result updateFolder(const QString& dataFolder, const std::function<void(int, int)>& progress)
 {
     Result out;

@@ -33,6 +33,13 @@ namespace dataUpdate {
 // The backup folder for a data folder: beside it, named after it.
 QString backupFolderFor(const QString& dataFolder);
 
+// A copy of a project file of the data folder as it stands, before a window
+// writes it in the present layout: in "<data folder's name> (before format
+// update)" beside the data folder, under its name (with a number when a
+// copy of other bytes holds it). The copy's path; "" with the reason when
+// it could not be made.
+QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why = nullptr);
+
 struct Result {
     int items = 0;          // items of the folder, as counted at the start
     QStringList updated;    // names of the files rewritten

@@ -1,6 +1,7 @@
 #include "preferences/FolderSync.h"
 
 #include "preferences/DataFolderCare.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "settings/ClientStore.h"
 #include "settings/FileManager.h"
 
@@ -404,12 +405,17 @@ bool writeRecord(const QString& path, const QString& folder1, const QString& fol
 QString join(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
 
 // The names of a folder that the run settles: everything but items in
-// the making and the folder's mark.
+// the making, the folder's mark and the data format marker, which tells the
+// layout of its own folder's files only (another folder's older files are
+// whole there).
 QStringList entries(const QString& folder)
 {
     QStringList names = platform::folderEntries(folder);
     names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const QString& n) { return platform::isHiddenName(n) || n == kFolderMarkName; }),
+                               [](const QString& n) {
+                                   return platform::isHiddenName(n) || n == kFolderMarkName
+                                          || n == projectfile::kDataFormatMarkerName;
+                               }),
                 names.end());
     return names;
 }

@@ -262,6 +262,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         info->isProjectFile = endOfRows;
         info->complete = endOfRows && reachedEnd;
         info->cutShort = endOfRows && options.presentLayout && !tally.whole(in.lastLineCut());
+        info->olderLayout = endOfRows && tally.older(in.lastLineCut());
     }
     return d;
 }
@@ -529,7 +530,14 @@ void FooterTally::add(QStringView line)
 
 bool FooterTally::whole(bool lastLineCut) const
 {
-    return footer_ == kFooterLineCount && closing_ >= kClosingLineCount && (!lastLineCut || lastIsFlag_);
+    if (footer_ < kFooterLineCount)
+        return older(lastLineCut);
+    return closing_ >= kClosingLineCount && (!lastLineCut || lastIsFlag_);
+}
+
+bool FooterTally::older(bool lastLineCut) const
+{
+    return !lastLineCut && std::ranges::find(kOlderFooterLineCounts, footer_) != std::end(kOlderFooterLineCounts);
 }
 
 bool endsInsideFooter(const QStringList& lines, bool lastLineCut)

@@ -85,9 +85,11 @@ struct ReadOptions {
     QStringList invoicedStatuses = {QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"),
                                     QStringLiteral("Paid")};
     QDate today;                     // invalid: platform::today()
-    // The file is of the present layout (its folder holds the format
-    // marker, holdsPresentLayout): a footer that ends before the lines this
-    // layout writes was cut short (ReadInfo::cutShort).
+    // The file's footer is to be whole (FooterTally): whole in the present
+    // layout or in an older one, else it was cut short (ReadInfo::cutShort).
+    // Every file but one of a data folder not yet updated (its folder holds
+    // no format marker, holdsPresentLayout), which may hold any shorter
+    // footer.
     bool presentLayout = false;
 };
 
@@ -103,10 +105,13 @@ struct ReadInfo {
     bool opened = true;         // the file could be read
     bool isProjectFile = false; // a lone "#@#" line ended the rows
     bool complete = false;      // the file reached its last closing line
-    // A file of the present layout that ends inside its footer
-    // (FooterTally): what followed the cut is not known, so it is no whole
-    // project and is never written over unasked.
+    // A file asked to be whole (ReadOptions::presentLayout) that ends inside
+    // its footer (FooterTally): what followed the cut is not known, so it is
+    // no whole project and is never written over unasked.
     bool cutShort = false;
+    // Whole with the footer of an older layout (FooterTally::older), which
+    // its first save brings to the present one.
+    bool olderLayout = false;
 };
 
 // ---- Lines --------------------------------------------------------------
@@ -200,11 +205,20 @@ bool isPaymentLine(QStringView line);
 inline constexpr int kFooterLineCount = 36;
 inline constexpr int kClosingLineCount = 4;
 
+// The footers that older layouts wrote: the first 12, 21 or 31 lines of the
+// present one, each with its line end, and nothing after them (no payment
+// and no closing line). A file whose footer ends so is a whole project of
+// that layout, wherever it comes from; its first save writes the present
+// layout.
+inline constexpr int kOlderFooterLineCounts[] = {12, 21, 31};
+
 // The marker the one-time format update leaves in a data folder once every
-// project file there is in the present layout; every save writes that
-// layout, so a file of such a folder with a shorter footer was cut short.
-// A folder without it (before the update, or a folder of older copies)
-// may hold the older, shorter footers, which read as whole.
+// project file there was brought to the present layout. It is the folder's
+// own: it never goes to another folder (a synchronised one keeps its own
+// files' layouts). A file of a folder holding it, and any file from
+// elsewhere, is whole only in the present layout or in an older one; a
+// folder without it (before the update) may hold any shorter footer,
+// which reads as whole.
 inline const QString kDataFormatMarkerName = QStringLiteral("dataFormatFile");
 bool holdsPresentLayout(const QString& folder);
 // The same for the folder of a file.
@@ -227,8 +241,11 @@ public:
     void add(QStringView line);
     // Whole: every line is there, and a last line without its line end
     // (lastLineCut) is a whole changed flag ("true" or "false"), which no
-    // cut short of the file's end leaves.
+    // cut short of the file's end leaves. Or the footer is an older
+    // layout's (kOlderFooterLineCounts), its last line with its line end.
     bool whole(bool lastLineCut) const;
+    // Whole as an older layout's footer.
+    bool older(bool lastLineCut) const;
 
 private:
     int footer_ = 0;
