@@ -14,6 +14,7 @@
 #include "exchange/importProjectWindow.h"
 #include "manager/ProjectStore.h"
 #include "manager/editClientWindow.h"
+#include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/renameProjectWindow.h"
 #include "manager/switchClientWindow.h"
@@ -38,6 +39,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 using namespace exchangetest;
 
@@ -589,12 +591,16 @@ TEST_F(ProjectSideFiles, AMergeNeverLosesASourcesLinks)
             EXPECT_EQ(linkNames(linksIn(gardenList)), sourceLinks);
             break;
         case DiskFull:
-            ASSERT_TRUE(out.merged);
-            EXPECT_TRUE(out.linksProblem.contains(QStringLiteral("The disk is full."))) << qPrintable(out.linksProblem);
-            EXPECT_EQ(out.notTrashed, QStringList{kGarden});
+            // The joined list is written before the target: nothing is merged.
+            EXPECT_FALSE(out.merged);
+            EXPECT_TRUE(out.problem.contains(QStringLiteral("The disk is full."))) << qPrintable(out.problem);
+            EXPECT_TRUE(out.problem.contains(QStringLiteral("Nothing was merged."))) << qPrintable(out.problem);
+            EXPECT_EQ(testsupport::readFile(pathOf(kHedge)), hedgeBefore);
+            EXPECT_TRUE(fakeServices().trashed.isEmpty());
             EXPECT_TRUE(QFileInfo(pathOf(kGarden)).isFile());
             EXPECT_EQ(linkNames(linksIn(gardenList)), sourceLinks);
             EXPECT_EQ(linkNames(linksIn(hedgeList)), QStringList{"Hedge"});
+            EXPECT_EQ(platform::folderEntries(QFileInfo(hedgeList).absolutePath()), (QStringList{kGarden, kHedge}));
             break;
         case TrashRefuses:
             ASSERT_TRUE(out.merged);
@@ -619,6 +625,43 @@ namespace {
 
 enum class Import { ManagerFile, Browser, ViewButton, Folder };
 constexpr Import kImports[] = {Import::ManagerFile, Import::Browser, Import::ViewButton, Import::Folder};
+
+// Imports "Birch Ltd - Garden" stored in the folder by the road, as the
+// user does; onView is shown the read-only view before its Import.
+void importGarden(Import road, const QString& store, const std::function<void(logWindow*)>& onView = {})
+{
+    const QString storedFile = platform::child(store, kGarden);
+    projclientmanager* m = platform::single<projclientmanager>();
+    m->loadClist();
+    m->loadList();
+    switch (road) {
+    case Import::ManagerFile:
+        fakeServices().fileAnswers.enqueue(storedFile);
+        m->_FileImportProjectFiletoManager_Action();
+        break;
+    case Import::Browser: {
+        importProjectWindow* b = importProjectWindow::showBrowser();
+        fakeServices().fileAnswers.enqueue(store);
+        b->PushButton1_Action();
+        for (int r = 0; r < b->ListBox1->ListCount(); ++r)
+            b->ListBox1->Selected(r, b->ListBox1->Cell(r, 0) == kGarden);
+        b->PushButton3_Action();
+        break;
+    }
+    case Import::ViewButton: {
+        logWindow* view = storedProjects::viewStoredProject(storedFile);
+        ASSERT_NE(view, nullptr);
+        if (onView)
+            onView(view);
+        view->importbtn_Action();
+        break;
+    }
+    case Import::Folder:
+        fakeServices().fileAnswers.enqueue(store);
+        m->_FileImportaFolderofProjectFiles_Action();
+        break;
+    }
+}
 
 } // namespace
 
@@ -664,33 +707,10 @@ TEST_F(ProjectSideFiles, AStoredProjectTakesItsSideFilesAlongAndEveryImportBring
         testsupport::closeAllWindows();
         QFile::remove(pathOf(kGarden));
 
-        const QString storedFile = platform::child(store, kGarden);
-        switch (road) {
-        case Import::ManagerFile:
-            fakeServices().fileAnswers.enqueue(storedFile);
-            manager()->_FileImportProjectFiletoManager_Action();
-            break;
-        case Import::Browser: {
-            importProjectWindow* b = importProjectWindow::showBrowser();
-            fakeServices().fileAnswers.enqueue(store);
-            b->PushButton1_Action();
-            b->ListBox1->Selected(rowOf(b->ListBox1, kGarden), true);
-            b->PushButton3_Action();
-            break;
-        }
-        case Import::ViewButton: {
-            // The view shows what the project charges, its stored older item too.
-            logWindow* view = storedProjects::viewStoredProject(storedFile);
-            ASSERT_NE(view, nullptr);
+        // The view shows what the project charges, its stored older item too.
+        importGarden(road, store, [](logWindow* view) {
             EXPECT_EQ(view->totalFrFld->text(), QStringLiteral("320.00"));
-            view->importbtn_Action();
-            break;
-        }
-        case Import::Folder:
-            fakeServices().fileAnswers.enqueue(store);
-            manager()->_FileImportaFolderofProjectFiles_Action();
-            break;
-        }
+        });
         settle();
         ASSERT_TRUE(QFileInfo(pathOf(kGarden)).isFile());
         EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(fakeServices().messages.join(u'\n'));
@@ -707,26 +727,9 @@ TEST_F(ProjectSideFiles, AStoredProjectTakesItsSideFilesAlongAndEveryImportBring
     }
 }
 
-TEST_F(ProjectSideFiles, StoringNeverOverwritesAndTellsTheSideFilesThatStayed)
+TEST_F(ProjectSideFiles, StoringToAnotherDiskTellsTheSideFilesThatStayed)
 {
-    // The storage folder holds another list of that name: it is never
-    // written over; the project's own stays in the data folder and is told.
-    const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
-    writeGardenWithSideFiles(data);
-    const QStringList here = projectStore::sideFilePlaces(data, kGarden);
-    const QStringList stored = projectStore::sideFilePlaces(store, kGarden);
-    testsupport::writeFile(stored[0], "Someone's@@@https://else.test");
     QStringList stayed;
-    ASSERT_EQ(projectStore::storeProjectFile(pathOf(kGarden), store, &stayed), projectStore::Transfer::Done);
-    ASSERT_EQ(stayed.size(), 1);
-    EXPECT_TRUE(stayed[0].startsWith(QStringLiteral("File Lists/") + kGarden)) << qPrintable(stayed[0]);
-    EXPECT_EQ(linkNames(linksIn(stored[0])), QStringList{"Someone's"});
-    EXPECT_EQ(linkNames(linksIn(here[0])), (QStringList{"Garden", "Same site"}));
-    EXPECT_EQ(platform::itemInfo(stored[1]).kind, platform::ItemKind::Link);
-    EXPECT_TRUE(QFileInfo(stored[2]).isFile());
-    EXPECT_TRUE(projectStore::sideFilesStayedText(stayed, false)
-                    .startsWith(QStringLiteral("These files of the stored projects stayed in the data folder:")));
-
     // A storage folder on another disk: a copy takes each place, and a file
     // that cannot be read stays where it was, whole, and is told.
     QTemporaryDir elsewhere(QStringLiteral("/dev/shm/hourvane-store-XXXXXX"));
@@ -760,23 +763,28 @@ TEST_F(ProjectSideFiles, AnImportedProjectClearsWhatAProjectGoneLeftAtItsName)
     testsupport::writeFile(here[0], "Gone@@@https://gone.test");
     testsupport::writeFile(here[1], "notes left here");
 
-    // The Trash refuses what was left: the stored list stays where it was.
+    // The Trash refuses what was left: nothing is imported, and why is told.
     fakeServices().trashFails = true;
     QStringList stayed;
+    QString why;
+    ASSERT_EQ(projectStore::importProjectFile(platform::child(store, kGarden), data, &stayed, &why),
+              projectStore::Transfer::LeftoversStayed);
+    fakeServices().trashFails = false;
+    EXPECT_TRUE(stayed.isEmpty());
+    EXPECT_TRUE(why.contains(QStringLiteral("File Lists/") + kGarden)) << qPrintable(why);
+    EXPECT_TRUE(projectStore::importMessage(kGarden, projectStore::Transfer::LeftoversStayed, why).contains(why));
+    EXPECT_TRUE(QFileInfo(platform::child(store, kGarden)).isFile());
+    EXPECT_EQ(linkNames(linksIn(here[0])), QStringList{"Gone"});
+
+    // Once the Trash takes them, the project's own come, and a place it
+    // brings nothing to is left empty.
     ASSERT_EQ(projectStore::importProjectFile(platform::child(store, kGarden), data, &stayed),
               projectStore::Transfer::Done);
-    fakeServices().trashFails = false;
-    ASSERT_EQ(stayed.size(), 1);
-    EXPECT_TRUE(stayed[0].startsWith(QStringLiteral("File Lists/") + kGarden)) << qPrintable(stayed[0]);
-    EXPECT_EQ(linkNames(linksIn(here[0])), QStringList{"Gone"});
-    EXPECT_EQ(linkNames(linksIn(projectStore::sideFilePlaces(store, kGarden)[0])), (QStringList{"Garden", "Same site"}));
-
-    // Once the Trash takes it, the project's own comes; a place it brings
-    // nothing to is left as it is.
-    EXPECT_TRUE(projectStore::carrySideFiles(store, data, kGarden, false, true).isEmpty());
+    EXPECT_TRUE(stayed.isEmpty()) << qPrintable(stayed.join(u'\n'));
     EXPECT_TRUE(fakeServices().trashed.contains(here[0]));
+    EXPECT_TRUE(fakeServices().trashed.contains(here[1]));
     EXPECT_EQ(linkNames(linksIn(here[0])), (QStringList{"Garden", "Same site"}));
-    EXPECT_EQ(testsupport::readFile(here[1]), "notes left here");
+    EXPECT_EQ(platform::itemInfo(here[1]).kind, platform::ItemKind::Missing);
     EXPECT_EQ(testsupport::readFile(here[2]), "2020-01-01\tOld item\t200\t0\n");
 }
 
@@ -796,4 +804,177 @@ TEST_F(ProjectSideFiles, DeletingAStoredProjectTakesItsStoredSideFilesToTheTrash
         EXPECT_EQ(platform::itemInfo(place).kind, platform::ItemKind::Missing) << qPrintable(place);
     }
     EXPECT_EQ(testsupport::readFile(outside), "Garden notes");
+}
+
+// ---- a project new to a folder ------------------------------------------------------------
+
+namespace {
+
+// Everything the user was told, texts and details.
+QString told()
+{
+    return (fakeServices().messages + fakeServices().messageDetails).join(u'\n');
+}
+
+} // namespace
+
+TEST_F(ProjectSideFiles, ANewOrImportedProjectTakesNothingAProjectGoneLeftAtItsName)
+{
+    for (const bool trashRefuses : {false, true}) {
+        // New Project, then each import road.
+        for (const std::optional<Import> road :
+             {std::optional<Import>{}, std::optional{Import::ManagerFile}, std::optional{Import::Browser},
+              std::optional{Import::ViewButton}, std::optional{Import::Folder}}) {
+            SCOPED_TRACE(testing::Message() << (road ? int(*road) : -1) << (trashRefuses ? " refused" : ""));
+            freshFolder();
+            fakeServices().messages.clear();
+            fakeServices().messageDetails.clear();
+            fakeServices().trashed.clear();
+            // A link list and an older flat-rate item of 200.00 left at the name.
+            const QStringList here = projectStore::sideFilePlaces(data, kGarden);
+            testsupport::writeFile(here[0], "Gone@@@https://gone.test");
+            writeOlderGardenItem(data);
+            // The project comes with no side files of its own.
+            const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
+            const QString storedFile = platform::child(store, kGarden);
+            writeProject(storedFile, project());
+
+            fakeServices().trashFails = trashRefuses;
+            if (road) {
+                importGarden(*road, store);
+            } else {
+                newProject* d = platform::single<newProject>();
+                d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(QStringLiteral("Birch Ltd")));
+                d->EditField1->setText(QStringLiteral("Garden"));
+                d->CreateNewProject();
+            }
+            fakeServices().trashFails = false;
+            settle();
+            testsupport::closeAllWindows();
+
+            if (trashRefuses) {
+                // Nothing comes: the user hears which file stayed and why.
+                EXPECT_FALSE(QFileInfo::exists(pathOf(kGarden)));
+                EXPECT_TRUE(QFileInfo(storedFile).isFile());
+                EXPECT_TRUE(told().contains(QStringLiteral("File Lists/") + kGarden)) << qPrintable(told());
+                EXPECT_TRUE(told().contains(QStringLiteral("could not be moved to the Trash"))) << qPrintable(told());
+                EXPECT_EQ(linkNames(linksIn(here[0])), QStringList{"Gone"});
+                continue;
+            }
+            EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(told());
+            for (const QString& place : {here[0], here[2]})
+                EXPECT_TRUE(fakeServices().trashed.contains(place)) << qPrintable(place);
+            logWindow* w = app->displayProject(pathOf(kGarden));
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->frbox->ListCount(), 0);
+            EXPECT_EQ(unbilled(readProject(pathOf(kGarden))).flatRates, 0.0);
+            EXPECT_TRUE(fileWindow::openFor(w)->links().isEmpty());
+        }
+    }
+}
+
+TEST_F(ProjectSideFiles, AProjectStoredWhereAnEarlierOneLeftItsListComesBackWithItsOwnLinks)
+{
+    const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
+    const QStringList stored = projectStore::sideFilePlaces(store, kGarden);
+    testsupport::writeFile(stored[0], "Someone's@@@https://else.test");
+    const QString outside = writeGardenWithSideFiles(data);
+    const QStringList here = projectStore::sideFilePlaces(data, kGarden);
+
+    // The Trash refuses what the earlier project left: nothing is stored.
+    projclientmanager* m = manager();
+    m->ListBox1->ListIndex(rowOf(m->ListBox1, kGarden));
+    fakeServices().trashFails = true;
+    fakeServices().fileAnswers.enqueue(store);
+    m->storeSelectedProjects();
+    fakeServices().trashFails = false;
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].contains(QStringLiteral("could not be stored"))) << qPrintable(told());
+    EXPECT_TRUE(fakeServices().messages[0].contains(QStringLiteral("File Lists/") + kGarden)) << qPrintable(told());
+    EXPECT_TRUE(QFileInfo(pathOf(kGarden)).isFile());
+    EXPECT_FALSE(QFileInfo::exists(platform::child(store, kGarden)));
+    EXPECT_EQ(linkNames(linksIn(here[0])), (QStringList{"Garden", "Same site"}));
+    EXPECT_EQ(linkNames(linksIn(stored[0])), QStringList{"Someone's"});
+
+    // Once the Trash takes it, the project goes with all its side files...
+    fakeServices().messages.clear();
+    m->ListBox1->ListIndex(rowOf(m->ListBox1, kGarden));
+    fakeServices().fileAnswers.enqueue(store);
+    m->storeSelectedProjects();
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(told());
+    EXPECT_TRUE(fakeServices().trashed.contains(stored[0]));
+    for (const QString& place : here)
+        EXPECT_EQ(platform::itemInfo(place).kind, platform::ItemKind::Missing) << qPrintable(place);
+
+    // ... and comes back with its own links.
+    fakeServices().fileAnswers.enqueue(platform::child(store, kGarden));
+    manager()->_FileImportProjectFiletoManager_Action();
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(told());
+    EXPECT_EQ(linkNames(linksIn(here[0])), (QStringList{"Garden", "Same site"}));
+    EXPECT_EQ(platform::linkText(here[1]), outside);
+    EXPECT_EQ(testsupport::readFile(here[2]), "2020-01-01\tOld item\t200\t0\n");
+}
+
+TEST_F(ProjectSideFiles, AStoreToADiskThatFillsLeavesNothingInTheStorageFolder)
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/hourvane-store-XXXXXX"));
+    if (!elsewhere.isValid())
+        GTEST_SKIP() << "no second disk";
+    ProjectData big = project();
+    for (int i = 0; i < 600; ++i)
+        big.sessions << session(QStringLiteral("2026-01-05"), QStringLiteral("9:00 AM"), QStringLiteral("10:00 AM"),
+                                60, QStringLiteral("60.00"));
+    writeProject(pathOf(kGarden), big);
+    const QByteArray before = testsupport::readFile(pathOf(kGarden));
+    ASSERT_GT(before.size(), 40000);
+
+    // The disk takes 32,768 bytes, then is full.
+    const auto realWrite = platform::writeSome;
+    qint64 room = 32768;
+    platform::writeSome = [&](int fd, const char* bytes, qint64 size) -> qint64 {
+        if (room <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const qint64 written = realWrite(fd, bytes, std::min(size, room));
+        room -= std::max<qint64>(written, 0);
+        return written;
+    };
+    projclientmanager* m = manager();
+    m->ListBox1->ListIndex(rowOf(m->ListBox1, kGarden));
+    fakeServices().fileAnswers.enqueue(elsewhere.path());
+    m->storeSelectedProjects();
+    platform::writeSome = realWrite;
+
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].contains(QStringLiteral("could not be stored"))) << qPrintable(told());
+    EXPECT_EQ(testsupport::readFile(pathOf(kGarden)), before);
+    EXPECT_TRUE(platform::folderEntries(elsewhere.path()).isEmpty())
+        << qPrintable(platform::folderEntries(elsewhere.path()).join(u'\n'));
+
+    // With room, the whole file goes and none is left in the data folder.
+    fakeServices().messages.clear();
+    m->ListBox1->ListIndex(rowOf(m->ListBox1, kGarden));
+    fakeServices().fileAnswers.enqueue(elsewhere.path());
+    m->storeSelectedProjects();
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << qPrintable(told());
+    EXPECT_EQ(testsupport::readFile(platform::child(elsewhere.path(), kGarden)), before);
+    EXPECT_FALSE(QFileInfo::exists(pathOf(kGarden)));
+}
+
+TEST_F(ProjectSideFiles, AMergedTargetWhoseListIsALinkToASourcesGetsAListOfItsOwn)
+{
+    writeHedge();
+    writeGardenWithSideFiles(data);
+    const QString hedgeList = projectStore::sideFilePlaces(data, kHedge).value(0);
+    const QString gardenList = projectStore::sideFilePlaces(data, kGarden).value(0);
+    ASSERT_TRUE(QFile::link(gardenList, hedgeList));
+    const projectMerge::Outcome out = mergeGardenIntoHedge(data);
+    ASSERT_TRUE(out.merged) << qPrintable(out.problem);
+    EXPECT_TRUE(out.linksProblem.isEmpty()) << qPrintable(out.linksProblem);
+    EXPECT_TRUE(fakeServices().trashed.contains(gardenList));
+    EXPECT_EQ(platform::itemInfo(hedgeList).kind, platform::ItemKind::File);
+    EXPECT_EQ(linkNames(linksIn(hedgeList)), (QStringList{"Garden", "Same site"}));
+    EXPECT_TRUE(platform::folderEntries(QFileInfo(hedgeList).absolutePath()) == QStringList{kHedge})
+        << qPrintable(platform::folderEntries(QFileInfo(hedgeList).absolutePath()).join(u'\n'));
 }

@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
+#include "manager/ProjectStore.h"
 #include "manager/StatusRewrite.h"
 #include "manager/projclientmanager.h"
 #include "manager/statusEditWindow.h"
@@ -164,8 +165,12 @@ TEST_F(StatusTest, StatusListReadsSevenLinesWhateverTheFileHolds)
 
 TEST_F(StatusTest, StatusListIsWrittenWholeAndAFailureIsTold)
 {
+    // Without a file the defaults were in effect: the names renamed away
+    // are kept after the seven.
     ASSERT_TRUE(writeStatusList(folder, names({"Neu", "Läuft", "", "d", "e", "f", "g"})));
-    EXPECT_EQ(testsupport::readFile(listPath()), QByteArray("Neu\nL\xc3\xa4uft\n\nd\ne\nf\ng\n"));
+    EXPECT_EQ(testsupport::readFile(listPath()),
+              QByteArray("Neu\nL\xc3\xa4uft\n\nd\ne\nf\ng\n0\tBegun\n1\tIn Progress\n3\tInvoice Sent\n"
+                         "4\tOverdue\n5\tPaid\n6\tCompleted\n"));
     EXPECT_FALSE(writeStatusList(QString(), StatusNames::defaults()));
     // A data folder that cannot be made (a file stands in its place).
     testsupport::writeFile(platform::child(folder, "plain"), "x");
@@ -295,7 +300,7 @@ TEST_F(StatusTest, EditorLoadsTheFileAndAShortFileGivesEmptyFields)
     e->PushButton2_Action(); // Restore Defaults
     EXPECT_EQ(currentGlobals().names, StatusNames::defaults().names);
     e->PushButton1_Action();
-    EXPECT_EQ(platform::readLines(listPath()), kDefaults);
+    EXPECT_EQ(platform::readLines(listPath()), kDefaults + QStringList({"0\tOne", "1\tTwo", "2\tThree"}));
 }
 
 TEST_F(StatusTest, AbandonedNamesDoNotStayInEffect)
@@ -699,4 +704,82 @@ TEST_F(StatusTest, ARenamingReachesProjectsTheListDoesNotShow)
     ASSERT_EQ(m->ListBox1->ListCount(), 2);
     for (int r = 0; r < 2; ++r)
         EXPECT_EQ(m->ListBox1->Cell(r, 2), "5");
+}
+
+// ---- projects away from the data folder ------------------------------------------------
+
+TEST_F(StatusTest, TheStatusListKeepsEachNameRenamedAwayWithItsLatestStatus)
+{
+    ASSERT_TRUE(writeStatusList(folder, names({"Begun", "In Progress", "On Hold", "Invoice Sent", "Overdue",
+                                               "Settled", "Completed"})));
+    ASSERT_TRUE(writeStatusList(folder, names({"Begun", "In Progress", "Waiting", "Invoice Sent", "Overdue",
+                                               "Closed", "completed"})));
+    // On Hold takes the name Paid had: the record keeps Paid's earlier
+    // use (a name in use wins when a project comes back).
+    ASSERT_TRUE(writeStatusList(folder, names({"Begun", "In Progress", "Paid", "Invoice Sent", "Overdue",
+                                               "Closed", "completed"})));
+    EXPECT_EQ(readStatusList(folder)->names[projectList::OnHold], "Paid");
+    EXPECT_EQ(platform::readLines(listPath()).mid(7),
+              (QStringList{"5\tPaid", "2\tOn Hold", "5\tSettled", "2\tWaiting"}));
+    EXPECT_EQ(earlierStatusNames(folder),
+              (QList<EarlierStatusName>{{projectList::Paid, "Paid"},
+                                        {projectList::OnHold, "On Hold"},
+                                        {projectList::Paid, "Settled"},
+                                        {projectList::OnHold, "Waiting"}}));
+    // Lines that do not read as a rank, a Tab and a name are passed over;
+    // a name met twice counts with its later status.
+    testsupport::writeFile(listPath(), "1\n2\n3\n4\n5\n6\n7\n9\tNine\nx\tEx\n3\t\n5Paid\n4\tLate\n1\tlate\n");
+    EXPECT_EQ(earlierStatusNames(folder), (QList<EarlierStatusName>{{projectList::InProgress, "late"}}));
+}
+
+TEST_F(StatusTest, AStoredProjectFollowsTheRenamesOfTheStatusesWhenItComesBack)
+{
+    const QString store = testsupport::makeTempFolder(QStringLiteral("store"));
+    writeProject(store, "Acme - Paid", "Paid");
+    writeProject(store, "Beta - Held", "on hold");
+    writeProject(store, "Cato - Begun", "Begun");
+    writeProject(store, "Dora - Odd", "Someone's own");
+
+    // Paid becomes Settled in the editor...
+    statusEditWindow* e = platform::single<statusEditWindow>();
+    e->EditField5->setText(QStringLiteral("Settled"));
+    e->PushButton1_Action();
+    ASSERT_EQ(Globals::gPaidString, "Settled");
+    writeProject(store, "Eve - Settled", "Settled");
+    // ... then Closed, On Hold becomes Waiting, and Completed takes the
+    // name Paid: a name in use now is that status's.
+    StatusNames later = currentGlobals();
+    later.names[projectList::Paid] = QStringLiteral("Closed");
+    later.names[projectList::OnHold] = QStringLiteral("Waiting");
+    ASSERT_TRUE(writeStatusList(folder, later));
+    setCurrentStatusNames(later);
+
+    struct {
+        const char* name;
+        const char* status;
+    } const cases[] = {{"Acme - Paid", "Closed"},
+                       {"Beta - Held", "Waiting"},
+                       {"Cato - Begun", "Begun"},
+                       {"Dora - Odd", "Someone's own"},
+                       {"Eve - Settled", "Closed"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(projectStore::importProjectFile(platform::child(store, c.name), folder),
+                  projectStore::Transfer::Done) << c.name;
+        EXPECT_EQ(statusLineOf(platform::child(folder, c.name)), c.status) << c.name;
+    }
+
+    // Completed now bears the name Paid: a project stored Paid is taken as
+    // Paid now, whatever it meant then; a folder import follows too.
+    later.names[projectList::Completed] = QStringLiteral("Paid");
+    ASSERT_TRUE(writeStatusList(folder, later));
+    setCurrentStatusNames(later);
+    const QString second = testsupport::makeTempFolder(QStringLiteral("second"));
+    writeProject(second, "Fay - Paid", "Paid");
+    writeProject(second, "Gus - Done", "Completed");
+    writeProject(second, "Hal - Settled", "Settled");
+    for (const projectStore::TransferItem& i : projectStore::importProjectFolder(second, folder))
+        EXPECT_EQ(i.result, projectStore::Transfer::Done) << qPrintable(i.name);
+    EXPECT_EQ(statusLineOf(platform::child(folder, "Fay - Paid")), "Paid");
+    EXPECT_EQ(statusLineOf(platform::child(folder, "Gus - Done")), "Paid");
+    EXPECT_EQ(statusLineOf(platform::child(folder, "Hal - Settled")), "Closed");
 }

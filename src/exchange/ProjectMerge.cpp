@@ -11,6 +11,8 @@
 #include "projectwindow/Totals.h"
 #include "sidewindows/SideFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextDocument>
@@ -369,9 +371,38 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         result = mergeProjects(result, {sources[i].data}, options.read);
     }
 
+    // The sources' resource links join the target's list (each once). The
+    // joined list is written whole beside its place before the target is
+    // saved: a folder that is full or read-only stops the merge here, with
+    // nothing changed. It takes its place as a file of its own, so that a
+    // list that was a link (to a source's list, which goes to the Trash)
+    // is replaced, never written through.
+    const QString listPlace = sideFiles::linkListFile(dataFolder, plan.targetName);
+    QList<sideFiles::Link> joined = links.value(0);
+    for (qsizetype i = 1; i < links.size(); ++i)
+        joined = sideFiles::joinedLinks(joined, links.at(i));
+    QString joinedList;
+    if (joined != links.value(0) || platform::itemInfo(listPlace).kind == platform::ItemKind::Link) {
+        const QString folder = QFileInfo(listPlace).absolutePath();
+        QString linksError = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+        if (QDir().mkpath(folder))
+            joinedList = platform::hiddenName(folder, QStringLiteral("copy"));
+        if (joinedList.isEmpty() || !platform::writeText(joinedList, sideFiles::linkListFileText(joined), &linksError)) {
+            out.problem = QStringLiteral("The resource links of the other projects could not be added to those "
+                                         "of \"%1\": %2 Nothing was merged.")
+                              .arg(plan.targetName, linksError);
+            return out;
+        }
+    }
+    const auto dropJoinedList = [&joinedList] {
+        if (!joinedList.isEmpty())
+            QFile::remove(joinedList);
+    };
+
     const SaveFunction save = options.save ? options.save : SaveFunction(saveWithProjectWriter);
     QString error;
     if (!save(dataFolder, plan.targetName, result, &error)) {
+        dropJoinedList();
         out.problem = QStringLiteral("The merged project \"%1\" could not be saved. Nothing was changed.")
                           .arg(plan.targetName);
         if (!error.isEmpty())
@@ -382,6 +413,7 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     // The sources go only once the saved target is known to hold them.
     const std::optional<ProjectData> saved = readProject(plan.targetPath, options.read);
     if (!saved || storedRowCounts(*saved) != storedRowCounts(result)) {
+        dropJoinedList();
         out.problem = QStringLiteral("The merged project \"%1\" does not read back with every row. "
                                      "No project was moved to the Trash.")
                           .arg(plan.targetName);
@@ -398,19 +430,16 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     };
     trashSideFiles(target->sideFiles.taken);
 
-    // The sources' resource links join the target's list (each once), before
-    // any source goes: a source whose links are not there stays.
-    QList<sideFiles::Link> joined = links.value(0);
-    for (qsizetype i = 1; i < links.size(); ++i)
-        joined = sideFiles::joinedLinks(joined, links.at(i));
+    // The joined list takes its place before any source goes: a source
+    // whose links are not there stays.
     QString linksError;
-    const bool linksJoined =
-        joined == links.value(0)
-        || sideFiles::writeLinkListFile(sideFiles::linkListFile(dataFolder, plan.targetName), joined, &linksError);
-    if (!linksJoined)
+    const bool linksJoined = joinedList.isEmpty() || platform::replaceWith(joinedList, listPlace, &linksError);
+    if (!linksJoined) {
+        dropJoinedList();
         out.linksProblem = QStringLiteral("The resource links of the other projects could not be added to those "
                                           "of \"%1\": %2")
                                .arg(plan.targetName, linksError);
+    }
     if (!options.removeSources)
         return out;
     for (qsizetype i = 0; i < merged.size(); ++i) {

@@ -297,12 +297,13 @@ void importProjectWindow::PushButton3_Action()
         const QString& path = paths.at(i);
         // A file gone since it was listed is named with the others that
         // stayed; its row stays.
-        const projectStore::Transfer result = projectStore::importProjectFile(path, data, &sideFilesStayed);
+        QString why;
+        const projectStore::Transfer result = projectStore::importProjectFile(path, data, &sideFilesStayed, &why);
         if (result == projectStore::Transfer::Done) {
             ListBox1->RemoveRow(rows.at(i));
             moved = true;
         } else {
-            problems.prepend(projectStore::importMessage(QFileInfo(path).fileName(), result));
+            problems.prepend(projectStore::importMessage(QFileInfo(path).fileName(), result, why));
         }
     }
     if (moved)

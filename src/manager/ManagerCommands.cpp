@@ -419,7 +419,13 @@ bool projclientmanager::storeProject(const QString& file, const QString& destina
                       .arg(QFileInfo(file).fileName()));
         return false;
     }
-    const projectStore::Transfer result = projectStore::storeProjectFile(file, destination, sideFilesStayed);
+    QString why;
+    const projectStore::Transfer result = projectStore::storeProjectFile(file, destination, sideFilesStayed, &why);
+    if (result == projectStore::Transfer::LeftoversStayed) {
+        platform::services().message(
+            this, QStringLiteral("\"%1\" could not be stored. %2").arg(QFileInfo(file).fileName(), why));
+        return false;
+    }
     if (result != projectStore::Transfer::Done) {
         platform::services().message(
             this, QStringLiteral("\"%1\" could not be stored: %2.")
@@ -463,9 +469,10 @@ bool projclientmanager::_FileImportProjectFiletoManager_Action()
         if (!importTargetReady())
             return true;
         QStringList sideFilesStayed;
+        QString why;
         const projectStore::Transfer result =
-            projectStore::importProjectFile(file, PrefsModule::gDataFolder, &sideFilesStayed);
-        const QString message = projectStore::importMessage(QFileInfo(file).fileName(), result);
+            projectStore::importProjectFile(file, PrefsModule::gDataFolder, &sideFilesStayed, &why);
+        const QString message = projectStore::importMessage(QFileInfo(file).fileName(), result, why);
         loadList();
         if (!message.isEmpty())
             platform::services().message(this, message);

@@ -182,6 +182,25 @@ std::optional<projectList::StatusNames> readStatusList(const QString& folder)
     return names;
 }
 
+QList<EarlierStatusName> earlierStatusNames(const QString& folder)
+{
+    QList<EarlierStatusName> out;
+    const QString path = statusListPath(folder);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return out;
+    const QStringList lines = platform::readLines(path);
+    for (qsizetype i = 7; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const qsizetype tab = line.indexOf(u'\t');
+        const QString name = line.mid(tab + 1).trimmed();
+        if (tab != 1 || !line.at(0).isDigit() || line.at(0).digitValue() > 6 || name.isEmpty())
+            continue;
+        out.removeIf([&](const EarlierStatusName& e) { return platform::sameText(e.name, name); });
+        out.append({line.at(0).digitValue(), name});
+    }
+    return out;
+}
+
 bool writeStatusList(const QString& folder, const projectList::StatusNames& names, QString* error)
 {
     const QString path = statusListPath(folder);
@@ -190,9 +209,22 @@ bool writeStatusList(const QString& folder, const projectList::StatusNames& name
             *error = QStringLiteral("The data folder is missing.");
         return false;
     }
+    // A name the write takes away is kept as an earlier name of its status.
+    const projectList::StatusNames defaults = projectList::StatusNames::defaults();
+    const projectList::StatusNames before = readStatusList(folder).value_or(defaults);
+    QList<EarlierStatusName> earlier = earlierStatusNames(folder);
+    for (int i = 0; i < 7; ++i) {
+        const QString old = before[i].isEmpty() ? defaults[i] : before[i];
+        if (names[i].isEmpty() || platform::sameText(old, names[i]))
+            continue;
+        earlier.removeIf([&](const EarlierStatusName& e) { return platform::sameText(e.name, old); });
+        earlier.append({i, old});
+    }
     QStringList lines;
     for (const QString& name : names.names)
         lines << name;
+    for (const EarlierStatusName& e : std::as_const(earlier))
+        lines << QString::number(e.rank) + u'\t' + e.name;
     return platform::writeLines(path, lines, error);
 }
 

@@ -67,9 +67,23 @@ QString statusListPath(const QString& folder);
 std::optional<projectList::StatusNames> readStatusList(const QString& folder);
 // Writes the seven names, one a line, atomically, into an existing folder.
 // False, with the reason in *error, when the folder is not set or missing
-// or the write failed (the old file is then kept).
+// or the write failed (the old file is then kept). After them the file
+// keeps the names the statuses had before (earlierStatusNames), a name the
+// write renames added: projects away from the data folder (stored ones)
+// still carry them, and follow the renames when they come back.
 bool writeStatusList(const QString& folder, const projectList::StatusNames& names,
                      QString* error = nullptr);
+// A name a status had before a rename, and the status it named last.
+struct EarlierStatusName {
+    int rank = 0;
+    QString name;
+    bool operator==(const EarlierStatusName&) const = default;
+};
+// The earlier names the file keeps after the seven, one a line as the
+// rank, a Tab and the name, oldest first; a line that does not read so is
+// passed over. Each name once (letter case ignored), with the status it
+// named last.
+QList<EarlierStatusName> earlierStatusNames(const QString& folder);
 // Sets the seven current-name globals (Globals::gBegunString ...).
 void setCurrentStatusNames(const projectList::StatusNames& names);
 // Sets the seven old-name globals (Globals::gOldBegunString ...).

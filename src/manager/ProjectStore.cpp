@@ -1,8 +1,10 @@
 #include "manager/ProjectStore.h"
 
 #include "manager/ClientRules.h"
+#include "manager/ProjectCreation.h"
 
 #include "manager/ProjectList.h"
+#include "manager/StatusRewrite.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
@@ -36,7 +38,12 @@ bool isProjectName(const QString& name)
 }
 
 // Moves (or copies) one file to folder/name, never over an existing item.
-Transfer transfer(const QString& file, const QString& folder, bool copy)
+// A project that comes to a folder (clearPlaces) first sends to the Trash
+// whatever a project gone left at its side-file places there, as a rename
+// does: it must never take on another's links or items (why tells what
+// stayed).
+Transfer transfer(const QString& file, const QString& folder, bool copy, bool clearPlaces = false,
+                  QString* why = nullptr)
 {
     const QFileInfo source(file);
     if (!source.isFile())
@@ -46,10 +53,13 @@ Transfer transfer(const QString& file, const QString& folder, bool copy)
     const QString name = source.fileName();
     if (folderHolds(folder, name))
         return Transfer::NameTaken;
+    if (clearPlaces && !clearSideFilePlaces(folder, QString(), name, why))
+        return Transfer::LeftoversStayed;
     const QString target = platform::child(folder, name);
-    // QFile refuses an existing target, so a file that appeared meanwhile
-    // is not replaced either; a move across volumes copies, then removes.
-    const bool ok = copy ? QFile::copy(file, target) : QFile::rename(file, target);
+    // Never over an item that appeared meanwhile. A move to another disk
+    // places a whole copy before the original goes, so a disk that fills
+    // leaves nothing behind.
+    const bool ok = copy ? QFile::copy(file, target) : platform::moveItem(file, target);
     return ok ? Transfer::Done : Transfer::Failed;
 }
 
@@ -75,6 +85,26 @@ QString shownName(const QString& path)
     return info.dir().dirName() + u'/' + info.fileName();
 }
 
+// A project brought back into the data folder follows the renames the
+// statuses went through while it was away: a status line that is none of
+// the current names but a name a status had before (the latest status to
+// bear it) takes that status's name now. The status dates stay, as at a
+// rename in the data folder.
+void followStatusRenames(const QString& path, const QString& dataFolder)
+{
+    const projectList::StatusNames current = projectList::StatusNames::current();
+    const QList<projectCreation::EarlierStatusName> earlier = projectCreation::earlierStatusNames(dataFolder);
+    for (qsizetype i = earlier.size() - 1; i >= 0; --i) {
+        const projectCreation::EarlierStatusName& e = earlier.at(i);
+        if (projectList::statusRank(e.name, current) != projectList::NoRank)
+            continue; // a current name is never renamed away
+        projectList::StatusNames previous = current;
+        previous.names[std::size_t(e.rank)] = e.name;
+        if (statusRewrite::renameStatus(path, previous, current) != statusRewrite::Result::Unchanged)
+            return;
+    }
+}
+
 QString reason(Transfer result, bool importing)
 {
     switch (result) {
@@ -90,6 +120,8 @@ QString reason(Transfer result, bool importing)
     case Transfer::NoFolder:
         return importing ? QStringLiteral("the data folder is missing")
                          : QStringLiteral("the folder is missing");
+    case Transfer::LeftoversStayed:
+        return QStringLiteral("what a project gone left at its name could not be moved to the Trash");
     case Transfer::Failed:
         break;
     }
@@ -136,8 +168,7 @@ QString renameProjectFile(const QString& name)
 
 // ---- moving files in and out ------------------------------------------------------
 
-QStringList carrySideFiles(const QString& from, const QString& to, const QString& name, bool copy,
-                           bool clearLeftovers)
+QStringList carrySideFiles(const QString& from, const QString& to, const QString& name, bool copy)
 {
     const QStringList sources = sideFilePlaces(from, name);
     const QStringList targets = sideFilePlaces(to, name);
@@ -149,10 +180,8 @@ QStringList carrySideFiles(const QString& from, const QString& to, const QString
             continue;
         const QString folder = QFileInfo(target).absolutePath();
         QString why;
-        bool done = !clearLeftovers || !present(target) || platform::movedToTrash(target, {}, &why);
-        if (!done)
-            why = QStringLiteral("what a project gone left in its place could not be moved to the Trash: %1").arg(why);
-        if (done && !makeFolder(folder)) {
+        bool done = true;
+        if (!makeFolder(folder)) {
             why = QStringLiteral("its folder could not be made");
             done = false;
         }
@@ -179,7 +208,8 @@ QString sideFilesStayedText(const QStringList& stayed, bool importing)
            + stayed.join(u'\n');
 }
 
-Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed)
+Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed,
+                           QString* why)
 {
     const QFileInfo source(file);
     if (!source.isFile())
@@ -188,9 +218,10 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
         return Transfer::NotAProject;
     if (!makeFolder(dataFolder))
         return Transfer::NoFolder;
-    const Transfer result = transfer(file, dataFolder, false);
+    const Transfer result = transfer(file, dataFolder, false, true, why);
     if (result == Transfer::Done) {
-        const QStringList stayed = carrySideFiles(source.absolutePath(), dataFolder, source.fileName(), false, true);
+        followStatusRenames(platform::child(dataFolder, source.fileName()), dataFolder);
+        const QStringList stayed = carrySideFiles(source.absolutePath(), dataFolder, source.fileName(), false);
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
     }
@@ -213,10 +244,13 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
     for (const QFileInfo& f : files) {
         if (!isProjectName(f.fileName()))
             continue;
-        TransferItem item{f.fileName(), haveFolder ? transfer(f.absoluteFilePath(), dataFolder, true)
-                                                   : Transfer::NoFolder, {}};
-        if (item.result == Transfer::Done)
-            item.sideFilesStayed = carrySideFiles(folder, dataFolder, item.name, true, true);
+        TransferItem item{f.fileName(), Transfer::NoFolder, {}, {}};
+        if (haveFolder)
+            item.result = transfer(f.absoluteFilePath(), dataFolder, true, true, &item.why);
+        if (item.result == Transfer::Done) {
+            followStatusRenames(platform::child(dataFolder, item.name), dataFolder);
+            item.sideFilesStayed = carrySideFiles(folder, dataFolder, item.name, true);
+        }
         out.push_back(item);
     }
     return out;
@@ -226,11 +260,11 @@ std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QSt
 {
     std::vector<TransferItem> out;
     for (const QString& path : paths)
-        out.push_back({QFileInfo(path).fileName(), transfer(path, folder, true), {}});
+        out.push_back({QFileInfo(path).fileName(), transfer(path, folder, true), {}, {}});
     return out;
 }
 
-QString importMessage(const QString& name, Transfer result)
+QString importMessage(const QString& name, Transfer result, const QString& why)
 {
     switch (result) {
     case Transfer::Done:
@@ -247,6 +281,8 @@ QString importMessage(const QString& name, Transfer result)
         return QStringLiteral("\"%1\" was not imported: the file is missing.").arg(name);
     case Transfer::NoFolder:
         return QStringLiteral("\"%1\" was not imported: the data folder could not be made.").arg(name);
+    case Transfer::LeftoversStayed:
+        return QStringLiteral("\"%1\" was not imported. %2").arg(name, why);
     case Transfer::Failed:
         break;
     }
@@ -259,7 +295,7 @@ QString transferProblems(const std::vector<TransferItem>& items, bool importing)
     QStringList sideFilesStayed;
     for (const TransferItem& i : items) {
         if (i.result != Transfer::Done)
-            lines << QStringLiteral("%1 (%2)").arg(i.name, reason(i.result, importing));
+            lines << QStringLiteral("%1 (%2)").arg(i.name, i.why.isEmpty() ? reason(i.result, importing) : i.why);
         sideFilesStayed << i.sideFilesStayed;
     }
     QStringList told;
@@ -308,12 +344,14 @@ Transfer trashMergedProject(const QString& rowText)
     return result;
 }
 
-Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed)
+Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed, QString* why)
 {
-    const Transfer result = transfer(path, folder, false);
+    // What an earlier project of that name left in the storage folder goes
+    // first: the project's own side files go along, and come back with it.
+    const Transfer result = transfer(path, folder, false, true, why);
     if (result == Transfer::Done) {
         const QFileInfo file(path);
-        const QStringList stayed = carrySideFiles(file.absolutePath(), folder, file.fileName(), false, false);
+        const QStringList stayed = carrySideFiles(file.absolutePath(), folder, file.fileName(), false);
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
     }

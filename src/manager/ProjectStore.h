@@ -52,6 +52,7 @@ enum class Transfer {
     NameTaken,   // the target folder already holds that name
     Missing,     // the file is gone (or is a folder)
     NoFolder,    // no target folder, or it could not be made
+    LeftoversStayed, // what a project gone left at its side-file places could not go to the Trash
     Failed,      // the file system refused; the file stays where it was
 };
 
@@ -59,6 +60,7 @@ struct TransferItem {
     QString name;
     Transfer result = Transfer::Failed;
     QStringList sideFilesStayed; // carrySideFiles(), for a file brought in
+    QString why;                 // for LeftoversStayed, what stayed and why
 };
 
 // A project's side files stand at the same places beside its file wherever
@@ -66,13 +68,13 @@ struct TransferItem {
 // stored and come back when it is imported. Those of the project named name
 // go from the folder from to the same places in the folder to (their
 // folders made when missing), moved (platform::moveItem, also to another
-// disk) or copied, never over anything. With clearLeftovers (to is the data
-// folder) whatever stands at a place one of them is to take was left by a
-// project gone and goes to the Trash first, so that the project never
-// shows another's links or notes; a place none of them is to take is left
-// as it is. Those that stayed, each with why.
-QStringList carrySideFiles(const QString& from, const QString& to, const QString& name, bool copy,
-                           bool clearLeftovers);
+// disk) or copied, never over anything. Those that stayed, each with why.
+// Before a project file comes to a folder (imported, stored), whatever
+// stands at its side-file places there was left by a project gone and
+// goes to the Trash (clearSideFilePlaces, as for a rename): the project
+// never shows another's links, notes or items, and nothing comes when
+// one of them stays (Transfer::LeftoversStayed, told with why).
+QStringList carrySideFiles(const QString& from, const QString& to, const QString& name, bool copy);
 // What to tell the user about side files that stayed (carrySideFiles), ""
 // when none did: stored projects' stay in the data folder, imported ones'
 // where they were.
@@ -80,8 +82,11 @@ QString sideFilesStayedText(const QStringList& stayed, bool importing);
 
 // Moves one project file into the data folder under its own name (the data
 // folder is created when missing), its side files with it; those that
-// stayed in sideFilesStayed.
-Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed = nullptr);
+// stayed in sideFilesStayed. A project file moves as its side files do: to
+// another disk a whole copy is placed before the original goes. why tells
+// what stayed for LeftoversStayed.
+Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed = nullptr,
+                           QString* why = nullptr);
 // Copies the project files (files whose names hold " - ") of a folder into
 // the data folder, creating it when missing, their side files with them;
 // sub-folders and hidden files are passed over, the chosen folder keeps its
@@ -91,8 +96,9 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
 // path, in the order given.
 std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QString& folder);
 
-// What to tell the user about one import ("" when it was done).
-QString importMessage(const QString& name, Transfer result);
+// What to tell the user about one import ("" when it was done); why is
+// importProjectFile's, for LeftoversStayed.
+QString importMessage(const QString& name, Transfer result, const QString& why = QString());
 // What to tell the user about the items that were not done ("" when all
 // were): a heading and one line per file with the reason; then the side
 // files of those brought in that stayed.
@@ -108,8 +114,9 @@ Transfer trashProjectFile(const QString& path);
 Transfer trashMergedProject(const QString& rowText);
 // Moves a project file into the storage folder under its own name, its
 // side files with it (carrySideFiles); those that stayed in the data folder
-// in sideFilesStayed.
-Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed = nullptr);
+// in sideFilesStayed. why as importProjectFile's.
+Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed = nullptr,
+                          QString* why = nullptr);
 
 // ---- the default project -----------------------------------------------------
 
@@ -159,7 +166,8 @@ QString sideFilesNotTrashedText(const QStringList& stayed);
 // one of newName's side-file places (other than oldName's own, found
 // there in another letter case) was left by a project gone and goes to
 // the Trash, so that the renamed project never shows another's links,
-// notes or items. False, with why, when one stayed.
+// notes or items (oldName "" for a project new to the folder: created,
+// imported or stored). False, with why, when one stayed.
 bool clearSideFilePlaces(const QString& folder, const QString& oldName, const QString& newName,
                          QString* why = nullptr);
 // A project file of the folder took a new name: whatever was left at the

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "manager/ProjectCreation.h"
+#include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "platform/CalendarControl.h"
 #include "platform/DateTime.h"
@@ -316,6 +317,13 @@ logWindow* newProject::CreateNewProject()
     const QString problem = projectCreation::newProjectProblem(in, PrefsModule::gDataFolder);
     if (!problem.isEmpty()) {
         platform::services().message(this, problem);
+        return nullptr;
+    }
+    // What a project gone left at the new project's side-file places goes
+    // to the Trash first, as for a rename: the new project must never show
+    // another's links or charge its items.
+    if (QString why; !projectStore::clearSideFilePlaces(PrefsModule::gDataFolder, QString(), in.fullName(), &why)) {
+        platform::services().message(this, QStringLiteral("The project could not be created."), why);
         return nullptr;
     }
     creating_ = true;

@@ -539,11 +539,12 @@ void logWindow::importbtn_Action()
             // Never over a project of the data folder; a move that did not
             // happen is reported and the view stays open.
             QStringList sideFilesStayed;
+            QString why;
             const projectStore::Transfer result =
-                projectStore::importProjectFile(stored.filePath(), folder, &sideFilesStayed);
+                projectStore::importProjectFile(stored.filePath(), folder, &sideFilesStayed, &why);
             if (result != projectStore::Transfer::Done) {
                 platform::services().message(this, QStringLiteral("The stored project was not imported."),
-                                             projectStore::importMessage(stored.fileName(), result));
+                                             projectStore::importMessage(stored.fileName(), result, why));
                 return;
             }
             if (!sideFilesStayed.isEmpty())
