@@ -490,7 +490,7 @@ TEST_F(KeptQuickSessionFile, ASessionTakenOverIsBookedOnceWhenItsFileCannotBeWri
         EXPECT_EQ(openQuickSession(), nullptr);
         EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
         EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" | ").toStdString();
-        EXPECT_EQ(quickSessionWindow::showQuickSession() != nullptr, true);
+        ASSERT_NE(quickSessionWindow::showQuickSession(), nullptr);
         EXPECT_FALSE(openQuickSession()->stopped()); // a new session, not the laptop's
         killed();
         QFile::remove(sideFiles::keptQuickSessionFile());
