@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "platform/Services.h"
 #include "settings/Globals.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ protected:
     void start()
     {
         app.reset();
+        // A new process: an earlier one's ending unasked is over.
+        platform::setEndingUnasked(false);
         app = std::make_unique<App>();
         app->Event_Open();
     }

@@ -91,6 +91,10 @@ public:
 
     // This computer and this run; the runs of this computer still going
     // on besides this one.
+    // Messages and questions not shown: the application was ending
+    // unasked (platform::endingUnasked).
+    QStringList unshown;
+
     QString host = QStringLiteral("this-computer");
     QString run = QStringLiteral("1000-1");
     QSet<QString> runsGoingOn;
@@ -103,6 +107,12 @@ public:
     qint64 monotonicMs() const override { return uptimeMs() - suspendedMs; }
     void message(QWidget*, const QString& text, const QString& detail = {}) override
     {
+        // As the desktop's: nothing is shown once the application ends
+        // unasked.
+        if (platform::endingUnasked()) {
+            unshown << text;
+            return;
+        }
         messages << text;
         messageDetails << detail;
         if (duringMessage)
@@ -111,6 +121,10 @@ public:
     int ask(QWidget*, const QString& text, const QString& detail, const QStringList&, int defaultIndex,
             int cancelIndex) override
     {
+        if (platform::endingUnasked()) {
+            unshown << text;
+            return cancelIndex;
+        }
         questions << text;
         questionDetails << detail;
         const int answer = answers.isEmpty() ? kReturn : answers.dequeue();

@@ -1219,3 +1219,24 @@ TEST_F(InvoiceMail, AClientWithoutAnAddressGetsAMessageToFillIn)
     EXPECT_EQ(fakeServices().mails.first().attachments.size(), 1);
     EXPECT_TRUE(platform::mailArguments(fakeServices().mails.first()).filter(s("@")).isEmpty());
 }
+
+TEST_F(InvoiceWindowTest, ALogoutAsksNothingOfTheInvoiceAndSavesItsProjectAsItStands)
+{
+    // The invoice would ask whether to check its items as billed; a logout
+    // waits on no question, and the project's last edit is saved all the
+    // same, nothing marked that the user did not mark.
+    Globals::gAutoCheck = "ask";
+    logWindow* w = openProject(s("Acme - Website"));
+    fill(*w);
+    w->Toolbar21_Action(s("InvBtn"));
+    ASSERT_NE(InvoiceWindow2::instance(), nullptr);
+    w->notesFld->setPlainText(s("Written as the session ended"));
+    const QString file = w->myProjectFile;
+    fakeServices().questions.clear();
+    fakeServices().answers.enqueue(kCheck); // were it asked
+    app->Event_Terminate();
+    EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" | ").toStdString();
+    const projectfile::ProjectData d = projectfile::readProjectFile(file, {});
+    EXPECT_EQ(d.notes, s("Written as the session ended"));
+    EXPECT_FALSE(d.sessions.value(0).checked);
+}

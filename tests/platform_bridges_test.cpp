@@ -9,12 +9,16 @@
 #include "platform/Bridges.h"
 #include "platform/Services.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMultiMap>
 #include <QProcess>
+#include <QTimer>
 #include <QUrlQuery>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -363,4 +367,47 @@ TEST(RunIdentity, ARunIsGoingOnWhileItsProcessLivesAndNoLaterProcessTakesIt)
     EXPECT_FALSE(desktop.runGoingOn(run));
     for (const char* none : {"", "x", "-5", "0-0", "999999999-1"})
         EXPECT_FALSE(desktop.runGoingOn(QString::fromLatin1(none))) << none;
+}
+
+TEST(RunIdentity, ARunOfAnotherBootIsNotGoingOnWhateverItsProcessIdAndStart)
+{
+    // After a restart, another process may have the id and the start (in
+    // ticks since the boot) that a run of the boot before had.
+    const platform::Services desktop;
+    const QString self = desktop.runId();
+    QFile bootFile(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    ASSERT_TRUE(bootFile.open(QIODevice::ReadOnly));
+    const QString boot = QString::fromLatin1(bootFile.readAll().trimmed());
+    ASSERT_FALSE(boot.isEmpty());
+    EXPECT_TRUE(self.endsWith(u'@' + boot)) << self.toStdString();
+    const QString processAndStart = self.section(u'@', 0, 0);
+    EXPECT_FALSE(desktop.runGoingOn(processAndStart + QStringLiteral("@00000000-0000-0000-0000-000000000000")));
+    EXPECT_TRUE(desktop.runGoingOn(processAndStart + u'@' + boot));
+    // A mark written before runs named their boot cannot be told from this
+    // run: it is taken as going on, as before.
+    EXPECT_TRUE(desktop.runGoingOn(processAndStart));
+}
+
+TEST(EndingUnasked, NoBoxOfTheDesktopShowsOnceTheApplicationEndsUnasked)
+{
+    // A logout waits on no dialog. A box that did show is closed at once,
+    // so that the test ends either way.
+    platform::Services desktop;
+    bool shown = false;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            box->close();
+        }
+    });
+    closer.start();
+    platform::setEndingUnasked();
+    desktop.message(nullptr, QStringLiteral("Hourvane could not save everything as it quit."));
+    const int answer = desktop.ask(nullptr, QStringLiteral("This project could not be saved. Close it anyway?"),
+                                   QString(), {QStringLiteral("Close Anyway"), QStringLiteral("Keep Open")}, 0, 1);
+    platform::setEndingUnasked(false);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(answer, 1); // as closing it would answer
 }

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 FakeServices& fakeServices();
 
@@ -52,15 +55,18 @@ const QString kHeldHere = QStringLiteral("The quick session is open in another H
 const QString kHeldOnLaptop = QStringLiteral("The quick session is open in Hourvane on the computer \"laptop\".");
 
 // While it lives, the disk of one folder is full: every piece written to a
-// file below it fails with ENOSPC, while files elsewhere are written.
+// file below it fails with ENOSPC, while files elsewhere (and below except,
+// a folder on another disk) are written.
 class FullFolder {
 public:
-    explicit FullFolder(const QString& folder) : write_(platform::writeSome)
+    explicit FullFolder(const QString& folder, const QString& except = QString()) : write_(platform::writeSome)
     {
         const QString inside = QDir(folder).canonicalPath() + u'/';
-        platform::writeSome = [inside, write = write_](int fd, const char* data, qint64 size) -> qint64 {
+        const QString elsewhere = except.isEmpty() ? QString() : QDir(except).canonicalPath() + u'/';
+        platform::writeSome = [inside, elsewhere, write = write_](int fd, const char* data, qint64 size) -> qint64 {
             // The file a descriptor writes to, as the system names it.
-            if (QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget().startsWith(inside)) {
+            const QString target = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+            if (target.startsWith(inside) && (elsewhere.isEmpty() || !target.startsWith(elsewhere))) {
                 errno = ENOSPC;
                 return -1;
             }
@@ -359,14 +365,15 @@ TEST_F(KeptQuickSessionFile, ASecondCopyLeavesTheFirstCopysSessionAloneAndNeverW
         EXPECT_EQ(openQuickSession(), nullptr);
         EXPECT_EQ(keptBytes(), aKept);
 
-        // B's user opens the quick session: told (asked, for a computer that
-        // may have crashed), and Cancel leaves it.
+        // B's user opens the quick session: asked, as for a project whose
+        // session another copy times (on this computer it may hang, and
+        // another computer may have crashed), and Cancel leaves it.
         fakeServices().messages.clear();
         fakeServices().answers.clear();
         fakeServices().answers.enqueue(1);
         EXPECT_EQ(quickSessionWindow::showQuickSession(), nullptr);
-        const QStringList& shown = c.host == QLatin1String("laptop") ? fakeServices().messages : fakeServices().questions;
-        EXPECT_EQ(shown, QStringList{c.told});
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_EQ(fakeServices().questions, QStringList{c.told});
         EXPECT_EQ(openQuickSession(), nullptr);
         // B logs out: nothing of B's goes over A's session.
         setClock(local(14, 31, 34));
@@ -374,10 +381,9 @@ TEST_F(KeptQuickSessionFile, ASecondCopyLeavesTheFirstCopysSessionAloneAndNeverW
         settle();
         EXPECT_EQ(keptBytes(), aKept);
 
-        if (c.host == QLatin1String("laptop"))
-            continue;
-        // The laptop crashed: Book It Here takes its session, stopped, up to
-        // its last keep, and from now on it is B's ...
+        // B starts again. A crashed or hangs: Book It Here takes its
+        // session, stopped, up to its last keep, and from now on it is B's ...
+        start();
         fakeServices().answers.clear();
         fakeServices().answers.enqueue(0);
         quickSessionWindow* b = quickSessionWindow::showQuickSession();
@@ -386,9 +392,10 @@ TEST_F(KeptQuickSessionFile, ASecondCopyLeavesTheFirstCopysSessionAloneAndNeverW
         EXPECT_EQ(b->StaticText1->text(), QStringLiteral("00:01:00"));
         const std::optional<KeptQuickSession> taken = sideFiles::readKeptQuickSessionFile().kept;
         ASSERT_TRUE(taken.has_value());
-        EXPECT_EQ(taken->mark.host, QStringLiteral("desktop"));
+        EXPECT_EQ(taken->mark.host, QString::fromLatin1(c.host));
         EXPECT_EQ(taken->mark.run, QStringLiteral("200-1"));
         // ... which A, were it alive after all, never writes over.
+        fakeServices().runsGoingOn << QStringLiteral("200-1");
         const QByteArray bKept = keptBytes();
         fakeServices().host = QStringLiteral("laptop");
         fakeServices().run = QStringLiteral("100-1");
@@ -396,8 +403,10 @@ TEST_F(KeptQuickSessionFile, ASecondCopyLeavesTheFirstCopysSessionAloneAndNeverW
         mine.mark = {QStringLiteral("laptop"), QStringLiteral("100-1")};
         QString error;
         EXPECT_FALSE(sideFiles::writeKeptQuickSession(mine, &error));
-        EXPECT_EQ(error, QStringLiteral("The quick session is open in Hourvane on the computer \"desktop\". It is "
-                                        "not written over here."));
+        EXPECT_EQ(error, (c.host == QLatin1String("laptop")
+                              ? kHeldHere
+                              : QStringLiteral("The quick session is open in Hourvane on the computer \"desktop\"."))
+                             + QStringLiteral(" It is not written over here."));
         sideFiles::forgetKeptQuickSession();
         EXPECT_EQ(keptBytes(), bKept);
         fakeServices().host = QString::fromLatin1(c.host);
@@ -405,6 +414,212 @@ TEST_F(KeptQuickSessionFile, ASecondCopyLeavesTheFirstCopysSessionAloneAndNeverW
         killed();
         QFile::remove(sideFiles::keptQuickSessionFile());
     }
+}
+
+// ---- a session taken over is booked once ------------------------------------------------
+
+TEST_F(KeptQuickSessionFile, ASessionTakenOverIsBookedOnceWhenItsFileCannotBeWrittenHere)
+{
+    // The computer "laptop" kept a session of 9:00 to 9:30 and seems to
+    // run still; here ("desktop") the user takes it over with Book It Here
+    // while the home folder is full (the data folder, elsewhere, has room).
+    const QString file = makeProject();
+    const struct {
+        const char* what;
+        bool discard; // else Add
+    } cases[] = {
+        {"Discard", true},
+        {"Add", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptQuickSession laptops;
+        laptops.session.start = local(9, 0);
+        laptops.session.end = local(9, 30);
+        laptops.session.seconds = 30 * 60;
+        laptops.session.measuredMs = 30 * 60 * 1000;
+        laptops.stopped = true;
+        laptops.mark = {QStringLiteral("laptop"), QStringLiteral("100-1")};
+        ASSERT_TRUE(sideFiles::writeKeptQuickSession(laptops));
+        const QByteArray theirs = keptBytes();
+        fakeServices().host = QStringLiteral("desktop");
+        fakeServices().run = QStringLiteral("200-1");
+        setClock(local(11, 0));
+        start();
+
+        std::optional<FullFolder> full(std::in_place, platform::applicationSupportFolder(), PrefsModule::gDataFolder);
+        fakeServices().messages.clear();
+        fakeServices().answers.clear();
+        fakeServices().answers.enqueue(0); // Book It Here
+        quickSessionWindow* qs = quickSessionWindow::showQuickSession();
+        ASSERT_NE(qs, nullptr);
+        EXPECT_EQ(fakeServices().messages, QStringList{kNotKept});
+        EXPECT_EQ(keptBytes(), theirs);
+
+        if (c.discard) {
+            // Removing a file takes no room: the session goes.
+            fakeServices().answers.enqueue(1);
+            qs->close();
+            settle();
+            EXPECT_EQ(openQuickSession(), nullptr);
+            EXPECT_FALSE(QFileInfo::exists(sideFiles::keptQuickSessionFile()));
+        } else {
+            // Its file still names the laptop: added now, the next start
+            // would offer it again. The Add is refused and told.
+            fakeServices().messages.clear();
+            EXPECT_FALSE(addToProject(qs));
+            EXPECT_EQ(fakeServices().messages,
+                      QStringList{QStringLiteral("The session was not added to \"Acme - Night\".")});
+            EXPECT_EQ(sessionsInFile(file), 0);
+            ASSERT_EQ(openQuickSession(), qs);
+            EXPECT_EQ(keptBytes(), theirs);
+            // With room again, the Add books it and its file goes.
+            full.reset();
+            ASSERT_TRUE(addToProject(qs));
+            settle();
+            EXPECT_EQ(sessionsInFile(file), 1);
+            EXPECT_FALSE(QFileInfo::exists(sideFiles::keptQuickSessionFile()));
+        }
+        full.reset();
+
+        // The next start offers nothing, so nothing is booked twice.
+        killed();
+        fakeServices().messages.clear();
+        fakeServices().questions.clear();
+        start();
+        EXPECT_EQ(openQuickSession(), nullptr);
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" | ").toStdString();
+        ASSERT_NE(quickSessionWindow::showQuickSession(), nullptr);
+        EXPECT_FALSE(openQuickSession()->stopped()); // a new session, not the laptop's
+        killed();
+        QFile::remove(sideFiles::keptQuickSessionFile());
+        EXPECT_EQ(sessionsInFile(file), c.discard ? 0 : 1);
+    }
+}
+
+TEST_F(KeptQuickSessionFile, AnAddCutShortIsBookedOnceAtTheNextStart)
+{
+    // The kept file names the project an Add was saving the session into,
+    // and how many of its sessions began at 9:00 before; the run ended
+    // before the Add (or after the project's save, before the file went).
+    const QString file = makeProject();
+    const auto withSessionsAtNine = [this, &file](int count) {
+        logWindow* w = app->displayProject(file);
+        ASSERT_NE(w, nullptr);
+        while (w->listbox1->ListCount() > 0)
+            w->listbox1->RemoveRow(0);
+        for (int i = 0; i < count; ++i)
+            w->listbox1->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("9:00 AM"),
+                                            QStringLiteral("9:30 AM"), QStringLiteral("0"), QStringLiteral("0:30"),
+                                            QStringLiteral("60.00"), QStringLiteral("30.00"), QString(),
+                                            QStringLiteral("30"), QStringLiteral("notbilled"), QString(), QString(),
+                                            QString()});
+        ASSERT_TRUE(w->saveTheData());
+        testsupport::deleteProjectWindows();
+        settle();
+    };
+    const struct {
+        const char* what;
+        int before, inProject; // sessions begun at 9:00
+        bool offered;
+    } cases[] = {
+        {"ended before the project was saved", 0, 0, true},
+        {"ended after the project was saved", 0, 1, false},
+        {"one like it there before, ended before the save", 1, 1, true},
+        {"one like it there before, ended after the save", 1, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        withSessionsAtNine(c.inProject);
+        KeptQuickSession kept;
+        kept.session.start = local(9, 0);
+        kept.session.end = local(9, 30);
+        kept.session.seconds = 30 * 60;
+        kept.session.measuredMs = 30 * 60 * 1000;
+        kept.stopped = true;
+        kept.mark = {QStringLiteral("this-computer"), QStringLiteral("900-1")}; // a run that ended
+        kept.addingTo = file;
+        kept.sessionsLikeIt = c.before;
+        ASSERT_TRUE(sideFiles::writeKeptQuickSession(kept));
+        ASSERT_EQ(sideFiles::readKeptQuickSessionFile().kept->addingTo, file);
+        setClock(local(11, 0));
+        fakeServices().messages.clear();
+        start();
+        EXPECT_EQ(openQuickSession() != nullptr, c.offered);
+        EXPECT_EQ(fakeServices().messages, c.offered ? QStringList{kKeptWaits} : QStringList());
+        EXPECT_EQ(QFileInfo::exists(sideFiles::keptQuickSessionFile()), c.offered);
+        if (c.offered) {
+            // Opened again, its file no longer names the project.
+            const std::optional<KeptQuickSession> now = sideFiles::readKeptQuickSessionFile().kept;
+            ASSERT_TRUE(now.has_value());
+            EXPECT_TRUE(now->addingTo.isEmpty());
+            EXPECT_EQ(now->session.seconds, 30 * 60);
+        }
+        killed();
+        QFile::remove(sideFiles::keptQuickSessionFile());
+    }
+    // A damaged count is no session that could be booked once.
+    const QStringList lines = {QStringLiteral("Hourvane Quick Session"), QStringLiteral("stopped"),
+                               QStringLiteral("2026-12-13T09:00:00.000+01:00"),
+                               QStringLiteral("2026-12-13T09:30:00.000+01:00"), QStringLiteral("1800"),
+                               QStringLiteral("0"), QStringLiteral("1800000"), QString(), QString(),
+                               QStringLiteral("laptop"), QStringLiteral("100-1"), file};
+    EXPECT_TRUE(sideFiles::readKeptQuickSession(lines.mid(0, 11)).has_value());
+    EXPECT_FALSE(sideFiles::readKeptQuickSession(lines).has_value());
+    EXPECT_FALSE(sideFiles::readKeptQuickSession(lines + QStringList{QStringLiteral("x")}).has_value());
+    EXPECT_TRUE(sideFiles::readKeptQuickSession(lines + QStringList{QStringLiteral("2")}).has_value());
+}
+
+// ---- a termination signal asks nothing ---------------------------------------------------
+
+TEST_F(KeptQuickSessionFile, ALogoutOnAFullHomeAsksNothingAndLeavesEachFileAtItsLastSave)
+{
+    // A project's session and a quick session run from 9:00, both saved at
+    // 9:10; then the disk fills up, and the logout comes at 9:20.
+    const QString file = makeProject();
+    logWindow* w = app->displayProject(file);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    w->AddtoRecentTimer_Action();
+    setClock(local(9, 0));
+    w->startSession();
+    quickSessionWindow* qs = quickSessionWindow::showQuickSession();
+    ASSERT_NE(qs, nullptr);
+    runFor(10 * 60);
+    ASSERT_TRUE(w->saveTheData());
+    qs->KeepTimer_Action();
+    const QByteArray project = testsupport::readFile(file);
+    const QByteArray quick = keptBytes();
+    fakeServices().messages.clear();
+    fakeServices().questions.clear();
+    fakeServices().answers.clear();
+    fakeServices().answers.enqueue(1); // Keep Open / Cancel, were anything asked
+    {
+        const FullFolder full(testsupport::homeFolder());
+        runFor(10 * 60);
+        const QPointer<logWindow> guard(w);
+        app->Event_Terminate();
+        app->Event_Close(); // as the application quits
+        settle();
+        EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" | ").toStdString();
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+        EXPECT_EQ(openQuickSession(), nullptr);
+        EXPECT_EQ(testsupport::readFile(file), project);
+        EXPECT_EQ(keptBytes(), quick);
+    }
+    // The next start tells both, each booked up to its last save.
+    killed();
+    fakeServices().messages.clear();
+    start();
+    EXPECT_EQ(fakeServices().messages.count(QStringLiteral("A session of \"Acme - Night\" was still running when "
+                                                           "Hourvane ended.")),
+              1)
+        << fakeServices().messages.join(" | ").toStdString();
+    EXPECT_EQ(fakeServices().messages.count(kLeftRunning), 1);
+    ASSERT_NE(openQuickSession(), nullptr);
+    EXPECT_EQ(openQuickSession()->StaticText1->text(), QStringLiteral("00:10:00"));
 }
 
 // ---- a kept file believed only where it agrees with itself ---------------------------

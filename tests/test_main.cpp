@@ -36,6 +36,7 @@ class HarnessListener : public ::testing::EmptyTestEventListener {
         auto fake = std::make_unique<FakeServices>();
         gFake = fake.get();
         platform::setServices(std::move(fake));
+        platform::setEndingUnasked(false);
         testsupport::resetGlobals();
     }
     void OnTestEnd(const ::testing::TestInfo&) override

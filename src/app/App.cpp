@@ -285,7 +285,10 @@ void App::Event_Terminate()
 {
     // Nobody may be there to answer the close question, and the application
     // ends whatever the answer: the sessions are kept first, so that the
-    // windows close without asking.
+    // windows close without asking. From here on nothing is asked nor shown
+    // (a logout waits on no dialog): what cannot be saved stays as it
+    // stands on disk, told at the next start by what its file holds.
+    platform::setEndingUnasked();
     sidewindows::keepQuickSession();
     const QList<QPointer<logWindow>> windows = Globals::logWins;
     for (const QPointer<logWindow>& w : windows) {
@@ -293,6 +296,13 @@ void App::Event_Terminate()
             platform::Application::guarded([&w] { w->endSession(false); });
     }
     CloseAllWindows_Action();
+    // A project whose close a question unasked held open (its invoice's)
+    // is saved as it stands: the application ends all the same.
+    const QList<QPointer<logWindow>> open = Globals::logWins;
+    for (const QPointer<logWindow>& w : open) {
+        if (w && !w->isClosed() && w->writable())
+            platform::Application::guarded([&w] { w->saveTheData(); });
+    }
 }
 
 QString App::saveSettingsForQuit()

@@ -9,6 +9,7 @@
 // on every way out.
 
 #include "app/App.h"
+#include "app/HeldElsewhere.h"
 
 #include "exchange/DataUpdate.h"
 #include "exchange/corruptWindow.h"
@@ -131,17 +132,13 @@ logWindow* App::displayProject(const QString& path)
     // A session that another running copy times (on another computer over a
     // shared data folder, or another run on this one) is that copy's: a
     // window here would write over what it books, or be written over.
-    if (data.runningSession >= 0 && !Globals::ProjectViewOnly && projectfile::heldElsewhere(data.runningMark)) {
-        const int answer = platform::services().ask(
-            nullptr, projectfile::timedElsewhereText(name, data.runningMark),
+    if (data.runningSession >= 0 && !Globals::ProjectViewOnly
+        && !heldElsewhere::mayTakeHere(
+            data.runningMark, projectfile::timedElsewhereText(name, data.runningMark),
             QStringLiteral("Hourvane there books the session and saves the project. Open the project once the "
-                           "session has stopped there. If Hourvane no longer runs there (the computer crashed "
-                           "or is gone), Book It Here books the session up to the project's last save and "
-                           "opens the project."),
-            {QStringLiteral("Book It Here"), QStringLiteral("Cancel")}, 1, 1);
-        if (answer != 0)
-            return nullptr;
-    }
+                           "session has stopped there."),
+            QStringLiteral("books the session up to the project's last save and opens the project.")))
+        return nullptr;
 
     // A copy from outside the data folder (Downloads, a backup) is saved into
     // the data folder under its name once it opens: a different project of

@@ -29,6 +29,8 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <ctime>
 
 namespace platform {
@@ -78,7 +80,14 @@ QString processRunId(qint64 pid)
     constexpr int kStartAfterName = 19; // fields 3 .. 22
     if (fields.size() <= kStartAfterName)
         return QString();
-    return QStringLiteral("%1-%2").arg(pid).arg(QString::fromLatin1(fields.at(kStartAfterName)));
+    const QString run = QStringLiteral("%1-%2").arg(pid).arg(QString::fromLatin1(fields.at(kStartAfterName)));
+    // The start counts from the boot, so a process of a later boot may
+    // have the same id and start: the boot tells them apart.
+    static const QString boot = [] {
+        QFile id(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return id.open(QIODevice::ReadOnly) ? QString::fromLatin1(id.readAll().trimmed()) : QString();
+    }();
+    return boot.isEmpty() ? run : run + u'@' + boot;
 }
 
 QString Services::hostName() const { return QSysInfo::machineHostName(); }
@@ -92,7 +101,10 @@ QString Services::runId() const
 bool Services::runGoingOn(const QString& run) const
 {
     const qint64 pid = run.section(u'-', 0, 0).toLongLong();
-    return !run.isEmpty() && processRunId(pid) == run;
+    const QString going = processRunId(pid);
+    if (run.isEmpty() || going.isEmpty())
+        return false;
+    return run.contains(u'@') ? going == run : going.section(u'@', 0, 0) == run;
 }
 
 DetailShown detailShown(const QString& detail)
@@ -107,8 +119,19 @@ DetailShown detailShown(const QString& detail)
             detail};
 }
 
+namespace {
+std::atomic<bool> gEndingUnasked{false};
+} // namespace
+
+void setEndingUnasked(bool on) { gEndingUnasked = on; }
+bool endingUnasked() { return gEndingUnasked; }
+
 void Services::message(QWidget* parent, const QString& text, const QString& detail)
 {
+    if (endingUnasked()) {
+        std::fprintf(stderr, "Hourvane: %s %s\n", qUtf8Printable(text), qUtf8Printable(detail));
+        return;
+    }
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("Hourvane"));
     box.setText(text);
@@ -124,6 +147,10 @@ void Services::message(QWidget* parent, const QString& text, const QString& deta
 int Services::ask(QWidget* parent, const QString& text, const QString& detail,
                   const QStringList& buttons, int defaultIndex, int cancelIndex)
 {
+    if (endingUnasked()) {
+        std::fprintf(stderr, "Hourvane: %s (not asked: ending)\n", qUtf8Printable(text));
+        return cancelIndex;
+    }
     QMessageBox box(parent);
     box.setWindowTitle(QStringLiteral("Hourvane"));
     box.setText(text);

@@ -69,10 +69,19 @@ struct DetailShown {
 };
 DetailShown detailShown(const QString& detail);
 
-// The run of a process of this computer: its process id and the moment it
-// started ("4711-123456"), which no later process shares; "" when the
-// process is not there.
+// The run of a process of this computer: its process id, the moment it
+// started and the boot it started in ("4711-123456@<boot id>"), which no
+// later process shares, not even one of a later boot given the same id at
+// the same moment after the start; "" when the process is not there.
 QString processRunId(qint64 pid);
+
+// A termination signal (a logout, a shutdown) ends the application with no
+// one there to answer: from then on nothing waits on the user. Callers
+// whose question has an answer that leaves things as they stand on disk
+// take it themselves; besides, the desktop's boxes are not shown: a
+// message goes to the standard error output, a question takes its cancel.
+void setEndingUnasked(bool on = true);
+bool endingUnasked();
 
 class Services {
 public:
@@ -92,7 +101,10 @@ public:
 
     // Which computer and which run of the application this is: the host
     // name, and processRunId of this process. runGoingOn tells whether the
-    // run of this computer that a runId() names is still going on.
+    // run of this computer that a runId() names is still going on: the
+    // same process of the same boot. A run written without its boot (by an
+    // older version) is taken as going on while its process and start
+    // match, since it cannot be told from one that does.
     virtual QString hostName() const;
     virtual QString runId() const;
     virtual bool runGoingOn(const QString& runId) const;

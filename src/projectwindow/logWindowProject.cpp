@@ -221,6 +221,11 @@ bool logWindow::savedOrLetGo()
 {
     if (!writable() || saveTheData())
         return true;
+    // Ending unasked (a logout), the project stays at its last save.
+    if (platform::endingUnasked()) {
+        closingUnsaved_ = true;
+        return true;
+    }
     // The window holds the only copy of what could not be saved: it closes
     // only when the user says so.
     const int answer = platform::services().ask(

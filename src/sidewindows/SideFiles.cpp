@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace sideFiles {
 
@@ -423,17 +424,20 @@ QString keptQuickSessionFile()
 QStringList keptQuickSessionLines(const KeptQuickSession& k)
 {
     const QuickSession& s = k.session;
-    return {kKeptTitle,
-            k.stopped ? kKeptStopped : kKeptRunning,
-            isoDateTime(s.start),
-            isoDateTime(s.end),
-            QString::number(s.seconds),
-            QString::number(s.pauseSeconds),
-            QString::number(s.measuredMs),
-            s.pauseString,
-            k.project,
-            k.mark.host,
-            k.mark.run};
+    QStringList lines{kKeptTitle,
+                      k.stopped ? kKeptStopped : kKeptRunning,
+                      isoDateTime(s.start),
+                      isoDateTime(s.end),
+                      QString::number(s.seconds),
+                      QString::number(s.pauseSeconds),
+                      QString::number(s.measuredMs),
+                      s.pauseString,
+                      k.project,
+                      k.mark.host,
+                      k.mark.run};
+    if (!k.addingTo.isEmpty())
+        lines << k.addingTo << QString::number(k.sessionsLikeIt);
+    return lines;
 }
 
 std::optional<KeptQuickSession> readKeptQuickSession(const QStringList& lines)
@@ -473,6 +477,19 @@ std::optional<KeptQuickSession> readKeptQuickSession(const QStringList& lines)
     k.project = lines.at(8);
     if (lines.size() >= 11)
         k.mark = {lines.at(9), lines.at(10)};
+    if (lines.size() >= 12 && !lines.at(11).isEmpty()) {
+        // Which Add it was in is part of the session: without it, the
+        // session could be booked twice.
+        const QString count = lines.value(12).trimmed();
+        const bool digits = !count.isEmpty() && std::all_of(count.begin(), count.end(), [](QChar c) {
+            return c >= u'0' && c <= u'9';
+        });
+        const auto like = digits ? platform::wholeInRange(count, 0, kKeptLimitSeconds) : std::nullopt;
+        if (!like)
+            return std::nullopt;
+        k.addingTo = lines.at(11);
+        k.sessionsLikeIt = *like;
+    }
     return k;
 }
 
@@ -542,15 +559,50 @@ bool writeKeptQuickSession(const KeptQuickSession& kept, QString* error, const p
     return platform::writeLines(keptQuickSessionFile(), keptQuickSessionLines(kept), error);
 }
 
-void forgetKeptQuickSession()
+bool forgetKeptQuickSession(QString* error, const projectfile::RunningMark* takenOver)
 {
-    if (keptFileTaken().isEmpty())
-        QFile::remove(keptQuickSessionFile());
+    QString why = keptFileTaken(takenOver);
+    if (why.isEmpty()) {
+        QFile file(keptQuickSessionFile());
+        if (file.remove() || platform::itemInfo(file.fileName()).kind == platform::ItemKind::Missing)
+            return true;
+        why = QStringLiteral("The file \"%1\" could not be removed: %2").arg(file.fileName(), file.errorString());
+    }
+    if (error)
+        *error = why;
+    return false;
+}
+
+bool beganWith(const QString& date, const QString& start, const QuickSession& s)
+{
+    const sessionMath::ListRow own = sessionMath::startSessionRow(s.start, QString());
+    return date == own.cells.at(sessionMath::sessionCol::Date) && start == own.cells.at(sessionMath::sessionCol::Start);
 }
 
 std::optional<KeptQuickSession> keptQuickSessionToOpen()
 {
     const KeptQuickSessionFile found = readKeptQuickSessionFile();
+    if (found.kept && !found.kept->addingTo.isEmpty()) {
+        // An Add was under way when its run ended (or failed to remove
+        // the file): the project's file tells whether it took the session,
+        // whichever copy's it was (one that still adds it removes the file
+        // itself once its project holds it).
+        KeptQuickSession kept = *found.kept;
+        const QString to = std::exchange(kept.addingTo, QString());
+        projectfile::ReadInfo info;
+        const projectfile::ProjectData project = projectfile::readProjectFile(to, projectfile::ReadOptions(), &info);
+        qsizetype like = 0;
+        for (const projectfile::Row& r : project.sessions)
+            like += beganWith(sessionMath::cell(r, sessionMath::sessionCol::Date),
+                              sessionMath::cell(r, sessionMath::sessionCol::Start), kept.session)
+                        ? 1
+                        : 0;
+        if (info.opened && info.isProjectFile && like > kept.sessionsLikeIt) {
+            QFile::remove(keptQuickSessionFile());
+            return std::nullopt;
+        }
+        return kept;
+    }
     if (!found.unreadable)
         return found.kept;
     const QString path = keptQuickSessionFile();

@@ -186,9 +186,10 @@ sessionMath::ListRow quickSessionRow(const QuickSession& s, const QString& rate,
 // "stopped", the start and the end (ISO 8601 with the offset from UTC),
 // running seconds, pause seconds, measured milliseconds, the pause text,
 // the project chosen for it, and the computer and the run whose window
-// holds it (as a project's running mark). A file written before the mark
-// (nine lines) reads with no mark, and one written before the offsets with
-// its times in local time.
+// holds it (as a project's running mark), and while an Add books it, the
+// project file it goes to and how many sessions there began when it began.
+// A file written before the mark (nine lines) reads with no mark, and one
+// written before the offsets with its times in local time.
 struct KeptQuickSession {
     QuickSession session;
     bool stopped = false; // false: still running when last written
@@ -196,6 +197,12 @@ struct KeptQuickSession {
     // The copy of the application whose window holds the session; empty
     // for a session kept for the next start, which no window holds.
     projectfile::RunningMark mark;
+    // Written before an Add saves the project: once that project's file
+    // holds more sessions begun when this one began than it did
+    // (beganWith), the session is in it, and this file is only left over
+    // from a run that ended before it could remove it.
+    QString addingTo;
+    qsizetype sessionsLikeIt = 0;
 };
 QString keptQuickSessionFile();
 QStringList keptQuickSessionLines(const KeptQuickSession& kept);
@@ -224,11 +231,17 @@ KeptQuickSessionFile readKeptQuickSessionFile();
 // The kept session a quick session opens with, if its file holds one. A
 // file there that does not read is set aside first, as "Hourvane Quick
 // Session (unreadable)" beside it (numbered when taken), and the user is
-// told where it went or that it could not be moved.
+// told where it went or that it could not be moved. A session whose Add
+// reached its project's file is not opened again: its file goes.
 std::optional<KeptQuickSession> keptQuickSessionToOpen();
 // Removes the file, unless it does not read or another running copy holds
-// its session: those are never removed nor written over here.
-void forgetKeptQuickSession();
+// its session (but for the one the user took over here, takenOver): those
+// are never removed nor written over here. False, with the reason, when the
+// file is still there.
+bool forgetKeptQuickSession(QString* error = nullptr, const projectfile::RunningMark* takenOver = nullptr);
+// Whether a session row began when the quick session did: the Date and
+// Start its own row gives it.
+bool beganWith(const QString& date, const QString& start, const QuickSession& s);
 // Whether another running copy holds the session, on another computer:
 // whether it still runs there cannot be told from here.
 bool heldOnAnotherComputer(const projectfile::RunningMark& mark);

@@ -53,10 +53,8 @@ void reopenKeptQuickSession()
     if (projectfile::heldElsewhere(kept->mark)) {
         platform::services().message(
             nullptr, sideFiles::keptElsewhereText(kept->mark),
-            sideFiles::heldOnAnotherComputer(kept->mark)
-                ? QStringLiteral("Hourvane leaves it alone here: it is kept and added there. If Hourvane no longer "
-                                 "runs there, choose QuickSession to book it here.")
-                : QStringLiteral("Hourvane leaves it alone here: it is kept and added there."));
+            QStringLiteral("Hourvane leaves it alone here: it is kept and added there. If Hourvane no longer "
+                           "runs there, choose QuickSession to book it here."));
         return;
     }
     // The file read once: the window opens with what the message tells.

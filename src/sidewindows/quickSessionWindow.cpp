@@ -1,6 +1,7 @@
 #include "sidewindows/quickSessionWindow.h"
 
 #include "app/App.h"
+#include "app/HeldElsewhere.h"
 #include "manager/ProjectStore.h"
 #include "manager/newProject.h"
 #include "platform/DateTime.h"
@@ -142,24 +143,15 @@ quickSessionWindow* quickSessionWindow::showQuickSession()
         return showWith(std::nullopt);
     // What the kept file holds decides what a new quick session opens with.
     const std::optional<sideFiles::KeptQuickSession> kept = sideFiles::keptQuickSessionToOpen();
-    if (kept && projectfile::heldElsewhere(kept->mark)) {
-        // Another copy's session is never taken over, or it would be booked
-        // twice. One that a crashed computer left can be taken.
-        const QString held = sideFiles::keptElsewhereText(kept->mark);
-        const QString there = QStringLiteral("Hourvane there keeps it and adds it to a project.");
-        if (!sideFiles::heldOnAnotherComputer(kept->mark)) {
-            platform::services().message(
-                nullptr, held, there + QStringLiteral(" Open the quick session here once it was added or discarded there."));
-            return nullptr;
-        }
-        const int answer = platform::services().ask(
-            nullptr, held,
-            there + QStringLiteral(" If Hourvane no longer runs there (the computer crashed or is gone), Book It "
-                                   "Here opens it here, stopped, booked up to its last save, for you to add."),
-            {QStringLiteral("Book It Here"), QStringLiteral("Cancel")}, 1, 1);
-        if (answer != 0)
-            return nullptr;
-    }
+    // Another copy's session is never taken over unasked, or it would be
+    // booked twice; one that a crashed, hung or gone copy left can be.
+    if (kept
+        && !heldElsewhere::mayTakeHere(
+            kept->mark, sideFiles::keptElsewhereText(kept->mark),
+            QStringLiteral("Hourvane there keeps it and adds it to a project. Open the quick session here once it "
+                           "was added or discarded there."),
+            QStringLiteral("opens it here, stopped, booked up to its last save, for you to add.")))
+        return nullptr;
     return showWith(kept);
 }
 
@@ -217,14 +209,27 @@ sideFiles::QuickSession quickSessionWindow::bookedSoFar() const
     return s;
 }
 
-bool quickSessionWindow::writeKept(QString* error, bool held) const
+bool quickSessionWindow::writeKept(QString* error, bool held, const QString& addingTo, qsizetype sessionsLikeIt) const
 {
     const QString project = PopupMenu1->currentText();
     sideFiles::KeptQuickSession kept{bookedSoFar(), stopped_,
-                                     platform::sameText(project, kNewProject) ? QString() : project, {}};
+                                     platform::sameText(project, kNewProject) ? QString() : project, {},
+                                     addingTo, sessionsLikeIt};
     if (held)
         kept.mark = {platform::services().hostName(), platform::services().runId()};
     return sideFiles::writeKeptQuickSession(kept, error, takenOver_ ? &*takenOver_ : nullptr);
+}
+
+bool quickSessionWindow::fileHoldsThisSession() const
+{
+    const std::optional<sideFiles::KeptQuickSession> there = sideFiles::readKeptQuickSessionFile().kept;
+    if (!there)
+        return false;
+    const auto is = [&there](const QString& host, const QString& run) {
+        return there->mark.host == host && there->mark.run == run;
+    };
+    return is(platform::services().hostName(), platform::services().runId())
+           || (takenOver_ && is(takenOver_->host, takenOver_->run));
 }
 
 bool quickSessionWindow::keep()
@@ -398,12 +403,46 @@ bool quickSessionWindow::addTo(logWindow* w)
 {
     // Added here, so no new project may take it a second time.
     Globals::gQuickSessionOn = false;
+    const QString notAdded = QStringLiteral("The session was not added to \"%1\".").arg(w->windowTitle());
+    // Before the project's file takes the session, its own file names this
+    // copy and the project: whatever ends the run from here on, the next
+    // start finds the session in one of the two files (the project's
+    // sessions begun when it began tell which), never booked twice, and
+    // one taken over from another copy is this copy's before it is booked.
+    const QString target =
+        w->maySave() ? projectfile::projectFilePath(PrefsModule::gDataFolder, w->windowTitle()) : QString();
+    if (!target.isEmpty()) {
+        qsizetype like = 0;
+        for (int r = 0; r < w->listbox1->ListCount(); ++r)
+            like += sideFiles::beganWith(w->listbox1->Cell(r, sessionMath::sessionCol::Date),
+                                         w->listbox1->Cell(r, sessionMath::sessionCol::Start), session())
+                        ? 1
+                        : 0;
+        QString error;
+        if (writeKept(&error, true, target, like)) {
+            keepFailureShown_ = false;
+            takenOver_.reset(); // it is this copy's now
+        } else if (const auto there = sideFiles::readKeptQuickSessionFile().kept;
+                   there && (!projectfile::heldElsewhere(there->mark) || fileHoldsThisSession())) {
+            // The file still holds the session as before (another running
+            // copy's own session aside): added now, it would be offered
+            // again at the next start.
+            platform::services().message(
+                this, notAdded,
+                error + QStringLiteral("\n\nThe session's kept file could not be written, and the next start would "
+                                       "offer the session again. It stays here; add it once its file can be "
+                                       "written (for instance after freeing space in the home folder)."));
+            return false;
+        }
+    }
     appendSession(w, session(), w->Editfield1->text());
     const int row = w->listbox1->LastIndex();
     if (w->maySave() && w->saveTheData()) {
         closeAdded();
         return true;
     }
+    // Its file no longer names a project that does not hold it.
+    writeKept();
     // Only a project's file on the disk may take the session from its own
     // file: until then it stays here, or a kill, a crash or a close that
     // does not save would lose it, and an Add that came later would book
@@ -413,7 +452,7 @@ bool quickSessionWindow::addTo(logWindow* w)
     w->recalcTotalMins2();
     w->checkTabBullets();
     platform::services().message(
-        this, QStringLiteral("The session was not added to \"%1\".").arg(w->windowTitle()),
+        this, notAdded,
         QStringLiteral("Its project could not be saved, so the session stays here and is kept. Add it again once "
                        "the project can be saved."));
     return false;
@@ -487,7 +526,9 @@ bool quickSessionWindow::fileClose_Action()
 void quickSessionWindow::closeAdded()
 {
     settled_ = true;
-    sideFiles::forgetKeptQuickSession();
+    // Where the file cannot go (a read-only home), it names the project
+    // that holds the session, and the next start removes it.
+    sideFiles::forgetKeptQuickSession(nullptr, takenOver_ ? &*takenOver_ : nullptr);
     close();
 }
 
@@ -523,8 +564,19 @@ bool quickSessionWindow::CancelClose()
         QStringLiteral("Keeping the session keeps its time: the quick session opens with it again, stopped, "
                        "for you to add it to a project. Discarding the session will ignore the elapsed time."));
     if (answer == 1) {
+        // A file that still holds the session would bring it back at the
+        // next start: the discard is told and the window stays. Another
+        // copy's session there is its own and stays.
+        QString error;
+        if (!sideFiles::forgetKeptQuickSession(&error, takenOver_ ? &*takenOver_ : nullptr)
+            && fileHoldsThisSession()) {
+            platform::services().message(this, QStringLiteral("The quick session could not be discarded."),
+                                         error + QStringLiteral("\n\nIts kept file would bring it back at the next "
+                                                                "start. Discard it again once the file can be "
+                                                                "removed."));
+            return true;
+        }
         settled_ = true;
-        sideFiles::forgetKeptQuickSession();
         return false;
     }
     return answer != 0 || !keepForLater(true);

@@ -138,14 +138,23 @@ private:
     // its start and at the autosave interval.
     void begin(const std::optional<sideFiles::KeptQuickSession>& kept);
     // Writes the session as it stands into its file, held by this copy of
-    // the application (held) or by no window (kept for the next start).
-    bool writeKept(QString* error = nullptr, bool held = true) const;
+    // the application (held) or by no window (kept for the next start),
+    // and while an Add books it, where it goes (addingTo, sessionsLikeIt).
+    bool writeKept(QString* error = nullptr, bool held = true, const QString& addingTo = QString(),
+                   qsizetype sessionsLikeIt = 0) const;
+    // Whether the kept file holds this window's session: its mark is this
+    // copy's, or the one taken over here.
+    bool fileHoldsThisSession() const;
     // writeKept, its failure told once until a write succeeds again.
     bool keep();
     // Appends the session to a project window and saves the project: only
     // once its file on the disk holds the session does the session's own
     // file go and this window close (true). A save that fails takes the row
-    // out again, the session stays here, kept, and the user is told.
+    // out again, the session stays here, kept, and the user is told. Before
+    // the save, the kept file is written as this copy's, naming the project
+    // it goes to; where that cannot be written and the file holds a
+    // session, the Add is refused and told, or the next start would offer
+    // the session again.
     bool addTo(logWindow* window);
     // Takes a session kept from before, stopped.
     void takeKept(const sideFiles::KeptQuickSession& kept);
