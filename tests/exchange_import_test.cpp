@@ -507,11 +507,94 @@ TEST_F(ProjectImportWindow, TheClosingMessageCountsTheRowsThatCameInUnbilled)
     for (const projectImport::Added& a : {one, some, more})
         EXPECT_TRUE(projectImport::addedDetail(a).contains("does not record what was billed"));
     EXPECT_FALSE(projectImport::addedDetail(one).contains("left out"));
-    EXPECT_TRUE(projectImport::addedDetail(some).contains(".\n\n1 session was left out"));
+    EXPECT_TRUE(projectImport::addedDetail(some).contains(".\n\n1 line was left out"));
     EXPECT_TRUE(projectImport::addedDetail(some).endsWith("\nLine 4: no date."));
-    EXPECT_TRUE(projectImport::addedDetail(more).contains("2 sessions were left out"));
+    EXPECT_TRUE(projectImport::addedDetail(more).contains("2 lines were left out"));
     EXPECT_TRUE(projectImport::addedDetail(more).endsWith("\nLines 4, 6: no date."));
-    EXPECT_TRUE(projectImport::addedDetail(none).startsWith("1 session was left out"));
+    EXPECT_TRUE(projectImport::addedDetail(none).startsWith("1 line was left out"));
+}
+
+// An expense, flat-rate item or payment whose amount reads two ways
+// ("1,250": 1250 or 1.25?) or names another currency than the project's
+// is refused as the window refuses it typed into its cell, with the same
+// reason, and named by its line among the refused lines; the other rows
+// come in, and the window, its file and the closing message agree.
+TEST_F(ProjectImportWindow, AnItemAmountThatTheWindowWouldRefuseIsLeftOutByItsLine)
+{
+    for (const char* currency : {"$", "Fr."}) {
+        const QString own = QString::fromUtf8(currency);
+        PrefsModule::gCurrencyChar = own;
+        const QString name = QStringLiteral("Acme - Items in %1").arg(own);
+        logWindow* w = open(name, project());
+        // The reason the window gives each text typed into an expense cell.
+        const auto cellReason = [w](const QString& typed) {
+            w->exBox->AddRow(QStringList{"2026-02-03", "probe", "1.00", "0", "", "", "notbilled", ""});
+            const int row = w->exBox->LastIndex();
+            fakeServices().messages.clear();
+            fakeServices().messageDetails.clear();
+            w->exBox->EditCell(row, sessionMath::itemCol::Amount);
+            w->exBox->ActiveCell()->setText(typed);
+            w->exBox->EndEdit(true);
+            w->exBox->RemoveRow(row);
+            const QString detail = fakeServices().messageDetails.value(0);
+            fakeServices().messages.clear();
+            fakeServices().messageDetails.clear();
+            // "\"1,250\" could be ...: write the one you mean. The previous
+            // value was kept.": the reason alone.
+            const qsizetype from = detail.indexOf(u'"', 1) + 2;
+            return detail.mid(from, detail.indexOf(QStringLiteral(". The previous value")) - from);
+        };
+        const QString twoWays = cellReason(QStringLiteral("1,250"));
+        const QString flatTwoWays = cellReason(QStringLiteral("12.500"));
+        const QString other = cellReason(QStringLiteral("EUR 45"));
+        const QString otherTax = cellReason(QStringLiteral("kr 7"));
+        ASSERT_EQ(twoWays, "could be 1250 or 1.25: write the one you mean");
+        ASSERT_EQ(other, QStringLiteral("names a currency other than \"%1\"").arg(own));
+        fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("Hourvane Data Export"),
+                                                     "2026-02-01#@##@##@#0#@#1:00#@#60.00#@#60.00#@#Design#@#\n"
+                                                     "expenseData\n"
+                                                     "2026-02-03#@#Taxi#@#1,250#@#0#@#0.00#@#1.25#@#\n"
+                                                     "2026-02-03#@#Train#@#12.50#@#0#@#0.00#@#12.50#@#\n"
+                                                     "2026-02-03#@#Hotel#@#EUR 45#@#0#@#0.00#@#45.00#@#\n"
+                                                     "2026-02-03#@#Meal#@#20.00#@#kr 7#@#0.00#@#20.00#@#\n"
+                                                     "flatrateData\n"
+                                                     "2026-02-04#@#Logo#@#12.500\n"
+                                                     "2026-02-04#@#Site#@#100.00\n"
+                                                     "paymentsData\n"
+                                                     "2026-02-05#@#Deposit#@#1.250\n"
+                                                     "2026-02-05#@#Advance#@#30,00\n"
+                                                     "projectNotes\n\n\n"));
+        w->FileImportProjectData_Action();
+
+        // Only what reads one way in the project's currency came in.
+        ASSERT_EQ(w->exBox->ListCount(), 1) << currency;
+        EXPECT_EQ(w->exBox->Cell(0, sessionMath::itemCol::Description), "Train");
+        ASSERT_EQ(w->frbox->ListCount(), 1) << currency;
+        EXPECT_EQ(w->frbox->Cell(0, sessionMath::itemCol::Description), "Site");
+        ASSERT_EQ(w->paymentBox->ListCount(), 1) << currency;
+        EXPECT_EQ(w->paymentBox->Cell(0, sessionMath::itemCol::Description), "Advance");
+        EXPECT_EQ(w->totalExFld->text(), "12.50") << currency;
+        EXPECT_EQ(w->totalFrFld->text(), "100.00") << currency;
+        EXPECT_EQ(w->totalPayments->text(), "30.00") << currency;
+        EXPECT_EQ(w->grandTotalFld->text(), "142.50") << currency; // 60 + 12.50 + 100 - 30
+        EXPECT_DOUBLE_EQ(
+            platform::amountValue(projectfile::unbilledTotals(readProject(pathOf(name))).grandTotal), 142.50);
+
+        // The closing message counts what came in and names every line left out.
+        ASSERT_EQ(fakeServices().messages, QStringList{"4 rows were imported, all of them unbilled."});
+        const QString detail = fakeServices().messageDetails.value(0);
+        EXPECT_TRUE(detail.contains("\n5 lines were left out, as the project window would refuse them:\n"))
+            << detail.toStdString();
+        for (const QString& line :
+             {QStringLiteral("Line 3: the expense amount \"1,250\" %1.").arg(twoWays),
+              QStringLiteral("Line 5: the expense amount \"EUR 45\" %1.").arg(other),
+              QStringLiteral("Line 6: the tax percentage \"kr 7\" %1.").arg(otherTax),
+              QStringLiteral("Line 8: the flat-rate amount \"12.500\" %1.").arg(flatTwoWays),
+              QStringLiteral("Line 11: the payment \"1.250\" %1.").arg(twoWays)})
+            EXPECT_TRUE(detail.contains(line)) << line.toStdString() << "\n" << detail.toStdString();
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+    }
 }
 
 TEST_F(ProjectImportWindow, BothImportersRefuseAnythingButARegularFile)

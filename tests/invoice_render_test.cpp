@@ -212,9 +212,9 @@ TEST(InvoicePage, HeldTotalsGoAlongOnlyWithTheKeepOfTheAmountDue)
         page->place(s("heading"), 50, 75);
         page->top = 150;
         page->line = 37;
-        page->heldText(s("Total A"), 50, 6);
+        page->heldText(s("Total A"), 50, 6, 500);
         page->line = 38;
-        page->heldText(s("Total B"), 50, 6);
+        page->heldText(s("Total B"), 50, 6, 500);
         page->line = 39;
         EXPECT_EQ(page->heldLines(), 2);
         return page;
@@ -1310,6 +1310,15 @@ TEST_F(InvoiceRender, TheSheetShowsLongTextsWholeAsThePrintedPageDoes)
                                           "AND-ASSOCIATED-TRADING-COMPANIES-000042");
     const QString city = QStringLiteral("Llanfairpwllgwyngyll near the Menai Bridge on the Isle of Anglesey");
     const QString state = QStringLiteral("Gwynedd");
+    // Labels the user set in the Preferences, longer than the body is wide:
+    // each wraps and keeps its figure on the sheet.
+    const QString dueLabel = QStringLiteral("Amount now owing for the design, development and hosting work "
+                                            "described above, payable within thirty days net.");
+    ASSERT_EQ(dueLabel.size(), 110);
+    const QString expensesLabel = QStringLiteral("Total of the travel, lodging, printing and courier expenses "
+                                                 "that were paid on behalf of the client during the period "
+                                                 "covered by this invoice, as shown");
+    ASSERT_EQ(expensesLabel.size(), 150);
     const struct {
         const char* name;
         std::function<void(InvoiceProject&)> fill;
@@ -1330,11 +1339,22 @@ TEST_F(InvoiceRender, TheSheetShowsLongTextsWholeAsThePrintedPageDoes)
              Globals::gUserState = state;
          },
          state},
+        {"a long Amount Due label", [&dueLabel](InvoiceProject&) { PrefsModule::gAmountDueText = dueLabel; },
+         dueLabel + s(" = $60.00")},
+        {"a long Total Expenses label",
+         [&expensesLabel](InvoiceProject& p) {
+             PrefsModule::gTotalExpensesText = expensesLabel;
+             p.expenses = {item("Taxi", "20.00")};
+             p.totalExpenses = s("20.00");
+         },
+         expensesLabel + s(" = $20.00")},
     };
     for (const auto& c : cases) {
         invoiceModule::gCategoryTotals = false;
         Globals::gUserCity.clear();
         Globals::gUserState.clear();
+        PrefsModule::gAmountDueText = s("Amount Due");
+        PrefsModule::gTotalExpensesText = s("Total Expenses");
         InvoiceProject p;
         p.grandTotal = s("60");
         p.sessions = {session("2026-12-01", "1:00", "60.00", "60.00", "Design", "60")};
@@ -1361,6 +1381,8 @@ TEST_F(InvoiceRender, TheSheetShowsLongTextsWholeAsThePrintedPageDoes)
     invoiceModule::gCategoryTotals = false;
     Globals::gUserCity.clear();
     Globals::gUserState.clear();
+    PrefsModule::gAmountDueText = s("Amount Due");
+    PrefsModule::gTotalExpensesText = s("Total Expenses");
 }
 
 TEST_F(InvoiceRender, OneLongTextKeepsTheInvoiceAtItsSizeWithEveryCharacterInsideTheBody)

@@ -24,6 +24,7 @@
 #include "settings/PrefsFile.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <gtest/gtest.h>
@@ -476,4 +477,56 @@ TEST_F(PrintedPages, AHiddenFlatRateSectionLeavesNoPageWithTheAmountDueAlone)
                 << testsupport::pdfText(pdf, duePage).toStdString();
         }
     }
+}
+
+TEST_F(PrintedPages, LongTotalLabelsWrapAndKeepTheirFiguresOnEveryPageSetup)
+{
+    // An Amount Due label of 110 characters and a Total Expenses label of
+    // 150, as the user may set them in the Preferences: each wraps within
+    // the body, its figure printed inside the printable area on every page
+    // setup, and the printed totals are all there and add up to the amount
+    // due.
+    const QString dueLabel = s("Amount now owing for the design, development and hosting work "
+                               "described above, payable within thirty days net.");
+    ASSERT_EQ(dueLabel.size(), 110);
+    const QString expensesLabel = s("Total of the travel, lodging, printing and courier expenses "
+                                    "that were paid on behalf of the client during the period "
+                                    "covered by this invoice, as shown");
+    ASSERT_EQ(expensesLabel.size(), 150);
+    const QString savedDue = PrefsModule::gAmountDueText;
+    const QString savedExpenses = PrefsModule::gTotalExpensesText;
+    const struct {
+        const char* name;
+        QString due, expenses;
+    } labels[] = {{"a long Amount Due label", dueLabel, savedExpenses},
+                  {"a long Total Expenses label", savedDue, expensesLabel},
+                  {"both long", dueLabel, expensesLabel}};
+    for (const auto& l : labels) {
+        PrefsModule::gAmountDueText = l.due;
+        PrefsModule::gTotalExpensesText = l.expenses;
+        logWindow w;
+        fillShortProject(w, 3); // 375.00 of time, 121.00 of expenses
+        w.updateRows();
+        w.totalExpenses();
+        w.doGrandTotal();
+        ASSERT_EQ(w.StaticText10->text(), s("375.00"));
+        ASSERT_EQ(w.totalExFld->text(), s("121.00"));
+        ASSERT_EQ(w.grandTotalFld->text(), s("496.00"));
+        const Road invoice{l.name,
+                           [&w] {
+                               ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
+                           },
+                           {s("$121.00"), s("$496.00"), s("Task1"), s("Task2"), s("Task3")}};
+        for (const PageSetup& setup : everySetup()) {
+            const QString pdf = expectPrintedInside(invoice, setup);
+            // Each figure closes its own label.
+            const QString text = testsupport::pdfText(pdf).simplified();
+            for (const QString& line : {QString(l.expenses + s(" = $121.00")), QString(l.due + s(" = $496.00"))})
+                EXPECT_TRUE(text.contains(line)) << l.name << " on " << setup.name() << ": " << line.toStdString()
+                                                 << "\n" << text.toStdString();
+            EXPECT_TRUE(text.contains(s("$375.00"))) << l.name << " on " << setup.name();
+        }
+    }
+    PrefsModule::gAmountDueText = savedDue;
+    PrefsModule::gTotalExpensesText = savedExpenses;
 }

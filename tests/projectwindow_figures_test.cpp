@@ -4,6 +4,7 @@
 // before the file takes it; a save the user chose always tells its failure.
 
 #include "FakeServices.h"
+#include "PrintedPdf.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -18,7 +19,9 @@
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
+#include "invoice/InvoiceWindow2.h"
 #include "sidewindows/addexpensesWindow.h"
+#include "sidewindows/RegularItemsWindow.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
@@ -113,6 +116,32 @@ QStringList invoiceLines(const logWindow& w)
     return found;
 }
 
+// What the user was told since the last look: the messages and their
+// details.
+QStringList told()
+{
+    const QStringList t = fakeServices().messages + fakeServices().messageDetails;
+    fakeServices().messages.clear();
+    fakeServices().messageDetails.clear();
+    return t;
+}
+
+// Types the text into the first row's cell as the user does; what the
+// user is told.
+QStringList typeInto(platform::ListBox* list, int column, const QString& text)
+{
+    told();
+    list->setFocus();
+    list->EditCell(0, column);
+    QLineEdit* editor = list->ActiveCell();
+    EXPECT_TRUE(editor);
+    if (!editor)
+        return QStringList();
+    editor->setText(text);
+    list->EndEdit(true);
+    return told();
+}
+
 class ProjectFigures : public ::testing::Test {
 protected:
     void SetUp() override
@@ -131,13 +160,15 @@ protected:
 
     // A new project of the data folder, opened, shown and in front as the
     // user has it.
-    logWindow* open()
+    logWindow* open(const std::function<void(projectfile::ProjectData&)>& fill = {})
     {
         projectfile::ProjectData d;
         d.rate = "60.00";
         d.status = "Begun";
         d.statusDate = "2026-11-01";
         d.taxRate = "0.0";
+        if (fill)
+            fill(d);
         bool written = false;
         const QString path = projectfile::saveProjectFile(data, kTitle, d, &written);
         EXPECT_TRUE(written);
@@ -423,25 +454,6 @@ TEST_F(ProjectFigures, AnAmountThatReadsTwoWaysIsRefusedOnEveryRoadWithTheRatesR
     const Figures before = stored(path());
     ASSERT_EQ(shown(*w), before);
 
-    // What the user is told of a text: the message and its detail.
-    const auto told = [] {
-        const QStringList t = fakeServices().messages + fakeServices().messageDetails;
-        fakeServices().messages.clear();
-        fakeServices().messageDetails.clear();
-        return t;
-    };
-    const auto typeInto = [&](platform::ListBox* list, int column, const QString& text) {
-        told();
-        list->setFocus();
-        list->EditCell(0, column);
-        QLineEdit* editor = list->ActiveCell();
-        EXPECT_TRUE(editor);
-        if (!editor)
-            return QStringList();
-        editor->setText(text);
-        list->EndEdit(true);
-        return told();
-    };
     const struct {
         const char* name;
         platform::ListBox* list;
@@ -526,6 +538,183 @@ TEST_F(ProjectFigures, AnAmountThatReadsTwoWaysIsRefusedOnEveryRoadWithTheRatesR
     }
     ASSERT_TRUE(w->saveTheData());
     EXPECT_EQ(shown(*w), stored(path()));
+}
+
+// ---- an amount that names another currency ------------------------------------------------
+
+// "EUR 45" or "kr 45" typed in a project charged in Fr. ("EUR 45" in one
+// in $ too) is no amount of the project: on every road that takes money
+// (the expense, flat-rate and payment cells, the invoice options' figures,
+// the Expenses dialog, the Regular Items windows) it is refused with the
+// reason the Rate cell gives, the earlier figure kept; "Fr 45" is taken.
+TEST_F(ProjectFigures, AnAmountNamingAnotherCurrencyIsRefusedOnEveryRoadWithTheRatesReason)
+{
+    const struct {
+        const char* currency;
+        QStringList others;
+        const char* own; // the project's currency written another way: taken
+    } projects[] = {{"Fr.", {"EUR 45", "kr 45", "$45"}, "Fr 45"}, {"$", {"EUR 45", "kr 45"}, "$ 45"}};
+    for (const auto& project : projects) {
+        const QString currency = QString::fromUtf8(project.currency);
+        QPointer<logWindow> w = open([&currency](projectfile::ProjectData& d) { d.currency = currency; });
+        ASSERT_TRUE(w);
+        ASSERT_EQ(w->myCurrency, currency);
+        fillLists(*w);
+        w->TaxCheckBox->click(); // the tax percent takes typing only with the box on
+        ASSERT_TRUE(w->saveTheData());
+        const Figures before = stored(path());
+        ASSERT_EQ(shown(*w), before);
+
+        const struct {
+            const char* name;
+            platform::ListBox* list;
+            int column;
+        } cells[] = {{"expense amount", w->exBox, itemCol::Amount},
+                     {"expense tax percent", w->exBox, itemCol::TaxPercent},
+                     {"flat-rate amount", w->frbox, itemCol::Amount},
+                     {"flat-rate tax percent", w->frbox, itemCol::TaxPercent},
+                     {"payment amount", w->paymentBox, itemCol::Amount}};
+        const struct {
+            const char* name;
+            QLineEdit* field;
+        } fields[] = {{"balance", w->balanceFld},        {"discount", w->discountFld},
+                      {"tax percent", w->taxFld},        {"travel distance", w->EditField2},
+                      {"travel rate", w->EditField3}};
+        regExpensesWindow* regular = regExpensesWindow::openFor(w);
+        regular->addBtn_Action();
+        regular->ListBox1->EndEdit(true);
+
+        for (const QString& typed : project.others) {
+            const std::string what = typed.toStdString() + " in " + project.currency;
+            const QStringList rateTold = typeInto(w->listbox1, sessionCol::Rate, typed);
+            ASSERT_EQ(rateTold.size(), 2) << what;
+            const QString reason = rateTold[1];
+            EXPECT_TRUE(reason.contains(QStringLiteral("names a currency other than \"%1\"").arg(currency)))
+                << reason.toStdString();
+
+            for (const auto& c : cells) {
+                const QString kept = c.list->Cell(0, c.column);
+                const QStringList t = typeInto(c.list, c.column, typed);
+                ASSERT_EQ(t.size(), 2) << what << " " << c.name;
+                EXPECT_EQ(t[1], reason) << what << " " << c.name;
+                EXPECT_EQ(c.list->Cell(0, c.column), kept) << what << " " << c.name;
+            }
+            for (const auto& f : fields) {
+                const QString kept = f.field->text();
+                platform::bringToFront(w);
+                QApplication::setActiveWindow(w);
+                f.field->setFocus();
+                ASSERT_EQ(QApplication::focusWidget(), f.field) << what << " " << f.name;
+                f.field->selectAll();
+                QTest::keyClicks(f.field, typed);
+                told();
+                EXPECT_TRUE(chooseSave()) << what << " " << f.name;
+                const QStringList t = told();
+                ASSERT_EQ(t.size(), 2) << what << " " << f.name;
+                EXPECT_EQ(t[1], reason) << what << " " << f.name;
+                EXPECT_EQ(f.field->text(), kept) << what << " " << f.name;
+            }
+            for (const int column : {1, 2}) {
+                regular->ListBox1->Cell(0, column, QStringLiteral("3"));
+                const QStringList t = typeInto(regular->ListBox1, column, typed);
+                ASSERT_EQ(t.size(), 2) << what << " regular expense " << column;
+                EXPECT_EQ(t[1], reason) << what << " regular expense " << column;
+                EXPECT_EQ(regular->ListBox1->Cell(0, column), QStringLiteral("3")) << what;
+            }
+
+            // The Expenses dialog keeps what was typed and adds nothing.
+            const int expenses = w->exBox->ListCount();
+            addexpensesWindow* a = addexpensesWindow::openFor(w);
+            a->EditField1->setText(QStringLiteral("Hotel"));
+            a->EditField2->setText(typed);
+            EXPECT_FALSE(a->PushButton1_Action()) << what;
+            const QStringList t = told();
+            ASSERT_EQ(t.size(), 2) << what;
+            EXPECT_TRUE(reason.startsWith(t[1].chopped(1))) << t[1].toStdString() << " / " << reason.toStdString();
+            EXPECT_EQ(a->EditField2->text(), typed) << what;
+            EXPECT_EQ(w->exBox->ListCount(), expenses) << what;
+            a->close();
+            QCoreApplication::processEvents();
+
+            ASSERT_TRUE(w->saveTheData()) << what;
+            EXPECT_EQ(stored(path()), before) << what;
+            EXPECT_EQ(shown(*w), before) << what;
+        }
+
+        // The project's own currency, however it is written, is taken.
+        const QString own = QString::fromUtf8(project.own);
+        EXPECT_TRUE(typeInto(w->exBox, itemCol::Amount, own).isEmpty()) << project.own;
+        EXPECT_EQ(w->exBox->Cell(0, itemCol::Amount), "45.00") << project.own;
+        EXPECT_TRUE(typeInto(regular->ListBox1, 1, own).isEmpty()) << project.own;
+        EXPECT_EQ(regular->ListBox1->Cell(0, 1), "45.00") << project.own;
+        regular->ListBox1->RemoveRow(0);
+        regular->close();
+        ASSERT_TRUE(w->saveTheData());
+        EXPECT_EQ(shown(*w), stored(path()));
+        testsupport::deleteProjectWindows();
+    }
+}
+
+// ---- a travel distance typed when the invoice is drawn ---------------------------------------
+
+// A travel amount stated without a distance (12.34 at 0.45 a unit): the
+// user types a distance of 10 and, without leaving the field, previews,
+// prints or copies the invoice. Every invoice road takes the distance as a
+// save takes it: the invoice, its printed copy, the window and the saved
+// project all charge 4.50.
+TEST_F(ProjectFigures, EveryInvoiceRoadTakesTheDistanceBeingTypedAsTheSaveDoes)
+{
+    enum Road { Preview, Print, Copy };
+    const struct {
+        const char* name;
+        Road road;
+    } roads[] = {{"preview", Preview}, {"print", Print}, {"copy", Copy}};
+    for (const auto& road : roads) {
+        QPointer<logWindow> w = open([](projectfile::ProjectData& d) {
+            d.travelDistance = "0";
+            d.travelRate = "0.45";
+            d.travelAmount = "12.34";
+        });
+        ASSERT_TRUE(w) << road.name;
+        ASSERT_EQ(w->EditField4->text(), "12.34") << road.name;
+        QPointer<InvoiceWindow2> invoice;
+        if (road.road != Preview) {
+            invoice = InvoiceWindow2::openFor(w);
+            ASSERT_TRUE(invoice) << road.name;
+        }
+        platform::bringToFront(w);
+        QApplication::setActiveWindow(w);
+        w->EditField2->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w->EditField2) << road.name;
+        w->EditField2->selectAll();
+        QTest::keyClicks(w->EditField2, "10");
+
+        QString printed;
+        switch (road.road) {
+        case Preview:
+            invoice = InvoiceWindow2::openFor(w);
+            break;
+        case Print:
+            printed = testsupport::pdfText(testsupport::printedPdf([&invoice] { invoice->printInvoice2(); }))
+                          .simplified();
+            break;
+        case Copy:
+            invoice->copyInvoice();
+            break;
+        }
+        // The window charged the distance before the invoice was drawn from it.
+        EXPECT_EQ(w->EditField4->text(), "4.50") << road.name;
+        EXPECT_EQ(invoiceLines(*w).value(0), "Travel Expenses = $4.50") << road.name;
+        if (road.road == Print) {
+            EXPECT_TRUE(printed.contains("Travel Expenses = $4.50")) << printed.toStdString();
+            EXPECT_FALSE(printed.contains("12.34")) << printed.toStdString();
+        }
+        ASSERT_TRUE(w->saveTheData()) << road.name;
+        EXPECT_EQ(stored(path()).travel, "4.50") << road.name;
+        EXPECT_EQ(shown(*w), stored(path())) << road.name;
+        delete invoice.data();
+        testsupport::deleteProjectWindows();
+    }
 }
 
 // A text a session cell refuses never reaches the file. The refusal is

@@ -142,7 +142,6 @@ TEST(ProjectWindowLists, ItemListsAmountsTaxesAndTotals)
         {"1,234.56", "", "", "1234.56", "0.00", "1234.56"},
         {"$12.00", "10", "$", "12.00", "1.20", "13.20"},
         {"kr12.5", "", "kr", "12.50", "0.00", "12.50"},
-        {"kr12.5", "", "$", "12.50", "0.00", "12.50"},
         {"100", "-5", "", "100.00", "0.00", "100.00"},
     };
     for (const auto& c : cases) {
@@ -167,6 +166,25 @@ TEST(ProjectWindowLists, ItemListsAmountsTaxesAndTotals)
         EXPECT_EQ(cell(w.paymentBox, 0, 2), s(c.newAmount)) << c.amount;
         EXPECT_EQ(w.totalPayments->text(), s(c.newAmount)) << c.amount;
     }
+
+    // Another currency than the project's is no amount of it: "kr12.5" in
+    // a project in $ is refused, never counted as 12.50.
+    fakeServices().messages.clear();
+    logWindow w;
+    w.currencyFld->setText(s("$"));
+    for (ListBox* list : {w.exBox, w.frbox, w.paymentBox}) {
+        addItem(list, "25");
+        list->EditCell(0, 2);
+        list->EndEdit(true);
+        list->EditCell(0, 2);
+        list->ActiveCell()->setText(s("kr12.5"));
+        list->EndEdit(true);
+        EXPECT_EQ(cell(list, 0, 2), s("25.00"));
+    }
+    EXPECT_EQ(w.totalExFld->text(), s("25.00"));
+    EXPECT_EQ(w.totalFrFld->text(), s("25.00"));
+    EXPECT_EQ(w.totalPayments->text(), s("25.00"));
+    EXPECT_EQ(fakeServices().messages.size(), 3);
 }
 
 TEST(ProjectWindowLists, MoneyCellsRefuseTextThatIsNoAmount)

@@ -170,14 +170,58 @@ TEST(AnnualReport, WindowFromItsMenuItemListsPrintsAndTaxes)
     EXPECT_EQ(fakeServices().messages, QStringList{"Please enter numbers only."});
     EXPECT_EQ(w->ListBox1->ListCount(), 1);
 
+    // Nor is it printed: the print works the tax out of the field too.
+    fakeServices().messages.clear();
+    const QString refused = testsupport::makeTempFolder() + "/refused.pdf";
+    fakeServices().printFiles.enqueue(refused);
+    w->Canvas1->Action();
+    EXPECT_EQ(fakeServices().messages, QStringList{"Please enter numbers only."});
+    EXPECT_FALSE(QFile::exists(refused));
+    fakeServices().printFiles.clear();
+
+    w->taxPC->setText("8");
     const QString pdf = testsupport::makeTempFolder() + "/annual.pdf";
     fakeServices().printFiles.enqueue(pdf);
     w->Canvas1->Action();
     const QString text = testsupport::pdfText(pdf);
     EXPECT_TRUE(text.contains("Annual Report for 2024")) << text.toStdString();
     EXPECT_TRUE(text.contains("Acme - Site")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Total Tax:")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Total Tax: €11.24")) << text.toStdString();
     EXPECT_FALSE(text.contains("2024-03-20")); // the Date column is not printed
+}
+
+// The Tax field typed after the report was made ("8,1", Make Report not
+// pressed again): the window and the printed report show the tax of the
+// field as it stands, worked out by the one rule.
+TEST(AnnualReport, ThePrintedTaxFollowsTheTaxFieldAsItStands)
+{
+    App app;
+    const QString data = testsupport::makeTempFolder("data");
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gCurrencyChar = "Fr.";
+    Globals::gPaidString = "Paid";
+    write(data, "Acme - Site", projectfile::writeProjectLines(paidProject("Paid", QDate(2024, 3, 20))));
+    reports::registerWindows();
+    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
+    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    ASSERT_NE(w, nullptr);
+    w->EditField1->setText("2024");
+    w->PushButton1->click();
+    w->waitForReport();
+    ASSERT_EQ(w->StaticText2->text(), "Fr.140.50");
+    ASSERT_EQ(w->taxText->text(), "0.00");
+
+    w->taxPC->setText("8,1");
+    const double tax = reports::taxOf(8.1, 140.50);
+    EXPECT_EQ(w->taxText->text(), reports::plainMoney(tax));
+    const QString pdf = testsupport::makeTempFolder() + "/annual.pdf";
+    fakeServices().printFiles.enqueue(pdf);
+    w->Canvas1->Action();
+    const QString text = testsupport::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Total Tax: " + reports::moneyText(tax))) << text.toStdString();
+    EXPECT_EQ(reports::moneyText(tax), "Fr.11.38");
+    EXPECT_DOUBLE_EQ(w->tax(), tax);
+    w->close();
 }
 
 // ---- projects overview -----------------------------------------------------------

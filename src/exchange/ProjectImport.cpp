@@ -223,6 +223,40 @@ QString refusedText(QList<RefusedRow> refused)
     return sentences.join(u'\n');
 }
 
+QString itemRowProblem(const Row& row, ItemList list, const QString& currency)
+{
+    using sessionMath::itemCol::Amount;
+    using sessionMath::itemCol::TaxPercent;
+    const QString amount = list == ItemList::Expenses    ? QStringLiteral("the expense amount")
+                           : list == ItemList::FlatRates ? QStringLiteral("the flat-rate amount")
+                                                         : QStringLiteral("the payment");
+    QList<std::pair<int, QString>> columns{{Amount, amount}};
+    if (list != ItemList::Payments)
+        columns.append({TaxPercent, QStringLiteral("the tax percentage")});
+    for (const auto& [column, name] : columns) {
+        const QString text = sessionMath::cell(row, column);
+        const platform::TypedAmount figure = totals::readCellAmount(text, currency);
+        if (!figure.value)
+            return QStringLiteral("%1 %2 %3").arg(name, quoted(text), figure.problem);
+    }
+    return QString();
+}
+
+QList<RefusedRow> prepareItems(QList<Row>& rows, ItemList list, int firstLine, const QString& currency)
+{
+    QList<RefusedRow> refused;
+    QList<Row> taken;
+    taken.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (const QString problem = itemRowProblem(rows[i], list, currency); !problem.isEmpty())
+            refused.append({firstLine + int(i), problem});
+        else
+            taken.append(std::move(rows[i]));
+    }
+    rows = std::move(taken);
+    return refused;
+}
+
 void prepareFlatRates(QList<Row>& flatRates, const QString& currency)
 {
     for (Row& r : flatRates)
@@ -241,20 +275,29 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     Added added;
     added.refused =
         prepareSessions(sessions, {}, {Globals::gRoundOn, Globals::gRoundAmount}, currency, w->Editfield1->text());
-    added.rows = int(sessions.size() + data.expenses.size() + data.flatRates.size() + data.payments.size());
+    // The item lines follow the sessions, each list after its section
+    // line: an amount refused is named by its line as a session is.
+    QList<Row> expenses = data.expenses;
     QList<Row> flatRates = data.flatRates;
+    QList<Row> payments = data.payments;
+    int line = int(data.sessions.size()) + 2;
+    added.refused += prepareItems(expenses, ItemList::Expenses, line, currency);
+    line += int(data.expenses.size()) + 1;
+    added.refused += prepareItems(flatRates, ItemList::FlatRates, line, currency);
+    line += int(data.flatRates.size()) + 1;
+    added.refused += prepareItems(payments, ItemList::Payments, line, currency);
+    added.rows = int(sessions.size() + expenses.size() + flatRates.size() + payments.size());
     prepareFlatRates(flatRates, currency);
 
     // Expense rows are priced again, so that files of any age (a refund's
     // tax written "2.00" or "-2.00") give the same rows.
-    QList<Row> expenses = data.expenses;
     for (Row& r : expenses)
         totals::recalcExpenseRow(r, currency);
 
     appendRows(w->listbox1, sessions);
     appendRows(w->exBox, expenses);
     appendRows(w->frbox, flatRates);
-    appendRows(w->paymentBox, data.payments);
+    appendRows(w->paymentBox, payments);
 
     w->notesFld->setPlainText(projectfile::appendImportedNotes(w->notesFld->toPlainText(), data.notes));
     // A file without an invoice number never empties the project's.
@@ -293,8 +336,8 @@ QString addedDetail(const Added& added)
     if (!detail.isEmpty())
         detail += QStringLiteral("\n\n");
     detail += added.refused.size() == 1
-                  ? QStringLiteral("1 session was left out, as the project window would refuse it:")
-                  : QStringLiteral("%1 sessions were left out, as the project window would refuse them:")
+                  ? QStringLiteral("1 line was left out, as the project window would refuse it:")
+                  : QStringLiteral("%1 lines were left out, as the project window would refuse them:")
                         .arg(added.refused.size());
     return detail + u'\n' + refusedText(added.refused);
 }

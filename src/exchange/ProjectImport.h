@@ -9,8 +9,9 @@
 // own rows (the format carries no billed marks, so the closing message says
 // so); every session row keeps the minutes its Time cell shows (with Start
 // and End its Pause becomes what lies between; without a Time they come
-// from Start, End and Pause), so the amount follows those minutes. A
-// session row the window would refuse is left out and named by its line.
+// from Start, End and Pause), so the amount follows those minutes. A row
+// the window would refuse (a session, or an item whose amount reads two
+// ways or names another currency) is left out and named by its line.
 // Flat-rate rows get their tax and total, and every total of the window is
 // brought up to date, the payments total too, before the project is saved.
 
@@ -36,8 +37,8 @@ bool isImportableFile(const QString& path);
 // nothing, with the reason (a whole sentence) in *problem.
 std::optional<projectfile::ExchangeData> readImportFile(const QString& path, QString* problem);
 
-// A session row that could not join a project: the file's line it stands
-// on (from 1) and why, a phrase that follows "Line 4: ".
+// A row that could not join a project: the file's line it stands on (from
+// 1) and why, a phrase that follows "Line 4: ".
 struct RefusedRow {
     int line = 0;
     QString reason;
@@ -81,13 +82,28 @@ bool timeImportedRow(projectfile::Row& row, const sessionMath::Rounding& roundin
 // further lines of text, 20 numbers to a line.
 QString refusedText(QList<RefusedRow> refused);
 
+// The three lists of items an exchange file holds after its sessions.
+enum class ItemList { Expenses, FlatRates, Payments };
+// Why an imported expense, flat-rate or payment row cannot join a project,
+// "" when it can: its amount, and the tax percentage of an expense or a
+// flat-rate item, are read as the window reads them typed into their cells
+// (totals::readCellAmount), so that "1,250" (1250 or 1.25?) or "EUR 45" in
+// a project in Fr. is refused with the reason the window gives, never
+// taken as a figure the user did not see.
+QString itemRowProblem(const projectfile::Row& row, ItemList list, const QString& currency);
+// The rows of one item list as they join a project: every row is checked
+// (itemRowProblem); refused rows are removed and given with their lines,
+// row i on line firstLine + i.
+QList<RefusedRow> prepareItems(QList<projectfile::Row>& rows, ItemList list, int firstLine,
+                               const QString& currency);
+
 // Flat-rate rows as they join a project: tax and total computed.
 void prepareFlatRates(QList<projectfile::Row>& flatRates, const QString& currency);
 
 // What an import added.
 struct Added {
     int rows = 0;               // rows of the four lists that came in
-    QList<RefusedRow> refused;  // session rows left out
+    QList<RefusedRow> refused;  // rows left out
 };
 
 // Adds the data to the window: rows appended unbilled, notes appended after
@@ -97,7 +113,7 @@ struct Added {
 Added addToWindow(logWindow* window, const projectfile::ExchangeData& data);
 
 // The closing message of an import: how many rows came in, that they came
-// in unbilled, and which sessions were left out, by their lines.
+// in unbilled, and which rows were left out, by their lines.
 QString addedText(const Added& added);
 QString addedDetail(const Added& added);
 

@@ -143,9 +143,18 @@ void InvoiceWindow2::showHelp()
 
 // ---- copy and print -------------------------------------------------------------------
 
+logWindow* InvoiceWindow2::projectTaken()
+{
+    // A figure still being typed (a travel distance whose field was not
+    // left) would reach the saved project but not this copy of it.
+    if (myParent_)
+        myParent_->checkFigureInEdit();
+    return myParent_.data();
+}
+
 void InvoiceWindow2::copyInvoice()
 {
-    const QImage picture = invoiceModule::invoicePicture(myParent_.data());
+    const QImage picture = invoiceModule::invoicePicture(projectTaken());
     if (picture.isNull())
         return;
     platform::services().setClipboardImage(picture);
@@ -158,7 +167,7 @@ void InvoiceWindow2::printInvoice2()
     // print ends. The project window closing while the dialog is open
     // closes this window too: nothing of it is used afterwards.
     const QPointer<InvoiceWindow2> self(this);
-    const invoiceModule::PrintResult result = invoiceModule::printInvoice(myParent_.data(), this);
+    const invoiceModule::PrintResult result = invoiceModule::printInvoice(projectTaken(), this);
     switch (result) {
     case invoiceModule::PrintResult::Printed:
     case invoiceModule::PrintResult::NotStarted:
@@ -186,7 +195,7 @@ void InvoiceWindow2::removeMailedPictures() { QDir(mailFolder()).removeRecursive
 
 void InvoiceWindow2::doLegacyPDF_JPEG()
 {
-    const QPointer<logWindow> project = myParent_;
+    const QPointer<logWindow> project = projectTaken();
     if (!project)
         return;
     const bool paid = Module1::gPaidInvoice;
@@ -252,7 +261,7 @@ bool InvoiceWindow2::shareSendMail(const QString& attachment, const QString& rec
 
 void InvoiceWindow2::savePDF()
 {
-    const QImage picture = invoiceModule::invoicePicture(myParent_.data());
+    const QImage picture = invoiceModule::invoicePicture(projectTaken());
     if (picture.isNull())
         return;
     PDFDocument doc{QString(), QString()};

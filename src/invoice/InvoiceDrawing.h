@@ -11,6 +11,10 @@ namespace invoiceModule {
 // The right end of every text of the body: wrapped texts and the logo's box
 // end there, 500 from the left margin at 50.
 constexpr double kBodyRight = 550;
+// A total's line from the left margin, its label as the user set it, wraps
+// within the body: a long label keeps its figure on the page at the
+// invoice's size.
+constexpr double kLabelWidth = kBodyRight - 50;
 
 // The lines the totals block takes from its first line down to the amount
 // due, and down to the closing block's last line: the paged drawing keeps

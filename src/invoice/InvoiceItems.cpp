@@ -107,7 +107,7 @@ void drawExpenses(InvoiceDrawing& d)
         page.line += 1;
     page.heldText(PrefsModule::gTotalExpensesText + QStringLiteral(" = ")
                       + moneyText(d.currency, amountOf(p.totalExpenses, d.currency)),
-                  50, 6);
+                  50, 6, kLabelWidth);
     page.line += 1;
 }
 
@@ -151,7 +151,7 @@ void drawFlatRates(InvoiceDrawing& d)
     g.Bold = true;
     page.heldText(PrefsModule::gTotalFlatRateChargesText + QStringLiteral(" = ")
                       + withCurrency(d.currency, labelMoney(p, p.totalFlatRates, d.currency)),
-                  50, 6);
+                  50, 6, kLabelWidth);
 }
 
 // ---- Payments ---------------------------------------------------------------
@@ -191,7 +191,7 @@ void drawPayments(InvoiceDrawing& d)
         page.line += 1;
         page.heldText(QStringLiteral("Total Payments = ")
                           + withCurrency(d.currency, labelMoney(p, p.totalPayments, d.currency)),
-                      50, 6);
+                      50, 6, kLabelWidth);
     }
 }
 
@@ -302,11 +302,13 @@ void drawTotalsBlock(InvoiceDrawing& d)
     const AmountDue due = amountDue(p, d.currency);
     if (showsMoney(balance)) {
         page.line += 1;
-        page.text(PrefsModule::gBalanceOwingText + QStringLiteral(": ") + moneyText(d.currency, balance), 50, 6);
+        page.wrapped(oneLine(PrefsModule::gBalanceOwingText + QStringLiteral(": ") + moneyText(d.currency, balance)),
+                     50, 6, kLabelWidth);
     }
     if (showsMoney(discount)) {
         page.line += 1;
-        page.text(PrefsModule::gDiscountText + QStringLiteral(" = ") + moneyText(d.currency, discount), 50, 6);
+        page.wrapped(oneLine(PrefsModule::gDiscountText + QStringLiteral(" = ") + moneyText(d.currency, discount)),
+                     50, 6, kLabelWidth);
     }
     page.line += 2;
 
@@ -316,11 +318,12 @@ void drawTotalsBlock(InvoiceDrawing& d)
     if (d.printer())
         page.line += 2;
     if (due.credit)
-        page.text(PrefsModule::gAmountDueText + QStringLiteral(" = - ") + d.currency + due.amount
-                      + QStringLiteral(" (CREDIT)"),
-                  50, 6);
+        page.wrapped(oneLine(PrefsModule::gAmountDueText + QStringLiteral(" = - ") + d.currency + due.amount
+                             + QStringLiteral(" (CREDIT)")),
+                     50, 6, kLabelWidth);
     else
-        page.text(PrefsModule::gAmountDueText + QStringLiteral(" = ") + d.currency + due.amount, 50, 6);
+        page.wrapped(oneLine(PrefsModule::gAmountDueText + QStringLiteral(" = ") + d.currency + due.amount), 50, 6,
+                     kLabelWidth);
     g.Bold = false;
     g.TextSize = saved;
     g.ForeColor = kBlack;

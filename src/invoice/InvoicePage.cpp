@@ -137,10 +137,15 @@ void InvoicePage::text(const QString& s, double x, int dy)
     drawLine(oneLine(s), x, double(lineY() + dy));
 }
 
-void InvoicePage::heldText(const QString& s, double x, int dy)
+void InvoicePage::heldText(const QString& s, double x, int dy, double wrapWidth)
 {
-    fitLine();
-    held_.append({oneLine(s), x, line, dy, TextStyle::of(g)});
+    const QStringList lines = g.wrapLines(oneLine(s), wrapWidth);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            ++line;
+        fitLine();
+        held_.append({lines[i], x, line, dy, TextStyle::of(g)});
+    }
 }
 
 void InvoicePage::textRight(const QString& s, double edge, int dy)

@@ -106,8 +106,10 @@ public:
     int wrapped(const QString& s, double x, int dy, double wrapWidth);
 
     // A total closing a section, on the current line at lineY() + dy, held
-    // back until the next thing is drawn (see above).
-    void heldText(const QString& s, double x, int dy);
+    // back until the next thing is drawn (see above). Wrapped within the
+    // width as wrapped() wraps, each line held: a long label keeps its
+    // figure on the page. Leaves the line counter on the last line.
+    void heldText(const QString& s, double x, int dy, double wrapWidth);
 
     // Items at fixed places (the heading block).
     void place(const QString& s, double x, double y);

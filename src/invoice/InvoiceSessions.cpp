@@ -192,7 +192,7 @@ void drawTimeCharges(InvoiceDrawing& d)
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
             page.line += 1;
-        page.heldText(lines[i], 50, 1);
+        page.heldText(lines[i], 50, 1, kLabelWidth);
     }
     page.line += below;
 }

@@ -104,6 +104,8 @@ InvoiceWindow2* InvoiceWindow2::openFor(logWindow* project)
 {
     if (!project)
         return nullptr;
+    // The preview shows the figures as a save would take them.
+    project->checkFigureInEdit();
     if (InvoiceWindow2* open = instance()) {
         if (open->myParent_ && open->myParent_ != project) {
             // The other project's invoice ends as a close ends it; the

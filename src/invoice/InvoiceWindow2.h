@@ -173,6 +173,10 @@ private:
     void CreateControls();
     void createHeader();
     void createPreview();
+    // The bound project window (nullptr when none), its figure field being
+    // typed in taken first as a save takes it (logWindow::checkFigureInEdit):
+    // every road that draws the invoice reads the project through this.
+    logWindow* projectTaken();
     QObject* myParentObject() const;
     void setMyParentObject(QObject* project);
     void updateScrollRange();

@@ -66,14 +66,25 @@ platform::TypedAmount readCellAmount(const QString& text, const QString& currenc
     const QString amount = withoutCurrency(text, currency);
     if (amount.isEmpty() && !text.trimmed().isEmpty())
         return {std::nullopt, platform::kNotAnAmount, currency.trimmed()};
-    return platform::readTypedAmount(amount);
+    platform::TypedAmount typed = platform::readTypedAmount(amount);
+    // "EUR 45" in a project charged in Fr. is not 45 Fr.; "Fr 45" is.
+    static const QRegularExpression marks(QStringLiteral("[\\s.]"));
+    const QString own = QString(currency).remove(marks);
+    if (typed.value && !typed.currency.isEmpty() && !own.isEmpty()
+        && !platform::sameText(QString(typed.currency).remove(marks), own)) {
+        typed.value.reset();
+        typed.problem = kOtherCurrency + QStringLiteral(" \"%1\"").arg(currency.trimmed());
+    }
+    return typed;
 }
 
 QString amountRequest(const QString& problem)
 {
-    return problem == platform::kNotAnAmount
-               ? QStringLiteral("Please enter numbers only.")
-               : QStringLiteral("Please write the amount so that it reads one way, such as 1250.00 or 1.25.");
+    if (problem == platform::kNotAnAmount)
+        return QStringLiteral("Please enter numbers only.");
+    if (problem.startsWith(kOtherCurrency))
+        return QStringLiteral("Please enter the amount in the project's currency or without one, such as 45 or 45.50.");
+    return QStringLiteral("Please write the amount so that it reads one way, such as 1250.00 or 1.25.");
 }
 
 QString signedMoney(double value)
@@ -107,11 +118,6 @@ Rate readRate(const QString& typed, const QString& projectRate, const QString& c
         return {QString(), rate.problem};
     if (*rate.value < 0)
         return {QString(), QStringLiteral("is below 0")};
-    // "EUR 45" in a project charged in Fr. is not 45 Fr.; "Fr 45" is.
-    static const QRegularExpression marks(QStringLiteral("[\\s.]"));
-    const QString own = QString(currency).remove(marks);
-    if (!rate.currency.isEmpty() && !own.isEmpty() && !platform::sameText(QString(rate.currency).remove(marks), own))
-        return {QString(), QStringLiteral("names a currency other than \"%1\"").arg(currency.trimmed())};
     return {rateCellText(*rate.value), QString()};
 }
 

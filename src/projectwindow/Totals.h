@@ -41,9 +41,15 @@ QString currencyText(const QString& projectCurrency, const QString& prefCurrency
 double cellAmount(const QString& text, const QString& currency);
 // The same for a text the user typed (platform::readTypedAmount): refused,
 // with why, when it is not wholly an amount, when it could be read two
-// ways ("1,250": 1250 or 1.25?) and when it is the currency alone; a blank
-// cell is 0. `currency` of the result is one named beside the project's.
+// ways ("1,250": 1250 or 1.25?), when it is the currency alone and when it
+// names a currency other than the project's ("EUR 45" or "kr 45" in a
+// project in Fr.; blanks and points aside, "Fr 45" names Fr.); a blank
+// cell is 0. Every typed or imported amount, rate and percentage of a
+// project is read here, so one text is taken or refused alike on every
+// road. `currency` of the result is the one named in the text.
 platform::TypedAmount readCellAmount(const QString& text, const QString& currency);
+// How the refusal of an amount naming another currency begins.
+inline const QString kOtherCurrency = QStringLiteral("names a currency other than");
 
 // What the user is asked for when a typed amount is refused for `problem`
 // (readCellAmount): numbers only, or the amount written so that it reads
@@ -61,10 +67,9 @@ QString signedMoney(double value);
 // decimals kept ("45" "45.00", "$45,5" "45.50", "0.125" "0.125"). An empty
 // text is the project's rate (projectRate, as its file's reader reads it:
 // empty is 0.00). Refused, with why, as readCellAmount refuses an amount
-// (not wholly one, the currency alone, or "1,000" and "12.500", which one
-// reader takes for thousands and another for a decimal), and a rate below
-// 0 or one naming another currency than the project's ("EUR 45" in a
-// project in Fr.; blanks and points aside, "Fr 45" names Fr.).
+// (not wholly one, the currency alone, "1,000" and "12.500", which one
+// reader takes for thousands and another for a decimal, or one naming
+// another currency than the project's), and a rate below 0.
 struct Rate {
     QString text;    // the rate as a cell shows it, when taken
     QString problem; // why it is not, a phrase after the quoted text

@@ -619,6 +619,11 @@ public:
     // Points the invoice window at this project and brings it to the front
     // (an invoice window of another project closes first).
     void openInvoiceWindow();
+    // Takes the figure field being typed in (a travel distance not yet
+    // left) through the check that leaving it makes, as a save does: run
+    // before whatever reads the figures (a save, every invoice road), so
+    // that what is printed, shown and saved agree.
+    void checkFigureInEdit();
     // Project commands.
     // The project commands' part of the window's opening: the tax box,
     // toolbar states, heading, and the menu handlers.
@@ -860,7 +865,6 @@ private:
     // the focus; a save checks its text first (checkFigureInEdit).
     QPointer<QLineEdit> figureInEdit_;
     void figureFocusChanged(QLineEdit* field, bool in);
-    void checkFigureInEdit();
     // Ends the editing of a list cell as leaving it would: before a save the
     // user chose and before the window closes. The timer's saves leave the
     // cell being typed alone.

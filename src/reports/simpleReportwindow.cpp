@@ -8,6 +8,7 @@
 #include "manager/ProjectList.h"
 #include "projectwindow/controls/AutoButton.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
@@ -83,6 +84,11 @@ simpleReportwindow::simpleReportwindow(QWidget* parent) : WindowMenuWindow(paren
     UpDownArrows1->Up = [this] { UpDownArrows1_Up(); };
     UpDownArrows1->Down = [this] { UpDownArrows1_Down(); };
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    // The tax shown follows the percentage as it is typed, whenever it reads.
+    connect(taxPC, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (platform::readTypedAmount(text.trimmed()).value)
+            showTax();
+    });
     Canvas1->Action = [this] { Canvas1_Action(); };
     run_ = new reports::ReportRun(this, progressBar);
     layout.finish(true);
@@ -135,6 +141,11 @@ void simpleReportwindow::showRows(const std::vector<annualReport::Row>& rows)
     StaticText4->setText(reports::moneyText(totals_.sessions));
     StaticText5->setText(reports::moneyText(totals_.expenses));
     StaticText6->setText(reports::moneyText(totals_.flatRates));
+    showTax();
+}
+
+void simpleReportwindow::showTax()
+{
     // A percentage of 0 clears the tax.
     tax_ = reports::taxOf(reports::amountOf(taxPC->text()), totals_.grand);
     taxText->setText(reports::plainMoney(tax_));
@@ -142,6 +153,11 @@ void simpleReportwindow::showRows(const std::vector<annualReport::Row>& rows)
 
 void simpleReportwindow::Canvas1_Action()
 {
+    // The tax printed is the one of the field as it stands, typed since the
+    // report was made or not.
+    if (!reports::taxPercentAccepted(taxPC))
+        return;
+    showTax();
     reports::printThroughDialog([this](platform::Graphics& g) { printReport(g); });
 }
 

@@ -66,6 +66,9 @@ public:
 private:
     void stepYear(int by);
     void showRows(const std::vector<annualReport::Row>& rows);
+    // The one place the tax is worked out: the field's percentage of the
+    // grand total shown, on the window and for the print.
+    void showTax();
 
     reports::ReportRun* run_ = nullptr;
     annualReport::Totals totals_;
