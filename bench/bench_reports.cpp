@@ -7,7 +7,6 @@
 
 #include "BenchFolders.h"
 
-#include "manager/ProjectList.h"
 #include "reports/ReportValues.h"
 #include "reports/SessionReports.h"
 
@@ -68,16 +67,10 @@ QString dataFolder(int files)
     return dir->path();
 }
 
-// The month's sessions, priced as the report windows read them (as each
-// project's window would price them, here with a rounding on).
+// The month's sessions, as the report windows read them: as stored.
 projectfile::ValueRequest monthRequest()
 {
-    projectfile::ValueRequest r = sessionReport::valueRequest(QDate(2026, 3, 1), QDate(2026, 3, 31));
-    projectfile::Pricing pricing;
-    pricing.rounding = {true, 15};
-    pricing.invoicedStatuses = projectList::StatusNames::defaults().invoiced();
-    r.pricing = pricing;
-    return r;
+    return sessionReport::valueRequest(QDate(2026, 3, 1), QDate(2026, 3, 31));
 }
 
 std::size_t monthReport(const QString& folder)

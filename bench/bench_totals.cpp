@@ -86,7 +86,7 @@ void BM_SessionTotals(benchmark::State& state)
     const int n = int(state.range(0));
     QList<ListRow> sessions = makeSessions(n);
     const totals::ProjectOptions o = options();
-    totals::repriceUnbilledSessions(sessions, o.sessions);
+    totals::takeStoredSessions(sessions, o.sessions);
     for (auto _ : state) {
         auto t = totals::recalcTotalMins2(sessions, o.sessions);
         benchmark::DoNotOptimize(t);

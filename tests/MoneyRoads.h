@@ -2,9 +2,8 @@
 // The money of one project as each road shows it, so that a test can hold
 // them equal: its window (each session's minutes and amount, the time
 // charges, the grand total, the total time), the invoice drawn from that window (its time
-// charges and amount due), and the readers of its file with the settings
-// of the day (the manager's summary, the sessions report, the client
-// report).
+// charges and amount due), and the readers of its file (the manager's
+// summary, the sessions report, the client report).
 
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoiceProject.h"
@@ -85,10 +84,10 @@ inline RoadFigures invoiceRoad(const logWindow& w)
     return f;
 }
 
-// The manager's summary of the file, priced as the manager prices it.
+// The manager's summary of the file.
 inline RoadFigures managerRoad(const QString& path)
 {
-    const projectSummary::Summary s = projectSummary::readProjectSummary(path, projectList::pricingNow());
+    const projectSummary::Summary s = projectSummary::readProjectSummary(path);
     RoadFigures f;
     f.charges = plainAmount(s.sessions);
     f.grandTotal = plainAmount(s.grandTotal);
@@ -102,13 +101,13 @@ inline RoadFigures reportRoad(const QString& path)
     const QList<projectfile::FileRef> file{{QFileInfo(path).fileName(), path}};
     RoadFigures f;
     const auto sessions = sessionReport::sessionRows(projectfile::readAllProjectValues(
-        file, reports::pricedNow(sessionReport::valueRequest(QDate(1904, 1, 1), QDate(9999, 12, 31)))));
+        file, sessionReport::valueRequest(QDate(1904, 1, 1), QDate(9999, 12, 31))));
     for (const sessionReport::Row& r : sessions) {
         f.minutes << r.minutes;
         f.amounts << plainAmount(r.amount);
     }
     const clientReport::Report client = clientReport::makeReport(
-        projectfile::readAllProjectValues(file, reports::pricedNow(clientReport::valueRequest())), {},
+        projectfile::readAllProjectValues(file, clientReport::valueRequest()), {},
         QStringLiteral("All"));
     if (!client.blocks.empty()) {
         f.charges = totals::signedMoney(client.blocks.front().timeCharges);

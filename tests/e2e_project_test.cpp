@@ -541,12 +541,12 @@ TEST_F(ProjectEndToEnd, OpeningWritesOnlyWhatReadingChanged)
     EXPECT_TRUE(projectfile::readProjectFile(path, {}, nullptr).projectChanged);
 }
 
-TEST_F(ProjectEndToEnd, RowsRecomputedWhenTheWindowComesForwardAreNoChangeOfTheUsers)
+TEST_F(ProjectEndToEnd, TheWindowComingForwardLeavesStoredRowsAndTheChangedFlag)
 {
     // Stored minutes that disagree with the session's times (rounding
-    // turned off since, or a hand-made file): the rows are recomputed when
-    // the window comes to the front, which the file may take in, but the
-    // changed flag stays off.
+    // turned off since, or a hand-made file): the window coming to the
+    // front and its close keep them as stored, and the changed flag stays
+    // off.
     const QString path = projectWithSessions(data, 1);
     testsupport::writeFile(path, QString::fromUtf8(testsupport::readFile(path))
                                      .replace(QStringLiteral("#@#60#@#"), QStringLiteral("#@#49#@#"))
@@ -561,7 +561,7 @@ TEST_F(ProjectEndToEnd, RowsRecomputedWhenTheWindowComesForwardAreNoChangeOfTheU
     w->Event_Activate();
     closeWindow(w);
     const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, nullptr);
-    EXPECT_EQ(d.sessions.value(0).cells.value(8), "60");
+    EXPECT_EQ(d.sessions.value(0).cells.value(8), "49");
     EXPECT_FALSE(d.projectChanged);
 }
 
@@ -569,8 +569,7 @@ TEST_F(ProjectEndToEnd, RowsRecomputedWhenTheWindowComesForwardAreNoChangeOfTheU
 // the rounding was turned on, before a row's rate was edited and at a cent
 // their own computation would not give open with their minutes and amounts
 // as stored; the window coming to the front and its saves leave their
-// lines byte for byte. Only the unbilled session meets the settings of the
-// day.
+// lines byte for byte, and the unbilled session keeps its 7 minutes.
 TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
 {
     const QString path = billedProjectFile();
@@ -588,30 +587,29 @@ TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
     const struct {
         const char *time, *minutes, *amount;
     } shownRows[] = {{"2:19", "139", "115.83"}, {"1:00", "60", "45.00"}, {"4:02", "242", "163.96"},
-                     {"0:15", "15", "15.00"}};
+                     {"0:07", "7", "7.00"}};
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(w->listbox1->CellCheck(r, 0), r < 3) << r;
         EXPECT_EQ(w->listbox1->Cell(r, col::Time), shownRows[r].time) << r;
         EXPECT_EQ(w->listbox1->Cell(r, col::Minutes), shownRows[r].minutes) << r;
         EXPECT_EQ(w->listbox1->Cell(r, col::Amount), shownRows[r].amount) << r;
     }
-    EXPECT_EQ(w->StaticText19->text(), "0:15");
-    EXPECT_EQ(w->StaticText10->text(), "15.00");
+    EXPECT_EQ(w->StaticText19->text(), "0:07");
+    EXPECT_EQ(w->StaticText10->text(), "7.00");
     closeWindow(w);
 
     const QStringList after = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
     EXPECT_EQ(after.mid(projectfile::kHeaderLineCount, 3), billedLines);
     const projectfile::ProjectData read = projectfile::readProjectFile(path, {}, nullptr);
     ASSERT_EQ(read.sessions.size(), 4);
-    EXPECT_EQ(read.sessions[3].cells.value(col::Minutes), "15");
-    EXPECT_EQ(read.sessions[3].cells.value(col::Amount), "15.00");
-    EXPECT_EQ(read.storedTotals.timeCharges, "15.00");
+    EXPECT_EQ(read.sessions[3].cells.value(col::Minutes), "7");
+    EXPECT_EQ(read.sessions[3].cells.value(col::Amount), "7.00");
+    EXPECT_EQ(read.storedTotals.timeCharges, "7.00");
 }
 
 // A billed session's box cleared by a slip and checked again gives back
-// what it was billed with, however the row was priced meanwhile (the
-// window coming forward under a rounding turned on since, a rate edited
-// since): its line stays byte for byte. So it does after the project was
+// what it was billed with, however the row was priced meanwhile (from its
+// minutes at a rate edited since): its line stays byte for byte. So it does after the project was
 // saved with the box cleared; a row whose times changed meanwhile keeps
 // its new figures.
 TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigures)
@@ -625,13 +623,15 @@ TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigu
     ASSERT_NE(w, nullptr);
     w->Event_Activate();
 
-    // Cleared: priced as any unbilled row, here as the window comes forward.
+    // Cleared: priced from its minutes as any unbilled row; the window
+    // coming forward changes nothing.
     for (int r = 0; r < 3; ++r)
         w->listbox1->CellCheck(r, 0, false);
     w->Event_Activate();
-    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "125.00");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Minutes), "139");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "115.83");
     EXPECT_EQ(w->listbox1->Cell(1, col::Amount), "60.00");
-    EXPECT_EQ(w->StaticText10->text(), "372.76");
+    EXPECT_EQ(w->StaticText10->text(), "346.78");
     // Checked again: billed as before.
     for (int r = 0; r < 3; ++r)
         w->listbox1->CellCheck(r, 0, true);
@@ -643,17 +643,17 @@ TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigu
         EXPECT_EQ(w->listbox1->Cell(r, col::Minutes), billed[r].minutes) << r;
         EXPECT_EQ(w->listbox1->Cell(r, col::Amount), billed[r].amount) << r;
     }
-    EXPECT_EQ(w->StaticText10->text(), "15.00");
+    EXPECT_EQ(w->StaticText10->text(), "7.00");
     ASSERT_TRUE(w->saveTheData());
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').mid(projectfile::kHeaderLineCount, 3),
               billedLines);
 
     // Cleared and saved so: checked again, it is billed as it was.
-    w->listbox1->CellCheck(0, 0, false);
+    w->listbox1->CellCheck(1, 0, false);
     w->Event_Activate();
     ASSERT_TRUE(w->saveTheData());
-    w->listbox1->CellCheck(0, 0, true);
-    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "115.83");
+    w->listbox1->CellCheck(1, 0, true);
+    EXPECT_EQ(w->listbox1->Cell(1, col::Amount), "45.00");
     // Its End changed while cleared: the new figures stay.
     w->listbox1->CellCheck(1, 0, false);
     w->listbox1->Cell(1, col::End, "2:30 PM");
@@ -666,11 +666,11 @@ TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigu
 
 // The slip as the user makes it: the box of a billed row cleared, the
 // manager clicked (the window saves as it loses the focus), the window
-// clicked again (it reprices its unbilled rows), a Save and the window
-// coming forward once more, then the box ticked again and Ctrl+S: the row
-// is saved billed at the minutes and the amount it was billed with.
-// Meanwhile the cleared row is priced as every reader of the file prices
-// it, from the click on.
+// clicked again, a Save and the window coming forward once more, then the
+// box ticked again and Ctrl+S: the row is saved billed at the minutes and
+// the amount it was billed with. Meanwhile the cleared row keeps its
+// minutes, priced at its rate as every reader of the file reads it, from
+// the click on.
 TEST_F(ProjectEndToEnd, ABilledBoxSlipGetsItsFiguresBackWhateverSavesAndFocusChangesCameBetween)
 {
     const QString path = billedProjectFile();
@@ -682,40 +682,40 @@ TEST_F(ProjectEndToEnd, ABilledBoxSlipGetsItsFiguresBackWhateverSavesAndFocusCha
     w->Event_Activate();
 
     w->listbox1->CellCheck(0, 0, false);
-    EXPECT_EQ(w->listbox1->Cell(0, col::Minutes), "150");
-    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "125.00");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Minutes), "139");
+    EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "115.83");
     w->Event_Deactivate();
     w->Event_Activate();
     ASSERT_TRUE(w->saveTheData());
     w->Event_Activate();
     const testsupport::RoadFigures shown = testsupport::windowRoad(*w);
-    EXPECT_EQ(shown.charges, "140.00");
+    EXPECT_EQ(shown.charges, "122.83");
     EXPECT_EQ(testsupport::managerRoad(path).charges, shown.charges);
 
     w->listbox1->CellCheck(0, 0, true);
     EXPECT_EQ(w->listbox1->Cell(0, col::Time), "2:19");
     EXPECT_EQ(w->listbox1->Cell(0, col::Minutes), "139");
     EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "115.83");
-    EXPECT_EQ(w->StaticText10->text(), "15.00");
+    EXPECT_EQ(w->StaticText10->text(), "7.00");
     w->fileSave_Action();
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').at(projectfile::kHeaderLineCount), billedLine);
-    EXPECT_EQ(testsupport::managerRoad(path).charges, "15.00");
+    EXPECT_EQ(testsupport::managerRoad(path).charges, "7.00");
     closeWindow(w);
 }
 
-// A billed row cleared, by its box or by Uncheck All, is priced at once as
-// the file's readers and the next opening price it, under the rounding of
-// the day: the window, the invoice, the saved file, the manager's summary,
-// the reports and the project opened again state the same minutes and
-// money (13 minutes billed at 13.00, rounded to 5 and to 30 minutes).
+// A billed row cleared, by its box or by Uncheck All, is priced at once
+// from its minutes, never rounded again: the window, the invoice, the
+// saved file, the manager's summary, the reports and the project opened
+// again state the same minutes and money (13 minutes billed at 13.00,
+// under a rounding to 5 and to 30 minutes).
 TEST_F(ProjectEndToEnd, AClearedRowIsPricedTheSameAtTheClickAndOnEveryRoad)
 {
     const struct {
         qint64 step;
         bool uncheckAll;
         const char *minutes, *amount, *time;
-    } cases[] = {{5, false, "15", "15.00", "0:15"}, {5, true, "15", "15.00", "0:15"},
-                 {30, false, "30", "30.00", "0:30"}, {30, true, "30", "30.00", "0:30"}};
+    } cases[] = {{5, false, "13", "13.00", "0:13"}, {5, true, "13", "13.00", "0:13"},
+                 {30, false, "13", "13.00", "0:13"}, {30, true, "13", "13.00", "0:13"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.step) + (c.uncheckAll ? " Uncheck All" : " its box"));
         Globals::gRoundOn = false;

@@ -247,7 +247,8 @@ TEST(ProjectImport, ARowStatingItsTimeWithStartAndEndKeepsIt)
         {"a day less 10 minutes", {"2026-02-01", "9:00 AM", "9:30 AM", "", "23:50"}, {}, "1430", "40", ""},
         {"decimal hours", {"2026-02-01", "9:00 AM", "11:00 AM", "", "1.5"}, {}, "90", "30", ""},
         {"a spreadsheet's seconds", {"2026-02-01", "9:00 AM", "11:00 AM", "", "2:00:00"}, {}, "120", "", ""},
-        {"rounded as the project rounds", {"2026-02-01", "10:00 AM", "10:07 AM", "0", "0:15"}, {true, 15}, "15", "0", ""},
+        {"rounded elsewhere, imported under a rounding", {"2026-02-01", "10:00 AM", "10:07 AM", "0", "0:15"}, {true, 15}, "15", "0", "10:15 AM"},
+        {"stated, never rounded again", {"2026-02-01", "9:00 AM", "11:07 AM", "0", "2:07"}, {true, 15}, "127", "0", ""},
         {"rounded, with a pause", {"2026-02-01", "12:50 PM", "1:25 PM", "", "0:15"}, {true, 15}, "15", "20", ""},
         {"rounded elsewhere", {"2026-02-01", "9:00 AM", "9:08 AM", "", "0:15"}, {}, "15", "", "9:15 AM"},
         {"past midnight", {"2026-02-01", "11:00 PM", "1:15 AM", "", "2:00"}, {}, "120", "15", ""},
@@ -268,9 +269,9 @@ TEST(ProjectImport, ARowStatingItsTimeWithStartAndEndKeepsIt)
         EXPECT_EQ(rows[0].cells[sessionCol::Pause], c.pause) << c.what;
         EXPECT_EQ(rows[0].cells[sessionCol::End], *c.end ? QString(c.end) : c.cells[2]) << c.what;
         EXPECT_EQ(rows[0].cells[sessionCol::Start], c.cells[1]) << c.what;
-        // What the project window computes from the row again keeps it.
+        // Its times agree with the time it keeps.
         Row again = rows[0];
-        sessionMath::recalcRowTime(again, c.rounding);
+        sessionMath::recalcRowTime(again, {});
         EXPECT_EQ(again.cells[sessionCol::Minutes], c.minutes) << c.what;
     }
 }

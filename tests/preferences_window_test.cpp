@@ -298,7 +298,10 @@ TEST_F(PrefsWindowTest, OpenProjectWindowsFollowTheAutosaveSettingAtOnce)
     closeWindow(w);
 }
 
-TEST_F(PrefsWindowTest, OpenProjectWindowsChargeWithANewRoundingAtOnce)
+// A change of the rounding applies to sessions worked out from then on, as
+// the page says beside it: an open project keeps its stored session, and
+// one whose times are typed afterwards is rounded.
+TEST_F(PrefsWindowTest, ARoundingChangeAppliesToSessionsWorkedOutFromThenOn)
 {
     Globals::gRoundOn = false;
     Globals::gRoundAmount = 15;
@@ -309,13 +312,20 @@ TEST_F(PrefsWindowTest, OpenProjectWindowsChargeWithANewRoundingAtOnce)
     ASSERT_EQ(a->StaticText10->text(), "7.00");
 
     PrefsWindow2* w = open();
+    EXPECT_TRUE(w->roundingNote->text().contains("from now on"));
     w->CheckBox6->setChecked(true);
-    EXPECT_EQ(a->StaticText10->text(), "15.00");
-    EXPECT_EQ(a->grandTotalFld->text(), "15.00");
-    w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText("30"));
-    EXPECT_EQ(a->StaticText10->text(), "30.00");
-    w->CheckBox6->setChecked(false);
     EXPECT_EQ(a->StaticText10->text(), "7.00");
+    a->Event_Activate();
+    EXPECT_EQ(a->StaticText10->text(), "7.00");
+    a->listbox1->AddRow(QStringList{"2026-12-02", "10:00 AM", "10:07 AM", "0", "", "", "", "Call"});
+    a->newerRecalcRow(1);
+    EXPECT_EQ(a->listbox1->Cell(1, 8), "15");
+    EXPECT_EQ(a->StaticText10->text(), "22.00");
+    w->PopupMenu1->setCurrentIndex(w->PopupMenu1->findText("30"));
+    w->CheckBox6->setChecked(false);
+    a->Event_Activate();
+    EXPECT_EQ(a->StaticText10->text(), "22.00");
+    EXPECT_EQ(a->grandTotalFld->text(), "22.00");
     closeWindow(w);
 }
 

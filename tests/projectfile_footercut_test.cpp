@@ -136,7 +136,7 @@ protected:
     {
         Seen s;
         const std::vector<annualReport::Row> annual = annualReport::makeRows(
-            projectfile::readAllProjectValues(reports::projectFiles(data), reports::pricedNow(annualReport::valueRequest())),
+            projectfile::readAllProjectValues(reports::projectFiles(data), annualReport::valueRequest()),
             "Paid", "2026");
         if (annual.size() == 1)
             s.annual = annual[0].leftOut.isEmpty() ? reports::moneyText(annual[0].total, "$") : annual[0].leftOut;
@@ -144,7 +144,7 @@ protected:
             projectfile::readAllProjectValues(reports::projectFiles(data), projectsOverview::valueRequest()));
         if (overview.size() == 1)
             s.overview = overview[0][6] + " | " + overview[0][11];
-        s.summary = projectSummary::readProjectSummary(path(), projectList::pricingNow()).hasFooter;
+        s.summary = projectSummary::readProjectSummary(path()).hasFooter;
         s.listed = projectList::readProjectSummaryLine(path()).hasFooter;
         fakeServices().messages.clear();
         fakeServices().messageDetails.clear();
@@ -308,11 +308,9 @@ TEST_F(FooterCut, AFootersValuesAreReadByOneRuleEverywhere)
 }
 
 // Another writer's payment line with its tag in capitals is the project's
-// payment for every reader: the window lists it, and every reader's record
-// of the invoicing notes its day, so that the session before it keeps what
-// it was charged (7 minutes, which a rounding to 15 would make 15) in a
-// project neither marked paid nor paid in full. Nor is it a closing line:
-// the same file without its last line is cut short.
+// payment for every reader: the window lists it, and the session before it
+// keeps what it was charged (7 minutes, under a rounding to 15). Nor is it
+// a closing line: the same file without its last line is cut short.
 TEST_F(FooterCut, APaymentTagInCapitalsIsAPaymentLineForEveryReader)
 {
     Globals::gRoundOn = true;
@@ -328,7 +326,7 @@ TEST_F(FooterCut, APaymentTagInCapitalsIsAPaymentLineForEveryReader)
     lines[payment].replace(0, projectfile::kPaymentTag.size(), projectfile::kPaymentTag.toUpper());
 
     testsupport::writeFile(path(), bytesOf(lines));
-    EXPECT_EQ(projectSummary::readProjectSummary(path(), projectList::pricingNow()).sessions, "7.00");
+    EXPECT_EQ(projectSummary::readProjectSummary(path()).sessions, "7.00");
     logWindow* w = app->displayProject(path());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->paymentBox->ListCount(), 1);

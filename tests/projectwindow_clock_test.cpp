@@ -178,7 +178,7 @@ TEST_F(SessionAgainstClocks, ASessionBooksTheTimeItRanWhateverTheWallClockDid)
         EXPECT_EQ(read.runningSession, -1);
         totals::SessionOptions options;
         options.projectRate = read.rate;
-        totals::repriceUnbilledSessions(read.sessions, options);
+        totals::takeStoredSessions(read.sessions, options);
         EXPECT_EQ(sessionMath::cell(read.sessions[0], col::Minutes), QString::number(c.minutes));
         EXPECT_EQ(sessionMath::cell(read.sessions[0], col::Amount), QString::fromLatin1(c.amount));
 

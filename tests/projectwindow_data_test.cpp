@@ -350,7 +350,7 @@ TEST_F(ProjectWindowData, SessionMinutesBeyondTheRangeOpenAsZero)
 {
     // Minutes far beyond any session once overflowed the whole-number
     // conversion of the totals and took the application down. They read as
-    // 0; a row with Start and End is timed from them as it opens.
+    // 0, as the amounts beside them state, and open so.
     const QString path = pathOf("Acme - Huge");
     testsupport::writeFile(path, "50.00\n0:00\n0.00\n"
                                  "2026-01-05#@#9:00 AM#@#10:30 AM#@#1e300#@#A#@##@#0#@#notbilled#@#60.00\n"
@@ -362,19 +362,21 @@ TEST_F(ProjectWindowData, SessionMinutesBeyondTheRangeOpenAsZero)
     logWindow* w = app->displayProject(path);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->listbox1->ListCount(), 5);
-    for (int r = 0; r < 4; ++r) {
-        EXPECT_EQ(w->listbox1->Cell(r, 4), "1:30") << r;
-        EXPECT_EQ(w->listbox1->Cell(r, 6), "90.00") << r;
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(w->listbox1->Cell(r, 4), "0:00") << r;
+        EXPECT_EQ(w->listbox1->Cell(r, 6), "0.00") << r;
     }
+    EXPECT_EQ(w->listbox1->Cell(3, 4), "1:30");
+    EXPECT_EQ(w->listbox1->Cell(3, 6), "90.00");
     EXPECT_EQ(w->listbox1->Cell(3, 3), "0");
     EXPECT_EQ(w->listbox1->Cell(4, 4), "0:00");
     EXPECT_EQ(w->listbox1->Cell(4, 6), "0.00");
 
     // The opening save wrote the clear values.
     const QStringList lines = fileLines(path);
-    EXPECT_EQ(lines.value(1), "6:00");
-    EXPECT_EQ(lines.value(2), "360.00");
-    EXPECT_EQ(platform::nthField(lines.value(3), "#@#", 4), "90");
+    EXPECT_EQ(lines.value(1), "1:30");
+    EXPECT_EQ(lines.value(2), "90.00");
+    EXPECT_EQ(platform::nthField(lines.value(3), "#@#", 4), "0");
     EXPECT_EQ(platform::nthField(lines.value(6), "#@#", 7), "0");
     EXPECT_EQ(platform::nthField(lines.value(7), "#@#", 4), "0");
 }

@@ -122,8 +122,8 @@ TEST(ProjectWindowLists, SessionRateTaxAndOpening)
     w.newerRecalcRow(0);
     EXPECT_EQ(cell(w.listbox1, 0, 8), s("100"));
     Globals::gOpeningProject = false;
-    w.updateRows();
-    EXPECT_EQ(cell(w.listbox1, 0, 8), s("120"));
+    w.updateRows(); // a stored row keeps its minutes afterwards too
+    EXPECT_EQ(cell(w.listbox1, 0, 8), s("100"));
 
     // A billed check box toggled recomputes the totals.
     w.listbox1->CellCheck(0, 0, true);

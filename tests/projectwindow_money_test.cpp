@@ -283,21 +283,20 @@ TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
 // minutes (a pause longer than the session, an End before the Start in the
 // same hour, as a hand-made file may hold), or whose Pause no session has
 // (below 0, or one of more than a day that leaves none of its minutes),
-// opens with the minutes and the amount it stores, its Pause or its End
-// brought to agree with them, so that no later recalculation of the row
-// changes it either.
+// opens with the minutes and the amount it stores, as it stands, and
+// neither the window coming forward nor a new rate of the row changes its
+// length.
 TEST_F(WindowMoney, OpeningKeepsTheLengthOfAStoredRowWithTimesNoSessionHas)
 {
     const struct {
         const char *what, *start, *end, *pause;
         int minutes;
-        const char *keptPause, *keptEnd;
     } cases[] = {
-        {"a pause longer than the session", "9:00 AM", "10:00 AM", "999", 60, "0", "10:00 AM"},
-        {"an End before the Start", "10:30 AM", "10:15 AM", "0", 45, "0", "11:15 AM"},
-        {"a pause of more than a day", "9:00 AM", "10:00 AM", "1500", 60, "0", "10:00 AM"},
-        {"a pause below 0", "9:00 AM", "10:00 AM", "-30", 60, "0", "10:00 AM"},
-        {"a pause below 0 beside its minutes", "9:00 AM", "10:00 AM", "-30", 90, "0", "10:30 AM"},
+        {"a pause longer than the session", "9:00 AM", "10:00 AM", "999", 60},
+        {"an End before the Start", "10:30 AM", "10:15 AM", "0", 45},
+        {"a pause of more than a day", "9:00 AM", "10:00 AM", "1500", 60},
+        {"a pause below 0", "9:00 AM", "10:00 AM", "-30", 60},
+        {"a pause below 0 beside its minutes", "9:00 AM", "10:00 AM", "-30", 90},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -312,8 +311,8 @@ TEST_F(WindowMoney, OpeningKeepsTheLengthOfAStoredRowWithTimesNoSessionHas)
         logWindow* w = openProject(name);
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), QString::number(c.minutes)) << c.what;
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), totals::signedMoney(c.minutes)) << c.what;
-        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Pause), c.keptPause) << c.what;
-        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::End), c.keptEnd) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Pause), c.pause) << c.what;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::End), c.end) << c.what;
         EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
         expectAgree(w, name, c.what);
 
@@ -327,7 +326,7 @@ TEST_F(WindowMoney, OpeningKeepsTheLengthOfAStoredRowWithTimesNoSessionHas)
         const ProjectData saved = readProject(pathOf(name));
         ASSERT_FALSE(saved.sessions.isEmpty()) << c.what;
         EXPECT_EQ(saved.sessions[0].cells[sessionCol::Minutes], QString::number(c.minutes)) << c.what;
-        EXPECT_EQ(saved.sessions[0].cells[sessionCol::Pause], c.keptPause) << c.what;
+        EXPECT_EQ(saved.sessions[0].cells[sessionCol::Pause], c.pause) << c.what;
         EXPECT_EQ(saved.sessions[0].cells[sessionCol::Amount], totals::signedMoney(c.minutes)) << c.what;
 
         w = openProject(name);

@@ -1,9 +1,8 @@
-// A change of the rounding in the preferences writes no project file. The
-// manager's summary, the reports and the summary export price each closed
-// project's sessions as they read it, by the rule its window follows when
-// it opens, so that they state what the window shows; a project whose
-// invoice is out keeps the figures it was invoiced at, and a row without
-// times keeps its own length.
+// A change of the rounding in the preferences writes no project file and
+// changes no stored session: the manager's summary, the reports, the
+// summary export and the project's window all state the minutes and the
+// money the file holds, whatever the project records of its invoicing,
+// and a row without times keeps its own length.
 
 #include "FakeServices.h"
 #include "MoneyRoads.h"
@@ -191,19 +190,19 @@ std::map<QString, RoadFigures> reportFigures(const QString& data)
 {
     std::map<QString, RoadFigures> report;
     const auto sessions = sessionReport::sessionRows(projectfile::readAllProjectValues(
-        reports::projectFiles(data), reports::pricedNow(sessionReport::valueRequest(kFirstDay, kFirstDay.addDays(30)))));
+        reports::projectFiles(data), sessionReport::valueRequest(kFirstDay, kFirstDay.addDays(30))));
     for (const sessionReport::Row& r : sessions) {
         report[r.project].minutes << r.minutes;
         report[r.project].amounts << r.amount;
     }
     const clientReport::Report client = clientReport::makeReport(
-        projectfile::readAllProjectValues(reports::projectFiles(data), reports::pricedNow(clientReport::valueRequest())),
+        projectfile::readAllProjectValues(reports::projectFiles(data), clientReport::valueRequest()),
         {}, "All");
     for (const clientReport::Figures& f : client.blocks) {
         report[f.client + " - " + f.project].totalTime = f.totalTime;
         report[f.client + " - " + f.project].charges = reports::plainMoney(f.timeCharges);
     }
-    for (const QStringList& row : summaryExport::gatherRows(data, {}, nullptr, projectList::pricingNow()))
+    for (const QStringList& row : summaryExport::gatherRows(data))
         EXPECT_EQ(row[summaryExport::column::Sessions],
                   report[row[summaryExport::column::Client] + " - " + row[summaryExport::column::Project]].charges);
     return report;
@@ -219,8 +218,8 @@ TEST_F(Repricing, ARoundingChangeWritesNoProjectAndTheManagerAndTheReportsShowWh
         names << QStringLiteral("Client%1 - Work").arg(p, 2, 10, QLatin1Char('0'));
         save(names.last(), randomProject(random));
     }
-    // One project is open while the rounding changes: its window reprices
-    // it, and writes it only when it saves as it always does.
+    // One project is open while the rounding changes: its window keeps its
+    // figures, and writes them only when it saves as it always does.
     names << "Open - Project";
     logWindow* open = app->displayProject(save(names.last(), randomProject(random)));
     ASSERT_NE(open, nullptr);
@@ -257,10 +256,8 @@ TEST_F(Repricing, ARoundingChangeWritesNoProjectAndTheManagerAndTheReportsShowWh
     delete open;
 }
 
-// A report of some days prices only the sessions it takes, each on its
-// own: every session of those days shows what its window shows, whether
-// the project's record keeps it as invoiced (an invoice sent in the middle
-// of the days) or it follows the rounding.
+// A report of some days states each of its sessions as its window shows
+// it, whether an invoice went in the middle of the days or not.
 TEST_F(Repricing, AReportOfSomeDaysGivesEachOfItsSessionsTheFiguresItsWindowShows)
 {
     Globals::gRoundOn = true;
@@ -279,7 +276,7 @@ TEST_F(Repricing, AReportOfSomeDaysGivesEachOfItsSessionsTheFiguresItsWindowShow
     const QDate from = kFirstDay.addDays(5), to = kFirstDay.addDays(14);
     std::map<QString, RoadFigures> report;
     for (const sessionReport::Row& r : sessionReport::sessionRows(projectfile::readAllProjectValues(
-             reports::projectFiles(data), reports::pricedNow(sessionReport::valueRequest(from, to))))) {
+             reports::projectFiles(data), sessionReport::valueRequest(from, to)))) {
         report[r.project].minutes << r.minutes;
         report[r.project].amounts << r.amount;
     }
@@ -305,9 +302,8 @@ TEST_F(Repricing, AReportOfSomeDaysGivesEachOfItsSessionsTheFiguresItsWindowShow
 
 // A Paid project whose sessions were never marked billed, and one in
 // progress with a timed session and one stating its length, through the
-// rounding turned on, off and on again: the paid one keeps what it was
-// invoiced at and owes nothing, the other follows the rounding and gives
-// its 50 minutes back; no file is touched.
+// rounding turned on, off and on again: both keep what they were saved
+// with, the paid one owes nothing; no file is touched.
 TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
 {
     ProjectData paid;
@@ -335,7 +331,7 @@ TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
     const struct {
         const char* step; // "" turns the rounding off
         const char *openCharges, *openMinutes;
-    } steps[] = {{"30", "110.00", "60 50"}, {"", "100.00", "50 50"}, {"30", "110.00", "60 50"}};
+    } steps[] = {{"30", "100.00", "50 50"}, {"", "100.00", "50 50"}, {"30", "100.00", "50 50"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string("rounding ") + s.step);
         changeRoundingTo(QString::fromUtf8(s.step));
@@ -353,7 +349,7 @@ TEST_F(Repricing, APaidAndAnUnpaidProjectThroughRoundingOnOffAndOnAgain)
         // The annual income of the paid project.
         const auto annual = annualReport::makeRows(
             projectfile::readAllProjectValues(reports::projectFiles(data),
-                                              reports::pricedNow(annualReport::valueRequest())),
+                                              annualReport::valueRequest()),
             "Paid", "2026");
         ASSERT_EQ(annual.size(), 1u);
         EXPECT_DOUBLE_EQ(annual[0].sessions, 64.0);
@@ -392,7 +388,7 @@ TEST_F(Repricing, AnotherWritersFileStaysAsItStands)
 
     changeRoundingTo("15");
     EXPECT_EQ(files(), before);
-    EXPECT_EQ(summaryOf("Other - Writer").charges, "60.00");
+    EXPECT_EQ(summaryOf("Other - Writer").charges, "50.00");
 }
 
 // A hand-written row whose Pause no session has (of more than a day, and
@@ -428,14 +424,13 @@ TEST_F(Repricing, AHandWrittenRowWithAnOddPauseKeepsItsLengthOnEveryRoad)
 }
 
 // A project whose client was charged keeps those figures whatever status
-// it carries later, by what its file records and never by the name of its
-// status now: a project paid (its paid day kept) and marked Completed, On
-// Hold or In Progress since, one whose payments cover what it charged and
-// that was never marked Paid (its payment dated even before its
-// sessions), and one invoiced, put on hold, and worked on after the
-// invoice went, whose later session follows the rounding. The window, the
-// invoice drawn from it, the manager's summary, the reports and the
-// project opened again all show the same money.
+// it carries later: a project paid (its paid day kept) and marked
+// Completed, On Hold or In Progress since, one whose payments cover what
+// it charged and that was never marked Paid (its payment dated even before
+// its sessions), and one invoiced, put on hold, and worked on after the
+// invoice went, whose later session keeps the 7 minutes it was saved with.
+// The window, the invoice drawn from it, the manager's summary, the
+// reports and the project opened again all show the same money.
 TEST_F(Repricing, AProjectInvoicedOrPaidKeepsItsFiguresWhateverStatusItTakesLater)
 {
     const struct {
@@ -454,8 +449,8 @@ TEST_F(Repricing, AProjectInvoicedOrPaidKeepsItsFiguresWhateverStatusItTakesLate
          "7.00 7.00 50.00", "64.00", "0.00"},
         {"Acme - Paid In Full", "Completed", {}, {}, "2026-11-20", false, "7.00 7.00 50.00", "64.00", "0.00"},
         {"Acme - Paid Ahead", "Completed", {}, {}, "2026-11-01", false, "7.00 7.00 50.00", "64.00", "0.00"},
-        {"Acme - Sent Then On Hold", "On Hold", {2026, 11, 10}, {}, "", true, "7.00 7.00 50.00 15.00", "79.00",
-         "79.00"},
+        {"Acme - Sent Then On Hold", "On Hold", {2026, 11, 10}, {}, "", true, "7.00 7.00 50.00 7.00", "71.00",
+         "71.00"},
     };
     for (const auto& c : cases) {
         ProjectData d;

@@ -163,9 +163,9 @@ TEST_F(SessionReports, DailyWindowFromItsMenuItem)
     w->waitForReport();
     EXPECT_EQ(column(w->ListBox1, 1), (QStringList{"Morning", "Billed #@# one", "Tower"}));
     EXPECT_EQ(column(w->ListBox1, 0), (QStringList{"Acme - Site", "Acme - Site", "Acme Corp - Tower"}));
-    // As the project windows show them: 45.5 minutes charge 45.00.
+    // As the files state them: 45.5 minutes count 45 and charge 45.50.
     EXPECT_EQ(w->StaticText5->text(), "60 min.");
-    EXPECT_EQ(w->StaticText2->text(), "$60.00");
+    EXPECT_EQ(w->StaticText2->text(), "$60.50");
 
     // Another day without Make Report keeps the rows.
     w->DateControl1->setDateValue(QDate(2026, 12, 14));
@@ -179,7 +179,7 @@ TEST_F(SessionReports, DailyWindowFromItsMenuItem)
     EXPECT_TRUE(text.contains("Daily Report for")) << text.toStdString();
     EXPECT_TRUE(text.contains("45.5min.")) << text.toStdString();
     EXPECT_TRUE(text.contains("Totals: 60 min.")) << text.toStdString();
-    EXPECT_TRUE(text.contains("$60.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("$60.50")) << text.toStdString();
 
     // Asking again only brings the open window forward.
     EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
@@ -207,9 +207,9 @@ TEST_F(SessionReports, DateRangeWindowMakesItsReportAtOnceAndForEachClient)
     w->PopupMenu1->setCurrentIndex(2); // Acme: made at once
     w->waitForReport();
     EXPECT_EQ(column(w->ListBox1, 1), (QStringList{"Next day", "Day before", "Morning", "Billed #@# one"}));
-    EXPECT_EQ(w->StaticText1->text(), "$155.00");
+    EXPECT_EQ(w->StaticText1->text(), "$155.50");
     EXPECT_EQ(w->StaticText7->text(), "155 min.");
-    EXPECT_EQ(w->taxText->text(), "12.40");
+    EXPECT_EQ(w->taxText->text(), "12.44");
 
     // A percentage of 0 clears the tax.
     w->taxPC->setText("0");

@@ -332,35 +332,43 @@ TEST(TotalsSessions, TaxOnTheTimeCharges)
     }
 }
 
-TEST(TotalsSessions, RepricingMatchesRecalculatingEveryUnbilledRowInTurn)
+// Stored sessions are taken as saved: only a row that holds no minutes is
+// worked out, as a row whose times are typed is (the rounding of the day
+// applies to it), and every row's Time and unbilled amount follow its
+// minutes. A stored length disagreeing with its times stays.
+TEST(TotalsSessions, TakingStoredSessionsWorksOutOnlyTheRowsThatHoldNoMinutes)
 {
     QList<ListRow> rows{
         session("9:00 AM", "5:30 PM", "30", "60"), session("11:00 PM", "1:15 AM", "", ""),
         session("9:00 AM", "", "", "60"),          session("10:00 AM", "10:52 AM", "0", "45,5"),
         session("9:00 AM", "10:00 AM", "0", "", false, "1500"),
+        session("10:00 AM", "10:07 AM", "0", "60", false, "7"),
     };
     const SessionOptions o = rate("30", {true, 15});
     QList<ListRow> oneByOne = rows;
     std::optional<SessionTotals> last;
-    for (qsizetype i = 0; i < oneByOne.size(); ++i) {
+    for (qsizetype i = 0; i < 4; ++i) {
         if (auto t = newerRecalcRow(oneByOne, i, o))
             last = t;
     }
-    const SessionTotals all = repriceUnbilledSessions(rows, o);
+    const SessionTotals all = takeStoredSessions(rows, o);
     ASSERT_TRUE(last.has_value());
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].cells, oneByOne[i].cells) << i;
     EXPECT_EQ(all.timeText, last->timeText);
     EXPECT_EQ(all.chargesText, last->chargesText);
+    EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s("480"));
     EXPECT_EQ(rows[4].cells[sessionCol::Time], s("25:00"));
+    EXPECT_EQ(rows[5].cells[sessionCol::Minutes], s("7"));
+    EXPECT_EQ(rows[5].cells[sessionCol::Amount], s("7.00"));
 }
 
-// Rounding never takes a row's own minutes: a row without Start and End
+// A stored length is never rounded again: a row without Start and End
 // keeps the length it states under any rounding (an empty length stays
-// empty and counts 0), a timed row is worked out from its times again, and
-// a session still being timed keeps its cells. Rounding turned on, off and
-// on again leaves every row as it was at each step.
-TEST(TotalsSessions, RepricingKeepsTheLengthARowWithoutTimesStates)
+// empty and counts 0), a session still being timed keeps its cells, and a
+// timed row keeps its minutes through the rounding turned on, off and on
+// again.
+TEST(TotalsSessions, StoredSessionsKeepTheirLengthUnderAnyRounding)
 {
     const struct {
         sessionMath::Rounding rounding;
@@ -372,125 +380,36 @@ TEST(TotalsSessions, RepricingKeepsTheLengthARowWithoutTimesStates)
     };
     for (const auto& c : cases) {
         QList<ListRow> rows{minutesRow(c.stored, "60.00")};
-        repriceUnbilledSessions(rows, rate("", c.rounding));
+        takeStoredSessions(rows, rate("", c.rounding));
         EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s(c.stored)) << c.stored << " step " << c.rounding.step;
         EXPECT_EQ(rows[0].cells[sessionCol::Time], s(c.time)) << c.stored << " step " << c.rounding.step;
     }
     QList<ListRow> running{session("9:00 AM", "", "", "60", false, "7")};
-    repriceUnbilledSessions(running, rate("", {true, 15}));
+    takeStoredSessions(running, rate("", {true, 15}));
     EXPECT_EQ(running[0].cells[sessionCol::Minutes], s("7"));
 
-    QList<ListRow> rows{session("9:00 AM", "9:50 AM", "0", "60.00", false, "50"), minutesRow("50", "60.00")};
-    const struct {
-        sessionMath::Rounding rounding;
-        const char *timed, *timedAmount, *charges;
-    } steps[] = {
-        {{true, 15}, "60", "60.00", "110.00"},
-        {{false, 15}, "50", "50.00", "100.00"},
-        {{true, 15}, "60", "60.00", "110.00"},
-    };
-    for (const auto& step : steps) {
-        const SessionTotals t = repriceUnbilledSessions(rows, rate("", step.rounding));
-        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s(step.timed)) << step.rounding.on;
-        EXPECT_EQ(rows[0].cells[sessionCol::Amount], s(step.timedAmount)) << step.rounding.on;
-        EXPECT_EQ(rows[1].cells[sessionCol::Minutes], s("50")) << step.rounding.on;
-        EXPECT_EQ(rows[1].cells[sessionCol::Time], s("0:50")) << step.rounding.on;
-        EXPECT_EQ(rows[1].cells[sessionCol::Amount], s("50.00")) << step.rounding.on;
-        EXPECT_EQ(t.chargesText, s(step.charges)) << step.rounding.on;
-    }
-}
-
-// A project whose invoice was sent, is overdue or is paid keeps the session
-// figures it was invoiced at, billed or not, under any rounding; the names
-// are the current ones, letter case ignored.
-TEST(TotalsSessions, AnInvoicedProjectKeepsItsSessionFigures)
-{
-    const QStringList names{s("Sent"), s("Late"), s("Settled")};
-    EXPECT_TRUE(keepsInvoicedFigures(s("settled"), names));
-    EXPECT_TRUE(keepsInvoicedFigures(s("Late"), names));
-    EXPECT_FALSE(keepsInvoicedFigures(s("Paid"), names));
-    EXPECT_FALSE(keepsInvoicedFigures(QString(), names));
-
-    for (const sessionMath::Rounding rounding : {sessionMath::Rounding{true, 30}, sessionMath::Rounding{false, 30},
-                                                 sessionMath::Rounding{true, 15}}) {
-        QList<ListRow> rows{session("9:00 AM", "9:14 AM", "0", "60.00", false, "14"),
-                            session("10:00 AM", "10:50 AM", "0", "60.00", false, "60"), minutesRow("50", "60.00")};
-        SessionOptions o = rate("60.00", rounding);
-        o.invoiced.all = true;
-        const SessionTotals t = repriceUnbilledSessions(rows, o);
-        EXPECT_EQ(rows[0].cells[sessionCol::Minutes], s("14"));
-        EXPECT_EQ(rows[0].cells[sessionCol::Amount], s("14.00"));
-        EXPECT_EQ(rows[1].cells[sessionCol::Minutes], s("60"));
-        EXPECT_EQ(rows[1].cells[sessionCol::Time], s("1:00"));
-        EXPECT_EQ(t.chargesText, s("124.00")) << rounding.on << " " << rounding.step;
-    }
-}
-
-// Which sessions keep the figures their client was charged is read from
-// what the project records, never from the name of its status now: every
-// one of a project whose payments cover what it charged; those dated up to
-// the latest day it was invoiced, overdue, paid or paid something (the
-// later ones, and only they, follow the rounding); every one of a project
-// of an invoiced status that never kept such a day; a row whose date is no
-// day, in a project charged at all, is kept too.
-TEST(TotalsSessions, WhatTheProjectRecordsDecidesWhichSessionsKeepTheirFigures)
-{
-    const auto dated = [](const char* date, const char* start, const char* end) {
-        ListRow r = session(start, end, "0", "60.00", false, "7");
-        r.cells[sessionCol::Date] = s(date);
-        return r;
-    };
-    ListRow payment = item("64.00");
-    payment.cells[sessionMath::itemCol::Date] = s("2026-03-10");
-    const QStringList names{s("Sent"), s("Late"), s("Settled")};
-    const struct {
-        const char* what;
-        const char* status;
-        QDate sent, paid;
-        QList<ListRow> payments;
-        double paymentsTotal, grandTotal;
-        const char* minutes; // of the rows dated 03-02, 03-09, 03-12 and "someday"
-    } cases[] = {
-        {"paid, since Completed", "Completed", {}, {2026, 3, 10}, {}, 0, 0, "7 7 15 7"},
-        {"paid in full, never Settled", "Completed", {}, {}, {payment}, 64, 0, "7 7 7 7"},
-        {"paid in full by a payment before its sessions", "On Hold", {}, {}, {}, 64, -0.001, "7 7 7 7"},
-        {"a payment on account", "In Progress", {}, {}, {payment}, 64, 20, "7 7 15 7"},
-        {"invoiced, since On Hold", "On Hold", {2026, 3, 9}, {}, {}, 0, 28, "7 7 15 7"},
-        {"a status kept without its day", "settled", {}, {}, {}, 0, 28, "7 7 7 7"},
-        {"a status with its day", "Sent", {2026, 3, 2}, {}, {}, 0, 28, "7 15 15 7"},
-        {"nothing charged", "In Progress", {}, {}, {}, 0, 28, "15 15 15 15"},
-    };
-    for (const auto& c : cases) {
-        QList<ListRow> rows{dated("2026-03-02", "9:00 AM", "9:07 AM"), dated("2026-03-09", "9:00 AM", "9:07 AM"),
-                            dated("2026-03-12", "9:00 AM", "9:07 AM"), dated("someday", "9:00 AM", "9:07 AM")};
-        SessionOptions o = rate("60.00", {true, 15});
-        o.invoiced = invoicedSessions(
-            invoiceRecord(s(c.status), {c.sent, QDate(), c.paid}, c.payments, c.paymentsTotal, c.grandTotal), names);
-        repriceUnbilledSessions(rows, o);
-        QStringList minutes;
-        for (const ListRow& r : rows)
+    QList<ListRow> rows{session("9:00 AM", "9:50 AM", "0", "60.00", false, "50"), minutesRow("50", "60.00"),
+                        session("10:00 AM", "10:07 AM", "0", "60.00", false, "7")};
+    for (const sessionMath::Rounding rounding :
+         {sessionMath::Rounding{true, 15}, sessionMath::Rounding{false, 15}, sessionMath::Rounding{true, 30}}) {
+        const SessionTotals t = takeStoredSessions(rows, rate("", rounding));
+        QStringList minutes, amounts;
+        for (const ListRow& r : rows) {
             minutes << r.cells[sessionCol::Minutes];
-        EXPECT_EQ(minutes.join(u' '), s(c.minutes)) << c.what;
+            amounts << r.cells[sessionCol::Amount];
+        }
+        EXPECT_EQ(minutes.join(u' '), s("50 50 7")) << rounding.on << " " << rounding.step;
+        EXPECT_EQ(amounts.join(u' '), s("50.00 50.00 7.00")) << rounding.on << " " << rounding.step;
+        EXPECT_EQ(rows[2].cells[sessionCol::Time], s("0:07"));
+        EXPECT_EQ(t.chargesText, s("107.00")) << rounding.on << " " << rounding.step;
     }
-    // A row that holds no minutes was never priced, so nothing of it was
-    // charged: it is worked out, whatever the project records.
-    QList<ListRow> unpriced{dated("2026-03-02", "9:00 AM", "9:07 AM")};
-    unpriced[0].cells[sessionCol::Minutes].clear();
-    SessionOptions charged = rate("60.00", {true, 15});
-    charged.invoiced.all = true;
-    repriceUnbilledSessions(unpriced, charged);
-    EXPECT_EQ(unpriced[0].cells[sessionCol::Minutes], s("15"));
-
-    EXPECT_TRUE(paidInFull(64, 0.004));
-    EXPECT_FALSE(paidInFull(64, 0.006));
-    EXPECT_FALSE(paidInFull(0.004, -10));
 }
 
 // What was billed stays as billed: a billed row keeps the minutes and the
 // amount it was billed with under any rounding and rate, and shows those
-// minutes; the same row unbilled is timed and priced by the settings of the
-// day (a row without Start and End keeps its minutes).
-TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
+// minutes; the same row unbilled keeps its minutes and is priced from them
+// at its rate.
+TEST(TotalsSessions, TakingStoredSessionsLeavesBilledRowsAsBilled)
 {
     const struct {
         const char* what;
@@ -500,7 +419,7 @@ TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
         const char *unbilledTime, *unbilledMinutes, *unbilledAmount;
     } cases[] = {
         {"2:19 before rounding was turned on", session("9:00 AM", "11:19 AM", "0", "50.00", true, "139"),
-         "115.83", "50.00", {true, 15}, "2:30", "150", "125.00"},
+         "115.83", "50.00", {true, 15}, "2:19", "139", "115.83"},
         {"its rate edited since", session("1:00 PM", "2:00 PM", "0", "60.00", true, "60"), "45.00", "",
          {}, "1:00", "60", "60.00"},
         {"the project's rate raised since", session("1:00 PM", "2:00 PM", "0", "", true, "60"), "45.00",
@@ -510,7 +429,7 @@ TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
         {"no times, rounding turned on", minutesRow("7", "60.00", true), "9.00", "", {true, 15}, "0:07",
          "7", "7.00"},
         {"rounding turned off", session("9:00 AM", "9:07 AM", "0", "60.00", true, "15"), "15.00", "",
-         {}, "0:07", "7", "7.00"},
+         {}, "0:15", "15", "15.00"},
     };
     for (const auto& c : cases) {
         ListRow billed = c.row;
@@ -518,7 +437,7 @@ TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
         const SessionOptions o = rate(c.projectRate, c.rounding);
 
         QList<ListRow> rows{billed};
-        const SessionTotals t = repriceUnbilledSessions(rows, o);
+        const SessionTotals t = takeStoredSessions(rows, o);
         ListRow expected = billed;
         expected.cells[sessionCol::Time] = sessionMath::hmText(billed.cells[sessionCol::Minutes].toLongLong());
         EXPECT_EQ(rows[0].cells, expected.cells) << c.what;
@@ -527,7 +446,7 @@ TEST(TotalsSessions, RepricingLeavesBilledRowsAsBilled)
 
         QList<ListRow> unbilled{billed};
         unbilled[0].checked = false;
-        repriceUnbilledSessions(unbilled, o);
+        takeStoredSessions(unbilled, o);
         EXPECT_EQ(unbilled[0].cells[sessionCol::Time], s(c.unbilledTime)) << c.what;
         EXPECT_EQ(unbilled[0].cells[sessionCol::Minutes], s(c.unbilledMinutes)) << c.what;
         EXPECT_EQ(unbilled[0].cells[sessionCol::Amount], s(c.unbilledAmount)) << c.what;

@@ -47,7 +47,6 @@ projectfile::ReadOptions readOptions()
     o.defaultTaxRate = PrefsModule::gDefaultTaxRate;
     if (!Globals::gInProgressString.isEmpty())
         o.inProgressName = Globals::gInProgressString;
-    o.invoicedStatuses = projectList::StatusNames::current().invoiced();
     return o;
 }
 

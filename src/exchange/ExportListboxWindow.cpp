@@ -3,7 +3,6 @@
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportRules.h"
 #include "exchange/SummaryExport.h"
-#include "manager/ProjectList.h"
 #include "settings/Globals.h"
 
 #include "platform/Fonts.h"
@@ -114,7 +113,7 @@ bool ExportListboxWindow::getProjectsData()
             QCoreApplication::processEvents();
             return !progress.wasCanceled();
         },
-        &cancelled, projectList::pricingNow());
+        &cancelled);
     if (cancelled)
         return false;
     for (const QStringList& row : rows)

@@ -144,7 +144,7 @@ bool timeImportedRow(Row& row, const sessionMath::Rounding& rounding)
     const QString time = sessionMath::cell(row, sessionCol::Time);
     const std::optional<qint64> stated =
         time.trimmed().isEmpty() ? std::nullopt : sessionMath::readDuration(time);
-    return stated ? sessionMath::keepRowTime(row, std::max<qint64>(0, *stated), rounding)
+    return stated ? sessionMath::keepRowTime(row, std::max<qint64>(0, *stated))
                   : sessionMath::recalcRowTime(row, rounding);
 }
 

@@ -162,7 +162,7 @@ std::optional<ReadProject> readAsOpened(const QString& path, const QString& data
     const QString currency = totals::currencyText(out.data.currency, options.currencyChar);
     for (qsizetype i = before; i < out.data.flatRates.size(); ++i)
         totals::recalcFlatRateRow(out.data.flatRates[i], currency);
-    recalcSessionAmounts(out.data, options, out.data.storedTotals);
+    recalcSessionAmounts(out.data, options);
     return out;
 }
 
@@ -230,23 +230,6 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
             && platform::amountValue(out.travelDistance) == 0)
             out.travelRate = source.travelRate;
         out.travelDistance = addedDistance(out.travelDistance, source.travelDistance);
-        // The days a source was invoiced and paid go with its sessions (its
-        // payments come along too), so that the merged project keeps the
-        // figures its client was charged: a day the target never took is
-        // the latest of the sources'. The day of the target's own status
-        // is never given it so: its reports and overdue rule stay its own.
-        // The days stand in the order the options name the invoiced
-        // statuses (Invoice Sent, Overdue, Paid: StatusNames::invoiced()),
-        // so that each is paired with the status that notes it.
-        QDate ProjectData::* const days[] = {&ProjectData::sentDate, &ProjectData::overdueDate,
-                                             &ProjectData::paidDate};
-        for (qsizetype i = 0; i < qsizetype(std::size(days)); ++i) {
-            const auto day = days[i];
-            if (!(target.*day).isValid() && (source.*day).isValid()
-                && !platform::sameText(target.status, options.invoicedStatuses.value(i))
-                && (!(out.*day).isValid() || source.*day > out.*day))
-                out.*day = source.*day;
-        }
         // An amount stated without a distance is added as it stands; the
         // others are priced from the merged distance below.
         if (totals::isStatedTravelAmount(source.travelDistance, source.travelAmount))
@@ -262,16 +245,14 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
     if (travels)
         out.travelAmount = totals::travelExpense(out.travelDistance, out.travelRate, out.showTaxes, out.taxRate);
     out.notes = notesFieldText(out.notes);
-    recalcSessionAmounts(out, options, projectfile::unbilledTotals(out, {options.currencyChar}));
+    recalcSessionAmounts(out, options);
     return out;
 }
 
-void recalcSessionAmounts(ProjectData& data, const projectfile::ReadOptions& options,
-                          const projectfile::StoredTotals& totals)
+void recalcSessionAmounts(ProjectData& data, const projectfile::ReadOptions& options)
 {
-    totals::repriceUnbilledSessions(
-        data.sessions, {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate,
-                        totals::invoicedSessions(projectfile::invoiceRecord(data, totals), options.invoicedStatuses)});
+    totals::takeStoredSessions(data.sessions,
+                               {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate});
 }
 
 RowCounts storedRowCounts(const ProjectData& data)

@@ -53,8 +53,8 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
 
 // A project as opening it gives it, without a window: read by the project
 // reader, the older side files of the project named name taken in (their
-// flat-rate items given tax and total), the unbilled sessions timed and
-// priced again (recalcSessionAmounts). Nothing when the file is no project
+// flat-rate items given tax and total), the sessions taken as opening
+// takes them (recalcSessionAmounts). Nothing when the file is no project
 // file. The side files stay where they are (sideFiles.taken).
 struct ReadProject {
     projectfile::ProjectData data;
@@ -93,13 +93,11 @@ projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
                                        const QList<projectfile::ProjectData>& sources,
                                        const projectfile::ReadOptions& options);
 
-// The session rows brought up to date as opening the project does
-// (totals::repriceUnbilledSessions): the unbilled ones timed and priced
-// again (the project's rate for a row without one), the billed ones and
-// those its client was charged kept (its invoicing record, with its
-// payments total and grand total taken from the totals given).
-void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options,
-                          const projectfile::StoredTotals& totals);
+// The session rows taken as opening the project takes them
+// (totals::takeStoredSessions): stored minutes kept, a row that holds none
+// worked out once, the unbilled amounts priced from the minutes (the
+// project's rate for a row without one).
+void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options);
 
 // Rows of a project as its data file keeps them (a session without a date
 // is not written).

@@ -26,8 +26,7 @@ QStringList headings()
             QStringLiteral("Credit"),   QStringLiteral("Discount"),   QStringLiteral("Payments")};
 }
 
-SummaryRow readSummaryRow(const QString& path, const QString& fileName,
-                          const std::optional<projectfile::Pricing>& pricing)
+SummaryRow readSummaryRow(const QString& path, const QString& fileName)
 {
     SummaryRow row;
     row.cells = QStringList(column::Count);
@@ -38,7 +37,6 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
     projectfile::ValueRequest request;
     request.items = true;
     request.footerLines = footer::PaymentTotal; // the last line a row takes
-    request.pricing = pricing;
     const projectfile::ProjectValues v = projectfile::readProjectValues({fileName, path}, request);
     if (!v.opened)
         return row;
@@ -68,7 +66,7 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
 }
 
 QList<QStringList> gatherRows(const QString& dataFolder, const std::function<bool(int, int)>& progress,
-                              bool* cancelled, const std::optional<projectfile::Pricing>& pricing)
+                              bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
@@ -81,7 +79,7 @@ QList<QStringList> gatherRows(const QString& dataFolder, const std::function<boo
                 *cancelled = true;
             return rows;
         }
-        const SummaryRow row = readSummaryRow(files[std::size_t(i)].path, files[std::size_t(i)].name, pricing);
+        const SummaryRow row = readSummaryRow(files[std::size_t(i)].path, files[std::size_t(i)].name);
         if (row.isProject)
             rows << row.cells;
     }

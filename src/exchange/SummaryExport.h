@@ -48,8 +48,7 @@ struct SummaryRow {
     QStringList cells; // column::Count texts
     bool isProject = true;
 };
-SummaryRow readSummaryRow(const QString& path, const QString& fileName,
-                          const std::optional<projectfile::Pricing>& pricing = {});
+SummaryRow readSummaryRow(const QString& path, const QString& fileName);
 
 // The rows of the data folder's project files, in name order (letter case
 // ignored): visible files whose name holds " - " and that are project data
@@ -59,8 +58,7 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName,
 // the last.
 QList<QStringList> gatherRows(const QString& dataFolder,
                               const std::function<bool(int done, int total)>& progress = {},
-                              bool* cancelled = nullptr,
-                              const std::optional<projectfile::Pricing>& pricing = {});
+                              bool* cancelled = nullptr);
 
 // The file's lines: every cell of a row (delimitedCell of ExportRules.h),
 // each followed by the delimiter. No heading line.

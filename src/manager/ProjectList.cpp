@@ -39,19 +39,6 @@ StatusNames StatusNames::current()
     return n;
 }
 
-projectfile::Pricing pricingNow()
-{
-    projectfile::Pricing p;
-    p.rounding = {Globals::gRoundOn, Globals::gRoundAmount};
-    p.invoicedStatuses = StatusNames::current().invoiced();
-    p.defaultTaxRate = PrefsModule::gDefaultTaxRate;
-    return p;
-}
-
-QStringList StatusNames::invoiced() const
-{
-    return {names[InvoiceSent], names[Overdue], names[Paid]};
-}
 
 StatusNames StatusNames::previous()
 {

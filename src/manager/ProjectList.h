@@ -16,10 +16,6 @@ namespace platform {
 class TextReader;
 }
 
-namespace projectfile {
-struct Pricing;
-}
-
 namespace projectList {
 
 // The seven status names in their fixed order (rank 0 .. 6).
@@ -48,16 +44,7 @@ struct StatusNames {
     // The names before the last edit (Globals::gOldBegunString ...), as
     // they stand.
     static StatusNames previous();
-    // The statuses of a project whose invoice is out: Invoice Sent,
-    // Overdue and Paid (totals::keepsInvoicedFigures).
-    QStringList invoiced() const;
 };
-
-// How every reader of closed projects prices their sessions now (the
-// manager's summary, the reports, the summary export) and the project
-// window too: the rounding of the preferences and the current status
-// names.
-projectfile::Pricing pricingNow();
 
 // The rank of a status line: the last of the seven names it equals
 // (letter case ignored; an empty line counts as Begun), NoRank when none.

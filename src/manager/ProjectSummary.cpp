@@ -10,18 +10,16 @@
 
 namespace projectSummary {
 
-Summary readProjectSummary(platform::TextReader& in, const std::optional<projectfile::Pricing>& pricing,
-                           bool presentLayout)
+Summary readProjectSummary(platform::TextReader& in, bool presentLayout)
 {
     Summary s;
     s.read = in.ok();
     if (!s.read)
         return s;
     namespace footer = projectfile::footer;
-    // Up to the labelled totals, which a pricing brings up to date.
+    // Up to the labelled totals.
     projectfile::ValueRequest request;
     request.footerLines = footer::PaymentTotal;
-    request.pricing = pricing;
     request.presentLayout = presentLayout;
     const projectfile::ProjectValues v = projectfile::readProjectValues(in, request);
     if (!(s.hasFooter = v.hasFooter && !v.footerCut))
@@ -51,16 +49,15 @@ Summary readProjectSummary(platform::TextReader& in, const std::optional<project
     };
     for (int n = footer::Discount + 1; n <= v.footer.size(); ++n)
         take(v.footerLine(n));
-    take(v.lineAfterPayments);
     while (!in.atEnd())
         take(in.readLine());
     return s;
 }
 
-Summary readProjectSummary(const QString& path, const std::optional<projectfile::Pricing>& pricing)
+Summary readProjectSummary(const QString& path)
 {
     platform::TextReader reader(path);
-    return readProjectSummary(reader, pricing, projectfile::ofPresentLayout(path));
+    return readProjectSummary(reader, projectfile::ofPresentLayout(path));
 }
 
 } // namespace projectSummary

@@ -36,8 +36,7 @@ struct Summary {
 
 // The path's form asks the file's folder whether it is of the present
 // layout (projectfile::holdsPresentLayout).
-Summary readProjectSummary(const QString& path, const std::optional<projectfile::Pricing>& pricing = {});
-Summary readProjectSummary(platform::TextReader& reader,
-                           const std::optional<projectfile::Pricing>& pricing = {}, bool presentLayout = false);
+Summary readProjectSummary(const QString& path);
+Summary readProjectSummary(platform::TextReader& reader, bool presentLayout = false);
 
 } // namespace projectSummary

@@ -590,9 +590,7 @@ void projclientmanager::getProjInfo()
     const int row = ListBox1->ListIndex();
     if (row < 0)
         return;
-    // The figures its window will show, under the rounding of the day.
-    const projectSummary::Summary s =
-        projectSummary::readProjectSummary(ListBox1->Cell(row, ColPath), projectList::pricingNow());
+    const projectSummary::Summary s = projectSummary::readProjectSummary(ListBox1->Cell(row, ColPath));
     if (!s.read || !s.hasFooter) {
         // Never leave another project's figures beside this row.
         for (QLabel* l : {StaticText13, StaticText14, StaticText15, StaticText31, StaticText28,

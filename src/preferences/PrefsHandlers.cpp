@@ -3,7 +3,6 @@
 
 #include "preferences/PrefsWindow2.h"
 
-#include "manager/projclientmanager.h"
 #include "preferences/PrefsRules.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/NumbersOnlyField.h"
@@ -51,54 +50,16 @@ void PrefsWindow2::RadioButton4_Action() { Globals::gAutoCheck = QStringLiteral(
 
 void PrefsWindow2::RadioButton5_Action() { Globals::gAutoCheck = QStringLiteral("ask"); }
 
-namespace {
-
-// Open project windows charge with the new rounding at once: their rows and
-// totals would otherwise keep the old one until they come to the front,
-// while a save and the invoice already use the new one.
-void reroundOpenProjects()
-{
-    for (const QPointer<logWindow>& w : Globals::logWins)
-        if (w && !w->isClosed())
-            w->updateRows();
-}
-
-} // namespace
-
 void PrefsWindow2::CheckBox6_Action()
 {
     Globals::gRoundOn = CheckBox6->isChecked();
     PopupMenu1->setEnabled(Globals::gRoundOn);
-    reroundOpenProjects();
 }
 
 void PrefsWindow2::PopupMenu1_Change()
 {
     if (PopupMenu1->currentIndex() >= 0)
         Globals::gRoundAmount = platform::intVal(PopupMenu1->currentText());
-    reroundOpenProjects();
-}
-
-void PrefsWindow2::rememberRounding()
-{
-    roundOnAtOpen_ = Globals::gRoundOn;
-    roundStepAtOpen_ = Globals::gRoundAmount;
-}
-
-void PrefsWindow2::showNewRoundingInManager()
-{
-    // The step counts only while rounding is on. Run once as the window
-    // closes, however often the user changed the two controls meanwhile.
-    const bool changed = Globals::gRoundOn != roundOnAtOpen_ ||
-                         (Globals::gRoundOn && Globals::gRoundAmount != roundStepAtOpen_);
-    if (!changed)
-        return;
-    rememberRounding();
-    // No project file is written: the manager reads the selected project's
-    // figures under the new rounding, as its window will show them.
-    if (Globals::gManagerOpen)
-        if (projclientmanager* manager = platform::existing<projclientmanager>())
-            manager->getProjInfo();
 }
 
 namespace {

@@ -82,6 +82,9 @@ void PrefsWindow2::buildGeneralPage(QWidget* p)
     PopupMenu1->setEnabled(false);
     placeOnPage(PopupMenu1, 322, 134, 51, 20);
     StaticText38 = label(p, "StaticText38", QStringLiteral("mins."), 383, 134, 35, 20, lg);
+    // Saved sessions keep the minutes they were worked out with.
+    roundingNote = wrapping(label(p, "roundingNote", QStringLiteral("Applies to sessions worked out from now on."),
+                                  420, 130, 140, 30, lucida(10), kWrap));
 
     CheckBox22 = checkBox(p, "CheckBox22", QStringLiteral("Save window positions"), 65, 178, 233, 20, sysBold);
     minChargeCheckbox =

@@ -175,14 +175,12 @@ void PrefsWindow2::Event_Open()
     fillDropboxPage();
     fillSkinsPage();
     rememberTexts();
-    rememberRounding();
 }
 
 void PrefsWindow2::Event_Close()
 {
     if (QString error; !PrefsModule::savePrefs(&error, askAboutUnreadFile(this)))
         platform::services().message(this, kSaveFailedText, error);
-    showNewRoundingInManager();
 
     const QString balance = PrefsModule::gBalanceOwingText + QStringLiteral(":");
     const QString discount = PrefsModule::gDiscountText + QStringLiteral(":");

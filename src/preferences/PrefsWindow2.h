@@ -95,6 +95,7 @@ public:
     QCheckBox* CheckBox6 = nullptr;   // rounding on
     QComboBox* PopupMenu1 = nullptr;  // rounding step
     QLabel* StaticText38 = nullptr;
+    QLabel* roundingNote = nullptr; // beside the rounding: when it applies
     QCheckBox* CheckBox22 = nullptr;  // save window positions
     QCheckBox* minChargeCheckbox = nullptr;
     QLineEdit* minChargeFld = nullptr;
@@ -390,14 +391,6 @@ private:
     bool filling_ = false;
     bool closed_ = false;
     bool busy_ = false; // a restore or a move is under way
-
-    // The rounding as the window opened: open projects are repriced as it
-    // changes, and a different one when the window closes has the manager
-    // show its selected project's figures again. No project file is written.
-    bool roundOnAtOpen_ = false;
-    qint64 roundStepAtOpen_ = 0;
-    void rememberRounding();
-    void showNewRoundingInManager();
 };
 
 namespace preferences {

@@ -574,12 +574,6 @@ StoredTotals unbilledTotals(const ProjectData& d, const WriteOptions& options)
     return out;
 }
 
-totals::InvoiceRecord invoiceRecord(const ProjectData& d, const StoredTotals& t)
-{
-    return totals::invoiceRecord(d.status, {d.sentDate, d.overdueDate, d.paidDate}, d.payments,
-                                 platform::amountValue(t.payments), platform::amountValue(t.grandTotal));
-}
-
 // ---- Whole file ---------------------------------------------------------
 
 qsizetype endOfRowsIndex(const QStringList& lines)

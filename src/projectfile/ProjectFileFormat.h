@@ -35,9 +35,8 @@
 // titles from the file name, splitTitle() for myClientName/myProjectName,
 // the header rate into Editfield1 and storedTotals.totalTime/timeCharges
 // into StaticText19/StaticText10, the rows (the sessions first through
-// totals::repriceUnbilledSessions: unbilled ones timed and priced by the
-// settings of the day, billed ones and those the client was charged kept),
-// the status with its
+// totals::takeStoredSessions: taken as saved, a row holding no minutes
+// worked out once), the status with its
 // icon (status names compared without letter case), storedStatusDate into
 // the window's logStatusDateString and statusDate into the window, the tax
 // controls (TaxCheckBox when showTaxes), the invoice fields, pageSetup into
@@ -63,27 +62,19 @@
 namespace platform {
 class TextReader;
 }
-namespace totals {
-struct InvoiceRecord;
-}
-
 namespace projectfile {
 
 // Settings the reader applies; the caller takes them from the preferences.
 // The rounding is not the reader's: it keeps every session's minutes as
-// stored, and opening a project applies the rounding to the unbilled ones
-// (totals::repriceUnbilledSessions); the merge and the format update take
-// it from here.
+// stored, and opening a project works out only a row that holds none
+// (totals::takeStoredSessions); the merge and the format update take it
+// from here.
 struct ReadOptions {
     bool roundOn = false;            // Globals.gRoundOn
     qint64 roundStep = 0;            // Globals.gRoundAmount
     QString currencyChar;            // PrefsModule.gCurrencyChar
     QString defaultTaxRate;          // PrefsModule.gDefaultTaxRate
     QString inProgressName = QStringLiteral("In Progress"); // Globals.gInProgressString
-    // The statuses whose sessions keep their invoiced figures (the current
-    // names of Invoice Sent, Overdue and Paid).
-    QStringList invoicedStatuses = {QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"),
-                                    QStringLiteral("Paid")};
     QDate today;                     // invalid: platform::today()
     // The file's footer is to be whole (FooterTally): whole in the present
     // layout or in an older one, else it was cut short (ReadInfo::cutShort).
@@ -264,12 +255,6 @@ bool endsInsideFooter(const QStringList& lines, bool lastLineCut);
 // (totals::projectTotals): time charges with the tax when it is shown, the
 // expenses with the travel amount, flat rates, payments and the grand total.
 StoredTotals unbilledTotals(const ProjectData& data, const WriteOptions& options = {});
-
-// What a project records of its invoicing (totals::InvoiceRecord): its
-// status, its invoicing and payment days, and whether the totals given
-// (those its file stored, or those of its rows as they stand) show it
-// paid in full.
-totals::InvoiceRecord invoiceRecord(const ProjectData& data, const StoredTotals& totals);
 
 // ---- Whole file ---------------------------------------------------------
 

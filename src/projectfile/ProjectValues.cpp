@@ -73,16 +73,9 @@ bool takesSessionDay(const ValueRequest& request, const QDate& day)
     return day.isValid() && day >= request.from && day <= request.to;
 }
 
-// The session lines of a reading that prices them: every one as opening
-// the project reads it, and where each session given stands among them.
-struct PricedRows {
-    QList<sessionMath::ListRow> rows;
-    std::vector<qsizetype> given;
-};
-
-void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v, PricedRows* priced)
+void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v)
 {
-    const bool wantRows = request.sessions != SessionPick::None || request.items || priced;
+    const bool wantRows = request.sessions != SessionPick::None || request.items;
     while (!in.atEnd()) {
         const QStringView line = in.readLineView();
         if (line == kFieldSeparator) {
@@ -113,18 +106,11 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
             continue;
         }
         const QDate day = request.sessions == SessionPick::None ? QDate() : dayOf(first);
-        const bool taken = takesSessionDay(request, day);
-        // A whole project is priced with all its rows; a range only with
-        // the sessions it takes, since each session is priced on its own.
-        if (priced && (taken || request.sessions != SessionPick::Range))
-            priced->rows.append(parseSessionLine(line, v.rate));
-        if (!taken)
+        if (!takesSessionDay(request, day))
             continue;
         const QList<QStringView> f = line.split(kFieldSeparator);
         v.sessions.append(
             {day, decodedField(f, 4), decodedField(f, 5), decodedField(f, 8), decodedField(f, 10)});
-        if (priced)
-            priced->given.push_back(priced->rows.size() - 1);
     }
 }
 
@@ -154,77 +140,7 @@ void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
         v.footer.fill(QString());
 }
 
-// What the file records of its project's invoicing: the footer (read up
-// to its payment total) and the payment lines after it, as the project's
-// reader reads them (blank lines among them passed over). The line that
-// ends them is kept for a caller that reads on (lineAfterPayments).
-totals::InvoiceRecord invoiceRecordOf(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
-{
-    // The payment days are noted as the payment lines are read below.
-    totals::InvoiceRecord r = totals::invoiceRecord(
-        v.footerLine(footer::Status),
-        {dayOf(v.footerLine(footer::SentDate)), dayOf(v.footerLine(footer::OverdueDate)),
-         dayOf(v.footerLine(footer::PaidDate))},
-        {}, platform::amountValue(parseTotalLine(v.footerLine(footer::PaymentTotal)).second),
-        platform::amountValue(parseTotalLine(v.footerLine(footer::GrandTotal)).second));
-    while (!in.atEnd()) {
-        const QStringView line = in.readLineView();
-        tally.add(line);
-        if (line.isEmpty())
-            continue;
-        if (!isPaymentLine(line)) {
-            v.lineAfterPayments = line.toString();
-            break;
-        }
-        const QList<QStringView> f = line.split(kFieldSeparator);
-        r.note(dayOf(f.size() > 1 ? f.at(1) : QStringView()));
-    }
-    return r;
-}
-
-// The session figures as the project's window will show them (the footer
-// read up to its payment total, with what it records of its invoicing).
-void priceSessions(ProjectValues& v, PricedRows& priced, const Pricing& pricing, const totals::InvoiceRecord& record,
-                   bool wholeProject)
-{
-    const bool taxOn = platform::sameText(v.footerLine(footer::TaxOn), QStringLiteral("true"));
-    const QString taxRate = taxRateOf(v.footerLine(footer::TaxRate), pricing.defaultTaxRate);
-    const totals::SessionTotals t = totals::repriceUnbilledSessions(
-        priced.rows, pricing.sessionsOf(v.rate, taxOn, taxRate, record));
-    for (std::size_t i = 0; i < priced.given.size(); ++i) {
-        const sessionMath::ListRow& row = priced.rows.at(priced.given[i]);
-        v.sessions[qsizetype(i)].minutes = sessionMath::cell(row, sessionMath::sessionCol::Minutes);
-        v.sessions[qsizetype(i)].amount = sessionMath::cell(row, sessionMath::sessionCol::Amount);
-    }
-    if (!wholeProject)
-        return;
-    // The grand total holds the time charges as they were stored: it moves
-    // by what they move.
-    const double stored = platform::amountValue(v.timeCharges);
-    v.totalTime = t.timeText;
-    v.timeCharges = t.chargesText;
-    for (const int n : {int(footer::SessionsTotal), int(footer::GrandTotal)}) {
-        if (n > v.footer.size())
-            break;
-        const bool grand = n == footer::GrandTotal;
-        const auto [label, text] = parseTotalLine(v.footer.at(n - 1));
-        if (text.isEmpty() || !platform::sameText(label, grand ? kGrandTotalLabel : kSessionsTotalLabel))
-            continue;
-        const QString amount =
-            grand ? platform::format(platform::amountValue(text) - stored + platform::amountValue(t.chargesText),
-                                     totals::kNegativeTotalPattern)
-                  : t.chargesText;
-        v.footer[n - 1] = label + u'\t' + amount;
-    }
-}
-
 } // namespace
-
-totals::SessionOptions Pricing::sessionsOf(const QString& rate, bool taxOn, const QString& taxRate,
-                                           const totals::InvoiceRecord& record) const
-{
-    return {rounding, rate, taxOn, taxRate, totals::invoicedSessions(record, invoicedStatuses)};
-}
 
 QString ProjectValues::footerLine(int n) const { return footer.value(n - 1); }
 
@@ -248,26 +164,12 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
         }
         *value = decodeValue(line.toString());
     }
-    PricedRows priced;
-    PricedRows* pricing = request.pricing ? &priced : nullptr;
-    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0 || pricing)
-        readRows(in, request, v, pricing);
+    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
+        readRows(in, request, v);
     FooterTally tally;
-    // The pricing reads the status, the invoicing days, the tax and the
-    // totals of the footer, and the payments.
-    const bool prices = pricing && v.hasFooter;
-    readFooter(in, prices ? std::max(request.footerLines, int(footer::PaymentTotal)) : request.footerLines, v, tally);
-    totals::InvoiceRecord record;
-    if (prices)
-        record = invoiceRecordOf(in, v, tally);
+    readFooter(in, request.footerLines, v, tally);
     if (v.hasFooter && request.presentLayout)
         checkFooter(in, v, tally);
-    // A footer cut short prices nothing: its sessions are given as stored,
-    // as those of a file without one.
-    if (prices && !v.footerCut)
-        priceSessions(v, priced, *request.pricing, record, request.sessions != SessionPick::Range);
-    if (prices)
-        v.footer = v.footer.mid(0, request.footerLines);
     return v;
 }
 

@@ -5,8 +5,7 @@
 // values, the session lines (all of them, those of a range of days, or
 // none), the expense and flat-rate lines, and the first footer lines after
 // the lone "#@#" line. What it yields are the values as stored (decoded,
-// never converted), except the session figures of a request that prices
-// them (Pricing); the arithmetic over them belongs to the callers.
+// never converted); the arithmetic over them belongs to the callers.
 //
 // Reading many files runs on the global thread pool, one file per task, so
 // a data folder of thousands of projects is read in about the time its
@@ -37,37 +36,12 @@ enum class SessionPick {
     Range, // those dated within [from, to], both days included
 };
 
-// The settings by which a closed project's sessions are priced as its
-// window will price them when it opens: the rounding, and the names of
-// the statuses that tell an invoiced project whose file kept no invoicing
-// day (totals::invoicedSessions).
-struct Pricing {
-    sessionMath::Rounding rounding;
-    QStringList invoicedStatuses; // Invoice Sent, Overdue, Paid
-    QString defaultTaxRate;       // for a project whose tax line is empty
-
-    // The options that price the sessions of a project with this header
-    // rate, tax and record of its invoicing
-    // (totals::repriceUnbilledSessions).
-    totals::SessionOptions sessionsOf(const QString& rate, bool taxOn, const QString& taxRate,
-                                      const totals::InvoiceRecord& record) const;
-};
-
 struct ValueRequest {
     SessionPick sessions = SessionPick::None;
     QDate from; // Range only
     QDate to;
     bool items = false;  // the expense and flat-rate lines
     int footerLines = 0; // how many footer lines to read (36: up to the totals)
-    // The sessions priced by the rule opening the project follows, as they
-    // are read (nothing is written): the total time and the time charges,
-    // the minutes and amount of each session given, and the sessions and
-    // grand total lines among the footer lines given follow it. A reading
-    // of a range of days prices only the sessions it gives (each session is
-    // priced on its own) and leaves the project's totals as stored. A file
-    // without a lone "#@#" line (no project file) gives its values as
-    // stored.
-    std::optional<Pricing> pricing;
     // The file is of the present layout (projectfile::holdsPresentLayout;
     // the reading of a FileRef asks its folder): the reading goes on to the
     // file's end to tell a footer cut short (ProjectValues::footerCut).
@@ -78,10 +52,10 @@ struct ValueRequest {
 // no date) and the fields the reports show.
 struct SessionValues {
     QDate date;
-    QString minutes;     // field 4, as stored or priced
+    QString minutes;     // field 4
     QString description; // field 5
     QString billedWord;  // field 8
-    QString amount;      // field 10, as stored or priced
+    QString amount;      // field 10
 };
 
 // An expense or flat-rate line: its amount before tax and its tax percent.
@@ -137,10 +111,6 @@ struct ProjectValues {
     QStringList footer;
     // Footer line n (from 1); "" past those read.
     QString footerLine(int n) const;
-    // A reading that priced its sessions read on past the footer, through
-    // the payment lines (the project's invoicing record): the line that
-    // ended them, raw, for a caller that reads the rest of the file.
-    QString lineAfterPayments;
 };
 
 // Footer lines that the callers name.

@@ -329,24 +329,26 @@ bool endAfter(ListRow& row, qint64 minutes, const Rounding& rounding)
 
 } // namespace
 
-bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
+bool keepRowTime(ListRow& row, qint64 minutes)
 {
+    // A stated length is taken as stated: no rounding makes it another.
+    static constexpr Rounding kStated{};
     const QString start = cell(row, sessionCol::Start);
     const QString end = cell(row, sessionCol::End);
     if (start.trimmed().isEmpty() || end.trimmed().isEmpty())
         return false;
     minutes = clampWhole(minutes);
-    // The row's own pause may give the minutes already (with rounding, or
-    // with the whole days of a long session): it stays then.
+    // The row's own pause may give the minutes already (with the whole days
+    // of a long session): it stays then.
     ListRow kept = row;
     setCell(kept, sessionCol::Minutes, QString::number(minutes));
-    recalcRowTime(kept, rounding);
+    recalcRowTime(kept, kStated);
     if (whole(cell(kept, sessionCol::Minutes)) != minutes) {
         // The minutes kept with the pause that gives them.
-        const auto keepWithPause = [&kept, minutes, &rounding](qint64 pause) {
+        const auto keepWithPause = [&kept, minutes](qint64 pause) {
             setCell(kept, sessionCol::Pause, QString::number(pause));
             setCell(kept, sessionCol::Minutes, QString::number(minutes));
-            recalcRowTime(kept, rounding);
+            recalcRowTime(kept, kStated);
         };
         const qint64 span = spanMinutes(start, end);
         if (minutes <= span) {
@@ -363,7 +365,7 @@ bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding)
                 keepWithPause(dayPause);
             } else {
                 kept = row;
-                endAfter(kept, minutes, rounding);
+                endAfter(kept, minutes, kStated);
             }
         }
     }
@@ -470,7 +472,7 @@ bool recalcStoredRowTime(ListRow& row, const Rounding& rounding)
     // A Pause below 0 is none: the row keeps its minutes without it.
     if (whole(cell(row, sessionCol::Pause)) < 0)
         setCell(row, sessionCol::Pause, QStringLiteral("0"));
-    return keepRowTime(row, whole(cell(stored, sessionCol::Minutes)), rounding);
+    return keepRowTime(row, whole(cell(stored, sessionCol::Minutes)));
 }
 
 TimeProblem negativeTime(const ListRow& row)

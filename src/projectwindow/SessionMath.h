@@ -204,15 +204,16 @@ bool recalcRowTime(ListRow& row, const Rounding& rounding);
 bool recalcStoredRowTime(ListRow& row, const Rounding& rounding);
 
 // A row with Start and End that comes with its net minutes (0 or more: an
-// imported row stating its Time) keeps them, and its Pause is never below
-// 0: its own Pause stays when it gives them (rounding and a long session's
-// whole days included); minutes within the span leave what lies between as
-// the Pause; minutes beyond it are a session over whole days when the pause
-// that leaves is shorter than the minutes themselves (the delimited export
-// of a session over a day has no Pause column), and otherwise move the End
-// as typing that Time does. Then the row is recalculated (returns its
-// result: false, the row unchanged, when Start or End is empty).
-bool keepRowTime(ListRow& row, qint64 minutes, const Rounding& rounding);
+// imported row stating its Time) keeps them as stated, never rounded
+// again, and its Pause is never below 0: its own Pause stays when it gives
+// them (a long session's whole days included); minutes within the span
+// leave what lies between as the Pause; minutes beyond it are a session
+// over whole days when the pause that leaves is shorter than the minutes
+// themselves (the delimited export of a session over a day has no Pause
+// column), and otherwise move the End as typing that Time does. Then the
+// row is recalculated, unrounded (returns its result: false, the row
+// unchanged, when Start or End is empty).
+bool keepRowTime(ListRow& row, qint64 minutes);
 
 // After the user typed a Time: moves End to Start + Time + Pause, or, with
 // no Start, Start to End - Time - Pause, or, with neither, End to now and

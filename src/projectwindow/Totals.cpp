@@ -164,63 +164,16 @@ std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
     return t;
 }
 
-SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options)
+SessionTotals takeStoredSessions(QList<ListRow>& rows, const SessionOptions& options)
 {
-    // What was billed or invoiced stays as the client was charged: its
-    // minutes and (in recalcTotalMins2, from them) its amount. A row
-    // without Start and End, and one still being timed, keeps its cells;
-    // so does one whose times would make it negative (its stored minutes).
-    // A row that holds no minutes was never priced, so nothing of it was
-    // charged: it is worked out whatever the project records.
+    // A stored length is what the row was charged for, billed or not; a
+    // setting of today never changes it. A row without one was never
+    // priced, so nothing of it was charged.
     for (ListRow& row : rows)
-        if (!row.checked
-            && (!options.invoiced.cover(row) || sessionMath::cell(row, sessionCol::Minutes).trimmed().isEmpty()))
+        if (!row.checked && sessionMath::cell(row, sessionCol::Minutes).trimmed().isEmpty())
             sessionMath::recalcStoredRowTime(row, options.rounding);
     sessionMath::convertToHM(rows);
     return recalcTotalMins2(rows, options);
-}
-
-bool keepsInvoicedFigures(const QString& status, const QStringList& invoicedStatuses)
-{
-    return std::any_of(invoicedStatuses.cbegin(), invoicedStatuses.cend(),
-                       [&status](const QString& name) { return platform::sameText(status, name); });
-}
-
-bool InvoicedSessions::cover(const ListRow& row) const
-{
-    if (all)
-        return true;
-    if (!through.isValid())
-        return false;
-    const QDate day = platform::parseDate(cell(row, sessionCol::Date));
-    return !day.isValid() || day <= through;
-}
-
-InvoiceRecord invoiceRecord(const QString& status, std::initializer_list<QDate> invoicingDays,
-                            const QList<ListRow>& payments, double paymentsTotal, double grandTotal)
-{
-    InvoiceRecord r;
-    r.status = status;
-    for (const QDate& day : invoicingDays)
-        r.note(day);
-    for (const ListRow& payment : payments)
-        r.note(platform::parseDate(cell(payment, itemCol::Date)));
-    r.paidInFull = paidInFull(paymentsTotal, grandTotal);
-    return r;
-}
-
-bool paidInFull(double payments, double grandTotal)
-{
-    return toCents(payments) > 0 && toCents(grandTotal) <= 0;
-}
-
-InvoicedSessions invoicedSessions(const InvoiceRecord& record, const QStringList& invoicedStatuses)
-{
-    InvoicedSessions s;
-    s.through = record.latest;
-    s.all = record.paidInFull
-        || (!record.latest.isValid() && keepsInvoicedFigures(record.status, invoicedStatuses));
-    return s;
 }
 
 qint64 uncheckedSessions(const QList<ListRow>& rows)
@@ -410,7 +363,7 @@ ProjectTotals recalcProject(QList<ListRow>& sessions, QList<ListRow>& expenses,
                             QList<ListRow>& flatRates, QList<ListRow>& payments,
                             const ProjectOptions& options)
 {
-    repriceUnbilledSessions(sessions, options.sessions);
+    takeStoredSessions(sessions, options.sessions);
     for (ListRow& row : expenses)
         recalcExpenseRow(row, options.currency);
     for (ListRow& row : flatRates)

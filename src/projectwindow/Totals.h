@@ -20,7 +20,6 @@
 
 #include <QDate>
 
-#include <initializer_list>
 #include <optional>
 
 namespace totals {
@@ -82,60 +81,12 @@ inline const QString kRateRequest =
 
 // ---- Sessions -----------------------------------------------------------
 
-// The sessions whose figures a client was charged, as a project's records
-// tell them (invoicedSessions): every one, or those dated up to a day.
-struct InvoicedSessions {
-    bool all = false;
-    QDate through; // invalid: none by their day
-    // Whether a session row is one of them. A row whose date cell is no
-    // day, in a project charged at all, is taken for one: nothing tells
-    // that it came later.
-    bool cover(const ListRow& row) const;
-};
-
 struct SessionOptions {
     sessionMath::Rounding rounding;
     QString projectRate;   // the project's rate field, for rows with no rate
     bool taxOn = false;    // the tax applies to the time charges
     QString taxPercent;
-    // The stored sessions the client was charged (invoicedSessions): they
-    // keep the figures they were invoiced at.
-    InvoicedSessions invoiced;
 };
-
-// What a project holds of its client having been charged, as its file (or
-// its window, which writes the file) records it, whatever status it
-// carries now: the days it last took Invoice Sent, Overdue and Paid and
-// the days of its payments (note), its status line, and whether its
-// payments cover what it charged (paidInFull).
-struct InvoiceRecord {
-    QString status;
-    QDate latest;            // the latest day noted; invalid: none
-    bool paidInFull = false; // payments above 0 and nothing left owing
-    void note(const QDate& day)
-    {
-        if (day.isValid() && (!latest.isValid() || day > latest))
-            latest = day;
-    }
-};
-
-// The record of a project with this status, days it last took Invoice
-// Sent, Overdue and Paid, payment rows (their Date cells) and totals (the
-// payments total and the grand total as its window or file shows them).
-InvoiceRecord invoiceRecord(const QString& status, std::initializer_list<QDate> invoicingDays,
-                            const QList<ListRow>& payments, double paymentsTotal, double grandTotal);
-
-// Whether payments cover what a project charged: they are above 0 and its
-// grand total, which takes them off, is not (both to the cent).
-bool paidInFull(double payments, double grandTotal);
-
-// The sessions a record shows were charged: every one of a project paid
-// in full; else those dated up to the latest invoicing or payment day; a
-// project with no such day but an invoiced status by name (one of the
-// given names, keepsInvoicedFigures: a file that never kept the days)
-// every one. Sessions added after the last invoice or payment follow the
-// settings of the day, whatever status the project has taken since.
-InvoicedSessions invoicedSessions(const InvoiceRecord& record, const QStringList& invoicedStatuses);
 
 struct SessionTotals {
     qint64 minutes = 0;        // unbilled minutes
@@ -161,27 +112,15 @@ inline constexpr int kSessionTotalsColumns[] = {sessionMath::sessionCol::Minutes
 std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
                                             const SessionOptions& options);
 
-// The one rule by which a project's stored sessions meet the settings of
-// the day: opening a project, the window coming to the front and a change
-// of the rounding all go through it, and so does every reader that shows a
-// closed project's figures (projectfile::Pricing), so that they show what
-// its window will. Each unbilled row's length is taken again from its
-// Start, End and Pause and rounded (a row with neither keeps the length it
-// states, which no rounding changes; a session still being timed keeps
-// its cells; times that would make it negative keep its stored minutes,
-// sessionMath::recalcStoredRowTime) and its amount priced from it at its
-// rate (the project's for a row without one). A billed row keeps the
-// minutes and the amount it was billed with, whatever the rounding and the
-// rates are now, and so does every row the client was charged
-// (options.invoiced): the client was sent those figures. The Time text of
-// every row follows its minutes. Returns the sessions' totals (billed rows
-// left out); linear in the rows.
-SessionTotals repriceUnbilledSessions(QList<ListRow>& rows, const SessionOptions& options);
-
-// Whether a project of this status keeps the session figures it was
-// invoiced at: one of the given names (the current names of Invoice Sent,
-// Overdue and Paid), letter case ignored.
-bool keepsInvoicedFigures(const QString& status, const QStringList& invoicedStatuses);
+// Stored sessions as a project takes them in (its opening, the merge, the
+// format update, a paste): their minutes and amounts are what was saved.
+// Only an unbilled row that holds no minutes at all (hand-written, or
+// from an older file) is worked out, once, from its Start, End and Pause
+// under the rounding (sessionMath::recalcStoredRowTime: never negative); a
+// row without times, and one still being timed, keeps its cells. Then the
+// Time text of every row follows its minutes and the unbilled amounts are
+// priced from them (recalcTotalMins2, whose totals it returns).
+SessionTotals takeStoredSessions(QList<ListRow>& rows, const SessionOptions& options);
 
 // The whole-number part of the sum of the unbilled amounts.
 qint64 uncheckedSessions(const QList<ListRow>& rows);
@@ -314,7 +253,7 @@ ProjectTotals projectTotals(const SessionTotals& sessions, const QList<ListRow>&
                             const ProjectOptions& options);
 
 // Recalculates every row of the four lists and all totals, as after a
-// project has been loaded (sessions by repriceUnbilledSessions).
+// project has been loaded (sessions by takeStoredSessions).
 ProjectTotals recalcProject(QList<ListRow>& sessions, QList<ListRow>& expenses,
                             QList<ListRow>& flatRates, QList<ListRow>& payments,
                             const ProjectOptions& options);

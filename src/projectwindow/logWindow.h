@@ -700,10 +700,9 @@ public:
     // time of day or the row would then have fewer than 0 minutes (its
     // times alone, or with its pause).
     bool acceptsSessionTime(int row, int column, const QString& text);
+    // The session rows that hold no minutes worked out (a paste), then the
+    // totals: every other row is taken as it stands.
     void updateRows();
-    // The session rows priced by the one rule (updateRows) where that may
-    // run now; else only the totals (recalcTotalMins2).
-    void repriceRows();
     qint64 uncheckedSessions() const;
     void reCalcTotalSecs();
     void doTravel();            // the travel amount (doTravelExpenses)
@@ -820,9 +819,11 @@ private:
     void bookRunningSession(projectfile::ProjectData& data) const;
     bool saveFailureShown_ = false;
     bool reportSaveFailure(const QString& text, const QString& detail);
-    // Lists and totals: the billed mark of the row in the undo record, and
-    // the list helpers.
+    // Lists and totals: the billed mark of the row in the undo record and
+    // its row tag (what a cleared billed row was billed with), and the list
+    // helpers.
     bool undoChecked_ = false;
+    QVariant undoTag_;
     // The session totals of the last recalculation, which the other totals
     // are built on.
     totals::SessionTotals sessionTotals_;

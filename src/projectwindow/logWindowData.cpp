@@ -7,7 +7,6 @@
 
 #include "app/App.h"
 
-#include "manager/ProjectList.h"
 #include "manager/StatusRewrite.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -195,7 +194,7 @@ void logWindow::bookRunningSession(ProjectData& d) const
     // Its amount as the row will show it: the readers of the file take it
     // from the line.
     QList<Row> row{r};
-    totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate, {}});
+    totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
     r = row.first();
     d.runningSession = RunningIndex;
     // Which copy times it: a start of another copy leaves it alone.
@@ -401,14 +400,11 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     StaticText19->setText(d.storedTotals.totalTime);
     StaticText10->setText(d.storedTotals.timeCharges);
 
-    // Rows. The session rows meet the settings of the day here, by the rule
-    // every stored project follows (the unbilled ones repriced, the billed
-    // ones and those its client was charged kept), and get their date keys;
+    // Rows. The session rows are taken as saved (a row that holds no
+    // minutes worked out once, and saved so below) and get their date keys;
     // the totals are shown below, once the billed marks are set.
     QList<Row> sessions = std::move(d.sessions);
-    totals::repriceUnbilledSessions(sessions, projectList::pricingNow().sessionsOf(
-                                                  d.rate, d.showTaxes, d.taxRate,
-                                                  projectfile::invoiceRecord(d, d.storedTotals)));
+    totals::takeStoredSessions(sessions, {rounding(), d.rate, d.showTaxes, d.taxRate});
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));

@@ -48,7 +48,7 @@ void logWindow::setCheckMarks()
         // The marks as the file holds them are no change of the user's: no
         // billed figures are kept for a row they leave unbilled, which is
         // priced as every unbilled row.
-        {listbox1, 9, [this](int, int) { repriceRows(); }},
+        {listbox1, 9, [this](int, int) { recalcTotalMins2(); }},
         {frbox, 6, [this](int r, int c) { frbox_CellAction(r, c); }},
         {paymentBox, 6, [this](int r, int c) { paymentBox_CellAction(r, c); }},
     };

@@ -8,7 +8,6 @@
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
-#include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -154,24 +153,12 @@ QList<ListRow> logWindow::listRows(const ListBox* list) { return list ? rowsOf(l
 
 namespace {
 
-// What the window records of its project's invoicing, as its file will:
-// the status, the days it took the invoiced statuses, the payments and the
-// totals as they stand.
-totals::InvoiceRecord invoiceRecord(const logWindow& w)
+// The options the window's sessions are priced with: the rounding of the
+// day for a length worked out, its project's rate and tax.
+totals::SessionOptions sessionOptions(const logWindow& w)
 {
-    const auto day = [](const QDateTime& t) { return t.isValid() ? t.date() : QDate(); };
-    static constexpr int kDateColumn[] = {sessionMath::itemCol::Date};
-    return totals::invoiceRecord(w.theStatus, {day(w.mySentDate), day(w.myOverdate), day(w.myPaidDate)},
-                                 w.paymentBox ? totalsRowsOf(w.paymentBox, kDateColumn) : QList<ListRow>(),
-                                 w.paymentsTotal, w.grandTotalAmt);
-}
-
-// The options the window's sessions are priced with, its project's rate
-// and tax, and the record that tells which of them the client was charged.
-totals::SessionOptions sessionOptions(const logWindow& w, const totals::InvoiceRecord& record)
-{
-    return projectList::pricingNow().sessionsOf(w.Editfield1->text(), w.TaxCheckBox->isChecked(),
-                                                w.taxFld->text(), record);
+    return {{Globals::gRoundOn, Globals::gRoundAmount}, w.Editfield1->text(), w.TaxCheckBox->isChecked(),
+            w.taxFld->text()};
 }
 
 } // namespace
@@ -181,9 +168,7 @@ void logWindow::recalcTotalMins2()
     if (!listbox1 || !StaticText19 || !StaticText10 || !TaxCheckBox || !taxFld || !Editfield1)
         return; // the form is still being built
     QList<ListRow> rows = totalsRowsOf(listbox1, totals::kSessionTotalsColumns);
-    // Adding the rows up needs no record: only repricing them keeps what
-    // the client was charged.
-    const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this, totals::InvoiceRecord()));
+    const totals::SessionTotals t = totals::recalcTotalMins2(rows, sessionOptions(*this));
     for (int row = 0; row < rows.size(); ++row) {
         if (!rows[row].checked)
             listbox1->Cell(row, sessionCol::Amount, sessionMath::cell(rows[row], sessionCol::Amount));
@@ -281,9 +266,9 @@ void logWindow::updateRows()
 {
     if (adjustingTime || Globals::gOpeningProject)
         return;
-    // Every unbilled row, then the totals once.
+    // The rows that hold no minutes worked out, then the totals once.
     QList<ListRow> rows = rowsOf(listbox1);
-    totals::repriceUnbilledSessions(rows, sessionOptions(*this, invoiceRecord(*this)));
+    totals::takeStoredSessions(rows, sessionOptions(*this));
     writeSessionRows(listbox1, rows);
     recalcTotalMins2();
 }
@@ -739,7 +724,8 @@ void logWindow::listbox1_CellLostFocus(int row, int column)
     case sessionCol::Rate:
         if (refusedRateCell(row))
             break;
-        newerRecalcRow(row);
+        // A new rate prices the row's stored minutes: its length stays.
+        recalcTotalMins2();
         break;
     case sessionCol::Start:
     case sessionCol::End:
@@ -778,21 +764,9 @@ void logWindow::listbox1_CellAction(int row, int column)
     if (column != 0)
         return;
     billedBoxChanged(row);
-    // A cleared row is priced at once as every reader of the file prices an
-    // unbilled row (the rounding of the day and all), so that the window,
-    // the invoice, the file and the reports never show two figures for it.
-    if (row >= 0 && row < listbox1->ListCount() && !listbox1->CellCheck(row, 0))
-        repriceRows();
-    else
-        recalcTotalMins2();
-}
-
-void logWindow::repriceRows()
-{
-    if (adjustingTime || Globals::gOpeningProject)
-        recalcTotalMins2();
-    else
-        updateRows();
+    // A cleared row is priced at once from its minutes, as every unbilled
+    // row is.
+    recalcTotalMins2();
 }
 
 void logWindow::setAllSessionChecks(bool on)
@@ -806,10 +780,7 @@ void logWindow::setAllSessionChecks(bool on)
         billedBoxChanged(row);
     }
     quietChecks_ = false;
-    if (on)
-        recalcTotalMins2();
-    else
-        repriceRows();
+    recalcTotalMins2();
 }
 
 void logWindow::billedBoxChanged(int row)
@@ -1096,6 +1067,8 @@ void logWindow::storeUndoInfo(qint64 row, ListBox* list)
     // comes back whole; the billed mark is kept beside them.
     undoContent = sessionMath::sessionClipboardText({rowOf(list, int(row)).cells});
     undoChecked_ = list->CellCheck(int(row), 0);
+    // What a cleared billed row was billed with comes back with it.
+    undoTag_ = list->RowTag(int(row));
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo Delete"));
 }
@@ -1114,11 +1087,13 @@ bool logWindow::undoDelete()
     quietChecks_ = true;
     list->CellCheck(at, 0, undoChecked_);
     quietChecks_ = false;
+    list->RowTag(at, undoTag_);
 
     undoBox = nullptr;
     undoRow = -1;
     undoContent.clear();
     undoChecked_ = false;
+    undoTag_ = QVariant();
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo"));
 

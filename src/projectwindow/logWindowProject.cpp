@@ -159,9 +159,6 @@ void logWindow::Event_Activate()
     Module1::gFrontLogWindow = this;
     Globals::gProjectFile = myProjectFile;
     etTimeText->update();
-    recomputingOnly_ = true;
-    updateRows();
-    recomputingOnly_ = false;
     doCurrencyTexts();
     update();
 }
@@ -704,8 +701,10 @@ bool logWindow::SessionsPasteSession_Action()
             const int n = std::min<int>(int(cells.size()), listbox1->ColumnCount());
             for (int c = 0; c < n; ++c)
                 listbox1->Cell(row, c, cells.at(c));
-            newerRecalcRow(row);
         }
+        // A pasted row holding its times only is worked out under the
+        // rounding of the day; one holding its minutes keeps them.
+        updateRows();
     }
     checkTabBullets();
     saveTheData();

@@ -22,7 +22,7 @@ std::optional<ReportRun::Job> ReportRun::dataFolderJob(
         return std::nullopt;
     Job job;
     job.files = projectFiles(folder);
-    job.request = pricedNow(request);
+    job.request = request;
     job.done = std::move(done);
     return job;
 }

@@ -30,12 +30,6 @@ QList<projectfile::FileRef> projectFiles(const QString& folder)
     return files;
 }
 
-projectfile::ValueRequest pricedNow(projectfile::ValueRequest request)
-{
-    request.pricing = projectList::pricingNow();
-    return request;
-}
-
 const QString kCutShortNote = QStringLiteral("Cut short: its end is missing");
 const QString kUndecodableNameNote = QStringLiteral("Left out: its name is not valid UTF-8");
 const QString kUnreadableNote = QStringLiteral("Left out: the file cannot be read");

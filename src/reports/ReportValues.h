@@ -21,10 +21,6 @@ namespace reports {
 // marked undecodableName: no report reads them, each names them.
 QList<projectfile::FileRef> projectFiles(const QString& folder);
 
-// The request with the pricing of the day (projectList::pricingNow): the
-// session figures of each project as its window will show them.
-projectfile::ValueRequest pricedNow(projectfile::ValueRequest request);
-
 // Why a report cannot show what a file holds, in the words it shows in the
 // file's place: its name is not valid UTF-8, it cannot be read, it is not a
 // project file in the expected text form (UTF-16), or it is cut short;

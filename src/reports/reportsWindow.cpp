@@ -358,8 +358,7 @@ void reportsWindow::getAClientsReportData2(platform::Graphics& g)
     if (!folderExists(folder))
         return;
     const std::vector<projectfile::ProjectValues> values =
-        projectfile::readAllProjectValues(reports::projectFiles(folder),
-                                          reports::pricedNow(clientReport::valueRequest()));
+        projectfile::readAllProjectValues(reports::projectFiles(folder), clientReport::valueRequest());
     const clientReport::Report report =
         clientReport::makeReport(values, currentFilter(), PopupMenu1->currentText());
     clientReport::printReport(g, report, reports::currency());
