@@ -62,6 +62,26 @@ void runFor(int minutes) { setClock(fakeServices().clock.addSecs(minutes * 60));
 
 QString cell(const logWindow& w, int row, int column) { return w.listbox1->Cell(row, column); }
 
+// The answers to the idle question; CloseBox closes it without one.
+enum Answer { Pause, NoAnswer, DontPause, CloseBox };
+void answer(idleWindow* question, Answer a)
+{
+    switch (a) {
+    case Pause:
+        question->PushButton1_Action();
+        break;
+    case NoAnswer:
+        question->AddtoRecentTimer_Action();
+        break;
+    case DontPause:
+        question->PushButton2_Action();
+        break;
+    case CloseBox:
+        question->close();
+        break;
+    }
+}
+
 class SessionAgainstClocks : public ::testing::Test {
 protected:
     void SetUp() override { PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("clock")); }
@@ -213,7 +233,6 @@ TEST_F(SessionAgainstClocks, TheClockShowsTheMeasuredTimeThroughSleepAndCorrecti
 TEST_F(SessionAgainstClocks, AfterASleepTheIdleQuestionComesAtOnceAndItsPauseLeavesTheSleepOut)
 {
     PrefsModule::gIdlePauseOn = true;
-    enum Answer { Pause, NoAnswer, DontPause };
     enum Gap { Asleep, HeldUp }; // the computer slept, or only the event loop stood
     const struct {
         const char* what;
@@ -240,8 +259,8 @@ TEST_F(SessionAgainstClocks, AfterASleepTheIdleQuestionComesAtOnceAndItsPauseLea
          "2 h 0 min", "2:11", "0", "11:11 AM"},
         {"70 s worked, asleep 3 min, woken by the mouse, no answer", "1", 70, Asleep, 180, true, NoAnswer, "3 min",
          "0:01", "3", "9:04 AM"},
-        // A sleep shorter than the interval is no idle time to ask about.
-        {"asleep 3 min of 15, woken by the mouse", "15", 660, Asleep, 180, true, Pause, nullptr, "0:14", "0",
+        // A sleep shorter than the interval is asked about all the same.
+        {"asleep 3 min of 15, woken by the mouse", "15", 660, Asleep, 180, true, Pause, "3 min", "0:11", "3",
          "9:14 AM"},
         // An event loop held up is no sleep: the still time before the
         // question counts as always, and the pause begins at the answer.
@@ -287,17 +306,7 @@ TEST_F(SessionAgainstClocks, AfterASleepTheIdleQuestionComesAtOnceAndItsPauseLea
         } else {
             ASSERT_NE(question, nullptr);
             EXPECT_EQ(question->StaticText2->text(), QString::fromLatin1(c.still));
-            switch (c.answer) {
-            case Pause:
-                question->PushButton1_Action();
-                break;
-            case NoAnswer:
-                question->AddtoRecentTimer_Action();
-                break;
-            case DontPause:
-                question->PushButton2_Action();
-                break;
-            }
+            answer(question, c.answer);
             EXPECT_EQ(w->pauseOn, c.answer != DontPause);
         }
         w->endSession();
@@ -358,6 +367,156 @@ TEST_F(SessionAgainstClocks, AnEventLoopHeldUpMovesNoPauseAndASleepWhileAskedIsL
     }
 }
 
+namespace {
+
+const QString kSleptFor = QStringLiteral("The computer slept for");
+const QString kSleepChoice = QStringLiteral("Pause leaves the sleep out; Don't Pause books it.");
+
+// Awake and at work: the idle poll once a second, the mouse moving.
+void workFor(logWindow& w, int seconds)
+{
+    for (int s = 1; s <= seconds; ++s) {
+        setClock(fakeServices().clock.addSecs(1));
+        if (s % 30 == 0)
+            fakeServices().mouse += QPoint(1, 0);
+        w.IdleTimer_Action();
+    }
+}
+
+void closePausedNotices()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<pausedWindow*>(t))
+            t->close();
+}
+
+} // namespace
+
+TEST_F(SessionAgainstClocks, ASleepIsAskedAboutAtTheWakeWhateverTheIdleSettingAndBookedOnlyByDontPause)
+{
+    enum Road { Asked, StopBeforePoll, PausedBeforePoll };
+    const struct {
+        const char* what;
+        bool idlePause;
+        Road road;
+        Answer answer; // Asked
+        const char *time, *pause;
+        bool paused; // once answered
+    } cases[] = {
+        {"idle pause on, Pause", true, Asked, Pause, "0:20", "120", true},
+        {"idle pause on, no answer", true, Asked, NoAnswer, "0:20", "120", true},
+        {"idle pause on, Don't Pause: the user worked", true, Asked, DontPause, "2:21", "0", false},
+        {"idle pause on, closed: left out, the session runs on", true, Asked, CloseBox, "0:25", "120", false},
+        {"idle pause on, Stop before the first poll", true, StopBeforePoll, Pause, "0:20", "120", false},
+        {"idle pause on, Pause pressed before the first poll", true, PausedBeforePoll, Pause, "0:20", "125", true},
+        {"idle pause off, Pause", false, Asked, Pause, "0:20", "120", true},
+        {"idle pause off, no answer", false, Asked, NoAnswer, "0:20", "120", true},
+        {"idle pause off, Don't Pause", false, Asked, DontPause, "2:21", "0", false},
+        {"idle pause off, closed", false, Asked, CloseBox, "0:25", "120", false},
+        {"idle pause off, Stop before the first poll", false, StopBeforePoll, Pause, "0:20", "120", false},
+    };
+    PrefsModule::gIdlePauseInterval = QStringLiteral("15");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefsModule::gIdlePauseOn = c.idlePause;
+        fakeServices().mouse = QPoint(40, 40);
+        auto w = projectWindow();
+        setClock(local(2026, 12, 13, 9, 0));
+        w->startSession();
+        workFor(*w, 20 * 60);
+        ASSERT_EQ(idleWindow::current(), nullptr);
+        fakeServices().suspend(7200);
+        fakeServices().mouse += QPoint(0, 1); // woken by the mouse
+        if (c.road == StopBeforePoll) {
+            w->endSession();
+        } else if (c.road == PausedBeforePoll) {
+            w->doPause();
+            runFor(5);
+            w->endSession();
+        } else {
+            w->IdleTimer_Action(); // the wake
+            idleWindow* question = idleWindow::current();
+            ASSERT_NE(question, nullptr);
+            // It says what happened and what each answer does.
+            EXPECT_EQ(question->StaticText1->text(), kSleptFor);
+            EXPECT_EQ(question->StaticText2->text(), QStringLiteral("2 h 0 min"));
+            EXPECT_EQ(question->StaticText4->text(), kSleepChoice);
+            EXPECT_EQ(question->windowTitle(), QStringLiteral("Acme - Night"));
+            answer(question, c.answer);
+            EXPECT_EQ(idleWindow::current(), nullptr);
+            EXPECT_EQ(w->pauseOn, c.paused);
+            // Answered once: no second question about the same sleep.
+            if (!c.paused) {
+                workFor(*w, c.answer == CloseBox ? 5 * 60 : 60);
+                EXPECT_EQ(idleWindow::current(), nullptr);
+            }
+            w->endSession();
+        }
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
+        closePausedNotices();
+    }
+}
+
+TEST_F(SessionAgainstClocks, TwoSessionsThroughOneSleepAreEachAskedAndEachLeavesItOut)
+{
+    const struct {
+        const char* what;
+        bool idlePause;
+        Answer answer;
+        const char *time, *pause;
+    } cases[] = {
+        {"Pause", true, Pause, "0:01", "3"},
+        {"no answer", true, NoAnswer, "0:01", "3"},
+        {"Don't Pause", true, DontPause, "0:04", "0"},
+        {"idle pause off, Pause", false, Pause, "0:01", "3"},
+    };
+    Globals::gUseAutoPause = false;
+    PrefsModule::gIdlePauseInterval = QStringLiteral("1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefsModule::gIdlePauseOn = c.idlePause;
+        fakeServices().mouse = QPoint(40, 40);
+        auto a = projectWindow();
+        auto b = projectWindow();
+        b->setWindowTitle(QStringLiteral("Acme - Day"));
+        setClock(local(2026, 12, 13, 9, 0));
+        a->startSession();
+        b->startSession();
+        for (int s = 1; s <= 70; ++s) {
+            setClock(fakeServices().clock.addSecs(1));
+            if (s % 30 == 0)
+                fakeServices().mouse += QPoint(1, 0);
+            a->IdleTimer_Action();
+            b->IdleTimer_Action();
+        }
+        fakeServices().suspend(180);
+        fakeServices().mouse += QPoint(0, 1);
+        a->IdleTimer_Action();
+        idleWindow* first = idleWindow::current();
+        ASSERT_NE(first, nullptr);
+        const int beeps = fakeServices().beeps;
+        b->IdleTimer_Action(); // its turn comes after
+        EXPECT_EQ(idleWindow::current(), first);
+        EXPECT_EQ(fakeServices().beeps, beeps);
+        answer(first, c.answer);
+        b->IdleTimer_Action();
+        idleWindow* second = idleWindow::current();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->windowTitle(), QStringLiteral("Acme - Day"));
+        EXPECT_EQ(second->StaticText2->text(), QStringLiteral("3 min"));
+        answer(second, c.answer);
+        EXPECT_EQ(idleWindow::current(), nullptr);
+        for (logWindow* w : {a.get(), b.get()}) {
+            SCOPED_TRACE(w->windowTitle().toStdString());
+            w->endSession();
+            EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+            EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
+        }
+        closePausedNotices();
+    }
+}
+
 // ---- a crash, a kill, a logout -----------------------------------------------------------
 
 namespace {
@@ -393,6 +552,16 @@ protected:
             if (w && w->windowTitle() == QLatin1String("Acme - Night"))
                 return w;
         return nullptr;
+    }
+    // Adds the stopped quick session to "Acme - Night": its window, which
+    // then holds that one row (nullptr, the test failed, where not).
+    static logWindow* addedToNight(quickSessionWindow* qs)
+    {
+        qs->PopupMenu1->setCurrentIndex(qs->PopupMenu1->findText(QStringLiteral("Acme - Night")));
+        EXPECT_TRUE(qs->PushButton3_Action());
+        logWindow* w = openWindow();
+        EXPECT_TRUE(w && w->listbox1->ListCount() == 1);
+        return w && w->listbox1->ListCount() == 1 ? w : nullptr;
     }
 };
 
@@ -541,6 +710,66 @@ TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Amount), QStringLiteral("25.00"));
+}
+
+TEST_F(LeftRunning, ATerminationSignalAtTheWakeLeavesTheSleepOutUnlessTheUserBookedIt)
+{
+    enum When { BeforeThePoll, QuestionOnShow, AfterDontPause };
+    const struct {
+        const char* what;
+        bool idlePause;
+        const char* interval;
+        int workedSeconds, sleptSeconds;
+        When when;
+        const char *minutes, *pause;
+    } cases[] = {
+        {"70 s, asleep 3 min, the question on show", true, "1", 70, 180, QuestionOnShow, "1", "3"},
+        {"10 min, asleep 2 h, before the first poll", true, "15", 600, 7200, BeforeThePoll, "10", "120"},
+        {"10 min, asleep 2 h, the question on show", true, "15", 600, 7200, QuestionOnShow, "10", "120"},
+        {"idle pause off, 10 min, asleep 2 h, before the first poll", false, "15", 600, 7200, BeforeThePoll, "10",
+         "120"},
+        {"idle pause off, 10 min, asleep 2 h, the question on show", false, "15", 600, 7200, QuestionOnShow, "10",
+         "120"},
+        // The user's answer holds.
+        {"10 min, asleep 2 h, Don't Pause answered", true, "15", 600, 7200, AfterDontPause, "130", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefsModule::gIdlePauseOn = c.idlePause;
+        PrefsModule::gIdlePauseInterval = QString::fromLatin1(c.interval);
+        QFile::remove(projectFile());
+        logWindow* w = openProject();
+        ASSERT_NE(w, nullptr);
+        w->show();
+        fakeServices().mouse = QPoint(40, 40);
+        setClock(local(2026, 12, 13, 9, 0));
+        w->startSession();
+        workFor(*w, c.workedSeconds);
+        fakeServices().suspend(c.sleptSeconds);
+        fakeServices().mouse += QPoint(0, 1);
+        if (c.when != BeforeThePoll) {
+            w->IdleTimer_Action();
+            ASSERT_NE(idleWindow::current(), nullptr);
+            if (c.when == AfterDontPause)
+                idleWindow::current()->PushButton2_Action();
+        }
+        setClock(fakeServices().clock.addSecs(2));
+        fakeServices().questions.clear();
+
+        app->Event_Terminate();
+
+        EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" | ").toStdString();
+        const projectfile::ProjectData saved = projectfile::readProjectFile(projectFile(), App::projectReadOptions());
+        ASSERT_EQ(saved.sessions.size(), 1);
+        EXPECT_EQ(saved.runningSession, -1);
+        EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QString::fromLatin1(c.minutes));
+        EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Pause), QString::fromLatin1(c.pause));
+        if (idleWindow* q = idleWindow::current())
+            q->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        start();
+        testsupport::deleteProjectWindows();
+    }
 }
 
 // ---- two copies of Hourvane on one data folder ---------------------------------------
@@ -795,16 +1024,75 @@ TEST_F(LeftRunning, AKilledQuickSessionIsBookedUpToItsLastSaveAtTheNextStart)
         ASSERT_EQ(fakeServices().messages, QStringList{c.told});
         EXPECT_TRUE(fakeServices().messageDetails.first().contains(QString::fromLatin1(c.time)))
             << fakeServices().messageDetails.first().toStdString();
-        again->PopupMenu1->setCurrentIndex(again->PopupMenu1->findText(QStringLiteral("Acme - Night")));
-        ASSERT_TRUE(again->PushButton3_Action());
+        logWindow* w = addedToNight(again);
+        ASSERT_NE(w, nullptr);
         // In the project's file at once: its own file is gone.
         EXPECT_EQ(projectfile::readProjectFile(projectFile(), App::projectReadOptions()).sessions.size(), 1);
         EXPECT_FALSE(QFileInfo::exists(sideFiles::keptQuickSessionFile()));
-        logWindow* w = openWindow();
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->listbox1->ListCount(), 1);
         EXPECT_EQ(cell(*w, 0, col::End), QString::fromLatin1(c.end));
         EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        w->listbox1->RemoveRow(0); // the next case begins without it
+        ASSERT_TRUE(w->saveTheData());
+    }
+}
+
+TEST_F(LeftRunning, AQuickSessionLeavesASleepOutOnEveryRoad)
+{
+    const struct {
+        const char* what;
+        // From the wake (80 s worked from 9:00, then asleep 3 min) to the
+        // end of the process; the session opens again at the next start.
+        std::function<void(quickSessionWindow*, App&)> road;
+        const char *time, *pause;
+    } cases[] = {
+        {"the first tick pauses it where it slept, then Stop",
+         [](quickSessionWindow* qs, App&) {
+             qs->AddtoRecentTimer_Action();
+             EXPECT_TRUE(qs->paused());
+             EXPECT_EQ(qs->AddtoRecentTimer->mode(), platform::Timer::Off);
+             runFor(1);
+             qs->AutoButton1_Action();
+         },
+         "0:01", "4"},
+        {"resumed after the wake, a minute more",
+         [](quickSessionWindow* qs, App&) {
+             qs->AddtoRecentTimer_Action();
+             qs->AutoButton2_Action();
+             runFor(1);
+             qs->AutoButton1_Action();
+         },
+         "0:02", "3"},
+        {"Stop before any tick", [](quickSessionWindow* qs, App&) { qs->AutoButton1_Action(); }, "0:01", "3"},
+        {"a termination signal before any tick", [](quickSessionWindow*, App& a) { a.Event_Terminate(); }, "0:01",
+         "3"},
+        // Booked up to where the computer went to sleep.
+        {"killed after an autosave at the wake",
+         [](quickSessionWindow* qs, App&) {
+             qs->KeepTimer_Action();
+             delete qs;
+         },
+         "0:01", "0"},
+    };
+    ASSERT_NE(openProject(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        quickSessionWindow* qs = quickSessionAtNine();
+        for (int s = 0; s < 80; ++s) {
+            setClock(fakeServices().clock.addSecs(1));
+            qs->AddtoRecentTimer_Action();
+        }
+        fakeServices().suspend(180);
+        c.road(qs, *app);
+        settle();
+        if (!openQuickSession())
+            start();
+        quickSessionWindow* again = openQuickSession();
+        ASSERT_NE(again, nullptr);
+        ASSERT_TRUE(again->stopped());
+        logWindow* w = addedToNight(again);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
         w->listbox1->RemoveRow(0); // the next case begins without it
         ASSERT_TRUE(w->saveTheData());
     }

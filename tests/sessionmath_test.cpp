@@ -643,3 +643,14 @@ TEST(SessionIntervals, IdlePromptNeedsAFullValidInterval)
         EXPECT_EQ(idlePromptDue(c.stillSeconds, s(c.interval)), c.due)
             << c.interval << " " << c.stillSeconds;
 }
+
+TEST(SessionIntervals, StillnessAndSleepAreNamedInMinutesOrUnderOneInSeconds)
+{
+    const struct {
+        qint64 seconds;
+        const char* text;
+    } cases[] = {{0, "0 s"}, {40, "40 s"}, {59, "59 s"}, {60, "1 min"}, {180, "3 min"},
+                 {3599, "59 min"}, {7200, "2 h 0 min"}, {7330, "2 h 2 min"}, {-5, "0 s"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(stillnessText(c.seconds), s(c.text)) << c.seconds;
+}

@@ -236,13 +236,16 @@ TEST(QuickSessionWindow, ANewProjectBooksTheSessionAtTheRateTypedForIt)
 // One step of a session's history, lived by a project window's session and
 // a quick session side by side.
 struct Step {
-    enum Kind { Awake, Asleep, SetClock, Pause, Resume } kind;
-    int minutes = 0; // Awake, Asleep
+    // Asleep: no ticks, the computer awake (an event loop held up);
+    // Suspended: the computer asleep.
+    enum Kind { Awake, Asleep, Suspended, SetClock, Pause, Resume } kind;
+    int minutes = 0; // Awake, Asleep, Suspended
     QTime to{};      // SetClock: the wall clock set to this time of the day
 };
 
 Step awakeFor(int minutes) { return {Step::Awake, minutes}; }
 Step asleepFor(int minutes) { return {Step::Asleep, minutes}; }
+Step suspendedFor(int minutes) { return {Step::Suspended, minutes}; }
 Step clockSetTo(int h, int m) { return {Step::SetClock, 0, QTime(h, m)}; }
 const Step kPause{Step::Pause};
 const Step kResume{Step::Resume};
@@ -279,6 +282,9 @@ TEST(QuickSessionWindow, BooksTheTimeMeasuredAsTheProjectWindowDoes)
          false},
         {"asleep while paused, stopped at the wake", "UTC", at(12, 13, 9, 0),
          {awakeFor(10), kPause, asleepFor(60)}, "10:10 AM", "60", 10, false},
+        // No answer about a sleep books none.
+        {"suspended an hour, stopped at the wake", "UTC", at(12, 13, 9, 0), {awakeFor(10), suspendedFor(60)},
+         "10:10 AM", "60", 10, false},
     };
     const QString folder = useDataFolder();
     const QString target = QStringLiteral("Acme - Web");
@@ -311,6 +317,9 @@ TEST(QuickSessionWindow, BooksTheTimeMeasuredAsTheProjectWindowDoes)
                 break;
             case Step::Asleep: // no timer ticks
                 fakeServices().clock = fakeServices().clock.addSecs(step.minutes * 60);
+                break;
+            case Step::Suspended:
+                fakeServices().suspend(step.minutes * 60);
                 break;
             case Step::SetClock:
                 fakeServices().correctClock(QDateTime(fakeServices().clock.date(), step.to));

@@ -552,6 +552,8 @@ bool idlePromptDue(qint64 idleSeconds, const QString& intervalText)
 QString stillnessText(qint64 seconds)
 {
     const qint64 minutes = std::max<qint64>(0, seconds) / 60;
+    if (minutes == 0)
+        return QStringLiteral("%1 s").arg(std::max<qint64>(0, seconds));
     if (minutes < 60)
         return QStringLiteral("%1 min").arg(minutes);
     return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60);

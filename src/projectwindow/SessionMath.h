@@ -265,8 +265,8 @@ double idleIntervalMinutes(const QString& intervalText);
 // Whether the idle prompt is due after this many still seconds.
 bool idlePromptDue(qint64 idleSeconds, const QString& intervalText);
 
-// A stillness as the idle question names it, whole minutes: "15 min",
-// "2 h 0 min".
+// A stillness or a sleep as the idle question names it, whole minutes:
+// "15 min", "2 h 0 min"; under a minute in seconds, "40 s".
 QString stillnessText(qint64 seconds);
 
 // ---- The session clipboard ----------------------------------------------

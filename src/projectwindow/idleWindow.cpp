@@ -1,11 +1,9 @@
 #include "projectwindow/idleWindow.h"
 
-#include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/logWindow.h"
-#include "settings/Globals.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -41,18 +39,22 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& r, const
 // ---- idleWindow ---------------------------------------------------------------
 
 idleWindow::idleWindow(logWindow* window, qint64 stillSeconds, qint64 sleptMs)
-    : QDialog(nullptr), myParent(window), stillSeconds_(stillSeconds), sleptMs_(sleptMs),
-      asleepAtOpenMs_(platform::asleepMs())
+    : QDialog(nullptr), myParent(window), stillSeconds_(stillSeconds), sleptMs_(sleptMs)
 {
     setObjectName(QStringLiteral("idleWindow"));
-    setWindowTitle(QString());
+    // Two sessions through one sleep are asked about in turn: the title
+    // says whose.
+    setWindowTitle(window ? window->windowTitle() : QString());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint);
     setFixedSize(451, 152);
     setWindowModality(Qt::ApplicationModal);
 
+    const bool afterSleep = sleptMs_ > 0;
     StaticText1 = makeLabel(this, "StaticText1", QRect(73, 17, 238, 20),
-                            QStringLiteral("There has been no mouse activity for"), false);
+                            afterSleep ? QStringLiteral("The computer slept for")
+                                       : QStringLiteral("There has been no mouse activity for"),
+                            false);
     StaticText2 = makeLabel(this, "StaticText2", QRect(307, 17, 29, 20), QString(), true, Qt::AlignHCenter);
     QPalette red = StaticText2->palette();
     red.setColor(QPalette::WindowText, QColor(0xFF, 0x08, 0x10));
@@ -60,7 +62,9 @@ idleWindow::idleWindow(logWindow* window, qint64 stillSeconds, qint64 sleptMs)
     StaticText3 = makeLabel(this, "StaticText3", QRect(336, 17, 41, 20), QStringLiteral("."), false);
     StaticText2_Open();
     StaticText4 = makeLabel(this, "StaticText4", QRect(33, 35, 384, 20),
-                            QStringLiteral("Would you like to pause the running session?"), false,
+                            afterSleep ? QStringLiteral("Pause leaves the sleep out; Don't Pause books it.")
+                                       : QStringLiteral("Would you like to pause the running session?"),
+                            false,
                             Qt::AlignHCenter);
     StaticText5 = makeLabel(this, "StaticText5", QRect(33, 65, 384, 33),
                             QStringLiteral("If no action is taken the session will be automatically paused "
@@ -99,9 +103,9 @@ idleWindow* idleWindow::current() { return gCurrent.data(); }
 
 void idleWindow::StaticText2_Open()
 {
-    // The stillness as it was, which a sleep makes longer than the setting,
-    // right after the words before it; the full stop follows it.
-    const QString text = sessionMath::stillnessText(stillSeconds_);
+    // The sleep, or the stillness as it was, right after the words before
+    // it; the full stop follows it.
+    const QString text = sessionMath::stillnessText(sleptMs_ > 0 ? sleptMs_ / 1000 : stillSeconds_);
     StaticText2->setText(text);
     const int left = StaticText1->x() + StaticText1->fontMetrics().horizontalAdvance(StaticText1->text()) + 4;
     const int width = StaticText2->fontMetrics().horizontalAdvance(text) + 2;
@@ -111,11 +115,10 @@ void idleWindow::StaticText2_Open()
 
 void idleWindow::pauseSession()
 {
-    if (!myParent)
-        return;
-    // The sleep is left out whole: the pause begins that long before now.
-    const qint64 slept = sleptMs_ + platform::sleptBetween(asleepAtOpenMs_, platform::asleepMs());
-    myParent->startPause(slept > 0 ? platform::uptimeMs() - slept : -1);
+    // The pause begins where the computer went to sleep, before the
+    // question or while it waited, or at the answer.
+    if (myParent)
+        myParent->startPause();
 }
 
 void idleWindow::PushButton1_Action()
@@ -134,6 +137,9 @@ void idleWindow::PushButton2_Action()
         return;
     answered_ = true;
     AddtoRecentTimer->setMode(platform::Timer::Off);
+    // The user worked through it: the sleep is session time.
+    if (myParent)
+        myParent->bookSleep();
     keepWatching();
     reject();
 }
@@ -155,7 +161,7 @@ void idleWindow::keepWatching()
     // again from the recorded position. A session paused or ended meanwhile
     // is watched again when it resumes or starts.
     logWindow* w = myParent;
-    if (w && PrefsModule::gIdlePauseOn && w->eTimer->mode() == platform::Timer::Multiple) {
+    if (w && w->eTimer->mode() == platform::Timer::Multiple) {
         w->resetIdleWatch();
         w->IdleTimer->setMode(platform::Timer::Multiple);
     }
@@ -163,9 +169,12 @@ void idleWindow::keepWatching()
 
 void idleWindow::done(int result)
 {
-    // Closed without an answer: the close box, Escape, or code.
+    // Closed without an answer: the close box, Escape, or code. No answer
+    // books no sleep.
     if (!answered_) {
         answered_ = true;
+        if (myParent)
+            myParent->leaveOutSleep();
         keepWatching();
     }
     AddtoRecentTimer->setMode(platform::Timer::Off);

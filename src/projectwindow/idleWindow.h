@@ -2,18 +2,21 @@
 // The idle question and its notice.
 //
 // idleWindow asks whether to pause the running session of the project
-// window whose idle poll found the mouse still for the set interval. It is
-// application-modal but does not run a nested event loop: the poll's tick
-// returns at once and the window's clock keeps running until the question
-// is answered. It names the real stillness ("15 min", "2 h 0 min" after a
-// sleep). "Pause" pauses the session so that the time the computer slept
-// during the stillness, or while the question waited, is no session time
-// (the pause begins as long before the answer as the computer slept; awake,
-// it begins at the answer); "Don't Pause" goes on watching and the sleep
-// counts; fifteen seconds without an answer pause the
+// window whose poll found the mouse still for the set interval (idle pause
+// on), or found that the computer slept while the session ran (whatever
+// the idle setting). It is application-modal but does not run a nested
+// event loop: the poll's tick returns at once and the window's clock keeps
+// running until the question is answered. After a sleep it says how long
+// the computer slept and that Pause leaves the sleep out and Don't Pause
+// books it; otherwise it names the stillness ("15 min"). "Pause" pauses the
+// session so that a sleep not answered for (before the question or while
+// it waited) is no session time (the pause begins where the computer went
+// to sleep; awake, it begins at the answer); "Don't Pause" books the sleep
+// and goes on watching; fifteen seconds without an answer pause the
 // session as "Pause" does and leave the notice pausedWindow. Closing the
 // question in any other way (its close box, Escape, the window going away)
-// counts as "Don't Pause", so the idle watch never stays off by accident.
+// goes on watching: the stillness counts, and a sleep is left out, the
+// session running on, as every end without an answer leaves it out.
 // Only one question exists at a time.
 
 #include "platform/Timer.h"
@@ -29,7 +32,8 @@ class idleWindow : public QDialog {
     Q_OBJECT
 public:
     // The question for window after the mouse was still for stillSeconds,
-    // sleptMs of them asleep. Shown by showFor, deleted when it closes.
+    // or (sleptMs above 0) after a sleep of sleptMs not yet answered for.
+    // Shown by showFor, deleted when it closes.
     idleWindow(logWindow* window, qint64 stillSeconds, qint64 sleptMs);
     ~idleWindow() override;
 
@@ -65,10 +69,8 @@ private:
     void pauseSession();
     bool answered_ = false;
     qint64 stillSeconds_ = 0;
-    // The sleep before the question, and the clocks' sleep reading as it
-    // opened (platform::asleepMs), for a sleep while it waits.
+    // The sleep it asks about; the project window keeps the account.
     qint64 sleptMs_ = 0;
-    qint64 asleepAtOpenMs_ = 0;
 };
 
 // "The currently running session has been paused.": shown, without

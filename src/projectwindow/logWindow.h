@@ -91,11 +91,16 @@ public:
     // moved or the watch began.
     qint64 idleSinceMs = 0;
     // The sleep the clocks told (platform::asleepMs) as the watch last
-    // looked (-1: not yet), and how long the computer slept during the
-    // present stillness. Only the clocks tell a sleep: a poll that comes
+    // looked (-1: not yet). Only the clocks tell a sleep: a poll that comes
     // late after an event loop held up is none.
     qint64 asleepSeenMs = -1;
-    qint64 idleSleptMs = 0;
+    // The clocks' sleep reading when the running session's sleep was last
+    // accounted for: its start, its resume, or the answer that booked the
+    // sleep (Don't Pause). A sleep since is no session time until the user
+    // books it: the question asks at the wake, and every pause and every
+    // end that comes without an answer (a Stop, a close, a logout) leaves
+    // it out.
+    qint64 sleepAccountedMs = 0;
     // The running session on the measuring clock, which counts sleep but
     // never moves with the wall clock: its start, the clock's reference
     // moment (the start, moved later by each pause) and the
@@ -561,6 +566,17 @@ public:
     // measured, rounded once, less a pause typed into the row beyond the
     // measured pauses (sessionMath::workedMinutes).
     qint64 workedMinutes(const sessionMath::ListRow& row) const;
+    // The minutes the running session books now: the sleep not yet
+    // answered for is left out of them and added to row's Pause, as a pause
+    // begun where the computer went to sleep would.
+    qint64 bookedMinutes(sessionMath::ListRow& row) const;
+    // The sleep since sleepAccountedMs while the clock runs (0 paused or
+    // without a session), and the answers to it: bookSleep counts it as
+    // session time (Don't Pause), leaveOutSleep leaves it out as a pause
+    // already over and lets the session run on.
+    qint64 unansweredSleepMs() const;
+    void bookSleep();
+    void leaveOutSleep();
     // The idle watch starts again from now.
     void resetIdleWatch();
     // Files the date under the present status, also when the status date
@@ -570,9 +586,9 @@ public:
     // only on a pause in progress; doPause toggles (nothing without a
     // session); checkOtherProjects pauses the running sessions of the other
     // project windows when automatic pause is on.
-    // fromMs, on the measuring clock, starts the pause earlier (where the
-    // computer went to sleep): -1 is now.
-    void startPause(qint64 fromMs = -1);
+    // A pause begins where the computer went to sleep when that sleep is
+    // not answered for yet, else now.
+    void startPause();
     void endPause();
     void doPause();
     void checkOtherProjects();
@@ -586,9 +602,9 @@ public:
     void convertToHM();
     void doMinCharge(qint64 minutes);
     void doTotalSecs(platform::ListBox* list, int column);
-    // The idle question for this window's running session, after the
-    // mouse was still for stillSeconds, sleptMs of them asleep; its Pause
-    // leaves the sleep out of the session.
+    // The question for this window's running session, after the mouse was
+    // still for stillSeconds, or after a sleep of sleptMs not yet answered
+    // for; its Pause leaves the sleep out of the session.
     void showIdleWindow(qint64 stillSeconds, qint64 sleptMs);
     // The floating session controller: openController is the toolbar's
     // Controller item (a new controller each time); while it is up this

@@ -105,10 +105,10 @@ void logWindow::startSession()
         c->startBtn->hide();
         c->stopBtn->show();
     }
-    if (PrefsModule::gIdlePauseOn) {
-        resetIdleWatch();
-        IdleTimer->setMode(Timer::Multiple);
-    }
+    // The watch runs whatever the idle setting: a sleep is asked about at
+    // the wake, the mouse's stillness only with idle pause on.
+    resetIdleWatch();
+    IdleTimer->setMode(Timer::Multiple);
 
     const QDateTime now = platform::now();
     sessionStart = now;
@@ -120,6 +120,7 @@ void logWindow::startSession()
     pauseBtn->setEnabled(true);
     eTimer->setMode(Timer::Multiple);
     startClockMs = etClockMs = platform::uptimeMs();
+    sleepAccountedMs = platform::asleepMs();
     startBtn->setEnabled(true);
     showButtonPicture(startBtn, QStringLiteral("newstart32"));
     startBtn->hide();
@@ -152,12 +153,45 @@ qint64 logWindow::workedMinutes(const ListRow& row) const
     return sessionMath::workedMinutes(sessionSeconds(), pausedSeconds(), sessionMath::cell(row, col::Pause));
 }
 
+qint64 logWindow::bookedMinutes(sessionMath::ListRow& row) const
+{
+    // The whole seconds a pause from the sleep's start to now would add
+    // (endPause's count), so that a sleep left out here or by a pause books
+    // the same.
+    const qint64 slept = unansweredSleepMs() / 1000;
+    if (slept == 0)
+        return workedMinutes(row);
+    const qint64 paused = pausedSeconds();
+    sessionMath::setCell(row, col::Pause,
+                         sessionMath::addPause(sessionMath::cell(row, col::Pause),
+                                               sessionMath::pauseMinutes(paused + slept)
+                                                   - sessionMath::pauseMinutes(paused)));
+    return sessionMath::workedMinutes(sessionSeconds() - slept, paused + slept, sessionMath::cell(row, col::Pause));
+}
+
+qint64 logWindow::unansweredSleepMs() const
+{
+    if (!hasSession() || pauseOn)
+        return 0;
+    return platform::sleptBetween(sleepAccountedMs, platform::asleepMs());
+}
+
+void logWindow::bookSleep() { sleepAccountedMs = platform::asleepMs(); }
+
+void logWindow::leaveOutSleep()
+{
+    if (unansweredSleepMs() == 0)
+        return;
+    // A pause from the sleep's start that is over at once.
+    startPause();
+    endPause();
+}
+
 void logWindow::resetIdleWatch()
 {
     idleSeconds = 0;
     idleSinceMs = platform::uptimeMs();
     asleepSeenMs = platform::asleepMs();
-    idleSleptMs = 0;
 }
 
 bool logWindow::endSession(bool tellClockChange)
@@ -171,8 +205,14 @@ bool logWindow::endSession(bool tellClockChange)
     const bool clockMoved = sessionMath::wallClockMoved(sessionStart, now, platform::uptimeMs() - startClockMs);
     const int row = int(RunningIndex);
     const bool haveRow = row >= 0 && row < listbox1->ListCount();
-    // Measured while the session still runs.
-    const qint64 minutes = haveRow ? workedMinutes(readRow(listbox1, row)) : 0;
+    // Measured while the session still runs. An end gives no answer about
+    // a sleep: one not answered for is left out.
+    ListRow booked;
+    qint64 minutes = 0;
+    if (haveRow) {
+        booked = readRow(listbox1, row);
+        minutes = bookedMinutes(booked);
+    }
 
     resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
@@ -183,7 +223,7 @@ bool logWindow::endSession(bool tellClockChange)
 
     bool kept = false;
     if (haveRow) {
-        ListRow r = readRow(listbox1, row);
+        ListRow r = booked;
         kept = sessionMath::bookTimedSession(r, minutes, clockMoved, now, rounding());
         // The minimum charge moves the End to match the Time it books.
         if (PrefsModule::gMinChargeCheck
@@ -228,7 +268,7 @@ void logWindow::tellClockChanged(QWidget* parent, const ListRow& row, const QDat
 
 // ---- pause and resume ---------------------------------------------------------------
 
-void logWindow::startPause(qint64 fromMs)
+void logWindow::startPause()
 {
     // Only a running clock can pause: a second pause would lose the first
     // one's start.
@@ -237,7 +277,8 @@ void logWindow::startPause(qint64 fromMs)
         return;
     }
     const qint64 nowMs = platform::uptimeMs();
-    pauseClockMs = fromMs >= 0 ? std::min(fromMs, nowMs) : nowMs;
+    // A sleep not answered for is no session time: the pause takes it in.
+    pauseClockMs = nowMs - unansweredSleepMs();
     pauseDate = platform::now().addMSecs(pauseClockMs - nowMs);
     pauseCount = 0;
     pauseTimer->setMode(Timer::Multiple);
@@ -277,11 +318,11 @@ void logWindow::endPause()
     pauseCount = 0;
     eTimer->setMode(Timer::Multiple);
     pauseOn = false;
+    // A sleep during the pause was pause time.
+    sleepAccountedMs = platform::asleepMs();
     showButtonPicture(pauseBtn, QStringLiteral("newpause32"));
-    if (PrefsModule::gIdlePauseOn) {
-        resetIdleWatch();
-        IdleTimer->setMode(Timer::Multiple);
-    }
+    resetIdleWatch();
+    IdleTimer->setMode(Timer::Multiple);
     Toolbar21->PauseButton->setChecked(false);
     Toolbar21->PauseButton->setText(QStringLiteral("Pause"));
 }
@@ -364,7 +405,7 @@ void logWindow::showIdleWindow(qint64 stillSeconds, qint64 sleptMs)
     if (!idleWindow::showFor(this, stillSeconds, sleptMs)) {
         // Another window's question is on show: go on watching; the count
         // starts again.
-        if (PrefsModule::gIdlePauseOn && eTimer->mode() == Timer::Multiple)
+        if (eTimer->mode() == Timer::Multiple)
             IdleTimer->setMode(Timer::Multiple);
     }
 }

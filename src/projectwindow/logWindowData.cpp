@@ -186,10 +186,11 @@ void logWindow::bookRunningSession(ProjectData& d) const
     if (!hasSession() || RunningIndex < 0 || RunningIndex >= d.sessions.size())
         return;
     Row& r = d.sessions[RunningIndex];
-    // Up to now, or to the start of the pause in progress.
+    // Up to now, or to the start of the pause in progress; a sleep not
+    // answered for left out, so that a kill at the wake books none.
     const QDateTime end = pauseOn ? pauseDate : platform::now();
     const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
-    sessionMath::bookTimedSession(r, workedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
+    sessionMath::bookTimedSession(r, bookedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
                                   end, rounding());
     // Its amount as the row will show it: the readers of the file take it
     // from the line.

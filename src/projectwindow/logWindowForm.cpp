@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectwindow/Totals.h"
+#include "projectwindow/idleWindow.h"
 #include "settings/Globals.h"
 
 #include <QLinearGradient>
@@ -589,28 +590,35 @@ void logWindow::IdleTimer_Action()
     const qint64 asleep = platform::asleepMs();
     const qint64 slept = asleepSeenMs >= 0 ? platform::sleptBetween(asleepSeenMs, asleep) : 0;
     asleepSeenMs = asleep;
-    idleSleptMs += slept;
     const QPoint p = platform::services().mousePosition();
     const bool moved = p.x() != theMouseX || p.y() != theMouseY;
     // The stillness in real time, not in polls, a sleep included. A mouse
     // moved at the wake (which most computers are woken by) ends the
-    // stillness at the wake, so a sleep is asked about whatever it did.
+    // stillness at the wake.
+    bool stillDue = false;
     if (!moved || slept > 0) {
         idleSeconds = std::max<qint64>(0, nowMs - idleSinceMs) / 1000;
-        if (PrefsModule::gIdlePauseOn && sessionMath::idlePromptDue(idleSeconds, PrefsModule::gIdlePauseInterval)
-            && sessionRunning()) {
-            // A pause chosen leaves the sleep out.
-            const qint64 still = idleSeconds;
-            const qint64 asleepStill = idleSleptMs;
-            closeController();
-            resetIdleWatch();
-            theMouseX = p.x();
-            theMouseY = p.y();
-            IdleTimer->setMode(platform::Timer::Off);
-            platform::services().beep();
-            showIdleWindow(still, asleepStill);
+        stillDue = PrefsModule::gIdlePauseOn
+                   && sessionMath::idlePromptDue(idleSeconds, PrefsModule::gIdlePauseInterval);
+    }
+    // A sleep is asked about at the wake whatever the idle setting and
+    // however long: the user turned off the question about stillness, not
+    // about time the computer was asleep.
+    const qint64 sleep = unansweredSleepMs();
+    if ((stillDue || sleep > 0) && sessionRunning()) {
+        // Another window's question is on show: this sleep is asked about
+        // when its turn comes, kept meanwhile.
+        if (sleep > 0 && idleWindow::current())
             return;
-        }
+        const qint64 still = idleSeconds;
+        closeController();
+        resetIdleWatch();
+        theMouseX = p.x();
+        theMouseY = p.y();
+        IdleTimer->setMode(platform::Timer::Off);
+        platform::services().beep();
+        showIdleWindow(still, sleep);
+        return;
     }
     if (moved) {
         resetIdleWatch();

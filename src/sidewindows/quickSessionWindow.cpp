@@ -198,7 +198,7 @@ sideFiles::QuickSession quickSessionWindow::bookedSoFar() const
     if (stopped_)
         return session();
     const qint64 nowMs = platform::uptimeMs();
-    const qint64 upTo = paused_ ? pauseClockMs_ : nowMs;
+    const qint64 upTo = paused_ ? pauseClockMs_ : nowMs - sleptRunningMs();
     sideFiles::QuickSession s;
     s.start = startTimeDate;
     s.end = platform::now().addMSecs(upTo - nowMs);
@@ -207,6 +207,13 @@ sideFiles::QuickSession quickSessionWindow::bookedSoFar() const
     s.measuredMs = upTo - startClockMs_;
     s.pauseString = pausedMs_ > 0 ? sideFiles::quickPauseString(s.pauseSeconds) : QString();
     return s;
+}
+
+qint64 quickSessionWindow::sleptRunningMs() const
+{
+    if (paused_ || stopped_)
+        return 0;
+    return platform::sleptBetween(sleepAccountedMs_, platform::asleepMs());
 }
 
 bool quickSessionWindow::writeKept(QString* error, bool held, const QString& addingTo, qsizetype sessionsLikeIt) const
@@ -296,6 +303,7 @@ void quickSessionWindow::StaticText3_Open()
 {
     startTimeDate = platform::now();
     startClockMs_ = platform::uptimeMs();
+    sleepAccountedMs_ = platform::asleepMs();
     StaticText3->setText(platform::shortTime(startTimeDate.time()));
 }
 
@@ -308,6 +316,11 @@ void quickSessionWindow::PopupMenu1_Open()
 
 void quickSessionWindow::AddtoRecentTimer_Action()
 {
+    // The first tick after a wake: paused where the computer went to sleep.
+    if (sleptRunningMs() > 0) {
+        AutoButton2_Action();
+        return;
+    }
     measure();
     StaticText1->setText(sideFiles::quickClockText(seconds));
     StaticText1->repaint();
@@ -331,9 +344,10 @@ void quickSessionWindow::AutoButton2_Action()
         return;
     const qint64 nowMs = platform::uptimeMs();
     if (!paused_) {
+        // From where the computer went to sleep, if it slept since.
+        pauseClockMs_ = nowMs - sleptRunningMs();
         paused_ = true;
         pausedOnce_ = true;
-        pauseClockMs_ = nowMs;
         // A paused button looks held down.
         AutoButton2->enabledIcon = AutoButton2->pressedIcon;
         AddtoRecentTimer->setMode(platform::Timer::Off);
@@ -341,6 +355,7 @@ void quickSessionWindow::AutoButton2_Action()
     } else {
         paused_ = false;
         pausedMs_ += std::max<qint64>(0, nowMs - pauseClockMs_);
+        sleepAccountedMs_ = platform::asleepMs();
         AutoButton2->enabledIcon = platform::picture(QStringLiteral("pauseBall32"));
         AddtoRecentTimer->setMode(platform::Timer::Multiple);
         Timer2->setMode(platform::Timer::Off);
@@ -371,6 +386,12 @@ bool quickSessionWindow::stopSession(sessionMath::ListRow& booked)
     if (!stopped_) {
         // The session's end: a pause in progress ends here and counts.
         stopClockMs_ = platform::uptimeMs();
+        // A sleep not answered for yet is a pause from where the computer
+        // went to sleep.
+        if (const qint64 sleep = sleptRunningMs(); sleep > 0) {
+            paused_ = pausedOnce_ = true;
+            pauseClockMs_ = stopClockMs_ - sleep;
+        }
         if (paused_)
             pausedMs_ += std::max<qint64>(0, stopClockMs_ - pauseClockMs_);
         stopped_ = true;

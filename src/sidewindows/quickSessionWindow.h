@@ -7,9 +7,12 @@
 // it makes (takePendingSession).
 //
 // Running and pause time are measured on the measuring clock, as the
-// project window measures its sessions: a computer that sleeps or an event
-// loop that misses ticks loses no time, and no setting of the wall clock
-// changes it. The one-second timers only refresh what is shown.
+// project window measures its sessions: an event loop that misses ticks
+// loses no time, and no setting of the wall clock changes it. The
+// one-second timers only refresh what is shown. A sleep is no session
+// time: the first tick after the wake pauses the session where the
+// computer went to sleep, as a project window's question left unanswered
+// does, and a Stop, a save or a logout before it leave the sleep out alike.
 //
 // Both ways build the same row (sideFiles::quickSessionRow), booked by the
 // project window's rule: where the wall clock moved while the session ran,
@@ -132,8 +135,12 @@ private:
     // counts), once; true when the wall clock moved while it ran: booked
     // is then its row, for telling the user.
     bool stopSession(sessionMath::ListRow& booked);
-    // The session booked up to now: a pause in progress up to its start.
+    // The session booked up to now: a pause in progress up to its start, a
+    // sleep not answered for up to where the computer went to sleep.
     sideFiles::QuickSession bookedSoFar() const;
+    // The sleep the clocks told (platform::asleepMs) since the running
+    // session started or resumed; 0 paused or stopped.
+    qint64 sleptRunningMs() const;
     // Opens with the session kept from before, or keeps the new one from
     // its start and at the autosave interval.
     void begin(const std::optional<sideFiles::KeptQuickSession>& kept);
@@ -171,6 +178,8 @@ private:
     qint64 pauseClockMs_ = 0;
     qint64 stopClockMs_ = 0;
     qint64 pausedMs_ = 0;
+    // The clocks' sleep reading at the start or the last resume.
+    qint64 sleepAccountedMs_ = 0;
     // Added, kept or discarded: the window closes without asking.
     bool settled_ = false;
     // A failed keep was told; cleared by the next write that succeeds.
