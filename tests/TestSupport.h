@@ -42,6 +42,8 @@ QStringList openDamagedFileNotices();
 // Resets every global module to its start values; the harness calls it
 // before each test.
 void resetGlobals();
+// The seven status names as a new installation has them.
+void useDefaultStatusNames();
 
 // An empty Application Support folder, and the preferences and client
 // store as a new run finds them before it reads them: a first start.

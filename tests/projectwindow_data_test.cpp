@@ -95,13 +95,7 @@ protected:
         app = std::make_unique<App>();
         data = testsupport::makeTempFolder(QStringLiteral("data"));
         PrefsModule::gDataFolder = data;
-        Globals::gBegunString = "Begun";
-        Globals::gInProgressString = "In Progress";
-        Globals::gInvoiceSentString = "Invoice Sent";
-        Globals::gOverdueString = "Overdue";
-        Globals::gOnHoldString = "On Hold";
-        Globals::gCompletedString = "Completed";
-        Globals::gPaidString = "Paid";
+        testsupport::useDefaultStatusNames();
         statusRewrite::beforeProjectRewrite = nullptr;
     }
     void TearDown() override

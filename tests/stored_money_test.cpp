@@ -81,13 +81,7 @@ protected:
         Globals::gRoundOn = false;
         Globals::gRoundAmount = 15;
         Globals::gShowDelWarning = false;
-        Globals::gBegunString = "Begun";
-        Globals::gInProgressString = "In Progress";
-        Globals::gInvoiceSentString = "Invoice Sent";
-        Globals::gOverdueString = "Overdue";
-        Globals::gOnHoldString = "On Hold";
-        Globals::gCompletedString = "Completed";
-        Globals::gPaidString = "Paid";
+        testsupport::useDefaultStatusNames();
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "app/StartUp.h"
 #include "app/WindowPositions.h"
 #include "exchange/corruptWindow.h"
 #include "manager/StatusRewrite.h"
@@ -157,6 +158,16 @@ void resetGlobals()
     smartWindowsGlobals::windowSpecs.clear();
     // So are the statuses the user left, which date a status taken back.
     statusRewrite::forgetStatusesLeft();
+}
+
+void useDefaultStatusNames()
+{
+    const QStringList& n = StartUp::defaultStatusNames();
+    QString* const names[] = {&Globals::gBegunString,   &Globals::gInProgressString, &Globals::gOnHoldString,
+                              &Globals::gInvoiceSentString, &Globals::gOverdueString, &Globals::gPaidString,
+                              &Globals::gCompletedString};
+    for (int i = 0; i < 7; ++i)
+        *names[i] = n.at(i);
 }
 
 void emptyApplicationSupport()
