@@ -221,6 +221,19 @@ TEST(AnnualReport, ThePrintedTaxFollowsTheTaxFieldAsItStands)
     EXPECT_TRUE(text.contains("Total Tax: " + reports::moneyText(tax))) << text.toStdString();
     EXPECT_EQ(reports::moneyText(tax), "Fr.11.38");
     EXPECT_DOUBLE_EQ(w->tax(), tax);
+
+    // The year stepped on and Print pressed without Make Report: the rows
+    // printed are the year's of the title, and the window shows them too.
+    w->UpDownArrows1_Up();
+    const QString next = testsupport::makeTempFolder() + "/next.pdf";
+    fakeServices().printFiles.enqueue(next);
+    w->Canvas1->Action();
+    w->waitForReport();
+    const QString nextText = testsupport::pdfText(next);
+    EXPECT_TRUE(nextText.contains("Annual Report for 2025")) << nextText.toStdString();
+    EXPECT_FALSE(nextText.contains("Acme - Site")) << nextText.toStdString();
+    EXPECT_EQ(w->ListBox1->ListCount(), 0);
+    EXPECT_EQ(w->StaticText2->text(), "Fr.0.00");
     w->close();
 }
 

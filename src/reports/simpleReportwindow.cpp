@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <utility>
+
 using platform::Lock;
 
 simpleReportwindow::simpleReportwindow(QWidget* parent) : WindowMenuWindow(parent)
@@ -120,6 +122,9 @@ void simpleReportwindow::GetData()
             annualReport::valueRequest(),
             [this, paidName, year](std::vector<projectfile::ProjectValues>&& values) {
                 showRows(annualReport::makeRows(values, paidName, year));
+                madeYear_ = year;
+                if (std::exchange(printWhenMade_, false))
+                    Canvas1_Action();
             });
     });
 }
@@ -157,6 +162,12 @@ void simpleReportwindow::Canvas1_Action()
     // report was made or not.
     if (!reports::taxPercentAccepted(taxPC))
         return;
+    // Rows of one year are never printed under another year's title.
+    if (EditField1->text() != madeYear_) {
+        printWhenMade_ = true;
+        GetData();
+        return;
+    }
     showTax();
     reports::printThroughDialog([this](platform::Graphics& g) { printReport(g); });
 }
