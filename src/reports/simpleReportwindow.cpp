@@ -163,7 +163,7 @@ void simpleReportwindow::Canvas1_Action()
     if (!reports::taxPercentAccepted(taxPC))
         return;
     // Rows of one year are never printed under another year's title.
-    if (EditField1->text() != madeYear_) {
+    if (!madeYear_.isEmpty() && EditField1->text() != madeYear_) {
         printWhenMade_ = true;
         GetData();
         return;

@@ -74,7 +74,8 @@ private:
     annualReport::Totals totals_;
     double tax_ = 0;
     // The year the rows shown were made for; a print asked for another
-    // year makes the report first and prints when it is made.
+    // year once a report was made makes the report first and prints when
+    // it is made.
     QString madeYear_;
     bool printWhenMade_ = false;
 };
