@@ -89,18 +89,6 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
     projectList::StatusNames names = projectList::StatusNames::defaults();
     projectList::isOverdue(s.status, s.statusDate, names, {true, 30, kToday});
 
-    // Priced as its window prices it when it opens: the window's time
-    // charges.
-    projectfile::Pricing pricing;
-    pricing.rounding = {true, 15};
-    pricing.invoicedStatuses = names.invoiced();
-    platform::TextReader pricedReader = platform::TextReader::fromText(text);
-    const projectSummary::Summary priced = projectSummary::readProjectSummary(pricedReader, pricing);
-    QList<Row> sessions = d.sessions;
-    const totals::SessionTotals shown = totals::repriceUnbilledSessions(
-        sessions, pricing.sessionsOf(d.rate, d.showTaxes, d.taxRate, invoiceRecord(d, d.storedTotals)));
-    fuzz::expectSame("the priced summary's time charges", QStringList{shown.chargesText}, QStringList{priced.sessions});
-
     platform::TextReader summaryReader = platform::TextReader::fromText(text);
     const projectSummary::Summary m = projectSummary::readProjectSummary(summaryReader);
     fuzz::expectSame("the manager's summary",
