@@ -2,8 +2,9 @@
 # Runs the fuzz targets built in a build folder, each for the given number
 # of seconds (called by "scripts/hourvane.sh fuzz <seconds> [target...]").
 #
-# Each target starts from the golden files of its format in tests/data and
-# from the inputs it kept in earlier runs (<build>/fuzz-corpus/<target>).
+# Each target starts from the golden files of its format in tests/data, from
+# the inputs it once found that a test keeps there, and from the inputs it
+# kept in earlier runs (<build>/fuzz-corpus/<target>).
 # A crash, a sanitizer report or a round trip that changes a value stops
 # the target; the input is kept in <build>/fuzz-findings/<target>/ and the
 # run fails. HOURVANE_FUZZ_JOBS targets run at once (default 1, at most 2).
@@ -30,6 +31,10 @@ declare -A seeds=(
   [fuzz_calendar]=calendar
   [fuzz_merge]=projectfile
   [fuzz_delimited]=delimited
+)
+# Target -> a further folder of inputs it starts from: what it once found.
+declare -A found=(
+  [fuzz_merge]=merge
 )
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -66,7 +71,9 @@ run_target() {
   fi
   echo "fuzz: $t for ${seconds}s"
   local rc=0
-  "$exe" "$corpus" "$data/${seeds[$t]}" "${dict[@]}" \
+  local starts=("$data/${seeds[$t]}")
+  if [ -n "${found[$t]:-}" ]; then starts+=("$data/${found[$t]}"); fi
+  "$exe" "$corpus" "${starts[@]}" "${dict[@]}" \
     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=65536 \
     -artifact_prefix="$findings/" -print_final_stats=1 >"$build/fuzz-$t.log" 2>&1 || rc=$?
   tail -n 12 "$build/fuzz-$t.log"
