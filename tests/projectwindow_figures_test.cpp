@@ -192,6 +192,78 @@ protected:
         return item && item->isEnabled() && bar.choose(item);
     }
 
+    // The window's amount cells (first row) and figure fields a test types
+    // into, each with the name a failure gives it.
+    struct AmountCell {
+        const char* name;
+        platform::ListBox* list;
+        int column;
+    };
+    struct AmountField {
+        const char* name;
+        QLineEdit* field;
+    };
+
+    // Each cell given the text refuses it with the reason and keeps what it
+    // held.
+    static void expectCellsRefuse(std::initializer_list<AmountCell> cells, const QString& typed,
+                                  const QString& reason, const std::string& what)
+    {
+        for (const AmountCell& c : cells) {
+            const QString kept = c.list->Cell(0, c.column);
+            const QStringList t = typeInto(c.list, c.column, typed);
+            ASSERT_EQ(t.size(), 2) << what << " " << c.name;
+            EXPECT_EQ(t[1], reason) << what << " " << c.name;
+            EXPECT_EQ(c.list->Cell(0, c.column), kept) << what << " " << c.name;
+        }
+    }
+
+    // The text typed into the field as the user does, then File > Save:
+    // the field must give its earlier figure back. What the field showed as
+    // typed and what the user was told.
+    struct FieldTyped {
+        QString shown;
+        QStringList told;
+    };
+    static FieldTyped typeIntoFieldAndSave(logWindow* w, const AmountField& f, const QString& typed,
+                                           const std::string& what)
+    {
+        const QString kept = f.field->text();
+        platform::bringToFront(w);
+        QApplication::setActiveWindow(w);
+        f.field->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), f.field) << what << " " << f.name;
+        f.field->selectAll();
+        QTest::keyClicks(f.field, typed);
+        FieldTyped out{f.field->text(), {}};
+        told();
+        EXPECT_TRUE(chooseSave()) << what << " " << f.name;
+        out.told = told();
+        EXPECT_EQ(f.field->text(), kept) << what << " " << f.name;
+        return out;
+    }
+
+    // The Expenses dialog given the text refuses it with the reason (its
+    // message ends the sentence the reason goes on), keeps what was typed
+    // and adds nothing.
+    static void expectExpensesDialogRefuses(logWindow* w, const QString& typed, const QString& reason,
+                                            const std::string& what)
+    {
+        const int expenses = w->exBox->ListCount();
+        addexpensesWindow* a = addexpensesWindow::openFor(w);
+        a->EditField1->setText(QStringLiteral("Hotel"));
+        a->EditField2->setText(typed);
+        EXPECT_FALSE(a->PushButton1_Action()) << what;
+        const QStringList t = told();
+        EXPECT_EQ(t.size(), 2) << what;
+        if (t.size() == 2)
+            EXPECT_TRUE(reason.startsWith(t[1].chopped(1))) << t[1].toStdString() << " / " << reason.toStdString();
+        EXPECT_EQ(a->EditField2->text(), typed) << what;
+        EXPECT_EQ(w->exBox->ListCount(), expenses) << what;
+        a->close();
+        QCoreApplication::processEvents();
+    }
+
     std::unique_ptr<App> app;
     QString data;
 };
@@ -454,19 +526,6 @@ TEST_F(ProjectFigures, AnAmountThatReadsTwoWaysIsRefusedOnEveryRoadWithTheRatesR
     const Figures before = stored(path());
     ASSERT_EQ(shown(*w), before);
 
-    const struct {
-        const char* name;
-        platform::ListBox* list;
-        int column;
-    } cells[] = {{"expense amount", w->exBox, itemCol::Amount},
-                 {"expense tax percent", w->exBox, itemCol::TaxPercent},
-                 {"flat-rate amount", w->frbox, itemCol::Amount},
-                 {"payment amount", w->paymentBox, itemCol::Amount}};
-    const struct {
-        const char* name;
-        QLineEdit* field;
-    } fields[] = {{"balance", w->balanceFld}, {"discount", w->discountFld}};
-
     for (const char* text : {"1,250", "1.250", "12.500", "$1,500"}) {
         const QString typed = QString::fromLatin1(text);
         // The Rate cell's reason for the same text.
@@ -475,45 +534,21 @@ TEST_F(ProjectFigures, AnAmountThatReadsTwoWaysIsRefusedOnEveryRoadWithTheRatesR
         const QString reason = rateTold[1];
         EXPECT_TRUE(reason.contains(QStringLiteral(": write the one you mean."))) << reason.toStdString();
 
-        for (const auto& c : cells) {
-            const QString kept = c.list->Cell(0, c.column);
-            const QStringList t = typeInto(c.list, c.column, typed);
-            ASSERT_EQ(t.size(), 2) << text << " " << c.name;
-            EXPECT_EQ(t[1], reason) << text << " " << c.name;
-            EXPECT_EQ(c.list->Cell(0, c.column), kept) << text << " " << c.name;
-        }
-        for (const auto& f : fields) {
-            const QString kept = f.field->text();
-            platform::bringToFront(w);
-            QApplication::setActiveWindow(w);
-            f.field->setFocus();
-            ASSERT_EQ(QApplication::focusWidget(), f.field) << text << " " << f.name;
-            f.field->selectAll();
-            QTest::keyClicks(f.field, typed);
+        expectCellsRefuse({{"expense amount", w->exBox, itemCol::Amount},
+                           {"expense tax percent", w->exBox, itemCol::TaxPercent},
+                           {"flat-rate amount", w->frbox, itemCol::Amount},
+                           {"payment amount", w->paymentBox, itemCol::Amount}},
+                          typed, reason, text);
+        for (const AmountField& f : {AmountField{"balance", w->balanceFld}, AmountField{"discount", w->discountFld}}) {
             // These fields turn a typed comma into a point as it comes (and
             // say so): "1,250" stands as "1.250", which reads two ways too.
-            const QString shownText = f.field->text();
-            told();
-            EXPECT_TRUE(chooseSave()) << text << " " << f.name;
-            const QStringList t = told();
-            EXPECT_EQ(f.field->text(), kept) << text << " " << f.name;
-            const QStringList rateToldShown = typeInto(w->listbox1, sessionCol::Rate, shownText);
-            ASSERT_EQ(t.size(), 2) << text << " " << f.name;
+            const FieldTyped t = typeIntoFieldAndSave(w, f, typed, text);
+            const QStringList rateToldShown = typeInto(w->listbox1, sessionCol::Rate, t.shown);
+            ASSERT_EQ(t.told.size(), 2) << text << " " << f.name;
             ASSERT_EQ(rateToldShown.size(), 2) << text << " " << f.name;
-            EXPECT_EQ(t[1], rateToldShown[1]) << text << " " << f.name;
+            EXPECT_EQ(t.told[1], rateToldShown[1]) << text << " " << f.name;
         }
-
-        // The Expenses dialog keeps what was typed and adds nothing.
-        addexpensesWindow* a = addexpensesWindow::openFor(w);
-        a->EditField1->setText(QStringLiteral("Hotel"));
-        a->EditField2->setText(typed);
-        EXPECT_FALSE(a->PushButton1_Action()) << text;
-        const QStringList t = told();
-        ASSERT_EQ(t.size(), 2) << text;
-        EXPECT_TRUE(reason.startsWith(t[1].chopped(1))) << t[1].toStdString() << " / " << reason.toStdString();
-        EXPECT_EQ(a->EditField2->text(), typed);
-        a->close();
-        QCoreApplication::processEvents();
+        expectExpensesDialogRefuses(w, typed, reason, text);
 
         ASSERT_TRUE(w->saveTheData()) << text;
         EXPECT_EQ(stored(path()), before) << text;
@@ -565,21 +600,6 @@ TEST_F(ProjectFigures, AnAmountNamingAnotherCurrencyIsRefusedOnEveryRoadWithTheR
         const Figures before = stored(path());
         ASSERT_EQ(shown(*w), before);
 
-        const struct {
-            const char* name;
-            platform::ListBox* list;
-            int column;
-        } cells[] = {{"expense amount", w->exBox, itemCol::Amount},
-                     {"expense tax percent", w->exBox, itemCol::TaxPercent},
-                     {"flat-rate amount", w->frbox, itemCol::Amount},
-                     {"flat-rate tax percent", w->frbox, itemCol::TaxPercent},
-                     {"payment amount", w->paymentBox, itemCol::Amount}};
-        const struct {
-            const char* name;
-            QLineEdit* field;
-        } fields[] = {{"balance", w->balanceFld},        {"discount", w->discountFld},
-                      {"tax percent", w->taxFld},        {"travel distance", w->EditField2},
-                      {"travel rate", w->EditField3}};
         regExpensesWindow* regular = regExpensesWindow::openFor(w);
         regular->addBtn_Action();
         regular->ListBox1->EndEdit(true);
@@ -592,27 +612,19 @@ TEST_F(ProjectFigures, AnAmountNamingAnotherCurrencyIsRefusedOnEveryRoadWithTheR
             EXPECT_TRUE(reason.contains(QStringLiteral("names a currency other than \"%1\"").arg(currency)))
                 << reason.toStdString();
 
-            for (const auto& c : cells) {
-                const QString kept = c.list->Cell(0, c.column);
-                const QStringList t = typeInto(c.list, c.column, typed);
-                ASSERT_EQ(t.size(), 2) << what << " " << c.name;
-                EXPECT_EQ(t[1], reason) << what << " " << c.name;
-                EXPECT_EQ(c.list->Cell(0, c.column), kept) << what << " " << c.name;
-            }
-            for (const auto& f : fields) {
-                const QString kept = f.field->text();
-                platform::bringToFront(w);
-                QApplication::setActiveWindow(w);
-                f.field->setFocus();
-                ASSERT_EQ(QApplication::focusWidget(), f.field) << what << " " << f.name;
-                f.field->selectAll();
-                QTest::keyClicks(f.field, typed);
-                told();
-                EXPECT_TRUE(chooseSave()) << what << " " << f.name;
-                const QStringList t = told();
-                ASSERT_EQ(t.size(), 2) << what << " " << f.name;
-                EXPECT_EQ(t[1], reason) << what << " " << f.name;
-                EXPECT_EQ(f.field->text(), kept) << what << " " << f.name;
+            expectCellsRefuse({{"expense amount", w->exBox, itemCol::Amount},
+                               {"expense tax percent", w->exBox, itemCol::TaxPercent},
+                               {"flat-rate amount", w->frbox, itemCol::Amount},
+                               {"flat-rate tax percent", w->frbox, itemCol::TaxPercent},
+                               {"payment amount", w->paymentBox, itemCol::Amount}},
+                              typed, reason, what);
+            for (const AmountField& f : {AmountField{"balance", w->balanceFld}, AmountField{"discount", w->discountFld},
+                                         AmountField{"tax percent", w->taxFld},
+                                         AmountField{"travel distance", w->EditField2},
+                                         AmountField{"travel rate", w->EditField3}}) {
+                const FieldTyped t = typeIntoFieldAndSave(w, f, typed, what);
+                ASSERT_EQ(t.told.size(), 2) << what << " " << f.name;
+                EXPECT_EQ(t.told[1], reason) << what << " " << f.name;
             }
             for (const int column : {1, 2}) {
                 regular->ListBox1->Cell(0, column, QStringLiteral("3"));
@@ -622,19 +634,7 @@ TEST_F(ProjectFigures, AnAmountNamingAnotherCurrencyIsRefusedOnEveryRoadWithTheR
                 EXPECT_EQ(regular->ListBox1->Cell(0, column), QStringLiteral("3")) << what;
             }
 
-            // The Expenses dialog keeps what was typed and adds nothing.
-            const int expenses = w->exBox->ListCount();
-            addexpensesWindow* a = addexpensesWindow::openFor(w);
-            a->EditField1->setText(QStringLiteral("Hotel"));
-            a->EditField2->setText(typed);
-            EXPECT_FALSE(a->PushButton1_Action()) << what;
-            const QStringList t = told();
-            ASSERT_EQ(t.size(), 2) << what;
-            EXPECT_TRUE(reason.startsWith(t[1].chopped(1))) << t[1].toStdString() << " / " << reason.toStdString();
-            EXPECT_EQ(a->EditField2->text(), typed) << what;
-            EXPECT_EQ(w->exBox->ListCount(), expenses) << what;
-            a->close();
-            QCoreApplication::processEvents();
+            expectExpensesDialogRefuses(w, typed, reason, what);
 
             ASSERT_TRUE(w->saveTheData()) << what;
             EXPECT_EQ(stored(path()), before) << what;
