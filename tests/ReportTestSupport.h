@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
 #include "platform/ListBox.h"
@@ -17,6 +19,16 @@
 
 namespace testsupport {
 
+// Opens the project as the user does: the window shows itself once its
+// check-marks timer has fired.
+inline logWindow* openProject(App& app, const QString& path)
+{
+    logWindow* w = app.displayProject(path);
+    if (w)
+        w->SetChecksTimer_Action();
+    return w;
+}
+
 // The application is made for each test, and its data folder is a new,
 // empty one that the test fills.
 class ReportFolderTest : public ::testing::Test {
@@ -28,6 +40,17 @@ protected:
         PrefsModule::gDataFolder = data;
     }
     void TearDown() override { app.reset(); }
+
+    // The project saved into the data folder as its window saves it; its
+    // path.
+    QString save(const QString& name, const projectfile::ProjectData& d) const
+    {
+        bool written = false;
+        const QString path =
+            projectfile::saveProjectFile(data, name, d, &written, nullptr, App::projectWriteOptions());
+        EXPECT_TRUE(written) << name.toStdString();
+        return path;
+    }
 
     std::unique_ptr<App> app;
     QString data;

@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "MoneyRoads.h"
+#include "ReportTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -137,15 +138,7 @@ protected:
         return path;
     }
 
-    // Opens the project as the user does: the window shows itself once its
-    // check-marks timer has fired.
-    logWindow* open(const QString& path)
-    {
-        logWindow* w = app->displayProject(path);
-        if (w)
-            w->SetChecksTimer_Action();
-        return w;
-    }
+    logWindow* open(const QString& path) { return testsupport::openProject(*app, path); }
 
     // Three sessions billed at figures the settings of the day would not
     // give them (2:19 before the rounding was turned on, a rate edited

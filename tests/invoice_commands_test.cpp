@@ -7,6 +7,7 @@
 #include "MailComposerStandIn.h"
 #include "PdfSupport.h"
 #include "PrintedPdf.h"
+#include "ReportTestSupport.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -110,10 +111,7 @@ protected:
         bool written = false;
         const QString path = projectfile::saveProjectFile(data, title, d, &written);
         EXPECT_TRUE(written);
-        logWindow* w = app->displayProject(path);
-        if (w)
-            w->SetChecksTimer_Action();
-        return w;
+        return testsupport::openProject(*app, path);
     }
 
     // Sessions (one billed already), an expense, a flat rate, a payment,

@@ -125,14 +125,6 @@ protected:
         Globals::gPaidString = "Paid";
     }
 
-    QString save(const QString& name, const ProjectData& d)
-    {
-        bool written = false;
-        const QString path = projectfile::saveProjectFile(data, name, d, &written, nullptr, App::projectWriteOptions());
-        EXPECT_TRUE(written) << name.toStdString();
-        return path;
-    }
-
     // The preferences window opened, changed as given, and closed.
     static void changeRounding(const std::function<void(PrefsWindow2*)>& change)
     {

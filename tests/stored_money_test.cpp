@@ -95,20 +95,7 @@ protected:
         ReportFolderTest::TearDown();
     }
 
-    QString save(const QString& name, const ProjectData& d)
-    {
-        bool written = false;
-        const QString path = projectfile::saveProjectFile(data, name, d, &written, nullptr, App::projectWriteOptions());
-        EXPECT_TRUE(written) << name.toStdString();
-        return path;
-    }
-    logWindow* open(const QString& path)
-    {
-        logWindow* w = app->displayProject(path);
-        if (w)
-            w->SetChecksTimer_Action();
-        return w;
-    }
+    logWindow* open(const QString& path) { return testsupport::openProject(*app, path); }
     static void closeWindow(logWindow* w)
     {
         QPointer<logWindow> p(w);
