@@ -168,7 +168,24 @@ QString statusListPath(const QString& folder)
     return folder.isEmpty() ? QString() : platform::child(folder, kStatusListFileName);
 }
 
-std::optional<projectList::StatusNames> readStatusList(const QString& folder)
+namespace {
+
+// What the status list file holds: the seven names and the earlier names
+// after them.
+struct StatusList {
+    projectList::StatusNames names;
+    QList<EarlierStatusName> earlier;
+};
+
+// Makes name the latest earlier name, of the status of rank: a name met
+// again (letter case ignored) counts with its later status only.
+void addEarlierName(QList<EarlierStatusName>& earlier, int rank, const QString& name)
+{
+    earlier.removeIf([&](const EarlierStatusName& e) { return platform::sameText(e.name, name); });
+    earlier.append({rank, name});
+}
+
+std::optional<StatusList> readWholeStatusList(const QString& folder)
 {
     const QString path = statusListPath(folder);
     if (path.isEmpty() || !QFileInfo(path).isFile())
@@ -176,29 +193,32 @@ std::optional<projectList::StatusNames> readStatusList(const QString& folder)
     platform::TextReader reader(path);
     if (!reader.ok())
         return std::nullopt;
-    projectList::StatusNames names;
-    for (QString& name : names.names)
+    StatusList list;
+    for (QString& name : list.names.names)
         name = reader.readLine().trimmed();
-    return names;
-}
-
-QList<EarlierStatusName> earlierStatusNames(const QString& folder)
-{
-    QList<EarlierStatusName> out;
-    const QString path = statusListPath(folder);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return out;
-    const QStringList lines = platform::readLines(path);
-    for (qsizetype i = 7; i < lines.size(); ++i) {
-        const QString& line = lines.at(i);
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
         const qsizetype tab = line.indexOf(u'\t');
         const QString name = line.mid(tab + 1).trimmed();
         if (tab != 1 || !line.at(0).isDigit() || line.at(0).digitValue() > 6 || name.isEmpty())
             continue;
-        out.removeIf([&](const EarlierStatusName& e) { return platform::sameText(e.name, name); });
-        out.append({line.at(0).digitValue(), name});
+        addEarlierName(list.earlier, line.at(0).digitValue(), name);
     }
-    return out;
+    return list;
+}
+
+} // namespace
+
+std::optional<projectList::StatusNames> readStatusList(const QString& folder)
+{
+    const std::optional<StatusList> list = readWholeStatusList(folder);
+    return list ? std::optional(list->names) : std::nullopt;
+}
+
+QList<EarlierStatusName> earlierStatusNames(const QString& folder)
+{
+    const std::optional<StatusList> list = readWholeStatusList(folder);
+    return list ? list->earlier : QList<EarlierStatusName>();
 }
 
 bool writeStatusList(const QString& folder, const projectList::StatusNames& names, QString* error)
@@ -211,14 +231,14 @@ bool writeStatusList(const QString& folder, const projectList::StatusNames& name
     }
     // A name the write takes away is kept as an earlier name of its status.
     const projectList::StatusNames defaults = projectList::StatusNames::defaults();
-    const projectList::StatusNames before = readStatusList(folder).value_or(defaults);
-    QList<EarlierStatusName> earlier = earlierStatusNames(folder);
+    const std::optional<StatusList> read = readWholeStatusList(folder);
+    const projectList::StatusNames before = read ? read->names : defaults;
+    QList<EarlierStatusName> earlier = read ? read->earlier : QList<EarlierStatusName>();
     for (int i = 0; i < 7; ++i) {
         const QString old = before[i].isEmpty() ? defaults[i] : before[i];
         if (names[i].isEmpty() || platform::sameText(old, names[i]))
             continue;
-        earlier.removeIf([&](const EarlierStatusName& e) { return platform::sameText(e.name, old); });
-        earlier.append({i, old});
+        addEarlierName(earlier, i, old);
     }
     QStringList lines;
     for (const QString& name : names.names)
