@@ -90,19 +90,22 @@ QString shownName(const QString& path)
 // the current names but a name a status had before (the latest status to
 // bear it) takes that status's name now. The status dates stay, as at a
 // rename in the data folder.
-void followStatusRenames(const QString& path, const QString& dataFolder)
+void followStatusRenames(const QString& path, const projectList::StatusNames& current,
+                         const QList<projectCreation::EarlierStatusName>& earlier)
 {
-    const projectList::StatusNames current = projectList::StatusNames::current();
-    const QList<projectCreation::EarlierStatusName> earlier = projectCreation::earlierStatusNames(dataFolder);
-    for (qsizetype i = earlier.size() - 1; i >= 0; --i) {
-        const projectCreation::EarlierStatusName& e = earlier.at(i);
-        if (projectList::statusRank(e.name, current) != projectList::NoRank)
-            continue; // a current name is never renamed away
-        projectList::StatusNames previous = current;
-        previous.names[std::size_t(e.rank)] = e.name;
-        if (statusRewrite::renameStatus(path, previous, current) != statusRewrite::Result::Unchanged)
-            return;
-    }
+    if (earlier.isEmpty())
+        return;
+    statusRewrite::renameStatus(path, [&](const QString& status) -> std::optional<QString> {
+        // A current name is never renamed away.
+        if (projectList::statusRank(status, current) != projectList::NoRank)
+            return std::nullopt;
+        const auto latest = std::find_if(earlier.crbegin(), earlier.crend(), [&](const auto& e) {
+            return platform::sameText(e.name, status);
+        });
+        if (latest == earlier.crend())
+            return std::nullopt;
+        return current[latest->rank];
+    });
 }
 
 QString reason(Transfer result, bool importing)
@@ -220,7 +223,8 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
         return Transfer::NoFolder;
     const Transfer result = transfer(file, dataFolder, false, true, why);
     if (result == Transfer::Done) {
-        followStatusRenames(platform::child(dataFolder, source.fileName()), dataFolder);
+        followStatusRenames(platform::child(dataFolder, source.fileName()), projectList::StatusNames::current(),
+                            projectCreation::earlierStatusNames(dataFolder));
         const QStringList stayed = carrySideFiles(source.absolutePath(), dataFolder, source.fileName(), false);
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
@@ -241,6 +245,9 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
                 return makeFolder(dataFolder);
         return true;
     }();
+    const projectList::StatusNames currentStatuses = projectList::StatusNames::current();
+    const QList<projectCreation::EarlierStatusName> earlierStatuses =
+        projectCreation::earlierStatusNames(dataFolder);
     for (const QFileInfo& f : files) {
         if (!isProjectName(f.fileName()))
             continue;
@@ -248,7 +255,7 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
         if (haveFolder)
             item.result = transfer(f.absoluteFilePath(), dataFolder, true, true, &item.why);
         if (item.result == Transfer::Done) {
-            followStatusRenames(platform::child(dataFolder, item.name), dataFolder);
+            followStatusRenames(platform::child(dataFolder, item.name), currentStatuses, earlierStatuses);
             item.sideFilesStayed = carrySideFiles(folder, dataFolder, item.name, true);
         }
         out.push_back(item);

@@ -137,6 +137,13 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
                     const projectList::StatusNames& current, QString* error)
 {
+    return renameStatus(
+        path, [&](const QString& status) { return renamedStatus(status, previous, current); }, error);
+}
+
+Result renameStatus(const QString& path, const std::function<std::optional<QString>(const QString&)>& rename,
+                    QString* error)
+{
     bool cutShort = false;
     const std::optional<QStringList> lines = readFile(path, cutShort);
     if (!lines)
@@ -147,7 +154,7 @@ Result renameStatus(const QString& path, const projectList::StatusNames& previou
     if (at < 0)
         return Result::NoFooter;
     const QString old = footerStatus(*lines, at);
-    const std::optional<QString> renamed = renamedStatus(old, previous, current);
+    const std::optional<QString> renamed = rename(old);
     if (!renamed)
         return Result::Unchanged;
     const std::optional<QStringList> out = withStatus(*lines, *renamed);

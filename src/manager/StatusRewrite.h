@@ -83,6 +83,10 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 // Paid project would move to the year of the renaming).
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
                     const projectList::StatusNames& current, QString* error = nullptr);
+// The same with the renaming told by rename: the new name of a status
+// line (the one after the first "#@#"), nothing to leave it as it is.
+Result renameStatus(const QString& path, const std::function<std::optional<QString>(const QString&)>& rename,
+                    QString* error = nullptr);
 
 // The statuses the user took projects out of, and the day: a status taken
 // back on the day it was left (a slip) may return with its own date, while
