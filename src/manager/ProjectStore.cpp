@@ -78,6 +78,19 @@ bool oneItem(const QString& a, const QString& b)
     return !identity.isEmpty() && identity == platform::itemIdentity(b);
 }
 
+// Copies a file or a link (itself) to target, never over anything: a
+// complete copy made beside it takes the name, or is removed.
+bool copyItem(const QString& source, const QString& target, QString* why)
+{
+    const QString made = platform::copyBeside(source, QFileInfo(target).absolutePath(), why);
+    if (made.isEmpty())
+        return false;
+    if (platform::renameItem(made, target, why))
+        return true;
+    QFile::remove(made);
+    return false;
+}
+
 // A side file's place as the user knows it: its folder and its name.
 QString shownName(const QString& path)
 {
@@ -181,23 +194,12 @@ QStringList carrySideFiles(const QString& from, const QString& to, const QString
         const QString& target = targets.at(i);
         if (!present(source))
             continue;
-        const QString folder = QFileInfo(target).absolutePath();
         QString why;
-        bool done = true;
-        if (!makeFolder(folder)) {
+        if (!makeFolder(QFileInfo(target).absolutePath()))
             why = QStringLiteral("its folder could not be made");
-            done = false;
-        }
-        if (done && copy) {
-            const QString made = platform::copyBeside(source, folder, &why);
-            done = !made.isEmpty() && platform::renameItem(made, target, &why);
-            if (!done && !made.isEmpty())
-                QFile::remove(made);
-        } else if (done) {
-            done = platform::moveItem(source, target, &why);
-        }
-        if (!done)
-            stayed << QStringLiteral("%1 (%2)").arg(shownName(source), why);
+        else if (copy ? copyItem(source, target, &why) : platform::moveItem(source, target, &why))
+            continue;
+        stayed << QStringLiteral("%1 (%2)").arg(shownName(source), why);
     }
     return stayed;
 }

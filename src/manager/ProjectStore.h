@@ -46,6 +46,11 @@ QString renameProjectFile(const QString& name);
 
 // ---- moving files in and out ------------------------------------------------
 
+// Before a project file comes to a folder (imported, stored), whatever
+// stands at its side-file places there was left by a project gone and
+// goes to the Trash (clearSideFilePlaces, as for a rename): the project
+// never shows another's links, notes or items, and nothing comes when
+// one of them stays (Transfer::LeftoversStayed, told with why).
 enum class Transfer {
     Done,
     NotAProject, // the name holds no " - ": the manager would never list it
@@ -69,11 +74,6 @@ struct TransferItem {
 // go from the folder from to the same places in the folder to (their
 // folders made when missing), moved (platform::moveItem, also to another
 // disk) or copied, never over anything. Those that stayed, each with why.
-// Before a project file comes to a folder (imported, stored), whatever
-// stands at its side-file places there was left by a project gone and
-// goes to the Trash (clearSideFilePlaces, as for a rename): the project
-// never shows another's links, notes or items, and nothing comes when
-// one of them stays (Transfer::LeftoversStayed, told with why).
 QStringList carrySideFiles(const QString& from, const QString& to, const QString& name, bool copy);
 // What to tell the user about side files that stayed (carrySideFiles), ""
 // when none did: stored projects' stay in the data folder, imported ones'
