@@ -2,6 +2,7 @@
 
 #include "platform/Services.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -455,6 +456,15 @@ bool openFileForReading(QFile& file, const QString& path)
         return false;
     }
     return true;
+}
+
+QByteArray contentSum(QFile& file)
+{
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    if (!file.seek(0) || !sum.addData(&file))
+        return QByteArray();
+    file.seek(0);
+    return sum.result();
 }
 
 bool fileHolds(const QString& path, const QByteArray& bytes)

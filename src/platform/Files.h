@@ -122,6 +122,11 @@ QString systemError(int code);
 // TextReader does: false for a pipe, a device, a socket, a folder or a
 // file that cannot be opened. For readers that stream a binary file.
 bool openFileForReading(QFile& file, const QString& path);
+// The SHA-256 of an open file's bytes, read from its start, the file left
+// at its start again (for a reader that goes on to read it); empty when
+// the file cannot be read. For telling a file written again within its
+// disk's coarse time step from the bytes it held before.
+QByteArray contentSum(QFile& file);
 // Tests only: the opening of these paths fails as it does for a file the
 // user may not read (the tests run as root, who may read every file).
 // Empty by default; set and cleared while no reading runs.

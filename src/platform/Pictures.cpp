@@ -2,7 +2,6 @@
 
 #include "platform/Files.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QImageReader>
@@ -115,14 +114,6 @@ bool recentlyChanged(const FileStamp& stamp)
     return stamp.changedNs >= realNowNs() - kTickNs;
 }
 
-QByteArray contentSum(QFile& file)
-{
-    QCryptographicHash sum(QCryptographicHash::Sha256);
-    if (!file.seek(0) || !sum.addData(&file))
-        return QByteArray();
-    file.seek(0);
-    return sum.result();
-}
 DecodedFile& lastDecoded()
 {
     static DecodedFile d;

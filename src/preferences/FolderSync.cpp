@@ -163,15 +163,13 @@ bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && 
 // "" for an item that cannot be read.
 QString contentSum(const QString& path, ItemKind kind)
 {
-    QCryptographicHash sum(QCryptographicHash::Sha256);
-    if (kind == ItemKind::Link) {
-        sum.addData(platform::linkText(path).toUtf8());
-    } else {
-        QFile file;
-        if (kind != ItemKind::File || !platform::openFileForReading(file, path) || !sum.addData(&file))
-            return QString();
-    }
-    return QString::fromLatin1(sum.result().toHex().left(32));
+    QByteArray sum;
+    QFile file;
+    if (kind == ItemKind::Link)
+        sum = QCryptographicHash::hash(platform::linkText(path).toUtf8(), QCryptographicHash::Sha256);
+    else if (kind == ItemKind::File && platform::openFileForReading(file, path))
+        sum = platform::contentSum(file);
+    return sum.isEmpty() ? QString() : QString::fromLatin1(sum.toHex().left(32));
 }
 
 bool plainSum(const QString& sum)
