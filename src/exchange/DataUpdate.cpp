@@ -26,6 +26,13 @@ bool isPlainProjectItem(const QFileInfo& item)
            && item.fileName().contains(kProjectMark);
 }
 
+// The name of the data folder's backup folder, made beside it: the name a
+// number follows when one of that name is there already.
+QString backupFolderName(const QFileInfo& data)
+{
+    return data.fileName() + QStringLiteral(" (before format update)");
+}
+
 // A copy of an older side file in the backup folder, in a folder of the
 // same name as its own.
 bool backUpSideFile(const QString& path, const QString& backupFolder)
@@ -41,7 +48,7 @@ QString backupFolderFor(const QString& dataFolder)
 {
     const QFileInfo data(dataFolder);
     const QString parent = data.absolutePath();
-    const QString base = data.fileName() + QStringLiteral(" (before format update)");
+    const QString base = backupFolderName(data);
     QString name = base;
     for (int n = 2; QFileInfo::exists(platform::child(parent, name)) || QFileInfo(platform::child(parent, name)).isSymLink(); ++n)
         name = base + QStringLiteral(" %1").arg(n);
@@ -51,8 +58,7 @@ QString backupFolderFor(const QString& dataFolder)
 QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why)
 {
     const QFileInfo data(dataFolder);
-    const QString folder =
-        platform::child(data.absolutePath(), data.fileName() + QStringLiteral(" (before format update)"));
+    const QString folder = platform::child(data.absolutePath(), backupFolderName(data));
     if (!QDir().mkpath(folder)) {
         if (why)
             *why = QStringLiteral("the folder \"%1\" could not be made").arg(QDir::toNativeSeparators(folder));
