@@ -4,6 +4,7 @@
 
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 
 #include "platform/Files.h"
 #include "platform/Text.h"

@@ -3,14 +3,9 @@
 // status date, balance, credit and discount footer lines and the five
 // labelled totals, read straight from the project data file. Values are
 // given as the file holds them (no currency sign added, nothing
-// reformatted), except that a reading with a pricing gives the sessions
-// and grand totals as the project's window will show them.
-
-#include "projectfile/ProjectValues.h"
+// reformatted).
 
 #include <QString>
-
-#include <optional>
 
 namespace platform {
 class TextReader;
