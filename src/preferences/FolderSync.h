@@ -53,10 +53,12 @@
 // items; where a disk does not tell them apart, the one it cannot hold is
 // reported. A rename of letter case on one side is carried to the other as
 // a rename of the item itself, so one run carries it on any disk.
-// Items in the making (platform::hiddenName's exact form) and
-// the folder's mark are never synchronised; those a stopped run left are
-// cleared at the next one (an item set aside goes back to its place when
-// that is empty, else to the Trash; a copy in the making is removed).
+// Items in the making (platform::hiddenName's exact form), the folder's
+// mark and the data format marker (projectfile::kDataFormatMarkerName,
+// which tells the layout of its own folder's files only) are never
+// synchronised; the items in the making a stopped run left are cleared at
+// the next one (an item set aside goes back to its place when that is
+// empty, else to the Trash; a copy in the making is removed).
 // A copy whose disk does not keep its original's time is reported, and
 // its original's time is noted in the mark of its folder: every run, on
 // any computer, takes that for its time while the copy is unchanged (its
