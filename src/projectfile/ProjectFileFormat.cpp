@@ -374,13 +374,12 @@ bool rowsHoldRunningSession(const QString& path)
     return false;
 }
 
-// A mark written on another computer, whose runs cannot be seen from here.
+} // namespace
+
 bool ofAnotherComputer(const RunningMark& mark)
 {
     return !mark.host.isEmpty() && mark.host != platform::services().hostName();
 }
-
-} // namespace
 
 std::optional<RunningMark> runningMarkOf(const QString& path)
 {

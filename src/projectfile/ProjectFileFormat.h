@@ -150,6 +150,9 @@ std::optional<RunningMark> runningMarkOf(const QString& path);
 // told from here), or another run of this computer that goes on. A mark of
 // a run that ended (a crash, a kill) or of no known run is held by nobody.
 bool heldElsewhere(const RunningMark& mark);
+// Whether a mark was written on another computer, whose runs cannot be seen
+// from here (a mark without a computer is this one's).
+bool ofAnotherComputer(const RunningMark& mark);
 // The sentence that tells the user where a held mark's session is timed:
 // 'The session of "Acme - Web" is being timed on the computer "laptop".'
 // (or "by another Hourvane on this computer").
