@@ -4,8 +4,6 @@
 // and the delimited lines written from those rows. ExportListboxWindow
 // shows the rows and writes the file.
 
-#include "projectfile/ProjectValues.h"
-
 #include <QChar>
 #include <QList>
 #include <QString>

@@ -171,10 +171,6 @@ inline Row parseFlatRateLine(const QString& line) { return parseFlatRateLine(QSt
 // A payment line: amount normalised with its sign, billed word normalised.
 Row parsePaymentLine(QStringView line);
 inline Row parsePaymentLine(const QString& line) { return parsePaymentLine(QStringView(line)); }
-// The project's tax percent: its footer's tax line, decoded; for an empty
-// one the default of the preferences (ReadOptions::defaultTaxRate), or
-// "0.0" without one.
-QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate);
 // The labels of the footer's five total lines, each followed by a Tab and
 // its amount; every reader compares them without letter case.
 inline const QString kSessionsTotalLabel = QStringLiteral("*SessionsTotal");
