@@ -14,7 +14,6 @@
 #include "exchange/DataUpdate.h"
 #include "exchange/corruptWindow.h"
 #include "manager/ClientRules.h"
-#include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Files.h"
 #include "platform/Services.h"

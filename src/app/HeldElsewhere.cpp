@@ -12,9 +12,8 @@ bool mayTakeHere(const projectfile::RunningMark& mark, const QString& held, cons
         return true;
     // A run of this computer is alive by its process, its start and its
     // boot, yet it may hang; another computer's cannot be seen at all.
-    const bool here = mark.host.isEmpty() || mark.host == platform::services().hostName();
-    const QString gone = here ? QStringLiteral("it hangs or no longer answers")
-                              : QStringLiteral("the computer crashed or is gone");
+    const QString gone = projectfile::ofAnotherComputer(mark) ? QStringLiteral("the computer crashed or is gone")
+                                                              : QStringLiteral("it hangs or no longer answers");
     const int answer = platform::services().ask(
         nullptr, held,
         QStringLiteral("%1 If Hourvane no longer runs there (%2), Book It Here %3").arg(thereDoes, gone, bookHere),

@@ -11,7 +11,6 @@
 #include "projectwindow/Totals.h"
 #include "sidewindows/SideFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -364,11 +363,9 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         joined = sideFiles::joinedLinks(joined, links.at(i));
     QString joinedList;
     if (joined != links.value(0) || platform::itemInfo(listPlace).kind == platform::ItemKind::Link) {
-        const QString folder = QFileInfo(listPlace).absolutePath();
-        QString linksError = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
-        if (QDir().mkpath(folder))
-            joinedList = platform::hiddenName(folder, QStringLiteral("copy"));
-        if (joinedList.isEmpty() || !platform::writeText(joinedList, sideFiles::linkListFileText(joined), &linksError)) {
+        joinedList = platform::hiddenName(QFileInfo(listPlace).absolutePath(), QStringLiteral("copy"));
+        QString linksError;
+        if (!sideFiles::writeLinkListFile(joinedList, joined, &linksError)) {
             out.problem = QStringLiteral("The resource links of the other projects could not be added to those "
                                          "of \"%1\": %2 Nothing was merged.")
                               .arg(plan.targetName, linksError);

@@ -4,8 +4,6 @@
 // and the delimited lines written from those rows. ExportListboxWindow
 // shows the rows and writes the file.
 
-#include "projectfile/ProjectValues.h"
-
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -22,7 +20,7 @@ enum : int {
     Invoice,       // footer line 12: the invoice number, as stored
     Client,        // the file name before the first " - "
     Project,       // the file name between the first and a second " - "
-    Sessions,      // header line 3: the time charges, as stored or priced
+    Sessions,      // header line 3: the time charges, as stored
     Expenses,      // sum of every expense's amount before tax, "-######0.00"
     FlatRates,     // sum of every flat-rate item's amount before tax, "-######0.00"
     Travel,        // footer line 27: the travel amount, as stored
@@ -42,8 +40,7 @@ QStringList headings();
 // from this file alone; a file that cannot be read gives its name's parts
 // and empty cells; lines the file lacks give empty cells (the two sums
 // then count what was there). isProject is false for a readable file that
-// holds no lone "#@#" line: it is no project data file. With a pricing the
-// time charges are those the project's window will show.
+// holds no lone "#@#" line: it is no project data file.
 struct SummaryRow {
     QStringList cells; // column::Count texts
     bool isProject = true;

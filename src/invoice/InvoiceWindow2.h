@@ -175,7 +175,7 @@ private:
     void createPreview();
     // The bound project window (nullptr when none), its figure field being
     // typed in taken first as a save takes it (logWindow::checkFigureInEdit):
-    // every road that draws the invoice reads the project through this.
+    // every copy, print, mail and PDF road reads the project through this.
     logWindow* projectTaken();
     QObject* myParentObject() const;
     void setMyParentObject(QObject* project);

@@ -135,6 +135,16 @@ Row sessionRowOf(const LineFields& l, const QString& projectRate)
     return r;
 }
 
+// The project's tax percent: its footer's tax line, decoded; for an empty
+// one the default of the preferences (ReadOptions::defaultTaxRate), or
+// "0.0" without one.
+QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate)
+{
+    if (!taxLine.isEmpty())
+        return taxLine;
+    return defaultTaxRate.isEmpty() ? QStringLiteral("0.0") : defaultTaxRate;
+}
+
 ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 {
     ProjectData d;
@@ -374,13 +384,12 @@ bool rowsHoldRunningSession(const QString& path)
     return false;
 }
 
-// A mark written on another computer, whose runs cannot be seen from here.
+} // namespace
+
 bool ofAnotherComputer(const RunningMark& mark)
 {
     return !mark.host.isEmpty() && mark.host != platform::services().hostName();
 }
-
-} // namespace
 
 std::optional<RunningMark> runningMarkOf(const QString& path)
 {
@@ -470,13 +479,6 @@ bool isPaymentLine(QStringView line)
 }
 
 Row parsePaymentLine(QStringView line) { return datedAmountRow(LineFields(line), kPaymentColumns); }
-
-QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate)
-{
-    if (!taxLine.isEmpty())
-        return taxLine;
-    return defaultTaxRate.isEmpty() ? QStringLiteral("0.0") : defaultTaxRate;
-}
 
 std::pair<QString, QString> parseTotalLine(const QString& l)
 {

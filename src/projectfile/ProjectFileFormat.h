@@ -150,6 +150,9 @@ std::optional<RunningMark> runningMarkOf(const QString& path);
 // told from here), or another run of this computer that goes on. A mark of
 // a run that ended (a crash, a kill) or of no known run is held by nobody.
 bool heldElsewhere(const RunningMark& mark);
+// Whether a mark was written on another computer, whose runs cannot be seen
+// from here (a mark without a computer is this one's).
+bool ofAnotherComputer(const RunningMark& mark);
 // The sentence that tells the user where a held mark's session is timed:
 // 'The session of "Acme - Web" is being timed on the computer "laptop".'
 // (or "by another Hourvane on this computer").
@@ -168,10 +171,6 @@ inline Row parseFlatRateLine(const QString& line) { return parseFlatRateLine(QSt
 // A payment line: amount normalised with its sign, billed word normalised.
 Row parsePaymentLine(QStringView line);
 inline Row parsePaymentLine(const QString& line) { return parsePaymentLine(QStringView(line)); }
-// The project's tax percent: its footer's tax line, decoded; for an empty
-// one the default of the preferences (ReadOptions::defaultTaxRate), or
-// "0.0" without one.
-QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate);
 // The labels of the footer's five total lines, each followed by a Tab and
 // its amount; every reader compares them without letter case.
 inline const QString kSessionsTotalLabel = QStringLiteral("*SessionsTotal");

@@ -3,14 +3,13 @@
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
 
-#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 
-#include <algorithm>
+#include <iterator>
 
 namespace projectfile {
 

@@ -12,15 +12,12 @@
 // bytes take. The worker reads the file and nothing else: no global, no
 // window, no service.
 
-#include "projectwindow/Totals.h"
-
 #include <QDate>
 #include <QFuture>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <vector>
 
 namespace platform {

@@ -435,44 +435,18 @@ void changePause(ListRow& row, const QString& pauseText)
     setCell(row, sessionCol::Pause, pauseText);
 }
 
-namespace {
-
-// A Pause no session can have (below 0, or one that leaves nothing of the
-// minutes the row stores: the times cannot tell that it took a whole day of
-// its own) beside a length the row states: a hand-written row, whose stored
-// length, not its Pause, is what the user saw and was charged.
-bool oddPause(const ListRow& stored, const ListRow& retimed, const Rounding& rounding)
-{
-    const QString minutes = cell(stored, sessionCol::Minutes);
-    if (minutes.trimmed().isEmpty())
-        return false;
-    const qint64 pause = whole(cell(stored, sessionCol::Pause));
-    if (pause < 0)
-        return true;
-    if (pause == 0 || whole(minutes) <= 0)
-        return false;
-    if (!rounding.on)
-        return whole(cell(retimed, sessionCol::Minutes)) <= 0;
-    ListRow unrounded = stored;
-    recalcRowTime(unrounded, {});
-    return whole(cell(unrounded, sessionCol::Minutes)) <= 0;
-}
-
-} // namespace
-
 bool recalcStoredRowTime(ListRow& row, const Rounding& rounding)
 {
     const ListRow stored = row;
     if (!recalcRowTime(row, rounding))
         return false;
-    if (!oddPause(stored, row, rounding) &&
-        (whole(cell(row, sessionCol::Minutes)) > 0 || negativeTime(stored) == TimeProblem::None))
+    if (whole(cell(row, sessionCol::Minutes)) > 0 || negativeTime(stored) == TimeProblem::None)
         return true;
     row = stored;
-    // A Pause below 0 is none: the row keeps its minutes without it.
+    // A Pause below 0 is none: the row takes its 0 minutes without it.
     if (whole(cell(row, sessionCol::Pause)) < 0)
         setCell(row, sessionCol::Pause, QStringLiteral("0"));
-    return keepRowTime(row, whole(cell(stored, sessionCol::Minutes)));
+    return keepRowTime(row, 0);
 }
 
 TimeProblem negativeTime(const ListRow& row)

@@ -194,13 +194,12 @@ bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool wallClockMoved,
 // than 24 hours) keeps them.
 bool recalcRowTime(ListRow& row, const Rounding& rounding);
 
-// A stored row recalculated as recalcRowTime does, except that times
-// giving it fewer than 0 minutes (a pause longer than the session, an End
-// before the Start, as a hand-made file may hold) never turn it negative,
-// and a Pause no session has beside the minutes it states (below 0, or one
-// that leaves none of them) never changes its length: it keeps the minutes
-// it stores, and its Pause (0 for one below 0) or End comes to agree with
-// them (keepRowTime). The same result as recalcRowTime.
+// A stored row that holds no minutes, recalculated as recalcRowTime does,
+// except that times giving it fewer than 0 minutes (a pause longer than the
+// session, an End before the Start, as a hand-made file may hold) never
+// turn it negative: it takes 0 minutes, and its Pause (0 for one below 0)
+// or End comes to agree with them (keepRowTime). The same result as
+// recalcRowTime.
 bool recalcStoredRowTime(ListRow& row, const Rounding& rounding);
 
 // A row with Start and End that comes with its net minutes (0 or more: an

@@ -1,13 +1,12 @@
 #include "projectwindow/Totals.h"
 
 #include "platform/Amount.h"
-#include "platform/DateTime.h"
 #include "platform/Text.h"
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace totals {
 

@@ -18,8 +18,6 @@
 
 #include "platform/Amount.h"
 
-#include <QDate>
-
 #include <optional>
 
 namespace totals {

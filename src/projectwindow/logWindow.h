@@ -818,9 +818,8 @@ private:
     QStringList storedPlacement_;
     qint64 shownAtMs_ = 0;
     // Recomputations that are no change of the user's: the last steps of
-    // opening (the billed marks, date forms, defaults) and the refresh of
-    // the rows when the window comes to the front. They leave the changed
-    // flag alone.
+    // opening (the billed marks, date forms, defaults). They leave the
+    // changed flag alone.
     bool recomputingOnly_ = false;
     // Project data file: side files to remove once a save holds their
     // content; a failed save already reported.

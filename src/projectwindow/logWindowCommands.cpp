@@ -60,6 +60,15 @@ controllerwindow2* controllerOf(const logWindow* w)
     return w->controllerUp ? qobject_cast<controllerwindow2*>(w->myController.data()) : nullptr;
 }
 
+// The Pause cell after `added` more seconds of pause than the session's
+// `before`: its pauses are rounded once, as a whole, so that the minutes
+// one more pause adds are those it brings to the rounded sum.
+QString pauseAdded(const QString& pauseCell, qint64 before, qint64 added)
+{
+    return sessionMath::addPause(pauseCell,
+                                 sessionMath::pauseMinutes(before + added) - sessionMath::pauseMinutes(before));
+}
+
 } // namespace
 
 // ---- state ---------------------------------------------------------------------
@@ -162,10 +171,7 @@ qint64 logWindow::bookedMinutes(sessionMath::ListRow& row) const
     if (slept == 0)
         return workedMinutes(row);
     const qint64 paused = pausedSeconds();
-    sessionMath::setCell(row, col::Pause,
-                         sessionMath::addPause(sessionMath::cell(row, col::Pause),
-                                               sessionMath::pauseMinutes(paused + slept)
-                                                   - sessionMath::pauseMinutes(paused)));
+    sessionMath::setCell(row, col::Pause, pauseAdded(sessionMath::cell(row, col::Pause), paused, slept));
     return sessionMath::workedMinutes(sessionSeconds() - slept, paused + slept, sessionMath::cell(row, col::Pause));
 }
 
@@ -311,10 +317,7 @@ void logWindow::endPause()
     const qint64 pausedBefore = pausedSeconds();
     etClockMs += pauseCount * 1000;
     if (haveRow)
-        listbox1->Cell(row, col::Pause,
-                       sessionMath::addPause(listbox1->Cell(row, col::Pause),
-                                             sessionMath::pauseMinutes(pausedBefore + pauseCount)
-                                                 - sessionMath::pauseMinutes(pausedBefore)));
+        listbox1->Cell(row, col::Pause, pauseAdded(listbox1->Cell(row, col::Pause), pausedBefore, pauseCount));
     pauseCount = 0;
     eTimer->setMode(Timer::Multiple);
     pauseOn = false;

@@ -429,9 +429,9 @@ void logWindow::doGrandTotal()
     paymentsTotal = t.payments.sum;
     totalPayments->setText(t.payments.text);
     grandTotalAmt = t.grand.amount;
-    // Totals recomputed while a project is being read, or again when the
-    // window comes to the front, change nothing the user did: the file's
-    // changed flag follows a grand total that moved.
+    // Totals recomputed while a project is being read, or in the last steps
+    // of its opening, change nothing the user did: the file's changed flag
+    // follows a grand total that moved.
     if (t.grand.text != grandTotalFld->text() && !Globals::gOpeningProject && !recomputingOnly_)
         projChanged = true;
     grandTotalFld->setText(t.grand.text);

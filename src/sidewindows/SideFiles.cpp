@@ -536,14 +536,9 @@ QString keptFileTaken(const projectfile::RunningMark* takenOver = nullptr)
 
 } // namespace
 
-bool heldOnAnotherComputer(const projectfile::RunningMark& mark)
-{
-    return projectfile::heldElsewhere(mark) && mark.host != platform::services().hostName();
-}
-
 QString keptElsewhereText(const projectfile::RunningMark& mark)
 {
-    return heldOnAnotherComputer(mark)
+    return projectfile::ofAnotherComputer(mark)
                ? QStringLiteral("The quick session is open in Hourvane on the computer \"%1\".").arg(mark.host)
                : QStringLiteral("The quick session is open in another Hourvane on this computer.");
 }
@@ -573,10 +568,15 @@ bool forgetKeptQuickSession(QString* error, const projectfile::RunningMark* take
     return false;
 }
 
-bool beganWith(const QString& date, const QString& start, const QuickSession& s)
+qsizetype sessionsBegunWith(const QList<sessionMath::ListRow>& rows, const QuickSession& s)
 {
     const sessionMath::ListRow own = sessionMath::startSessionRow(s.start, QString());
-    return date == own.cells.at(sessionMath::sessionCol::Date) && start == own.cells.at(sessionMath::sessionCol::Start);
+    const QString& date = own.cells.at(sessionMath::sessionCol::Date);
+    const QString& start = own.cells.at(sessionMath::sessionCol::Start);
+    return std::count_if(rows.cbegin(), rows.cend(), [&date, &start](const sessionMath::ListRow& r) {
+        return sessionMath::cell(r, sessionMath::sessionCol::Date) == date &&
+               sessionMath::cell(r, sessionMath::sessionCol::Start) == start;
+    });
 }
 
 std::optional<KeptQuickSession> keptQuickSessionToOpen()
@@ -591,13 +591,8 @@ std::optional<KeptQuickSession> keptQuickSessionToOpen()
         const QString to = std::exchange(kept.addingTo, QString());
         projectfile::ReadInfo info;
         const projectfile::ProjectData project = projectfile::readProjectFile(to, projectfile::ReadOptions(), &info);
-        qsizetype like = 0;
-        for (const projectfile::Row& r : project.sessions)
-            like += beganWith(sessionMath::cell(r, sessionMath::sessionCol::Date),
-                              sessionMath::cell(r, sessionMath::sessionCol::Start), kept.session)
-                        ? 1
-                        : 0;
-        if (info.opened && info.isProjectFile && like > kept.sessionsLikeIt) {
+        if (info.opened && info.isProjectFile &&
+            sessionsBegunWith(project.sessions, kept.session) > kept.sessionsLikeIt) {
             QFile::remove(keptQuickSessionFile());
             return std::nullopt;
         }

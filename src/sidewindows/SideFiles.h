@@ -199,8 +199,8 @@ struct KeptQuickSession {
     projectfile::RunningMark mark;
     // Written before an Add saves the project: once that project's file
     // holds more sessions begun when this one began than it did
-    // (beganWith), the session is in it, and this file is only left over
-    // from a run that ended before it could remove it.
+    // (sessionsBegunWith), the session is in it, and this file is only left
+    // over from a run that ended before it could remove it.
     QString addingTo;
     qsizetype sessionsLikeIt = 0;
 };
@@ -239,12 +239,9 @@ std::optional<KeptQuickSession> keptQuickSessionToOpen();
 // are never removed nor written over here. False, with the reason, when the
 // file is still there.
 bool forgetKeptQuickSession(QString* error = nullptr, const projectfile::RunningMark* takenOver = nullptr);
-// Whether a session row began when the quick session did: the Date and
-// Start its own row gives it.
-bool beganWith(const QString& date, const QString& start, const QuickSession& s);
-// Whether another running copy holds the session, on another computer:
-// whether it still runs there cannot be told from here.
-bool heldOnAnotherComputer(const projectfile::RunningMark& mark);
+// How many of the session rows began when the quick session did: the Date
+// and Start its own row gives it.
+qsizetype sessionsBegunWith(const QList<sessionMath::ListRow>& rows, const QuickSession& s);
 // What the user is told of a kept session that another running copy holds:
 // 'The quick session is open in Hourvane on the computer "laptop".', or
 // "in another Hourvane on this computer".

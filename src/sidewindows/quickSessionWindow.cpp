@@ -227,16 +227,19 @@ bool quickSessionWindow::writeKept(QString* error, bool held, const QString& add
     return sideFiles::writeKeptQuickSession(kept, error, takenOver_ ? &*takenOver_ : nullptr);
 }
 
-bool quickSessionWindow::fileHoldsThisSession() const
+bool quickSessionWindow::holdsThisSession(const sideFiles::KeptQuickSession& kept) const
 {
-    const std::optional<sideFiles::KeptQuickSession> there = sideFiles::readKeptQuickSessionFile().kept;
-    if (!there)
-        return false;
-    const auto is = [&there](const QString& host, const QString& run) {
-        return there->mark.host == host && there->mark.run == run;
+    const auto is = [&kept](const QString& host, const QString& run) {
+        return kept.mark.host == host && kept.mark.run == run;
     };
     return is(platform::services().hostName(), platform::services().runId())
            || (takenOver_ && is(takenOver_->host, takenOver_->run));
+}
+
+bool quickSessionWindow::fileHoldsThisSession() const
+{
+    const std::optional<sideFiles::KeptQuickSession> there = sideFiles::readKeptQuickSessionFile().kept;
+    return there && holdsThisSession(*there);
 }
 
 bool quickSessionWindow::keep()
@@ -433,18 +436,13 @@ bool quickSessionWindow::addTo(logWindow* w)
     const QString target =
         w->maySave() ? projectfile::projectFilePath(PrefsModule::gDataFolder, w->windowTitle()) : QString();
     if (!target.isEmpty()) {
-        qsizetype like = 0;
-        for (int r = 0; r < w->listbox1->ListCount(); ++r)
-            like += sideFiles::beganWith(w->listbox1->Cell(r, sessionMath::sessionCol::Date),
-                                         w->listbox1->Cell(r, sessionMath::sessionCol::Start), session())
-                        ? 1
-                        : 0;
+        const qsizetype like = sideFiles::sessionsBegunWith(logWindow::listRows(w->listbox1), session());
         QString error;
         if (writeKept(&error, true, target, like)) {
             keepFailureShown_ = false;
             takenOver_.reset(); // it is this copy's now
         } else if (const auto there = sideFiles::readKeptQuickSessionFile().kept;
-                   there && (!projectfile::heldElsewhere(there->mark) || fileHoldsThisSession())) {
+                   there && (!projectfile::heldElsewhere(there->mark) || holdsThisSession(*there))) {
             // The file still holds the session as before (another running
             // copy's own session aside): added now, it would be offered
             // again at the next start.

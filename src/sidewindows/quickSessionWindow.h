@@ -149,8 +149,10 @@ private:
     // and while an Add books it, where it goes (addingTo, sessionsLikeIt).
     bool writeKept(QString* error = nullptr, bool held = true, const QString& addingTo = QString(),
                    qsizetype sessionsLikeIt = 0) const;
-    // Whether the kept file holds this window's session: its mark is this
-    // copy's, or the one taken over here.
+    // Whether a kept session is this window's: its mark is this copy's, or
+    // the one taken over here.
+    bool holdsThisSession(const sideFiles::KeptQuickSession& kept) const;
+    // Whether the kept file holds this window's session.
     bool fileHoldsThisSession() const;
     // writeKept, its failure told once until a write succeeds again.
     bool keep();
