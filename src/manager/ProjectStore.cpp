@@ -109,13 +109,14 @@ void followStatusRenames(const QString& path, const projectList::StatusNames& cu
     if (earlier.isEmpty())
         return;
     statusRewrite::renameStatus(path, [&](const QString& status) -> std::optional<QString> {
-        // A current name is never renamed away.
-        if (projectList::statusRank(status, current) != projectList::NoRank)
+        // A current name is never renamed away, and no status is named
+        // from nothing or into nothing.
+        if (status.isEmpty() || projectList::statusRank(status, current) != projectList::NoRank)
             return std::nullopt;
         const auto latest = std::find_if(earlier.crbegin(), earlier.crend(), [&](const auto& e) {
             return platform::sameText(e.name, status);
         });
-        if (latest == earlier.crend())
+        if (latest == earlier.crend() || current[latest->rank].isEmpty())
             return std::nullopt;
         return current[latest->rank];
     });
