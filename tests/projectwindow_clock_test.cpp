@@ -96,6 +96,15 @@ protected:
         w->Editfield1->setText(QStringLiteral("60.00"));
         return w;
     }
+    // Such a window whose session starts at 9:00, the mouse at rest.
+    static std::unique_ptr<logWindow> sessionFromNine()
+    {
+        fakeServices().mouse = QPoint(40, 40);
+        auto w = projectWindow();
+        setClock(local(2026, 12, 13, 9, 0));
+        w->startSession();
+        return w;
+    }
 };
 
 } // namespace
@@ -274,10 +283,7 @@ TEST_F(SessionAgainstClocks, AfterASleepTheIdleQuestionComesAtOnceAndItsPauseLea
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PrefsModule::gIdlePauseInterval = QString::fromLatin1(c.interval);
-        fakeServices().mouse = QPoint(40, 40);
-        auto w = projectWindow();
-        setClock(local(2026, 12, 13, 9, 0));
-        w->startSession();
+        auto w = sessionFromNine();
         for (int s = 1; s <= c.workedSeconds; ++s) {
             setClock(fakeServices().clock.addSecs(1));
             if (s % 60 == 0)
@@ -419,10 +425,7 @@ TEST_F(SessionAgainstClocks, ASleepIsAskedAboutAtTheWakeWhateverTheIdleSettingAn
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PrefsModule::gIdlePauseOn = c.idlePause;
-        fakeServices().mouse = QPoint(40, 40);
-        auto w = projectWindow();
-        setClock(local(2026, 12, 13, 9, 0));
-        w->startSession();
+        auto w = sessionFromNine();
         workFor(*w, 20 * 60);
         ASSERT_EQ(idleWindow::current(), nullptr);
         fakeServices().suspend(7200);
@@ -513,6 +516,117 @@ TEST_F(SessionAgainstClocks, TwoSessionsThroughOneSleepAreEachAskedAndEachLeaves
             EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
             EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
         }
+        closePausedNotices();
+    }
+}
+
+TEST_F(SessionAgainstClocks, ASleepWhileTheQuestionIsOnShowIsASleepOfItsOwn)
+{
+    // The question asks at the wake of a 10-minute sleep, or after a
+    // quarter of an hour of stillness; within its seconds the computer
+    // sleeps again (the lid closed again, the system's own suspend) for
+    // 8 h, and the answer comes at that wake. The answer books what its
+    // question named; the second sleep is asked about in a question of its
+    // own, and left out by every end without an answer.
+    enum First { AfterSleep, AfterStillness };
+    const struct {
+        const char* what;
+        First first;
+        bool idlePause;
+        Answer answer; // to the question on show through the second sleep
+        const char* askedAgain; // what the next question names; nullptr: none comes
+        Answer againAnswer;
+        const char *time, *pause;
+        bool paused;
+    } cases[] = {
+        // 10 min worked, 10 min asleep booked, 8 s awake: the 8 h asked
+        // about on their own.
+        {"after a sleep, Don't Pause, then Pause", AfterSleep, true, DontPause, "8 h 0 min", Pause, "0:20", "480",
+         true},
+        {"after a sleep, Don't Pause, then no answer", AfterSleep, true, DontPause, "8 h 0 min", NoAnswer, "0:20",
+         "480", true},
+        {"after a sleep, Don't Pause, then closed", AfterSleep, true, DontPause, "8 h 0 min", CloseBox, "0:20",
+         "480", false},
+        {"after a sleep, Don't Pause twice: the user worked through both", AfterSleep, true, DontPause,
+         "8 h 0 min", DontPause, "8:20", "0", false},
+        {"idle pause off, after a sleep, Don't Pause, then Pause", AfterSleep, false, DontPause, "8 h 0 min",
+         Pause, "0:20", "480", true},
+        // Every answer but Don't Pause leaves both sleeps out.
+        {"after a sleep, Pause", AfterSleep, true, Pause, nullptr, Pause, "0:10", "490", true},
+        {"after a sleep, no answer", AfterSleep, true, NoAnswer, nullptr, Pause, "0:10", "490", true},
+        {"after a sleep, closed", AfterSleep, true, CloseBox, nullptr, Pause, "0:10", "490", false},
+        // 16 min worked and still, then 2 h asleep: the stillness question
+        // names no sleep.
+        {"after stillness, Don't Pause, then Pause", AfterStillness, true, DontPause, "2 h 0 min", Pause, "0:16",
+         "120", true},
+        {"after stillness, Don't Pause, then closed", AfterStillness, true, DontPause, "2 h 0 min", CloseBox,
+         "0:16", "120", false},
+        {"after stillness, Don't Pause twice", AfterStillness, true, DontPause, "2 h 0 min", DontPause, "2:16",
+         "0", false},
+        {"after stillness, Pause", AfterStillness, true, Pause, nullptr, Pause, "0:16", "120", true},
+        {"after stillness, no answer", AfterStillness, true, NoAnswer, nullptr, Pause, "0:16", "120", true},
+        {"after stillness, closed", AfterStillness, true, CloseBox, nullptr, Pause, "0:16", "120", false},
+    };
+    PrefsModule::gIdlePauseInterval = QStringLiteral("15");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefsModule::gIdlePauseOn = c.idlePause;
+        auto w = sessionFromNine();
+        int secondSleep = 0;
+        if (c.first == AfterSleep) {
+            workFor(*w, 10 * 60);
+            fakeServices().suspend(10 * 60);
+            fakeServices().mouse += QPoint(0, 1);
+            w->IdleTimer_Action();
+            secondSleep = 8 * 3600;
+        } else {
+            workFor(*w, 60);
+            for (int s = 0; s < 1000 && !idleWindow::current(); ++s) {
+                setClock(fakeServices().clock.addSecs(1));
+                w->IdleTimer_Action();
+            }
+            secondSleep = 2 * 3600;
+        }
+        idleWindow* question = idleWindow::current();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->StaticText2->text(), c.first == AfterSleep ? QStringLiteral("10 min") : QStringLiteral("15 min"));
+        setClock(fakeServices().clock.addSecs(5));
+        fakeServices().suspend(secondSleep);
+        setClock(fakeServices().clock.addSecs(3));
+        // Nothing asks while the question is on show; it names what it named.
+        w->IdleTimer_Action();
+        EXPECT_EQ(idleWindow::current(), question);
+        answer(question, c.answer);
+        EXPECT_EQ(idleWindow::current(), nullptr);
+        closePausedNotices();
+
+        w->IdleTimer_Action(); // the watch goes on where the session runs
+        idleWindow* again = idleWindow::current();
+        if (!c.askedAgain) {
+            EXPECT_EQ(again, nullptr);
+        } else {
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->StaticText1->text(), kSleptFor);
+            EXPECT_EQ(again->StaticText2->text(), QString::fromLatin1(c.askedAgain));
+            answer(again, c.againAnswer);
+            EXPECT_EQ(idleWindow::current(), nullptr);
+            closePausedNotices();
+        }
+        EXPECT_EQ(w->pauseOn, c.paused);
+        // Answered: no question about either sleep again.
+        if (!c.paused) {
+            for (int s = 0; s < 20; ++s) {
+                setClock(fakeServices().clock.addSecs(1));
+                fakeServices().mouse += QPoint(1, 0);
+                w->IdleTimer_Action();
+            }
+            EXPECT_EQ(idleWindow::current(), nullptr);
+        }
+        w->endSession();
+        EXPECT_EQ(cell(*w, 0, col::Time), QString::fromLatin1(c.time));
+        EXPECT_EQ(cell(*w, 0, col::Pause), QString::fromLatin1(c.pause));
+        if (idleWindow* q = idleWindow::current())
+            q->close();
         closePausedNotices();
     }
 }
@@ -722,6 +836,7 @@ TEST_F(LeftRunning, ATerminationSignalAtTheWakeLeavesTheSleepOutUnlessTheUserBoo
         int workedSeconds, sleptSeconds;
         When when;
         const char *minutes, *pause;
+        int sleptWhileAskedSeconds = 0; // a second sleep with the question on show
     } cases[] = {
         {"70 s, asleep 3 min, the question on show", true, "1", 70, 180, QuestionOnShow, "1", "3"},
         {"10 min, asleep 2 h, before the first poll", true, "15", 600, 7200, BeforeThePoll, "10", "120"},
@@ -732,6 +847,12 @@ TEST_F(LeftRunning, ATerminationSignalAtTheWakeLeavesTheSleepOutUnlessTheUserBoo
          "120"},
         // The user's answer holds.
         {"10 min, asleep 2 h, Don't Pause answered", true, "15", 600, 7200, AfterDontPause, "130", "0"},
+        // A sleep while the question was on show is not the one it named:
+        // no answer was given about it.
+        {"10 min, asleep 2 h, asleep 3 h more with the question on show", true, "15", 600, 7200, QuestionOnShow,
+         "10", "300", 10800},
+        {"10 min, asleep 2 h, asleep 3 h more, Don't Pause answered", true, "15", 600, 7200, AfterDontPause, "130",
+         "180", 10800},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -750,6 +871,8 @@ TEST_F(LeftRunning, ATerminationSignalAtTheWakeLeavesTheSleepOutUnlessTheUserBoo
         if (c.when != BeforeThePoll) {
             w->IdleTimer_Action();
             ASSERT_NE(idleWindow::current(), nullptr);
+            if (c.sleptWhileAskedSeconds > 0)
+                fakeServices().suspend(c.sleptWhileAskedSeconds);
             if (c.when == AfterDontPause)
                 idleWindow::current()->PushButton2_Action();
         }

@@ -39,7 +39,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QRect& r, const
 // ---- idleWindow ---------------------------------------------------------------
 
 idleWindow::idleWindow(logWindow* window, qint64 stillSeconds, qint64 sleptMs)
-    : QDialog(nullptr), myParent(window), stillSeconds_(stillSeconds), sleptMs_(sleptMs)
+    : QDialog(nullptr), myParent(window), stillSeconds_(stillSeconds), sleptMs_(sleptMs),
+      asleepNamedMs_(window ? window->sleepAccountedMs + sleptMs : 0)
 {
     setObjectName(QStringLiteral("idleWindow"));
     // Two sessions through one sleep are asked about in turn: the title
@@ -137,9 +138,11 @@ void idleWindow::PushButton2_Action()
         return;
     answered_ = true;
     AddtoRecentTimer->setMode(platform::Timer::Off);
-    // The user worked through it: the sleep is session time.
+    // The user worked through the sleep it named: that is session time. A
+    // sleep since (the computer slept again while it was on show) is still
+    // to be answered for, and the watch asks about it next.
     if (myParent)
-        myParent->bookSleep();
+        myParent->bookSleep(asleepNamedMs_);
     keepWatching();
     reject();
 }

@@ -12,8 +12,10 @@
 // session so that a sleep not answered for (before the question or while
 // it waited) is no session time (the pause begins where the computer went
 // to sleep; awake, it begins at the answer); "Don't Pause" books the sleep
-// and goes on watching; fifteen seconds without an answer pause the
-// session as "Pause" does and leave the notice pausedWindow. Closing the
+// it named, and no other, and goes on watching: a sleep that began while it
+// was on show (the lid closed again, the system's own suspend) is asked
+// about in a question of its own; fifteen seconds without an answer pause
+// the session as "Pause" does and leave the notice pausedWindow. Closing the
 // question in any other way (its close box, Escape, the window going away)
 // goes on watching: the stillness counts, and a sleep is left out, the
 // session running on, as every end without an answer leaves it out.
@@ -71,6 +73,10 @@ private:
     qint64 stillSeconds_ = 0;
     // The sleep it asks about; the project window keeps the account.
     qint64 sleptMs_ = 0;
+    // The clocks' sleep reading (platform::asleepMs) up to which it asks:
+    // Don't Pause books the sleep up to there and no further, so that a
+    // sleep that begins while it is on show is a sleep of its own.
+    qint64 asleepNamedMs_ = 0;
 };
 
 // "The currently running session has been paused.": shown, without

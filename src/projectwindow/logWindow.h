@@ -96,10 +96,11 @@ public:
     qint64 asleepSeenMs = -1;
     // The clocks' sleep reading when the running session's sleep was last
     // accounted for: its start, its resume, or the answer that booked the
-    // sleep (Don't Pause). A sleep since is no session time until the user
-    // books it: the question asks at the wake, and every pause and every
-    // end that comes without an answer (a Stop, a close, a logout) leaves
-    // it out.
+    // sleep (Don't Pause: the reading as its question asked, so that a sleep
+    // while the question was on show is not booked with it). A sleep since
+    // is no session time until the user books it: the question asks at the
+    // wake, and every pause and every end that comes without an answer (a
+    // Stop, a close, a logout) leaves it out.
     qint64 sleepAccountedMs = 0;
     // The running session on the measuring clock, which counts sleep but
     // never moves with the wall clock: its start, the clock's reference
@@ -572,10 +573,12 @@ public:
     qint64 bookedMinutes(sessionMath::ListRow& row) const;
     // The sleep since sleepAccountedMs while the clock runs (0 paused or
     // without a session), and the answers to it: bookSleep counts it as
-    // session time (Don't Pause), leaveOutSleep leaves it out as a pause
-    // already over and lets the session run on.
+    // session time up to the sleep reading upToAsleepMs (Don't Pause, up to
+    // where its question asked: a sleep since stays unanswered),
+    // leaveOutSleep leaves it all out as a pause already over and lets the
+    // session run on.
     qint64 unansweredSleepMs() const;
-    void bookSleep();
+    void bookSleep(qint64 upToAsleepMs);
     void leaveOutSleep();
     // The idle watch starts again from now.
     void resetIdleWatch();

@@ -182,7 +182,11 @@ qint64 logWindow::unansweredSleepMs() const
     return platform::sleptBetween(sleepAccountedMs, platform::asleepMs());
 }
 
-void logWindow::bookSleep() { sleepAccountedMs = platform::asleepMs(); }
+void logWindow::bookSleep(qint64 upToAsleepMs)
+{
+    // A resume or a new session since the question accounted for more.
+    sleepAccountedMs = std::max(sleepAccountedMs, upToAsleepMs);
+}
 
 void logWindow::leaveOutSleep()
 {
