@@ -1423,7 +1423,7 @@ struct Run {
             if (!holdsPairMark(was, markFromText(head.identity[side])->token))
                 return QString();
             if (copied.isEmpty())
-                copied = QStringLiteral("this computer's record of it is of the folder at %1 in place of Folder %2, "
+                copied = QStringLiteral("this computer's record of it names the folder at %1 for Folder %2, "
                                         "which still holds that mark: Folder %2 is a copy of it")
                              .arg(QDir::toNativeSeparators(was))
                              .arg(side + 1);
