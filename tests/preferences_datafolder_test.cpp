@@ -620,11 +620,15 @@ TEST_F(TwoComputersTest, ARecordThatCannotBeBelievedRemovesNothing)
              platform::writeLines(record, lines);
          },
          {"Acme - Site=site", "Bob - Roof=roof"}},
-        {"a project gone from the shared folder, the record of other folders",
+        {"a project gone from the shared folder, the record of another pair",
          [&](const QString& record) {
+             // It names the folders' paths, but the mark of another pair's
+             // last run: what proves a pair is its mark, not where it stands.
              QFile::remove(shared + "/Bob - Roof");
              QStringList lines = platform::readLines(record);
-             lines[1] = "folder\t%2Felsewhere";
+             const QString other = QFileInfo(platform::hiddenName(root, folderSync::kPairMarkKind)).fileName();
+             for (int i : {1, 2})
+                 lines[i] = lines[i].section(':', 0, -2) + u':' + other;
              platform::writeLines(record, lines);
          },
          {"Acme - Site=site", "Bob - Roof=roof"}},
@@ -988,6 +992,16 @@ protected:
         QDir().mkpath(stick);
     }
     folderSync::Report sync() { return folderSync::synchronize(pc, stick); }
+    // New folders and an empty Trash, for one more case of a table, with
+    // a second computer's data folder at home, which it gives.
+    QString again()
+    {
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        const QString home = root + "/home/Hourvane Projects";
+        QDir().mkpath(home);
+        return home;
+    }
     // Every item of a folder copied into another, each keeping its time,
     // as a copy of the disk block by block holds them.
     static void copyItems(const QString& from, const QString& to)
@@ -1221,7 +1235,15 @@ TEST_F(UsbStickTest, EachComputersPairWithTheStickIsBelievedWhereverItsDataFolde
         put(pc + "/Dan - Deck", "deck", at(0));
         believed("the first computer's first run", sync());
         c.setUp(office);
-        believed("the second computer's first run", syncOffice());
+        // The second computer's folder holds the mark of the first one's
+        // pair with the stick: the first run of its own pair says that
+        // removals made before it could not be carried (those folders still
+        // stand, holding that mark, so these are no pair of its own yet).
+        const folderSync::Report first = syncOffice();
+        EXPECT_EQ(folderSync::toldOf(first).text, folderSync::kNotCarriedText);
+        EXPECT_TRUE(first.notCarried.contains("which still holds that mark: Folder 1 is a copy of it"))
+            << qPrintable(first.notCarried);
+        EXPECT_TRUE(first.removed.isEmpty());
 
         ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
         believed("the first computer removing", sync());
@@ -1960,6 +1982,461 @@ TEST_F(UntimedStickTest, ANoteThatCannotBeTrustedIsIgnoredAndTheTimeItLeavesIsTo
     }
 }
 
+// ---- a pair known by its mark wherever its folders stand ---------------------------------------------
+
+// The stick's folder at another path, as the desktop mounts it when a second
+// stick of the same label is in or a mount point was left behind.
+QString remount(const QString& root, const QString& from, const QString& to)
+{
+    EXPECT_TRUE(QDir().rename(root + "/media/" + from, root + "/media/" + to)) << qPrintable(to);
+    return root + "/media/" + to + "/Hourvane Projects";
+}
+
+// The marks of pairs a folder holds.
+QStringList pairMarks(const QString& folder)
+{
+    QStringList marks;
+    for (const QString& name : platform::folderEntries(folder))
+        if (platform::isHiddenName(name, folderSync::kPairMarkKind))
+            marks << name;
+    return marks;
+}
+
+// What a run says, as an expectation that fails shows it.
+std::string toldText(const folderSync::Report& report)
+{
+    const folderSync::Told told = folderSync::toldOf(report);
+    return (told.text + u'\n' + told.detail).toStdString();
+}
+
+// Computer A (the fixture's) and B at home, each synchronising with the
+// stick. B removes a project and A renames one; A then meets the stick at
+// another path: the pair is the one its mark proves, so the removal and the
+// rename are carried, and B at that path too. Back at the old path after a
+// run at the other, the record of the old path is never believed: a project
+// that A removed there after receiving B's edit stays removed everywhere.
+TEST_F(UsbStickTest, TheStickAtAnotherPathIsTheSamePairAndTheOldPathsRecordIsNeverBelievedAgain)
+{
+    const QString home = root + "/home/Hourvane Projects";
+    QDir().mkpath(home);
+    for (const char* name : {"P0", "P1", "P2", "P3"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::remove(home + "/P1"));
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+
+    const QString stick1 = remount(root, "STICK", "STICK1");
+    const folderSync::Report onA = folderSync::synchronize(pc, stick1);
+    EXPECT_EQ(folderSync::toldOf(onA).text, folderSync::kDoneText) << toldText(onA);
+    EXPECT_EQ(onA.removed, (QList<folderSync::Displaced>{{"P1", 1}, {"P3", 2}}));
+    const folderSync::Report onB = folderSync::synchronize(home, stick1);
+    EXPECT_EQ(folderSync::toldOf(onB).text, folderSync::kDoneText) << toldText(onB);
+    for (const QString& f : {pc, stick1, home})
+        EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
+            << qPrintable(f);
+    // The record went with the pair: none is left at the old path.
+    EXPECT_FALSE(QFileInfo::exists(folderSync::recordPath(pc, stick)));
+
+    // B's edit reaches A at the other path; A removes that project and
+    // meets the stick at its old path again.
+    put(home + "/P2", "P2 sessions by B", at(10));
+    ASSERT_TRUE(folderSync::synchronize(home, stick1).failed.isEmpty());
+    ASSERT_TRUE(folderSync::synchronize(pc, stick1).failed.isEmpty());
+    ASSERT_EQ(testsupport::readFile(pc + "/P2"), "P2 sessions by B");
+    ASSERT_TRUE(QFile::remove(pc + "/P2"));
+    remount(root, "STICK1", "STICK");
+    QDir(testsupport::trashFolder()).removeRecursively();
+
+    const folderSync::Report back = sync();
+    EXPECT_EQ(folderSync::toldOf(back).text, folderSync::kDoneText) << toldText(back);
+    EXPECT_TRUE(back.keptChanged.isEmpty()) << lines(back.keptChanged);
+    EXPECT_EQ(back.removed, (QList<folderSync::Displaced>{{"P2", 2}}));
+    const folderSync::Report backOnB = folderSync::synchronize(home, stick);
+    EXPECT_EQ(folderSync::toldOf(backOnB).text, folderSync::kDoneText) << toldText(backOnB);
+    for (const QString& f : {pc, stick, home})
+        EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P3 renamed=P3 sessions"})) << qPrintable(f);
+    EXPECT_EQ(lines(trashContents()), lines({"P2 sessions by B", "P2 sessions by B"}));
+    // Each folder holds one mark of each computer's pair with the stick.
+    EXPECT_EQ(pairMarks(pc).size(), 1);
+    EXPECT_EQ(pairMarks(home).size(), 1);
+    EXPECT_EQ(pairMarks(stick).size(), 2);
+}
+
+// A's run at the other path stopped at any of its writes, on a full disk,
+// or after its record at each removal of the pair's earlier marks and
+// record; then A meets the stick at either path: the pair is believed,
+// nothing removed comes back, and what either computer removes next is
+// carried everywhere.
+TEST_F(UsbStickTest, ARunAtAnotherPathStoppedAnywhereLeavesAPairBelievedAtEitherPath)
+{
+    enum class How { Killed, DiskFull, AfterRecord };
+    struct Stop {
+        How how;
+        int k; // the write stopped at, or the removals done after the record
+    };
+    std::vector<Stop> stops;
+    for (int k = 1; k <= 20; ++k) {
+        stops.push_back({How::Killed, k});
+        stops.push_back({How::DiskFull, k});
+    }
+    // After its record, the run removes the earlier mark of Folder 1, that
+    // of Folder 2, then the earlier record.
+    for (int removed = 0; removed < 3; ++removed)
+        stops.push_back({How::AfterRecord, removed});
+    int stoppedRuns = 0;
+    for (const Stop& stop : stops) {
+        for (const bool backAtOldPath : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2, then %3")
+                             .arg(stop.how == How::Killed     ? "killed at write"
+                                  : stop.how == How::DiskFull ? "a full disk from write"
+                                                              : "killed after its record, removals done:")
+                             .arg(stop.k)
+                             .arg(backAtOldPath ? "back at the old path" : "at the other path")
+                             .toStdString());
+            const QString home = again();
+            for (const char* name : {"P0", "P1", "P2", "P3"})
+                put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+            ASSERT_TRUE(sync().failed.isEmpty());
+            ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+            ASSERT_TRUE(QFile::remove(home + "/P1"));
+            ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+            ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+            const QString oldRecord = folderSync::recordPath(pc, stick);
+            const QByteArray oldRecordBytes = testsupport::readFile(oldRecord);
+            const QStringList earlier = pairMarks(pc);
+            ASSERT_EQ(earlier.size(), 1);
+
+            const QString stick1 = remount(root, "STICK", "STICK1");
+            bool stopped = true;
+            if (stop.how == How::Killed) {
+                try {
+                    const testsupport::StopAt at(testsupport::stopWrite(stop.k));
+                    folderSync::synchronize(pc, stick1);
+                    stopped = false;
+                } catch (const testsupport::Stopped&) {
+                }
+            } else if (stop.how == How::DiskFull) {
+                const auto real = platform::writeSome;
+                int written = 0;
+                platform::writeSome = [&](int fd, const char* data, qint64 size) {
+                    if (++written >= stop.k) {
+                        errno = ENOSPC;
+                        return qint64(-1);
+                    }
+                    return real(fd, data, size);
+                };
+                stopped = !folderSync::synchronize(pc, stick1).failed.isEmpty();
+                platform::writeSome = real;
+            } else {
+                ASSERT_TRUE(folderSync::synchronize(pc, stick1).failed.isEmpty());
+                ASSERT_NE(pairMarks(pc), earlier);
+                ASSERT_FALSE(QFileInfo::exists(oldRecord));
+                if (stop.k < 1)
+                    testsupport::writeFile(pc + "/" + earlier.first(), "mark");
+                if (stop.k < 2)
+                    testsupport::writeFile(stick1 + "/" + earlier.first(), "mark");
+                testsupport::writeFile(oldRecord, oldRecordBytes);
+            }
+            if (!stopped)
+                continue; // past the run's last write
+            stoppedRuns += stop.how != How::AfterRecord;
+            const QString there = backAtOldPath ? remount(root, "STICK1", "STICK") : stick1;
+            const folderSync::Report next = folderSync::synchronize(pc, there);
+            EXPECT_TRUE(next.notCarried.isEmpty()) << toldText(next);
+            EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
+            const folderSync::Report onB = folderSync::synchronize(home, there);
+            EXPECT_TRUE(onB.notCarried.isEmpty()) << toldText(onB);
+            for (const QString& f : {pc, there, home})
+                EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
+                    << qPrintable(f);
+            // Removals made next, on either computer, are carried too.
+            ASSERT_TRUE(QFile::remove(pc + "/P0"));
+            ASSERT_TRUE(QFile::remove(home + "/P2"));
+            for (const QString& computer : {pc, home, pc}) {
+                const folderSync::Report again = folderSync::synchronize(computer, there);
+                EXPECT_EQ(folderSync::toldOf(again).text, folderSync::kDoneText) << toldText(again);
+            }
+            for (const QString& f : {pc, there, home})
+                EXPECT_EQ(lines(tree(f)), "P3 renamed=P3 sessions") << qPrintable(f);
+            EXPECT_FALSE(holdsLeftovers(root));
+        }
+    }
+    EXPECT_GE(stoppedRuns, 2 * 6); // at least the marks and the record, killed and on a full disk, at either path
+}
+
+// A second copy of the application synchronising the same pair at the other
+// path while a first run is under way there (the second ends first): the
+// pair is believed afterwards at either path, and nothing removed comes back.
+TEST_F(UsbStickTest, TwoRunsOfOnePairAtOnceLeaveAPairBelievedAtEitherPath)
+{
+    for (const bool backAtOldPath : {false, true}) {
+        SCOPED_TRACE(backAtOldPath ? "then back at the old path" : "then at the other path");
+        const QString home = again();
+        for (const char* name : {"P0", "P1", "P2", "P3"})
+            put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        ASSERT_TRUE(QFile::remove(home + "/P1"));
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+        const QString stick1 = remount(root, "STICK", "STICK1");
+        bool second = false;
+        folderSync::synchronize(pc, stick1, [&](int, qint64, qint64) {
+            if (!second) {
+                second = true;
+                EXPECT_TRUE(folderSync::synchronize(pc, stick1).notCarried.isEmpty());
+            }
+            return true;
+        });
+        ASSERT_TRUE(second);
+
+        const QString there = backAtOldPath ? remount(root, "STICK1", "STICK") : stick1;
+        const folderSync::Report next = folderSync::synchronize(pc, there);
+        EXPECT_TRUE(next.notCarried.isEmpty()) << toldText(next);
+        EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
+        const folderSync::Report onB = folderSync::synchronize(home, there);
+        EXPECT_TRUE(onB.notCarried.isEmpty()) << toldText(onB);
+        for (const QString& f : {pc, there, home})
+            EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
+                << qPrintable(f);
+        ASSERT_TRUE(QFile::remove(home + "/P2"));
+        for (const QString& computer : {home, pc})
+            EXPECT_EQ(folderSync::toldOf(folderSync::synchronize(computer, there)).text, folderSync::kDoneText);
+        EXPECT_EQ(lines(tree(pc)), lines({"P0=P0 sessions", "P3 renamed=P3 sessions"}));
+    }
+}
+
+// At the other path, what proves the pair cannot be used, or the folders
+// there are copies of a pair that still stands at the old path: nothing
+// removed, the user told why, and the run after carries removals again.
+TEST_F(UsbStickTest, APairWhoseMarkOrRecordCannotBeUsedAtAnotherPathRemovesNothingAndIsTold)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& record, const QString& stick1, const QString& mark)> change;
+        const char* told;
+    } cases[] = {
+        {"the record cut short",
+         [](const QString& record, const QString&, const QString&) {
+             QStringList lines = platform::readLines(record);
+             lines.removeLast();
+             platform::writeLines(record, lines);
+         },
+         "is damaged"},
+        {"the record unreadable",
+         [](const QString& record, const QString&, const QString&) {
+             ASSERT_TRUE(QFile::setPermissions(record, QFileDevice::Permissions()));
+             platform::setUnreadableForTests({record});
+         },
+         "but no record of it kept on this computer can be used"},
+        {"a link in the record's place",
+         [&](const QString& record, const QString&, const QString&) {
+             ASSERT_TRUE(QFile::rename(record, root + "/record elsewhere"));
+             ASSERT_TRUE(QFile::link(root + "/record elsewhere", record));
+         },
+         "but no record of it kept on this computer can be used"},
+        {"the stick's mark of the pair a link to the computer's",
+         [&](const QString&, const QString& stick1, const QString& mark) {
+             ASSERT_TRUE(QFile::remove(stick1 + "/" + mark));
+             ASSERT_TRUE(QFile::link(pc + "/" + mark, stick1 + "/" + mark));
+         },
+         "but no record of it kept on this computer can be used"},
+        {"the stick's mark of the pair a folder",
+         [&](const QString&, const QString& stick1, const QString& mark) {
+             ASSERT_TRUE(QFile::remove(stick1 + "/" + mark));
+             ASSERT_TRUE(QDir().mkdir(stick1 + "/" + mark));
+         },
+         "but no record of it kept on this computer can be used"},
+        {"a copy of the stick at the old path",
+         [&](const QString&, const QString& stick1, const QString&) { copyItems(stick1, stick); },
+         "which still holds that mark: Folder 2 is a copy of it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        again();
+        put(pc + "/Acme - Site", "site", at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        const QStringList marks = pairMarks(pc);
+        ASSERT_EQ(marks.size(), 1);
+        const QString stick1 = remount(root, "STICK", "STICK1");
+        c.change(folderSync::recordPath(pc, stick), stick1, marks.first());
+        ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+
+        const folderSync::Report report = folderSync::synchronize(pc, stick1);
+        platform::setUnreadableForTests({});
+        EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kNotCarriedText) << toldText(report);
+        EXPECT_TRUE(report.notCarried.contains(QString::fromUtf8(c.told))) << toldText(report);
+        EXPECT_TRUE(report.removed.isEmpty());
+        for (const QString& f : {pc, stick1})
+            EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Bob - Roof=roof"})) << qPrintable(f);
+        // And the next run carries a removal.
+        ASSERT_TRUE(QFile::remove(pc + "/Bob - Roof"));
+        const folderSync::Report next = folderSync::synchronize(pc, stick1);
+        EXPECT_EQ(folderSync::toldOf(next).text, folderSync::kDoneText) << toldText(next);
+        EXPECT_EQ(next.removed, (QList<folderSync::Displaced>{{"Bob - Roof", 2}}));
+    }
+}
+
+// On a stick that does not tell letter case apart, A renames a project in
+// letter case and B edits it, whichever synchronizes first: the rename is
+// carried onto the edited copy and the edit crosses under the new name, so
+// every folder ends with one project, of the new name and B's content, and
+// no run says it kept or failed anything.
+TEST_F(UsbStickTest, ARenameOfLetterCaseAndAnEditOfTheSameProjectMeet)
+{
+    const struct {
+        const char* what;
+        bool renamerFirst;
+        bool folder; // the folder of the file renamed, the file in it edited
+    } cases[] = {
+        {"the renaming computer synchronizes first", true, false},
+        {"the editing computer synchronizes first", false, false},
+        {"a folder renamed, a file in it edited", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        const QString oldName = c.folder ? "Notes/P0002 - Project 2" : "P0002 - Project 2";
+        const QString renamedFrom = c.folder ? "Notes" : "P0002 - Project 2";
+        const QString renamedTo = c.folder ? "NOTES" : "p0002 - project 2";
+        put(pc + "/P0001 - Project 1", "project 1", at(0));
+        put(pc + "/" + oldName, "project 2", at(0));
+        platform::setCaseInsensitiveForTests({stick});
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        ASSERT_TRUE(QDir().rename(pc + "/" + renamedFrom, pc + "/" + renamedTo));
+        put(home + "/" + oldName, "project 2 with B's sessions", at(10));
+
+        const QList<QString> order = c.renamerFirst ? QList<QString>{pc, home, pc} : QList<QString>{home, pc, home, pc};
+        for (const QString& computer : order) {
+            const folderSync::Report report = folderSync::synchronize(computer, stick);
+            EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kDoneText) << toldText(report);
+            EXPECT_TRUE(report.keptChanged.isEmpty()) << toldText(report);
+        }
+        const QStringList expected =
+            c.folder ? QStringList{"NOTES/", "NOTES/P0002 - Project 2=project 2 with B's sessions", "P0001 - Project 1=project 1"}
+                     : QStringList{"P0001 - Project 1=project 1", "p0002 - project 2=project 2 with B's sessions"};
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), lines(expected)) << qPrintable(f);
+        // Nothing is left to do on either computer.
+        for (const QString& computer : {pc, home}) {
+            const folderSync::Report next = folderSync::synchronize(computer, stick);
+            EXPECT_EQ(next.copied + next.trashed, 0) << qPrintable(computer);
+            EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
+        }
+        platform::setCaseInsensitiveForTests({});
+    }
+}
+
+// A and B edit one project to versions of the same size within one step of
+// the stick's clock (two seconds on FAT, one through exFAT's FUSE driver, or
+// a disk that keeps no time): B's later edit is kept on the stick, names A's,
+// and reaches A, however alike the size and time the stick shows.
+TEST_F(UsbStickTest, SameSizeEditsWithinTheSticksTimeStepAreCarried)
+{
+    const struct {
+        const char* what;
+        qint64 step; // milliseconds, 0 for a disk that takes the time of the run
+    } cases[] = {
+        {"a disk that keeps times to two seconds", 2000},
+        {"a disk that keeps times to a second", 1000},
+        {"a disk that keeps no time", 0},
+    };
+    const auto real = platform::setTimes;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        qint64 runTime = 0;
+        const QByteArray onStick = QFile::encodeName(root + "/media/");
+        platform::setTimes = [&](const char* path, const struct timespec* times) {
+            if (!QByteArray(path).startsWith(onStick))
+                return real(path, times);
+            const qint64 wanted = qint64(times[1].tv_sec) * 1000 + times[1].tv_nsec / 1000000;
+            const qint64 shown = c.step > 0 ? wanted - wanted % c.step : runTime;
+            const struct timespec kept[2] = {times[0], {time_t(shown / 1000), long(shown % 1000) * 1000000}};
+            real(path, kept);
+            return 0;
+        };
+        const auto run = [&](const QString& computer, int minute) {
+            runTime = at(minute).toMSecsSinceEpoch();
+            return folderSync::synchronize(computer, stick);
+        };
+        put(pc + "/Acme - Site", "sessions: 10", at(0));
+        ASSERT_TRUE(run(pc, 1).failed.isEmpty());
+        ASSERT_TRUE(run(home, 2).failed.isEmpty());
+        put(pc + "/Acme - Site", "sessions: 11", at(30).addMSecs(200));
+        ASSERT_TRUE(run(pc, 40).failed.isEmpty());
+        put(home + "/Acme - Site", "sessions: 12", at(30).addMSecs(700));
+        const folderSync::Report onB = run(home, 50);
+        EXPECT_EQ(onB.bothChanged, (QList<folderSync::Displaced>{{"Acme - Site", 2}})) << toldText(onB);
+        const folderSync::Report onA = run(pc, 60);
+        EXPECT_TRUE(onA.failed.isEmpty()) << toldText(onA);
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), "sessions: 12") << qPrintable(f);
+        // A's edit is in the Trash from the stick (named) and from A, as is
+        // the first version the stick held.
+        QStringList trash = trashContents();
+        trash.sort();
+        EXPECT_EQ(lines(trash), lines({"sessions: 10", "sessions: 11", "sessions: 11"}));
+        // Nothing is left to do, and every later edit is carried as any.
+        for (const QString& computer : {home, pc}) {
+            const folderSync::Report next = run(computer, 70);
+            EXPECT_EQ(next.copied + next.trashed, 0) << qPrintable(computer) << toldText(next);
+        }
+        put(pc + "/Acme - Site", "sessions: 13", at(80));
+        run(pc, 90);
+        run(home, 100);
+        EXPECT_EQ(testsupport::readFile(home + "/Acme - Site"), "sessions: 13");
+        platform::setTimes = real;
+    }
+}
+
+// The stick copied without its hidden files (by a tool that leaves them
+// out) and put back: each computer's run says what it saw, never that
+// another folder stands at its place, and is believed after.
+TEST_F(UsbStickTest, AStickCopiedWithoutItsHiddenFilesIsToldWhatWasSeenOnEachComputer)
+{
+    const QString home = root + "/home/Hourvane Projects";
+    QDir().mkpath(home);
+    put(pc + "/Acme - Site", "site", at(0));
+    put(pc + "/Bob - Roof", "roof", at(0));
+    put(pc + "/Cat - Shed", "shed", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    copyItems(stick, root + "/saved");
+    ASSERT_TRUE(QDir(stick).removeRecursively());
+    QDir().mkpath(stick);
+    for (const QString& name : platform::folderEntries(root + "/saved"))
+        if (!name.startsWith('.'))
+            ASSERT_TRUE(QFile::copy(root + "/saved/" + name, stick + "/" + name));
+
+    const struct {
+        const QString& computer;
+        const char* seen;
+    } runs[] = {
+        {pc, "Folder 2 holds no mark of any synchronization"},
+        {home, "Folder 2 lacks the mark that the last synchronization of the two left in it"},
+    };
+    for (const auto& r : runs) {
+        const folderSync::Report report = folderSync::synchronize(r.computer, stick);
+        const folderSync::Told told = folderSync::toldOf(report);
+        EXPECT_EQ(told.text, folderSync::kNotCarriedText) << toldText(report);
+        EXPECT_TRUE(told.detail.contains(QString::fromUtf8(r.seen))) << toldText(report);
+        EXPECT_TRUE(told.detail.contains("copied without its hidden files")) << toldText(report);
+        EXPECT_FALSE(told.detail.contains("another folder stands at its place")) << toldText(report);
+    }
+    ASSERT_TRUE(QFile::remove(home + "/Bob - Roof"));
+    for (const QString& computer : {home, pc}) {
+        const folderSync::Report report = folderSync::synchronize(computer, stick);
+        EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kDoneText) << toldText(report);
+    }
+    for (const QString& f : {pc, stick, home})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Cat - Shed=shed"})) << qPrintable(f);
+}
+
 // ---- the synchronisation window ------------------------------------------------------------------
 
 class SyncWindowTest : public FolderSyncTest {
@@ -2577,6 +3054,55 @@ TEST_F(DropboxTest, MovingIntoDropboxAndBackLosesNothing)
     EXPECT_EQ(PrefsModule::clientCount, 2);
     EXPECT_TRUE(QFileInfo(calendars + "/Due Dates.ics").isFile());
     EXPECT_TRUE(w->RadioButton12->isChecked());
+}
+
+// The data folder, synchronised with a stick that a second computer
+// synchronises with too, moved into Dropbox by the Sync page and back: its
+// pair with the stick is the same wherever it stands, so what either
+// computer removed or renamed meanwhile is carried at the first run there.
+TEST_F(DropboxTest, ADataFolderMovedByTheApplicationKeepsItsPairWithAStick)
+{
+    QDir().mkpath(dropbox);
+    const QString stick = testsupport::homeFolder() + "/media/STICK/Hourvane Projects";
+    const QString office = testsupport::homeFolder() + "/office/Hourvane Projects";
+    QDir(testsupport::homeFolder() + "/media").removeRecursively();
+    QDir(office).removeRecursively();
+    QDir().mkpath(stick);
+    QDir().mkpath(office);
+    for (const char* name : {"P1", "P2", "P3"})
+        put(local + "/" + name, QByteArray(name) + " sessions");
+    ASSERT_TRUE(folderSync::synchronize(local, stick).failed.isEmpty());
+    ASSERT_TRUE(folderSync::synchronize(office, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::remove(office + "/P1"));
+    ASSERT_TRUE(folderSync::synchronize(office, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::rename(local + "/P3", local + "/P3 renamed"));
+
+    PrefsWindow2* w = open();
+    w->RadioButton13->click();
+    const QString moved = dropbox + "/Hourvane Projects";
+    ASSERT_EQ(PrefsModule::gDataFolder, moved);
+    const auto projects = [](const QString& folder) {
+        QStringList held = tree(folder);
+        held.removeIf([](const QString& item) { return item.size() < 2 || item[0] != u'P' || !item[1].isDigit(); });
+        return lines(held);
+    };
+    const folderSync::Report inDropbox = folderSync::synchronize(moved, stick);
+    EXPECT_EQ(folderSync::toldOf(inDropbox).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(inDropbox).detail);
+    EXPECT_EQ(inDropbox.removed, (QList<folderSync::Displaced>{{"P1", 1}, {"P3", 2}}));
+    ASSERT_TRUE(folderSync::synchronize(office, stick).failed.isEmpty());
+    for (const QString& f : {moved, stick, office})
+        EXPECT_EQ(projects(f), lines({"P2=P2 sessions", "P3 renamed=P3 sessions"})) << qPrintable(f);
+
+    // Back in Application Support, after a removal on the second computer.
+    ASSERT_TRUE(QFile::remove(office + "/P2"));
+    ASSERT_TRUE(folderSync::synchronize(office, stick).failed.isEmpty());
+    w->RadioButton12->click();
+    ASSERT_EQ(PrefsModule::gDataFolder, local);
+    const folderSync::Report back = folderSync::synchronize(local, stick);
+    EXPECT_EQ(folderSync::toldOf(back).text, folderSync::kDoneText) << qPrintable(folderSync::toldOf(back).detail);
+    EXPECT_EQ(back.removed, (QList<folderSync::Displaced>{{"P2", 1}}));
+    for (const QString& f : {local, stick, office})
+        EXPECT_EQ(projects(f), "P3 renamed=P3 sessions") << qPrintable(f);
 }
 
 TEST_F(DropboxTest, ADataFolderChosenElsewhereShowsNeitherPlaceAndMovesIntoDropbox)

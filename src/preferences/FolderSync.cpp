@@ -54,6 +54,11 @@ struct State {
     // modified is the original's time noted in the folder's mark, not the
     // one the item's disk shows (a copy onto a disk that keeps no time).
     bool noted = false;
+    // What the record keeps of a file's bytes (contentSum) where its disk
+    // shows times coarser than a millisecond: another version of the same
+    // size written within the disk's time step shows the same time. Empty
+    // elsewhere, and in a state looked at now (Run::sumOf gives that).
+    QString sum = {};
 };
 
 State stateOf(const QString& path)
@@ -65,6 +70,50 @@ State stateOf(const QString& path)
 bool sameState(const State& a, const State& b)
 {
     return a.kind == b.kind && (!fileLike(a.kind) || (a.size == b.size && a.modified == b.modified));
+}
+
+// What a note, or the record of an item on a disk of coarse times, keeps
+// of its bytes (a link's: its text): a change made within the disk's own
+// time step shows the size and time the item showed. "" for an item that
+// cannot be read.
+QString contentSum(const QString& path, ItemKind kind)
+{
+    QByteArray sum;
+    QFile file;
+    if (kind == ItemKind::Link)
+        sum = QCryptographicHash::hash(platform::linkText(path).toUtf8(), QCryptographicHash::Sha256);
+    else if (kind == ItemKind::File && platform::openFileForReading(file, path))
+        sum = platform::contentSum(file);
+    return sum.isEmpty() ? QString() : QString::fromLatin1(sum.toHex().left(32));
+}
+
+// Whether the disk of a folder shows a time set on a file there to the
+// millisecond, tried on a new hidden file of the kind the run clears as a
+// leftover, removed at once. FAT keeps two seconds, exFAT through FUSE one,
+// and some disks none (platform::keepsTimes): there two versions of a file
+// of one size written within one step show the same time. False when no
+// file can be made there, since nothing can then be told.
+bool keepsExactTimes(const QString& folder)
+{
+    // An odd second and a millisecond, far from the present: a two-second
+    // step, a one-second one and a disk stamping the file all show another.
+    constexpr qint64 kProbeTime = 946'684'801'001;
+    const QString probe = platform::hiddenName(folder, kMakingKind);
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.close();
+    platform::setModified(probe, kProbeTime);
+    const bool exact = platform::itemInfo(probe).modified == kProbeTime;
+    QFile::remove(probe);
+    return exact;
+}
+
+bool plainSum(const QString& sum)
+{
+    return sum.size() == 32 && std::all_of(sum.cbegin(), sum.cend(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 using Pair = std::array<State, 2>; // Folder 1's, Folder 2's
@@ -79,7 +128,8 @@ QString stateText(const State& s)
         return QStringLiteral("d");
     case ItemKind::File:
     case ItemKind::Link:
-        return (s.kind == ItemKind::File ? QStringLiteral("f:%1:%2") : QStringLiteral("l:%1:%2")).arg(s.size).arg(s.modified);
+        return (s.kind == ItemKind::File ? QStringLiteral("f:%1:%2") : QStringLiteral("l:%1:%2")).arg(s.size).arg(s.modified) +
+               (s.sum.isEmpty() ? QString() : u':' + s.sum);
     default:
         return QStringLiteral("-");
     }
@@ -92,15 +142,15 @@ std::optional<State> stateFromText(const QString& text)
     if (text == QLatin1String("d"))
         return State{ItemKind::Folder};
     const QStringList parts = text.split(u':');
-    if (parts.size() != 3 || (parts[0] != QLatin1String("f") && parts[0] != QLatin1String("l")))
+    if ((parts.size() != 3 && parts.size() != 4) || (parts[0] != QLatin1String("f") && parts[0] != QLatin1String("l")))
         return std::nullopt;
     bool sizeOk = false;
     bool timeOk = false;
     const qint64 size = parts[1].toLongLong(&sizeOk);
     const qint64 modified = parts[2].toLongLong(&timeOk);
-    if (!sizeOk || !timeOk || size < 0)
+    if (!sizeOk || !timeOk || size < 0 || (parts.size() == 4 && !plainSum(parts[3])))
         return std::nullopt;
-    return State{parts[0] == QLatin1String("f") ? ItemKind::File : ItemKind::Link, size, modified};
+    return State{parts[0] == QLatin1String("f") ? ItemKind::File : ItemKind::Link, size, modified, false, parts.value(3)};
 }
 
 QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
@@ -157,27 +207,6 @@ const QString kMarkTag = QStringLiteral("mark:");
 const QString kTimeTag = QStringLiteral("time");
 
 bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && !id.contains(u'\t'); }
-
-// What a note keeps of a copy's bytes (a link's: its text): a change made
-// within the disk's own time step shows the size and time the copy showed.
-// "" for an item that cannot be read.
-QString contentSum(const QString& path, ItemKind kind)
-{
-    QByteArray sum;
-    QFile file;
-    if (kind == ItemKind::Link)
-        sum = QCryptographicHash::hash(platform::linkText(path).toUtf8(), QCryptographicHash::Sha256);
-    else if (kind == ItemKind::File && platform::openFileForReading(file, path))
-        sum = platform::contentSum(file);
-    return sum.isEmpty() ? QString() : QString::fromLatin1(sum.toHex().left(32));
-}
-
-bool plainSum(const QString& sum)
-{
-    return sum.size() == 32 && std::all_of(sum.cbegin(), sum.cend(), [](QChar c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-           });
-}
 
 // Whether an item may still be the copy a note was made of, by what its
 // disk shows: its size, and its time within the disk's own step (two
@@ -299,11 +328,18 @@ QString identityOf(const QString& folder, const std::optional<Mark>& mark)
 
 // ---- the record ---------------------------------------------------------------------------------
 
-// What a record holds: the items, and what told each folder from another
-// at its place (identityOf).
-struct Record {
-    Entries entries;
+// What a record says before its items: where each folder stood at the
+// pair's last run, and what told it from another folder at its place
+// (identityOf), in the file's order until the record is turned to Folder 1
+// and Folder 2 (turned).
+struct RecordHead {
+    std::array<QString, 2> folder;
     std::array<QString, 2> identity;
+};
+
+struct Record {
+    RecordHead head;
+    Entries entries;
 };
 
 struct RecordRead {
@@ -311,13 +347,13 @@ struct RecordRead {
     QString problem; // why a record that is there cannot be used
 };
 
-// The record of the pair, its sides turned to Folder 1 and Folder 2. Nothing
-// for a missing record (the first run of the pair); for one that cannot
-// be used (unreadable, damaged, cut short or of another pair, a link or
-// anything but a file in its place) nothing either, and why: the run then
-// goes as the first one of the pair, and the user is told that removals
-// and renames could not be carried.
-RecordRead readRecord(const QString& path, const QString& folder1, const QString& folder2)
+// A record, in the file's order (only its head, with headOnly). Nothing for
+// a missing record (the first run of the pair); for one that cannot be used
+// (unreadable, damaged, cut short, a link or anything but a file in its
+// place) nothing either, and why: the run then goes as the first one of
+// the pair, and the user is told that removals and renames could not be
+// carried.
+RecordRead readRecord(const QString& path, bool headOnly = false)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const auto unusable = [&](const QString& why) { return RecordRead{std::nullopt, why.arg(shown)}; };
@@ -341,15 +377,16 @@ RecordRead readRecord(const QString& path, const QString& folder1, const QString
         unusable(QStringLiteral("the record of their last synchronization (%1) is damaged"));
     if (reader.readLine() != kRecordHeader)
         return damaged;
-    const std::array<QString, 2> order = recordOrder(folder1, folder2);
-    const bool swapped = order[0] != folder1;
     Record record;
     for (int i = 0; i < 2; ++i) {
         const QStringList f = reader.readLine().split(u'\t');
-        if (f.size() != 3 || f[0] != QLatin1String("folder") || decoded(f[1]) != order[i])
+        if (f.size() != 3 || f[0] != QLatin1String("folder") || decoded(f[1]).isEmpty())
             return damaged;
-        record.identity[swapped ? 1 - i : i] = f[2];
+        record.head.folder[i] = decoded(f[1]);
+        record.head.identity[i] = f[2];
     }
+    if (headOnly)
+        return RecordRead{record, QString()};
     Entries& entries = record.entries;
     while (!reader.atEnd()) {
         const QStringList f = reader.readLine().split(u'\t');
@@ -367,9 +404,19 @@ RecordRead readRecord(const QString& path, const QString& folder1, const QString
         const QString rel = decoded(f[2]);
         if (!a || !b || rel.isEmpty())
             return damaged;
-        entries.insert(rel, swapped ? Pair{*b, *a} : Pair{*a, *b});
+        entries.insert(rel, Pair{*a, *b});
     }
     return damaged; // no end line: not the whole record
+}
+
+// The record with its sides exchanged (its first folder is Folder 2).
+Record turned(Record record)
+{
+    std::swap(record.head.folder[0], record.head.folder[1]);
+    std::swap(record.head.identity[0], record.head.identity[1]);
+    for (Pair& pair : record.entries)
+        std::swap(pair[0], pair[1]);
+    return record;
 }
 
 // Writes the record, a plain file readable by the user: never through a
@@ -446,10 +493,15 @@ struct Run {
     // at in this run (a note changed drops its entry).
     mutable std::array<QHash<QString, bool>, 2> vouched;
     std::array<std::optional<bool>, 2> keepsTimes; // whether each folder's disk keeps a time, once asked
+    std::array<std::optional<bool>, 2> exactTimes; // whether it shows times to the millisecond, once asked
+    // The sums of files' bytes looked at in this run, each with the state
+    // its file showed then (a file the run writes drops its entry).
+    mutable std::array<QHash<QString, std::pair<State, QString>>, 2> sums;
     const Step& step;
     Report& report;
     bool trusted = false; // the record is there and may be believed
-    std::array<QString, 2> earlier; // the pair marks the record named, once the run left new ones
+    std::array<QStringList, 2> earlier; // the pair marks the record named, once the run left new ones
+    QStringList superseded;              // those of the pair's earlier records that the run found besides
     Entries old;          // the record the run started from
     Entries now;          // the record it leaves
     QSet<QString> settledByCase; // old names whose rename of letter case was carried (renameInCase)
@@ -512,7 +564,7 @@ struct Run {
     {
         const State shown = stateOf(path(side, rel));
         const QString sum = contentSum(path(side, rel), shown.kind);
-        vouched[side].remove(rel);
+        forget(side, rel);
         if (!sum.isEmpty())
             notes[side].insert(rel, TimeNote{shown.size, shown.modified, original, sum});
     }
@@ -520,7 +572,50 @@ struct Run {
     void dropNote(int side, const QString& rel)
     {
         notes[side].remove(rel);
+        forget(side, rel);
+    }
+
+    // What the run knew of an item's bytes goes once it writes the item.
+    void forget(int side, const QString& rel)
+    {
         vouched[side].remove(rel);
+        sums[side].remove(rel);
+    }
+
+    // The sum of a file's bytes as they are now, read once a run while the
+    // file shows the same size and time; "" for anything else.
+    QString sumOf(int side, const QString& rel) const
+    {
+        const State s = stateOf(path(side, rel));
+        if (s.kind != ItemKind::File)
+            return QString();
+        if (const auto it = sums[side].constFind(rel); it != sums[side].cend() && sameState(it->first, s))
+            return it->second;
+        const QString sum = contentSum(path(side, rel), s.kind);
+        sums[side].insert(rel, {s, sum});
+        return sum;
+    }
+
+    // Whether an item on one side is as the record has it: its kind, size
+    // and time and, where the record keeps a sum of its bytes, those bytes.
+    bool unchanged(int side, const QString& rel, const State& cur, const State& was) const
+    {
+        return sameState(cur, was) && (was.sum.isEmpty() || cur.kind != ItemKind::File || sumOf(side, rel) == was.sum);
+    }
+
+    // An item's state as the record keeps it: a file on a disk whose times
+    // are coarser than a millisecond with the sum of its bytes, so that a
+    // version of the same size written within the disk's time step is seen
+    // (on a disk with finer times such a change shows another time).
+    State recorded(int side, const QString& rel, State s)
+    {
+        if (s.kind == ItemKind::File) {
+            if (!exactTimes[side])
+                exactTimes[side] = keepsExactTimes(root[side]);
+            if (!*exactTimes[side])
+                s.sum = sumOf(side, rel);
+        }
+        return s;
     }
 
     // The notes a folder's mark keeps: those whose copy is still there as
@@ -564,7 +659,7 @@ struct Run {
     // The item is settled: the record takes both sides as they are now.
     void note(const QString& rel)
     {
-        const Pair pair{stateAt(0, rel), stateAt(1, rel)};
+        const Pair pair{recorded(0, rel, stateAt(0, rel)), recorded(1, rel, stateAt(1, rel))};
         if (pair[0].kind == ItemKind::Missing && pair[1].kind == ItemKind::Missing)
             now.remove(rel);
         else
@@ -615,6 +710,7 @@ struct Run {
                                                   "be put back in its place"));
                         continue;
                     }
+                    forget(side, join(rel, inside.first()));
                     report.putBack << join(rel, inside.first());
                 } else if (platform::itemInfo(kept).kind == ItemKind::File && platform::sameItem(kept, standing))
                     QFile::remove(kept);
@@ -676,7 +772,7 @@ struct Run {
                 const QString r = join(folderRel, name);
                 const State s = stateAt(side, r);
                 ++found;
-                if (!old.contains(r) || !sameState(s, old.value(r)[side])) {
+                if (!old.contains(r) || !unchanged(side, r, s, old.value(r)[side])) {
                     same = false;
                     return;
                 }
@@ -743,10 +839,12 @@ struct Run {
         return false;
     }
 
-    // The item at `from` on one side, which both sides held at the last run
-    // and this one has not changed since, takes the name `to` (of other
-    // letter case) that the other side gave it; the record's entries follow
-    // it, so what either side changed besides is carried as any change is.
+    // The item at `from` on one side, which both sides held at the last run,
+    // takes the name `to` (of other letter case) that the other side gave
+    // it, whatever this side changed in it since; the record's entries
+    // follow it, so what either side changed besides is then carried (or
+    // kept as the newer) as any change is: both sides end with one item of
+    // the new name and the newest content.
     // Two renames, through a hidden folder beside it: a disk that does not
     // tell letter case apart may take a direct one for no change at all.
     // Stopped between them, the next run puts the item back at its old
@@ -754,9 +852,7 @@ struct Run {
     bool renameInCase(int side, const QString& from, const QString& to)
     {
         const auto was = old.constFind(from);
-        const State is = stateAt(side, from);
-        if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing ||
-            !sameState(is, was.value()[side]) || (is.kind == ItemKind::Folder && !unchangedBelow(side, from)))
+        if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing)
             return false;
         const QString aside = platform::hiddenName(QFileInfo(path(side, from)).path(), kMakingKind);
         if (!QDir().mkdir(aside))
@@ -798,6 +894,7 @@ struct Run {
             }
         }
         notes[side].insert(noted);
+        sums[side].clear();
         now.remove(from);
         settledByCase.insert(from);
         movedInCase.insert(to);
@@ -988,7 +1085,7 @@ struct Run {
             return;
         }
         if (changed) {
-            vouched[newer].remove(it.rel);
+            forget(newer, it.rel);
             it.cur[newer] = stateAt(newer, it.rel);
         }
         if (!copyOver(it, newer, merge.dropped))
@@ -1081,9 +1178,17 @@ struct Run {
     {
         for (int side = 0; side < 2; ++side)
             if (it.cur[1 - side].kind == ItemKind::Missing) {
-                // Removed on one side, changed on the other: kept.
-                report.keptChanged << it.rel;
+                // Renamed in letter case on the other side: renamed here
+                // too, and this side's change then crosses under the new
+                // name as any change does.
+                if (renamedInCase(it.rel, side))
+                    return;
+                // Removed on one side, changed on the other: kept, and
+                // named so only where it was.
+                const qsizetype failed = report.failed.size();
                 bringOver(it, side, true);
+                if (report.failed.size() == failed)
+                    report.keptChanged << it.rel;
                 return;
             }
         keepNewer(it, changedLast(it), report.bothChanged);
@@ -1118,7 +1223,7 @@ struct Run {
             return;
         }
         const Pair was = old.value(rel);
-        const bool changed[2] = {!sameState(it.cur[0], was[0]), !sameState(it.cur[1], was[1])};
+        const bool changed[2] = {!unchanged(0, rel, it.cur[0], was[0]), !unchanged(1, rel, it.cur[1], was[1])};
         // An item changed on one side to one older than the record has it:
         // an older copy put in its place, or an edit on a computer whose
         // clock is behind the other's. The change is carried, as any
@@ -1139,7 +1244,7 @@ struct Run {
         else if (changed[0] || changed[1])
             carry(it, changed[0] ? 0 : 1);
         else if (it.cur[0].kind == it.cur[1].kind)
-            now.insert(rel, Pair{it.cur[0], it.cur[1]}); // as both were at the last run, just looked at
+            now.insert(rel, Pair{recorded(0, rel, it.cur[0]), recorded(1, rel, it.cur[1])}); // as both were at the last run
         else
             settleByTime(it); // left unsettled by the last run
     }
@@ -1167,6 +1272,163 @@ struct Run {
             if (!stepped())
                 return;
         }
+    }
+
+    // ---- which record is the pair's
+
+    // The pair's record among this computer's (those in the folder of
+    // `here`, the place of the record of the two folders' present paths),
+    // turned to Folder 1 and Folder 2. A pair is what its mark proves: a
+    // record that names a mark both folders hold as a file of their own is
+    // the pair's whatever paths it names, unless the folders it names still
+    // stand there holding that mark (then these are copies of them, a pair
+    // of their own). Of several (a run that moved the record stopped before
+    // the earlier one went), the one of the most runs is the pair's and the
+    // others are superseded: they and their marks go once this run's record
+    // is written, so a record whose pair has run under other paths since is
+    // never believed again. Else the record at `here`, to be doubted as
+    // ever; and where there is none but both folders hold one mark of a
+    // pair, the run tells that removals and renames could not be carried.
+    struct Found {
+        std::optional<Record> record;
+        QString problem;        // why no record can be used ("" at a pair's first run)
+        QStringList superseded; // files of the pair's earlier records, the one found included
+        QStringList tokens;     // their marks
+    };
+    Found findRecord(const QString& here) const
+    {
+        Found found;
+        struct Candidate {
+            QString file;
+            RecordHead head; // turned to Folder 1 and Folder 2
+            bool swapped = false;
+            qint64 runs = 0;
+        };
+        std::vector<Candidate> candidates;
+        QString elsewhere; // why a record of a mark both hold is another pair's
+        const QStringList common = commonPairMarks();
+        const QString folder = QFileInfo(here).path();
+        QStringList files;
+        for (const QString& name : platform::folderEntries(folder))
+            if (name.startsWith(QLatin1String("Folders ")) &&
+                platform::itemInfo(platform::child(folder, name)).kind == ItemKind::File)
+                files << platform::child(folder, name);
+        for (const QString& file : files) {
+            const std::optional<Record> head = readRecord(file, true).record;
+            if (!head)
+                continue;
+            std::array<std::optional<Mark>, 2> was{markFromText(head->head.identity[0]),
+                                                   markFromText(head->head.identity[1])};
+            if (!was[0] || !was[1] || !isPairMark(was[0]->token) || !isPairMark(was[1]->token) ||
+                !common.contains(was[0]->token) || !common.contains(was[1]->token))
+                continue;
+            const std::optional<bool> swapped = sidesOf(head->head, was);
+            if (!swapped) {
+                elsewhere = QStringLiteral("this computer's record of it (%1) cannot tell which folder was which")
+                                .arg(QDir::toNativeSeparators(file));
+                continue;
+            }
+            const RecordHead turnedHead = *swapped ? turned(*head).head : head->head;
+            if (!holdsPairMark(root[0], was[*swapped ? 1 : 0]->token) ||
+                !holdsPairMark(root[1], was[*swapped ? 0 : 1]->token))
+                continue;
+            if (const QString copied = copiedFrom(turnedHead); !copied.isEmpty()) {
+                elsewhere = copied;
+                continue;
+            }
+            candidates.push_back({file, turnedHead, *swapped, was[0]->runs + was[1]->runs});
+        }
+        const auto newest = std::max_element(candidates.cbegin(), candidates.cend(), [&](const Candidate& a, const Candidate& b) {
+            return a.runs != b.runs ? a.runs < b.runs : (a.file == here) < (b.file == here);
+        });
+        if (newest != candidates.cend()) {
+            for (const Candidate& c : candidates) {
+                found.superseded << c.file;
+                if (&c != &*newest)
+                    for (int side = 0; side < 2; ++side)
+                        found.tokens << markFromText(c.head.identity[side])->token;
+            }
+            RecordRead read = readRecord(newest->file);
+            found.problem = read.problem;
+            if (read.record)
+                found.record = newest->swapped ? turned(*read.record) : *read.record;
+            return found;
+        }
+        // None proven by a mark: the record of the two paths, as it is.
+        RecordRead read = readRecord(here);
+        found.problem = read.problem;
+        if (read.record) {
+            const RecordHead& head = read.record->head;
+            if (head.folder[0] == root[0] && head.folder[1] == root[1])
+                found.record = std::move(read.record);
+            else if (head.folder[0] == root[1] && head.folder[1] == root[0])
+                found.record = turned(*read.record);
+            else
+                found.problem = QStringLiteral("the record of their last synchronization (%1) is damaged")
+                                    .arg(QDir::toNativeSeparators(here));
+            return found;
+        }
+        if (found.problem.isEmpty() && !common.isEmpty())
+            found.problem = QStringLiteral("both folders hold the mark that an earlier synchronization left in them "
+                                           "(\"%1\"), but %2")
+                                .arg(common.first(), elsewhere.isEmpty()
+                                                         ? QStringLiteral("no record of it kept on this computer can be used")
+                                                         : elsewhere);
+        return found;
+    }
+
+    // The names of pairs' marks that both folders hold (in any form).
+    QStringList commonPairMarks() const
+    {
+        QStringList common;
+        const QStringList there = platform::folderEntries(root[1]);
+        for (const QString& name : platform::folderEntries(root[0]))
+            if (isPairMark(name) && there.contains(name))
+                common << name;
+        return common;
+    }
+
+    // Whether a record's first folder is Folder 2: told by a path the
+    // record names for one of the folders (a folder that stands where it
+    // stood), else by the identities of the two folders' own marks where
+    // the record names two different ones. Nothing where neither tells.
+    std::optional<bool> sidesOf(const RecordHead& head, const std::array<std::optional<Mark>, 2>& was) const
+    {
+        for (int i = 0; i < 2; ++i)
+            for (int side = 0; side < 2; ++side)
+                if (head.folder[i] == root[side])
+                    return i != side;
+        if (!was[0] || !was[1] || was[0]->id == was[1]->id)
+            return std::nullopt;
+        const auto idAt = [&](int side) { return mark[side] ? mark[side]->id : QString(); };
+        const bool straight = idAt(0) == was[0]->id || idAt(1) == was[1]->id;
+        const bool crossed = idAt(0) == was[1]->id || idAt(1) == was[0]->id;
+        if (straight == crossed)
+            return std::nullopt;
+        return crossed;
+    }
+
+    // Where a record found by its mark names other places for the folders
+    // than they stand at now, and every folder at such a place still holds
+    // that mark: the pair still stands there, and these folders are copies
+    // of its folders. Why, or "" when the pair has moved (a stick mounted
+    // at another path, a data folder moved) and the record is this pair's.
+    QString copiedFrom(const RecordHead& head) const
+    {
+        QString copied;
+        for (int side = 0; side < 2; ++side) {
+            const QString& was = head.folder[side];
+            if (was == root[side] || platform::sameItem(was, root[side]))
+                continue;
+            if (!holdsPairMark(was, markFromText(head.identity[side])->token))
+                return QString();
+            if (copied.isEmpty())
+                copied = QStringLiteral("this computer's record of it names the folder at %1 for Folder %2, "
+                                        "which still holds that mark: Folder %2 is a copy of it")
+                             .arg(QDir::toNativeSeparators(was))
+                             .arg(side + 1);
+        }
+        return copied;
     }
 
     // Why the record may not be believed, "" when it may: what was seen,
@@ -1197,7 +1459,9 @@ struct Run {
                                       "folder at its place does")
                     .arg(side + 1);
             } else if (was && is->id != was->id) {
-                return QStringLiteral("Folder %1 holds another folder's mark: another folder stands at its place")
+                return QStringLiteral("Folder %1 holds a mark other than the one it held then, as another folder at "
+                                      "its place does, or this one copied without its hidden files and synchronized "
+                                      "since")
                     .arg(side + 1);
             } else if (!was && known && now != identity[side]) {
                 return QStringLiteral("Folder %1 is not the folder synchronized then: its disk knows it as another "
@@ -1231,15 +1495,18 @@ struct Run {
 
     // What a folder that lacks the mark of the pair's last run was seen to
     // hold instead, and what that may mean: only a folder that holds its
-    // own mark may be an earlier state of itself.
+    // own mark may be an earlier state of itself. What was seen is said as
+    // seen: a folder copied without its hidden files holds no mark, or (once
+    // synchronized with another folder since) a new one, as another folder
+    // at its place would.
     QString lacking(int side, const Mark& was) const
     {
         bool pairMarks = false;
         for (const QString& name : platform::folderEntries(root[side]))
             pairMarks = pairMarks || platform::isHiddenName(name, kPairMarkKind);
         if (!mark[side] && !pairMarks)
-            return QStringLiteral("Folder %1 holds no mark of any synchronization: it was made anew or emptied, or "
-                                  "another folder stands at its place")
+            return QStringLiteral("Folder %1 holds no mark of any synchronization, as a folder made anew or emptied, "
+                                  "one copied without its hidden files, or another folder at its place does")
                 .arg(side + 1);
         const QString lacks =
             QStringLiteral("Folder %1 lacks the mark that the last synchronization of the two left in it (\"%2\")")
@@ -1249,7 +1516,9 @@ struct Run {
             return lacks + QStringLiteral(", though it holds its own: it is this folder as it was before that "
                                           "synchronization (a copy of it made earlier, or one restored from an image "
                                           "or a backup, stands at its place), so the two may have changed apart since");
-        return lacks + (mark[side] ? QStringLiteral(" and holds another folder's mark: another folder stands at its place")
+        return lacks + (mark[side] ? QStringLiteral(" and holds a mark other than the one it held then, as a folder "
+                                                    "copied without its hidden files and synchronized since does, or "
+                                                    "another folder at its place")
                                    : QStringLiteral(" and holds no readable mark of its own: another folder may stand at "
                                                     "its place"));
     }
@@ -1273,6 +1542,11 @@ struct Run {
                 next[side].runs = std::max(next[side].runs, was->runs);
             ++next[side].runs;
         }
+        // A folder copied with its mark from the other one is given an
+        // identity of its own, so that a record whose folders both moved
+        // still tells which was which.
+        if (next[1].id == next[0].id)
+            next[1] = Mark{QUuid::createUuid().toString(QUuid::WithoutBraces), 1, {}, next[1].notes};
         const QString token = QFileInfo(platform::hiddenName(root[0], kPairMarkKind)).fileName();
         std::array<QString, 2> known;
         for (int side = 0; side < 2; ++side) {
@@ -1281,7 +1555,8 @@ struct Run {
             if (writeMark(root[side], next[side], &error) && writePairMark(root[side], token, &error)) {
                 known[side] = markText(next[side]);
                 if (const std::optional<Mark> was = markFromText(identity[side]); was && was->token != token)
-                    earlier[side] = was->token;
+                    earlier[side] << was->token;
+                earlier[side] << superseded;
             } else {
                 fail(path(side, kFolderMarkName), error);
                 known[side] = identityOf(root[side], mark[side]);
@@ -1296,11 +1571,10 @@ struct Run {
     // never believed again.
     void clearPairMarks()
     {
-        for (int side = 0; side < 2; ++side) {
-            const QString stale = earlier[side];
-            if (holdsPairMark(root[side], stale))
-                QFile::remove(platform::child(root[side], stale));
-        }
+        for (int side = 0; side < 2; ++side)
+            for (const QString& stale : std::as_const(earlier[side]))
+                if (holdsPairMark(root[side], stale))
+                    QFile::remove(platform::child(root[side], stale));
     }
 
     // A stopped run leaves each mark as it was but for its notes, so that
@@ -1407,15 +1681,18 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
                            "outside both folders")
                 .arg(QDir::toNativeSeparators(recordIn))
                 .arg(fileManagerModule::isSameOrInside(recordIn, folder1) ? 1 : 2);
+    QStringList superseded;
     if (keepsRecord) {
-        RecordRead read = readRecord(record, folder1, folder2);
-        report.notCarried = read.problem;
-        if (read.record) {
-            run.old = std::move(read.record->entries);
-            identity = read.record->identity;
+        Run::Found found = run.findRecord(record);
+        report.notCarried = found.problem;
+        if (found.record) {
+            run.old = std::move(found.record->entries);
+            identity = found.record->head.identity;
             report.notCarried = run.doubt(identity);
             run.trusted = report.notCarried.isEmpty();
         }
+        superseded = found.superseded;
+        run.superseded = found.tokens;
     }
 
     QSet<QString> held[2];
@@ -1445,9 +1722,14 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         return report;
     }
     QString error;
-    if (writeRecord(record, folder1, folder2, run.markFolders(identity), run.now, &error))
+    if (writeRecord(record, folder1, folder2, run.markFolders(identity), run.now, &error)) {
         run.clearPairMarks();
-    else
+        // The pair's earlier records go last: one left by a stop names a
+        // mark gone, or fewer runs than this one.
+        for (const QString& file : std::as_const(superseded))
+            if (file != record && platform::itemInfo(file).kind == ItemKind::File)
+                QFile::remove(file);
+    } else
         report.failed << record + QStringLiteral(": ") + error;
     return report;
 }

@@ -5,9 +5,12 @@
 // and the run that leaves both holding what the user meant at every depth.
 //
 // The run remembers, for each pair of folders, what both held when it last
-// finished (the record: names, kinds, sizes and modification times, one
-// file per pair in recordFolder(), outside both folders, so it is never
-// synchronised, listed or backed up). It decides by what changed since:
+// finished (the record: names, kinds, sizes and modification times, and a
+// sum of the bytes of each file on a disk whose times are coarser than a
+// millisecond, one file per pair in recordFolder(), outside both folders,
+// so it is never synchronised, listed or backed up). It decides by what
+// changed since (on such a disk, a file showing the size and time recorded
+// but other bytes has changed):
 // - An item changed on one side only goes to the other, whatever the
 //   clocks of the two computers say.
 // - An item removed (or renamed away) on one side is removed on the other,
@@ -27,15 +30,22 @@
 // at each plugging whatever number its disk gives it, and a copy of the
 // folder made earlier or restored from an image is told by the mark of
 // the pair's last run that it lacks. The pair is the record's, kept on one
-// computer: a folder copied to set up another computer (its marks with
-// it) is a folder of a pair of its own from its first run there, and no
-// run of another pair takes a pair's mark away. Every mark is written as
-// a file of its own (a link in its place is replaced, never written
-// through) before the record, and the pair's earlier mark goes only once
-// the record names the new one: a run stopped at any write leaves a pair
-// the next run believes.
+// computer, and the record is found by that mark wherever the two folders
+// stand now (a stick mounted at another path, a data folder moved): the
+// record that names a mark both folders hold is theirs, and follows them
+// to their present paths, unless the folders it names still stand where
+// it says, holding that mark (these are then copies of them). A folder
+// copied to set up another computer (its marks with it) is a folder of a
+// pair of its own from its first run there, and no run of another pair
+// takes a pair's mark away. Every mark is written as a file of its own (a
+// link in its place is replaced, never written through) before the record,
+// and the pair's earlier marks and records go only once the record names
+// the new mark: a run stopped at any write leaves a pair the next run
+// believes, at either path, and a record whose pair has run since is never
+// believed again.
 // Without a record that may be believed (the first run of a pair, a
-// record that cannot be used or kept, a folder made anew at its place or an older
+// record that cannot be used or kept, none for two folders that both hold
+// the mark of an earlier run, a folder made anew at its place or an older
 // copy of it, or one that holds none of the files recorded there) every
 // item is settled by its time: an item one side lacks is copied there, and
 // of two that differ the newer (in whole seconds; Folder 2 on equal times)
@@ -52,7 +62,9 @@
 // and permissions. Names that differ only in letter case are different
 // items; where a disk does not tell them apart, the one it cannot hold is
 // reported. A rename of letter case on one side is carried to the other as
-// a rename of the item itself, so one run carries it on any disk.
+// a rename of the item itself, so one run carries it on any disk, also
+// where the other side changed the item: its change then crosses under the
+// new name as any change does.
 // Items in the making (platform::hiddenName's exact form), the folder's
 // mark and the data format marker (projectfile::kDataFormatMarkerName,
 // which tells the layout of its own folder's files only) are never
@@ -129,8 +141,9 @@ Check checkFolders(const QString& path1, const QString& path2);
 // Where the records of the pairs of folders are kept: the folder
 // "Hourvane Synchronization" in Application Support, beside the default
 // data folder and never inside one; one plain file per pair, named by the
-// pair ("Folders " and a hash of the two resolved paths, whichever is
-// Folder 1).
+// paths the pair last ran at ("Folders " and a hash of the two resolved
+// paths, whichever is Folder 1). A pair's record moves to the name of its
+// present paths at the end of a run there.
 QString recordFolder();
 QString recordPath(const QString& folder1, const QString& folder2);
 
