@@ -50,8 +50,10 @@ QString writeText(const QString& name, const QByteArray& text)
     return path;
 }
 
-const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@##@#60.00#@#1.00#@#Design#@#a@#@b\n"
-                              "2026-02-02#@##@##@#0#@#1:15#@#40.00#@#0.00#@#Call#@#\n"
+// Its sessions state the amounts their times charge at their rates, as an
+// export writes them (a stated amount is kept).
+const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@##@#60.00#@#90.00#@#Design#@#a@#@b\n"
+                              "2026-02-02#@##@##@#0#@#1:15#@#40.00#@#50.00#@#Call#@#\n"
                               "expenseData\n"
                               "2026-02-03#@#Taxi#@#12.50#@#0#@#0.00#@#12.50#@#\n"
                               "flatrateData\n"
@@ -1614,20 +1616,21 @@ TEST_F(ProjectImportWindow, ImportedFiguresReadAsTheWindowReadsThemTyped)
         logWindow* w = open(name, project());
         fakeServices().messages.clear();
         fakeServices().messageDetails.clear();
-        const QByteArray text = (QStringLiteral("2026-02-01#@##@##@#0#@#1:00#@#%1500#@##@#Design#@#\n"
+        const QByteArray text = (QStringLiteral("2026-02-01#@##@##@#0#@#1:00#@#{c}500#@##@#Design#@#\n"
                                                 "expenseData\n"
-                                                "2026-02-03#@#Hotel#@#%1400#@#8.875#@#0.00#@#0.00#@#\n"
+                                                "2026-02-03#@#Hotel#@#{c}400#@#8.875#@#0.00#@#0.00#@#\n"
                                                 "2026-02-03#@#Refund#@#20.00#@#-5#@#0.00#@#20.00#@#\n"
                                                 "flatrateData\n"
-                                                "2026-02-04#@#Logo#@#%1 500\n"
+                                                "2026-02-04#@#Logo#@#{c} 500\n"
                                                 "paymentsData\n"
-                                                "2026-02-05#@#Deposit#@#%1500\n"
+                                                "2026-02-05#@#Deposit#@#{c}500\n"
                                                 "projectNotes\n\n\n")
-                                     .arg(dotted))
+                                     .replace(QStringLiteral("{c}"), dotted))
                                     .toUtf8();
         fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("Hourvane Data Export"), text));
         w->FileImportProjectData_Action();
-        ASSERT_EQ(w->listbox1->ListCount(), 1) << currency;
+        ASSERT_EQ(w->listbox1->ListCount(), 1) << currency << " " << fakeServices().messages.join('\n').toStdString()
+                                               << fakeServices().messageDetails.join('\n').toStdString();
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "500.00") << currency;
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), "500.00") << currency;
         ASSERT_EQ(w->exBox->ListCount(), 1) << currency;

@@ -319,6 +319,10 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     // tax written "2.00" or "-2.00") give the same rows.
     for (Row& r : expenses)
         totals::recalcExpenseRow(r, currency);
+    // A payment is written as its cell writes one, the value its check read
+    // ("Rs.500" in a project in Rs is 500.00), so that the file holds it so.
+    for (Row& r : payments)
+        totals::recalcPaymentRow(r, currency);
 
     appendRows(w->listbox1, sessions);
     appendRows(w->exBox, expenses);

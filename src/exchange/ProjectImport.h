@@ -12,8 +12,10 @@
 // from Start, End and Pause), so the amount follows those minutes. A row
 // the window would refuse (a session, or an item whose amount reads two
 // ways or names another currency) is left out and named by its line.
-// Flat-rate rows get their tax and total, and every total of the window is
-// brought up to date, the payments total too, before the project is saved.
+// Flat-rate rows get their tax and total, expense and payment rows are
+// written as their cells write them (the amount read in the project's
+// currency), and every total of the window is brought up to date, the
+// payments total too, before the project is saved.
 
 #include "projectfile/ExchangeFormat.h"
 #include "projectwindow/SessionMath.h"
