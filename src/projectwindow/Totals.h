@@ -12,7 +12,9 @@
 // amount, tax and total keeps its sign (an expense of -20 is a credit).
 // Every amount, tax percent and travel figure is read by the one amount
 // reader, platform::amountValue (platform/Amount.h): a decimal comma,
-// thousands separators and a currency in front are taken.
+// thousands separators and a currency in front are taken; the figures the
+// user types in the project's currency (cells, balance, discount, travel)
+// are read in that currency, as their check reads them.
 
 #include "projectwindow/SessionMath.h"
 
