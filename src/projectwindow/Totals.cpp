@@ -3,7 +3,6 @@
 #include "platform/Amount.h"
 #include "platform/Text.h"
 
-
 #include <QRegularExpression>
 
 #include <cmath>
