@@ -5,6 +5,7 @@
 #include "FakeServices.h"
 
 #include "ExportTestSupport.h"
+#include "MoneyRoads.h"
 
 #include "exchange/CustomImport.h"
 #include "exchange/CustomImportWindow.h"
@@ -49,8 +50,10 @@ QString writeText(const QString& name, const QByteArray& text)
     return path;
 }
 
-const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@##@#60.00#@#1.00#@#Design#@#a@#@b\n"
-                              "2026-02-02#@##@##@#0#@#1:15#@#40.00#@#0.00#@#Call#@#\n"
+// Its sessions state the amounts their times charge at their rates, as an
+// export writes them (a stated amount is kept).
+const QByteArray kWholeFile = "2026-02-01#@#9:00 AM#@#10:30 AM#@#0#@##@#60.00#@#90.00#@#Design#@#a@#@b\n"
+                              "2026-02-02#@##@##@#0#@#1:15#@#40.00#@#50.00#@#Call#@#\n"
                               "expenseData\n"
                               "2026-02-03#@#Taxi#@#12.50#@#0#@#0.00#@#12.50#@#\n"
                               "flatrateData\n"
@@ -528,12 +531,12 @@ TEST_F(ProjectImportWindow, AnItemAmountThatTheWindowWouldRefuseIsLeftOutByItsLi
         const QString name = QStringLiteral("Acme - Items in %1").arg(own);
         logWindow* w = open(name, project());
         // The reason the window gives each text typed into an expense cell.
-        const auto cellReason = [w](const QString& typed) {
+        const auto cellReason = [w](const QString& typed, int column = sessionMath::itemCol::Amount) {
             w->exBox->AddRow(QStringList{"2026-02-03", "probe", "1.00", "0", "", "", "notbilled", ""});
             const int row = w->exBox->LastIndex();
             fakeServices().messages.clear();
             fakeServices().messageDetails.clear();
-            w->exBox->EditCell(row, sessionMath::itemCol::Amount);
+            w->exBox->EditCell(row, column);
             w->exBox->ActiveCell()->setText(typed);
             w->exBox->EndEdit(true);
             w->exBox->RemoveRow(row);
@@ -548,9 +551,10 @@ TEST_F(ProjectImportWindow, AnItemAmountThatTheWindowWouldRefuseIsLeftOutByItsLi
         const QString twoWays = cellReason(QStringLiteral("1,250"));
         const QString flatTwoWays = cellReason(QStringLiteral("12.500"));
         const QString other = cellReason(QStringLiteral("EUR 45"));
-        const QString otherTax = cellReason(QStringLiteral("kr 7"));
+        const QString otherTax = cellReason(QStringLiteral("kr 7"), sessionMath::itemCol::TaxPercent);
         ASSERT_EQ(twoWays, "could be 1250 or 1.25: write the one you mean");
         ASSERT_EQ(other, QStringLiteral("names a currency other than \"%1\"").arg(own));
+        ASSERT_EQ(otherTax, platform::kPercentWithCurrency);
         fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("Hourvane Data Export"),
                                                      "2026-02-01#@##@##@#0#@#1:00#@#60.00#@#60.00#@#Design#@#\n"
                                                      "expenseData\n"
@@ -1512,6 +1516,137 @@ TEST_F(ProjectImportWindow, RowsImportedWithoutARateMoveOnlyWhenTheNewRateIsAppl
         EXPECT_EQ(billed.cells.value(sessionCol::Amount), "8.00") << how;
         for (int row = 1; row < 5; ++row)
             EXPECT_EQ(w->listbox1->Cell(row, sessionCol::Rate), "100.00") << how << " row " << row;
+        testsupport::deleteProjectWindows();
+    }
+}
+
+// A session that states its amount keeps it, as it keeps a stated time:
+// 150.00 over 1:30 in a project at 60.00 comes in at 150.00, charged at a
+// rate of 100.00 worked out from the two (it came in at 90.00, without a
+// word), on both importers, the delimited one with a Rate column or
+// without. The closing message names those lines; a line that cannot keep
+// its amount is named among the lines left out, with why. The window, its
+// file, the invoice and the reopened project charge the same.
+TEST_F(ProjectImportWindow, AnImportedSessionKeepsTheAmountItStates)
+{
+    const QList<QStringList> rows = {
+        // Date, Start, End, Pause, Time, Rate, Amount, Description
+        {"2026-03-02", "", "", "0", "1:30", "", "150.00", "stated amount"},
+        {"2026-03-02", "", "", "0", "1:00", "60.00", "60.00", "agreeing"},
+        {"2026-03-02", "9:00 AM", "10:00 AM", "0", "", "45.00", "$80.00", "billed at another rate"},
+        {"2026-03-02", "", "", "0", "1:00", "", "-10.00", "a refund"},
+        {"2026-03-02", "", "", "0", "1:00", "", "1,250", "two ways"},
+        {"2026-03-02", "", "", "0", "2:00", "", "", "no amount"},
+    };
+    const QStringList rates{"100.00", "60.00", "80.00", "60.00"};
+    const QStringList amounts{"150.00", "60.00", "80.00", "120.00"};
+    const QStringList told{
+        "Lines 1, 3: the amount stated is kept, at a rate worked out from it and the time.",
+        "Line 4: its amount is below 0, which no rate of 0 or more charges.",
+        "Line 5: the amount \"1,250\" could be 1250 or 1.25: write the one you mean."};
+    enum Road { Exchange, Delimited, DelimitedWithoutRate };
+    for (const Road road : {Exchange, Delimited, DelimitedWithoutRate}) {
+        const std::string how = road == Exchange ? "exchange" : road == Delimited ? "delimited" : "no rate column";
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        const QString name = QStringLiteral("Acme - Stated %1").arg(int(road));
+        logWindow* w = nullptr;
+        if (road == DelimitedWithoutRate) {
+            w = open(name, project());
+            QByteArray text;
+            for (const QStringList& r : rows)
+                text += r.join(u'\t').toUtf8() + '\n';
+            fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("no rate.txt"), text));
+            CustomImportWindow* ci = CustomImportWindow::openFor(w);
+            ci->RadioButton2->setChecked(true);
+            ci->EditField6->setText("0"); // the Rate column not mapped
+            ASSERT_TRUE(ci->PushButton1_Action()) << how;
+            settle();
+        } else {
+            w = imported(road == Exchange ? ProjectImportWindow::Exchange : ProjectImportWindow::Delimited, name, rows);
+        }
+        ASSERT_NE(w, nullptr) << how;
+        ASSERT_EQ(fakeServices().messages.size(), 1) << how;
+        EXPECT_EQ(fakeServices().messages[0], road == Exchange
+                                                  ? "4 rows were imported, all of them unbilled."
+                                                  : "4 sessions were imported; 2 of the file's lines were not.")
+            << how;
+        const QString detail = fakeServices().messageDetails.value(0);
+        for (const QString& sentence : told)
+            EXPECT_TRUE(detail.contains(sentence)) << how << "\n" << detail.toStdString();
+
+        ASSERT_EQ(w->listbox1->ListCount(), 4) << how;
+        QStringList shownRates, shownAmounts;
+        for (int r = 0; r < 4; ++r) {
+            shownRates << w->listbox1->Cell(r, sessionCol::Rate);
+            shownAmounts << w->listbox1->Cell(r, sessionCol::Amount);
+        }
+        EXPECT_EQ(shownRates, rates) << how;
+        EXPECT_EQ(shownAmounts, amounts) << how;
+        EXPECT_EQ(w->StaticText10->text(), "410.00") << how;
+
+        // Window, invoice, file and the project opened again charge the same.
+        ASSERT_TRUE(w->saveTheData()) << how;
+        const testsupport::RoadFigures window = testsupport::windowRoad(*w);
+        EXPECT_EQ(window.charges, "410.00") << how;
+        EXPECT_EQ(testsupport::invoiceRoad(*w), testsupport::asShownBy(window, testsupport::invoiceRoad(*w))) << how;
+        EXPECT_EQ(testsupport::managerRoad(pathOf(name)), testsupport::asShownBy(window, testsupport::managerRoad(pathOf(name))))
+            << how;
+        EXPECT_EQ(testsupport::reportRoad(pathOf(name)), testsupport::asShownBy(window, testsupport::reportRoad(pathOf(name))))
+            << how;
+        testsupport::deleteProjectWindows();
+        logWindow* again = app->displayProject(pathOf(name));
+        ASSERT_NE(again, nullptr) << how;
+        EXPECT_EQ(testsupport::windowRoad(*again), window) << how;
+        testsupport::deleteProjectWindows();
+    }
+}
+
+// Import Project Data's amounts and rates in the project's currency as it is
+// usually written ("Rs.500" in a project in Rs is 500, never 0.50), and a
+// tax percentage as the window's Tax % cell reads it: one way whatever its
+// decimals ("8.875"), never below 0.
+TEST_F(ProjectImportWindow, ImportedFiguresReadAsTheWindowReadsThemTyped)
+{
+    for (const char* currency : {"Rs", "Rs.", "Fr", "Fr.", "$", "kr."}) {
+        const QString c = QString::fromUtf8(currency);
+        const QString dotted = c.endsWith(u'.') || c == QStringLiteral("$") ? c : c + u'.';
+        PrefsModule::gCurrencyChar = c;
+        const QString name = QStringLiteral("Acme - Figures in %1").arg(c);
+        logWindow* w = open(name, project());
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        const QByteArray text = (QStringLiteral("2026-02-01#@##@##@#0#@#1:00#@#{c}500#@##@#Design#@#\n"
+                                                "expenseData\n"
+                                                "2026-02-03#@#Hotel#@#{c}400#@#8.875#@#0.00#@#0.00#@#\n"
+                                                "2026-02-03#@#Refund#@#20.00#@#-5#@#0.00#@#20.00#@#\n"
+                                                "flatrateData\n"
+                                                "2026-02-04#@#Logo#@#{c} 500\n"
+                                                "paymentsData\n"
+                                                "2026-02-05#@#Deposit#@#{c}500\n"
+                                                "projectNotes\n\n\n")
+                                     .replace(QStringLiteral("{c}"), dotted))
+                                    .toUtf8();
+        fakeServices().fileAnswers.enqueue(writeText(QStringLiteral("Hourvane Data Export"), text));
+        w->FileImportProjectData_Action();
+        ASSERT_EQ(w->listbox1->ListCount(), 1) << currency << " " << fakeServices().messages.join('\n').toStdString()
+                                               << fakeServices().messageDetails.join('\n').toStdString();
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "500.00") << currency;
+        EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), "500.00") << currency;
+        ASSERT_EQ(w->exBox->ListCount(), 1) << currency;
+        EXPECT_EQ(w->exBox->Cell(0, sessionMath::itemCol::Amount), "400.00") << currency;
+        EXPECT_EQ(w->exBox->Cell(0, sessionMath::itemCol::Tax), "35.50") << currency; // 8.875 % of 400
+        EXPECT_EQ(w->frbox->Cell(0, sessionMath::itemCol::Amount), "500.00") << currency;
+        EXPECT_EQ(w->paymentBox->Cell(0, sessionMath::itemCol::Amount), "500.00") << currency;
+        EXPECT_TRUE(fakeServices().messageDetails.value(0).contains(
+            QStringLiteral("Line 4: the tax percentage \"-5\" %1.").arg(platform::kBelowZero)))
+            << fakeServices().messageDetails.value(0).toStdString();
+        EXPECT_EQ(w->grandTotalFld->text(), "935.50") << currency; // 500 + 435.50 + 500 - 500
+        ASSERT_TRUE(w->saveTheData());
+        testsupport::deleteProjectWindows();
+        logWindow* again = app->displayProject(pathOf(name));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->grandTotalFld->text(), "935.50") << currency;
         testsupport::deleteProjectWindows();
     }
 }

@@ -101,7 +101,122 @@ TEST(Amount, ATypedAmountTellsTheCurrencyWrittenBeforeIt)
         const char* text;
         const char* currency;
     } cases[] = {{"EUR 45", "EUR"}, {"kr 45", "kr"}, {"$45", "$"}, {"-$5", "$"}, {"$-5", "$"},
-                 {"45", ""},        {"", ""},        {"Fr. 1,250", "Fr"}, {"abc", "abc"}};
+                 {"45", ""},        {"", ""},        {"Fr. 1,250", "Fr."}, {"Rs.500", "Rs."}, {"abc", "abc"}};
     for (const auto& c : cases)
         EXPECT_EQ(readTypedAmount(s(c.text)).currency, s(c.currency)) << c.text;
+}
+
+// A currency written in letters keeps the point of its abbreviation: "Rs.500"
+// is 500 rupees, "Fr.1200" 1200 francs, where the point was taken for the
+// decimal mark (0.50, 0.12). After a sign, ".50" stays fifty cents. Files,
+// labels and what is typed read it alike.
+TEST(Amount, ACurrencyInLettersKeepsItsAbbreviationsPoint)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"Rs.500", 500},  {"Rs. 500", 500},  {"Fr.1200", 1200}, {"Fr. 45", 45},     {"kr.45", 45},
+        {"rs.500", 500},  {"Rs.5.50", 5.5},  {"-Rs.500", -500}, {"Rs.-5", -5},      {"Rs.1,250.00", 1250},
+        {"$.50", 0.5},    {"$ .50", 0.5},    {"US$.50", 0.5},   {"€.5", 0.5},       {".50", 0.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(amountValue(s(c.text)), c.value) << c.text;
+        const std::optional<double> typed = readTypedAmount(s(c.text)).value;
+        ASSERT_TRUE(typed.has_value()) << c.text;
+        EXPECT_DOUBLE_EQ(*typed, c.value) << c.text;
+    }
+    // What could still be read two ways is refused with both readings.
+    for (const char* text : {"Rs.1,250", "Fr. 1.200", "kr.12.500"})
+        EXPECT_TRUE(readTypedAmount(s(text)).problem.startsWith("could be ")) << text;
+}
+
+// The amounts of a project: its currency dropped from the front, however
+// it is written and with the point of its abbreviation, and every other
+// currency refused when typed. A text taken reads as the same value from a
+// file or a label.
+TEST(Amount, AProjectsAmountsDropItsCurrencyAsTheyAreWritten)
+{
+    const struct {
+        const char* currency;
+        const char* text;
+        double value;
+    } taken[] = {
+        {"Rs", "Rs.500", 500},   {"Rs", "Rs. 500", 500},  {"Rs", "Rs 500", 500},   {"Rs", "-Rs.5", -5},
+        {"Rs.", "Rs.500", 500},  {"Rs.", "Rs500", 500},   {"Rs.", "Rs 500", 500},  {"Fr", "Fr.1200", 1200},
+        {"Fr", "FR. 1200", 1200}, {"Fr.", "Fr 45", 45},   {"Fr.", "Fr.45", 45},    {"$", "$.50", 0.5},
+        {"$", "-$5", -5},        {"$", "$-5", -5},        {"kr.", "kr.500", 500},  {"kr.", "kr 500", 500},
+        {"S/.", "S/.45", 45},    {"S/.", "-S/. 4,5", -4.5}, {"Fr.", "45", 45},     {"", "Rs.500", 500},
+    };
+    for (const auto& c : taken) {
+        const platform::TypedAmount a = readTypedAmount(s(c.text), s(c.currency));
+        ASSERT_TRUE(a.value.has_value()) << c.text << " in " << c.currency << ": " << a.problem.toStdString();
+        EXPECT_DOUBLE_EQ(*a.value, c.value) << c.text << " in " << c.currency;
+        EXPECT_DOUBLE_EQ(amountValue(s(c.text), s(c.currency)), c.value) << c.text << " in " << c.currency;
+    }
+    const struct {
+        const char* currency;
+        const char* text;
+        const char* problem;
+    } refused[] = {
+        {"Rs", "Rs.", "is not an amount"},
+        {"Fr.", "EUR 45", "names a currency other than \"Fr.\""},
+        {"Rs", "kr.500", "names a currency other than \"Rs\""},
+        {"Rs", "Rs.1,250", "could be 1250 or 1.25: write the one you mean"},
+    };
+    for (const auto& c : refused) {
+        const platform::TypedAmount a = readTypedAmount(s(c.text), s(c.currency));
+        EXPECT_FALSE(a.value.has_value()) << c.text;
+        EXPECT_EQ(a.problem, s(c.problem)) << c.text;
+    }
+}
+
+// A percentage reads one way whatever its decimals ("8.875" and "8,875" are
+// 8.875 %), is never below 0 and has no currency. What it takes, a file
+// holding the text reads as the same percentage.
+TEST(Amount, APercentageReadsOneWayAndNeverBelowZero)
+{
+    const struct {
+        const char* text;
+        double value;
+    } taken[] = {
+        {"8.875", 8.875}, {"8,875", 8.875}, {"7.125", 7.125}, {"1,250", 1.25}, {"12.500", 12.5},
+        {"10", 10},       {"", 0},          {" 0.0 ", 0},     {"+5", 5},       {"1,250.5", 1250.5},
+    };
+    for (const auto& c : taken) {
+        const platform::TypedAmount p = platform::readTypedPercent(s(c.text));
+        ASSERT_TRUE(p.value.has_value()) << c.text << ": " << p.problem.toStdString();
+        EXPECT_DOUBLE_EQ(*p.value, c.value) << c.text;
+        EXPECT_DOUBLE_EQ(amountValue(s(c.text)), c.value) << c.text;
+    }
+    const struct {
+        const char* text;
+        const QString& problem;
+    } refused[] = {
+        {"-5", platform::kBelowZero},         {"-0.5", platform::kBelowZero},
+        {"Fr.10", platform::kPercentWithCurrency}, {"$8", platform::kPercentWithCurrency},
+        {"EUR 8", platform::kPercentWithCurrency}, {"eight", platform::kNotAPercentage},
+        {"10%", platform::kNotAPercentage},  {"1,2,3", platform::kNotAPercentage},
+    };
+    for (const auto& c : refused) {
+        const platform::TypedAmount p = platform::readTypedPercent(s(c.text));
+        EXPECT_FALSE(p.value.has_value()) << c.text;
+        EXPECT_EQ(p.problem, c.problem) << c.text;
+    }
+}
+
+TEST(Amount, APlainTextReadsBackAsItsValue)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {45, 2, "45.00"},   {0.125, 2, "0.125"}, {12.5, 0, "12.5"}, {500, 0, "500"},  {-20, 2, "-20.00"},
+        {-0.0, 2, "0.00"},  {1.0 / 3, 2, "0.333333333"}, {1250000, 2, "1250000.00"}, {0.5, 2, "0.50"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::plainAmountText(c.value, c.decimals), s(c.text)) << c.text;
+        EXPECT_DOUBLE_EQ(amountValue(s(c.text)), c.value == 1.0 / 3 ? 0.333333333 : c.value) << c.text;
+    }
 }

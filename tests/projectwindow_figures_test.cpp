@@ -243,6 +243,53 @@ protected:
         return out;
     }
 
+    // The text typed into the field as the user does, then the focus moved
+    // on to the sessions list: what the user was told.
+    static QStringList typeIntoFieldAndLeave(logWindow* w, QLineEdit* field, const QString& typed)
+    {
+        platform::bringToFront(w);
+        QApplication::setActiveWindow(w);
+        field->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), field) << field->objectName().toStdString();
+        field->selectAll();
+        told();
+        QTest::keyClicks(field, typed);
+        w->listbox1->setFocus();
+        return told();
+    }
+
+    // The Expenses dialog given an amount and a tax percent: what the user
+    // was told (nothing when the expense was added).
+    static QStringList addThroughExpensesDialog(logWindow* w, const QString& amount, const QString& percent)
+    {
+        told();
+        addexpensesWindow* a = addexpensesWindow::openFor(w);
+        a->EditField1->setText(QStringLiteral("Hotel"));
+        a->EditField2->setText(amount);
+        a->EditField3->setText(percent);
+        const bool added = a->PushButton1_Action();
+        const QStringList t = told();
+        EXPECT_EQ(added, t.isEmpty()) << amount.toStdString() << " / " << percent.toStdString();
+        if (!added)
+            a->close();
+        QCoreApplication::processEvents();
+        return t;
+    }
+
+    // The window's project closed and opened again from its file, in front.
+    logWindow* reopen()
+    {
+        testsupport::deleteProjectWindows();
+        logWindow* w = app->displayProject(path());
+        if (!w)
+            return nullptr;
+        w->SetChecksTimer_Action();
+        w->show();
+        platform::bringToFront(w);
+        QApplication::setActiveWindow(w);
+        return w;
+    }
+
     // The Expenses dialog given the text refuses it with the reason (its
     // message ends the sentence the reason goes on), keeps what was typed
     // and adds nothing.
@@ -534,8 +581,8 @@ TEST_F(ProjectFigures, AnAmountThatReadsTwoWaysIsRefusedOnEveryRoadWithTheRatesR
         const QString reason = rateTold[1];
         EXPECT_TRUE(reason.contains(QStringLiteral(": write the one you mean."))) << reason.toStdString();
 
+        // (A tax percentage reads one way: "1,250" there is 1.25 %.)
         expectCellsRefuse({{"expense amount", w->exBox, itemCol::Amount},
-                           {"expense tax percent", w->exBox, itemCol::TaxPercent},
                            {"flat-rate amount", w->frbox, itemCol::Amount},
                            {"payment amount", w->paymentBox, itemCol::Amount}},
                           typed, reason, text);
@@ -613,24 +660,29 @@ TEST_F(ProjectFigures, AnAmountNamingAnotherCurrencyIsRefusedOnEveryRoadWithTheR
                 << reason.toStdString();
 
             expectCellsRefuse({{"expense amount", w->exBox, itemCol::Amount},
-                               {"expense tax percent", w->exBox, itemCol::TaxPercent},
                                {"flat-rate amount", w->frbox, itemCol::Amount},
-                               {"flat-rate tax percent", w->frbox, itemCol::TaxPercent},
                                {"payment amount", w->paymentBox, itemCol::Amount}},
                               typed, reason, what);
-            for (const AmountField& f : {AmountField{"balance", w->balanceFld}, AmountField{"discount", w->discountFld},
-                                         AmountField{"tax percent", w->taxFld},
-                                         AmountField{"travel distance", w->EditField2},
-                                         AmountField{"travel rate", w->EditField3}}) {
+            // A tax percentage takes no currency at all, the project's neither.
+            const QString percentReason = QStringLiteral("\"%1\" %2. The previous value was kept.")
+                                              .arg(typed.trimmed(), platform::kPercentWithCurrency);
+            expectCellsRefuse({{"expense tax percent", w->exBox, itemCol::TaxPercent},
+                               {"flat-rate tax percent", w->frbox, itemCol::TaxPercent}},
+                              typed, percentReason, what);
+            for (const auto& [f, why] : {std::pair{AmountField{"balance", w->balanceFld}, reason},
+                                         std::pair{AmountField{"discount", w->discountFld}, reason},
+                                         std::pair{AmountField{"tax percent", w->taxFld}, percentReason},
+                                         std::pair{AmountField{"travel distance", w->EditField2}, reason},
+                                         std::pair{AmountField{"travel rate", w->EditField3}, reason}}) {
                 const FieldTyped t = typeIntoFieldAndSave(w, f, typed, what);
                 ASSERT_EQ(t.told.size(), 2) << what << " " << f.name;
-                EXPECT_EQ(t.told[1], reason) << what << " " << f.name;
+                EXPECT_EQ(t.told[1], why) << what << " " << f.name;
             }
-            for (const int column : {1, 2}) {
+            for (const auto& [column, why] : {std::pair{1, reason}, std::pair{2, percentReason}}) {
                 regular->ListBox1->Cell(0, column, QStringLiteral("3"));
                 const QStringList t = typeInto(regular->ListBox1, column, typed);
                 ASSERT_EQ(t.size(), 2) << what << " regular expense " << column;
-                EXPECT_EQ(t[1], reason) << what << " regular expense " << column;
+                EXPECT_EQ(t[1], why) << what << " regular expense " << column;
                 EXPECT_EQ(regular->ListBox1->Cell(0, column), QStringLiteral("3")) << what;
             }
 
@@ -779,5 +831,282 @@ TEST_F(ProjectFigures, ARefusedSessionCellNeverReachesTheFile)
         EXPECT_EQ(again->listbox1->Cell(0, sessionCol::Minutes), "60") << what;
         EXPECT_EQ(again->grandTotalFld->text(), "120.00") << what;
         testsupport::deleteProjectWindows();
+    }
+}
+
+// ---- a figure with the project's currency in front --------------------------------------------
+
+// In a project in "Fr." with 100.00 of work the user types the discount,
+// the balance or the travel rate with the currency in front, as it is
+// usually written. Each field keeps the figure its check read, and the
+// window, the file, the invoice and the reopened project count it: the
+// discount "Fr.45" or "Fr. 45" is 45.00 (where it counted 0.45, or nothing),
+// the balance "Fr.20" 20.00, the travel rate "Fr. 0.70" over 100 is 70.00.
+TEST_F(ProjectFigures, AFigureWithTheProjectsCurrencyInFrontCountsWhatItsCheckRead)
+{
+    using Field = QLineEdit* logWindow::*;
+    const struct {
+        const char* name;
+        Field field;
+        const char* typed;
+        const char* kept;  // the field's text once it is left
+        const char* grand; // the amount due
+        const char* line;  // the invoice's line of the figure
+    } cases[] = {
+        {"discount", &logWindow::discountFld, "Fr.45", "45.00", "55.00", "Discount = Fr.45.00"},
+        {"discount", &logWindow::discountFld, "Fr. 45", "45.00", "55.00", "Discount = Fr.45.00"},
+        {"discount", &logWindow::discountFld, "fr.45", "45.00", "55.00", "Discount = Fr.45.00"},
+        {"balance", &logWindow::balanceFld, "Fr.20", "20.00", "120.00", "Balance Owing: Fr.20.00"},
+        {"balance", &logWindow::balanceFld, "Fr. 20.5", "20.50", "120.50", "Balance Owing: Fr.20.50"},
+        {"travel rate", &logWindow::EditField3, "Fr. 0.70", "0.70", "170.00", "Travel Expenses = Fr.70.00"},
+        {"travel rate", &logWindow::EditField3, "Fr.0.7", "0.70", "170.00", "Travel Expenses = Fr.70.00"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.name) + " " + c.typed;
+        QPointer<logWindow> w = open([](projectfile::ProjectData& d) {
+            d.currency = "Fr.";
+            d.travelDistance = "100";
+        });
+        ASSERT_TRUE(w) << what;
+        w->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:40 AM", "0", "", "60.00", "", "Design"});
+        w->newerRecalcRow(0);
+        ASSERT_EQ(w->grandTotalFld->text(), "100.00") << what;
+
+        QLineEdit* field = (*w).*c.field;
+        EXPECT_TRUE(typeIntoFieldAndLeave(w, field, QString::fromUtf8(c.typed)).isEmpty()) << what;
+        EXPECT_EQ(field->text(), c.kept) << what;
+        EXPECT_EQ(w->grandTotalFld->text(), c.grand) << what;
+
+        ASSERT_TRUE(w->saveTheData()) << what;
+        EXPECT_EQ(stored(path()), shown(*w)) << what;
+        platform::RecordingGraphics g;
+        invoiceModule::makeInvoice3(g, w.data());
+        EXPECT_TRUE(g.texts().contains(QString::fromUtf8(c.line)))
+            << what << "\n" << g.texts().join('\n').toStdString();
+        EXPECT_TRUE(g.texts().contains("Amount Due = Fr." + QString::fromUtf8(c.grand))) << what;
+        const Figures before = shown(*w);
+
+        // Opened again, the project charges what it charged when saved.
+        w = reopen();
+        ASSERT_TRUE(w) << what;
+        EXPECT_EQ(shown(*w), before) << what;
+        EXPECT_EQ(((*w).*c.field)->text(), c.kept) << what;
+        testsupport::deleteProjectWindows();
+    }
+}
+
+// ---- the project's currency on every road -----------------------------------------------------
+
+// The project's currency typed in front of a figure as each currency is
+// usually written ("Rs.500" in a project in Rs: the point is the
+// abbreviation's, never the decimal mark, while "$.50" stays fifty cents),
+// on every road that takes a figure: the expense, flat-rate and payment
+// cells, a session's Rate cell, the project's rate, the balance, the
+// discount, the distance and the travel rate, the Expenses dialog and the
+// Regular Items windows. Each keeps the value its check read, written
+// plainly, and the window, the file, the invoice and the reopened project
+// count it. A tax percentage takes no currency: every tax road refuses it.
+TEST_F(ProjectFigures, EveryFigureRoadReadsTheProjectsCurrencyAsItIsWritten)
+{
+    const struct {
+        const char* currency;
+        const char* typed;
+        double value;
+    } table[] = {
+        {"Rs", "Rs.500", 500},    {"Rs", "Rs. 500", 500},   {"Rs", "Rs 500", 500},
+        {"Rs.", "Rs.500", 500},   {"Rs.", "Rs. 500", 500},  {"Rs.", "Rs500", 500},
+        {"Fr", "Fr.1200", 1200},  {"Fr", "Fr. 1200", 1200},
+        {"Fr.", "Fr.1200", 1200}, {"Fr.", "Fr 1200", 1200},
+        {"$", "$500", 500},       {"$", "$ 500", 500},      {"$", "$.50", 0.5},
+        {"kr.", "kr.500", 500},   {"kr.", "kr. 500", 500},  {"kr.", "kr 500", 500},
+    };
+    for (const auto& c : table) {
+        const QString currency = QString::fromUtf8(c.currency);
+        const QString typed = QString::fromUtf8(c.typed);
+        const std::string what = std::string(c.typed) + " in " + c.currency;
+        const QString money = platform::plainAmountText(c.value, 2);
+        QPointer<logWindow> w = open([&currency](projectfile::ProjectData& d) { d.currency = currency; });
+        ASSERT_TRUE(w) << what;
+        fillLists(*w);
+        w->TaxCheckBox->click();
+        ASSERT_EQ(w->grandTotalFld->text(), "100.00") << what;
+
+        // The fields: the project's rate (its question answered Apply), the
+        // invoice options' figures and the travel fields.
+        const struct {
+            const char* name;
+            QLineEdit* field;
+            QString kept;
+        } fields[] = {
+            {"project rate", w->Editfield1, money},
+            {"balance", w->balanceFld, money},
+            {"discount", w->discountFld, money},
+            {"distance", w->EditField2, platform::plainAmountText(c.value, 0)},
+            {"travel rate", w->EditField3, money},
+        };
+        for (const auto& f : fields) {
+            EXPECT_TRUE(typeIntoFieldAndLeave(w, f.field, typed).isEmpty()) << what << " " << f.name;
+            EXPECT_EQ(f.field->text(), f.kept) << what << " " << f.name;
+        }
+        // The cells keep the figure their row is priced with.
+        const struct {
+            const char* name;
+            platform::ListBox* list;
+            int column;
+        } cells[] = {
+            {"expense amount", w->exBox, itemCol::Amount},
+            {"flat-rate amount", w->frbox, itemCol::Amount},
+            {"payment amount", w->paymentBox, itemCol::Amount},
+            {"session rate", w->listbox1, sessionCol::Rate},
+        };
+        for (const auto& cell : cells) {
+            EXPECT_TRUE(typeInto(cell.list, cell.column, typed).isEmpty()) << what << " " << cell.name;
+            EXPECT_EQ(cell.list->Cell(0, cell.column), money) << what << " " << cell.name;
+        }
+        EXPECT_TRUE(addThroughExpensesDialog(w, typed, "0").isEmpty()) << what;
+        EXPECT_EQ(w->exBox->Cell(w->exBox->LastIndex(), itemCol::Amount), money) << what;
+
+        // Every tax road refuses a currency: a percentage has none.
+        const QString percent = currency + QStringLiteral("10");
+        const QString percentReason =
+            QStringLiteral("\"%1\" %2. The previous value was kept.").arg(percent, platform::kPercentWithCurrency);
+        expectCellsRefuse({{"expense tax percent", w->exBox, itemCol::TaxPercent},
+                           {"flat-rate tax percent", w->frbox, itemCol::TaxPercent}},
+                          percent, percentReason, what);
+        EXPECT_EQ(typeIntoFieldAndLeave(w, w->taxFld, percent).value(1), percentReason) << what;
+        EXPECT_EQ(w->taxFld->text(), "0.0") << what;
+        EXPECT_EQ(addThroughExpensesDialog(w, QStringLiteral("5"), percent).size(), 2) << what;
+
+        // An hour at the rate, the expense, the one the dialog added, the
+        // travel (distance times rate), the flat rate, less the payment, plus
+        // the balance, less the discount.
+        const double v = c.value;
+        EXPECT_EQ(w->grandTotalFld->text(), totals::signedMoney(v + v + v + v * v + v - v + v - v)) << what;
+        ASSERT_TRUE(w->saveTheData()) << what;
+        EXPECT_EQ(stored(path()), shown(*w)) << what;
+        EXPECT_EQ(invoiceLines(*w).value(2), "Amount Due = " + currency + w->grandTotalFld->text()) << what;
+        const Figures before = shown(*w);
+        w = reopen();
+        ASSERT_TRUE(w) << what;
+        EXPECT_EQ(shown(*w), before) << what;
+        EXPECT_EQ(w->discountFld->text(), money) << what;
+        EXPECT_EQ(w->EditField3->text(), money) << what;
+
+        // The Regular Items windows keep the figure as their rows apply it.
+        regExpensesWindow* expenses = regExpensesWindow::openFor(w);
+        regularFlatRateWindow* flatRates = regularFlatRateWindow::openFor(w);
+        regularSessions* sessions = regularSessions::openFor(w);
+        for (RegularItemsWindow* regular : std::initializer_list<RegularItemsWindow*>{expenses, flatRates, sessions}) {
+            regular->addBtn_Action();
+            regular->ListBox1->EndEdit(true);
+            EXPECT_TRUE(typeInto(regular->ListBox1, 1, typed).isEmpty()) << what;
+            EXPECT_EQ(regular->ListBox1->Cell(0, 1), money) << what;
+        }
+        const QStringList t = typeInto(expenses->ListBox1, 2, percent);
+        EXPECT_EQ(t.value(1), percentReason) << what;
+        for (RegularItemsWindow* regular : std::initializer_list<RegularItemsWindow*>{expenses, flatRates, sessions}) {
+            regular->ListBox1->RemoveRow(0);
+            regular->close();
+        }
+        QCoreApplication::processEvents();
+        testsupport::deleteProjectWindows();
+    }
+}
+
+// ---- a tax percentage ---------------------------------------------------------------------------
+
+// A percentage is never a sum of thousands: "8.875" (a real rate) and
+// "7,125" are taken as typed on every tax road (the project's tax, the tax %
+// cells, the Expenses dialog, the regular expenses), where they were refused
+// as "8875 or 8.875". A percentage below 0, one with a currency and one
+// that is no number are refused on every one of them, as a rate below 0 is.
+// The window, the file, the invoice and the reopened project agree.
+TEST_F(ProjectFigures, ATaxPercentageReadsOneWayAndNeverBelowZeroOnEveryTaxRoad)
+{
+    const struct {
+        const char* typed;
+        const char* kept;
+    } oneWay[] = {{"8.875", "8.875"}, {"7,125", "7.125"}, {"1,250", "1.25"}, {"12.500", "12.500"}, {"0", "0"}};
+    for (const auto& c : oneWay) {
+        const std::string what = c.typed;
+        QPointer<logWindow> w = open();
+        ASSERT_TRUE(w) << what;
+        fillLists(*w);
+        w->TaxCheckBox->click();
+        const QString typed = QString::fromUtf8(c.typed);
+        const double percent = platform::amountValue(QString::fromUtf8(c.kept));
+
+        EXPECT_TRUE(typeIntoFieldAndLeave(w, w->taxFld, typed).isEmpty()) << what;
+        EXPECT_EQ(w->taxFld->text(), c.kept) << what;
+        EXPECT_EQ(w->StaticText10->text(), totals::signedMoney(60.0 + 60.0 * percent / 100.0)) << what;
+        for (platform::ListBox* list : {w->exBox, w->frbox}) {
+            EXPECT_TRUE(typeInto(list, itemCol::TaxPercent, typed).isEmpty()) << what;
+            EXPECT_EQ(list->Cell(0, itemCol::TaxPercent), c.kept) << what;
+            EXPECT_EQ(list->Cell(0, itemCol::Tax),
+                      totals::signedMoney(totals::taxedAmount(list->Cell(0, itemCol::Amount), c.kept).tax))
+                << what;
+        }
+        EXPECT_TRUE(addThroughExpensesDialog(w, QStringLiteral("10"), typed).isEmpty()) << what;
+        EXPECT_EQ(w->exBox->Cell(w->exBox->LastIndex(), itemCol::TaxPercent), c.kept) << what;
+        regExpensesWindow* regular = regExpensesWindow::openFor(w);
+        regular->addBtn_Action();
+        regular->ListBox1->EndEdit(true);
+        EXPECT_TRUE(typeInto(regular->ListBox1, 2, typed).isEmpty()) << what;
+        EXPECT_EQ(regular->ListBox1->Cell(0, 2), c.kept) << what;
+        regular->ListBox1->RemoveRow(0);
+        regular->close();
+
+        ASSERT_TRUE(w->saveTheData()) << what;
+        EXPECT_EQ(stored(path()), shown(*w)) << what;
+        EXPECT_EQ(invoiceLines(*w).value(2), "Amount Due = $" + w->grandTotalFld->text()) << what;
+        const Figures before = shown(*w);
+        w = reopen();
+        ASSERT_TRUE(w) << what;
+        EXPECT_EQ(shown(*w), before) << what;
+        EXPECT_EQ(w->taxFld->text(), c.kept) << what;
+        testsupport::deleteProjectWindows();
+    }
+
+    const QString request =
+        QStringLiteral("Please enter the tax as a percentage of 0 or more without a currency, such as 8 or 8.875.");
+    const struct {
+        const char* typed;
+        const QString& problem;
+        QString request;
+    } refused[] = {
+        {"-5", platform::kBelowZero, request},
+        {"-0.5", platform::kBelowZero, request},
+        {"$8", platform::kPercentWithCurrency, request},
+        {"eight", platform::kNotAPercentage, kNotAnAmount},
+    };
+    QPointer<logWindow> w = open();
+    ASSERT_TRUE(w);
+    fillLists(*w);
+    w->TaxCheckBox->click();
+    ASSERT_TRUE(w->saveTheData());
+    const Figures before = shown(*w);
+    for (const auto& c : refused) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const std::string what = c.typed;
+        const QString reason = QStringLiteral("\"%1\" %2. The previous value was kept.").arg(typed, c.problem);
+        EXPECT_EQ(typeIntoFieldAndLeave(w, w->taxFld, typed), (QStringList{c.request, reason})) << what;
+        EXPECT_EQ(w->taxFld->text(), "0.0") << what;
+        expectCellsRefuse({{"expense tax percent", w->exBox, itemCol::TaxPercent},
+                           {"flat-rate tax percent", w->frbox, itemCol::TaxPercent}},
+                          typed, reason, what);
+        EXPECT_EQ(addThroughExpensesDialog(w, QStringLiteral("10"), typed),
+                  (QStringList{c.request, QStringLiteral("\"%1\" %2.").arg(typed, c.problem)}))
+            << what;
+        regExpensesWindow* regular = regExpensesWindow::openFor(w);
+        regular->addBtn_Action();
+        regular->ListBox1->EndEdit(true);
+        regular->ListBox1->Cell(0, 2, QStringLiteral("3"));
+        EXPECT_EQ(typeInto(regular->ListBox1, 2, typed), (QStringList{c.request, reason})) << what;
+        EXPECT_EQ(regular->ListBox1->Cell(0, 2), "3") << what;
+        regular->ListBox1->RemoveRow(0);
+        regular->close();
+        ASSERT_TRUE(w->saveTheData()) << what;
+        EXPECT_EQ(shown(*w), before) << what;
+        EXPECT_EQ(stored(path()), before) << what;
     }
 }

@@ -150,8 +150,10 @@ TEST(ProjectWindowLists, ItemListsAmountsTaxesAndTotals)
         for (ListBox* list : {w.exBox, w.frbox}) {
             addItem(list, c.amount, c.percent);
             w.exBox_CellTextChange(0, 2); // the expenses list records its edited row
-            if (list == w.exBox)
-                w.exBox_CellLostFocus(0, 2);
+            // A percentage below 0 is refused where it is typed; as a file
+            // holds it, it charges no tax.
+            if (list == w.exBox || QString::fromUtf8(c.percent).startsWith(u'-'))
+                list == w.exBox ? w.exBox_CellLostFocus(0, 2) : w.frbox_CellLostFocus(0, 2);
             else
                 w.frbox_CellLostFocus(0, 3);
             EXPECT_EQ(cell(list, 0, 2), s(c.newAmount)) << c.amount;

@@ -211,8 +211,11 @@ TEST_F(WindowMoney, ASessionWithoutARateChargesTheProjectsRateAfterReopening)
 
         logWindow* w = openProject(name);
         if (c.imported) {
+            // A row stating neither a rate nor an amount (one stating an
+            // amount keeps it, at a rate worked out from it).
             projectfile::ExchangeData x;
             x.sessions = {noRate};
+            x.sessions[0].cells[sessionCol::Amount].clear();
             projectImport::addToWindow(w, x);
             EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Rate), "80.00") << c.what; // the project's, as it came in
         }

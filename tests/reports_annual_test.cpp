@@ -17,6 +17,7 @@
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/Windows.h"
@@ -234,6 +235,65 @@ TEST(AnnualReport, ThePrintedTaxFollowsTheTaxFieldAsItStands)
     EXPECT_FALSE(nextText.contains("Acme - Site")) << nextText.toStdString();
     EXPECT_EQ(w->ListBox1->ListCount(), 0);
     EXPECT_EQ(w->StaticText2->text(), "Fr.0.00");
+    w->close();
+}
+
+// A tax percentage reads one way whatever its decimals: "8.125" is 8.125 %,
+// where it was refused as "such as 1250.00 or 1.25" while the window kept
+// showing the tax of the text before. One below 0, or with a currency, is
+// refused: the window shows no tax for it, and the report is neither made
+// nor printed with one ("-5" printed "Total Tax: -$10.50").
+TEST(AnnualReport, TheTaxFieldReadsAPercentageOneWayAndNeverBelowZero)
+{
+    App app;
+    const QString data = testsupport::makeTempFolder("data");
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gCurrencyChar = "Fr.";
+    Globals::gPaidString = "Paid";
+    write(data, "Acme - Site", projectfile::writeProjectLines(paidProject("Paid", QDate(2024, 3, 20))));
+    reports::registerWindows();
+    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
+    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    ASSERT_NE(w, nullptr);
+    w->EditField1->setText("2024");
+    w->PushButton1->click();
+    w->waitForReport();
+    ASSERT_EQ(w->StaticText2->text(), "Fr.140.50");
+
+    for (const char* typed : {"8.125", "8,125"}) {
+        fakeServices().messages.clear();
+        w->taxPC->setText(QString::fromUtf8(typed));
+        const double tax = reports::taxOf(8.125, 140.50);
+        EXPECT_EQ(w->taxText->text(), reports::plainMoney(tax)) << typed;
+        w->PushButton1->click();
+        w->waitForReport();
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << typed;
+        EXPECT_DOUBLE_EQ(w->tax(), tax) << typed;
+        const QString pdf = testsupport::makeTempFolder() + "/annual.pdf";
+        fakeServices().printFiles.enqueue(pdf);
+        w->Canvas1->Action();
+        const QString text = testsupport::pdfText(pdf);
+        EXPECT_TRUE(text.contains("Total Tax: " + reports::moneyText(tax))) << text.toStdString();
+    }
+
+    const QString request =
+        QStringLiteral("Please enter the tax as a percentage of 0 or more without a currency, such as 8 or 8.875.");
+    for (const auto& [typed, why] : {std::pair{"-5", platform::kBelowZero}, std::pair{"Fr.8", platform::kPercentWithCurrency}}) {
+        w->taxPC->setText(QString::fromUtf8(typed));
+        // No tax is shown for it, neither its own nor the one before.
+        EXPECT_EQ(w->taxText->text(), "") << typed;
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        w->PushButton1->click();
+        EXPECT_FALSE(w->isMakingReport()) << typed;
+        EXPECT_EQ(fakeServices().messages, QStringList{request}) << typed;
+        EXPECT_EQ(fakeServices().messageDetails, QStringList{QStringLiteral("\"%1\" %2.").arg(typed, why)}) << typed;
+        const QString refused = testsupport::makeTempFolder() + "/refused.pdf";
+        fakeServices().printFiles.enqueue(refused);
+        w->Canvas1->Action();
+        EXPECT_FALSE(QFile::exists(refused)) << typed;
+        fakeServices().printFiles.clear();
+    }
     w->close();
 }
 

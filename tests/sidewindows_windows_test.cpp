@@ -892,15 +892,23 @@ TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
         w.exBox->Cell(0, itemCol::Amount, QStringLiteral("5.00"));
         const QStringList told = typeInto(w.exBox, itemCol::Amount, typed);
         EXPECT_EQ(told.isEmpty(), !t.refused) << t.typed;
+        // A tax percentage is read as the Tax % cell reads one.
+        w.exBox->Cell(0, itemCol::TaxPercent, QStringLiteral("0"));
+        const QStringList toldPercent = typeInto(w.exBox, itemCol::TaxPercent, typed);
         for (const auto& c : cells) {
             SCOPED_TRACE(std::string(c.name) + " " + t.typed);
+            const bool percent = c.window == expenses && c.column == 2;
+            const QStringList cellTold = percent ? toldPercent : told;
             c.window->ListBox1->Cell(0, c.column, QStringLiteral("3"));
-            EXPECT_EQ(typeInto(c.window->ListBox1, c.column, typed), told);
+            EXPECT_EQ(typeInto(c.window->ListBox1, c.column, typed), cellTold);
             const QString kept = c.window->ListBox1->Cell(0, c.column);
-            if (t.refused)
+            const auto read = [percent](const QString& text) {
+                return percent ? platform::readTypedPercent(text).value : platform::readTypedAmount(text).value;
+            };
+            if (!cellTold.isEmpty())
                 EXPECT_EQ(kept, QStringLiteral("3"));
             else
-                EXPECT_EQ(platform::readTypedAmount(kept).value, platform::readTypedAmount(typed).value) << kept.toStdString();
+                EXPECT_EQ(read(kept), read(typed)) << kept.toStdString();
         }
     }
 
@@ -913,7 +921,7 @@ TEST(RegularItemsWindows, FiguresAreRefusedAsTheProjectWindowRefusesThem)
     descriptions->PushButton1_Action();
     settle();
     EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5).value(0),
-              (QStringList{QStringLiteral("Expense Item"), QStringLiteral("12.50"), QStringLiteral("12,50"),
+              (QStringList{QStringLiteral("Expense Item"), QStringLiteral("12.50"), QStringLiteral("12.5"),
                            QStringLiteral("1.56"), QStringLiteral("14.06")}));
 
     // Items stored by hand with figures that do not read are not applied.

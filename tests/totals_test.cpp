@@ -680,3 +680,68 @@ TEST(TotalsGrand, WholeProjectRecalculated)
     EXPECT_EQ(projectTotals(SessionTotals{}, expenses, flatRates, payments, o).grand.text,
               s("38.00")); // 30 + 28 - 30 + 12 - 2
 }
+
+// The balance, the discount and the travel figures count what their
+// fields' check reads in the project's currency, however it is written:
+// "Fr.45" is 45 (it counted 0.45), "Fr. 45" is 45 (it counted nothing),
+// "Rs.500" 500 in a project in Rs.
+TEST(TotalsGrand, FiguresCountInTheProjectsCurrencyAsTheirCheckReadsThem)
+{
+    const struct {
+        const char *currency, *balance, *discount, *grand;
+    } grand[] = {
+        {"Fr.", "", "Fr.45", "55.00"},    {"Fr.", "", "Fr. 45", "55.00"},  {"Fr.", "Fr.20", "", "120.00"},
+        {"Rs", "Rs.500", "", "600.00"},   {"Rs", "", "Rs. 50", "50.00"},   {"$", "$.50", "", "100.50"},
+        {"S/.", "S/.20", "S/. 5", "115.00"}, {"kr.", "-kr.10", "", "90.00"},
+    };
+    for (const auto& c : grand) {
+        GrandTotalInputs in{s("100.00"), s("0.00"), s("0.00"), s("0.00"), s(c.balance), s(c.discount), s(c.currency)};
+        EXPECT_EQ(doGrandTotal(in).text, s(c.grand)) << c.balance << " " << c.discount << " in " << c.currency;
+        // Whatever the check takes is what the sum counts.
+        for (const char* figure : {c.balance, c.discount})
+            if (*figure)
+                EXPECT_DOUBLE_EQ(*readCellAmount(s(figure), s(c.currency)).value, cellAmount(s(figure), s(c.currency)));
+    }
+    const struct {
+        const char *currency, *distance, *rate, *amount;
+    } travel[] = {
+        {"Fr.", "100", "Fr. 0.70", "70.00"}, {"Fr", "100", "Fr.0.70", "70.00"}, {"Rs", "Rs.2", "Rs.500", "1000.00"},
+        {"S/.", "10", "S/.1.5", "15.00"},    {"$", "100", "$.50", "50.00"},
+    };
+    for (const auto& c : travel)
+        EXPECT_EQ(travelExpense(s(c.distance), s(c.rate), false, s("0"), s(c.currency)), s(c.amount))
+            << c.rate << " in " << c.currency;
+}
+
+// An imported session keeps the amount it states: charged at its own rate
+// when that gives the amount, else at one worked out from the amount and
+// its minutes, which prices the row to the same cent; an amount no rate of
+// 0 or more can charge is refused with why.
+TEST(TotalsSessions, ARateKeepsTheAmountASessionStates)
+{
+    const struct {
+        qint64 minutes;
+        double amount;
+        const char *rate, *kept, *problem;
+        bool workedOut;
+    } cases[] = {
+        {90, 150, "60.00", "100.00", "", true},
+        {90, 90, "60.00", "60.00", "", false},
+        {60, 60, "60", "60", "", false}, // the rate as it stands when it charges the amount
+        {7, 100, "60.00", "857.142857143", "", true},
+        {90, 0, "60.00", "0.00", "", true},
+        {0, 0, "60.00", "60.00", "", false},
+        {0, 90, "60.00", "", "it has an amount but no time to charge it for", false},
+        {60, -10, "60.00", "", "its amount is below 0, which no rate of 0 or more charges", false},
+        {1, 0.004, "0.00", "0.00", "", false}, // 0.00 to the cent
+    };
+    for (const auto& c : cases) {
+        const KeptAmount k = rateKeepingAmount(c.minutes, c.amount, s(c.rate));
+        EXPECT_EQ(k.rate, s(c.kept)) << c.minutes << " " << c.amount;
+        EXPECT_EQ(k.problem, s(c.problem)) << c.minutes << " " << c.amount;
+        EXPECT_EQ(k.workedOut, c.workedOut) << c.minutes << " " << c.amount;
+        if (k.problem.isEmpty())
+            EXPECT_EQ(sessionAmount(c.minutes, platform::amountValue(k.rate)), signedMoney(c.amount))
+                << c.minutes << " " << c.amount;
+    }
+}

@@ -219,9 +219,10 @@ bool CustomImportWindow::PushButton1_Action()
     logWindow* target = myWindow.data();
 
     QList<projectfile::Row> rows = read.rows;
+    QList<int> rated;
     QList<projectImport::RefusedRow> refused = projectImport::prepareSessions(
         rows, read.lines, {Globals::gRoundOn, Globals::gRoundAmount},
-        totals::currencyText(target->myCurrency, PrefsModule::gCurrencyChar), target->Editfield1->text());
+        totals::currencyText(target->myCurrency, PrefsModule::gCurrencyChar), target->Editfield1->text(), &rated);
     for (const int line : read.undated)
         refused.append({line, QStringLiteral("no date in the chosen date format (sessions are kept by their date)")});
     for (const projectfile::Row& r : rows)
@@ -229,8 +230,15 @@ bool CustomImportWindow::PushButton1_Action()
     target->recalcTotalMins2();
     target->checkTabBullets();
 
+    // Nothing is left untold: the sessions charged at a rate worked out from
+    // the amount they state, then the lines left out.
+    QStringList detail;
+    if (!rated.isEmpty())
+        detail << projectImport::ratedText(rated);
+    if (!refused.isEmpty())
+        detail << projectImport::refusedText(refused);
     platform::services().message(target, importedHeading(int(rows.size()), int(refused.size())),
-                                 projectImport::refusedText(refused));
+                                 detail.join(QStringLiteral("\n\n")));
     close();
     return true;
 }

@@ -150,7 +150,7 @@ bool timeImportedRow(Row& row, const sessionMath::Rounding& rounding)
 
 QList<RefusedRow> prepareSessions(QList<Row>& sessions, const QList<int>& lines,
                                   const sessionMath::Rounding& rounding, const QString& currency,
-                                  const QString& projectRate)
+                                  const QString& projectRate, QList<int>* ratedByAmount)
 {
     QList<RefusedRow> refused;
     QList<Row> taken;
@@ -171,26 +171,51 @@ QList<RefusedRow> prepareSessions(QList<Row>& sessions, const QList<int>& lines,
                 const qint64 minutes = *sessionMath::readDuration(time);
                 sessionMath::setCell(r, sessionCol::Minutes, QString::number(minutes));
                 sessionMath::setCell(r, sessionCol::Time, sessionMath::hmText(minutes));
-            } else if (platform::amountValue(sessionMath::cell(r, sessionCol::Amount)) != 0) {
-                // An unbilled row is charged for its minutes: that amount
-                // would become 0.00.
-                problem = QStringLiteral("it has an amount but no time to charge it for");
+            }
+        }
+        // The rate the row charges, written as the window writes one; a row
+        // without one takes the project's as it comes in, so that a later
+        // change of the project's rate moves it only when the user says so.
+        QString rate;
+        bool rated = false;
+        if (problem.isEmpty()) {
+            rate = totals::readRate(sessionMath::cell(r, sessionCol::Rate), projectRate, currency).text;
+            // An amount the row states is kept, as its time is: its rate is
+            // the one that charges that amount for its minutes.
+            const QString stated = sessionMath::cell(r, sessionCol::Amount);
+            if (!stated.trimmed().isEmpty()) {
+                const platform::TypedAmount amount = totals::readCellAmount(stated, currency);
+                if (!amount.value) {
+                    problem = QStringLiteral("the amount %1 %2").arg(quoted(stated), amount.problem);
+                } else {
+                    const totals::KeptAmount kept = totals::rateKeepingAmount(
+                        sessionMath::countedMinutes(sessionMath::cell(r, sessionCol::Minutes)), *amount.value, rate);
+                    problem = kept.problem;
+                    rate = kept.rate;
+                    rated = kept.workedOut;
+                }
             }
         }
         if (!problem.isEmpty()) {
             refused.append({line, problem});
             continue;
         }
-        // The rate the row charges, written as the window writes one; a row
-        // without one takes the project's as it comes in, so that a later
-        // change of the project's rate moves it only when the user says so.
-        sessionMath::setCell(r, sessionCol::Rate,
-                             totals::readRate(sessionMath::cell(r, sessionCol::Rate), projectRate, currency).text);
+        sessionMath::setCell(r, sessionCol::Rate, rate);
+        if (rated && ratedByAmount)
+            ratedByAmount->append(line);
         taken.append(std::move(r));
     }
     sessions = std::move(taken);
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     return refused;
+}
+
+QString ratedText(const QList<int>& lines)
+{
+    QList<RefusedRow> rated;
+    for (const int line : lines)
+        rated.append({line, QStringLiteral("the amount stated is kept, at a rate worked out from it and the time")});
+    return refusedText(rated);
 }
 
 QString refusedText(QList<RefusedRow> refused)
@@ -235,7 +260,8 @@ QString itemRowProblem(const Row& row, ItemList list, const QString& currency)
         columns.append({TaxPercent, QStringLiteral("the tax percentage")});
     for (const auto& [column, name] : columns) {
         const QString text = sessionMath::cell(row, column);
-        const platform::TypedAmount figure = totals::readCellAmount(text, currency);
+        const platform::TypedAmount figure = column == TaxPercent ? platform::readTypedPercent(text)
+                                                                  : totals::readCellAmount(text, currency);
         if (!figure.value)
             return QStringLiteral("%1 %2 %3").arg(name, quoted(text), figure.problem);
     }
@@ -273,8 +299,8 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     // The session lines open the file, one row a line: no list of lines
     // needed.
     Added added;
-    added.refused =
-        prepareSessions(sessions, {}, {Globals::gRoundOn, Globals::gRoundAmount}, currency, w->Editfield1->text());
+    added.refused = prepareSessions(sessions, {}, {Globals::gRoundOn, Globals::gRoundAmount}, currency,
+                                    w->Editfield1->text(), &added.ratedByAmount);
     // The item lines follow the sessions, each list after its section
     // line: an amount refused is named by its line as a session is.
     QList<Row> expenses = data.expenses;
@@ -293,6 +319,10 @@ Added addToWindow(logWindow* w, const projectfile::ExchangeData& data)
     // tax written "2.00" or "-2.00") give the same rows.
     for (Row& r : expenses)
         totals::recalcExpenseRow(r, currency);
+    // A payment is written as its cell writes one, the value its check read
+    // ("Rs.500" in a project in Rs is 500.00), so that the file holds it so.
+    for (Row& r : payments)
+        totals::recalcPaymentRow(r, currency);
 
     appendRows(w->listbox1, sessions);
     appendRows(w->exBox, expenses);
@@ -331,6 +361,8 @@ QString addedDetail(const Added& added)
     if (added.rows > 0)
         detail = QStringLiteral("A Hourvane data file does not record what was billed: mark the rows "
                                 "that were billed already before the next invoice.");
+    if (!added.ratedByAmount.isEmpty())
+        detail += QStringLiteral("\n\n") + ratedText(added.ratedByAmount);
     if (added.refused.isEmpty())
         return detail;
     if (!detail.isEmpty())

@@ -12,8 +12,10 @@
 // from Start, End and Pause), so the amount follows those minutes. A row
 // the window would refuse (a session, or an item whose amount reads two
 // ways or names another currency) is left out and named by its line.
-// Flat-rate rows get their tax and total, and every total of the window is
-// brought up to date, the payments total too, before the project is saved.
+// Flat-rate rows get their tax and total, expense and payment rows are
+// written as their cells write them (the amount read in the project's
+// currency), and every total of the window is brought up to date, the
+// payments total too, before the project is saved.
 
 #include "projectfile/ExchangeFormat.h"
 #include "projectwindow/SessionMath.h"
@@ -63,13 +65,24 @@ QString sessionRowProblem(const projectfile::Row& row, const QString& currency);
 // the date key follows the date; the rate is written as the window writes
 // one, and a row without one takes projectRate, the project's. A row that
 // has an Amount but no time at all (it would be charged 0.00) is refused
-// too, and a row of empty cells (a blank line) is passed over. lines holds
-// the file's line of each row (row i, from 0, on line i + 1 where it holds
+// too, and a row of empty cells (a blank line) is passed over. An Amount
+// the row states is kept, as its time is: it is read as the window reads
+// a typed amount (totals::readCellAmount), and the row is charged at its
+// rate when that rate gives the amount to the cent, else at a rate worked
+// out from the amount and its minutes (totals::rateKeepingAmount: 150.00
+// over 1:30 is 100.00), its line then added to *ratedByAmount; a row that
+// cannot keep its amount (one that does not read, one below 0, one with no
+// time to charge it for) is refused with the reason. lines holds the
+// file's line of each row (row i, from 0, on line i + 1 where it holds
 // none).
 // Refused rows are removed; gives them with their lines.
 QList<RefusedRow> prepareSessions(QList<projectfile::Row>& sessions, const QList<int>& lines,
                                   const sessionMath::Rounding& rounding, const QString& currency,
-                                  const QString& projectRate);
+                                  const QString& projectRate, QList<int>* ratedByAmount = nullptr);
+// The closing message's sentence naming the lines charged at a rate worked
+// out from their stated amount ("Lines 3, 5: the amount stated is kept, at a
+// rate worked out from it and the time."), as refusedText names lines.
+QString ratedText(const QList<int>& lines);
 // Times one imported row that has Start and End: a Time it states is kept,
 // its pause what lies between (sessionMath::keepRowTime); without one, the
 // time comes from Start, End and Pause. false, the row unchanged, for a
@@ -87,9 +100,10 @@ enum class ItemList { Expenses, FlatRates, Payments };
 // Why an imported expense, flat-rate or payment row cannot join a project,
 // "" when it can: its amount, and the tax percentage of an expense or a
 // flat-rate item, are read as the window reads them typed into their cells
-// (totals::readCellAmount), so that "1,250" (1250 or 1.25?) or "EUR 45" in
-// a project in Fr. is refused with the reason the window gives, never
-// taken as a figure the user did not see.
+// (totals::readCellAmount, platform::readTypedPercent), so that "1,250"
+// (1250 or 1.25?) or "EUR 45" in a project in Fr. as an amount, and "-5" or
+// "kr 7" as a percentage, are refused with the reason the window gives,
+// never taken as a figure the user did not see.
 QString itemRowProblem(const projectfile::Row& row, ItemList list, const QString& currency);
 // The rows of one item list as they join a project: every row is checked
 // (itemRowProblem); refused rows are removed and given with their lines,
@@ -104,6 +118,7 @@ void prepareFlatRates(QList<projectfile::Row>& flatRates, const QString& currenc
 struct Added {
     int rows = 0;               // rows of the four lists that came in
     QList<RefusedRow> refused;  // rows left out
+    QList<int> ratedByAmount;   // the lines of sessions charged at a rate worked out from their amount
 };
 
 // Adds the data to the window: rows appended unbilled, notes appended after
@@ -113,7 +128,8 @@ struct Added {
 Added addToWindow(logWindow* window, const projectfile::ExchangeData& data);
 
 // The closing message of an import: how many rows came in, that they came
-// in unbilled, and which rows were left out, by their lines.
+// in unbilled, which sessions keep their stated amount at a rate worked out
+// from it, and which rows were left out, by their lines.
 QString addedText(const Added& added);
 QString addedDetail(const Added& added);
 

@@ -69,12 +69,15 @@ bool sameTax(const ProjectData& a, const ProjectData& b)
            && (!a.showTaxes || platform::amountValue(a.taxRate) == platform::amountValue(b.taxRate));
 }
 
-QString addedAmount(const QString& into, const QString& added, QString (*format)(double))
+// Two amounts of the project's currency added, each read as the window
+// reads its figure ("Fr. 45" is 45 in a project in Fr.).
+QString addedAmount(const QString& into, const QString& added, const QString& currency,
+                    QString (*format)(double))
 {
-    const double more = platform::amountValue(added);
+    const double more = totals::cellAmount(added, currency);
     if (more == 0)
         return into;
-    return format(platform::amountValue(into) + more);
+    return format(totals::cellAmount(into, currency) + more);
 }
 
 // The text the project window's notes field gives back for a text: line
@@ -200,7 +203,7 @@ QString mergeProblem(const ProjectData& target, const QString& targetName, const
                      .arg(quotedTarget, target.travelAmount.trimmed())
                + tail;
     if (sourceTravels && targetTravels
-        && platform::amountValue(source.travelRate) != platform::amountValue(target.travelRate))
+        && totals::cellAmount(source.travelRate, targetCurrency) != totals::cellAmount(target.travelRate, targetCurrency))
         return lead
                + QStringLiteral("its travel rate (%1) is not that of \"%2\" (%3), and both have a travel distance.")
                      .arg(source.travelRate.trimmed(), targetName, target.travelRate.trimmed())
@@ -212,6 +215,8 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
                           const projectfile::ReadOptions& options)
 {
     ProjectData out = target;
+    // The sources have the target's currency (mergeProblem).
+    const QString currency = totals::currencyText(target.currency, options.currencyChar);
     bool travels = false;
     for (const ProjectData& source : sources) {
         out.sessions += projectfile::sessionsWithRates(source);
@@ -223,8 +228,8 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
             out.invoiceNumber = source.invoiceNumber;
         // The grand total of each project counts its balance, its discount
         // and its travel amount; the merged one counts them all.
-        out.balance = addedAmount(out.balance, source.balance, totals::signedMoney);
-        out.discount = addedAmount(out.discount, source.discount, totals::signedMoney);
+        out.balance = addedAmount(out.balance, source.balance, currency, totals::signedMoney);
+        out.discount = addedAmount(out.discount, source.discount, currency, totals::signedMoney);
         if (platform::amountValue(source.travelDistance) != 0
             && platform::amountValue(out.travelDistance) == 0)
             out.travelRate = source.travelRate;
@@ -232,7 +237,7 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
         // An amount stated without a distance is added as it stands; the
         // others are priced from the merged distance below.
         if (totals::isStatedTravelAmount(source.travelDistance, source.travelAmount))
-            out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, totalText);
+            out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, currency, totalText);
         else
             travels = travels || platform::amountValue(source.travelDistance) != 0;
     }
@@ -242,7 +247,8 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
     // by a cent from the sum of the sources' rounded amounts), and the
     // notes are the text the notes field gives back (CR LF as LF).
     if (travels)
-        out.travelAmount = totals::travelExpense(out.travelDistance, out.travelRate, out.showTaxes, out.taxRate);
+        out.travelAmount =
+            totals::travelExpense(out.travelDistance, out.travelRate, out.showTaxes, out.taxRate, currency);
     out.notes = notesFieldText(out.notes);
     recalcSessionAmounts(out, options);
     return out;

@@ -4,7 +4,6 @@
 
 #include "invoice/InvoiceDrawing.h"
 #include "invoice/InvoiceText.h"
-#include "platform/Amount.h"
 #include "platform/Graphics.h"
 #include "settings/Globals.h"
 
@@ -290,12 +289,12 @@ void drawTotalsBlock(InvoiceDrawing& d)
     InvoicePage& page = d.page;
     platform::Graphics& g = d.g;
 
-    // The balance and discount as the grand total reads them, however they
-    // were typed ("$10", "-€50"), with the invoice currency once. One that
-    // rounds to nothing is no line (the grand total counts them to the
-    // cent).
-    const double balance = platform::amountValue(p.myBalance);
-    const double discount = platform::amountValue(p.myDiscount);
+    // The balance and discount as the grand total reads them, in the
+    // project's currency however they were typed ("$10", "-€50", "Fr. 45"),
+    // with the invoice currency once. One that rounds to nothing is no line
+    // (the grand total counts them to the cent).
+    const double balance = amountOf(p.myBalance, d.currency);
+    const double discount = amountOf(p.myDiscount, d.currency);
     const double saved = std::trunc(g.textPointSize());
 
     page.line += 1;

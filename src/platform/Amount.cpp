@@ -13,6 +13,14 @@ bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isSeparator(QChar c) { return c == u',' || c == u'.'; }
 bool isPrefix(QChar c) { return c.isLetter() || c.category() == QChar::Symbol_Currency || c.isSpace(); }
 
+// A currency written in letters keeps the point of its abbreviation: in
+// "Rs.500" and "Fr. 45" the point ends "Rs." and "Fr.", never begins the
+// decimals. After a sign ("$.50") a point is the decimal mark.
+bool isAbbreviationPoint(const QString& t, qsizetype i)
+{
+    return i > 0 && t[i] == u'.' && t[i - 1].isLetter();
+}
+
 // Digits from i on, stopping at the first character that is not one.
 qsizetype digitRun(const QString& t, qsizetype i)
 {
@@ -98,7 +106,7 @@ Parsed parse(const QString& text, bool typed)
         t = t.mid(1);
     }
     qsizetype start = 0;
-    while (start < t.size() && isPrefix(t[start]))
+    while (start < t.size() && (isPrefix(t[start]) || isAbbreviationPoint(t, start)))
         ++start;
     const QString currency = typed ? t.left(start).trimmed() : QString();
     if (start > 0 && start < t.size() && sign.isEmpty() && (t[start] == u'-' || t[start] == u'+'))
@@ -151,6 +159,35 @@ Parsed parse(const QString& text, bool typed)
 
 double amountValue(const QString& text) { return parse(text, false).value; }
 
+namespace {
+
+// The text without the currency in front ("-$5" gives "-5"; "Rs.500" in Rs
+// gives "500", the abbreviation's point going with it); the text as it is
+// when it does not begin with the currency.
+QString withoutCurrency(const QString& text, const QString& currency)
+{
+    const QString t = text.trimmed();
+    const QString c = currency.trimmed();
+    if (c.isEmpty())
+        return t;
+    const bool negative = t.startsWith(u'-') && !c.startsWith(u'-');
+    const qsizetype at = negative ? 1 : 0;
+    if (!t.mid(at).startsWith(c, Qt::CaseInsensitive))
+        return t;
+    qsizetype end = at + c.size();
+    if (end < t.size() && isAbbreviationPoint(t, end))
+        ++end;
+    const QString rest = t.mid(end).trimmed();
+    return negative ? u'-' + rest : rest;
+}
+
+} // namespace
+
+double amountValue(const QString& text, const QString& currency)
+{
+    return amountValue(withoutCurrency(text, currency));
+}
+
 TypedAmount readTypedAmount(const QString& text)
 {
     const Parsed p = parse(text, true);
@@ -168,6 +205,57 @@ TypedAmount readTypedAmount(const QString& text)
                 p.currency};
     }
     return {p.value, QString(), p.currency};
+}
+
+TypedAmount readTypedAmount(const QString& text, const QString& currency)
+{
+    // The currency alone is no amount, as "$" alone is not.
+    const QString amount = withoutCurrency(text, currency);
+    if (amount.isEmpty() && !text.trimmed().isEmpty())
+        return {std::nullopt, kNotAnAmount, currency.trimmed()};
+    TypedAmount typed = readTypedAmount(amount);
+    // "EUR 45" in a project charged in Fr. is not 45 Fr.; "Fr 45" is.
+    const auto bare = [](QString c) {
+        c.removeIf([](QChar ch) { return ch.isSpace() || ch == u'.'; });
+        return c;
+    };
+    const QString own = bare(currency);
+    if (typed.value && !typed.currency.isEmpty() && !own.isEmpty() && !sameText(bare(typed.currency), own)) {
+        typed.value.reset();
+        typed.problem = kOtherCurrency + QStringLiteral(" \"%1\"").arg(currency.trimmed());
+    }
+    return typed;
+}
+
+TypedAmount readTypedPercent(const QString& text)
+{
+    // A percentage is never a sum of thousands: "8.875" and "8,875" are
+    // 8.875 %, where an amount so written could be 8875.
+    const Parsed p = parse(text, true);
+    if (!p.whole)
+        return {std::nullopt, kNotAPercentage, p.currency};
+    if (!p.currency.isEmpty())
+        return {std::nullopt, kPercentWithCurrency, p.currency};
+    if (p.value < 0)
+        return {std::nullopt, kBelowZero, QString()};
+    return {p.value, QString(), QString()};
+}
+
+QString plainAmountText(double value, int decimals)
+{
+    // The fewest decimals that still read back as the value, at least the
+    // ones asked for; nine at most, past which a figure is noise.
+    QString text = QString::number(value, 'f', 9);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0)
+        return text; // not finite
+    qsizetype keep = text.size();
+    while (keep > point + 1 + decimals && text[keep - 1] == u'0')
+        --keep;
+    text.truncate(decimals > 0 || keep > point + 1 ? keep : point);
+    if (text.startsWith(u'-') && amountValue(text) == 0)
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace platform

@@ -7,7 +7,9 @@
 //
 // What an amount text may hold: blanks around it; a sign; a currency
 // before the number (letters, currency signs and blanks: "$", "kr ",
-// "EUR "), the sign before or after it ("-$5", "$-5"); digits with at most
+// "EUR "; a point right after a letter is the abbreviation's, so "Rs.500"
+// and "Fr. 45" are 500 and 45, while after a sign "$.50" is fifty cents),
+// the sign before or after it ("-$5", "$-5"); digits with at most
 // one decimal mark, a point or a comma ("12.50", "12,50"); and thousands
 // separators, a point or comma followed by exactly three digits and then
 // another separator ("1,234.56", "1.234,56", "1,234,567"). A lone
@@ -43,5 +45,37 @@ TypedAmount readTypedAmount(const QString& text);
 
 // Why a typed text that is not wholly an amount is refused.
 inline const QString kNotAnAmount = QStringLiteral("is not an amount");
+
+// Amounts of a project charged in `currency` ("Fr.", "$", "Rs"): the
+// currency is dropped from the front of the text (letter case ignored,
+// also after a leading "-"; a currency in letters with the point of its
+// abbreviation, so that "Rs.500" in Rs is 500 as in Rs.) before the text is
+// read. amountValue so for files and labels; readTypedAmount so for what
+// the user types or a file brings in, which refuses besides the currency
+// alone and a text naming another currency than the project's ("EUR 45" or
+// "kr 45" in a project in Fr.; blanks and points aside, "Fr 45" names Fr.).
+// For an accepted text the two give the same value.
+double amountValue(const QString& text, const QString& currency);
+TypedAmount readTypedAmount(const QString& text, const QString& currency);
+// How the refusal of an amount naming another currency begins.
+inline const QString kOtherCurrency = QStringLiteral("names a currency other than");
+
+// A percentage (a tax) typed or brought in: the whole text a number of 0
+// or more, with a decimal point or comma ("8.875" and "8,875" are both
+// 8.875: a percentage is never read as thousands) and no currency. Refused
+// otherwise, with why: not a number (kNotAPercentage), a currency in front
+// (kPercentWithCurrency) or below 0 (kBelowZero). A blank text is 0. An
+// accepted text reads as amountValue reads it, so the files and labels
+// holding it count the same percentage.
+TypedAmount readTypedPercent(const QString& text);
+inline const QString kNotAPercentage = QStringLiteral("is not a percentage");
+inline const QString kPercentWithCurrency = QStringLiteral("names a currency, which a percentage has none of");
+inline const QString kBelowZero = QStringLiteral("is below 0");
+
+// The text of a value that every reader above reads back as that value: a
+// plain decimal with a point, at least `decimals` decimals and every
+// further one the value has (nine at most), "-" in front when negative
+// ("45" with 2 gives "45.00", 0.125 "0.125", 12.5 with 0 "12.5").
+QString plainAmountText(double value, int decimals);
 
 } // namespace platform

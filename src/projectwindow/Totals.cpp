@@ -36,54 +36,38 @@ QString currencyText(const QString& projectCurrency, const QString& prefCurrency
     return projectCurrency.isEmpty() ? prefCurrency : projectCurrency;
 }
 
-namespace {
-
-// A cell's text without the currency in front ("-$5" gives "-5"); the
-// text as it is when it does not begin with the currency.
-QString withoutCurrency(const QString& text, const QString& currency)
-{
-    const QString t = text.trimmed();
-    if (currency.isEmpty())
-        return t;
-    if (t.startsWith(currency, Qt::CaseInsensitive))
-        return t.mid(currency.size());
-    if (t.startsWith(u'-') && t.mid(1).startsWith(currency, Qt::CaseInsensitive))
-        return u'-' + t.mid(1 + currency.size()).trimmed();
-    return t;
-}
-
-} // namespace
-
 double cellAmount(const QString& text, const QString& currency)
 {
-    return amountValue(withoutCurrency(text, currency));
+    return amountValue(text, currency);
 }
 
 platform::TypedAmount readCellAmount(const QString& text, const QString& currency)
 {
-    // The currency alone is no amount, as "$" alone is not.
-    const QString amount = withoutCurrency(text, currency);
-    if (amount.isEmpty() && !text.trimmed().isEmpty())
-        return {std::nullopt, platform::kNotAnAmount, currency.trimmed()};
-    platform::TypedAmount typed = platform::readTypedAmount(amount);
-    // "EUR 45" in a project charged in Fr. is not 45 Fr.; "Fr 45" is.
-    static const QRegularExpression marks(QStringLiteral("[\\s.]"));
-    const QString own = QString(currency).remove(marks);
-    if (typed.value && !typed.currency.isEmpty() && !own.isEmpty()
-        && !platform::sameText(QString(typed.currency).remove(marks), own)) {
-        typed.value.reset();
-        typed.problem = kOtherCurrency + QStringLiteral(" \"%1\"").arg(currency.trimmed());
-    }
-    return typed;
+    return platform::readTypedAmount(text, currency);
 }
 
 QString amountRequest(const QString& problem)
 {
     if (problem == platform::kNotAnAmount)
         return QStringLiteral("Please enter numbers only.");
-    if (problem.startsWith(kOtherCurrency))
+    if (problem.startsWith(platform::kOtherCurrency))
         return QStringLiteral("Please enter the amount in the project's currency or without one, such as 45 or 45.50.");
     return QStringLiteral("Please write the amount so that it reads one way, such as 1250.00 or 1.25.");
+}
+
+QString percentRequest(const QString& problem)
+{
+    if (problem == platform::kNotAPercentage)
+        return QStringLiteral("Please enter numbers only.");
+    return QStringLiteral("Please enter the tax as a percentage of 0 or more without a currency, such as 8 or 8.875.");
+}
+
+QString keptFigureText(const QString& typed, double value, int decimals)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (typed.trimmed().isEmpty() || plain.match(typed).hasMatch())
+        return typed;
+    return platform::plainAmountText(value, decimals);
 }
 
 QString signedMoney(double value)
@@ -95,16 +79,7 @@ namespace {
 
 // A rate as its cell shows it: the row pattern, or more decimals where the
 // rate has them, so that the text reads back as the same rate.
-QString rateCellText(double rate)
-{
-    const QString cents = platform::format(rate, kRowPattern);
-    if (amountValue(cents) == rate)
-        return cents;
-    QString text = QString::number(rate, 'f', 9);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    return text;
-}
+QString rateCellText(double rate) { return platform::plainAmountText(rate, 2); }
 
 } // namespace
 
@@ -122,6 +97,23 @@ Rate readRate(const QString& typed, const QString& projectRate, const QString& c
 
 // ---- Sessions -----------------------------------------------------------
 
+QString sessionAmount(qint64 minutes, double rate) { return signedMoney(double(minutes) * (rate / 60.0)); }
+
+KeptAmount rateKeepingAmount(qint64 minutes, double amount, const QString& rate)
+{
+    const double stated = toCents(amount);
+    if (amountValue(sessionAmount(minutes, amountValue(rate))) == stated)
+        return {rate, false, QString()};
+    if (minutes <= 0)
+        return {QString(), false, QStringLiteral("it has an amount but no time to charge it for")};
+    if (stated < 0)
+        return {QString(), false, QStringLiteral("its amount is below 0, which no rate of 0 or more charges")};
+    const QString own = rateCellText(stated * 60.0 / double(minutes));
+    if (amountValue(sessionAmount(minutes, amountValue(own))) != stated)
+        return {QString(), false, QStringLiteral("no rate charges its amount for its time to the cent")};
+    return {own, true, QString()};
+}
+
 SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options)
 {
     SessionTotals t;
@@ -134,7 +126,7 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
         t.minutes += minutes;
         const QString rateText = cell(row, sessionCol::Rate);
         const double rate = rateText.trimmed().isEmpty() ? projectRate : amountValue(rateText);
-        const QString amount = signedMoney(double(minutes) * (rate / 60.0));
+        const QString amount = sessionAmount(minutes, rate);
         setCell(row, sessionCol::Amount, amount);
         // The charges are the amounts the rows show, so that the rows of
         // an invoice add up to its time charges to the cent.
@@ -310,9 +302,11 @@ ListTotal totalPayments(const QList<ListRow>& rows, const QString& currency)
 // ---- Travel and grand total ---------------------------------------------
 
 QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
-                      const QString& taxPercent)
+                      const QString& taxPercent, const QString& currency)
 {
-    double amount = amountValue(rate) * amountValue(distance);
+    // The distance and the rate are read as their fields' check reads
+    // them, in the project's currency.
+    double amount = amountValue(rate, currency) * amountValue(distance, currency);
     if (taxOn)
         amount += amount * (amountValue(taxPercent) / 100.0);
     return signedTotal(amount);
@@ -327,7 +321,9 @@ GrandTotal doGrandTotal(const GrandTotalInputs& in)
 {
     // A balance or discount typed with more decimals counts as it is
     // shown, to the cent, like every other figure of the sum.
-    const auto cents = [](const QString& text) { return toCents(amountValue(text)); };
+    // Both are read as their fields' check reads them, in the project's
+    // currency ("Fr. 45" is 45 in a project in Fr.).
+    const auto cents = [&in](const QString& text) { return toCents(amountValue(text, in.currency)); };
     GrandTotal g;
     g.amount = amountValue(in.charges) + amountValue(in.expenses) + amountValue(in.flatRate)
         - amountValue(in.payments) + cents(in.balance) - cents(in.discount);
@@ -354,7 +350,7 @@ ProjectTotals projectTotals(const SessionTotals& sessions, const QList<ListRow>&
     t.flatRates = totalFlatRates(flatRates, options.currency);
     t.payments = totalPayments(payments, options.currency);
     t.grand = doGrandTotal({t.sessions.chargesText, t.expenses.text, t.flatRates.text,
-                            t.payments.text, options.balance, options.discount});
+                            t.payments.text, options.balance, options.discount, options.currency});
     return t;
 }
 

@@ -12,7 +12,9 @@
 // amount, tax and total keeps its sign (an expense of -20 is a credit).
 // Every amount, tax percent and travel figure is read by the one amount
 // reader, platform::amountValue (platform/Amount.h): a decimal comma,
-// thousands separators and a currency in front are taken.
+// thousands separators and a currency in front are taken; the figures the
+// user types in the project's currency (cells, balance, discount, travel)
+// are read in that currency, as their check reads them.
 
 #include "projectwindow/SessionMath.h"
 
@@ -33,25 +35,42 @@ inline const QString kNegativeTotalPattern = QStringLiteral("-######0.00");
 // The project's currency text: its own when set, else the preference.
 QString currencyText(const QString& projectCurrency, const QString& prefCurrency);
 
-// The amount value of a cell with the currency text (letter case ignored)
-// dropped from its front, also after a leading "-".
+// The amount value of a cell in the project's currency: the currency text
+// (letter case ignored, a currency in letters with its abbreviation's
+// point) dropped from its front, also after a leading "-"
+// (platform::amountValue with the currency).
 double cellAmount(const QString& text, const QString& currency);
-// The same for a text the user typed (platform::readTypedAmount): refused,
-// with why, when it is not wholly an amount, when it could be read two
-// ways ("1,250": 1250 or 1.25?), when it is the currency alone and when it
-// names a currency other than the project's ("EUR 45" or "kr 45" in a
-// project in Fr.; blanks and points aside, "Fr 45" names Fr.); a blank
-// cell is 0. Every typed or imported amount, rate and percentage of a
+// The same for a text the user typed (platform::readTypedAmount with the
+// currency): refused, with why, when it is not wholly an amount, when it
+// could be read two ways ("1,250": 1250 or 1.25?), when it is the currency
+// alone and when it names a currency other than the project's ("EUR 45" or
+// "kr 45" in a project in Fr.; blanks and points aside, "Fr 45" names
+// Fr.); a blank cell is 0. Every typed or imported amount and rate of a
 // project is read here, so one text is taken or refused alike on every
-// road. `currency` of the result is the one named in the text.
+// road, and what it takes is the value cellAmount reads from the same
+// text. `currency` of the result is the one named in the text.
 platform::TypedAmount readCellAmount(const QString& text, const QString& currency);
-// How the refusal of an amount naming another currency begins.
-inline const QString kOtherCurrency = QStringLiteral("names a currency other than");
 
 // What the user is asked for when a typed amount is refused for `problem`
 // (readCellAmount): numbers only, or the amount written so that it reads
 // one way.
 QString amountRequest(const QString& problem);
+
+// Every tax percentage typed or imported (the project's tax, the tax %
+// cells, the add-expense window, the regular expenses, the reports' Tax)
+// is read by platform::readTypedPercent: one way whatever its decimals,
+// never below 0, without a currency. What the user is asked for when one
+// is refused for `problem`.
+QString percentRequest(const QString& problem);
+
+// A figure the user typed as it is kept once its field or cell accepts
+// it: a text that is already a plain decimal ("45", "-12.5", "0.125") or
+// blank stays as typed; any other (a currency in front, a decimal comma,
+// grouped thousands) is written as the value its check read, with at
+// least `decimals` decimals ("Fr. 45" with 2 gives "45.00"), so that the
+// window, the file and every later reader count that value whatever
+// currency the project has then.
+QString keptFigureText(const QString& typed, double value, int decimals);
 
 // A money value in the row pattern with "-" in front when it is negative.
 QString signedMoney(double value);
@@ -78,6 +97,25 @@ inline const QString kRateRequest =
     QStringLiteral("Please enter the rate as an amount of 0 or more, such as 45 or 45.50.");
 
 // ---- Sessions -----------------------------------------------------------
+
+// What a session of so many minutes is charged at an hourly rate: the row
+// pattern, "-" in front when negative; the amount every unbilled row shows.
+QString sessionAmount(qint64 minutes, double rate);
+
+// The rate at which a session of so many minutes is charged the amount it
+// states (an imported row keeps its amount as it keeps its time): `rate`
+// itself when it charges that amount to the cent, else one worked out from
+// the amount and the minutes (150.00 over 90 minutes is 100.00), written
+// as a Rate cell writes one (workedOut). Refused, with why (a phrase after
+// "Line 4: "), when there are no minutes to charge an amount other than
+// 0.00 for, when the amount is below 0, and when no rate written with nine
+// decimals gives it to the cent.
+struct KeptAmount {
+    QString rate;
+    bool workedOut = false;
+    QString problem;
+};
+KeptAmount rateKeepingAmount(qint64 minutes, double amount, const QString& rate);
 
 struct SessionOptions {
     sessionMath::Rounding rounding;
@@ -188,9 +226,10 @@ inline constexpr int kPaymentTotalsColumns[] = {itemCol::Amount};
 // ---- Travel and grand total ---------------------------------------------
 
 // Distance × rate, with the tax added when it is on, in the total pattern
-// with "-" in front when negative.
+// with "-" in front when negative. The distance and the rate are read in
+// the project's currency, as the fields' check reads them.
 QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
-                      const QString& taxPercent);
+                      const QString& taxPercent, const QString& currency = QString());
 
 // Whether a travel amount is one that travelExpense cannot work out again:
 // an amount other than 0 stated with no distance, as another program may
@@ -205,6 +244,7 @@ struct GrandTotalInputs {
     QString payments; // payments total label
     QString balance;  // previous balance
     QString discount; // discount amount
+    QString currency; // the project's, in which balance and discount are read
 };
 
 struct GrandTotal {

@@ -553,6 +553,9 @@ public:
     // The same for a text typed as a rate, with the reason the rate reader
     // gave (totals::readRate).
     static void tellNotARate(QWidget* parent, const QString& typed, const QString& problem);
+    // The same for a text typed as a tax percentage, with the reason the
+    // percentage reader gave (platform::readTypedPercent).
+    static void tellNotAPercentage(QWidget* parent, const QString& typed, const QString& problem);
     // The question a close asks of a session running or paused, and the
     // asking: "Keep Session" (0), "Discard Session" (1) or "Cancel" (2, also
     // closing the box). The quick session asks it too.
@@ -879,7 +882,10 @@ private:
     // focus comes back when it is left holding no amount.
     QList<QLineEdit*> figureFields() const;
     QString figureOnFocus_;
-    void figureFieldLeft(QLineEdit* field);
+    // Checks the field's figure: one that reads is kept as its check read
+    // it when the field is left (`left`), a save's check leaving the text
+    // being typed as it stands.
+    void figureFieldLeft(QLineEdit* field, bool left);
     // The figure field (one of figureFields() or the rate field) that holds
     // the focus; a save checks its text first (checkFigureInEdit).
     QPointer<QLineEdit> figureInEdit_;
@@ -893,7 +899,8 @@ private:
     bool refusedRate();
     void rememberEditedCell(platform::ListBox* list, int row, int column);
     // True (after putting the earlier text back and telling the user) when
-    // the cell's text is no amount.
+    // the cell's text is no amount (a tax % cell's no percentage:
+    // platform::readTypedPercent); a percentage taken is kept as it read.
     bool refusedAmountCell(platform::ListBox* list, int row, int column);
     // The same for a session's Rate cell (totals::readRate): a rate taken
     // is written as the cells show one, an empty cell takes the project's.

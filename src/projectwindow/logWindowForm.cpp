@@ -5,7 +5,6 @@
 #include "projectwindow/logWindow.h"
 
 #include "manager/projclientmanager.h"
-#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
@@ -81,7 +80,9 @@ void logWindow::checkTabBullets()
     eCh2->setText(mark(exBox->ListCount() > 0));
     fCh2->setText(mark(frbox->ListCount() > 0));
     pCh2->setText(mark(paymentBox->ListCount() > 0));
-    iCh2->setText(mark(platform::amountValue(balanceFld->text()) != 0 || platform::amountValue(discountFld->text()) != 0));
+    const QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);
+    iCh2->setText(mark(totals::cellAmount(balanceFld->text(), currency) != 0
+                       || totals::cellAmount(discountFld->text(), currency) != 0));
     nCh2->setText(mark(!notesFld->toPlainText().isEmpty()));
 }
 

@@ -382,7 +382,7 @@ void logWindow::distanceAccepted()
 {
     // A distance typed and erased, or refused, is no distance: an amount
     // stated without one stands until one other than 0 is accepted.
-    if (!statedTravel_ || platform::amountValue(EditField2->text()) == 0)
+    if (!statedTravel_ || platform::amountValue(EditField2->text(), windowCurrency(*this)) == 0)
         return;
     statedTravel_ = false;
     doTravel();
@@ -395,7 +395,8 @@ void logWindow::doTravelExpenses()
     if (statedTravel_)
         return;
     const QString amount =
-        totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(), taxFld->text());
+        totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(), taxFld->text(),
+                              windowCurrency(*this));
     if (amount == EditField4->text())
         return;
     EditField4->setText(amount);
@@ -540,18 +541,34 @@ void logWindow::tellNotARate(QWidget* parent, const QString& typed, const QStrin
     platform::services().message(parent, totals::kRateRequest, keptDetail(typed, problem));
 }
 
+void logWindow::tellNotAPercentage(QWidget* parent, const QString& typed, const QString& problem)
+{
+    platform::services().message(parent, totals::percentRequest(problem), keptDetail(typed, problem));
+}
+
 bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
 {
     if (row < 0 || row >= list->ListCount())
         return false;
     const QString typed = list->Cell(row, column);
-    const platform::TypedAmount amount = totals::readCellAmount(typed, windowCurrency(*this));
-    if (amount.value)
+    // A tax % cell holds a percentage, every other figure cell money.
+    const bool percent = list != paymentBox && column == itemCol::TaxPercent;
+    const platform::TypedAmount figure =
+        percent ? platform::readTypedPercent(typed) : totals::readCellAmount(typed, windowCurrency(*this));
+    if (figure.value) {
+        // What the check read is what the row is priced with and the file
+        // keeps (an amount is written again by its row's recalculation).
+        if (percent)
+            list->Cell(row, column, totals::keptFigureText(typed, *figure.value, 0));
         return false;
+    }
     // The text the cell held before this edit; a cell set from code and
     // never edited has none to go back to.
     list->Cell(row, column, editedCell_.is(list, row, column) ? editedCell_.text : QString());
-    tellNotAnAmount(this, typed, amount.problem);
+    if (percent)
+        tellNotAPercentage(this, typed, figure.problem);
+    else
+        tellNotAnAmount(this, typed, figure.problem);
     return true;
 }
 
@@ -949,20 +966,36 @@ QList<QLineEdit*> logWindow::figureFields() const
     return {balanceFld, discountFld, taxFld, EditField2, EditField3};
 }
 
-void logWindow::figureFieldLeft(QLineEdit* field)
+void logWindow::figureFieldLeft(QLineEdit* field, bool left)
 {
     const QString typed = field->text();
     if (field->isReadOnly())
         return;
-    const platform::TypedAmount figure = totals::readCellAmount(typed, windowCurrency(*this));
+    // The tax is a percentage; the balance, the discount and the travel
+    // rate are money, and the distance is read as they are.
+    const bool percent = field == taxFld;
+    const platform::TypedAmount figure =
+        percent ? platform::readTypedPercent(typed) : totals::readCellAmount(typed, windowCurrency(*this));
     if (figure.value) {
+        // The field keeps the figure its check read ("Fr. 45" becomes
+        // "45.00"), so that the file and every later reader count it,
+        // whatever currency the project has then. A save while it is still
+        // being typed leaves the text under the user's hands: the totals
+        // read it as the check does.
+        const bool money = field == balanceFld || field == discountFld || field == EditField3;
+        const QString kept = totals::keptFigureText(typed, *figure.value, money ? 2 : 0);
+        if (left && kept != typed)
+            field->setText(kept);
         if (field == EditField2)
             distanceAccepted();
         return;
     }
     // Setting the text runs the field's change handler: the totals follow.
     field->setText(figureOnFocus_);
-    tellNotAnAmount(this, typed, figure.problem);
+    if (percent)
+        tellNotAPercentage(this, typed, figure.problem);
+    else
+        tellNotAnAmount(this, typed, figure.problem);
 }
 
 void logWindow::figureFocusChanged(QLineEdit* field, bool in)
@@ -980,7 +1013,7 @@ void logWindow::figureFocusChanged(QLineEdit* field, bool in)
     if (field == Editfield1)
         Editfield1_LostFocus();
     else
-        figureFieldLeft(field);
+        figureFieldLeft(field, true);
 }
 
 void logWindow::checkFigureInEdit()
@@ -998,7 +1031,7 @@ void logWindow::checkFigureInEdit()
         rateOnFocus_ = Editfield1->text();
         return;
     }
-    figureFieldLeft(field);
+    figureFieldLeft(field, false);
     figureOnFocus_ = field->text();
 }
 

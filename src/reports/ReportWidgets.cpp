@@ -1,5 +1,7 @@
 #include "reports/ReportWidgets.h"
 
+#include "reports/ReportValues.h"
+
 #include "projectwindow/Totals.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
@@ -154,16 +156,24 @@ QStringList clientLabels()
 bool taxPercentAccepted(QLineEdit* field)
 {
     const QString text = field->text().trimmed();
-    const platform::TypedAmount percent = platform::readTypedAmount(text);
+    const platform::TypedAmount percent = platform::readTypedPercent(text);
     if (percent.value)
         return true;
-    const QString why = percent.problem == platform::kNotAnAmount ? QStringLiteral("is not a tax percentage")
-                                                                  : percent.problem;
-    platform::services().message(field->window(), totals::amountRequest(percent.problem),
+    const QString why = percent.problem == platform::kNotAPercentage ? QStringLiteral("is not a tax percentage")
+                                                                     : percent.problem;
+    platform::services().message(field->window(), totals::percentRequest(percent.problem),
                                  QStringLiteral("\"%1\" %2.").arg(text, why));
     field->setFocus();
     field->selectAll();
     return false;
+}
+
+double showTax(const QLineEdit* field, double total, QLabel* label)
+{
+    const std::optional<double> percent = platform::readTypedPercent(field->text()).value;
+    const double tax = percent ? taxOf(*percent, total) : 0.0;
+    label->setText(percent ? plainMoney(tax) : QString());
+    return tax;
 }
 
 } // namespace reports

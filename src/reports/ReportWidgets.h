@@ -96,10 +96,16 @@ QList<QStringList> listRows(const platform::ListBox* list, int columns);
 // names of the clients' project files.
 QStringList clientLabels();
 
-// Whether the tax percentage field holds a number (empty reads as 0). When
-// it does not ("8x", "abc"), the user is told and the field's text is
-// selected for correcting; the report is then not made, so no tax of 0 is
-// shown for a percentage the user meant to give.
+// Whether the tax percentage field holds a percentage
+// (platform::readTypedPercent: "8.875" and "8,875" are 8.875 %, empty is
+// 0). When it does not ("8x", "-5", "$8"), the user is told why and the
+// field's text is selected for correcting; the report is then not made nor
+// printed, so no tax is given for a percentage the user did not mean.
 bool taxPercentAccepted(QLineEdit* field);
+// The tax of `total` at the percentage the field holds as it stands,
+// written into the label; while the field holds no percentage the label is
+// empty and the tax 0, so that no tax of an earlier or a refused text stays
+// in view. A percentage of 0 clears the tax.
+double showTax(const QLineEdit* field, double total, QLabel* label);
 
 } // namespace reports

@@ -90,6 +90,9 @@ sessionsReportWindow2::sessionsReportWindow2(QWidget* parent) : QMainWindow(pare
 
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, [this] { PopupMenu1_Change(); });
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
+    // The tax shown follows the percentage as it is typed: none while the
+    // text is no percentage.
+    connect(taxPC, &QLineEdit::textChanged, this, [this] { showTax(); });
     Canvas1->Action = [this] { Canvas1_Action(); };
     run_ = new reports::ReportRun(this, progressBar);
     layout.finish(true);
@@ -144,13 +147,18 @@ void sessionsReportWindow2::showRows(const std::vector<sessionReport::Row>& rows
     totals_ = sessionReport::totalsOf(rows);
     StaticText1->setText(reports::moneyText(totals_.amount));
     StaticText7->setText(sessionReport::minutesText(totals_.minutes));
-    // A percentage of 0 clears the tax.
-    tax_ = reports::taxOf(reports::amountOf(taxPC->text()), totals_.amount);
-    taxText->setText(reports::plainMoney(tax_));
+    showTax();
 }
+
+void sessionsReportWindow2::showTax() { tax_ = reports::showTax(taxPC, totals_.amount, taxText); }
 
 void sessionsReportWindow2::Canvas1_Action()
 {
+    // The tax printed is the one of the field as it stands, typed since the
+    // report was made or not.
+    if (!reports::taxPercentAccepted(taxPC))
+        return;
+    showTax();
     reports::printThroughDialog([this](platform::Graphics& g) { printReport(g); });
 }
 

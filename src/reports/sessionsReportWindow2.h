@@ -76,6 +76,8 @@ protected:
 
 private:
     void showRows(const std::vector<sessionReport::Row>& rows);
+    // The tax of the field as it stands (reports::showTax).
+    void showTax();
 
     reports::ReportRun* run_ = nullptr;
     sessionReport::Totals totals_;

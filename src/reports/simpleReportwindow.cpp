@@ -8,7 +8,6 @@
 #include "manager/ProjectList.h"
 #include "projectwindow/controls/AutoButton.h"
 
-#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
@@ -86,11 +85,9 @@ simpleReportwindow::simpleReportwindow(QWidget* parent) : WindowMenuWindow(paren
     UpDownArrows1->Up = [this] { UpDownArrows1_Up(); };
     UpDownArrows1->Down = [this] { UpDownArrows1_Down(); };
     connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Action(); });
-    // The tax shown follows the percentage as it is typed, whenever it reads.
-    connect(taxPC, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (platform::readTypedAmount(text.trimmed()).value)
-            showTax();
-    });
+    // The tax shown follows the percentage as it is typed: none while the
+    // text is no percentage.
+    connect(taxPC, &QLineEdit::textChanged, this, [this] { showTax(); });
     Canvas1->Action = [this] { Canvas1_Action(); };
     run_ = new reports::ReportRun(this, progressBar);
     layout.finish(true);
@@ -151,9 +148,7 @@ void simpleReportwindow::showRows(const std::vector<annualReport::Row>& rows)
 
 void simpleReportwindow::showTax()
 {
-    // A percentage of 0 clears the tax.
-    tax_ = reports::taxOf(reports::amountOf(taxPC->text()), totals_.grand);
-    taxText->setText(reports::plainMoney(tax_));
+    tax_ = reports::showTax(taxPC, totals_.grand, taxText);
 }
 
 void simpleReportwindow::Canvas1_Action()

@@ -159,8 +159,10 @@ QString RegularItemsWindow::currency() const
     return totals::currencyText(w ? w->myCurrency : QString(), PrefsModule::gCurrencyChar);
 }
 
-platform::TypedAmount RegularItemsWindow::figure(const QString& text) const
+platform::TypedAmount RegularItemsWindow::figure(const QString& text, int column) const
 {
+    if (column == spec_.percentColumn)
+        return platform::readTypedPercent(text);
     return totals::readCellAmount(text, currency());
 }
 
@@ -173,11 +175,17 @@ void RegularItemsWindow::putBackEdited(int row, int column)
 bool RegularItemsWindow::refusedAmount(int row, int column)
 {
     const QString typed = ListBox1->Cell(row, column);
-    const platform::TypedAmount amount = figure(typed);
-    if (amount.value)
+    const platform::TypedAmount amount = figure(typed, column);
+    if (amount.value) {
+        if (column == spec_.percentColumn)
+            ListBox1->Cell(row, column, totals::keptFigureText(typed, *amount.value, 0));
         return false;
+    }
     putBackEdited(row, column);
-    logWindow::tellNotAnAmount(this, typed, amount.problem);
+    if (column == spec_.percentColumn)
+        logWindow::tellNotAPercentage(this, typed, amount.problem);
+    else
+        logWindow::tellNotAnAmount(this, typed, amount.problem);
     return true;
 }
 
@@ -185,7 +193,7 @@ bool RegularItemsWindow::figuresRead(const QStringList& item, const QList<int>& 
 {
     for (const int c : columns) {
         const QString text = item.value(c);
-        if (const platform::TypedAmount amount = figure(text); !amount.value) {
+        if (const platform::TypedAmount amount = figure(text, c); !amount.value) {
             sidewindows::reportFailure(
                 this, QStringLiteral("The item was not added to the project."),
                 QStringLiteral("\"%1\" %2: correct it in the list first.").arg(text.trimmed(), amount.problem));
@@ -203,7 +211,7 @@ void RegularItemsWindow::editEnded(int row, int column)
     if (column == 1 && refusedAmount(row, column))
         return;
     const QString amount = ListBox1->Cell(row, 1);
-    if (figure(amount).value)
+    if (figure(amount, 1).value)
         ListBox1->Cell(row, 1, sideFiles::itemAmountText(amount, currency()));
 }
 
@@ -266,7 +274,7 @@ regExpensesWindow::regExpensesWindow(QWidget* parent)
                 QStringLiteral("Tax"), QStringLiteral("Total"), QString()},
                QStringLiteral("50%,15%,10%,12%,13%,"), QRect(127, 266, 342, 20),
                QRect(519, 266, 80, 20), QRect(30, 265, 40, 20), QRect(75, 265, 40, 20),
-               QRect(-108, 160, 43, 24), QRect(-108, 209, 43, 24)},
+               QRect(-108, 160, 43, 24), QRect(-108, 209, 43, 24), 2},
           parent)
 {
     // The expenses window names its heading StaticText2 and its hint StaticText1.
@@ -301,7 +309,7 @@ void regExpensesWindow::editEnded(int row, int column)
     // A figure of the other column that does not read (a file written by
     // hand) is left as it stands rather than read as the number it begins
     // with.
-    if (figure(ListBox1->Cell(row, 1)).value && figure(ListBox1->Cell(row, 2)).value)
+    if (figure(ListBox1->Cell(row, 1), 1).value && figure(ListBox1->Cell(row, 2), 2).value)
         doTotal(row);
 }
 

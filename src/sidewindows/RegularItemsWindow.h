@@ -8,7 +8,8 @@
 // "OK" does; when it cannot be saved, the window stays open.
 //
 // Amounts, tax percents and rates are read as the project window reads
-// them: a text that is no amount is refused with its message, and the
+// them: a text that is no amount (no percentage) is refused with its
+// message, a percentage taken is kept as it was read, and the
 // cell keeps what it held before; a stored item whose figure does not read
 // is not applied.
 //
@@ -82,6 +83,7 @@ protected:
         QRect hintRect;
         QRect okRect, plusRect, minusRect;
         QRect addRect, delRect;
+        int percentColumn = -1; // the column of a tax percentage, -1 for none
     };
     RegularItemsWindow(const Form& form, QWidget* parent);
     void closeEvent(QCloseEvent* event) override;
@@ -92,9 +94,11 @@ protected:
     QStringList selectedItem() const;
     // The currency of the project window, as its cells are read.
     QString currency() const;
-    // A figure of the list as the project window reads a typed one: its
-    // value, or why it is refused.
-    platform::TypedAmount figure(const QString& text) const;
+    // A figure of the list's column as the project window reads a typed
+    // one: its value, or why it is refused (an amount or a rate as the
+    // project window's cells read them, a tax percentage as its Tax % cells
+    // do).
+    platform::TypedAmount figure(const QString& text, int column) const;
     // Puts back what the cell held when its editing began; a cell set from
     // code and never edited gets nothing.
     void putBackEdited(int row, int column);

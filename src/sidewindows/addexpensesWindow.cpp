@@ -102,20 +102,27 @@ bool addexpensesWindow::PushButton1_Action()
     // The amount and the tax percent are read as the Expenses list reads
     // the cells they become.
     const QString currency = totals::currencyText(w->myCurrency, PrefsModule::gCurrencyChar);
-    for (QLineEdit* field : {EditField2, EditField3}) {
-        const platform::TypedAmount figure = totals::readCellAmount(field->text(), currency);
+    // Nothing is added when either is refused: the window stays open with
+    // what was typed.
+    const auto refused = [this](QLineEdit* field, const platform::TypedAmount& figure, const QString& request) {
         if (figure.value)
-            continue;
-        // Nothing is added: the window stays open with what was typed.
-        platform::services().message(this, totals::amountRequest(figure.problem),
+            return false;
+        platform::services().message(this, request,
                                      QStringLiteral("\"%1\" %2.").arg(field->text().trimmed(), figure.problem));
         field->setFocus();
         field->selectAll();
+        return true;
+    };
+    const platform::TypedAmount amount = totals::readCellAmount(EditField2->text(), currency);
+    if (refused(EditField2, amount, totals::amountRequest(amount.problem)))
         return false;
-    }
-    const sessionMath::ListRow row =
-        totals::makeExpenseRow(platform::sqlDate(DateControl1->dateValue()), EditField1->text(),
-                               EditField2->text(), EditField3->text(), currency);
+    const platform::TypedAmount percent = platform::readTypedPercent(EditField3->text());
+    if (refused(EditField3, percent, totals::percentRequest(percent.problem)))
+        return false;
+    // The row keeps the percentage as it was read, as the Tax % cell does.
+    const sessionMath::ListRow row = totals::makeExpenseRow(
+        platform::sqlDate(DateControl1->dateValue()), EditField1->text(), EditField2->text(),
+        totals::keptFigureText(EditField3->text(), *percent.value, 0), currency);
     w->exBox->AddRow(row.cells);
     w->exBox->CellCheck(w->exBox->LastIndex(), 0, false);
     w->totalExpenses();
