@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/SingleInstance.h"
+#include "app/Termination.h"
 #include "platform/Application.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
@@ -12,13 +13,9 @@
 #include <QDir>
 #include <QSocketNotifier>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +27,6 @@ namespace {
 // whatever the answer): windows close and save, then preferences and
 // clients are written.
 int gSignalPipe[2] = {-1, -1};
-constexpr int kEndingSeconds = 4;
 
 void onSignal(int)
 {
@@ -46,16 +42,10 @@ void watchTermination(App& app, QObject* owner)
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [&app] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
-        // A logout waits on nothing: should the saves hang (a disk that no
-        // longer answers), the process ends all the same after a few
-        // seconds, every file as its last complete write left it.
-        static std::once_flag deadline;
-        std::call_once(deadline, [] {
-            std::thread([] {
-                std::this_thread::sleep_for(std::chrono::seconds(kEndingSeconds));
-                std::_Exit(EXIT_FAILURE);
-            }).detach();
-        });
+        // A logout waits for saves that move, not for a disk that no
+        // longer answers: should the saves stop moving, the process ends
+        // all the same, every file as its last complete write left it.
+        termination::watchFromNow();
         platform::Application::guarded([&] { app.Event_Terminate(); });
         QCoreApplication::quit();
     });
