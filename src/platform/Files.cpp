@@ -537,7 +537,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
     holdWhileWriting(fd);
     // The lock lives as long as any descriptor of the open file: this one
     // keeps it over the rename, after the file's own is closed.
-    const int held = ::dup(fd);
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     const auto release = [held] {
         if (held >= 0)
             ::close(held);
