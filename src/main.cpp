@@ -1,22 +1,21 @@
-// Hourvane: one running instance per user. A start while Hourvane already
-// runs hands its files to the running instance (or, without files, asks it
-// to come forward) and ends.
+// Hourvane: one running instance per user. The first start takes the
+// one-instance lock before it listens; a start while Hourvane already runs
+// hands its files to the running instance (or, without files, asks it to
+// come forward) and ends.
 
 #include "app/App.h"
 #include "app/SingleInstance.h"
+#include "app/Termination.h"
 #include "platform/Application.h"
+#include "platform/Services.h"
 #include "platform/Timer.h"
 
 #include <QDir>
 #include <QSocketNotifier>
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -28,7 +27,6 @@ namespace {
 // whatever the answer): windows close and save, then preferences and
 // clients are written.
 int gSignalPipe[2] = {-1, -1};
-constexpr int kEndingSeconds = 4;
 
 void onSignal(int)
 {
@@ -44,16 +42,10 @@ void watchTermination(App& app, QObject* owner)
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [&app] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
-        // A logout waits on nothing: should the saves hang (a disk that no
-        // longer answers), the process ends all the same after a few
-        // seconds, every file as its last complete write left it.
-        static std::once_flag deadline;
-        std::call_once(deadline, [] {
-            std::thread([] {
-                std::this_thread::sleep_for(std::chrono::seconds(kEndingSeconds));
-                std::_Exit(EXIT_FAILURE);
-            }).detach();
-        });
+        // A logout waits for saves that move, not for a disk that no
+        // longer answers: should the saves stop moving, the process ends
+        // all the same, every file as its last complete write left it.
+        termination::watchFromNow();
         platform::Application::guarded([&] { app.Event_Terminate(); });
         QCoreApplication::quit();
     });
@@ -65,6 +57,15 @@ void watchTermination(App& app, QObject* owner)
         ::sigaction(sig, &action, nullptr);
 }
 
+// A start that does not go on: told on the standard error output and, for
+// a start from the desktop where that is seen by nobody, in a message.
+int refuse(const QString& text, const QString& detail)
+{
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(text), qPrintable(detail));
+    platform::services().message(nullptr, text, detail);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -74,8 +75,19 @@ int main(int argc, char* argv[])
     const QStringList files =
         SingleInstance::filesFromArguments(application.arguments().mid(1), QDir::currentPath());
     const QString name = SingleInstance::serverName();
-    if (SingleInstance::handOver(name, files))
-        return 0;
+    // Held until the process ends: the system frees it then, however it ends.
+    const SingleInstance::Lock lock(SingleInstance::lockName(name));
+    if (lock.state() == SingleInstance::Lock::Taken) {
+        // The holder listens right after its lock: one still starting is
+        // waited for a little. Its socket is never touched from here.
+        if (SingleInstance::handOver(name, files, 5000, 10000))
+            return 0;
+        return refuse(QStringLiteral("Hourvane is already running but does not answer."),
+                      QStringLiteral("Nothing was opened. Wait a moment and try again; if Hourvane still does not "
+                                     "answer, quit it (or end it from the system monitor) and start it again."));
+    }
+    if (lock.state() == SingleInstance::Lock::Failed)
+        return refuse(QStringLiteral("Hourvane could not make sure that it runs only once."), lock.why());
 
     App app;
 
@@ -95,10 +107,10 @@ int main(int argc, char* argv[])
         });
     };
     SingleInstance::Server server(receive);
-    if (!server.listen(name)) {
-        std::fprintf(stderr, "Hourvane is already running but does not answer.\n");
-        return 1;
-    }
+    if (!server.listen(name))
+        return refuse(QStringLiteral("Hourvane could not start."),
+                      QStringLiteral("It could not listen at \"%1\" for later starts: %2")
+                          .arg(QDir::toNativeSeparators(name), server.errorString()));
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
     watchTermination(app, &app);

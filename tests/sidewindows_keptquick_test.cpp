@@ -12,6 +12,7 @@
 #include "manager/newProject.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/SessionMath.h"
@@ -107,6 +108,20 @@ quickSessionWindow* stoppedAtHalfPast()
     runFor(30 * 60);
     qs->AutoButton1_Action();
     return qs;
+}
+
+// A session of 9:00 to 9:30, stopped, held by mark (none: kept for the next
+// start, which no window holds).
+KeptQuickSession keptNineToHalfPast(const projectfile::RunningMark& mark = {})
+{
+    KeptQuickSession kept;
+    kept.session.start = local(9, 0);
+    kept.session.end = local(9, 30);
+    kept.session.seconds = 30 * 60;
+    kept.session.measuredMs = 30 * 60 * 1000;
+    kept.stopped = true;
+    kept.mark = mark;
+    return kept;
 }
 
 // The process ends (a kill): every window goes without a close.
@@ -416,6 +431,73 @@ TEST_F(KeptQuickSessionFile, ASecondCopyLeavesTheFirstCopysSessionAloneAndNeverW
     }
 }
 
+TEST_F(KeptQuickSessionFile, AKeptSessionThatAnotherCopyTookIsOfferedNoAddHere)
+{
+    // A session of 9:00 to 9:30 kept for the next start. Copy B ("laptop",
+    // run 200-1) reads it at its start; another copy takes it before B
+    // writes its own mark: A on this computer started at the same moment
+    // (run 100-1), or the computer "desktop" took it over with Book It Here
+    // once B had it.
+    const QString file = makeProject();
+    const struct {
+        const char* what;
+        bool bTookItFirst;
+        projectfile::RunningMark other;
+        QString told;
+    } cases[] = {
+        {"two starts at once", false, {QStringLiteral("laptop"), QStringLiteral("100-1")}, kHeldHere},
+        {"taken over by another computer", true, {QStringLiteral("desktop"), QStringLiteral("300-1")},
+         QStringLiteral("The quick session is open in Hourvane on the computer \"desktop\".")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sideFiles::writeKeptQuickSession(keptNineToHalfPast()));
+        fakeServices().host = QStringLiteral("laptop");
+        fakeServices().run = QStringLiteral("200-1");
+        fakeServices().runsGoingOn = {QStringLiteral("100-1")};
+        setClock(local(11, 0));
+        const std::optional<KeptQuickSession> read = sideFiles::keptQuickSessionToOpen();
+        ASSERT_TRUE(read.has_value());
+
+        KeptQuickSession theirs = *read;
+        theirs.mark = c.other;
+        fakeServices().messages.clear();
+        quickSessionWindow* b = nullptr;
+        if (c.bTookItFirst) {
+            b = quickSessionWindow::showWith(read);
+            ASSERT_NE(b, nullptr);
+            EXPECT_TRUE(b->PushButton3->isEnabled());
+            // Taken over there, written over B's mark.
+            fakeServices().run = QStringLiteral("300-1");
+            fakeServices().host = QStringLiteral("desktop");
+            const projectfile::RunningMark bs{QStringLiteral("laptop"), QStringLiteral("200-1")};
+            ASSERT_TRUE(sideFiles::writeKeptQuickSession(theirs, nullptr, &bs));
+            fakeServices().host = QStringLiteral("laptop");
+            fakeServices().run = QStringLiteral("200-1");
+        } else {
+            ASSERT_TRUE(sideFiles::writeKeptQuickSession(theirs));
+            b = quickSessionWindow::showWith(read);
+        }
+        const QByteArray theirsKept = keptBytes();
+
+        // Whatever B's user does, B books nothing: the other copy adds it.
+        if (b && openQuickSession() == b)
+            addToProject(b);
+        settle();
+        EXPECT_EQ(openQuickSession(), nullptr);
+        EXPECT_TRUE(fakeServices().messages.contains(c.told)) << fakeServices().messages.join(" | ").toStdString();
+        EXPECT_EQ(sessionsInFile(file), 0);
+        EXPECT_EQ(keptBytes(), theirsKept);
+        // B logs out: nothing of B's goes over the other copy's session.
+        app->Event_Terminate();
+        settle();
+        EXPECT_EQ(keptBytes(), theirsKept);
+        killed();
+        QFile::remove(sideFiles::keptQuickSessionFile());
+        platform::setEndingUnasked(false); // a new process
+    }
+}
+
 // ---- a session taken over is booked once ------------------------------------------------
 
 TEST_F(KeptQuickSessionFile, ASessionTakenOverIsBookedOnceWhenItsFileCannotBeWrittenHere)
@@ -433,14 +515,8 @@ TEST_F(KeptQuickSessionFile, ASessionTakenOverIsBookedOnceWhenItsFileCannotBeWri
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        KeptQuickSession laptops;
-        laptops.session.start = local(9, 0);
-        laptops.session.end = local(9, 30);
-        laptops.session.seconds = 30 * 60;
-        laptops.session.measuredMs = 30 * 60 * 1000;
-        laptops.stopped = true;
-        laptops.mark = {QStringLiteral("laptop"), QStringLiteral("100-1")};
-        ASSERT_TRUE(sideFiles::writeKeptQuickSession(laptops));
+        ASSERT_TRUE(sideFiles::writeKeptQuickSession(
+            keptNineToHalfPast({QStringLiteral("laptop"), QStringLiteral("100-1")})));
         const QByteArray theirs = keptBytes();
         fakeServices().host = QStringLiteral("desktop");
         fakeServices().run = QStringLiteral("200-1");

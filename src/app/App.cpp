@@ -12,6 +12,7 @@
 #include "exchange/dataUpdateWindow.h"
 #include "invoice/InvoiceWindow2.h"
 #include "manager/ProjectCreation.h"
+#include "manager/ProjectList.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/searchWindow.h"
@@ -41,6 +42,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -217,6 +219,10 @@ void App::Event_Open()
     // What a stopped backup, move or restore left in the making, before
     // anything reads the data folder or copies it.
     dataFolderCare::removeLeftovers(recorded);
+    // And what a save cut short left (a kill, a logout whose saves stopped
+    // moving): the copies in the making that no writer holds any more.
+    platform::removeAbandonedCopies(PrefsModule::gDataFolder);
+    platform::removeAbandonedCopies(platform::applicationSupportFolder());
     // 5. The clients.
     PrefsModule::getClients();
     // 6. The stored window positions.
@@ -613,26 +619,15 @@ void App::openDefaultFile()
 
 void App::openUnfinishedSessions()
 {
-    // The project of a running session was opened in this data folder, so
-    // it is among its recent projects (the files of a session that ran
-    // while ten others were opened tell it when they are opened). Only a
-    // whole project file is opened unasked; a session that another running
-    // copy times (a data folder shared with another computer) is left to
-    // it, and the user is told.
-    const QString folder = PrefsModule::gDataFolder;
-    if (folder.isEmpty())
-        return;
-    for (const QString& title : projectfile::readRecentProjects(folder)) {
-        const QString path = projectfile::projectFilePath(folder, title);
-        const std::optional<projectfile::RunningMark> mark =
-            path.isEmpty() ? std::nullopt : projectfile::runningMarkOf(path);
-        if (!mark)
-            continue;
-        if (!projectfile::heldElsewhere(*mark))
-            displayProject(path);
+    // Only a whole project file is opened unasked; a session that another
+    // running copy times (a data folder shared with another computer) is
+    // left to it, and the user is told.
+    for (const StartUp::Unfinished& u : StartUp::unfinishedSessions(PrefsModule::gDataFolder)) {
+        if (!projectfile::heldElsewhere(u.mark))
+            displayProject(u.path);
         else
             platform::services().message(
-                nullptr, projectfile::timedElsewhereText(title, *mark),
+                nullptr, projectfile::timedElsewhereText(u.title, u.mark),
                 QStringLiteral("Hourvane leaves it alone here: it is booked and saved there. Open it once the "
                                "session has stopped there."));
     }
@@ -752,6 +747,29 @@ const QStringList& defaultStatusNames()
         QStringLiteral("Invoice Sent"), QStringLiteral("Overdue"),     QStringLiteral("Paid"),
         QStringLiteral("Completed")};
     return names;
+}
+
+std::vector<Unfinished> unfinishedSessions(const QString& dataFolder)
+{
+    std::vector<Unfinished> found;
+    if (dataFolder.isEmpty())
+        return found;
+    // The project a session ran in was opened here, so it is most often
+    // among the recent ones; but a session that ran while ten others were
+    // opened, or whose save a logout cut, may be in any project.
+    const QStringList recent = projectfile::readRecentProjects(dataFolder);
+    std::vector<projectList::ListedFile> files = projectList::listProjectFiles(dataFolder);
+    std::stable_sort(files.begin(), files.end(), [&recent](const auto& a, const auto& b) {
+        const auto rank = [&recent](const QString& name) {
+            const qsizetype at = recent.indexOf(name);
+            return at < 0 ? recent.size() : at;
+        };
+        return rank(a.name) < rank(b.name);
+    });
+    for (const projectList::ListedFile& f : files)
+        if (const std::optional<projectfile::RunningMark> mark = projectfile::runningMarkOf(f.path))
+            found.push_back({f.name, f.path, *mark});
+    return found;
 }
 
 bool managerAtStart(bool showManagerSetting, bool projectWindowOpen)

@@ -3,13 +3,20 @@
 #include "platform/Files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QtEndian>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SingleInstance {
@@ -38,10 +45,62 @@ bool readNumber(const QByteArray& data, qsizetype& pos, quint32* n)
 
 QString serverName()
 {
+    // Every copy started in the same setting takes the same folder, so that
+    // all of them meet at one lock.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() ||
+        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
         folder = platform::temporaryFolder();
     return platform::child(folder, QStringLiteral("hourvane-%1").arg(::getuid()));
+}
+
+QString lockName(const QString& serverName) { return serverName + QStringLiteral(".lock"); }
+
+int Lock::take(const char* path, int* err)
+{
+    // Never through a link, never waiting on a pipe; the file made for the
+    // user alone.
+    const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *err = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *err = ELOOP;
+        ::close(fd);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *err = errno;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+Lock::Lock(const QString& path)
+{
+    int err = 0;
+    fd_ = take(QFile::encodeName(path).constData(), &err);
+    if (fd_ >= 0) {
+        state_ = Held;
+    } else if (err == EWOULDBLOCK) {
+        state_ = Taken;
+    } else {
+        state_ = Failed;
+        const QString shown = QDir::toNativeSeparators(path);
+        why_ = err == ELOOP ? QStringLiteral("Something other than a plain file is in the place of \"%1\". "
+                                             "Remove it, then start Hourvane again.")
+                                  .arg(shown)
+                            : QStringLiteral("\"%1\" could not be used: %2").arg(shown, platform::systemError(err));
+    }
+}
+
+Lock::~Lock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 QByteArray encodeRequest(const QStringList& files)
@@ -116,12 +175,24 @@ QStringList filesFromArguments(const QStringList& arguments, const QString& work
     return out;
 }
 
-bool handOver(const QString& name, const QStringList& files, int timeoutMs)
+bool handOver(const QString& name, const QStringList& files, int timeoutMs, int waitForListenerMs)
 {
     QLocalSocket socket;
-    socket.connectToServer(name);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        socket.connectToServer(name);
+        if (socket.waitForConnected(timeoutMs))
+            break;
+        // Refused or not there (a listener that will come), as against one
+        // that does not take the connection in time.
+        const bool notYet = socket.error() == QLocalSocket::ServerNotFoundError ||
+                            socket.error() == QLocalSocket::ConnectionRefusedError;
+        socket.abort();
+        if (!notYet || waited.elapsed() >= waitForListenerMs)
+            return false;
+        QThread::msleep(50);
+    }
     socket.write(encodeRequest(files));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(timeoutMs))
@@ -160,13 +231,20 @@ bool Server::listen(const QString& name)
     // Listening would replace the socket file of an instance that runs, so
     // that one is asked first; a file left by an instance that did not end
     // cleanly is removed.
-    if (isRunning(name))
+    if (isRunning(name)) {
+        why_ = QStringLiteral("another Hourvane answers there.");
         return false;
+    }
     QLocalServer::removeServer(name);
-    return server_->listen(name);
+    if (server_->listen(name))
+        return true;
+    why_ = server_->errorString();
+    return false;
 }
 
 QString Server::fullServerName() const { return server_->fullServerName(); }
+
+QString Server::errorString() const { return why_; }
 
 Decoded Server::take(QByteArray& buffer, QStringList* files) const
 {

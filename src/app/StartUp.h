@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace StartUp {
 
 // Marks a data folder whose project files have the present layout (every
@@ -29,5 +31,19 @@ bool managerAtStart(bool showManagerSetting, bool projectWindowOpen);
 // Brings the project manager up when managerAtStart says so; the splash
 // calls it as it goes, after the command line's projects have opened.
 void showManagerAtStart();
+
+// A project whose whole file holds a session still being timed when it was
+// saved: the application ended without the session's stop (a kill, a
+// crash, a save that a logout cut).
+struct Unfinished {
+    QString title;
+    QString path;
+    projectfile::RunningMark mark;
+};
+// Every such project of the data folder, the recent projects first in their
+// order, then the others in folder order. Each file is read only as far as
+// need be (projectfile::runningMarkOf): a start over thousands of projects
+// takes about the time their bytes take to read.
+std::vector<Unfinished> unfinishedSessions(const QString& dataFolder);
 
 } // namespace StartUp

@@ -20,7 +20,9 @@
 #include <dirent.h>
 #include <optional>
 #include <cstring>
+#include <atomic>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -364,6 +366,22 @@ QString writeFailure(int err)
 
 } // namespace
 
+namespace {
+
+std::atomic<quint64> gWriteProgress{0};
+
+void moved() { gWriteProgress.fetch_add(1, std::memory_order_relaxed); }
+
+// A copy in the making is held locked by its writer (flock, freed by the
+// system when the process ends however it ends), so that a start clearing
+// what a cut left behind never takes a copy that is still being written.
+// A disk that has no such locks writes all the same.
+void holdWhileWriting(int fd) { ::flock(fd, LOCK_EX | LOCK_NB); }
+
+} // namespace
+
+quint64 writeProgress() { return gWriteProgress.load(std::memory_order_relaxed); }
+
 // Piece by piece: a write cut short (the size limit or a full disk reached
 // part-way) is followed by one that fails with the reason.
 bool writeWhole(int fd, const char* data, qint64 size, int& err)
@@ -377,6 +395,7 @@ bool writeWhole(int fd, const char* data, qint64 size, int& err)
             return false;
         }
         done += n;
+        moved();
     }
     return true;
 }
@@ -515,6 +534,14 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
         return false;
     }
     const QByteArray tempName = QFile::encodeName(temp);
+    holdWhileWriting(fd);
+    // The lock lives as long as any descriptor of the open file: this one
+    // keeps it over the rename, after the file's own is closed.
+    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    const auto release = [held] {
+        if (held >= 0)
+            ::close(held);
+    };
     // Written straight to the file, no buffer in between: a failure to
     // write (disk full, size limit) shows in the write itself, where it
     // cancels the save before anything replaces the old file.
@@ -522,6 +549,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
         setError(error, writeFailure(err));
         ::close(fd);
         ::unlink(tempName.constData());
+        release();
         return false;
     };
     if (replacing && ::fchmod(fd, (existing.st_mode & 07777) | (own ? S_IRUSR | S_IWUSR : 0)) != 0)
@@ -532,19 +560,50 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
     // cannot leave an empty file where a good one was.
     if (::fsync(fd) != 0)
         return fail(errno);
+    moved();
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tempName.constData());
+        release();
         setError(error, writeFailure(err));
         return false;
     }
-    if (::rename(tempName.constData(), targetName.constData()) != 0) {
-        const int err = errno;
+    const bool renamed = ::rename(tempName.constData(), targetName.constData()) == 0;
+    const int err = errno;
+    if (!renamed)
         ::unlink(tempName.constData());
+    release();
+    if (!renamed) {
         setError(error, systemError(err));
         return false;
     }
+    moved();
     return true;
+}
+
+int removeAbandonedCopies(const QString& folder)
+{
+    int removed = 0;
+    for (const QString& name : folderEntries(folder)) {
+        if (!isHiddenName(name, QStringLiteral("copy")))
+            continue;
+        const QByteArray path = QFile::encodeName(child(folder, name));
+        // Opened without following a link and without waiting on a pipe:
+        // only a plain file of that name is one of the writers' copies.
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat there {};
+        // Held by nobody, and still the file at that name once the lock is
+        // taken (a writer may have renamed it into its place meanwhile).
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.constData(), &there) == 0 && there.st_dev == opened.st_dev &&
+            there.st_ino == opened.st_ino && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool writeLines(const QString& path, const QStringList& lines, QString* error, WriteMode mode)
@@ -630,6 +689,7 @@ bool copyFileBytes(const QString& source, const QString& target, QString* error,
         setError(error, out.errorString());
         return false;
     }
+    holdWhileWriting(out.handle());
     // The target is this copy's own from here on: a failure removes it.
     auto fail = [&](const QString& why) {
         setError(error, why);
@@ -653,6 +713,8 @@ bool copyFileBytes(const QString& source, const QString& target, QString* error,
     // On the disk before the copy can take the original's place.
     if (toDisk && ::fsync(out.handle()) != 0)
         return fail(systemError(errno));
+    if (toDisk)
+        moved();
     out.close();
     if (out.error() != QFileDevice::NoError)
         return fail(out.errorString());

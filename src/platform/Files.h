@@ -117,6 +117,20 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = n
 // nothing and gave none); and the system's words for an errno.
 bool writeWhole(int fd, const char* data, qint64 size, int& err);
 QString systemError(int code);
+// How far the writers above have come: a count that grows with every piece
+// written, every file put on the disk and every file renamed into its
+// place, never smaller. Read from any thread without a lock (a watch over
+// the saves at a logout tells a save that moves from one that hangs).
+quint64 writeProgress();
+// Removes the hidden copies in the making (hiddenName "copy", plain files
+// directly in folder) that no writer holds any more: a writer holds its
+// copy locked (flock) until it is in its place or gone, and the system
+// frees that lock when the process ends, also killed. So only what a
+// write cut short left behind goes, never a copy that another running copy
+// of the application, on this computer or on another one sharing the
+// folder, is still writing. A link or a folder of that name stays. Gives
+// how many were removed.
+int removeAbandonedCopies(const QString& folder);
 
 // Opens a plain file (links followed) for reading, without waiting, as
 // TextReader does: false for a pipe, a device, a socket, a folder or a

@@ -155,7 +155,8 @@ void sweepBackupFolder(const QString& backup, const QString& data, Sweep& sweep)
 // The data folder at every depth: a restored file's copy cut short or
 // never put in place (it begins a file of the backup copy at its place),
 // and the file a restore replaced on its way to the Trash. A hidden copy
-// that begins no file of the backup may be a save's, and stays.
+// that begins no file of the backup may be a save's: the start clears it
+// next, once no writer holds it (platform::removeAbandonedCopies).
 void sweepDataFolder(const QString& folder, const QString& backupPlace, Sweep& sweep)
 {
     for (const QString& name : platform::folderEntries(folder)) {

@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -365,10 +366,19 @@ bool isRunningSessionLine(QStringView line)
 namespace {
 
 // Whether a line among the rows of a file marks a running session: a scan
-// that parses no row, so that a start asks it of its recent projects, most
-// of which hold none, in about the time their bytes take to read.
+// that parses no row, so that a start asks it of every project of the data
+// folder, nearly all of which hold none, in about the time their bytes take
+// to read.
 bool rowsHoldRunningSession(const QString& path)
 {
+    // A marked line holds the mark as a field of its own: a file whose
+    // bytes hold it nowhere (nearly every file) is not read as text at all.
+    QFile file;
+    if (!platform::openFileForReading(file, path))
+        return false;
+    static const QByteArray markField = (kFieldSeparator + kRunningMark).toUtf8();
+    if (!file.readAll().contains(markField))
+        return false;
     platform::TextReader in(path);
     if (!in.ok())
         return false;

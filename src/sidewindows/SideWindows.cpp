@@ -57,8 +57,11 @@ void reopenKeptQuickSession()
                            "runs there, choose QuickSession to book it here."));
         return;
     }
-    // The file read once: the window opens with what the message tells.
+    // The file read once: the window opens with what the message tells,
+    // unless another copy took the session since it was read (told then).
     quickSessionWindow* qs = quickSessionWindow::showWith(kept);
+    if (!qs)
+        return;
     const auto [text, detail] =
         sideFiles::keptQuickSessionMessage(*kept, {Globals::gRoundOn, Globals::gRoundAmount});
     platform::services().message(qs, text, detail);

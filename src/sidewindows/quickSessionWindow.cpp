@@ -164,7 +164,7 @@ quickSessionWindow* quickSessionWindow::showWith(const std::optional<sideFiles::
     quickSessionWindow* w = platform::single<quickSessionWindow>();
     platform::bringToFront(w);
     w->begin(kept);
-    return w;
+    return w->leftToOther_ ? nullptr : w;
 }
 
 void quickSessionWindow::begin(const std::optional<sideFiles::KeptQuickSession>& kept)
@@ -242,6 +242,27 @@ bool quickSessionWindow::fileHoldsThisSession() const
     return there && holdsThisSession(*there);
 }
 
+bool quickSessionWindow::takenByAnother() const
+{
+    // The same session: a kept one carries its start, to the second.
+    const std::optional<sideFiles::KeptQuickSession> there = sideFiles::readKeptQuickSessionFile().kept;
+    return there && projectfile::heldElsewhere(there->mark) && !holdsThisSession(*there) &&
+           there->session.start.toSecsSinceEpoch() == startTimeDate.toSecsSinceEpoch();
+}
+
+void quickSessionWindow::leaveToOther()
+{
+    const std::optional<sideFiles::KeptQuickSession> there = sideFiles::readKeptQuickSessionFile().kept;
+    leftToOther_ = true;
+    settled_ = true; // nothing of it is this copy's to keep or discard
+    PushButton3->setEnabled(false);
+    platform::services().message(
+        this, there ? sideFiles::keptElsewhereText(there->mark) : kNotKept,
+        QStringLiteral("Hourvane leaves it alone here: it is kept and added there. If Hourvane no longer runs "
+                       "there, choose QuickSession to book it here."));
+    close();
+}
+
 bool quickSessionWindow::keep()
 {
     QString error;
@@ -249,6 +270,10 @@ bool quickSessionWindow::keep()
         keepFailureShown_ = false;
         takenOver_.reset(); // it is this copy's now
         return true;
+    }
+    if (takenByAnother()) {
+        leaveToOther();
+        return false;
     }
     // Told once, as the project window tells a failed save, and again only
     // after a write succeeded: the autosave would tell it at every interval.
@@ -425,6 +450,8 @@ void quickSessionWindow::appendSession(logWindow* w, const sideFiles::QuickSessi
 
 bool quickSessionWindow::addTo(logWindow* w)
 {
+    if (leftToOther_)
+        return false;
     // Added here, so no new project may take it a second time.
     Globals::gQuickSessionOn = false;
     const QString notAdded = QStringLiteral("The session was not added to \"%1\".").arg(w->windowTitle());
@@ -441,6 +468,9 @@ bool quickSessionWindow::addTo(logWindow* w)
         if (writeKept(&error, true, target, like)) {
             keepFailureShown_ = false;
             takenOver_.reset(); // it is this copy's now
+        } else if (takenByAnother()) {
+            leaveToOther();
+            return false;
         } else if (const auto there = sideFiles::readKeptQuickSessionFile().kept;
                    there && (!projectfile::heldElsewhere(there->mark) || holdsThisSession(*there))) {
             // The file still holds the session as before (another running

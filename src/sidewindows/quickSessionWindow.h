@@ -27,7 +27,10 @@
 // again), and its file goes only once a project's file on the disk holds
 // the session. The file names the copy of the application whose window
 // holds it: a second copy sharing the home folder leaves that session
-// alone and says so, and never writes over it.
+// alone and says so, and never writes over it; one that took the kept
+// session at the same moment as another copy (or whose session another
+// computer took over) finds the other's mark at its next write, and leaves
+// it, offering no Add.
 
 #include "app/WindowMenuWindow.h"
 #include "sidewindows/SideFiles.h"
@@ -59,7 +62,9 @@ public:
     // Shows the one quick session, a new one opening with the kept session
     // its caller read from the kept file (keptQuickSessionToOpen, not held
     // by another running copy), or timing anew when there is none; a window
-    // already open is brought to the front as it is.
+    // already open is brought to the front as it is. Nothing opens (nullptr)
+    // where another running copy took that session since it was read: the
+    // user is told where it is.
     static quickSessionWindow* showWith(const std::optional<sideFiles::KeptQuickSession>& kept);
     // The project creation hands a session waiting for a new project to
     // the window it made, once that window holds the project's rate and
@@ -154,8 +159,17 @@ private:
     bool holdsThisSession(const sideFiles::KeptQuickSession& kept) const;
     // Whether the kept file holds this window's session.
     bool fileHoldsThisSession() const;
-    // writeKept, its failure told once until a write succeeds again.
+    // writeKept, its failure told once until a write succeeds again. A
+    // session that another running copy took meanwhile is left to it.
     bool keep();
+    // Whether the kept file holds this very session (the same start) under
+    // the mark of another running copy: two starts that both read the kept
+    // session, or another computer that took it over. That copy keeps and
+    // adds it; added here too, it would be booked twice.
+    bool takenByAnother() const;
+    // Leaves the session to the copy that holds it: no Add, nothing kept or
+    // discarded here; the user is told where it is, and the window closes.
+    void leaveToOther();
     // Appends the session to a project window and saves the project: only
     // once its file on the disk holds the session does the session's own
     // file go and this window close (true). A save that fails takes the row
@@ -186,6 +200,8 @@ private:
     bool settled_ = false;
     // A failed keep was told; cleared by the next write that succeeds.
     bool keepFailureShown_ = false;
+    // Another running copy holds this session (leaveToOther).
+    bool leftToOther_ = false;
     // The mark of the session taken over from another computer (Book It
     // Here), until this copy's is written over it.
     std::optional<projectfile::RunningMark> takenOver_;

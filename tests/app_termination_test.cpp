@@ -1,0 +1,282 @@
+// A termination signal (a logout, a shutdown) and the start after it: the
+// deadline ends only saves that stopped moving, a slow disk that still
+// writes saves every running session, the next start tells every project
+// left with a running mark wherever it is in the data folder, and what a
+// cut left behind is cleared. The deadline is a plain function of the
+// times and the writers' progress it is shown: the tests show it a fake
+// clock.
+
+#include "AppStartTest.h"
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "app/StartUp.h"
+#include "app/Termination.h"
+#include "platform/Files.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/RecentProjects.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <functional>
+#include <utility>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+FakeServices& fakeServices();
+
+namespace {
+
+namespace col = sessionMath::sessionCol;
+
+// ---- the deadline ------------------------------------------------------------------------
+
+TEST(TerminationDeadline, EndsOnlyWhatStoppedMovingAndNeverPastTheLogoutsTime)
+{
+    using termination::kLongestMs;
+    using termination::kStillMs;
+    // Each case: what the watch sees after the signal at 1000 ms (progress
+    // 50 then), as (ms after the signal, writers' count); the first look at
+    // which the deadline has passed (-1: none).
+    const struct {
+        const char* what;
+        std::vector<std::pair<qint64, quint64>> seen;
+        int passedAt;
+    } cases[] = {
+        {"saves that finish at once", {{200, 60}, {400, 60}}, -1},
+        {"a slow disk: a save every 1.5 s for a minute",
+         [] {
+             std::vector<std::pair<qint64, quint64>> s;
+             for (int i = 1; i <= 40; ++i)
+                 s.push_back({i * 1500, quint64(50 + i)});
+             return s;
+         }(),
+         -1},
+        {"one save's fsync of 9.9 s on a slow disk", {{100, 51}, {100 + kStillMs - 100, 51}, {kStillMs + 200, 52}}, -1},
+        {"a disk that stops answering after two saves", {{300, 52}, {600, 54}, {600 + kStillMs - 1, 54}, {600 + kStillMs, 54}},
+         3},
+        {"a disk that never answers", {{kStillMs - 1, 50}, {kStillMs, 50}}, 1},
+        {"writes that go on past the logout's time",
+         [] {
+             std::vector<std::pair<qint64, quint64>> s;
+             for (qint64 t = 1000; t <= kLongestMs + 1000; t += 1000)
+                 s.push_back({t, quint64(50 + t)});
+             return s;
+         }(),
+         int(kLongestMs / 1000) - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        termination::Deadline deadline(1000, 50);
+        int passedAt = -1;
+        for (std::size_t i = 0; i < c.seen.size() && passedAt < 0; ++i)
+            if (deadline.passed(1000 + c.seen[i].first, c.seen[i].second))
+                passedAt = int(i);
+        EXPECT_EQ(passedAt, c.passedAt);
+    }
+}
+
+// ---- a logout on a slow disk ---------------------------------------------------------------
+
+QDateTime local(int h, int m) { return QDateTime(QDate(2026, 12, 13), QTime(h, m)); }
+void setClock(const QDateTime& t) { fakeServices().clock = t; }
+
+class Termination : public AppStartTest {
+protected:
+    void TearDown() override
+    {
+        platform::writeSome = write_;
+        testsupport::deleteProjectWindows();
+        app.reset();
+    }
+
+    // A project of the data folder at 60.00 an hour, opened as the manager
+    // opens it: the window enters it among the recent projects.
+    logWindow* openProject(const QString& name)
+    {
+        const QString file = platform::child(PrefsModule::gDataFolder, name);
+        if (!QFileInfo::exists(file)) {
+            logWindow made;
+            made.setWindowTitle(name);
+            made.Editfield1->setText(QStringLiteral("60.00"));
+            EXPECT_TRUE(made.saveTheData());
+        }
+        logWindow* w = app->displayProject(file);
+        if (w)
+            w->AddtoRecentTimer_Action();
+        return w;
+    }
+
+    // n projects ("Client A - Job", ...), each with a session started at
+    // 9:00 and saved at its start: their names.
+    QStringList runningProjects(int n)
+    {
+        QStringList names;
+        setClock(local(9, 0));
+        for (int i = 0; i < n; ++i) {
+            names << QStringLiteral("Client %1 - Job").arg(QChar(u'A' + i));
+            logWindow* w = openProject(names.last());
+            EXPECT_NE(w, nullptr);
+            if (w) {
+                w->startSession();
+                w->AutoSaveTimer_Action();
+            }
+        }
+        return names;
+    }
+
+    std::function<qint64(int, const char*, qint64)> write_ = platform::writeSome;
+};
+
+TEST_F(Termination, ALogoutWhoseSavesAreSlowButMovingBooksEveryRunningSession)
+{
+    // Twelve projects with a session running since 9:00; the logout comes
+    // at 9:25. Every write the saves make takes 1.5 s on the watch's
+    // clock (a USB disk, a network home): the watch looks at each.
+    const bool autoPause = std::exchange(Globals::gUseAutoPause, false); // all twelve run
+    const QStringList names = runningProjects(12);
+    Globals::gUseAutoPause = autoPause;
+    setClock(local(9, 25));
+
+    qint64 watchMs = 0;
+    termination::Deadline deadline(watchMs, platform::writeProgress());
+    bool cut = false;
+    int writes = 0;
+    platform::writeSome = [&](int fd, const char* data, qint64 size) -> qint64 {
+        watchMs += 1500;
+        ++writes;
+        cut = cut || deadline.passed(watchMs, platform::writeProgress());
+        return write_(fd, data, size);
+    };
+    app->Event_Terminate();
+    platform::writeSome = write_;
+    cut = cut || deadline.passed(watchMs + 1, platform::writeProgress());
+
+    EXPECT_GT(writes, int(names.size()));
+    EXPECT_GT(watchMs, 4000); // far beyond a deadline of a few seconds
+    EXPECT_FALSE(cut) << "the deadline passed after " << watchMs << " ms";
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const projectfile::ProjectData saved = projectfile::readProjectFile(
+            platform::child(PrefsModule::gDataFolder, name), App::projectReadOptions());
+        ASSERT_EQ(saved.sessions.size(), 1);
+        EXPECT_EQ(saved.runningSession, -1);
+        EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
+        EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
+    }
+}
+
+// ---- the next start ----------------------------------------------------------------------------
+
+TEST_F(Termination, TheNextStartTellsEveryProjectLeftRunningAmongTheRecentOnesOrNot)
+{
+    // Fourteen sessions left running (a kill, or a logout whose saves
+    // stopped): only the last ten opened are among the recent projects.
+    const QStringList names = runningProjects(14);
+    testsupport::deleteProjectWindows(); // the process ends
+    const QStringList recent = projectfile::readRecentProjects(PrefsModule::gDataFolder);
+    ASSERT_EQ(recent.size(), 10);
+    ASSERT_FALSE(recent.contains(names.first()));
+
+    // Found in the folder, the recent ones first.
+    const std::vector<StartUp::Unfinished> found = StartUp::unfinishedSessions(PrefsModule::gDataFolder);
+    QStringList foundNames;
+    for (const StartUp::Unfinished& u : found)
+        foundNames << u.title;
+    EXPECT_EQ(foundNames.mid(0, 10), recent);
+    QStringList all = foundNames;
+    all.sort();
+    QStringList expected = names;
+    expected.sort();
+    EXPECT_EQ(all, expected);
+
+    fakeServices().messages.clear();
+    setClock(local(11, 0));
+    start();
+    QStringList told;
+    for (const QString& name : names)
+        told << QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(name);
+    QStringList shown = fakeServices().messages;
+    shown.sort();
+    told.sort();
+    EXPECT_EQ(shown, told);
+    // Each told once: the files no longer hold a running session.
+    for (const QString& name : names)
+        EXPECT_EQ(projectfile::readProjectFile(platform::child(PrefsModule::gDataFolder, name),
+                                               App::projectReadOptions())
+                      .runningSession,
+                  -1)
+            << name.toStdString();
+}
+
+TEST_F(Termination, TheNextStartClearsWhatACutSaveLeftAndNothingAWriterStillHolds)
+{
+    const QString folder = PrefsModule::gDataFolder;
+    const QString project = platform::child(folder, QStringLiteral("Acme - Site"));
+    ASSERT_TRUE(platform::writeLines(project, {QStringLiteral("as saved before")}));
+    const QByteArray before = testsupport::readFile(project);
+
+    // A save cut in the middle of its write: the process ends there.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::writeSome = [](int fd, const char* data, qint64 size) -> qint64 {
+            [[maybe_unused]] const ssize_t n = ::write(fd, data, size_t(size / 2));
+            ::_exit(0);
+        };
+        platform::writeLines(project, QStringList(2000, QStringLiteral("a long line of the new save")));
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto hiddenCopies = [&folder] {
+        QStringList copies;
+        for (const QString& name : platform::folderEntries(folder))
+            if (platform::isHiddenName(name, QStringLiteral("copy")))
+                copies << name;
+        return copies;
+    };
+    ASSERT_EQ(hiddenCopies().size(), 1);
+
+    // A copy another running copy is writing (on a computer sharing the
+    // folder): held by its writer's lock. A link of that form, and a file of
+    // the user's own whose name merely begins so.
+    const QString writing = platform::hiddenName(folder, QStringLiteral("copy"));
+    testsupport::writeFile(writing, "being written");
+    const int writer = ::open(QFile::encodeName(writing).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+    const QString target = platform::child(testsupport::makeTempFolder(QStringLiteral("elsewhere")), "kept");
+    testsupport::writeFile(target, "the user's");
+    const QString link = platform::hiddenName(folder, QStringLiteral("copy"));
+    ASSERT_TRUE(QFile::link(target, link));
+    const QString users = platform::child(folder, QStringLiteral(".hourvane-copy-draft.txt"));
+    testsupport::writeFile(users, "mine");
+
+    start();
+    const QStringList left = hiddenCopies();
+    EXPECT_EQ(left.size(), 2) << left.join(" | ").toStdString();
+    for (const QString& kept : {writing, link})
+        EXPECT_TRUE(left.contains(QFileInfo(kept).fileName())) << kept.toStdString();
+    EXPECT_EQ(testsupport::readFile(target), QByteArray("the user's"));
+    EXPECT_TRUE(QFileInfo::exists(users));
+    EXPECT_EQ(testsupport::readFile(project), before);
+
+    // Once its writer is gone, the next start clears that one too.
+    ::close(writer);
+    start();
+    EXPECT_EQ(hiddenCopies(), QStringList{QFileInfo(link).fileName()});
+}
+
+} // namespace
