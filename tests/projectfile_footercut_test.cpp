@@ -922,3 +922,57 @@ TEST_F(FooterCut, EveryRoadThatWritesAnOlderProjectBringsItToThePresentLayoutFir
         QFile::remove(path());
     }
 }
+
+// A project of an older layout holds no labelled totals. Before it is first
+// opened the overview and the manager's summary show its money all the
+// same: what its file stores once its window has saved it, as the window
+// shows it.
+TEST_F(FooterCut, TheOverviewAndTheManagerShowAnOlderProjectsMoneyBeforeItIsOpened)
+{
+    // Taxed, so that a footer without the tax line takes the preferences'
+    // default as the window does.
+    PrefsModule::gDefaultTaxRate = "10";
+    projectfile::ProjectData d = paidProject();
+    d.showTaxes = true;
+    d.taxRate = "10";
+    d.balance = "15.00";
+    d.discount = "5.00";
+    d.travelDistance = "10";
+    d.travelRate = "0.50";
+    d.travelAmount = "5.50";
+    const QStringList lines = projectfile::writeProjectLines(d);
+    for (const int n : kOlderFooters) {
+        const std::string at = std::to_string(n) + " footer lines";
+        testsupport::writeFile(path(), bytesOf(lines.mid(0, lines.indexOf("#@#") + 1 + n)));
+        const auto overview = [this] {
+            const std::vector<QStringList> rows = projectsOverview::rowsOf(
+                projectfile::readAllProjectValues(reports::projectFiles(data), projectsOverview::valueRequest()),
+                App::projectReadOptions(), App::projectWriteOptions());
+            return rows.size() == 1 ? rows[0].mid(7) : QStringList();
+        };
+        const auto manager = [this] {
+            const projectSummary::Summary s =
+                projectSummary::readProjectSummary(path(), App::projectReadOptions(), App::projectWriteOptions());
+            return QStringList{s.sessions, s.expenses, s.flatRates, s.payments, s.grandTotal};
+        };
+        const QStringList before = overview();
+        const QStringList managerBefore = manager();
+
+        logWindow* w = app->displayProject(path());
+        ASSERT_NE(w, nullptr) << at;
+        // As the window shows them.
+        const QStringList shown{w->StaticText10->text(), w->totalExFld->text(), w->totalFrFld->text(),
+                                w->totalPayments->text(), w->grandTotalFld->text()};
+        w->close();
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList after = overview();
+        EXPECT_EQ(after.size(), 5) << at;
+        EXPECT_FALSE(after.contains(QString())) << at;
+        EXPECT_EQ(before, after) << at << ": " << before.join(' ').toStdString() << " / "
+                                 << after.join(' ').toStdString();
+        EXPECT_EQ(managerBefore, after) << at;
+        EXPECT_EQ(manager(), after) << at;
+        EXPECT_EQ(shown, after) << at;
+    }
+}

@@ -1,4 +1,5 @@
 #include "manager/projclientmanager.h"
+#include "app/App.h"
 
 #include "manager/ClientRules.h"
 
@@ -598,7 +599,8 @@ void projclientmanager::getProjInfo()
     const int row = ListBox1->ListIndex();
     if (row < 0)
         return;
-    const projectSummary::Summary s = projectSummary::readProjectSummary(ListBox1->Cell(row, ColPath));
+    const projectSummary::Summary s = projectSummary::readProjectSummary(
+        ListBox1->Cell(row, ColPath), App::projectReadOptions(), App::projectWriteOptions());
     if (!s.read || !s.hasFooter) {
         // Never leave another project's figures beside this row.
         for (QLabel* l : {StaticText13, StaticText14, StaticText15, StaticText31, StaticText28,

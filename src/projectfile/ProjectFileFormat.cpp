@@ -697,6 +697,16 @@ void takeStoredSessions(ProjectData& data, const ReadOptions& options)
                                {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate});
 }
 
+std::optional<StoredTotals> olderFileTotals(const QString& path, const ReadOptions& read, const WriteOptions& write)
+{
+    ReadInfo info;
+    ProjectData data = readProjectFile(path, read, &info);
+    if (!info.opened || !info.isProjectFile || info.cutShort || info.olderFooterLines == 0)
+        return std::nullopt;
+    takeStoredSessions(data, read);
+    return unbilledTotals(data, write);
+}
+
 QString projectFilePath(const QString& dataFolder, const QString& title)
 {
     if (dataFolder.isEmpty() || platform::sameText(title, QStringLiteral("Sessions Log")) ||

@@ -287,6 +287,15 @@ ProjectData readProjectFile(const QString& path, const ReadOptions& options,
 // readers that take a project in without a window.
 void takeStoredSessions(ProjectData& data, const ReadOptions& options);
 
+// The totals a project file of an older layout (a footer of 12, 21 or 31
+// lines, which holds no labelled totals) stores from its first save on: of
+// the project as its opening reads it (takeStoredSessions), computed as
+// the writer computes them (unbilledTotals). So the manager and the
+// overview show its money before it is first opened, as the window will.
+// Nothing for any other file.
+std::optional<StoredTotals> olderFileTotals(const QString& path, const ReadOptions& read,
+                                            const WriteOptions& write = {});
+
 // The file of a project in the data folder, or "" when the title may not
 // be saved: "Sessions Log" (reserved, any letter case), " - ", or a title
 // that is no plain file name ("/", NUL, ".", "..").
