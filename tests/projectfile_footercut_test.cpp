@@ -750,8 +750,7 @@ TEST_F(FooterCut, AFileThatMayBeCutShortIsToldSo)
 TEST_F(FooterCut, NoRoadWritesAnOlderProjectWhoseCopyCannotBeKept)
 {
     testsupport::useDefaultStatusNames();
-    const QFileInfo dataInfo(data);
-    const QString keptFolder = platform::child(dataInfo.absolutePath(), dataInfo.fileName() + " (before format update)");
+    const QString keptFolder = dataUpdate::keptFolderFor(data);
     const QByteArray older = olderBytes(21);
     const QString store = testsupport::makeTempFolder("store");
     const QString source = platform::child(data, "Lumen - Other");

@@ -124,8 +124,8 @@ StatusFollowed followStatusRenames(const QString& path, const projectList::Statu
         return current[latest->rank];
     }, &error, &out.brought);
     if (result == statusRewrite::Result::WriteFailed)
-        out.kept = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
-                                                error.isEmpty() ? QStringLiteral("the file could not be written") : error);
+        out.kept = QStringLiteral("%1: %2").arg(
+            QFileInfo(path).fileName(), error.isEmpty() ? QStringLiteral("the file could not be written") : error);
     return out;
 }
 

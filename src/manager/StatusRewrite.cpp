@@ -58,8 +58,9 @@ std::optional<FileRead> readFile(const QString& path)
     FileRead file;
     while (!reader.atEnd())
         file.lines << reader.readLine();
-    file.cutShort = projectfile::ofPresentLayout(path) && projectfile::endsInsideFooter(file.lines, reader.lastLineCut());
-    file.olderFooterLines = projectfile::olderFooterLines(file.lines, reader.lastLineCut());
+    const bool lastLineCut = reader.lastLineCut();
+    file.cutShort = projectfile::ofPresentLayout(path) && projectfile::endsInsideFooter(file.lines, lastLineCut);
+    file.olderFooterLines = projectfile::olderFooterLines(file.lines, lastLineCut);
     file.modified = platform::itemInfo(info.canonicalFilePath()).modified;
     return file;
 }

@@ -1,6 +1,6 @@
 #include "manager/projclientmanager.h"
-#include "app/App.h"
 
+#include "app/App.h"
 #include "manager/ClientRules.h"
 
 #include "manager/ProjectList.h"
