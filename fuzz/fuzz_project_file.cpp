@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 
+#include "exchange/DataUpdate.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
@@ -17,7 +18,9 @@
 #include "projectfile/SideFiles.h"
 #include "projectwindow/Totals.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace projectfile;
 
@@ -129,15 +132,32 @@ void roundTrip(const ProjectData& first, const ReadOptions& o)
 
 // The manager changes the status of any file in the data folder that has a
 // lone "#@#" line: the project reader must then see the new status and
-// every other value as before.
-void checkStatusRewrite(const QString& path, const ProjectData& before, const ReadOptions& o)
+// every other value as before. A file of an older layout is first kept
+// beside the folder and brought to the present layout as its opening
+// brings it: it then reads whole, with the new status and every row.
+void checkStatusRewrite(const QString& path, const ProjectData& before, const ReadOptions& o,
+                        int olderFooterLines)
 {
     const QString copy = path + QStringLiteral(" copy");
     QFile::copy(path, copy);
     const auto result = statusRewrite::rewriteStatus(copy, QStringLiteral("Paid"),
                                                      QStringLiteral("2027-01-02"));
+    QDir(dataUpdate::keptFolderFor(QFileInfo(copy).absolutePath())).removeRecursively();
     if (result != statusRewrite::Result::Rewritten)
         return;
+    if (olderFooterLines != 0) {
+        ReadInfo info;
+        const ProjectData after = readProjectFile(copy, o, &info);
+        fuzz::expectTrue("an older file brought to the present layout reads whole",
+                         info.complete && !info.cutShort && info.olderFooterLines == 0);
+        fuzz::expectSame("the status of an older file given a status", QStringLiteral("Paid"), after.status);
+        fuzz::expectSame("the rows of an older file given a status",
+                         QStringLiteral("%1 %2 %3 %4").arg(before.sessions.size()).arg(before.expenses.size())
+                             .arg(before.flatRates.size()).arg(before.payments.size()),
+                         QStringLiteral("%1 %2 %3 %4").arg(after.sessions.size()).arg(after.expenses.size())
+                             .arg(after.flatRates.size()).arg(after.payments.size()));
+        return;
+    }
     ProjectData expected = before;
     expected.status = QStringLiteral("Paid");
     expected.statusDate = QStringLiteral("2027-01-02");
@@ -169,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         computeAsTheWindowDoes(d, o);
         roundTrip(d, o);
         if (!roundOn)
-            checkStatusRewrite(path, d, o);
+            checkStatusRewrite(path, d, o, info.olderFooterLines);
     }
     return 0;
 }

@@ -13,14 +13,19 @@
 #include "ReportTestSupport.h"
 
 #include "exchange/DataUpdate.h"
+#include "exchange/ProjectMerge.h"
+#include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
+#include "manager/projclientmanager.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
+#include "app/App.h"
 #include "reports/AnnualReport.h"
 #include "reports/ProjectsOverview.h"
 #include "reports/ReportValues.h"
@@ -28,6 +33,7 @@
 
 #include "platform/Files.h"
 #include "platform/ListBox.h"
+#include "platform/Windows.h"
 #include "preferences/FolderSync.h"
 
 #include <QApplication>
@@ -74,9 +80,9 @@ QByteArray bytesOf(const QStringList& lines) { return (lines.join('\n') + '\n').
 
 // The project as an older layout wrote it: the first n lines of the
 // present footer, each with its line end, and nothing after them.
-QByteArray olderBytes(int n)
+QByteArray olderBytes(int n, const QString& status = QStringLiteral("Paid"))
 {
-    const QStringList lines = paidLines();
+    const QStringList lines = paidLines(status);
     return bytesOf(lines.mid(0, lines.indexOf("#@#") + 1 + n));
 }
 
@@ -502,4 +508,470 @@ TEST_F(FooterCut, AnOlderProjectThatCannotBeKeptFirstIsLeftAsItIs)
     ASSERT_EQ(s.told.size(), 1);
     EXPECT_TRUE(s.told[0].contains("left as it is")) << s.told[0].toStdString();
     EXPECT_EQ(testsupport::readFile(path()), olderBytes(21));
+}
+
+// ---- every road that writes an older project without its window ------------
+
+namespace {
+
+const QString kToday = QStringLiteral("2026-12-14");
+
+// The footer line (from 1) that keeps the date a status of that name took
+// of its own; 0 for In Progress.
+int ownDateLine(const QString& status)
+{
+    namespace f = projectfile::footer;
+    const std::pair<const char*, int> lines[] = {{"Begun", f::BegunDate},     {"On Hold", f::HoldDate},
+                                                 {"Invoice Sent", f::SentDate}, {"Overdue", f::OverdueDate},
+                                                 {"Paid", f::PaidDate},        {"Completed", f::CompletedDate}};
+    for (const auto& [name, line] : lines)
+        if (status == name)
+            return line;
+    return 0;
+}
+
+// Footer line n (from 1) of a file as stored.
+QString storedFooterLine(const QString& path, int n)
+{
+    const QStringList lines = platform::readLines(path);
+    return lines.value(projectfile::endOfRowsIndex(lines) + n);
+}
+
+// The project in a file read whole as the present layout asks.
+projectfile::ProjectData readWhole(const QString& path, bool* whole)
+{
+    projectfile::ReadInfo info;
+    projectfile::ReadOptions strict;
+    strict.presentLayout = true;
+    const projectfile::ProjectData d = projectfile::readProjectFile(path, strict, &info);
+    *whole = info.complete && !info.cutShort && info.olderFooterLines == 0;
+    return d;
+}
+
+// The messages told since the last call, each with its detail.
+QStringList toldMessages()
+{
+    QStringList told;
+    for (qsizetype i = 0; i < fakeServices().messages.size(); ++i)
+        told << fakeServices().messages[i] + '\n' + fakeServices().messageDetails.value(i);
+    fakeServices().messages.clear();
+    fakeServices().messageDetails.clear();
+    return told;
+}
+
+// The projects of the folder the annual report lists as paid in 2026.
+QStringList paidIn2026(const QString& dataFolder)
+{
+    QStringList out;
+    for (const annualReport::Row& r : annualReport::makeRows(
+             projectfile::readAllProjectValues(reports::projectFiles(dataFolder), annualReport::valueRequest()),
+             "Paid", "2026"))
+        out << r.project;
+    return out;
+}
+
+// The renaming of Paid to Settled in the status editor, carried into the
+// project files; the names are then as they were.
+void renamePaidToSettled()
+{
+    projectCreation::setPreviousStatusNames(projectList::StatusNames::current());
+    Globals::gPaidString = "Settled";
+    platform::single<projclientmanager>()->modifyAllStatuses();
+    Globals::gPaidString = "Paid";
+}
+
+// The project stored as name in store, whose status Settled is Paid's
+// earlier name, imported into the data folder; what its status made of it
+// told as the manager tells it.
+void importOnceSettled(const QString& store, const QString& name, const QString& dataFolder)
+{
+    projectList::StatusNames earlier = projectList::StatusNames::current();
+    earlier.names[projectList::Paid] = "Settled";
+    ASSERT_TRUE(projectCreation::writeStatusList(dataFolder, earlier));
+    ASSERT_TRUE(projectCreation::writeStatusList(dataFolder, projectList::StatusNames::current()));
+    projectStore::StatusFollowed status;
+    EXPECT_EQ(projectStore::importProjectFile(platform::child(store, name), dataFolder, nullptr, nullptr, &status),
+              projectStore::Transfer::Done);
+    projectStore::tellStatusMessages(nullptr, {status});
+}
+
+// A merge of the project "Lumen - Other" (a whole paid project written for
+// it) into target; what it told the user is told as its window tells it.
+projectMerge::Outcome mergeOtherInto(const QString& target, const QString& dataFolder)
+{
+    testsupport::writeFile(platform::child(dataFolder, "Lumen - Other"), bytesOf(paidLines()));
+    projectMerge::Options o;
+    o.read = App::projectReadOptions();
+    const projectMerge::Outcome out =
+        projectMerge::runMerge(projectMerge::planMerge({target, "Lumen - Other"}, 0, dataFolder), dataFolder, o);
+    if (out.merged)
+        dataUpdate::tellBrought(nullptr, {out.brought});
+    else
+        fakeServices().message(nullptr, out.problem);
+    return out;
+}
+
+} // namespace
+
+// A status chosen in the manager on a project of an older layout never
+// opened: the file is first brought to the present layout, kept as it came
+// and the user told, so that the status's own date is written wherever the
+// older footer ended; a project paid so is in the annual report of its
+// year, before and after its window opens it.
+TEST_F(FooterCut, AStatusChosenInTheManagerOnAnOlderProjectWritesItsDate)
+{
+    testsupport::useDefaultStatusNames();
+    fakeServices().clock = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+    const QStringList statuses{"Begun", "In Progress", "On Hold", "Invoice Sent", "Overdue", "Paid", "Completed"};
+    projclientmanager* m = platform::single<projclientmanager>();
+    for (const int n : kOlderFooters) {
+        for (const QString& status : statuses) {
+            const std::string at = std::to_string(n) + " footer lines, " + status.toStdString();
+            // A project that took none of these on a day of its own.
+            const QByteArray older = olderBytes(n, "Someone's own");
+            testsupport::writeFile(path(), older);
+            toldMessages();
+            m->loadList();
+            ASSERT_EQ(m->ListBox1->ListCount(), 1) << at;
+            m->ListBox1->ListIndex(0);
+            m->modifyStatus(status);
+
+            bool whole = false;
+            const projectfile::ProjectData d = readWhole(path(), &whole);
+            EXPECT_TRUE(whole) << at;
+            EXPECT_EQ(d.status, status) << at;
+            EXPECT_EQ(storedFooterLine(path(), projectfile::footer::StatusDate), kToday) << at;
+            if (const int own = ownDateLine(status))
+                EXPECT_EQ(storedFooterLine(path(), own), kToday) << at;
+            // What it held is there: its rows, its rate.
+            EXPECT_EQ(d.sessions.size(), 1) << at;
+            EXPECT_EQ(d.expenses.size(), 1) << at;
+            EXPECT_EQ(d.flatRates.size(), 1) << at;
+            EXPECT_EQ(d.rate, "60.00") << at;
+            // Kept as it came, and told so.
+            EXPECT_TRUE(keptBeside(data, older)) << at;
+            const QStringList told = toldMessages();
+            ASSERT_EQ(told.size(), 1) << at;
+            EXPECT_TRUE(told[0].contains("older layout")) << at;
+            EXPECT_EQ(paidIn2026(data), status == "Paid" ? QStringList{kName} : QStringList()) << at;
+        }
+    }
+
+    // Paid from the row's menu on a file of 12 footer lines, then opened
+    // and saved by its window: paid in the year it was picked.
+    testsupport::writeFile(path(), olderBytes(12));
+    m->loadList();
+    m->applyContextStatus(0, "Paid");
+    EXPECT_EQ(paidIn2026(data), QStringList{kName});
+    logWindow* w = app->displayProject(path());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->myPaidDate.date(), QDate(2026, 12, 14));
+    ASSERT_TRUE(w->saveTheData());
+    w->close();
+    delete w;
+    EXPECT_EQ(paidIn2026(data), QStringList{kName});
+}
+
+// A project of the present layout cut right after footer line 12, 21 or 31
+// holds, byte for byte, a whole project of an older layout. In a data folder
+// of the present layout its notice says that it may be a file cut short,
+// what that older layout does not hold, and where the file as it came is
+// kept, so that the user can look for a backup before working on; opened or
+// changed in the manager alike. A folder before its format update holds
+// older files as a matter of course: there it is told as older alone.
+TEST_F(FooterCut, AFileThatMayBeCutShortIsToldSo)
+{
+    testsupport::useDefaultStatusNames();
+    const QByteArray whole = bytesOf(paidLines());
+    const struct {
+        int lines;
+        QStringList notHeld; // named in the notice
+        QStringList held;    // never named there
+    } cuts[] = {
+        {12, {"payments", "balance", "discount", "notes", "status dates"}, {}},
+        {21, {"payments", "notes", "due date", "begun date"}, {"balance", "discount", "status dates"}},
+        {31, {"payments"}, {"balance", "discount", "notes", "status dates"}},
+    };
+    for (const auto& cut : cuts) {
+        const QByteArray bytes = olderBytes(cut.lines);
+        ASSERT_TRUE(whole.startsWith(bytes));
+        for (const bool opened : {true, false}) {
+            const std::string at = std::to_string(cut.lines) + (opened ? " lines, opened" : " lines, manager");
+            testsupport::writeFile(path(), bytes);
+            toldMessages();
+            if (opened) {
+                logWindow* w = app->displayProject(path());
+                ASSERT_NE(w, nullptr) << at;
+                w->close();
+                delete w;
+            } else {
+                projclientmanager* m = platform::single<projclientmanager>();
+                m->loadList();
+                m->applyContextStatus(0, "Completed");
+            }
+            const QStringList told = toldMessages();
+            ASSERT_EQ(told.size(), 1) << at;
+            const QString& notice = told[0];
+            EXPECT_TRUE(notice.startsWith("\"" + kName + "\" was saved in an older layout, or it was cut short."))
+                << at << ": " << notice.toStdString();
+            for (const QString& word : cut.notHeld)
+                EXPECT_TRUE(notice.contains(word)) << at << ": " << word.toStdString();
+            for (const QString& word : cut.held)
+                EXPECT_FALSE(notice.contains(word)) << at << ": " << word.toStdString();
+            EXPECT_TRUE(notice.contains("backup")) << at;
+            // The copy it names holds the bytes as they came.
+            const qsizetype from = notice.lastIndexOf("kept in \"") + 9;
+            const QString kept = notice.mid(from, notice.lastIndexOf('"') - from);
+            EXPECT_EQ(testsupport::readFile(kept), bytes) << at << ": " << kept.toStdString();
+        }
+    }
+
+    // Before the folder's format update: told as an older file alone.
+    QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
+    testsupport::writeFile(path(), olderBytes(21));
+    toldMessages();
+    logWindow* w = app->displayProject(path());
+    ASSERT_NE(w, nullptr);
+    w->close();
+    delete w;
+    const QStringList told = toldMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("\"" + kName + "\" was saved in an older layout.\n")) << told[0].toStdString();
+    EXPECT_FALSE(told[0].contains("cut short"));
+}
+
+// Where the file as it came cannot be kept (its folder cannot be made, a
+// link or a file stands in the folder's place, the disk there is full),
+// no road writes the present layout over an older project: opening, a
+// status chosen in the manager, a renaming of the statuses, a status
+// brought into line at an import and a merge into it each refuse and say
+// why, and the file stays as it was. A link standing where the copy would
+// go is never taken for the copy.
+TEST_F(FooterCut, NoRoadWritesAnOlderProjectWhoseCopyCannotBeKept)
+{
+    testsupport::useDefaultStatusNames();
+    const QString keptFolder = dataUpdate::keptFolderFor(data);
+    const QByteArray older = olderBytes(21);
+    const QString store = testsupport::makeTempFolder("store");
+    const QString source = platform::child(data, "Lumen - Other");
+
+    // Each road, run on the older project at path(); what it told.
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } roads[] = {
+        {"opening",
+         [&] {
+             logWindow* w = app->displayProject(path());
+             EXPECT_EQ(w, nullptr);
+         }},
+        {"a status chosen in the manager",
+         [&] {
+             projclientmanager* m = platform::single<projclientmanager>();
+             m->loadList();
+             m->ListBox1->ListIndex(0);
+             m->modifyStatus("Completed");
+         }},
+        {"a renaming of the statuses", renamePaidToSettled},
+        {"a status brought into line at an import",
+         [&] {
+             // Stored while Paid was called Settled.
+             testsupport::writeFile(platform::child(store, kName), olderBytes(21, "Settled"));
+             QFile::remove(path());
+             importOnceSettled(store, kName, data);
+         }},
+        {"a merge into it",
+         [&] {
+             EXPECT_FALSE(mergeOtherInto(kName, data).merged);
+             EXPECT_TRUE(QFileInfo::exists(source));
+         }},
+    };
+    // Each way the copy cannot be kept; it is undone by its return.
+    const struct {
+        const char* name;
+        std::function<std::function<void()>()> make;
+    } blocks[] = {
+        {"a file in the folder's place",
+         [&] {
+             testsupport::writeFile(keptFolder, "not a folder");
+             return [&] { QFile::remove(keptFolder); };
+         }},
+        {"a link to the data folder in the folder's place",
+         [&] {
+             QFile::link(data, keptFolder);
+             return [&] { QFile::remove(keptFolder); };
+         }},
+        {"a full disk there",
+         [&] {
+             QDir().mkpath(keptFolder);
+             const auto real = platform::writeSome;
+             platform::writeSome = [real, keptFolder](int fd, const char* bytes, qint64 size) -> qint64 {
+                 const QString file = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+                 if (file.startsWith(keptFolder + '/')) {
+                     errno = ENOSPC;
+                     return -1;
+                 }
+                 return real(fd, bytes, size);
+             };
+             return [real, &keptFolder] {
+                 platform::writeSome = real;
+                 QDir(keptFolder).removeRecursively();
+             };
+         }},
+    };
+    for (const auto& block : blocks) {
+        for (const auto& road : roads) {
+            const std::string at = std::string(road.name) + ", " + block.name;
+            testsupport::writeFile(path(), older);
+            const QByteArray before = testsupport::readFile(path());
+            const QStringList dataItems = platform::folderEntries(data);
+            toldMessages();
+            const std::function<void()> undo = block.make();
+            road.run();
+            undo();
+            const QByteArray after = testsupport::readFile(path());
+            // The import's own file came in as it was stored.
+            if (std::string(road.name).find("import") == std::string::npos)
+                EXPECT_EQ(after, before) << at;
+            else
+                EXPECT_TRUE(after.contains("\nSettled\n")) << at;
+            const QStringList told = toldMessages();
+            ASSERT_FALSE(told.isEmpty()) << at;
+            EXPECT_TRUE(told.join('\n').contains("could not be kept")) << at << ": " << told.join('\n').toStdString();
+            EXPECT_FALSE(told.join('\n').contains("saved in the present layout from now on")) << at;
+            // Nothing was left in the data folder, not even through the link.
+            QFile::remove(source);
+            QStringList now = platform::folderEntries(data);
+            now.removeAll(projectCreation::kStatusListFileName);
+            QStringList was = dataItems;
+            was.removeAll(projectCreation::kStatusListFileName);
+            EXPECT_EQ(now, was) << at;
+        }
+    }
+
+    // A link where the copy would go, leading to the project itself: a
+    // copy of its own is kept beside it, and the link stays as it was.
+    QDir().mkpath(keptFolder);
+    ASSERT_TRUE(QFile::link(path(), platform::child(keptFolder, kName)));
+    testsupport::writeFile(path(), older);
+    logWindow* w = app->displayProject(path());
+    ASSERT_NE(w, nullptr);
+    w->close();
+    delete w;
+    EXPECT_EQ(testsupport::readFile(platform::child(keptFolder, kName + " 2")), older);
+    EXPECT_EQ(platform::itemInfo(platform::child(keptFolder, kName)).kind, platform::ItemKind::Link);
+    EXPECT_NE(testsupport::readFile(path()), older);
+}
+
+// Every other road that writes an older project without its window brings
+// it to the present layout first, as a status chosen in the manager does:
+// the file as it came kept, the user told, and what the road writes
+// written over the whole project. The overdue rule keeps the file's time
+// through both writes, as it keeps it for any file.
+TEST_F(FooterCut, EveryRoadThatWritesAnOlderProjectBringsItToThePresentLayoutFirst)
+{
+    testsupport::useDefaultStatusNames();
+    fakeServices().clock = QDateTime(QDate(2026, 12, 14), QTime(10, 0));
+    const QString store = testsupport::makeTempFolder("store");
+    const qint64 weekAgo = QDateTime(QDate(2026, 12, 7), QTime(9, 0)).toMSecsSinceEpoch();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::function<void()> run;
+        QString status; // the status it has after the road
+    } roads[] = {
+        {"a renaming of the statuses", olderBytes(21), renamePaidToSettled, "Settled"},
+        {"a status brought into line at an import", olderBytes(21, "Settled"),
+         [&] {
+             ASSERT_TRUE(QFile::rename(path(), platform::child(store, kName)));
+             importOnceSettled(store, kName, data);
+         },
+         "Paid"},
+        {"the overdue rule", olderBytes(31, "Invoice Sent"),
+         [&] {
+             PrefsModule::gSetOverdue = true;
+             PrefsModule::gOverdueInterval = 30;
+             ASSERT_TRUE(platform::setModified(path(), weekAgo));
+             platform::single<projclientmanager>()->loadList();
+             PrefsModule::gSetOverdue = false;
+             EXPECT_EQ(platform::itemInfo(path()).modified, weekAgo);
+         },
+         "Overdue"},
+        {"a merge into it", olderBytes(12),
+         [&] {
+             const projectMerge::Outcome out = mergeOtherInto(kName, data);
+             EXPECT_TRUE(out.merged) << out.problem.toStdString();
+         },
+         "Paid"},
+    };
+    for (const auto& road : roads) {
+        testsupport::writeFile(path(), road.bytes);
+        toldMessages();
+        road.run();
+        bool whole = false;
+        const projectfile::ProjectData d = readWhole(path(), &whole);
+        EXPECT_TRUE(whole) << road.name;
+        EXPECT_EQ(d.status, road.status) << road.name;
+        EXPECT_GE(d.flatRates.size(), 1) << road.name;
+        EXPECT_TRUE(keptBeside(data, road.bytes)) << road.name;
+        const QStringList told = toldMessages();
+        ASSERT_EQ(told.size(), 1) << road.name;
+        EXPECT_TRUE(told[0].contains("older layout, or it was cut short")) << road.name;
+        EXPECT_TRUE(told[0].contains("saved in the present layout from now on")) << road.name;
+        QFile::remove(path());
+    }
+}
+
+// A project of an older layout holds no labelled totals. Before it is first
+// opened the overview and the manager's summary show its money all the
+// same: what its file stores once its window has saved it, as the window
+// shows it.
+TEST_F(FooterCut, TheOverviewAndTheManagerShowAnOlderProjectsMoneyBeforeItIsOpened)
+{
+    // Taxed, so that a footer without the tax line takes the preferences'
+    // default as the window does.
+    PrefsModule::gDefaultTaxRate = "10";
+    projectfile::ProjectData d = paidProject();
+    d.showTaxes = true;
+    d.taxRate = "10";
+    d.balance = "15.00";
+    d.discount = "5.00";
+    d.travelDistance = "10";
+    d.travelRate = "0.50";
+    d.travelAmount = "5.50";
+    const QStringList lines = projectfile::writeProjectLines(d);
+    for (const int n : kOlderFooters) {
+        const std::string at = std::to_string(n) + " footer lines";
+        testsupport::writeFile(path(), bytesOf(lines.mid(0, lines.indexOf("#@#") + 1 + n)));
+        const auto overview = [this] {
+            const std::vector<QStringList> rows = projectsOverview::rowsOf(
+                projectfile::readAllProjectValues(reports::projectFiles(data), projectsOverview::valueRequest()),
+                App::projectReadOptions(), App::projectWriteOptions());
+            return rows.size() == 1 ? rows[0].mid(7) : QStringList();
+        };
+        const auto manager = [this] {
+            const projectSummary::Summary s =
+                projectSummary::readProjectSummary(path(), App::projectReadOptions(), App::projectWriteOptions());
+            return QStringList{s.sessions, s.expenses, s.flatRates, s.payments, s.grandTotal};
+        };
+        const QStringList before = overview();
+        const QStringList managerBefore = manager();
+
+        logWindow* w = app->displayProject(path());
+        ASSERT_NE(w, nullptr) << at;
+        // As the window shows them.
+        const QStringList shown{w->StaticText10->text(), w->totalExFld->text(), w->totalFrFld->text(),
+                                w->totalPayments->text(), w->grandTotalFld->text()};
+        w->close();
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList after = overview();
+        EXPECT_EQ(after.size(), 5) << at;
+        EXPECT_FALSE(after.contains(QString())) << at;
+        EXPECT_EQ(before, after) << at << ": " << before.join(' ').toStdString() << " / "
+                                 << after.join(' ').toStdString();
+        EXPECT_EQ(managerBefore, after) << at;
+        EXPECT_EQ(manager(), after) << at;
+        EXPECT_EQ(shown, after) << at;
+    }
 }

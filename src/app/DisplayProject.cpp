@@ -186,10 +186,11 @@ logWindow* App::displayProject(const QString& path)
     // older one. A file of the present layout cut right where an older
     // footer ends reads so too (nothing in it tells the two apart): the
     // file as it stands is kept first, so that nothing it held is lost.
-    if (info.olderLayout && inDataFolder && !Globals::ProjectViewOnly) {
+    if (info.olderFooterLines != 0 && inDataFolder && !Globals::ProjectViewOnly) {
         QString why;
-        const QString kept = dataUpdate::keepAsItWas(path, PrefsModule::gDataFolder, &why);
-        if (kept.isEmpty()) {
+        dataUpdate::LayoutNotice notice;
+        if (dataUpdate::keepOlderFile(path, PrefsModule::gDataFolder, info.olderFooterLines, &notice, &why)
+                .isEmpty()) {
             platform::services().message(
                 nullptr, kOpenFailed,
                 QStringLiteral("\"%1\" was saved in an older layout, which opening brings to the present one. "
@@ -197,10 +198,7 @@ logWindow* App::displayProject(const QString& path)
                     .arg(name, why));
             return nullptr;
         }
-        platform::services().message(
-            nullptr, QStringLiteral("\"%1\" was saved in an older layout.").arg(name),
-            QStringLiteral("It is saved in the present layout from now on. The file as it was is kept in \"%1\".")
-                .arg(QDir::toNativeSeparators(kept)));
+        dataUpdate::tellBrought(nullptr, {notice});
     }
 
     logWindow::connectStatusRewrite();

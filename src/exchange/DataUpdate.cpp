@@ -4,7 +4,9 @@
 #include "app/StartUp.h"
 #include "exchange/ProjectMerge.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/controls/FileLister.h"
 
@@ -55,23 +57,136 @@ QString backupFolderFor(const QString& dataFolder)
     return platform::child(parent, name);
 }
 
-QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why)
+QString keptFolderFor(const QString& dataFolder)
 {
     const QFileInfo data(dataFolder);
-    const QString folder = platform::child(data.absolutePath(), backupFolderName(data));
-    if (!QDir().mkpath(folder)) {
+    return platform::child(data.absolutePath(), backupFolderName(data));
+}
+
+QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why)
+{
+    const QString folder = keptFolderFor(dataFolder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    // A folder of its own: a link in its place may lead anywhere, into the
+    // data folder too, where a copy would be listed as a project, or the
+    // file itself be taken for its copy.
+    switch (platform::itemInfo(folder).kind) {
+    case platform::ItemKind::Folder:
+        break;
+    case platform::ItemKind::Missing:
+        if (QDir().mkpath(folder))
+            break;
         if (why)
-            *why = QStringLiteral("the folder \"%1\" could not be made").arg(QDir::toNativeSeparators(folder));
+            *why = QStringLiteral("the folder \"%1\" could not be made").arg(shown);
+        return QString();
+    case platform::ItemKind::Link:
+        if (why)
+            *why = QStringLiteral("\"%1\" is a link, not a folder").arg(shown);
+        return QString();
+    default:
+        if (why)
+            *why = QStringLiteral("\"%1\" is not a folder").arg(shown);
         return QString();
     }
     const QString name = QFileInfo(path).fileName();
     QString target = platform::child(folder, name);
     for (int n = 2; platform::itemInfo(target).kind != platform::ItemKind::Missing; ++n) {
-        if (platform::sameContent(path, target))
+        // Only a file of the same bytes is the copy kept already; a link
+        // there may lead to the file itself, which is about to change.
+        if (platform::itemInfo(target).kind == platform::ItemKind::File && platform::sameContent(path, target))
             return target;
         target = platform::child(folder, QStringLiteral("%1 %2").arg(name).arg(n));
     }
     return platform::copyFileBytes(path, target, why, true) ? target : QString();
+}
+
+namespace {
+
+// What a file of an older layout does not hold, by the length of its
+// footer: the lines after it in the present layout that the user sees.
+QString notHeldBy(int footerLines)
+{
+    namespace footer = projectfile::footer;
+    if (footerLines < footer::Balance)
+        return QStringLiteral("payments, balance, discount, travel, notes, due date or status dates");
+    if (footerLines < footer::BegunDate)
+        return QStringLiteral("payments, travel, notes, due date, begun date or completed date");
+    return QStringLiteral("payments");
+}
+
+} // namespace
+
+QString keepOlderFile(const QString& path, const QString& dataFolder, int footerLines, LayoutNotice* notice,
+                      QString* why)
+{
+    const QString kept = keepAsItWas(path, dataFolder, why);
+    if (kept.isEmpty() || !notice)
+        return kept;
+    const QString name = QFileInfo(path).fileName();
+    const QString keptText =
+        QStringLiteral("It is saved in the present layout from now on. The file as it came is kept in \"%1\".")
+            .arg(QDir::toNativeSeparators(kept));
+    // In a folder of the present layout nothing tells an older file from
+    // a newer one cut right after the same line (a copy stopped midway):
+    // what the older layout lacks may be what the cut lost.
+    if (projectfile::holdsPresentLayout(dataFolder)) {
+        notice->text = QStringLiteral("\"%1\" was saved in an older layout, or it was cut short.").arg(name);
+        notice->detail = QStringLiteral("A file of that layout holds no %1. If the project had any, the file "
+                                        "was cut short and they are missing: look for a backup of it before "
+                                        "you work on it.\n\n")
+                             .arg(notHeldBy(footerLines))
+                         + keptText;
+    } else {
+        notice->text = QStringLiteral("\"%1\" was saved in an older layout.").arg(name);
+        notice->detail = keptText;
+    }
+    return kept;
+}
+
+Brought bringToPresentLayout(const QString& path, const QString& dataFolder, LayoutNotice* notice, QString* error)
+{
+    projectfile::ReadInfo info;
+    projectfile::ReadOptions options = App::projectReadOptions();
+    options.presentLayout = projectfile::ofPresentLayout(path);
+    projectfile::ProjectData data = projectfile::readProjectFile(path, options, &info);
+    if (!info.opened || !info.isProjectFile || info.cutShort || info.olderFooterLines == 0)
+        return Brought::AsItWas;
+    QString why;
+    LayoutNotice told;
+    if (keepOlderFile(path, dataFolder, info.olderFooterLines, &told, &why).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("it was saved in an older layout, and a copy of it as it is could not be "
+                                    "kept first (%1)")
+                         .arg(why);
+        return Brought::Refused;
+    }
+    projectfile::takeStoredSessions(data, options);
+    if (!platform::writeLines(path, projectfile::writeProjectLines(data, App::projectWriteOptions()), error))
+        return Brought::WriteFailed;
+    if (notice)
+        *notice = told;
+    return Brought::Brought;
+}
+
+void tellBrought(QWidget* parent, const QList<LayoutNotice>& notices)
+{
+    QStringList each;
+    for (const LayoutNotice& n : notices)
+        if (!n.text.isEmpty())
+            each << n.text + u'\n' + n.detail;
+    if (each.isEmpty())
+        return;
+    if (each.size() == 1) {
+        const QString& text = each.first();
+        const qsizetype end = text.indexOf(u'\n');
+        platform::services().message(parent, text.left(end), text.mid(end + 1));
+        return;
+    }
+    platform::services().message(
+        parent,
+        QStringLiteral("%1 projects of an older layout are saved in the present layout from now on.")
+            .arg(each.size()),
+        each.join(QStringLiteral("\n\n")));
 }
 
 Result updateFolder(const QString& dataFolder, const std::function<void(int, int)>& progress)

@@ -23,22 +23,78 @@
 // copied or written, or a side file that could not be read, leaves the
 // marker unwritten, so that the update runs again at the next start.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+
+class QWidget;
 
 namespace dataUpdate {
 
 // The backup folder for a data folder: beside it, named after it.
 QString backupFolderFor(const QString& dataFolder);
 
+// The folder beside the data folder where a file of an older layout is
+// kept before the present layout is written over it (keepAsItWas).
+QString keptFolderFor(const QString& dataFolder);
+
 // A copy of a project file of the data folder as it stands, before a window
 // writes it in the present layout: in "<data folder's name> (before format
-// update)" beside the data folder, under its name (with a number when a
-// copy of other bytes holds it). The copy's path; "" with the reason when
-// it could not be made.
+// update)" beside the data folder, under its name (with a number when
+// anything but a copy of the same bytes holds it: a link there is never
+// taken for the copy). The copy's path; "" with the reason when it could
+// not be made, also when anything but a folder of its own (a link, a file)
+// stands in the folder's place.
 QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why = nullptr);
+
+// What the user is told of a project of an older layout brought to the
+// present one.
+struct LayoutNotice {
+    QString text;
+    QString detail;
+};
+
+// Keeps a project file of an older layout (a footer of footerLines lines,
+// 12, 21 or 31) as it came (keepAsItWas), before the present layout is
+// written over it: by its window's first save, or by a road that writes it
+// without opening it. The copy's path, and in *notice what to tell the
+// user: that it was saved in an older layout, is saved in the present one
+// from now on, and where the copy is. A file of that layout is, byte for
+// byte, also one of the present layout cut short right after that footer
+// line: where the data folder holds the present layout (its format
+// marker), the notice also says so, names what the older layout does not
+// hold (payments, and for the shorter ones the balance, discount, travel,
+// notes, due date and status dates), so that the user can look for a
+// backup before working on. "" with the reason in *why when the copy could
+// not be kept: nothing may then write over the file.
+QString keepOlderFile(const QString& path, const QString& dataFolder, int footerLines, LayoutNotice* notice,
+                      QString* why = nullptr);
+
+enum class Brought {
+    AsItWas,     // not a whole project of an older layout: nothing written
+    Brought,     // kept, written in the present layout, *notice to be told
+    Refused,     // the copy could not be kept: the file is as it was
+    WriteFailed, // the file is as it was; its copy is kept
+};
+
+// Brings a project file of an older layout in the data folder to the
+// present layout without opening it, as its opening would (the project as
+// the project reader reads it, its sessions taken as opening takes them),
+// its copy kept first (keepOlderFile): for a road that writes the file
+// without a window (a status chosen in the manager, carried by a renaming
+// or by an import, the overdue rule, a merge into it), so that every line
+// that road writes is in the file. The older side files stay where they
+// are, for the window to take in. On Refused and WriteFailed *error says
+// why, as part of a sentence naming the file.
+Brought bringToPresentLayout(const QString& path, const QString& dataFolder, LayoutNotice* notice,
+                             QString* error = nullptr);
+
+// Tells the user over parent of the projects brought to the present layout
+// in one message: the one notice as it is, or the notices together.
+// Nothing for none (notices without a text are none).
+void tellBrought(QWidget* parent, const QList<LayoutNotice>& notices);
 
 struct Result {
     int items = 0;          // items of the folder, as counted at the start

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 
+#include "exchange/DataUpdate.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Amount.h"
@@ -36,8 +37,9 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
 }
 
 // The project in the file as it stands, or nothing when the file is no
-// project file.
-std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options)
+// project file; *olderFooterLines as the reader tells it.
+std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options,
+                                       int* olderFooterLines = nullptr)
 {
     projectfile::ReadInfo info;
     projectfile::ReadOptions asked = options;
@@ -45,6 +47,8 @@ std::optional<ProjectData> readProject(const QString& path, const projectfile::R
     ProjectData data = projectfile::readProjectFile(path, asked, &info);
     if (!info.opened || !info.isProjectFile || info.cutShort)
         return std::nullopt;
+    if (olderFooterLines)
+        *olderFooterLines = info.olderFooterLines;
     return data;
 }
 
@@ -155,16 +159,17 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder)
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
                                         const projectfile::ReadOptions& options)
 {
-    std::optional<ProjectData> data = readProject(path, options);
+    int olderFooterLines = 0;
+    std::optional<ProjectData> data = readProject(path, options, &olderFooterLines);
     if (!data)
         return std::nullopt;
-    ReadProject out{std::move(*data), {}};
+    ReadProject out{std::move(*data), {}, olderFooterLines};
     const qsizetype before = out.data.flatRates.size();
     out.sideFiles = projectfile::takeInOlderSideFiles(dataFolder, name, &out.data.notes, &out.data.flatRates);
     const QString currency = totals::currencyText(out.data.currency, options.currencyChar);
     for (qsizetype i = before; i < out.data.flatRates.size(); ++i)
         totals::recalcFlatRateRow(out.data.flatRates[i], currency);
-    recalcSessionAmounts(out.data, options);
+    projectfile::takeStoredSessions(out.data, options);
     return out;
 }
 
@@ -250,14 +255,8 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
         out.travelAmount =
             totals::travelExpense(out.travelDistance, out.travelRate, out.showTaxes, out.taxRate, currency);
     out.notes = notesFieldText(out.notes);
-    recalcSessionAmounts(out, options);
+    projectfile::takeStoredSessions(out, options);
     return out;
-}
-
-void recalcSessionAmounts(ProjectData& data, const projectfile::ReadOptions& options)
-{
-    totals::takeStoredSessions(data.sessions,
-                               {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate});
 }
 
 RowCounts storedRowCounts(const ProjectData& data)
@@ -382,6 +381,22 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         if (!joinedList.isEmpty())
             QFile::remove(joinedList);
     };
+
+    // A target of an older layout is written in the present one as its
+    // opening would write it: the file as it came is kept first, and the
+    // user told; where it cannot be, nothing is merged.
+    if (target->olderFooterLines != 0) {
+        QString why;
+        if (dataUpdate::keepOlderFile(plan.targetPath, dataFolder, target->olderFooterLines, &out.brought, &why)
+                .isEmpty()) {
+            dropJoinedList();
+            out.problem = QStringLiteral("\"%1\" was saved in an older layout, which the merge brings to the "
+                                         "present one. A copy of it as it is could not be kept first (%2). "
+                                         "Nothing was merged.")
+                              .arg(plan.targetName, why);
+            return out;
+        }
+    }
 
     const SaveFunction save = options.save ? options.save : SaveFunction(saveWithProjectWriter);
     QString error;

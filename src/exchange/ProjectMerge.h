@@ -24,6 +24,7 @@
 // kill left running is merged as its file books it, and the user is told,
 // as opening it would have told.
 
+#include "exchange/DataUpdate.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/SideFiles.h"
 
@@ -54,11 +55,12 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
 // A project as opening it gives it, without a window: read by the project
 // reader, the older side files of the project named name taken in (their
 // flat-rate items given tax and total), the sessions taken as opening
-// takes them (recalcSessionAmounts). Nothing when the file is no project
+// takes them (projectfile::takeStoredSessions). Nothing when the file is no project
 // file. The side files stay where they are (sideFiles.taken).
 struct ReadProject {
     projectfile::ProjectData data;
     projectfile::SideFileIntake sideFiles;
+    int olderFooterLines = 0; // projectfile::ReadInfo's: an older layout's footer
 };
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
                                         const projectfile::ReadOptions& options);
@@ -93,11 +95,6 @@ projectfile::ProjectData mergeProjects(const projectfile::ProjectData& target,
                                        const QList<projectfile::ProjectData>& sources,
                                        const projectfile::ReadOptions& options);
 
-// The session rows taken as opening the project takes them
-// (totals::takeStoredSessions): stored minutes kept, a row that holds none
-// worked out once, the unbilled amounts priced from the minutes (the
-// project's rate for a row without one).
-void recalcSessionAmounts(projectfile::ProjectData& data, const projectfile::ReadOptions& options);
 
 // Rows of a project as its data file keeps them (a session without a date
 // is not written).
@@ -130,6 +127,10 @@ struct Outcome {
     // For each merged source a crash or a kill left a session running in:
     // what the user is told (projectfile::unfinishedSessionMessage).
     QList<std::pair<QString, QString>> unfinished;
+    // A target of an older layout, kept as it came before the merged
+    // project was written in the present layout (dataUpdate::
+    // keepOlderFile): what the user is told; empty for any other target.
+    dataUpdate::LayoutNotice brought;
 };
 
 Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& options);

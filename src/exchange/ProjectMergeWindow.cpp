@@ -149,6 +149,7 @@ bool ProjectMergeWindow::PushButton3_Action()
     if (Globals::gManagerOpen)
         if (auto* manager = platform::existing<projclientmanager>())
             manager->loadList();
+    dataUpdate::tellBrought(this, {outcome.brought});
     if (!outcome.linksProblem.isEmpty())
         platform::services().message(this, outcome.linksProblem);
     if (!outcome.notTrashed.isEmpty())

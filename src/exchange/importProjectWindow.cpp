@@ -292,13 +292,17 @@ void importProjectWindow::PushButton3_Action()
     const QStringList paths = selectedPaths(&rows);
     QStringList problems;
     QStringList sideFilesStayed;
+    QList<projectStore::StatusFollowed> statuses;
     bool moved = false;
     for (qsizetype i = paths.size() - 1; i >= 0; --i) {
         const QString& path = paths.at(i);
         // A file gone since it was listed is named with the others that
         // stayed; its row stays.
         QString why;
-        const projectStore::Transfer result = projectStore::importProjectFile(path, data, &sideFilesStayed, &why);
+        projectStore::StatusFollowed status;
+        const projectStore::Transfer result =
+            projectStore::importProjectFile(path, data, &sideFilesStayed, &why, &status);
+        statuses.prepend(status);
         if (result == projectStore::Transfer::Done) {
             ListBox1->RemoveRow(rows.at(i));
             moved = true;
@@ -311,6 +315,7 @@ void importProjectWindow::PushButton3_Action()
     ListBox1_Change();
     if (!sideFilesStayed.isEmpty())
         platform::services().message(this, projectStore::sideFilesStayedText(sideFilesStayed, true));
+    projectStore::tellStatusMessages(this, statuses);
     if (!problems.isEmpty()) {
         // The browser stays, with the rows of the files that stayed.
         platform::services().message(this, QStringLiteral("Not every project could be imported."),

@@ -470,14 +470,16 @@ bool projclientmanager::_FileImportProjectFiletoManager_Action()
             return true;
         QStringList sideFilesStayed;
         QString why;
+        projectStore::StatusFollowed status;
         const projectStore::Transfer result =
-            projectStore::importProjectFile(file, PrefsModule::gDataFolder, &sideFilesStayed, &why);
+            projectStore::importProjectFile(file, PrefsModule::gDataFolder, &sideFilesStayed, &why, &status);
         const QString message = projectStore::importMessage(QFileInfo(file).fileName(), result, why);
         loadList();
         if (!message.isEmpty())
             platform::services().message(this, message);
         if (!sideFilesStayed.isEmpty())
             platform::services().message(this, projectStore::sideFilesStayedText(sideFilesStayed, true));
+        projectStore::tellStatusMessages(this, {status});
         return true;
     }
     loadList();
@@ -491,12 +493,18 @@ bool projclientmanager::_FileImportaFolderofProjectFiles_Action()
     if (!folder.isEmpty() && !importTargetReady())
         return true;
     QString problems;
-    if (!folder.isEmpty())
-        problems = projectStore::transferProblems(
-            projectStore::importProjectFolder(folder, PrefsModule::gDataFolder), true);
+    QList<projectStore::StatusFollowed> statuses;
+    if (!folder.isEmpty()) {
+        const std::vector<projectStore::TransferItem> items =
+            projectStore::importProjectFolder(folder, PrefsModule::gDataFolder);
+        problems = projectStore::transferProblems(items, true);
+        for (const projectStore::TransferItem& i : items)
+            statuses << i.status;
+    }
     loadList();
     if (!problems.isEmpty())
         platform::services().message(this, problems);
+    projectStore::tellStatusMessages(this, statuses);
     return true;
 }
 

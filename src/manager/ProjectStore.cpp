@@ -13,6 +13,7 @@
 #include "sidewindows/fileWindow.h"
 
 #include "platform/Files.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
 
@@ -103,12 +104,14 @@ QString shownName(const QString& path)
 // the current names but a name a status had before (the latest status to
 // bear it) takes that status's name now. The status dates stay, as at a
 // rename in the data folder.
-void followStatusRenames(const QString& path, const projectList::StatusNames& current,
-                         const QList<projectCreation::EarlierStatusName>& earlier)
+StatusFollowed followStatusRenames(const QString& path, const projectList::StatusNames& current,
+                                   const QList<projectCreation::EarlierStatusName>& earlier)
 {
+    StatusFollowed out;
     if (earlier.isEmpty())
-        return;
-    statusRewrite::renameStatus(path, [&](const QString& status) -> std::optional<QString> {
+        return out;
+    QString error;
+    const auto result = statusRewrite::renameStatus(path, [&](const QString& status) -> std::optional<QString> {
         // A current name is never renamed away, and no status is named
         // from nothing or into nothing.
         if (status.isEmpty() || projectList::statusRank(status, current) != projectList::NoRank)
@@ -119,7 +122,11 @@ void followStatusRenames(const QString& path, const projectList::StatusNames& cu
         if (latest == earlier.crend() || current[latest->rank].isEmpty())
             return std::nullopt;
         return current[latest->rank];
-    });
+    }, &error, &out.brought);
+    if (result == statusRewrite::Result::WriteFailed)
+        out.kept = QStringLiteral("%1: %2").arg(
+            QFileInfo(path).fileName(), error.isEmpty() ? QStringLiteral("the file could not be written") : error);
+    return out;
 }
 
 QString reason(Transfer result, bool importing)
@@ -215,7 +222,7 @@ QString sideFilesStayedText(const QStringList& stayed, bool importing)
 }
 
 Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed,
-                           QString* why)
+                           QString* why, StatusFollowed* status)
 {
     const QFileInfo source(file);
     if (!source.isFile())
@@ -226,8 +233,11 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
         return Transfer::NoFolder;
     const Transfer result = transfer(file, dataFolder, false, true, why);
     if (result == Transfer::Done) {
-        followStatusRenames(platform::child(dataFolder, source.fileName()), projectList::StatusNames::current(),
-                            projectCreation::earlierStatusNames(dataFolder));
+        const StatusFollowed followed = followStatusRenames(platform::child(dataFolder, source.fileName()),
+                                                            projectList::StatusNames::current(),
+                                                            projectCreation::earlierStatusNames(dataFolder));
+        if (status)
+            *status = followed;
         const QStringList stayed = carrySideFiles(source.absolutePath(), dataFolder, source.fileName(), false);
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
@@ -254,11 +264,11 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
     for (const QFileInfo& f : files) {
         if (!isProjectName(f.fileName()))
             continue;
-        TransferItem item{f.fileName(), Transfer::NoFolder, {}, {}};
+        TransferItem item{f.fileName(), Transfer::NoFolder, {}, {}, {}};
         if (haveFolder)
             item.result = transfer(f.absoluteFilePath(), dataFolder, true, true, &item.why);
         if (item.result == Transfer::Done) {
-            followStatusRenames(platform::child(dataFolder, item.name), currentStatuses, earlierStatuses);
+            item.status = followStatusRenames(platform::child(dataFolder, item.name), currentStatuses, earlierStatuses);
             item.sideFilesStayed = carrySideFiles(folder, dataFolder, item.name, true);
         }
         out.push_back(item);
@@ -270,8 +280,26 @@ std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QSt
 {
     std::vector<TransferItem> out;
     for (const QString& path : paths)
-        out.push_back({QFileInfo(path).fileName(), transfer(path, folder, true), {}, {}});
+        out.push_back({QFileInfo(path).fileName(), transfer(path, folder, true), {}, {}, {}});
     return out;
+}
+
+void tellStatusMessages(QWidget* parent, const QList<StatusFollowed>& followed)
+{
+    QList<dataUpdate::LayoutNotice> brought;
+    QStringList kept;
+    for (const StatusFollowed& f : followed) {
+        brought << f.brought;
+        if (!f.kept.isEmpty())
+            kept << f.kept;
+    }
+    dataUpdate::tellBrought(parent, brought);
+    if (!kept.isEmpty())
+        platform::services().message(
+            parent,
+            QStringLiteral("These imported projects keep the status name they came with; their files are as they "
+                           "were brought in:"),
+            kept.join(u'\n'));
 }
 
 QString importMessage(const QString& name, Transfer result, const QString& why)

@@ -15,12 +15,15 @@
 // another name (switch client) it is retitled, so that it never writes the
 // old state back under the old name.
 
+#include "exchange/DataUpdate.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+class QWidget;
 class logWindow;
 
 namespace projectStore {
@@ -61,11 +64,23 @@ enum class Transfer {
     Failed,      // the file system refused; the file stays where it was
 };
 
+// A project brought into the data folder takes its status's present name
+// (the statuses may have been renamed while it was away). A project of an
+// older layout whose status line is so rewritten is first brought to the
+// present layout (dataUpdate::bringToPresentLayout: the file as it came is
+// kept, the user told); where its copy cannot be kept, its status keeps
+// the name it came with and the user is told why.
+struct StatusFollowed {
+    dataUpdate::LayoutNotice brought; // empty when no older file was brought
+    QString kept;                     // "name: why", when the status could not follow
+};
+
 struct TransferItem {
     QString name;
     Transfer result = Transfer::Failed;
     QStringList sideFilesStayed; // carrySideFiles(), for a file brought in
     QString why;                 // for LeftoversStayed, what stayed and why
+    StatusFollowed status;       // for a file brought in
 };
 
 // A project's side files stand at the same places beside its file wherever
@@ -85,8 +100,9 @@ QString sideFilesStayedText(const QStringList& stayed, bool importing);
 // stayed in sideFilesStayed. A project file moves as its side files do: to
 // another disk a whole copy is placed before the original goes. why tells
 // what stayed for LeftoversStayed.
+// status tells what its status's present name made of it (StatusFollowed).
 Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed = nullptr,
-                           QString* why = nullptr);
+                           QString* why = nullptr, StatusFollowed* status = nullptr);
 // Copies the project files (files whose names hold " - ") of a folder into
 // the data folder, creating it when missing, their side files with them;
 // sub-folders and hidden files are passed over, the chosen folder keeps its
@@ -95,6 +111,12 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
 // Copies the files into the folder under their own names, one item per
 // path, in the order given.
 std::vector<TransferItem> exportProjectFiles(const QStringList& paths, const QString& folder);
+
+// Tells the user over parent about the statuses of imported projects: the
+// older projects brought to the present layout, as one notice
+// (dataUpdate::tellBrought), and the projects whose status kept the name
+// it came with. Nothing when there is nothing to tell.
+void tellStatusMessages(QWidget* parent, const QList<StatusFollowed>& followed);
 
 // What to tell the user about one import ("" when it was done); why is
 // importProjectFile's, for LeftoversStayed.

@@ -11,7 +11,7 @@
 
 namespace projectSummary {
 
-Summary readProjectSummary(platform::TextReader& in, bool presentLayout)
+Summary readProjectSummary(platform::TextReader& in, bool presentLayout, int* olderFooterLines)
 {
     Summary s;
     s.read = in.ok();
@@ -25,6 +25,8 @@ Summary readProjectSummary(platform::TextReader& in, bool presentLayout)
     const projectfile::ProjectValues v = projectfile::readProjectValues(in, request);
     if (!(s.hasFooter = v.hasFooter && !v.footerCut))
         return s;
+    if (olderFooterLines)
+        *olderFooterLines = v.olderFooterLines;
     s.statusDate = v.footerLine(footer::StatusDate);
     s.balance = v.footerLine(footer::Balance);
     s.credit = v.footerLine(footer::Credit);
@@ -55,10 +57,21 @@ Summary readProjectSummary(platform::TextReader& in, bool presentLayout)
     return s;
 }
 
-Summary readProjectSummary(const QString& path)
+Summary readProjectSummary(const QString& path, const projectfile::ReadOptions& read,
+                           const projectfile::WriteOptions& write)
 {
     platform::TextReader reader(path);
-    return readProjectSummary(reader, projectfile::ofPresentLayout(path));
+    int olderFooterLines = 0;
+    Summary s = readProjectSummary(reader, projectfile::ofPresentLayout(path), &olderFooterLines);
+    if (olderFooterLines != 0)
+        if (const std::optional<projectfile::StoredTotals> t = projectfile::olderFileTotals(path, read, write)) {
+            s.sessions = t->timeCharges;
+            s.expenses = t->expenses;
+            s.flatRates = t->flatRates;
+            s.grandTotal = t->grandTotal;
+            s.payments = t->payments;
+        }
+    return s;
 }
 
 } // namespace projectSummary

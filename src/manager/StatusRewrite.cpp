@@ -1,5 +1,6 @@
 #include "manager/StatusRewrite.h"
 
+#include "exchange/DataUpdate.h"
 #include "manager/ProjectStore.h"
 
 #include "projectfile/FileValues.h"
@@ -33,33 +34,73 @@ QString footerStatus(const QStringList& lines, qsizetype at)
     return at < lines.size() ? projectfile::footerValue(projectfile::footer::Status, lines.at(at)) : QString();
 }
 
-// Reads a project file whole; nothing when it is missing or unreadable.
-// cutShort tells a file of the present layout that ends inside its footer:
-// it is left as it is, as a file without one is.
-std::optional<QStringList> readFile(const QString& path, bool& cutShort)
+// A project file read whole for a rewrite.
+struct FileRead {
+    QStringList lines;
+    // A file of the present layout that ends inside its footer: it is left
+    // as it is, as a file without one is.
+    bool cutShort = false;
+    // The length of its footer when it is an older layout's; 0 otherwise.
+    int olderFooterLines = 0;
+    // The time of the file written (a link's file), before any write.
+    qint64 modified = 0;
+};
+
+// Nothing when the file is missing or unreadable.
+std::optional<FileRead> readFile(const QString& path)
 {
-    cutShort = false;
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return std::nullopt;
     platform::TextReader reader(path);
     if (!reader.ok())
         return std::nullopt;
-    QStringList lines;
+    FileRead file;
     while (!reader.atEnd())
-        lines << reader.readLine();
-    cutShort = projectfile::ofPresentLayout(path) && projectfile::endsInsideFooter(lines, reader.lastLineCut());
-    return lines;
+        file.lines << reader.readLine();
+    const bool lastLineCut = reader.lastLineCut();
+    file.cutShort = projectfile::ofPresentLayout(path) && projectfile::endsInsideFooter(file.lines, lastLineCut);
+    file.olderFooterLines = projectfile::olderFooterLines(file.lines, lastLineCut);
+    file.modified = platform::itemInfo(info.canonicalFilePath()).modified;
+    return file;
+}
+
+// Before a rewrite writes a file of an older layout, the file is brought to
+// the present layout (its copy kept first, the notice in *told) and read
+// again, so that every line the rewrite writes, a status's own date among
+// them, is there. False, with why in *error, when it could not be: the
+// file is then as it was.
+bool bringUpToDate(const QString& path, FileRead& file, dataUpdate::LayoutNotice* told, QString* error)
+{
+    if (file.olderFooterLines == 0)
+        return true;
+    switch (dataUpdate::bringToPresentLayout(path, QFileInfo(path).absolutePath(), told, error)) {
+    case dataUpdate::Brought::AsItWas:
+        return true;
+    case dataUpdate::Brought::Refused:
+    case dataUpdate::Brought::WriteFailed:
+        return false;
+    case dataUpdate::Brought::Brought:
+        break;
+    }
+    std::optional<FileRead> again = readFile(path);
+    if (!again || again->cutShort || projectfile::endOfRowsIndex(again->lines) < 0) {
+        if (error)
+            *error = QStringLiteral("it could not be read again in the present layout");
+        return false;
+    }
+    again->modified = file.modified;
+    file = std::move(*again);
+    return true;
 }
 
 Result write(const QString& path, const QStringList& lines, const StatusChange& change, QString* error,
-             platform::FileTime time = platform::FileTime::Now)
+             platform::FileTime time, qint64 modified)
 {
     if (beforeProjectRewrite)
         beforeProjectRewrite(change);
     // The file written: a link is written through to its file.
     const QString written = QFileInfo(path).canonicalFilePath();
-    const qint64 modified = platform::itemInfo(written).modified;
     if (!platform::writeLines(path, lines, error))
         return Result::WriteFailed;
     if (time == platform::FileTime::Kept && !written.isEmpty())
@@ -104,18 +145,17 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
 }
 
 Result rewriteStatus(const QString& path, const QString& status, const QString& statusDate,
-                     QString* error, platform::FileTime time)
+                     QString* error, platform::FileTime time, dataUpdate::LayoutNotice* told)
 {
-    bool cutShort = false;
-    const std::optional<QStringList> lines = readFile(path, cutShort);
-    if (!lines)
+    std::optional<FileRead> file = readFile(path);
+    if (!file)
         return Result::Missing;
-    if (cutShort)
+    if (file->cutShort || footerStart(file->lines) < 0)
         return Result::NoFooter;
-    const std::optional<QStringList> out = withStatus(*lines, status, statusDate);
-    if (!out)
-        return Result::NoFooter;
-    return write(path, *out, {path, status, statusDate}, error, time);
+    if (!bringUpToDate(path, *file, told, error))
+        return Result::WriteFailed;
+    const std::optional<QStringList> out = withStatus(file->lines, status, statusDate);
+    return write(path, *out, {path, status, statusDate}, error, time, file->modified);
 }
 
 std::optional<QString> renamedStatus(const QString& statusLine,
@@ -135,30 +175,30 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 }
 
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
-                    const projectList::StatusNames& current, QString* error)
+                    const projectList::StatusNames& current, QString* error, dataUpdate::LayoutNotice* told)
 {
     return renameStatus(
-        path, [&](const QString& status) { return renamedStatus(status, previous, current); }, error);
+        path, [&](const QString& status) { return renamedStatus(status, previous, current); }, error, told);
 }
 
 Result renameStatus(const QString& path, const std::function<std::optional<QString>(const QString&)>& rename,
-                    QString* error)
+                    QString* error, dataUpdate::LayoutNotice* told)
 {
-    bool cutShort = false;
-    const std::optional<QStringList> lines = readFile(path, cutShort);
-    if (!lines)
+    std::optional<FileRead> file = readFile(path);
+    if (!file)
         return Result::Missing;
-    if (cutShort)
+    if (file->cutShort)
         return Result::NoFooter;
-    const qsizetype at = footerStart(*lines);
+    const qsizetype at = footerStart(file->lines);
     if (at < 0)
         return Result::NoFooter;
-    const QString old = footerStatus(*lines, at);
-    const std::optional<QString> renamed = rename(old);
+    const std::optional<QString> renamed = rename(footerStatus(file->lines, at));
     if (!renamed)
         return Result::Unchanged;
-    const std::optional<QStringList> out = withStatus(*lines, *renamed);
-    return write(path, *out, {path, *renamed, QString()}, error);
+    if (!bringUpToDate(path, *file, told, error))
+        return Result::WriteFailed;
+    const std::optional<QStringList> out = withStatus(file->lines, *renamed);
+    return write(path, *out, {path, *renamed, QString()}, error, platform::FileTime::Now, file->modified);
 }
 
 namespace {
@@ -228,27 +268,25 @@ std::optional<QStringList> withChosenStatus(const QStringList& lines, const QStr
 }
 
 Result chooseStatus(const QString& path, const QString& status, const projectList::StatusNames& names,
-                    const QDate& today, QString* error)
+                    const QDate& today, QString* error, dataUpdate::LayoutNotice* told)
 {
-    bool cutShort = false;
-    const std::optional<QStringList> lines = readFile(path, cutShort);
-    if (!lines)
+    std::optional<FileRead> file = readFile(path);
+    if (!file)
         return Result::Missing;
-    if (cutShort)
+    if (file->cutShort || footerStart(file->lines) < 0)
         return Result::NoFooter;
+    if (!bringUpToDate(path, *file, told, error))
+        return Result::WriteFailed;
     const int rank = projectList::statusRank(status, names);
-    const qsizetype at = footerStart(*lines);
-    const int currentRank = at < 0 ? int(projectList::NoRank) : projectList::statusRank(footerStatus(*lines, at), names);
+    const int currentRank = projectList::statusRank(footerStatus(file->lines, footerStart(file->lines)), names);
     const std::optional<QStringList> out =
-        withChosenStatus(*lines, status, rank, today, keepsOwnDate(path, currentRank, rank, today));
-    if (!out)
-        return Result::NoFooter;
+        withChosenStatus(file->lines, status, rank, today, keepsOwnDate(path, currentRank, rank, today));
     // An open window of the project takes the status date and files it
     // under the status, as its own choice would.
     QString statusDate;
     if (rank != projectList::NoRank)
         statusDate = out->at(footerStart(*out) + 1);
-    const Result result = write(path, *out, {path, status, statusDate}, error);
+    const Result result = write(path, *out, {path, status, statusDate}, error, platform::FileTime::Now, file->modified);
     if (result == Result::Rewritten && currentRank != rank)
         noteStatusLeft(path, currentRank, today);
     return result;

@@ -4,6 +4,14 @@
 // kept line for line; the file is replaced whole through the platform's
 // atomic writer, so a failed write leaves the old file as it was.
 //
+// Files of an older layout. A footer of 12, 21 or 31 lines lacks the lines
+// after it, the dates the statuses keep of their own among them. Before a
+// rewrite writes such a file it brings it to the present layout as its
+// opening would (dataUpdate::bringToPresentLayout: the file as it came is
+// kept first, and *told says what to tell the user), so that the rewrite
+// finds every line it writes. When the copy cannot be kept the rewrite is
+// refused (WriteFailed, *error saying why) and the file stays as it was.
+//
 // Open project windows. A project window keeps its project in memory and
 // saves it when it is deactivated or closed, which would write the old
 // status back over a rewrite. So every rewrite is first reported through
@@ -24,6 +32,7 @@
 // rewritten, open or not; it is empty until the project window side sets
 // it.
 
+#include "exchange/DataUpdate.h"
 #include "manager/ProjectList.h"
 #include "platform/Files.h"
 
@@ -49,7 +58,7 @@ enum class Result {
     Unchanged,   // the rule leaves the file as it is: nothing written
     Missing,     // no such file, or it cannot be read
     NoFooter,    // no lone "#@#" line, or a footer cut short: a damaged or foreign file is left alone
-    WriteFailed, // the old file is kept
+    WriteFailed, // the old file is kept (also when an older file's copy could not be kept first)
 };
 
 // The lines with the status line (the one after the first "#@#") replaced
@@ -64,9 +73,11 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
 // new time (FileTime::Now); the overdue rule's own rewrite keeps the time
 // the file had (FileTime::Kept), so that a change made to the project
 // elsewhere stays the newer one when the folders are synchronised.
+// The time is kept as it was through bringing an older file to the
+// present layout too.
 Result rewriteStatus(const QString& path, const QString& status,
                      const QString& statusDate = QString(), QString* error = nullptr,
-                     platform::FileTime time = platform::FileTime::Now);
+                     platform::FileTime time = platform::FileTime::Now, dataUpdate::LayoutNotice* told = nullptr);
 
 // The renaming of the status names carried into a status line: the current
 // name of the first status whose previous name the line equals (letter case
@@ -82,11 +93,12 @@ std::optional<QString> renamedStatus(const QString& statusLine,
 // an opening window files its status date under its status (a restamped
 // Paid project would move to the year of the renaming).
 Result renameStatus(const QString& path, const projectList::StatusNames& previous,
-                    const projectList::StatusNames& current, QString* error = nullptr);
+                    const projectList::StatusNames& current, QString* error = nullptr,
+                    dataUpdate::LayoutNotice* told = nullptr);
 // The same with the renaming told by rename: the new name of a status
 // line (the one after the first "#@#"), nothing to leave it as it is.
 Result renameStatus(const QString& path, const std::function<std::optional<QString>(const QString&)>& rename,
-                    QString* error = nullptr);
+                    QString* error = nullptr, dataUpdate::LayoutNotice* told = nullptr);
 
 // The statuses the user took projects out of, and the day: a status taken
 // back on the day it was left (a slip) may return with its own date, while
@@ -119,6 +131,6 @@ std::optional<QStringList> withChosenStatus(const QStringList& lines, const QStr
 // found among names, its own date kept as keepsOwnDate says), with a new
 // time, and notes the status it left. On WriteFailed, *error says why.
 Result chooseStatus(const QString& path, const QString& status, const projectList::StatusNames& names,
-                    const QDate& today, QString* error = nullptr);
+                    const QDate& today, QString* error = nullptr, dataUpdate::LayoutNotice* told = nullptr);
 
 } // namespace statusRewrite

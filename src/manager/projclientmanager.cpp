@@ -1,5 +1,6 @@
 #include "manager/projclientmanager.h"
 
+#include "app/App.h"
 #include "manager/ClientRules.h"
 
 #include "manager/ProjectList.h"
@@ -441,7 +442,7 @@ void projclientmanager::loadList()
             projectList::buildProjectList(options, &skipped, &undecodable);
         ListBox1->DeleteAllRows();
         int lastOverdue = -1;
-        QStringList failed;
+        Rewrites rewrites;
         for (const projectList::ProjectRow& r : rows) {
             ListBox1->AddRow(QStringList{r.name, r.path, r.rank, r.invoice, r.dueDate, r.statusDate, QString()});
             if (!r.picture.isEmpty())
@@ -450,13 +451,15 @@ void projclientmanager::loadList()
                 // This project alone is marked: its file gets the Overdue name,
                 // and keeps its time, as the user changed nothing.
                 QString error;
-                if (statusRewrite::rewriteStatus(r.path, options.names[projectList::Overdue], QString(), &error,
-                                                 platform::FileTime::Kept) == statusRewrite::Result::WriteFailed)
-                    failed << rewriteFailure(r.path, error);
+                dataUpdate::LayoutNotice told;
+                rewrites.add(r.path,
+                             statusRewrite::rewriteStatus(r.path, options.names[projectList::Overdue], QString(),
+                                                          &error, platform::FileTime::Kept, &told),
+                             error, told);
                 lastOverdue = ListBox1->LastIndex();
             }
         }
-        reportRewriteFailures(failed);
+        reportRewrites(rewrites);
         reportSkippedFiles(options.dataFolder, skipped, projectList::skippedFilesMessage);
         reportSkippedFiles(options.dataFolder, undecodable, projectList::undecodableFilesMessage);
         if (lastOverdue >= 0)
@@ -505,13 +508,21 @@ QString projclientmanager::rewriteFailure(const QString& path, const QString& er
     return QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), error);
 }
 
-void projclientmanager::reportRewriteFailures(const QStringList& failed)
+void projclientmanager::Rewrites::add(const QString& path, statusRewrite::Result result, const QString& error,
+                                      const dataUpdate::LayoutNotice& told)
 {
-    if (failed.isEmpty())
-        return;
-    platform::services().message(
-        this, QStringLiteral("The status of these projects could not be changed; their files are as they were."),
-        failed.join(u'\n'));
+    brought << told;
+    if (result == statusRewrite::Result::WriteFailed)
+        failed << rewriteFailure(path, error.isEmpty() ? QStringLiteral("the file could not be written") : error);
+}
+
+void projclientmanager::reportRewrites(const Rewrites& rewrites)
+{
+    dataUpdate::tellBrought(this, rewrites.brought);
+    if (!rewrites.failed.isEmpty())
+        platform::services().message(
+            this, QStringLiteral("The status of these projects could not be changed; their files are as they were."),
+            rewrites.failed.join(u'\n'));
 }
 
 void projclientmanager::reportSkippedFiles(const QString& folder, const QStringList& names,
@@ -536,24 +547,22 @@ void projclientmanager::modifyStatus(const QString& newStatus)
 {
     if (ListBox1->ListIndex() < 0)
         return;
-    QStringList failed;
+    Rewrites rewrites;
     for (int row = 0; row < ListBox1->ListCount(); ++row) {
-        if (!ListBox1->Selected(row))
-            continue;
-        const QString path = ListBox1->Cell(row, ColPath);
-        if (const QString error = chooseStatus(path, newStatus); !error.isEmpty())
-            failed << rewriteFailure(path, error);
+        if (ListBox1->Selected(row))
+            chooseStatus(ListBox1->Cell(row, ColPath), newStatus, rewrites);
     }
-    reportRewriteFailures(failed);
+    reportRewrites(rewrites);
 }
 
-QString projclientmanager::chooseStatus(const QString& path, const QString& status)
+void projclientmanager::chooseStatus(const QString& path, const QString& status, Rewrites& rewrites)
 {
     QString error;
-    if (statusRewrite::chooseStatus(path, status, projectList::StatusNames::current(), platform::today(),
-                                    &error) == statusRewrite::Result::WriteFailed)
-        return error.isEmpty() ? QStringLiteral("the file could not be written") : error;
-    return QString();
+    dataUpdate::LayoutNotice told;
+    rewrites.add(path,
+                 statusRewrite::chooseStatus(path, status, projectList::StatusNames::current(), platform::today(),
+                                             &error, &told),
+                 error, told);
 }
 
 void projclientmanager::modifyAllStatuses()
@@ -563,14 +572,14 @@ void projclientmanager::modifyAllStatuses()
     // Every project of the data folder, whatever the list shows now (a
     // client filter or a search): a project left with the old name would
     // have no status at all.
-    QStringList failed;
+    Rewrites rewrites;
     for (const projectList::ListedFile& file : projectList::listProjectFiles(PrefsModule::gDataFolder)) {
         QString error;
-        if (statusRewrite::renameStatus(file.path, previous, current, &error) ==
-            statusRewrite::Result::WriteFailed)
-            failed << rewriteFailure(file.path, error);
+        dataUpdate::LayoutNotice told;
+        rewrites.add(file.path, statusRewrite::renameStatus(file.path, previous, current, &error, &told), error,
+                     told);
     }
-    reportRewriteFailures(failed);
+    reportRewrites(rewrites);
 }
 
 void projclientmanager::clearProjInfo()
@@ -590,7 +599,8 @@ void projclientmanager::getProjInfo()
     const int row = ListBox1->ListIndex();
     if (row < 0)
         return;
-    const projectSummary::Summary s = projectSummary::readProjectSummary(ListBox1->Cell(row, ColPath));
+    const projectSummary::Summary s = projectSummary::readProjectSummary(
+        ListBox1->Cell(row, ColPath), App::projectReadOptions(), App::projectWriteOptions());
     if (!s.read || !s.hasFooter) {
         // Never leave another project's figures beside this row.
         for (QLabel* l : {StaticText13, StaticText14, StaticText15, StaticText31, StaticText28,
@@ -771,9 +781,9 @@ bool projclientmanager::ListBox1_ConstructContextualMenu(const QPoint& pos)
 void projclientmanager::applyContextStatus(int row, const QString& status)
 {
     if (row >= 0 && row < ListBox1->ListCount()) {
-        const QString path = ListBox1->Cell(row, ColPath);
-        if (const QString error = chooseStatus(path, status); !error.isEmpty())
-            reportRewriteFailures({rewriteFailure(path, error)});
+        Rewrites rewrites;
+        chooseStatus(ListBox1->Cell(row, ColPath), status, rewrites);
+        reportRewrites(rewrites);
     }
     loadList();
 }

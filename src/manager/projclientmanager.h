@@ -10,9 +10,13 @@
 // its controls.
 
 #include "app/WindowMenuWindow.h"
+#include "exchange/DataUpdate.h"
+#include "manager/StatusRewrite.h"
 
+#include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 class AutoButton;
 class FileLister;
@@ -148,13 +152,23 @@ public:
     bool ListBox1_ConstructContextualMenu(const QPoint& pos);
     // What choosing a status in the contextual menu of a row does.
     void applyContextStatus(int row, const QString& status);
-    // A status rewrite that failed, as one line for the user, and the
-    // message that lists such lines (nothing when there are none).
+    // What the status rewrites of one command tell the user: the files that
+    // could not be changed, each as one line with why, and the files of an
+    // older layout brought to the present one before they were.
+    struct Rewrites {
+        QStringList failed;
+        QList<dataUpdate::LayoutNotice> brought;
+        // One rewrite's result, its error and its notice.
+        void add(const QString& path, statusRewrite::Result result, const QString& error,
+                 const dataUpdate::LayoutNotice& told);
+    };
+    // A status rewrite that failed, as one line for the user.
     static QString rewriteFailure(const QString& path, const QString& error);
     // Gives one file the status the user chose (statusRewrite::chooseStatus
-    // with today's date); why it failed, "" when it did not.
-    static QString chooseStatus(const QString& path, const QString& status);
-    void reportRewriteFailures(const QStringList& failed);
+    // with today's date), into rewrites.
+    static void chooseStatus(const QString& path, const QString& status, Rewrites& rewrites);
+    // The messages for rewrites (nothing when there is nothing to tell).
+    void reportRewrites(const Rewrites& rewrites);
     // Tells, once in a run for each file, which files of the folder the
     // list left out for their names (a line break, bytes that are not
     // UTF-8), and why, in the words of message.

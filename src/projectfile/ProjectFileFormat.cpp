@@ -273,7 +273,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         info->isProjectFile = endOfRows;
         info->complete = endOfRows && reachedEnd;
         info->cutShort = endOfRows && options.presentLayout && !tally.whole(in.lastLineCut());
-        info->olderLayout = endOfRows && tally.older(in.lastLineCut());
+        info->olderFooterLines = endOfRows ? tally.olderLines(in.lastLineCut()) : 0;
     }
     return d;
 }
@@ -547,20 +547,39 @@ bool FooterTally::whole(bool lastLineCut) const
     return closing_ >= kClosingLineCount && (!lastLineCut || lastIsFlag_);
 }
 
-bool FooterTally::older(bool lastLineCut) const
+int FooterTally::olderLines(bool lastLineCut) const
 {
-    return !lastLineCut && std::ranges::find(kOlderFooterLineCounts, footer_) != std::end(kOlderFooterLineCounts);
+    const bool older =
+        !lastLineCut && std::ranges::find(kOlderFooterLineCounts, footer_) != std::end(kOlderFooterLineCounts);
+    return older ? footer_ : 0;
 }
 
-bool endsInsideFooter(const QStringList& lines, bool lastLineCut)
+namespace {
+
+// The tally of the lines after the end-of-rows line; nothing without one.
+std::optional<FooterTally> footerTally(const QStringList& lines)
 {
     const qsizetype end = endOfRowsIndex(lines);
     if (end < 0)
-        return false;
+        return std::nullopt;
     FooterTally tally;
     for (qsizetype i = end + 1; i < lines.size(); ++i)
         tally.add(lines.at(i));
-    return !tally.whole(lastLineCut);
+    return tally;
+}
+
+} // namespace
+
+bool endsInsideFooter(const QStringList& lines, bool lastLineCut)
+{
+    const std::optional<FooterTally> tally = footerTally(lines);
+    return tally && !tally->whole(lastLineCut);
+}
+
+int olderFooterLines(const QStringList& lines, bool lastLineCut)
+{
+    const std::optional<FooterTally> tally = footerTally(lines);
+    return tally ? tally->olderLines(lastLineCut) : 0;
 }
 
 // ---- Totals -------------------------------------------------------------
@@ -680,6 +699,22 @@ ProjectData readProjectFile(const QString& path, const ReadOptions& options, Rea
         return ProjectData();
     }
     return readProjectLines(reader, options, info);
+}
+
+void takeStoredSessions(ProjectData& data, const ReadOptions& options)
+{
+    totals::takeStoredSessions(data.sessions,
+                               {{options.roundOn, options.roundStep}, data.rate, data.showTaxes, data.taxRate});
+}
+
+std::optional<StoredTotals> olderFileTotals(const QString& path, const ReadOptions& read, const WriteOptions& write)
+{
+    ReadInfo info;
+    ProjectData data = readProjectFile(path, read, &info);
+    if (!info.opened || !info.isProjectFile || info.cutShort || info.olderFooterLines == 0)
+        return std::nullopt;
+    takeStoredSessions(data, read);
+    return unbilledTotals(data, write);
 }
 
 QString projectFilePath(const QString& dataFolder, const QString& title)

@@ -100,9 +100,10 @@ struct ReadInfo {
     // its footer (FooterTally): what followed the cut is not known, so it is
     // no whole project and is never written over unasked.
     bool cutShort = false;
-    // Whole with the footer of an older layout (FooterTally::older), which
-    // its first save brings to the present one.
-    bool olderLayout = false;
+    // Whole with the footer of an older layout (FooterTally::olderLines):
+    // its footer's length, 12, 21 or 31; 0 for any other file. Its first
+    // save brings it to the present layout.
+    int olderFooterLines = 0;
 };
 
 // ---- Lines --------------------------------------------------------------
@@ -235,7 +236,9 @@ public:
     // layout's (kOlderFooterLineCounts), its last line with its line end.
     bool whole(bool lastLineCut) const;
     // Whole as an older layout's footer.
-    bool older(bool lastLineCut) const;
+    bool older(bool lastLineCut) const { return olderLines(lastLineCut) != 0; }
+    // The length of that older footer (12, 21 or 31); 0 when it is none.
+    int olderLines(bool lastLineCut) const;
 
 private:
     int footer_ = 0;
@@ -246,6 +249,9 @@ private:
 // lastLineCut) that has an end-of-rows line end inside the footer, by
 // FooterTally; false for a file without one.
 bool endsInsideFooter(const QStringList& lines, bool lastLineCut);
+// The length of the footer of such lines when it is an older layout's
+// (FooterTally::olderLines); 0 for every other file.
+int olderFooterLines(const QStringList& lines, bool lastLineCut);
 
 // ---- Totals -------------------------------------------------------------
 
@@ -275,6 +281,20 @@ ProjectData readProjectLines(const QStringList& lines, const ReadOptions& option
                              ReadInfo* info = nullptr);
 ProjectData readProjectFile(const QString& path, const ReadOptions& options,
                             ReadInfo* info = nullptr);
+
+// The stored sessions of a project as its opening takes them
+// (totals::takeStoredSessions under the rounding of options), for the
+// readers that take a project in without a window.
+void takeStoredSessions(ProjectData& data, const ReadOptions& options);
+
+// The totals a project file of an older layout (a footer of 12, 21 or 31
+// lines, which holds no labelled totals) stores from its first save on: of
+// the project as its opening reads it (takeStoredSessions), computed as
+// the writer computes them (unbilledTotals). So the manager and the
+// overview show its money before it is first opened, as the window will.
+// Nothing for any other file.
+std::optional<StoredTotals> olderFileTotals(const QString& path, const ReadOptions& read,
+                                            const WriteOptions& write = {});
 
 // The file of a project in the data folder, or "" when the title may not
 // be saved: "Sessions Log" (reserved, any letter case), " - ", or a title

@@ -169,6 +169,8 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     readFooter(in, request.footerLines, v, tally);
     if (v.hasFooter && request.presentLayout)
         checkFooter(in, v, tally);
+    if (v.hasFooter && in.atEnd())
+        v.olderFooterLines = tally.olderLines(in.lastLineCut());
     return v;
 }
 

@@ -91,6 +91,11 @@ struct ProjectValues {
     // A header line holds a NUL character: the file is not text of the
     // project file's form (UTF-16, a binary file), and nothing of it counts.
     bool notText = false;
+    // The file is whole with an older layout's footer (FooterTally::
+    // olderLines): its length, 12, 21 or 31, so no labelled totals; 0 for
+    // any other file. Known when the reading reaches the file's end (a
+    // request of 31 footer lines or more, or presentLayout).
+    int olderFooterLines = 0;
 
     // Header lines 1 to 3: the hourly rate, the total time of the unbilled
     // sessions (H:MM) and their time charges (with the tax when it is on).

@@ -542,8 +542,9 @@ void logWindow::importbtn_Action()
             // happen is reported and the view stays open.
             QStringList sideFilesStayed;
             QString why;
+            projectStore::StatusFollowed status;
             const projectStore::Transfer result =
-                projectStore::importProjectFile(stored.filePath(), folder, &sideFilesStayed, &why);
+                projectStore::importProjectFile(stored.filePath(), folder, &sideFilesStayed, &why, &status);
             if (result != projectStore::Transfer::Done) {
                 platform::services().message(this, QStringLiteral("The stored project was not imported."),
                                              projectStore::importMessage(stored.fileName(), result, why));
@@ -551,6 +552,7 @@ void logWindow::importbtn_Action()
             }
             if (!sideFilesStayed.isEmpty())
                 platform::services().message(this, projectStore::sideFilesStayedText(sideFilesStayed, true));
+            projectStore::tellStatusMessages(this, {status});
             if (Globals::storedWindowOpen)
                 openAppWindow(QStringLiteral("importProjectWindow"));
         }

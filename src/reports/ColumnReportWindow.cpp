@@ -4,6 +4,7 @@
 #include "reports/ReportValues.h"
 #include "reports/ReportWidgets.h"
 
+#include "app/App.h"
 #include "app/MenuBar21.h"
 
 #include "platform/ListBox.h"
@@ -84,7 +85,8 @@ void ColumnReportWindow::getData()
         return reports::ReportRun::dataFolderJob(
             projectsOverview::valueRequest(), [this](std::vector<projectfile::ProjectValues>&& values) {
                 // A file that cannot be read is listed with the reason.
-                reports::fillList(Listbox1, projectsOverview::rowsOf(values));
+                reports::fillList(Listbox1, projectsOverview::rowsOf(values, App::projectReadOptions(),
+                                                                     App::projectWriteOptions()));
                 measureColumns();
                 doColumns();
             });

@@ -21,32 +21,40 @@ projectfile::ValueRequest valueRequest()
     return r;
 }
 
-QStringList rowOf(const projectfile::ProjectValues& v)
+QStringList rowOf(const projectfile::ProjectValues& v, const projectfile::ReadOptions& read,
+                  const projectfile::WriteOptions& write)
 {
     namespace f = projectfile::footer;
     auto amount = [&v](int line) { return projectfile::parseTotalLine(v.footerLine(line)).second; };
-    return {v.footerLine(f::InvoiceNumber),
-            reports::clientOf(v.file.name),
-            reports::projectOf(v.file.name),
-            v.footerLine(f::BegunDate),
-            v.footerLine(f::DueDate),
-            v.footerLine(f::StatusDate),
-            reports::statusText(v),
-            amount(f::SessionsTotal),
-            amount(f::ExpensesTotal),
-            amount(f::FlatRateTotal),
-            amount(f::PaymentTotal),
-            amount(f::GrandTotal)};
+    QStringList row{v.footerLine(f::InvoiceNumber),
+                    reports::clientOf(v.file.name),
+                    reports::projectOf(v.file.name),
+                    v.footerLine(f::BegunDate),
+                    v.footerLine(f::DueDate),
+                    v.footerLine(f::StatusDate),
+                    reports::statusText(v),
+                    amount(f::SessionsTotal),
+                    amount(f::ExpensesTotal),
+                    amount(f::FlatRateTotal),
+                    amount(f::PaymentTotal),
+                    amount(f::GrandTotal)};
+    if (v.olderFooterLines != 0 && reports::leftOutReason(v).isEmpty())
+        if (const std::optional<projectfile::StoredTotals> t = projectfile::olderFileTotals(v.file.path, read, write))
+            for (const auto& [column, amount] : {std::pair{7, t->timeCharges}, {8, t->expenses}, {9, t->flatRates},
+                                                 {10, t->payments}, {11, t->grandTotal}})
+                row[column] = amount;
+    return row;
 }
 
-std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files)
+std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files,
+                                const projectfile::ReadOptions& read, const projectfile::WriteOptions& write)
 {
     std::vector<QStringList> rows;
     rows.reserve(files.size());
     // A file that cannot be read keeps its row: its Status cell says why
     // it adds nothing, so the totals are never short without a word.
     for (const projectfile::ProjectValues& v : files)
-        rows.push_back(rowOf(v));
+        rows.push_back(rowOf(v, read, write));
     return rows;
 }
 

@@ -3,6 +3,7 @@
 // project file, copied as the file holds them, and the widths of the
 // columns the user chose to show.
 
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 
 #include <QString>
@@ -24,14 +25,20 @@ projectfile::ValueRequest valueRequest();
 // The row of one file: the client and project parts of its name, the
 // invoice number, the begun, due and status dates, the status, and the
 // amounts of the labelled total lines (Payments from the "*PaymentTotal"
-// line, Total from "*GrandTotal"). A file cut short, whose footer is not
-// known, shows its name's parts, empty cells and says so in its Status cell.
-QStringList rowOf(const projectfile::ProjectValues& values);
+// line, Total from "*GrandTotal"). A file of an older layout, which holds
+// no labelled totals, shows those it stores from its first save on, as the
+// manager does (projectfile::olderFileTotals, with the settings given, the
+// window's). A file cut short, whose footer is not known, shows its name's
+// parts, empty cells and says so in its Status cell.
+QStringList rowOf(const projectfile::ProjectValues& values, const projectfile::ReadOptions& read = {},
+                  const projectfile::WriteOptions& write = {});
 
 // The rows of the files, in their order; a file left out
 // (reports::leftOutReason) shows its name's parts and why in its Status
 // cell.
-std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files);
+std::vector<QStringList> rowsOf(const std::vector<projectfile::ProjectValues>& files,
+                                const projectfile::ReadOptions& read = {},
+                                const projectfile::WriteOptions& write = {});
 
 // The shown columns share the list's width equally (fraction dropped); a
 // column whose texts need more than that share (`needs`: its heading and
