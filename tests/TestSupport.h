@@ -44,6 +44,10 @@ QStringList openDamagedFileNotices();
 void resetGlobals();
 // The seven status names as a new installation has them.
 void useDefaultStatusNames();
+// The words of the invoice's lists as a German user sets them on the
+// Preferences' text page; the Tax heading, "Mehrwertsteuer", is wider than
+// its column.
+void useGermanListHeadings();
 
 // An empty Application Support folder, and the preferences and client
 // store as a new run finds them before it reads them: a first start.

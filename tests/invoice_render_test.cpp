@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 
+#include "invoice/InvoiceColumns.h"
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoicePage.h"
 #include "invoice/InvoiceText.h"
@@ -16,6 +17,7 @@
 #include "sidewindows/SideFiles.h"
 
 #include <QDir>
+#include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -1163,6 +1165,308 @@ TEST_F(InvoiceRender, CompactListSummaryAndCategoriesOverprintNothing)
     }
 }
 
+// ---- The columns of the lists --------------------------------------------------------
+
+namespace {
+
+// Sessions with and without categories, expenses, flat-rate items and a
+// payment, their figures ordinary or twelve digits before the point.
+InvoiceProject everyList(bool twelveDigits)
+{
+    InvoiceProject p;
+    const char* amount = twelveDigits ? "123456789012.00" : "100.00";
+    const char* tax = twelveDigits ? "12345678901.20" : "10.00";
+    const char* total = twelveDigits ? "135802467913.20" : "110.00";
+    p.categories = {s("Dev")};
+    p.sessions = {session("2026-12-01", "1:00", "125.00", twelveDigits ? "123456789012.00" : "125.00",
+                          "Design of the pages", "60", false, "", "Dev"),
+                  session("2026-12-02", "10:30", twelveDigits ? "11758530382.10" : "125.00",
+                          twelveDigits ? "123456789012.00" : "1312.50", "Review", "630")};
+    p.timeCharges = twelveDigits ? s("246913578024.00") : s("1437.50");
+    p.expenses = {item("Hotel", amount, tax, total), item("Train ticket", "30.00", "3.00", "33.00")};
+    p.totalExpenses = twelveDigits ? s("135802467946.20") : s("143.00");
+    p.flatRates = {item("Setup fee", amount, tax, total)};
+    p.totalFlatRates = s(total);
+    p.payments = {item("Deposit", amount)};
+    p.totalPayments = s(amount);
+    p.grandTotal = s("10.00");
+    return p;
+}
+
+// The texts of a list's row, each drawn whole on one line.
+QStringList figuresOf(const InvoiceProject& p)
+{
+    QStringList figures;
+    for (const QList<ListRow>* rows : {&p.expenses, &p.flatRates})
+        for (const ListRow& r : *rows)
+            figures << r.cells[2] << r.cells[4] << r.cells[5];
+    for (const ListRow& r : p.payments)
+        figures << r.cells[2];
+    return figures;
+}
+
+} // namespace
+
+TEST(InvoiceColumns, OrdinaryListsKeepTheirPlacesAndOnlyColumnsThatMustMove)
+{
+    using invoiceModule::ColumnPlace;
+    using invoiceModule::ListColumn;
+    // The expense list: date, description, amount, tax and total, the
+    // headings' widths, their widest words and the widest cells as
+    // measured; a gap of 10 (columns at their places stay while 5 clear of
+    // the next) and the rule's right end.
+    const auto items = [](double taxHeading, double taxWord, double figures) {
+        return QList<ListColumn>{{50, 0, 0, 20, 20, 50},          {120, 0, 200, 35, 35, 0},
+                                 {340, 380, 0, 30, 30, figures},  {410, 440, 0, taxHeading, taxWord, figures},
+                                 {470, 500, 0, 25, 25, figures}};
+    };
+    // The detailed session list with a rate heading of one long word.
+    const QList<ListColumn> sessions{{50, 0, 0, 20, 20, 50},  {120, 0, 0, 25, 25, 40}, {180, 0, 0, 15, 15, 40},
+                                     {250, 0, 0, 25, 25, 10}, {295, 0, 0, 20, 20, 25}, {345, 0, 0, 60, 60, 30},
+                                     {395, 0, 150, 55, 55, 0}};
+    // No two columns' texts closer than half the gap, none outside the list.
+    const auto expectApart = [](const QList<ListColumn>& columns, const QList<ColumnPlace>& places, double limit,
+                                const char* name) {
+        ASSERT_EQ(places.size(), columns.size()) << name;
+        double reach = 50 - 5;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const ListColumn& c = columns[i];
+            const ColumnPlace& p = places[i];
+            const double cells = c.wrap > 0 ? p.cellWidth : std::min(c.cells, p.cellWidth);
+            const double left = c.edge > 0 ? std::min(p.x, p.edge - cells) : p.x;
+            const double right = c.edge > 0 ? std::max(p.edge, p.x + p.headingWidth)
+                                            : p.x + std::max({p.headingWidth, cells});
+            EXPECT_GE(left, reach + 5 - 1e-9) << name << ", column " << i;
+            EXPECT_GE(p.headingWidth, 0) << name << ", column " << i;
+            reach = right;
+        }
+        EXPECT_LE(reach, limit + 1e-9) << name;
+    };
+
+    // Ordinary texts: every column where it always stood, nothing wrapped.
+    const QList<ColumnPlace> ordinary = invoiceModule::placeColumns(items(15, 15, 30), 10, 540);
+    expectApart(items(15, 15, 30), ordinary, 540, "ordinary");
+    const double xs[] = {50, 120, 340, 410, 470};
+    const double edges[] = {0, 0, 380, 440, 500};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(ordinary[i].x, xs[i]) << i;
+        EXPECT_EQ(ordinary[i].edge, edges[i]) << i;
+    }
+    EXPECT_EQ(ordinary[1].cellWidth, 200);
+    EXPECT_EQ(ordinary[3].headingWidth, 15);
+
+    // A Tax heading of one long word: the Tax column moves left, the gap
+    // from Total, its figures ending with its heading; the others stay.
+    const QList<ColumnPlace> word = invoiceModule::placeColumns(items(75, 75, 30), 10, 540);
+    expectApart(items(75, 75, 30), word, 540, "a long word");
+    EXPECT_EQ(word[3].x, 470 - 10 - 75);
+    EXPECT_EQ(word[3].edge, 470 - 10);
+    EXPECT_EQ(word[3].headingWidth, 75);
+    EXPECT_EQ(word[4].x, 470);
+    EXPECT_EQ(word[2].x, 340);
+    EXPECT_EQ(word[1].cellWidth, 200);
+
+    // A Tax heading of words wraps within its widest word and moves no
+    // further than that needs.
+    const QList<ColumnPlace> words = invoiceModule::placeColumns(items(260, 65, 30), 10, 540);
+    expectApart(items(260, 65, 30), words, 540, "words");
+    EXPECT_EQ(words[3].headingWidth, 65);
+    EXPECT_EQ(words[3].x, 470 - 10 - 65);
+
+    // Figures of twelve digits: Total stays, Tax and Amount move left the
+    // gap apart, and the description gives the room.
+    const QList<ColumnPlace> figures = invoiceModule::placeColumns(items(15, 15, 75), 10, 540);
+    expectApart(items(15, 15, 75), figures, 540, "12-digit figures");
+    EXPECT_EQ(figures[4].edge, 500);
+    EXPECT_EQ(figures[3].edge, 500 - 75 - 10);
+    EXPECT_EQ(figures[2].edge, 500 - 2 * (75 + 10));
+    EXPECT_EQ(figures[1].cellWidth, 500 - 3 * (75 + 10) - 120);
+
+    // A heading of 1500 with no break: the columns stand side by side within
+    // the list, the description at its narrowest, and the heading wraps
+    // within what the figures leave; figures that alone pass the list's
+    // width wrap within an even share of it.
+    for (const double wide : {75.0, 150.0, 400.0}) {
+        const QList<ColumnPlace> shared = invoiceModule::placeColumns(items(1500, 1500, wide), 10, 540);
+        expectApart(items(1500, 1500, wide), shared, 540, "shared");
+        EXPECT_NEAR(shared[1].cellWidth, 50, 0.1) << wide;
+        EXPECT_LT(shared[3].headingWidth, 540 - 50 - 4 * 10 - 50 - 3 * 75 + 75 + 0.1) << wide;
+        const bool whole = 50 + 3 * wide <= 540 - 50 - 4 * 10 - 50;
+        for (const int column : {0, 2, 3, 4})
+            EXPECT_EQ(shared[column].cellWidth >= (column ? wide : 50), whole || column == 0) << wide;
+    }
+
+    // The rate heading moves the description, which ends where it did.
+    const QList<ColumnPlace> detailed = invoiceModule::placeColumns(sessions, 10, 545);
+    expectApart(sessions, detailed, 545, "sessions");
+    EXPECT_EQ(detailed[5].x, 345);
+    EXPECT_EQ(detailed[6].x, 345 + 60 + 10);
+    EXPECT_EQ(detailed[6].x + detailed[6].cellWidth, 545);
+}
+
+TEST_F(InvoiceRender, ListHeadingsAndFiguresKeepToTheirColumns)
+{
+    // Headings as the user sets them on the Preferences' text page, German
+    // ones and longer, and figures of twelve digits: on the preview and on
+    // paper, at every text size the invoice offers, with either session
+    // list, no heading or cell of a list runs into another text, each stays
+    // inside the body, every heading is drawn whole (wrapped where it must)
+    // and every figure on one line, and the invoice keeps its size.
+    const QString unbroken = QString(s("Umsatzsteuer")).repeated(25);
+    const struct {
+        const char* name;
+        std::function<void()> set;
+    } headings[] = {
+        {"English", [] {}},
+        {"German", testsupport::useGermanListHeadings},
+        {"Umsatzsteuer", [] { PrefsModule::gTaxText = s("Umsatzsteuer"); }},
+        {"long headings of words",
+         [] {
+             PrefsModule::gDateText = s("Datum der Leistung");
+             PrefsModule::gAmountText = s("Nettobetrag ohne Steuer");
+             PrefsModule::gTaxText = s("Umsatzsteuer 19 % auf den Nettobetrag der Leistungen");
+             PrefsModule::gTotalText = s("Gesamtbetrag einschließlich der Umsatzsteuer");
+             PrefsModule::gExpenseText = s("Auslagen für Reisen, Unterkunft und Material");
+         }},
+        {"session headings",
+         [] {
+             PrefsModule::gDateText = s("Rechnungsdatum");
+             PrefsModule::gStartText = s("Arbeitsbeginn");
+             PrefsModule::gEndText = s("Arbeitsende");
+             PrefsModule::gPauseText = s("Unterbrechung");
+             PrefsModule::gTimeText = s("Arbeitszeit");
+             PrefsModule::gRateText = s("Stundensatz");
+             PrefsModule::gAmountText = s("Rechnungsbetrag");
+             PrefsModule::gDescriptionText = s("Beschreibung der erbrachten Leistungen im Einzelnen");
+         }},
+        {"an unbroken heading", [&unbroken] { PrefsModule::gTaxText = unbroken; }},
+    };
+    for (const auto& heading : headings) {
+        for (const bool twelveDigits : {false, true}) {
+            for (const qint64 size : {9, 10, 12}) {
+                for (const bool detailed : {false, true}) {
+                    for (const Output output : {Output::Preview, Output::Printer}) {
+                        PrefsModule::applyMissingFileDefaults();
+                        PrefsModule::gCurrencyChar = s("$");
+                        PrefsModule::gInvoiceFontSize = size;
+                        PrefsModule::gSessionDetailsOn = detailed;
+                        invoiceModule::gCategoryTotals = true;
+                        heading.set();
+                        const InvoiceProject p = everyList(twelveDigits);
+                        const std::string name = QStringLiteral("%1, %2 figures, size %3, %4 list, %5")
+                                                     .arg(s(heading.name))
+                                                     .arg(twelveDigits ? s("12-digit") : s("ordinary"))
+                                                     .arg(size)
+                                                     .arg(detailed ? s("detailed") : s("compact"))
+                                                     .arg(output == Output::Printer ? s("paper") : s("sheet"))
+                                                     .toStdString();
+                        SCOPED_TRACE(name);
+                        const auto g = draw(p, output);
+                        EXPECT_LE(g->fittedWidth, output == Output::Printer ? 550 : 600);
+                        expectNothingLostOrOverprinted(*g, output == Output::Printer ? 792 : 1e9);
+                        // The texts of each column from the top down: a
+                        // wrapped heading's lines follow each other in it.
+                        QMap<double, QList<DrawOp>> byColumn;
+                        for (const DrawOp& op : g->ops)
+                            if (op.kind == DrawOp::Text)
+                                byColumn[op.x] << op;
+                        QString joined;
+                        for (QList<DrawOp>& column : byColumn) {
+                            std::stable_sort(column.begin(), column.end(), [](const DrawOp& a, const DrawOp& b) {
+                                return std::pair(a.page, a.y) < std::pair(b.page, b.y);
+                            });
+                            for (const DrawOp& op : column)
+                                joined += op.text;
+                            joined += u'|';
+                        }
+                        joined.remove(u' ');
+                        QStringList words{PrefsModule::gDateText, PrefsModule::gAmountText, PrefsModule::gTaxText,
+                                          PrefsModule::gTotalText, PrefsModule::gExpenseText,
+                                          PrefsModule::gTimeText, PrefsModule::gDescriptionText};
+                        if (detailed)
+                            words << PrefsModule::gStartText << PrefsModule::gEndText << PrefsModule::gPauseText
+                                  << PrefsModule::gRateText;
+                        for (const QString& word : words)
+                            EXPECT_TRUE(joined.contains(QString(word).remove(u' '))) << word.toStdString();
+                        for (const QString& figure : figuresOf(p))
+                            EXPECT_NE(g->findText(figure), nullptr) << figure.toStdString();
+                        EXPECT_EQ(textOp(*g, s("Amount Due = $10.00")).size, size + 2);
+                    }
+                }
+            }
+        }
+    }
+    invoiceModule::gCategoryTotals = false;
+    PrefsModule::gSessionDetailsOn = false;
+    PrefsModule::applyMissingFileDefaults();
+}
+
+TEST_F(InvoiceRender, OrdinaryListsKeepTheirPlaces)
+{
+    // The English headings and figures up to a hundred thousand: every
+    // heading and cell of every list stands where an invoice has always had
+    // it, at each text size.
+    for (const qint64 size : {9, 10, 12}) {
+        PrefsModule::gInvoiceFontSize = size;
+        InvoiceProject p = everyList(false);
+        p.expenses << item("Printer", "99999.00", "9999.90", "109998.90");
+        p.payments << item("Balance", "99999.00");
+        for (const bool detailed : {false, true}) {
+            PrefsModule::gSessionDetailsOn = detailed;
+            invoiceModule::gCategoryTotals = true;
+            const auto g = draw(p, Output::Printer);
+            SCOPED_TRACE(QStringLiteral("size %1, %2").arg(size).arg(detailed ? s("detailed") : s("compact")).toStdString());
+            const double w = size / 2.0; // a character's width on the recording
+            const auto at = [&](const char* text) { return textOp(*g, s(text)).x; };
+            const auto endOf = [&](const char* text) { return at(text) + s(text).size() * w; };
+            // Expenses and flat-rate items: date, description, then the
+            // three figures ending at 380, 440 and 500 below their headings.
+            EXPECT_EQ(at("Expense"), 120);
+            EXPECT_EQ(at("Flat Rate Item"), 120);
+            EXPECT_EQ(at("Hotel"), 120);
+            EXPECT_EQ(at("Setup fee"), 120);
+            EXPECT_EQ(at("Printer"), 120);
+            EXPECT_EQ(at("Tax"), 410);
+            EXPECT_EQ(at("Total"), 470);
+            EXPECT_EQ(endOf("99999.00"), 380);
+            EXPECT_EQ(endOf("9999.90"), 440);
+            EXPECT_EQ(endOf("109998.90"), 500);
+            EXPECT_EQ(endOf("33.00"), 500);
+            // Payments: the amount heading from 340, the figures ending at 380.
+            EXPECT_EQ(at("Payment"), 120);
+            EXPECT_EQ(at("Deposit"), 120);
+            EXPECT_EQ(at("Balance"), 120);
+            int amountHeadings = 0;
+            for (const DrawOp& op : g->ops)
+                if (op.kind == DrawOp::Text && op.text == s("Amount")) {
+                    ++amountHeadings;
+                    EXPECT_EQ(op.x, detailed || amountHeadings > 1 ? 340 : 180);
+                }
+            EXPECT_EQ(amountHeadings, detailed ? 3 : 4);
+            // The category lines, then the session list.
+            QList<double> descriptions;
+            for (const DrawOp& op : g->ops)
+                if (op.kind == DrawOp::Text && op.text == s("Design of the pages"))
+                    descriptions << op.x;
+            EXPECT_EQ(descriptions, (QList<double>{300, detailed ? 395.0 : 240.0}));
+            if (detailed) {
+                for (const auto& [text, x] : {std::pair{"Start", 120}, {"End", 180}, {"Pause", 250},
+                                              {"Time", 295}, {"Rate", 345}, {"Description", 395}})
+                    EXPECT_EQ(at(text), x) << text;
+                EXPECT_EQ(at("10:30"), 295);
+            } else {
+                EXPECT_EQ(at("Time"), 120);
+                EXPECT_EQ(at("Description"), 240);
+                EXPECT_EQ(endOf("1312.50"), 220);
+            }
+            EXPECT_EQ(at("1:00 @ 125.00"), 180);
+            EXPECT_EQ(at("10:30 @ 125.00"), 180);
+        }
+    }
+    invoiceModule::gCategoryTotals = false;
+    PrefsModule::gSessionDetailsOn = false;
+}
+
 // ---- Every text on the paper -------------------------------------------------------
 
 TEST_F(InvoiceRender, AWatermarkIsNoWiderThanTheBodyAndLongNamesWrapWithinIt)
@@ -1258,19 +1562,29 @@ TEST_F(InvoiceRender, ThePrinterIsToldTheRightEndOfEveryTextOfThePage)
     EXPECT_LE(rightEnd(*addressed), 550);
     EXPECT_EQ(addressed->fittedWidth, 550);
     Globals::gUserWWW.clear();
-    // A label wider than its column counts, up to a reach that keeps the
-    // invoice at four fifths of its size; the sheet is told it with a margin
-    // on the right as wide as the one on the left.
+    // A heading wider than its column wraps within it.
     const QString description = PrefsModule::gDescriptionText;
     PrefsModule::gDescriptionText = QString(40, u'D');
     const auto labelled = draw(p, Output::Printer);
-    EXPECT_EQ(rightEnd(*labelled), 595);
-    EXPECT_EQ(labelled->fittedWidth, 595);
+    EXPECT_LE(rightEnd(*labelled), 550);
+    EXPECT_EQ(labelled->fittedWidth, 550);
+    PrefsModule::gDescriptionText = description;
+    // A text drawn on one line that reaches further counts, up to a reach
+    // that keeps the invoice at four fifths of its size; the sheet is told
+    // it with a margin on the right as wide as the one on the left. (The
+    // travel line, with a currency of 87 characters, ends at 595.)
+    p.travelDistance = s("12");
+    p.travelAmount = s("6.00");
+    p.myCurrency = QString(87, u'C');
+    const auto travelled = draw(p, Output::Printer);
+    EXPECT_EQ(rightEnd(*travelled), 595);
+    EXPECT_EQ(travelled->fittedWidth, 595);
     const auto sheet = draw(p, Output::Preview);
     EXPECT_EQ(sheet->fittedWidth, 595 + 50);
-    PrefsModule::gDescriptionText = QString(300, u'D');
+    p.myCurrency = QString(300, u'C');
     EXPECT_EQ(draw(p, Output::Printer)->fittedWidth, 550 * 1.25);
-    PrefsModule::gDescriptionText = description;
+    p.myCurrency.clear();
+    p.travelDistance = s("0");
     EXPECT_EQ(draw(p, Output::Preview)->fittedWidth, 600);
 }
 

@@ -7,13 +7,17 @@
 #include "TestSupport.h"
 
 #include "invoice/InvoiceModule.h"
+#include "invoice/InvoiceWindow2.h"
 #include "platform/ListBox.h"
 #include "platform/RecordingGraphics.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPageSize>
 #include <gtest/gtest.h>
 
 FakeServices& fakeServices();
@@ -223,4 +227,53 @@ TEST_F(InvoiceWindow, SheetGrowsWithALongInvoice)
     const double height = invoiceModule::sheetHeight(&w);
     EXPECT_GT(height, 1500);
     EXPECT_EQ(invoiceModule::invoicePicture(&w).height(), int(height));
+}
+
+TEST_F(InvoiceWindow, Screenshot)
+{
+    // The invoice window with German headings, a Tax heading of one long
+    // word, and figures of twelve digits: the window, the whole sheet and
+    // the printed PDF, for a look by eye.
+    const QString folder = QString::fromLocal8Bit(qgetenv("HV_FORM_SHOTS"));
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HV_FORM_SHOTS to a folder to save pictures of the invoice";
+    testsupport::useGermanListHeadings();
+    logWindow w;
+    fillProject(w);
+    w.addExpense(s("2026-12-04"), s("Server for the whole year"), s("123456789012.00"), s("19"));
+    w.totalExpenses();
+    w.doGrandTotal();
+    invoiceModule::gProjectWindow = &w;
+    InvoiceWindow2* window = InvoiceWindow2::openFor(&w);
+    ASSERT_NE(window, nullptr);
+    window->resize(window->width(), 900);
+    window->show();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    window->grab().save(folder + QStringLiteral("/invoice-window.png"));
+    invoiceModule::invoicePicture(&w).save(folder + QStringLiteral("/invoice-sheet.png"));
+    const struct {
+        const char* name;
+        QPageSize::PageSizeId size;
+        int orientation;
+        int margin; // mm
+    } setups[] = {{"a4-wide-margins", QPageSize::A4, 0, 30}, {"letter-across", QPageSize::Letter, 1, 5}};
+    for (const auto& [name, size, orientation, margin] : setups) {
+        Globals::settings = QStringLiteral("pageSize=%1;orientation=%2;margins=%3,%3,%3,%3")
+                                .arg(int(size))
+                                .arg(orientation)
+                                .arg(margin);
+        fakeServices().printFiles.enqueue(folder + QStringLiteral("/invoice-%1.pdf").arg(s(name)));
+        EXPECT_EQ(invoiceModule::printInvoice(&w, window), invoiceModule::PrintResult::Printed);
+    }
+    // Headings of many words and one with no break, at the largest size.
+    PrefsModule::gAmountText = s("Nettobetrag ohne Steuer");
+    PrefsModule::gTaxText = s("Umsatzsteuer 19 % auf den Nettobetrag der Leistungen");
+    PrefsModule::gTotalText = s("Gesamtbetrag einschließlich der Umsatzsteuer");
+    PrefsModule::gRateText = s("Stundensatz") + QString(40, u'x');
+    w.thisInvoiceFontSize = 12;
+    invoiceModule::invoicePicture(&w).save(folder + QStringLiteral("/invoice-sheet-long-headings.png"));
+    window->close();
 }

@@ -530,3 +530,79 @@ TEST_F(PrintedPages, LongTotalLabelsWrapAndKeepTheirFiguresOnEveryPageSetup)
     PrefsModule::gAmountDueText = savedDue;
     PrefsModule::gTotalExpensesText = savedExpenses;
 }
+
+TEST_F(PrintedPages, ListHeadingsAndLongFiguresKeepToTheirColumnsOnTwoPageSetups)
+{
+    // German headings as the Preferences' text page sets them, a Tax heading
+    // longer than its column among them, and figures of twelve digits:
+    // printed on an upright A4 page with wide margins and on a Letter page
+    // across with narrow ones, with either session list, every word stands
+    // inside the printable area, no two words of the page stand over each
+    // other, and every heading and figure is printed.
+    testsupport::useGermanListHeadings();
+    logWindow w;
+    w.setWindowTitle(s("Acme - Website"));
+    addShortSessions(w, 3);
+    w.updateRows();
+    w.addExpense(s("2026-12-03"), s("Server"), s("123456789012.00"), s("10"));
+    w.addExpense(s("2026-12-04"), s("Hotel"), s("80.00"), s("10"));
+    w.frbox->AddRow(QStringList{s("2026-12-02"), s("Hosting"), s("123456789012.00"), s("10"), QString(), QString(),
+                                s("notbilled"), QString()});
+    w.frbox_CellLostFocus(0, 2);
+    w.paymentBox->AddRow(QStringList{s("2026-12-02"), s("Deposit"), s("123456789012.00"), s("0"), QString(),
+                                     QString(), s("notbilled"), QString()});
+    w.paymentBox_CellLostFocus(0, 2);
+    w.totalExpenses();
+    w.totalFlatRates();
+    w.doTotalPayments();
+    w.doGrandTotal();
+    // The figures of the rows: amount, tax and total of the first expense
+    // and of the flat-rate item, the payment's amount.
+    QStringList figures;
+    for (const platform::ListBox* list : {w.exBox, w.frbox})
+        for (const int column : {2, 4, 5})
+            figures << list->Cell(0, column);
+    figures << w.paymentBox->Cell(0, 2);
+    ASSERT_EQ(figures.first(), s("123456789012.00"));
+    ASSERT_EQ(figures.filter(s("123456789012.00")).size(), 3) << figures.join(u' ').toStdString();
+
+    const PageSetup setups[] = {even(QPageSize::A4, 0, 30), even(QPageSize::Letter, 1, 5)};
+    for (const char* tax : {"Mehrwertsteuer", "Umsatzsteuer", "Umsatzsteuer 19 % auf den Nettobetrag"}) {
+        PrefsModule::gTaxText = s(tax);
+        for (const bool detailed : {false, true}) {
+            PrefsModule::gSessionDetailsOn = detailed;
+            QStringList words = figures + QStringList{s("Auslage"), s("Pauschale"), s("Gesamtbetrag"),
+                                                     s("Gesamtbetrag"), s("Arbeitszeit"), s("Beschreibung")};
+            for (const QString& word : s(tax).split(u' '))
+                words << word << word;
+            if (detailed)
+                words << s("Stundensatz") << s("Unterbrechung");
+            const std::string name = QStringLiteral("invoice headed \"%1\" with the %2 session list")
+                                         .arg(s(tax), detailed ? s("detailed") : s("compact"))
+                                         .toStdString();
+            const Road invoice{name.c_str(),
+                               [&w] {
+                                   ASSERT_EQ(invoiceModule::printInvoice(&w), invoiceModule::PrintResult::Printed);
+                               },
+                               words};
+            for (const PageSetup& setup : setups) {
+                const QString pdf = expectPrintedInside(invoice, setup);
+                // pdftotext's boxes are the glyphs' boxes: a little tolerance.
+                const QList<testsupport::PdfWord> boxes = testsupport::pdfWordBoxes(pdf);
+                int over = 0;
+                for (int i = 0; i < boxes.size(); ++i)
+                    for (int j = i + 1; j < boxes.size(); ++j) {
+                        const testsupport::PdfWord& a = boxes[i];
+                        const testsupport::PdfWord& b = boxes[j];
+                        if (a.page == b.page && a.box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(b.box)
+                            && ++over <= 5)
+                            ADD_FAILURE() << name << " on " << setup.name() << ": \"" << a.text.toStdString()
+                                          << "\" at " << a.box.left() << "," << a.box.top() << " to "
+                                          << a.box.right() << " over \"" << b.text.toStdString() << "\" at "
+                                          << b.box.left() << "," << b.box.top() << " to " << b.box.right();
+                    }
+                EXPECT_EQ(over, 0) << name << " on " << setup.name();
+            }
+        }
+    }
+}

@@ -170,6 +170,22 @@ void useDefaultStatusNames()
         *names[i] = n.at(i);
 }
 
+void useGermanListHeadings()
+{
+    PrefsModule::gDateText = QStringLiteral("Datum");
+    PrefsModule::gExpenseText = QStringLiteral("Auslage");
+    PrefsModule::gFlatRateItemText = QStringLiteral("Pauschale");
+    PrefsModule::gAmountText = QStringLiteral("Betrag");
+    PrefsModule::gTaxText = QStringLiteral("Mehrwertsteuer");
+    PrefsModule::gTotalText = QStringLiteral("Gesamtbetrag");
+    PrefsModule::gStartText = QStringLiteral("Beginn");
+    PrefsModule::gEndText = QStringLiteral("Ende");
+    PrefsModule::gPauseText = QStringLiteral("Unterbrechung");
+    PrefsModule::gTimeText = QStringLiteral("Arbeitszeit");
+    PrefsModule::gRateText = QStringLiteral("Stundensatz");
+    PrefsModule::gDescriptionText = QStringLiteral("Beschreibung");
+}
+
 void emptyApplicationSupport()
 {
     QDir(platform::applicationSupportFolder()).removeRecursively();

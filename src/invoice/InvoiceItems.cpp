@@ -2,6 +2,7 @@
 // items, payments, the totals block, and the closing block with the
 // messages and the sender's address.
 
+#include "invoice/InvoiceColumns.h"
 #include "invoice/InvoiceDrawing.h"
 #include "invoice/InvoiceText.h"
 #include "platform/Graphics.h"
@@ -21,32 +22,73 @@ const QColor kBlack(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 
-// An item row: date, the description wrapped within 200 (clear of the
-// amount column), then amount, tax and total ending at 380, 440 and 500 on
-// the description's last line.
-void drawItemRow(InvoicePage& page, const ListRow& r, bool withTaxes)
+// The columns of the expense and flat-rate lists: date, description
+// (wrapped within 200, clear of the amount column), then amount, tax and
+// total, their headings from 340, 410 and 470, the figures ending at 380,
+// 440 and 500 on the description's last line. The payments have the first
+// three. Figures and headings too wide for them move the columns (see
+// InvoiceColumns.h), never past the rule's right end.
+const QList<ListColumn> kItemColumns{{50}, {120, 0, 200}, {340, 380}, {410, 440}, {470, 500}};
+constexpr qsizetype kPaymentColumns = 3;
+constexpr double kItemsRight = 540;
+
+// The cells of a row in the columns' order.
+QStringList itemCells(const ListRow& r, bool withTaxes)
 {
-    constexpr double width = 200;
-    const QString description = cell(r, itemCol::Description);
-    page.keepTogether(countLines(description, width, page.g));
-    page.text(cell(r, itemCol::Date), 50, 6);
-    page.wrapped(description, 120, 6, width);
-    page.textRight(cell(r, itemCol::Amount), 380, 6);
-    if (withTaxes) {
-        page.textRight(cell(r, itemCol::Tax), 440, 6);
-        page.textRight(cell(r, itemCol::Total), 500, 6);
-    }
+    QStringList cells{cell(r, itemCol::Date), cell(r, itemCol::Description), cell(r, itemCol::Amount)};
+    if (withTaxes)
+        cells << cell(r, itemCol::Tax) << cell(r, itemCol::Total);
+    return cells;
 }
 
-// The heading of the expense and flat-rate lists: a rule and five labels.
-void drawItemHeading(InvoicePage& page, const QString& itemLabel)
+QStringList itemHeadings(const QString& itemLabel, bool withTaxes)
 {
+    QStringList headings{PrefsModule::gDateText, itemLabel, PrefsModule::gAmountText};
+    if (withTaxes)
+        headings << PrefsModule::gTaxText << PrefsModule::gTotalText;
+    return headings;
+}
+
+QList<QStringList> unbilledCells(const QList<ListRow>& rows, bool withTaxes)
+{
+    QList<QStringList> cells;
+    for (const ListRow& r : rows)
+        if (!r.checked)
+            cells << itemCells(r, withTaxes);
+    return cells;
+}
+
+// The columns of the expense and flat-rate lists, one set for both, so that
+// their figures stand in line: placed for the unbilled rows of the lists
+// switched on and for the headings in bold (as the totals above leave
+// them).
+ListColumns itemColumns(InvoiceDrawing& d)
+{
+    QList<QStringList> cells;
+    if (Globals::gExpensesOn)
+        cells << unbilledCells(d.p.expenses, true);
+    if (Globals::gFlatRatesOn)
+        cells << unbilledCells(d.p.flatRates, true);
+    const bool bold = d.g.Bold;
+    d.g.Bold = true;
+    const ListColumns columns(d.g, kItemColumns, itemHeadings(QString(), true), cells, kItemsRight, true);
+    d.g.Bold = bold;
+    return columns;
+}
+
+// The payments' columns, placed for their unbilled rows and headings in the
+// style in force.
+ListColumns paymentColumns(InvoiceDrawing& d)
+{
+    return ListColumns(d.g, kItemColumns.first(kPaymentColumns), itemHeadings(QString(), false),
+                       unbilledCells(d.p.payments, false), kItemsRight, true);
+}
+
+// A list's headings from the current line, the rule below their last line.
+void drawItemHeading(InvoicePage& page, const ListColumns& columns, const QStringList& headings)
+{
+    columns.drawHeadings(page, headings, 1);
     page.rule(6);
-    page.text(PrefsModule::gDateText, 50, 1);
-    page.text(itemLabel, 120, 1);
-    page.text(PrefsModule::gAmountText, 340, 1);
-    page.text(PrefsModule::gTaxText, 410, 1);
-    page.text(PrefsModule::gTotalText, 470, 1);
 }
 
 // Some unbilled row of the list charges an amount other than zero.
@@ -85,14 +127,15 @@ void drawExpenses(InvoiceDrawing& d)
     } else {
         page.line += 2;
         g.Bold = true;
-        drawItemHeading(page, PrefsModule::gExpenseText);
+        const ListColumns columns = itemColumns(d);
+        drawItemHeading(page, columns, itemHeadings(PrefsModule::gExpenseText, true));
         g.Bold = false;
         for (const ListRow& r : p.expenses) {
             if (r.checked)
                 continue;
             page.line += 1;
             page.breakTest(1);
-            drawItemRow(page, r, true);
+            columns.drawRow(page, itemCells(r, true), 6);
         }
         if (travel) {
             page.line += 1;
@@ -134,13 +177,14 @@ void drawFlatRates(InvoiceDrawing& d)
         page.line += 1;
     } else {
         page.line += 2;
-        drawItemHeading(page, PrefsModule::gFlatRateItemText);
+        const ListColumns columns = itemColumns(d);
+        drawItemHeading(page, columns, itemHeadings(PrefsModule::gFlatRateItemText, true));
         page.line += 1;
         g.Bold = false;
         for (const ListRow& r : p.flatRates) {
             if (r.checked)
                 continue;
-            drawItemRow(page, r, true);
+            columns.drawRow(page, itemCells(r, true), 6);
             page.line += 1;
             page.breakTest(1);
         }
@@ -167,17 +211,15 @@ void drawPayments(InvoiceDrawing& d)
 
     if (!Globals::gTotalsOnly && anyUnbilled) {
         page.line += 3;
-        page.rule(6);
-        page.text(PrefsModule::gDateText, 50, 1);
-        page.text(QStringLiteral("Payment"), 120, 1);
-        page.text(PrefsModule::gAmountText, 340, 1);
+        const ListColumns columns = paymentColumns(d);
+        drawItemHeading(page, columns, itemHeadings(QStringLiteral("Payment"), false));
         page.line += 1;
         page.breakTest(1);
         g.Bold = false;
         for (const ListRow& r : p.payments) {
             if (r.checked)
                 continue;
-            drawItemRow(page, r, false);
+            columns.drawRow(page, itemCells(r, false), 6);
             page.line += 1;
         }
     }

@@ -2,6 +2,7 @@
 // summary, the session list and the time charges line. Billed sessions are
 // left out of all of them.
 
+#include "invoice/InvoiceColumns.h"
 #include "invoice/InvoiceDrawing.h"
 #include "invoice/InvoiceText.h"
 #include "platform/Graphics.h"
@@ -16,15 +17,40 @@ namespace sessionCol = sessionMath::sessionCol;
 
 namespace {
 
-// Where a wrapped description starts and the width it wraps in.
-struct WrapColumn {
-    double x;
-    double width;
-};
-// A category line's description ends at the rule's right end.
-constexpr WrapColumn kCategoryDescription{300, 240};
-constexpr WrapColumn kDetailedDescription{395, 150};
-constexpr WrapColumn kCompactDescription{240, 300};
+// The columns of the session lists and the category lines, as an ordinary
+// invoice places them; a heading or a cell too wide for its place moves
+// them (see InvoiceColumns.h). The detailed list: date, start, end, pause,
+// time, rate, and the description from 395 within 150.
+const QList<ListColumn> kDetailedColumns{{50}, {120}, {180}, {250}, {295}, {345}, {395, 0, 150}};
+const QList<int> kDetailedCells{sessionCol::Date, sessionCol::Start, sessionCol::End, sessionCol::Pause,
+                                sessionCol::Time, sessionCol::Rate, sessionCol::Description};
+// The compact list: date, time, the amount ending at 220 (its heading from
+// 180), and the description from 240 to the rule's right end.
+const QList<ListColumn> kCompactColumns{{50}, {120}, {180, 220}, {240, 0, 300}};
+const QList<int> kCompactCells{sessionCol::Date, sessionCol::Time, sessionCol::Amount, sessionCol::Description};
+// A category line: date, time "@" rate, and the description ending at the
+// rule's right end.
+const QList<ListColumn> kCategoryColumns{{50}, {180}, {300, 0, 240}};
+// The right end of the lists: the rule's, or the detailed description's
+// beyond it.
+constexpr double kListsRight = 540;
+constexpr double kDetailedRight = 545;
+
+QStringList cellsOf(const ListRow& r, const QList<int>& columns)
+{
+    QStringList cells;
+    for (const int column : columns)
+        cells << cell(r, column);
+    return cells;
+}
+
+QStringList categoryCells(const ListRow& r)
+{
+    return {cell(r, sessionCol::Date),
+            cell(r, sessionCol::Time) + QStringLiteral(" @ ") + cell(r, sessionCol::Rate),
+            cell(r, sessionCol::Description)};
+}
+
 // The width of a summary line, from x 50 to the rule's right end.
 constexpr double kSummaryWidth = 490;
 
@@ -38,19 +64,24 @@ void drawCategoryTotals(InvoiceDrawing& d)
     platform::Graphics& g = d.g;
     // The hidden lists of the category block are plain values.
     const QStringList catbox = doCategories(d.p);
+    QList<QList<ListRow>> groups;
+    QList<QStringList> cells;
     for (const QString& name : catbox) {
-        const QList<ListRow> catSessionsList = copyCategorySessions(d.p, name);
+        groups << copyCategorySessions(d.p, name);
+        for (const ListRow& r : groups.last())
+            cells << categoryCells(r);
+    }
+    // One set of columns for the lines of every group.
+    const ListColumns columns(g, kCategoryColumns, {}, cells, kListsRight, false);
+    for (qsizetype group = 0; group < catbox.size(); ++group) {
+        const QString& name = catbox[group];
         // A long name wraps within the rule's width, at the body's size.
         page.keepTogether(countLines(name, kSummaryWidth, g));
         page.wrapped(name, 50, 1, kSummaryWidth);
         page.line += 1;
         g.Bold = false;
-        for (const ListRow& r : catSessionsList) {
-            const QString description = cell(r, sessionCol::Description);
-            page.keepTogether(countLines(description, kCategoryDescription.width, g));
-            page.text(cell(r, sessionCol::Date), 50, 1);
-            page.text(cell(r, sessionCol::Time) + QStringLiteral(" @ ") + cell(r, sessionCol::Rate), 180, 1);
-            page.wrapped(description, kCategoryDescription.x, 1, kCategoryDescription.width);
+        for (const ListRow& r : groups[group]) {
+            columns.drawRow(page, categoryCells(r), 1);
             page.line += 1;
         }
         g.Bold = true;
@@ -108,25 +139,23 @@ void drawSessionList(InvoiceDrawing& d)
     // Rows the summary above already accounts for (compact layout only).
     const QSet<int> summarised = Globals::gSummaryOn ? summaryRows(Globals::gTheRows) : QSet<int>();
 
-    if (detailed) {
-        const std::pair<const QString&, double> labels[] = {
-            {PrefsModule::gDateText, 50},  {PrefsModule::gStartText, 120}, {PrefsModule::gEndText, 180},
-            {PrefsModule::gPauseText, 250}, {PrefsModule::gTimeText, 295},  {PrefsModule::gRateText, 345},
-            {PrefsModule::gDescriptionText, 395},
-        };
-        for (const auto& [text, x] : labels)
-            page.text(text, x, 1);
-    } else {
-        bool anyListed = !Globals::gSummaryOn;
-        for (int row = 0; row < rows.size() && !anyListed; ++row)
-            anyListed = !rows[row].checked && !summarised.contains(row);
-        if (anyListed) {
-            page.text(PrefsModule::gDateText, 50, 1);
-            page.text(PrefsModule::gTimeText, 120, 1);
-            page.text(PrefsModule::gAmountText, 180, 1);
-            page.text(PrefsModule::gDescriptionText, 240, 1);
-        }
-    }
+    const QList<int>& cellColumns = detailed ? kDetailedCells : kCompactCells;
+    const auto listed = [&](int row) { return !rows[row].checked && (detailed || !summarised.contains(row)); };
+    QList<QStringList> cells; // of the rows listed
+    for (int row = 0; row < rows.size(); ++row)
+        if (listed(row))
+            cells << cellsOf(rows[row], cellColumns);
+    const QStringList headings = detailed ? QStringList{PrefsModule::gDateText, PrefsModule::gStartText,
+                                                         PrefsModule::gEndText, PrefsModule::gPauseText,
+                                                         PrefsModule::gTimeText, PrefsModule::gRateText,
+                                                         PrefsModule::gDescriptionText}
+                                          : QStringList{PrefsModule::gDateText, PrefsModule::gTimeText,
+                                                        PrefsModule::gAmountText, PrefsModule::gDescriptionText};
+    const ListColumns columns(g, detailed ? kDetailedColumns : kCompactColumns, headings, cells,
+                              detailed ? kDetailedRight : kListsRight, false);
+    // The compact list's headings only above rows it lists.
+    if (detailed || !Globals::gSummaryOn || !cells.isEmpty())
+        columns.drawHeadings(page, headings, 1);
     g.Bold = false;
     page.rule(6);
     page.top += 5;
@@ -136,27 +165,11 @@ void drawSessionList(InvoiceDrawing& d)
         const ListRow& r = rows[row];
         if (r.checked)
             continue;
-        const QString description = cell(r, sessionCol::Description);
-        if (detailed) {
-            page.keepTogether(countLines(description, kDetailedDescription.width, g));
-            const std::pair<int, double> columns[] = {
-                {sessionCol::Date, 50}, {sessionCol::Start, 120}, {sessionCol::End, 180},
-                {sessionCol::Pause, 250}, {sessionCol::Time, 295}, {sessionCol::Rate, 345},
-            };
-            for (const auto& [column, x] : columns)
-                page.text(cell(r, column), x, 1);
-            page.wrapped(description, kDetailedDescription.x, 1, kDetailedDescription.width);
-        } else {
-            if (summarised.contains(row)) {
-                page.breakTest(1);
-                continue;
-            }
-            page.keepTogether(countLines(description, kCompactDescription.width, g));
-            page.text(cell(r, sessionCol::Date), 50, 1);
-            page.text(cell(r, sessionCol::Time), 120, 1);
-            page.textRight(cell(r, sessionCol::Amount), 220, 1);
-            page.wrapped(description, kCompactDescription.x, 1, kCompactDescription.width);
+        if (!listed(row)) {
+            page.breakTest(1);
+            continue;
         }
+        columns.drawRow(page, cellsOf(r, cellColumns), 1);
         if (PrefsModule::gSessionNotesOn) {
             // The cell keeps line ends as "*#^"; the client reads them as lines.
             const QString notes = projectform::notesFromCell(cell(r, sessionCol::Notes));
