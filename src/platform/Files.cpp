@@ -870,19 +870,42 @@ bool setModifiedNow(const QString& path)
     return setModifiedTime(path, modified);
 }
 
-bool keepsTimes(const QString& folder)
+namespace {
+
+// The time a disk shows for a new hidden file of folder's once it was given
+// msecs (removed at once); nothing when no file can be made there.
+std::optional<qint64> timeShownOnceSet(const QString& folder, qint64 msecs)
 {
     const QString probe = temporaryName(folder);
     QFile file(probe);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return true;
+        return std::nullopt;
     file.close();
+    setModified(probe, msecs);
+    const qint64 shown = itemInfo(probe).modified;
+    QFile::remove(probe);
+    return shown;
+}
+
+} // namespace
+
+bool keepsTimes(const QString& folder)
+{
     // Far from the present, so that a disk stamping the file with the time
     // it was made cannot pass for one that kept it.
     constexpr qint64 kProbeTime = 946'684'800'000; // 2000-01-01
-    const bool kept = setModified(probe, kProbeTime);
-    QFile::remove(probe);
-    return kept;
+    const std::optional<qint64> shown = timeShownOnceSet(folder, kProbeTime);
+    // FAT keeps a time to two seconds: no disk keeps it further off.
+    return !shown || std::abs(*shown - kProbeTime) < 2000;
+}
+
+bool keepsExactTimes(const QString& folder)
+{
+    // An odd second and a millisecond, far from the present: a two-second
+    // step, a one-second one and a disk stamping the file all show another.
+    constexpr qint64 kProbeTime = 946'684'801'001;
+    const std::optional<qint64> shown = timeShownOnceSet(folder, kProbeTime);
+    return shown && *shown == kProbeTime;
 }
 
 bool sameItem(const QString& a, const QString& b)

@@ -273,6 +273,12 @@ bool setModifiedNow(const QString& path);
 // its own that is removed at once. True when none can be made there,
 // since nothing can then be told.
 bool keepsTimes(const QString& folder);
+// Whether that disk shows such a time to the millisecond: FAT keeps two
+// seconds, exFAT through FUSE one, and some disks none, so that there two
+// versions of a file of one size written within one step show the same
+// time. False when no file can be made there, since nothing can then be
+// told.
+bool keepsExactTimes(const QString& folder);
 
 // Puts a complete new item (file, link or folder, made beside target in
 // its folder) at target, and only then sends the item that stood there to

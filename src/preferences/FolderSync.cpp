@@ -87,28 +87,6 @@ QString contentSum(const QString& path, ItemKind kind)
     return sum.isEmpty() ? QString() : QString::fromLatin1(sum.toHex().left(32));
 }
 
-// Whether the disk of a folder shows a time set on a file there to the
-// millisecond, tried on a new hidden file of the kind the run clears as a
-// leftover, removed at once. FAT keeps two seconds, exFAT through FUSE one,
-// and some disks none (platform::keepsTimes): there two versions of a file
-// of one size written within one step show the same time. False when no
-// file can be made there, since nothing can then be told.
-bool keepsExactTimes(const QString& folder)
-{
-    // An odd second and a millisecond, far from the present: a two-second
-    // step, a one-second one and a disk stamping the file all show another.
-    constexpr qint64 kProbeTime = 946'684'801'001;
-    const QString probe = platform::hiddenName(folder, kMakingKind);
-    QFile file(probe);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    file.close();
-    platform::setModified(probe, kProbeTime);
-    const bool exact = platform::itemInfo(probe).modified == kProbeTime;
-    QFile::remove(probe);
-    return exact;
-}
-
 bool plainSum(const QString& sum)
 {
     return sum.size() == 32 && std::all_of(sum.cbegin(), sum.cend(), [](QChar c) {
@@ -611,7 +589,7 @@ struct Run {
     {
         if (s.kind == ItemKind::File) {
             if (!exactTimes[side])
-                exactTimes[side] = keepsExactTimes(root[side]);
+                exactTimes[side] = platform::keepsExactTimes(root[side]);
             if (!*exactTimes[side])
                 s.sum = sumOf(side, rel);
         }
