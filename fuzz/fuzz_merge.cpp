@@ -40,7 +40,8 @@ WriteOptions writeOptions() { return {QStringLiteral("$")}; }
 double grandTotal(ProjectData d)
 {
     if (platform::amountValue(d.travelDistance) != 0)
-        d.travelAmount = totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate);
+        d.travelAmount = totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate,
+                                               totals::currencyText(d.currency, readOptions().currencyChar));
     return platform::amountValue(unbilledTotals(d, writeOptions()).grandTotal);
 }
 

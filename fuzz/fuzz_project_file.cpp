@@ -69,7 +69,7 @@ void computeAsTheWindowDoes(const ProjectData& d, const ReadOptions& o)
     po.discount = d.discount;
     totals::recalcProject(sessions, expenses, flatRates, payments, po);
     totals::uncheckedSessions(sessions);
-    totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate);
+    totals::travelExpense(d.travelDistance, d.travelRate, d.showTaxes, d.taxRate, po.currency);
     convToSQLDate(sessions);
     for (const Row& r : d.sessions) {
         Row copy = r;

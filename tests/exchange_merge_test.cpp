@@ -927,55 +927,75 @@ TEST_F(Merge, EveryMergedSessionKeepsItsMoney)
     }
 }
 
-// A damaged project merged with a copy of itself, as the merge's fuzzing
-// found it: its columns run together, its first session's pause reads
-// "1:00 PM" beside its stored 90 minutes and 180.00, its balance reads
-// "expens12-13", and the source's older side files hold the same bytes.
-// Each copy charges what it charged as stored, so the merged project
-// charges both: its first session's copies stay 90 minutes and 180.00 in
-// the file, and the window, the invoice and the manager show the sum.
+// Damaged projects merged with a copy of themselves, as the merge's fuzzing
+// found them, the source's older side files holding the same bytes. Each
+// copy charges what it charged as stored, so the merged project charges
+// both, in its file, its window, its invoice and the manager:
+// - "damaged_project": its columns run together, its first session's pause
+//   reads "1:00 PM" beside its stored 90 minutes and 180.00, and its
+//   balance reads "expens12-13"; each copy of that session stays 90 minutes
+//   and 180.00.
+// - "damaged_currency": its lines have slipped, so that its currency reads
+//   "2026" and its travel amount, stated without a distance, "2026-12-01".
+//   A worked-out travel amount is read as it stands, as the expenses total
+//   reads it (2026 of each copy), never with the currency taken off its
+//   front ("-12-01").
 TEST_F(Merge, ADamagedProjectMergedWithACopyOfItselfChargesWhatBothCharged)
 {
-    const QByteArray bytes = testsupport::readFile(
-        QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/merge/damaged_project")));
-    ASSERT_FALSE(bytes.isEmpty());
-    const QString t = QStringLiteral("Damaged - T"), s = QStringLiteral("Damaged - S");
-    for (const QString& path : {pathOf(t), pathOf(s), notesFileOf(s), itemsFileOf(s)})
-        testsupport::writeFile(path, bytes);
+    const struct {
+        const char* file;
+        const char* minutes; // of the first session, as stored
+        const char* amount;
+        double grandTotal; // of one copy
+        QString currency;
+    } cases[] = {
+        {"damaged_project", "90", "180.00", 192.00, QString()},
+        {"damaged_currency", "90", "90.00", 2093.50, QStringLiteral("2026")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = testsupport::readFile(
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/merge/") + c.file));
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString t = QStringLiteral("Damaged - T %1").arg(c.file), s = QStringLiteral("Damaged - S %1").arg(c.file);
+        for (const QString& path : {pathOf(t), pathOf(s), notesFileOf(s), itemsFileOf(s)})
+            testsupport::writeFile(path, bytes);
 
-    const auto target = projectMerge::readAsOpened(pathOf(t), data, t, options().read);
-    const auto source = projectMerge::readAsOpened(pathOf(s), data, s, options().read);
-    ASSERT_TRUE(target && source);
-    ASSERT_FALSE(target->data.sessions.isEmpty());
-    EXPECT_EQ(target->data.sessions[0].cells[sessionCol::Pause], "1:00 PM");
-    const double sum = grandTotal(target->data) + grandTotal(source->data);
-    EXPECT_NEAR(sum, 2 * 192.00, 0.001);
+        const auto target = projectMerge::readAsOpened(pathOf(t), data, t, options().read);
+        const auto source = projectMerge::readAsOpened(pathOf(s), data, s, options().read);
+        ASSERT_TRUE(target && source);
+        ASSERT_FALSE(target->data.sessions.isEmpty());
+        if (!c.currency.isEmpty())
+            EXPECT_EQ(target->data.currency, c.currency);
+        const double sum = grandTotal(target->data) + grandTotal(source->data);
+        EXPECT_NEAR(sum, 2 * c.grandTotal, 0.001);
 
-    const projectMerge::Outcome out = projectMerge::runMerge(plan({t, s}, 0), data, options());
-    ASSERT_TRUE(out.merged) << out.problem.toStdString();
-    const ProjectData merged = readProject(pathOf(t));
-    const qsizetype rows = target->data.sessions.size();
-    ASSERT_EQ(merged.sessions.size(), 2 * rows);
-    for (const qsizetype i : {qsizetype(0), rows}) {
-        EXPECT_EQ(merged.sessions[i].cells[sessionCol::Minutes], "90") << "row " << i;
-        EXPECT_EQ(merged.sessions[i].cells[sessionCol::Amount], "180.00") << "row " << i;
+        const projectMerge::Outcome out = projectMerge::runMerge(plan({t, s}, 0), data, options());
+        ASSERT_TRUE(out.merged) << out.problem.toStdString();
+        const ProjectData merged = readProject(pathOf(t));
+        const qsizetype rows = target->data.sessions.size();
+        ASSERT_EQ(merged.sessions.size(), 2 * rows);
+        for (const qsizetype i : {qsizetype(0), rows}) {
+            EXPECT_EQ(merged.sessions[i].cells[sessionCol::Minutes], c.minutes) << "row " << i;
+            EXPECT_EQ(merged.sessions[i].cells[sessionCol::Amount], c.amount) << "row " << i;
+        }
+        EXPECT_NEAR(grandTotal(merged), sum, 0.001);
+
+        QPointer<logWindow> w = app->displayProject(pathOf(t));
+        ASSERT_TRUE(w);
+        const testsupport::RoadFigures shown = testsupport::windowRoad(*w);
+        EXPECT_EQ(shown.amounts.value(0), c.amount);
+        EXPECT_EQ(shown.amounts.value(int(rows)), c.amount);
+        EXPECT_NEAR(platform::amountValue(shown.grandTotal), sum, 0.001);
+        // The invoice writes the amounts after the currency the damaged file
+        // names.
+        if (PrefsModule::gAmountDueText.isEmpty())
+            PrefsModule::gAmountDueText = QStringLiteral("Amount Due");
+        platform::RecordingGraphics g(612, 792);
+        invoiceModule::drawInvoice(g, invoiceModule::invoiceProject(*w), invoiceModule::Output::Preview);
+        const QStringList due = g.texts().filter(QStringLiteral("Amount Due = "));
+        ASSERT_EQ(due.size(), 1);
+        EXPECT_TRUE(due[0].endsWith(totals::signedMoney(sum))) << due[0].toStdString();
+        EXPECT_NEAR(platform::amountValue(testsupport::managerRoad(pathOf(t)).grandTotal), sum, 0.001);
     }
-    EXPECT_NEAR(grandTotal(merged), sum, 0.001);
-
-    QPointer<logWindow> w = app->displayProject(pathOf(t));
-    ASSERT_TRUE(w);
-    const testsupport::RoadFigures shown = testsupport::windowRoad(*w);
-    EXPECT_EQ(shown.amounts.value(0), "180.00");
-    EXPECT_EQ(shown.amounts.value(int(rows)), "180.00");
-    EXPECT_NEAR(platform::amountValue(shown.grandTotal), sum, 0.001);
-    // The invoice writes the amounts after the currency the damaged file
-    // names ("0:00").
-    if (PrefsModule::gAmountDueText.isEmpty())
-        PrefsModule::gAmountDueText = QStringLiteral("Amount Due");
-    platform::RecordingGraphics g(612, 792);
-    invoiceModule::drawInvoice(g, invoiceModule::invoiceProject(*w), invoiceModule::Output::Preview);
-    const QStringList due = g.texts().filter(QStringLiteral("Amount Due = "));
-    ASSERT_EQ(due.size(), 1);
-    EXPECT_TRUE(due[0].endsWith(totals::signedMoney(sum))) << due[0].toStdString();
-    EXPECT_NEAR(platform::amountValue(testsupport::managerRoad(pathOf(t)).grandTotal), sum, 0.001);
 }

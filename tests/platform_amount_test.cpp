@@ -147,6 +147,9 @@ TEST(Amount, AProjectsAmountsDropItsCurrencyAsTheyAreWritten)
         {"Fr", "FR. 1200", 1200}, {"Fr.", "Fr 45", 45},   {"Fr.", "Fr.45", 45},    {"$", "$.50", 0.5},
         {"$", "-$5", -5},        {"$", "$-5", -5},        {"kr.", "kr.500", 500},  {"kr.", "kr 500", 500},
         {"S/.", "S/.45", 45},    {"S/.", "-S/. 4,5", -4.5}, {"Fr.", "45", 45},     {"", "Rs.500", 500},
+        // What a damaged file gives for a currency, which no figure is
+        // told apart from, is never taken off the figure.
+        {"8", "80", 80},         {"2026", "2026", 2026},  {".", ".50", 0.5},      {"-", "-5", -5},
     };
     for (const auto& c : taken) {
         const platform::TypedAmount a = readTypedAmount(s(c.text), s(c.currency));

@@ -707,6 +707,9 @@ TEST(TotalsGrand, FiguresCountInTheProjectsCurrencyAsTheirCheckReadsThem)
     } travel[] = {
         {"Fr.", "100", "Fr. 0.70", "70.00"}, {"Fr", "100", "Fr.0.70", "70.00"}, {"Rs", "Rs.2", "Rs.500", "1000.00"},
         {"S/.", "10", "S/.1.5", "15.00"},    {"$", "100", "$.50", "50.00"},
+        // A currency a damaged file gave as a figure is taken off no figure:
+        // a distance of 80 is 80, not "0" after an "80" taken off its front.
+        {"80", "80", "935", "74800.00"},
     };
     for (const auto& c : travel)
         EXPECT_EQ(travelExpense(s(c.distance), s(c.rate), false, s("0"), s(c.currency)), s(c.amount))

@@ -73,8 +73,9 @@ bool sameTax(const ProjectData& a, const ProjectData& b)
            && (!a.showTaxes || platform::amountValue(a.taxRate) == platform::amountValue(b.taxRate));
 }
 
-// Two amounts of the project's currency added, each read as the window
-// reads its figure ("Fr. 45" is 45 in a project in Fr.).
+// Two amounts added, each read as the window reads that figure: in the
+// project's currency, given, for a figure the user types ("Fr. 45" is 45 in
+// a project in Fr.), as it stands for one worked out (an empty currency).
 QString addedAmount(const QString& into, const QString& added, const QString& currency,
                     QString (*format)(double))
 {
@@ -239,10 +240,12 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
             && platform::amountValue(out.travelDistance) == 0)
             out.travelRate = source.travelRate;
         out.travelDistance = addedDistance(out.travelDistance, source.travelDistance);
-        // An amount stated without a distance is added as it stands; the
-        // others are priced from the merged distance below.
+        // An amount stated without a distance is added as it stands, read
+        // as the expenses total reads it (a figure worked out, never typed,
+        // so no currency of the project's is taken off it); the others are
+        // priced from the merged distance below.
         if (totals::isStatedTravelAmount(source.travelDistance, source.travelAmount))
-            out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, currency, totalText);
+            out.travelAmount = addedAmount(out.travelAmount, source.travelAmount, QString(), totalText);
         else
             travels = travels || platform::amountValue(source.travelDistance) != 0;
     }

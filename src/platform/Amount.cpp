@@ -161,6 +161,21 @@ double amountValue(const QString& text) { return parse(text, false).value; }
 
 namespace {
 
+// Whether a project's currency can be told from the figure it stands
+// before: it holds a letter or a currency sign, and no digit. What a
+// damaged file gives in its place ("2026", "8", ".") is never taken off a
+// figure, since where it would end and the figure begin cannot be told.
+bool standsApart(const QString& currency)
+{
+    bool marked = false;
+    for (const QChar c : currency) {
+        if (c.isDigit())
+            return false;
+        marked = marked || c.isLetter() || c.category() == QChar::Symbol_Currency;
+    }
+    return marked;
+}
+
 // The text without the currency in front ("-$5" gives "-5"; "Rs.500" in Rs
 // gives "500", the abbreviation's point going with it); the text as it is
 // when it does not begin with the currency.
@@ -168,7 +183,7 @@ QString withoutCurrency(const QString& text, const QString& currency)
 {
     const QString t = text.trimmed();
     const QString c = currency.trimmed();
-    if (c.isEmpty())
+    if (!standsApart(c))
         return t;
     const bool negative = t.startsWith(u'-') && !c.startsWith(u'-');
     const qsizetype at = negative ? 1 : 0;
