@@ -944,13 +944,14 @@ TEST_F(Merge, ADamagedProjectMergedWithACopyOfItselfChargesWhatBothCharged)
 {
     const struct {
         const char* file;
-        const char* minutes; // of the first session, as stored
+        const char* pause; // of the first session, as read
+        const char* minutes; // and as stored
         const char* amount;
         double grandTotal; // of one copy
         QString currency;
     } cases[] = {
-        {"damaged_project", "90", "180.00", 192.00, QString()},
-        {"damaged_currency", "90", "90.00", 2093.50, QStringLiteral("2026")},
+        {"damaged_project", "1:00 PM", "90", "180.00", 192.00, QString()},
+        {"damaged_currency", "0", "90", "90.00", 2093.50, QStringLiteral("2026")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -965,6 +966,7 @@ TEST_F(Merge, ADamagedProjectMergedWithACopyOfItselfChargesWhatBothCharged)
         const auto source = projectMerge::readAsOpened(pathOf(s), data, s, options().read);
         ASSERT_TRUE(target && source);
         ASSERT_FALSE(target->data.sessions.isEmpty());
+        EXPECT_EQ(target->data.sessions[0].cells[sessionCol::Pause], c.pause);
         if (!c.currency.isEmpty())
             EXPECT_EQ(target->data.currency, c.currency);
         const double sum = grandTotal(target->data) + grandTotal(source->data);

@@ -172,6 +172,12 @@ protected:
         bool written = false;
         const QString path = projectfile::saveProjectFile(data, kTitle, d, &written);
         EXPECT_TRUE(written);
+        return display(path);
+    }
+
+    // The project file opened, shown and in front as the user has it.
+    logWindow* display(const QString& path)
+    {
         logWindow* w = app->displayProject(path);
         if (!w)
             return nullptr;
@@ -280,14 +286,7 @@ protected:
     logWindow* reopen()
     {
         testsupport::deleteProjectWindows();
-        logWindow* w = app->displayProject(path());
-        if (!w)
-            return nullptr;
-        w->SetChecksTimer_Action();
-        w->show();
-        platform::bringToFront(w);
-        QApplication::setActiveWindow(w);
-        return w;
+        return display(path());
     }
 
     // The Expenses dialog given the text refuses it with the reason (its

@@ -71,6 +71,27 @@ void write(const QString& folder, const QString& name, const QStringList& lines)
     ASSERT_TRUE(platform::writeLines(platform::child(folder, name), lines));
 }
 
+// The annual report window, from its menu item, made for 2024 in a data
+// folder in Fr. holding one project paid that year (140.50 before tax).
+// Needs a running App.
+simpleReportwindow* annualReportOf2024InFrancs()
+{
+    const QString data = testsupport::makeTempFolder("data");
+    PrefsModule::gDataFolder = data;
+    PrefsModule::gCurrencyChar = "Fr.";
+    Globals::gPaidString = "Paid";
+    write(data, "Acme - Site", projectfile::writeProjectLines(paidProject("Paid", QDate(2024, 3, 20))));
+    reports::registerWindows();
+    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
+    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    if (!w)
+        return nullptr;
+    w->EditField1->setText("2024");
+    w->PushButton1->click();
+    w->waitForReport();
+    return w;
+}
+
 } // namespace
 
 // ---- annual report ---------------------------------------------------------------
@@ -197,18 +218,8 @@ TEST(AnnualReport, WindowFromItsMenuItemListsPrintsAndTaxes)
 TEST(AnnualReport, ThePrintedTaxFollowsTheTaxFieldAsItStands)
 {
     App app;
-    const QString data = testsupport::makeTempFolder("data");
-    PrefsModule::gDataFolder = data;
-    PrefsModule::gCurrencyChar = "Fr.";
-    Globals::gPaidString = "Paid";
-    write(data, "Acme - Site", projectfile::writeProjectLines(paidProject("Paid", QDate(2024, 3, 20))));
-    reports::registerWindows();
-    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
-    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    simpleReportwindow* w = annualReportOf2024InFrancs();
     ASSERT_NE(w, nullptr);
-    w->EditField1->setText("2024");
-    w->PushButton1->click();
-    w->waitForReport();
     ASSERT_EQ(w->StaticText2->text(), "Fr.140.50");
     ASSERT_EQ(w->taxText->text(), "0.00");
 
@@ -246,18 +257,8 @@ TEST(AnnualReport, ThePrintedTaxFollowsTheTaxFieldAsItStands)
 TEST(AnnualReport, TheTaxFieldReadsAPercentageOneWayAndNeverBelowZero)
 {
     App app;
-    const QString data = testsupport::makeTempFolder("data");
-    PrefsModule::gDataFolder = data;
-    PrefsModule::gCurrencyChar = "Fr.";
-    Globals::gPaidString = "Paid";
-    write(data, "Acme - Site", projectfile::writeProjectLines(paidProject("Paid", QDate(2024, 3, 20))));
-    reports::registerWindows();
-    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
-    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    simpleReportwindow* w = annualReportOf2024InFrancs();
     ASSERT_NE(w, nullptr);
-    w->EditField1->setText("2024");
-    w->PushButton1->click();
-    w->waitForReport();
     ASSERT_EQ(w->StaticText2->text(), "Fr.140.50");
 
     for (const char* typed : {"8.125", "8,125"}) {
