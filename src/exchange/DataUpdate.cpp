@@ -143,13 +143,14 @@ QString keepOlderFile(const QString& path, const QString& dataFolder, int footer
     return kept;
 }
 
-Brought bringToPresentLayout(const QString& path, const QString& dataFolder, LayoutNotice* notice, QString* error)
+Brought bringToPresentLayout(const QString& path, const QStringList& lines, const QString& dataFolder,
+                             LayoutNotice* notice, QString* error, QStringList* written)
 {
     projectfile::ReadInfo info;
     projectfile::ReadOptions options = App::projectReadOptions();
     options.presentLayout = projectfile::ofPresentLayout(path);
-    projectfile::ProjectData data = projectfile::readProjectFile(path, options, &info);
-    if (!info.opened || !info.isProjectFile || info.cutShort || info.olderFooterLines == 0)
+    projectfile::ProjectData data = projectfile::readProjectLines(lines, options, &info);
+    if (!info.isProjectFile || info.cutShort || info.olderFooterLines == 0)
         return Brought::AsItWas;
     QString why;
     LayoutNotice told;
@@ -161,10 +162,13 @@ Brought bringToPresentLayout(const QString& path, const QString& dataFolder, Lay
         return Brought::Refused;
     }
     projectfile::takeStoredSessions(data, options);
-    if (!platform::writeLines(path, projectfile::writeProjectLines(data, App::projectWriteOptions()), error))
+    const QStringList present = projectfile::writeProjectLines(data, App::projectWriteOptions());
+    if (!platform::writeLines(path, present, error))
         return Brought::WriteFailed;
     if (notice)
         *notice = told;
+    if (written)
+        *written = present;
     return Brought::Brought;
 }
 

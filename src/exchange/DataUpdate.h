@@ -84,12 +84,14 @@ enum class Brought {
 // the project reader reads it, its sessions taken as opening takes them),
 // its copy kept first (keepOlderFile): for a road that writes the file
 // without a window (a status chosen in the manager, carried by a renaming
-// or by an import, the overdue rule, a merge into it), so that every line
-// that road writes is in the file. The older side files stay where they
-// are, for the window to take in. On Refused and WriteFailed *error says
-// why, as part of a sentence naming the file.
-Brought bringToPresentLayout(const QString& path, const QString& dataFolder, LayoutNotice* notice,
-                             QString* error = nullptr);
+// or by an import, the overdue rule), so that every line that road writes
+// is in the file. lines are the file's as the road read it whole, its last
+// line with its line end; on Brought *written holds the lines written, for
+// the road to go on from. The older side files stay where they are, for
+// the window to take in. On Refused and WriteFailed *error says why, as
+// part of a sentence naming the file.
+Brought bringToPresentLayout(const QString& path, const QStringList& lines, const QString& dataFolder,
+                             LayoutNotice* notice, QString* error = nullptr, QStringList* written = nullptr);
 
 // Tells the user over parent of the projects brought to the present layout
 // in one message: the one notice as it is, or the notices together.

@@ -65,16 +65,18 @@ std::optional<FileRead> readFile(const QString& path)
     return file;
 }
 
-// Before a rewrite writes a file of an older layout, the file is brought to
-// the present layout (its copy kept first, the notice in *told) and read
-// again, so that every line the rewrite writes, a status's own date among
-// them, is there. False, with why in *error, when it could not be: the
-// file is then as it was.
+// Before a rewrite writes a file of an older layout, the file as read is
+// brought to the present layout (its copy kept first, the notice in *told),
+// and the rewrite goes on from the lines written, so that every line it
+// writes, a status's own date among them, is there. False, with why in
+// *error, when it could not be: the file is then as it was.
 bool bringUpToDate(const QString& path, FileRead& file, dataUpdate::LayoutNotice* told, QString* error)
 {
     if (file.olderFooterLines == 0)
         return true;
-    switch (dataUpdate::bringToPresentLayout(path, QFileInfo(path).absolutePath(), told, error)) {
+    QStringList written;
+    switch (dataUpdate::bringToPresentLayout(path, file.lines, QFileInfo(path).absolutePath(), told, error,
+                                             &written)) {
     case dataUpdate::Brought::AsItWas:
         return true;
     case dataUpdate::Brought::Refused:
@@ -83,14 +85,8 @@ bool bringUpToDate(const QString& path, FileRead& file, dataUpdate::LayoutNotice
     case dataUpdate::Brought::Brought:
         break;
     }
-    std::optional<FileRead> again = readFile(path);
-    if (!again || again->cutShort || projectfile::endOfRowsIndex(again->lines) < 0) {
-        if (error)
-            *error = QStringLiteral("it could not be read again in the present layout");
-        return false;
-    }
-    again->modified = file.modified;
-    file = std::move(*again);
+    file.lines = std::move(written);
+    file.olderFooterLines = 0;
     return true;
 }
 
