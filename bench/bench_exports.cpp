@@ -7,6 +7,7 @@
 // line, so a few times the plain read is expected).
 
 #include "BenchFolders.h"
+#include "BenchMain.h"
 #include "BenchProjects.h"
 
 #include "exchange/ExportRules.h"
@@ -14,7 +15,6 @@
 
 #include "platform/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -109,11 +109,4 @@ BENCHMARK(BM_SummaryRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

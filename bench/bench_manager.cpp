@@ -5,6 +5,7 @@
 // stay within 1.5 times the plain read; "vs_bytes" reports the ratio.
 
 #include "BenchFolders.h"
+#include "BenchMain.h"
 
 #include "manager/ProjectList.h"
 
@@ -13,7 +14,6 @@
 
 #include "platform/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -106,11 +106,4 @@ BENCHMARK(BM_LoadListReading)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

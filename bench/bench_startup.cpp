@@ -8,13 +8,13 @@
 
 #include "BenchClock.h"
 #include "BenchFolders.h"
+#include "BenchMain.h"
 #include "BenchProjects.h"
 
 #include "app/StartUp.h"
 #include "platform/Files.h"
 #include "projectfile/ProjectFileFormat.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -56,11 +56,4 @@ BENCHMARK(BM_UnfinishedSessions)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }
