@@ -74,17 +74,13 @@ constexpr int kFiles = 1000;
 
 const QString& dataFolder()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
+    static const benchfolders::MadeFolder folder([](const QTemporaryDir& dir) {
         const QStringList lines = projectfile::writeProjectLines(benchprojects::makeProject(100, 10));
         for (int f = 0; f < kFiles; ++f)
             platform::writeLines(dir.filePath(QStringLiteral("Client %1 - Project %2").arg(f % 50).arg(f)), lines);
         platform::writeLines(dir.filePath("StatusList"), {"Begun"});
-    }
-    static const QString path = dir.path();
-    return path;
+    });
+    return folder.path();
 }
 
 void BM_SummaryRows(benchmark::State& state)

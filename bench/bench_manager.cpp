@@ -27,10 +27,7 @@ constexpr int kSessions = 100;
 
 const QString& dataFolder()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
+    static const benchfolders::MadeFolder folder([](const QTemporaryDir& dir) {
         const char* statuses[] = {"Begun", "In Progress", "On Hold", "Invoice Sent", "Overdue", "Paid", "Completed"};
         for (int f = 0; f < kFiles; ++f) {
             projectfile::ProjectData d;
@@ -58,9 +55,8 @@ const QString& dataFolder()
         // Of the present layout, as every data folder is once updated: the
         // readers read each file to its end to tell a footer cut short.
         dataUpdate::writeMarker(dir.path());
-    }
-    static const QString path = dir.path();
-    return path;
+    });
+    return folder.path();
 }
 
 projectList::ListOptions options()
