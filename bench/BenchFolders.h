@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace benchfolders {
@@ -21,6 +22,23 @@ inline qint64 readAllBytes(const QString& folder)
     }
     return total;
 }
+
+// A temporary folder of the whole run, filled by fill (given the folder)
+// as it is made and removed as the program ends: held in a function-local
+// static, it is made once, the first time a benchmark asks for it.
+class MadeFolder {
+public:
+    template <class Fill>
+    explicit MadeFolder(Fill fill)
+    {
+        fill(dir_);
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;
+    QString path_ = dir_.path();
+};
 
 // The time of one plain read of the folder, in nanoseconds: the mean of a
 // few runs after one that warms the file cache.

@@ -7,6 +7,7 @@
 // line, so a few times the plain read is expected).
 
 #include "BenchFolders.h"
+#include "BenchMain.h"
 #include "BenchProjects.h"
 
 #include "exchange/ExportRules.h"
@@ -14,7 +15,6 @@
 
 #include "platform/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -74,17 +74,13 @@ constexpr int kFiles = 1000;
 
 const QString& dataFolder()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
+    static const benchfolders::MadeFolder folder([](const QTemporaryDir& dir) {
         const QStringList lines = projectfile::writeProjectLines(benchprojects::makeProject(100, 10));
         for (int f = 0; f < kFiles; ++f)
             platform::writeLines(dir.filePath(QStringLiteral("Client %1 - Project %2").arg(f % 50).arg(f)), lines);
         platform::writeLines(dir.filePath("StatusList"), {"Begun"});
-    }
-    static const QString path = dir.path();
-    return path;
+    });
+    return folder.path();
 }
 
 void BM_SummaryRows(benchmark::State& state)
@@ -109,11 +105,4 @@ BENCHMARK(BM_SummaryRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

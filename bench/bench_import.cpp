@@ -4,6 +4,7 @@
 // the format update of a folder of 200 projects. Each should stay linear in
 // the rows: doubling the input should about double the time.
 
+#include "BenchMain.h"
 #include "BenchProjects.h"
 
 #include "exchange/CustomImport.h"
@@ -12,7 +13,6 @@
 
 #include "platform/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -86,11 +86,4 @@ BENCHMARK(BM_FormatUpdate)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 // stay within 1.5 times the plain read; "vs_bytes" reports the ratio.
 
 #include "BenchFolders.h"
+#include "BenchMain.h"
 
 #include "manager/ProjectList.h"
 
@@ -13,7 +14,6 @@
 
 #include "platform/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,10 +27,7 @@ constexpr int kSessions = 100;
 
 const QString& dataFolder()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
+    static const benchfolders::MadeFolder folder([](const QTemporaryDir& dir) {
         const char* statuses[] = {"Begun", "In Progress", "On Hold", "Invoice Sent", "Overdue", "Paid", "Completed"};
         for (int f = 0; f < kFiles; ++f) {
             projectfile::ProjectData d;
@@ -58,9 +55,8 @@ const QString& dataFolder()
         // Of the present layout, as every data folder is once updated: the
         // readers read each file to its end to tell a footer cut short.
         dataUpdate::writeMarker(dir.path());
-    }
-    static const QString path = dir.path();
-    return path;
+    });
+    return folder.path();
 }
 
 projectList::ListOptions options()
@@ -106,11 +102,4 @@ BENCHMARK(BM_LoadListReading)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

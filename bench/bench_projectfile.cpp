@@ -12,8 +12,8 @@
 #include "platform/Files.h"
 
 #include "BenchProjects.h"
+#include "BenchMain.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -93,11 +93,4 @@ BENCHMARK(BM_ExchangeRoundTrip)->Apply(args);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

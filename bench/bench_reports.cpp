@@ -6,6 +6,7 @@
 // files (compare "us_per_file" of the two sizes).
 
 #include "BenchFolders.h"
+#include "BenchMain.h"
 
 #include "reports/ReportValues.h"
 #include "reports/SessionReports.h"
@@ -15,7 +16,6 @@
 
 #include "platform/Files.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -147,11 +147,4 @@ BENCHMARK(BM_DateRangeReportOfAMonth)->Arg(1000)->Arg(2000)->Unit(benchmark::kMi
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

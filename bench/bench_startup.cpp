@@ -8,13 +8,13 @@
 
 #include "BenchClock.h"
 #include "BenchFolders.h"
+#include "BenchMain.h"
 #include "BenchProjects.h"
 
 #include "app/StartUp.h"
 #include "platform/Files.h"
 #include "projectfile/ProjectFileFormat.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -26,10 +26,7 @@ constexpr int kRunning = 3;
 
 const QString& dataFolder()
 {
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
+    static const benchfolders::MadeFolder folder([](const QTemporaryDir& dir) {
         projectfile::ProjectData d = benchprojects::makeProject(kSessions, 10);
         const QStringList plain = projectfile::writeProjectLines(d);
         d.runningSession = kSessions - 1;
@@ -38,9 +35,8 @@ const QString& dataFolder()
         for (int f = 0; f < kFiles; ++f)
             platform::writeLines(dir.filePath(QStringLiteral("Client %1 - Project %2").arg(f % 50).arg(f)),
                                  f % (kFiles / kRunning) == 7 ? running : plain);
-    }
-    static const QString path = dir.path();
-    return path;
+    });
+    return folder.path();
 }
 
 void BM_UnfinishedSessions(benchmark::State& state)
@@ -56,11 +52,4 @@ BENCHMARK(BM_UnfinishedSessions)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchmain::runBenchmarks(argc, argv); }

@@ -121,4 +121,8 @@ public:
     RefusingDesktopTrash& operator=(const RefusingDesktopTrash&) = delete;
 };
 
+// The notice a start gives of a session left running, one for each project
+// named, sorted: a start tells them in the order it finds the projects.
+QStringList leftRunningNotices(const QStringList& projects);
+
 } // namespace testsupport

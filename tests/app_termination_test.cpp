@@ -204,13 +204,9 @@ TEST_F(Termination, TheNextStartTellsEveryProjectLeftRunningAmongTheRecentOnesOr
     fakeServices().messages.clear();
     setClock(local(11, 0));
     start();
-    QStringList told;
-    for (const QString& name : names)
-        told << QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(name);
     QStringList shown = fakeServices().messages;
     shown.sort();
-    told.sort();
-    EXPECT_EQ(shown, told);
+    EXPECT_EQ(shown, testsupport::leftRunningNotices(names));
     // Each told once: the files no longer hold a running session.
     for (const QString& name : names)
         EXPECT_EQ(projectfile::readProjectFile(platform::child(PrefsModule::gDataFolder, name),

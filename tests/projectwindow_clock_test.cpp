@@ -785,13 +785,9 @@ TEST_F(LeftRunning, AtTheNextStartEachUnfinishedProjectIsNamedAndAFileCutShortIs
     fakeServices().messages.clear();
     start();
     // One box for each, naming its project.
-    QStringList told;
-    for (const QString& name : names)
-        told << QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(name);
     QStringList shown = fakeServices().messages;
     shown.sort();
-    told.sort();
-    EXPECT_EQ(shown, told);
+    EXPECT_EQ(shown, testsupport::leftRunningNotices(names));
     // Not a whole project: not opened, no damaged-file notice, unchanged.
     for (QWidget* t : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<corruptWindow*>(t) && t->isVisible());

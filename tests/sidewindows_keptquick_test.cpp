@@ -608,13 +608,8 @@ TEST_F(KeptQuickSessionFile, AnAddCutShortIsBookedOnceAtTheNextStart)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         withSessionsAtNine(c.inProject);
-        KeptQuickSession kept;
-        kept.session.start = local(9, 0);
-        kept.session.end = local(9, 30);
-        kept.session.seconds = 30 * 60;
-        kept.session.measuredMs = 30 * 60 * 1000;
-        kept.stopped = true;
-        kept.mark = {QStringLiteral("this-computer"), QStringLiteral("900-1")}; // a run that ended
+        KeptQuickSession kept =
+            keptNineToHalfPast({QStringLiteral("this-computer"), QStringLiteral("900-1")}); // a run that ended
         kept.addingTo = file;
         kept.sessionsLikeIt = c.before;
         ASSERT_TRUE(sideFiles::writeKeptQuickSession(kept));

@@ -291,4 +291,13 @@ RefusingDesktopTrash::~RefusingDesktopTrash()
     QDir(desktopTrashFolder()).removeRecursively();
 }
 
+QStringList leftRunningNotices(const QStringList& projects)
+{
+    QStringList told;
+    for (const QString& name : projects)
+        told << QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(name);
+    told.sort();
+    return told;
+}
+
 } // namespace testsupport

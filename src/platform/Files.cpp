@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QUuid>
@@ -536,12 +537,11 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
     const QByteArray tempName = QFile::encodeName(temp);
     holdWhileWriting(fd);
     // The lock lives as long as any descriptor of the open file: this one
-    // keeps it over the rename, after the file's own is closed.
-    const int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    const auto release = [held] {
+    // keeps it over the rename, after the file's own is closed, to the end.
+    const auto release = qScopeGuard([held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0)] {
         if (held >= 0)
             ::close(held);
-    };
+    });
     // Written straight to the file, no buffer in between: a failure to
     // write (disk full, size limit) shows in the write itself, where it
     // cancels the save before anything replaces the old file.
@@ -549,7 +549,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
         setError(error, writeFailure(err));
         ::close(fd);
         ::unlink(tempName.constData());
-        release();
         return false;
     };
     if (replacing && ::fchmod(fd, (existing.st_mode & 07777) | (own ? S_IRUSR | S_IWUSR : 0)) != 0)
@@ -564,16 +563,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tempName.constData());
-        release();
         setError(error, writeFailure(err));
         return false;
     }
-    const bool renamed = ::rename(tempName.constData(), targetName.constData()) == 0;
-    const int err = errno;
-    if (!renamed)
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        const int err = errno;
         ::unlink(tempName.constData());
-    release();
-    if (!renamed) {
         setError(error, systemError(err));
         return false;
     }

@@ -242,22 +242,20 @@ bool quickSessionWindow::fileHoldsThisSession() const
     return there && holdsThisSession(*there);
 }
 
-bool quickSessionWindow::takenByAnother() const
+bool quickSessionWindow::takenByAnother(const std::optional<sideFiles::KeptQuickSession>& there) const
 {
     // The same session: a kept one carries its start, to the second.
-    const std::optional<sideFiles::KeptQuickSession> there = sideFiles::readKeptQuickSessionFile().kept;
     return there && projectfile::heldElsewhere(there->mark) && !holdsThisSession(*there) &&
            there->session.start.toSecsSinceEpoch() == startTimeDate.toSecsSinceEpoch();
 }
 
-void quickSessionWindow::leaveToOther()
+void quickSessionWindow::leaveToOther(const projectfile::RunningMark& holder)
 {
-    const std::optional<sideFiles::KeptQuickSession> there = sideFiles::readKeptQuickSessionFile().kept;
     leftToOther_ = true;
     settled_ = true; // nothing of it is this copy's to keep or discard
     PushButton3->setEnabled(false);
     platform::services().message(
-        this, there ? sideFiles::keptElsewhereText(there->mark) : kNotKept,
+        this, sideFiles::keptElsewhereText(holder),
         QStringLiteral("Hourvane leaves it alone here: it is kept and added there. If Hourvane no longer runs "
                        "there, choose QuickSession to book it here."));
     close();
@@ -271,8 +269,8 @@ bool quickSessionWindow::keep()
         takenOver_.reset(); // it is this copy's now
         return true;
     }
-    if (takenByAnother()) {
-        leaveToOther();
+    if (const auto there = sideFiles::readKeptQuickSessionFile().kept; takenByAnother(there)) {
+        leaveToOther(there->mark);
         return false;
     }
     // Told once, as the project window tells a failed save, and again only
@@ -468,11 +466,10 @@ bool quickSessionWindow::addTo(logWindow* w)
         if (writeKept(&error, true, target, like)) {
             keepFailureShown_ = false;
             takenOver_.reset(); // it is this copy's now
-        } else if (takenByAnother()) {
-            leaveToOther();
+        } else if (const auto there = sideFiles::readKeptQuickSessionFile().kept; takenByAnother(there)) {
+            leaveToOther(there->mark);
             return false;
-        } else if (const auto there = sideFiles::readKeptQuickSessionFile().kept;
-                   there && (!projectfile::heldElsewhere(there->mark) || holdsThisSession(*there))) {
+        } else if (there && (!projectfile::heldElsewhere(there->mark) || holdsThisSession(*there))) {
             // The file still holds the session as before (another running
             // copy's own session aside): added now, it would be offered
             // again at the next start.

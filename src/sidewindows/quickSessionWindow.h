@@ -162,14 +162,15 @@ private:
     // writeKept, its failure told once until a write succeeds again. A
     // session that another running copy took meanwhile is left to it.
     bool keep();
-    // Whether the kept file holds this very session (the same start) under
-    // the mark of another running copy: two starts that both read the kept
-    // session, or another computer that took it over. That copy keeps and
-    // adds it; added here too, it would be booked twice.
-    bool takenByAnother() const;
-    // Leaves the session to the copy that holds it: no Add, nothing kept or
-    // discarded here; the user is told where it is, and the window closes.
-    void leaveToOther();
+    // Whether there (the kept file as a failed write left it) holds this
+    // very session (the same start) under the mark of another running copy:
+    // two starts that both read the kept session, or another computer that
+    // took it over. That copy keeps and adds it; added here too, it would
+    // be booked twice.
+    bool takenByAnother(const std::optional<sideFiles::KeptQuickSession>& there) const;
+    // Leaves the session to the copy of holder's mark: no Add, nothing kept
+    // or discarded here; the user is told where it is, and the window closes.
+    void leaveToOther(const projectfile::RunningMark& holder);
     // Appends the session to a project window and saves the project: only
     // once its file on the disk holds the session does the session's own
     // file go and this window close (true). A save that fails takes the row
