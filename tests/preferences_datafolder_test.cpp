@@ -2009,6 +2009,34 @@ std::string toldText(const folderSync::Report& report)
     return (told.text + u'\n' + told.detail).toStdString();
 }
 
+// Computer A (at pc) and B (at home) each synchronise with the stick, B
+// then removes P1 and synchronises again, and A renames P3: the changes a
+// run of A's pair with the stick at another path is to carry.
+void removedOnBRenamedOnA(const QString& pc, const QString& stick, const QString& home)
+{
+    for (const char* name : {"P0", "P1", "P2", "P3"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    ASSERT_TRUE(folderSync::synchronize(pc, stick).failed.isEmpty());
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::remove(home + "/P1"));
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+}
+
+// A's next run with the stick at `there`, and B's after it, believe their
+// pairs and leave every folder with what those changes left.
+void believedAt(const QString& there, const QString& pc, const QString& home)
+{
+    const folderSync::Report next = folderSync::synchronize(pc, there);
+    EXPECT_TRUE(next.notCarried.isEmpty()) << toldText(next);
+    EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
+    const folderSync::Report onB = folderSync::synchronize(home, there);
+    EXPECT_TRUE(onB.notCarried.isEmpty()) << toldText(onB);
+    for (const QString& f : {pc, there, home})
+        EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
+            << qPrintable(f);
+}
+
 // Computer A (the fixture's) and B at home, each synchronising with the
 // stick. B removes a project and A renames one; A then meets the stick at
 // another path: the pair is the one its mark proves, so the removal and the
@@ -2019,13 +2047,7 @@ TEST_F(UsbStickTest, TheStickAtAnotherPathIsTheSamePairAndTheOldPathsRecordIsNev
 {
     const QString home = root + "/home/Hourvane Projects";
     QDir().mkpath(home);
-    for (const char* name : {"P0", "P1", "P2", "P3"})
-        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
-    ASSERT_TRUE(sync().failed.isEmpty());
-    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
-    ASSERT_TRUE(QFile::remove(home + "/P1"));
-    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
-    ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+    ASSERT_NO_FATAL_FAILURE(removedOnBRenamedOnA(pc, stick, home));
 
     const QString stick1 = remount(root, "STICK", "STICK1");
     const folderSync::Report onA = folderSync::synchronize(pc, stick1);
@@ -2096,13 +2118,7 @@ TEST_F(UsbStickTest, ARunAtAnotherPathStoppedAnywhereLeavesAPairBelievedAtEither
                              .arg(backAtOldPath ? "back at the old path" : "at the other path")
                              .toStdString());
             const QString home = again();
-            for (const char* name : {"P0", "P1", "P2", "P3"})
-                put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
-            ASSERT_TRUE(sync().failed.isEmpty());
-            ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
-            ASSERT_TRUE(QFile::remove(home + "/P1"));
-            ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
-            ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+            ASSERT_NO_FATAL_FAILURE(removedOnBRenamedOnA(pc, stick, home));
             const QString oldRecord = folderSync::recordPath(pc, stick);
             const QByteArray oldRecordBytes = testsupport::readFile(oldRecord);
             const QStringList earlier = pairMarks(pc);
@@ -2143,14 +2159,7 @@ TEST_F(UsbStickTest, ARunAtAnotherPathStoppedAnywhereLeavesAPairBelievedAtEither
                 continue; // past the run's last write
             stoppedRuns += stop.how != How::AfterRecord;
             const QString there = backAtOldPath ? remount(root, "STICK1", "STICK") : stick1;
-            const folderSync::Report next = folderSync::synchronize(pc, there);
-            EXPECT_TRUE(next.notCarried.isEmpty()) << toldText(next);
-            EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
-            const folderSync::Report onB = folderSync::synchronize(home, there);
-            EXPECT_TRUE(onB.notCarried.isEmpty()) << toldText(onB);
-            for (const QString& f : {pc, there, home})
-                EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
-                    << qPrintable(f);
+            believedAt(there, pc, home);
             // Removals made next, on either computer, are carried too.
             ASSERT_TRUE(QFile::remove(pc + "/P0"));
             ASSERT_TRUE(QFile::remove(home + "/P2"));
@@ -2174,13 +2183,7 @@ TEST_F(UsbStickTest, TwoRunsOfOnePairAtOnceLeaveAPairBelievedAtEitherPath)
     for (const bool backAtOldPath : {false, true}) {
         SCOPED_TRACE(backAtOldPath ? "then back at the old path" : "then at the other path");
         const QString home = again();
-        for (const char* name : {"P0", "P1", "P2", "P3"})
-            put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
-        ASSERT_TRUE(sync().failed.isEmpty());
-        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
-        ASSERT_TRUE(QFile::remove(home + "/P1"));
-        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
-        ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+        ASSERT_NO_FATAL_FAILURE(removedOnBRenamedOnA(pc, stick, home));
         const QString stick1 = remount(root, "STICK", "STICK1");
         bool second = false;
         folderSync::synchronize(pc, stick1, [&](int, qint64, qint64) {
@@ -2193,14 +2196,7 @@ TEST_F(UsbStickTest, TwoRunsOfOnePairAtOnceLeaveAPairBelievedAtEitherPath)
         ASSERT_TRUE(second);
 
         const QString there = backAtOldPath ? remount(root, "STICK1", "STICK") : stick1;
-        const folderSync::Report next = folderSync::synchronize(pc, there);
-        EXPECT_TRUE(next.notCarried.isEmpty()) << toldText(next);
-        EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
-        const folderSync::Report onB = folderSync::synchronize(home, there);
-        EXPECT_TRUE(onB.notCarried.isEmpty()) << toldText(onB);
-        for (const QString& f : {pc, there, home})
-            EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
-                << qPrintable(f);
+        believedAt(there, pc, home);
         ASSERT_TRUE(QFile::remove(home + "/P2"));
         for (const QString& computer : {home, pc})
             EXPECT_EQ(folderSync::toldOf(folderSync::synchronize(computer, there)).text, folderSync::kDoneText);

@@ -467,13 +467,11 @@ struct Run {
     std::array<QString, 2> root;
     std::array<std::optional<Mark>, 2> mark; // each folder's mark as the run found it
     std::array<TimeNotes, 2> notes;          // each folder's notes, with those of this run's copies
-    // Whether the item of a note still holds the bytes noted, once looked
-    // at in this run (a note changed drops its entry).
-    mutable std::array<QHash<QString, bool>, 2> vouched;
     std::array<std::optional<bool>, 2> keepsTimes; // whether each folder's disk keeps a time, once asked
     std::array<std::optional<bool>, 2> exactTimes; // whether it shows times to the millisecond, once asked
-    // The sums of files' bytes looked at in this run, each with the state
-    // its file showed then (a file the run writes drops its entry).
+    // The sums of the bytes of files and links looked at in this run, each
+    // with the state its item showed then (an item the run writes drops its
+    // entry).
     mutable std::array<QHash<QString, std::pair<State, QString>>, 2> sums;
     const Step& step;
     Report& report;
@@ -524,25 +522,19 @@ struct Run {
     }
 
     // Whether the item is still the copy its note was made of: it shows
-    // the size and time noted, and holds the bytes noted (looked at once a
-    // run), since a change within the disk's time step shows them too.
+    // the size and time noted, and holds the bytes noted (sumOf), since a
+    // change within the disk's time step shows them too.
     bool stillThatCopy(int side, const QString& rel, const TimeNote& note, const State& s) const
     {
-        if (!showsAsNoted(note, s))
-            return false;
-        if (const auto it = vouched[side].constFind(rel); it != vouched[side].cend())
-            return *it;
-        const bool same = contentSum(path(side, rel), s.kind) == note.sum;
-        vouched[side].insert(rel, same);
-        return same;
+        return showsAsNoted(note, s) && sumOf(side, rel) == note.sum;
     }
 
     // A copy's note, kept with the sum of the bytes it holds now.
     void addNote(int side, const QString& rel, qint64 original)
     {
-        const State shown = stateOf(path(side, rel));
-        const QString sum = contentSum(path(side, rel), shown.kind);
         forget(side, rel);
+        const State shown = stateOf(path(side, rel));
+        const QString sum = sumOf(side, rel);
         if (!sum.isEmpty())
             notes[side].insert(rel, TimeNote{shown.size, shown.modified, original, sum});
     }
@@ -554,18 +546,15 @@ struct Run {
     }
 
     // What the run knew of an item's bytes goes once it writes the item.
-    void forget(int side, const QString& rel)
-    {
-        vouched[side].remove(rel);
-        sums[side].remove(rel);
-    }
+    void forget(int side, const QString& rel) { sums[side].remove(rel); }
 
-    // The sum of a file's bytes as they are now, read once a run while the
-    // file shows the same size and time; "" for anything else.
+    // The sum of a file's bytes (a link's: its text) as they are now, read
+    // once a run while the item shows the same size and time; "" for
+    // anything else.
     QString sumOf(int side, const QString& rel) const
     {
         const State s = stateOf(path(side, rel));
-        if (s.kind != ItemKind::File)
+        if (!fileLike(s.kind))
             return QString();
         if (const auto it = sums[side].constFind(rel); it != sums[side].cend() && sameState(it->first, s))
             return it->second;
@@ -865,7 +854,6 @@ struct Run {
         for (auto it = notes[side].begin(); it != notes[side].end();) {
             if (const auto key = moved(it.key())) {
                 noted.insert(*key, *it);
-                vouched[side].remove(it.key());
                 it = notes[side].erase(it);
             } else {
                 ++it;
