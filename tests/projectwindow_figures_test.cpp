@@ -636,7 +636,11 @@ TEST_F(ProjectFigures, AnAmountNamingAnotherCurrencyIsRefusedOnEveryRoadWithTheR
         const char* currency;
         QStringList others;
         const char* own; // the project's currency written another way: taken
-    } projects[] = {{"Fr.", {"EUR 45", "kr 45", "$45"}, "Fr 45"}, {"$", {"EUR 45", "kr 45"}, "$ 45"}};
+    } projects[] = {{"Fr.", {"EUR 45", "kr 45", "$45"}, "Fr 45"},
+                    {"$", {"EUR 45", "kr 45"}, "$ 45"},
+                    // A currency a damaged file gave, which no figure can
+                    // be told from, matches no currency a text names.
+                    {".", {"CHF 45", "$45"}, "45"}};
     for (const auto& project : projects) {
         const QString currency = QString::fromUtf8(project.currency);
         QPointer<logWindow> w = open([&currency](projectfile::ProjectData& d) { d.currency = currency; });
