@@ -103,6 +103,22 @@ protected:
 
     QString read(const QString& name) const { return QString::fromUtf8(testsupport::readFile(out + "/" + name)); }
 
+    // The delimited export with headings and totals, chosen in the Export
+    // Data window, into out/<name>.csv; false when the window did not open.
+    bool exportWithHeadingsAndTotals(const char* name) const
+    {
+        if (!choose("FileExportProjectData"))
+            return false;
+        ExportWindow2* dialog = platform::existing<ExportWindow2>();
+        if (!dialog)
+            return false;
+        dialog->CheckBox21->setChecked(true);
+        dialog->CheckBox22->setChecked(true);
+        fakeServices().fileAnswers.enqueue(out + "/" + name);
+        dialog->PushButton1->click();
+        return true;
+    }
+
     std::unique_ptr<App> app;
     QPointer<logWindow> w;
     QString data;
@@ -125,13 +141,7 @@ TEST_F(ExportEndToEnd, TheProjectIsWhatTheTestsExpect)
 
 TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
 {
-    ASSERT_TRUE(choose("FileExportProjectData"));
-    ExportWindow2* dialog = platform::existing<ExportWindow2>();
-    ASSERT_TRUE(dialog);
-    dialog->CheckBox21->setChecked(true);
-    dialog->CheckBox22->setChecked(true);
-    fakeServices().fileAnswers.enqueue(out + "/data");
-    dialog->PushButton1->click();
+    ASSERT_TRUE(exportWithHeadingsAndTotals("data"));
 
     const QList<QStringList> records = testsupport::readDelimited(read("data.csv"), QLatin1Char(','));
     int at = 0;
@@ -216,13 +226,7 @@ TEST_F(ExportEndToEnd, ATaxedProjectsDelimitedExportAddsUpAsItsInvoice)
     const double invoiceTax = invoiceFigure(PrefsModule::gTaxText + " (18%) = ");
     const double invoiceTotal = invoiceFigure(PrefsModule::gTotalTimeChargesText + " = ");
 
-    ASSERT_TRUE(choose("FileExportProjectData"));
-    ExportWindow2* dialog = platform::existing<ExportWindow2>();
-    ASSERT_TRUE(dialog);
-    dialog->CheckBox21->setChecked(true);
-    dialog->CheckBox22->setChecked(true);
-    fakeServices().fileAnswers.enqueue(out + "/taxed");
-    dialog->PushButton1->click();
+    ASSERT_TRUE(exportWithHeadingsAndTotals("taxed"));
 
     // Read as a spreadsheet reads it: by Python's csv module where it is
     // installed.
