@@ -17,8 +17,11 @@
 #include "exchange/ExportWindow2.h"
 #include "exchange/SummaryExport.h"
 #include "exchange/copiedWindow.h"
+#include "invoice/InvoiceModule.h"
+#include "invoice/InvoiceProject.h"
 #include "platform/Amount.h"
 #include "platform/ListBox.h"
+#include "platform/RecordingGraphics.h"
 #include "platform/Windows.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/logWindow.h"
@@ -27,6 +30,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using platform::ListBox;
 namespace col = sessionMath::sessionCol;
@@ -98,6 +103,22 @@ protected:
 
     QString read(const QString& name) const { return QString::fromUtf8(testsupport::readFile(out + "/" + name)); }
 
+    // The delimited export with headings and totals, chosen in the Export
+    // Data window, into out/<name>.csv; false when the window did not open.
+    bool exportWithHeadingsAndTotals(const char* name) const
+    {
+        if (!choose("FileExportProjectData"))
+            return false;
+        ExportWindow2* dialog = platform::existing<ExportWindow2>();
+        if (!dialog)
+            return false;
+        dialog->CheckBox21->setChecked(true);
+        dialog->CheckBox22->setChecked(true);
+        fakeServices().fileAnswers.enqueue(out + "/" + name);
+        dialog->PushButton1->click();
+        return true;
+    }
+
     std::unique_ptr<App> app;
     QPointer<logWindow> w;
     QString data;
@@ -120,13 +141,7 @@ TEST_F(ExportEndToEnd, TheProjectIsWhatTheTestsExpect)
 
 TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
 {
-    ASSERT_TRUE(choose("FileExportProjectData"));
-    ExportWindow2* dialog = platform::existing<ExportWindow2>();
-    ASSERT_TRUE(dialog);
-    dialog->CheckBox21->setChecked(true);
-    dialog->CheckBox22->setChecked(true);
-    fakeServices().fileAnswers.enqueue(out + "/data");
-    dialog->PushButton1->click();
+    ASSERT_TRUE(exportWithHeadingsAndTotals("data"));
 
     const QList<QStringList> records = testsupport::readDelimited(read("data.csv"), QLatin1Char(','));
     int at = 0;
@@ -139,6 +154,18 @@ TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
                                              {col::Date, col::Start, col::End, col::Time, col::Rate, col::Amount,
                                               col::Description}))
             << row;
+    // The project is taxed: the tax the time charges hold is named before
+    // them, so that the unbilled rows and the tax add up to them.
+    ASSERT_TRUE(w->TaxCheckBox->isChecked());
+    double unbilled = 0;
+    for (int row = 0; row < w->listbox1->ListCount(); ++row)
+        if (!w->listbox1->CellCheck(row, 0))
+            unbilled += platform::amountValue(w->listbox1->Cell(row, col::Amount));
+    const QStringList tax = records.value(at++);
+    ASSERT_EQ(tax.size(), 3);
+    EXPECT_EQ(tax[0], "TAX (" + w->taxFld->text() + "%):");
+    EXPECT_EQ(tax[1], "");
+    EXPECT_NEAR(unbilled + platform::amountValue(tax[2]), platform::amountValue(w->StaticText10->text()), 0.001);
     EXPECT_EQ(records.value(at++), (QStringList{"TOTALS:", w->StaticText19->text(), w->StaticText10->text()}));
     const struct {
         ListBox* list;
@@ -155,6 +182,85 @@ TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
         EXPECT_EQ(records.value(at++), (QStringList{"TOTAL:", s.total}));
     }
     EXPECT_EQ(at, records.size());
+}
+
+// A taxed project (60.00 an hour, sessions of 100.00 and 3750.00, tax
+// 18 %) exported with headings and totals: a sheet that sums the file's
+// session rows and the tax line it names comes to the "TOTALS:" charges,
+// and each of the three is the figure the invoice states. The text report
+// names the tax before its total in the same way.
+TEST_F(ExportEndToEnd, ATaxedProjectsDelimitedExportAddsUpAsItsInvoice)
+{
+    while (w->listbox1->ListCount() > 0)
+        w->listbox1->RemoveRow(0);
+    for (const auto& [minutes, description] : {std::pair{"100", "Design"}, std::pair{"3750", "Build"}}) {
+        QStringList row(13);
+        row[col::Date] = "2026-12-01";
+        row[col::Pause] = "0";
+        row[col::Rate] = "60.00";
+        row[col::Description] = description;
+        row[col::Minutes] = minutes;
+        row[col::Billed] = "notbilled";
+        w->listbox1->AddRow(row);
+    }
+    w->TaxCheckBox->setChecked(true);
+    w->taxFld->setText("18");
+    w->recalcTotalMins2();
+    ASSERT_EQ(cells(w->listbox1, 1, {col::Amount}), QStringList{"3750.00"});
+    ASSERT_EQ(w->StaticText10->text(), "4543.00");
+
+    // What the invoice states: the charges before tax, the tax, the total.
+    PrefsModule::gTimeChargesText = QStringLiteral("Time Charges");
+    PrefsModule::gTaxText = QStringLiteral("Tax");
+    PrefsModule::gTotalTimeChargesText = QStringLiteral("Total Time Charges");
+    platform::RecordingGraphics g(612, 792);
+    invoiceModule::drawInvoice(g, invoiceModule::invoiceProject(*w), invoiceModule::Output::Preview);
+    const auto invoiceFigure = [&g](const QString& caption) {
+        for (const QString& t : g.texts())
+            if (t.startsWith(caption))
+                return platform::amountValue(t.mid(t.lastIndexOf(" = ") + 3));
+        ADD_FAILURE() << caption.toStdString() << " not on the invoice: " << g.texts().join('|').toStdString();
+        return 0.0;
+    };
+    const double invoiceBefore = invoiceFigure(PrefsModule::gTimeChargesText + " = ");
+    const double invoiceTax = invoiceFigure(PrefsModule::gTaxText + " (18%) = ");
+    const double invoiceTotal = invoiceFigure(PrefsModule::gTotalTimeChargesText + " = ");
+
+    ASSERT_TRUE(exportWithHeadingsAndTotals("taxed"));
+
+    // Read as a spreadsheet reads it: by Python's csv module where it is
+    // installed.
+    const QString path = out + "/taxed.csv";
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QString error;
+    const QList<QStringList> records = python.isEmpty()
+                                           ? testsupport::readDelimited(read("taxed.csv"), QLatin1Char(','))
+                                           : testsupport::readStrictlyWithPython(python, path, QLatin1Char(','), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    qsizetype at = 0;
+    while (at < records.size() && records[at].value(0) != "Date")
+        ++at;
+    ASSERT_LT(at, records.size());
+    const qsizetype amountColumn = records[at].indexOf("Total");
+    double rows = 0;
+    for (++at; at < records.size() && records[at].value(0).startsWith("2026-"); ++at)
+        rows += platform::amountValue(records[at].value(amountColumn));
+    ASSERT_EQ(records.value(at), (QStringList{"TAX (18%):", "", "693.00"}));
+    const double tax = platform::amountValue(records[at++].value(2));
+    ASSERT_EQ(records.value(at).value(0), "TOTALS:");
+    const double total = platform::amountValue(records[at].value(2));
+    EXPECT_DOUBLE_EQ(rows, 3850);
+    EXPECT_DOUBLE_EQ(rows + tax, total);
+    EXPECT_DOUBLE_EQ(rows, invoiceBefore);
+    EXPECT_DOUBLE_EQ(tax, invoiceTax);
+    EXPECT_DOUBLE_EQ(total, invoiceTotal);
+
+    fakeServices().fileAnswers.enqueue(out + "/report");
+    ASSERT_TRUE(choose("FileExportProjectasText"));
+    const QStringList lines = read("report.txt").split(QLatin1Char('\n'));
+    const qsizetype taxLine = lines.indexOf("TAX (18%):\t693.00");
+    ASSERT_GE(taxLine, 0);
+    EXPECT_EQ(lines.value(taxLine + 1), "TOTAL:\t4543.00");
 }
 
 TEST_F(ExportEndToEnd, DelimitedExportsReadBackThroughTheCustomImport)

@@ -405,6 +405,46 @@ TEST_F(InvoiceFigures, DrawnFiguresAddUpToTheAmountDueOnThePreviewAndOnPaper)
     }
 }
 
+// A currency that cannot be told from a figure, as a damaged or older file
+// or preferences file may hold it, is put before no figure: "-" would make
+// every figure read negative, "." would make 190.00 read ".190.00". The
+// invoice states what the window counts, and the window's currency labels
+// beside its totals show none either.
+TEST_F(InvoiceFigures, ACurrencyThatCannotBeToldFromAFigureStandsBeforeNone)
+{
+    const struct {
+        const char *project, *preference;
+    } cases[] = {{"-", "$"}, {".", "$"}, {"2026", "$"}, {"", "-"}, {"", "."}};
+    for (const auto& c : cases) {
+        const std::string name = std::string("project \"") + c.project + "\", preference \"" + c.preference + "\"";
+        PrefsModule::gCurrencyChar = s(c.preference);
+        logWindow w;
+        w.currencyFld->setText(s(c.project)); // as a project's file fills it
+        ASSERT_EQ(w.myCurrency, s(c.project)) << name;
+        addSession(w, "9:00 AM", "10:00 AM", "Design"); // 60.00
+        addItem(w.exBox, "Hotel", "130");
+        w.exBox_CellLostFocus(0, 2);
+        w.balanceFld->setText(s("15"));
+        w.discountFld->setText(s("15"));
+        recalcAll(w);
+        ASSERT_EQ(w.grandTotalFld->text(), s("190.00")) << name;
+        for (const Output output : {Output::Preview, Output::Printer}) {
+            const auto g = draw(invoiceModule::invoiceProject(w), output);
+            const QStringList lines = moneyLines(*g);
+            expectAddsUp(lines, w.grandTotalFld->text(), name.c_str());
+            EXPECT_DOUBLE_EQ(find(lines, "Time Charges = "), 60) << name << ": " << lines.join(u'|').toStdString();
+            EXPECT_DOUBLE_EQ(find(lines, "Total Expenses = "), 130) << name;
+            EXPECT_DOUBLE_EQ(find(lines, "Balance Owing: "), 15) << name;
+            EXPECT_DOUBLE_EQ(find(lines, "Discount = "), 15) << name;
+            EXPECT_DOUBLE_EQ(find(lines, "Amount Due = "), 190) << name;
+            EXPECT_NE(g->findText(s("Amount Due = 190.00")), nullptr) << name << ": " << lines.join(u'|').toStdString();
+        }
+        for (const QLabel* label : {w.StaticText5, w.StaticText9, w.StaticText43, w.StaticText45, w.StaticText50,
+                                    w.StaticText56, w.StaticText83})
+            EXPECT_EQ(label->text(), QString()) << name << " " << label->objectName().toStdString();
+    }
+}
+
 TEST_F(InvoiceFigures, TheSummaryStatesTheMinutesItsAmountsWerePricedFrom)
 {
     // A timed session of 10 minutes rounded to 15: the Time column, the

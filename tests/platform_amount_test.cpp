@@ -47,7 +47,7 @@ TEST(Amount, TypedAmountsAreTakenOnlyWhenTheWholeTextIsOne)
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
     }
-    for (const char* text : {"abc", "1O.5", "4x5", "1,2,3", "12 EUR", "$", "-", "3.5e2", "10%", "1 234", "5.5.5"}) {
+    for (const char* text : {"abc", "1O.5", "4x5", "1,2,3", "12 EUR", "$", "-", "3.5e2", "10%", "5.5.5"}) {
         EXPECT_FALSE(readTypedAmount(s(text)).value.has_value()) << text;
         EXPECT_EQ(readTypedAmount(s(text)).problem, "is not an amount") << text;
     }
@@ -166,11 +166,71 @@ TEST(Amount, AProjectsAmountsDropItsCurrencyAsTheyAreWritten)
         {"Fr.", "EUR 45", "names a currency other than \"Fr.\""},
         {"Rs", "kr.500", "names a currency other than \"Rs\""},
         {"Rs", "Rs.1,250", "could be 1250 or 1.25: write the one you mean"},
+        // A currency no figure is told apart from names no currency a
+        // text could name: it never lets another one through.
+        {".", "CHF 45", "names a currency other than \".\""},
+        {"-", "CHF 45", "names a currency other than \"-\""},
+        {" . ", "$45", "names a currency other than \".\""},
+        {"2026", "Fr. 45", "names a currency other than \"2026\""},
     };
     for (const auto& c : refused) {
         const platform::TypedAmount a = readTypedAmount(s(c.text), s(c.currency));
         EXPECT_FALSE(a.value.has_value()) << c.text;
         EXPECT_EQ(a.problem, s(c.problem)) << c.text;
+    }
+}
+
+// Digits grouped in a way the reader does not take (blanks, apostrophes,
+// lakhs) are refused with the figure written plainly, the one reading such
+// a text has, and never read as the part before the first group.
+TEST(Amount, DigitsGroupedOtherwiseAreAnsweredWithTheFigureWrittenPlainly)
+{
+    const struct {
+        const char* currency;
+        const char* text;
+        const char* plainly;
+    } cases[] = {
+        {"", "Rs.1,25,000", "125000"},     {"Rs", "Rs.1,25,000", "125000"}, {"", "12,34,567.50", "1234567.50"},
+        {"", "1 250,00", "1250.00"},       {"", "1\u00a0250,00", "1250.00"}, {"\u20ac", "\u20ac 1\u202f250,5", "1250.5"},
+        {"", "1 250", "1250"},             {"", "-1 250 000.75", "-1250000.75"}, {"$", "$ 12 500", "12500"},
+        {"", "1'250.00", "1250.00"},       {"Fr.", "Fr. 1\u2019250.50", "1250.50"}, {"", "1.25.000,50", "125000.50"},
+    };
+    for (const auto& c : cases) {
+        const platform::TypedAmount a = readTypedAmount(s(c.text), s(c.currency));
+        EXPECT_FALSE(a.value.has_value()) << c.text;
+        EXPECT_EQ(a.problem, platform::kGroupedOtherwise + s(": write ") + s(c.plainly)) << c.text;
+        // What it says to write is taken at the one reading.
+        const platform::TypedAmount plain = readTypedAmount(s(c.plainly), s(c.currency));
+        ASSERT_TRUE(plain.value.has_value()) << c.plainly;
+    }
+    // Texts that are no grouped figure keep their reason.
+    for (const char* text : {"12 EUR", "1 23", "1 2345", "1,2,3", "1'25", "abc 1 250 x"})
+        EXPECT_EQ(readTypedAmount(s(text)).problem, platform::kNotAnAmount) << text;
+}
+
+// A currency stands apart from the figures it is written before when it
+// holds a letter or a currency sign and no digit: only such a one is put
+// before a figure, and a typed one is refused otherwise, with why.
+TEST(Amount, ACurrencyStandsApartFromItsFiguresOrIsNeitherTypedNorPrinted)
+{
+    const QString digit = s("holds a digit, which would be read as part of the figures it stands before");
+    const QString unmarked =
+        s("has neither a letter nor a currency sign, so the figures it stands before could not be told from it");
+    const struct {
+        const char* currency;
+        const QString& problem; // "" when it stands apart
+    } cases[] = {
+        {"$", QString()},   {"Fr.", QString()}, {"S/.", QString()}, {"\u20ac", QString()}, {"kr", QString()},
+        {"R$", QString()},  {"Rs", QString()},  {"", QString()},    {"-", unmarked},    {".", unmarked},
+        {" ", unmarked},    {"/", unmarked},    {"8", digit},       {"2026", digit},    {"US2", digit},
+        {"$1", digit},
+    };
+    for (const auto& c : cases) {
+        const QString currency = s(c.currency);
+        EXPECT_EQ(platform::currencyProblem(currency), c.problem) << c.currency;
+        const bool apart = c.problem.isEmpty() && !currency.isEmpty();
+        EXPECT_EQ(platform::currencyStandsApart(currency), apart) << c.currency;
+        EXPECT_EQ(platform::currencyBeforeFigures(currency), apart ? currency : QString()) << c.currency;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "manager/ProjectList.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Pictures.h"
@@ -23,6 +24,7 @@
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/controls/NumbersOnlyField.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Backup.h"
@@ -254,6 +256,52 @@ TEST_F(PrefsWindowTest, GeneralPageStoresEachChangeAtOnce)
         {"controller left", [](PrefsWindow2* w) { w->RadioButton2->click(); },
          [] { return Globals::gControllerPosition == "left"; }},
     });
+}
+
+// The default currency refuses, with the same reason, what a project's
+// currency field refuses: every new project and every figure printed with
+// it would carry it. One an older preferences file held is shown without a
+// word and stands before no figure.
+TEST_F(PrefsWindowTest, TheDefaultCurrencyRefusesWhatAProjectsCurrencyFieldRefuses)
+{
+    PrefsModule::gCurrencyChar = QStringLiteral("\u20ac");
+    PrefsWindow2* w = open();
+    const auto type = [&w](const QString& text) {
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        w->EditField2->setFocus();
+        w->EditField2->selectAll();
+        w->EditField2->insert(text); // typed or pasted over the whole field
+        return fakeServices().messages + fakeServices().messageDetails;
+    };
+    for (const char* typed : {"-", ".", "/", "2026", "US2", "8"}) {
+        const QString text = QString::fromUtf8(typed);
+        const QString problem = platform::currencyProblem(text);
+        ASSERT_FALSE(problem.isEmpty()) << typed;
+        EXPECT_EQ(type(text), (QStringList{totals::kCurrencyRequest,
+                                           QStringLiteral("\"%1\" %2. The previous value was kept.").arg(text, problem)}))
+            << typed;
+        EXPECT_EQ(w->EditField2->text(), QStringLiteral("\u20ac")) << typed;
+        EXPECT_EQ(w->StaticText31->text(), QStringLiteral("\u20ac")) << typed;
+        EXPECT_EQ(PrefsModule::gCurrencyChar, QStringLiteral("\u20ac")) << typed;
+    }
+    for (const char* taken : {"CHF", "S/.", "", "kr"}) {
+        EXPECT_TRUE(type(QString::fromUtf8(taken)).isEmpty()) << taken;
+        EXPECT_EQ(PrefsModule::gCurrencyChar, QString::fromUtf8(taken)) << taken;
+        EXPECT_EQ(w->StaticText31->text(), QString::fromUtf8(taken)) << taken;
+    }
+    closeWindow(w);
+
+    fakeServices().messages.clear();
+    PrefsModule::gCurrencyChar = QStringLiteral("-");
+    w = open();
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    EXPECT_EQ(w->EditField2->text(), QStringLiteral("-"));
+    EXPECT_EQ(w->StaticText31->text(), QString()); // before the default rate
+    EXPECT_EQ(PrefsModule::gCurrencyChar, QStringLiteral("-"));
+    EXPECT_EQ(type(QStringLiteral(".")).size(), 2);
+    EXPECT_EQ(w->EditField2->text(), QStringLiteral("-"));
+    closeWindow(w);
 }
 
 TEST_F(PrefsWindowTest, MinuteFieldsTakeDigitsOnlyTypedOrPasted)

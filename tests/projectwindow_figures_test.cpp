@@ -18,6 +18,7 @@
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "invoice/InvoiceWindow2.h"
 #include "sidewindows/addexpensesWindow.h"
@@ -29,6 +30,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -634,7 +636,11 @@ TEST_F(ProjectFigures, AnAmountNamingAnotherCurrencyIsRefusedOnEveryRoadWithTheR
         const char* currency;
         QStringList others;
         const char* own; // the project's currency written another way: taken
-    } projects[] = {{"Fr.", {"EUR 45", "kr 45", "$45"}, "Fr 45"}, {"$", {"EUR 45", "kr 45"}, "$ 45"}};
+    } projects[] = {{"Fr.", {"EUR 45", "kr 45", "$45"}, "Fr 45"},
+                    {"$", {"EUR 45", "kr 45"}, "$ 45"},
+                    // A currency a damaged file gave, which no figure can
+                    // be told from, matches no currency a text names.
+                    {".", {"CHF 45", "$45"}, "45"}};
     for (const auto& project : projects) {
         const QString currency = QString::fromUtf8(project.currency);
         QPointer<logWindow> w = open([&currency](projectfile::ProjectData& d) { d.currency = currency; });
@@ -1107,5 +1113,193 @@ TEST_F(ProjectFigures, ATaxPercentageReadsOneWayAndNeverBelowZeroOnEveryTaxRoad)
         ASSERT_TRUE(w->saveTheData()) << what;
         EXPECT_EQ(shown(*w), before) << what;
         EXPECT_EQ(stored(path()), before) << what;
+    }
+}
+
+// ---- a currency that cannot be told from a figure ----------------------------------------------
+
+// The project's currency field refuses what a figure could not be told
+// from, with why, and keeps the currency it had: in the window, the file
+// and every reopening. A currency of letters or a sign is taken.
+TEST_F(ProjectFigures, TheCurrencyFieldRefusesATextAFigureCouldNotBeToldFrom)
+{
+    QPointer<logWindow> w = open([](projectfile::ProjectData& d) { d.currency = QStringLiteral("Fr."); });
+    ASSERT_TRUE(w);
+    fillLists(*w);
+    const QString digit = QStringLiteral("holds a digit, which would be read as part of the figures it stands before");
+    const QString unmarked = QStringLiteral(
+        "has neither a letter nor a currency sign, so the figures it stands before could not be told from it");
+    const struct {
+        const char* typed;
+        const QString& problem;
+    } refused[] = {{"-", unmarked}, {".", unmarked}, {"/", unmarked}, {"2026", digit}, {"US2", digit}, {"8", digit}};
+    const auto type = [&w](const QString& text) {
+        platform::bringToFront(w);
+        QApplication::setActiveWindow(w);
+        w->currencyFld->setFocus();
+        w->currencyFld->selectAll();
+        told();
+        w->currencyFld->insert(text); // typed or pasted over the whole field
+        const QStringList t = told();
+        w->listbox1->setFocus();
+        return t;
+    };
+    for (const auto& c : refused) {
+        const QString typed = QString::fromUtf8(c.typed);
+        EXPECT_EQ(type(typed), (QStringList{totals::kCurrencyRequest,
+                                            QStringLiteral("\"%1\" %2. The previous value was kept.").arg(typed, c.problem)}))
+            << c.typed;
+        EXPECT_EQ(w->currencyFld->text(), "Fr.") << c.typed;
+        EXPECT_EQ(w->myCurrency, "Fr.") << c.typed;
+        EXPECT_EQ(w->StaticText50->text(), "Fr.") << c.typed;
+    }
+    ASSERT_TRUE(w->saveTheData());
+    EXPECT_EQ(projectfile::readProjectFile(path(), {}).currency, "Fr.");
+
+    for (const char* taken : {"CHF", "\u20ac", "S/.", ""}) {
+        EXPECT_TRUE(type(QString::fromUtf8(taken)).isEmpty()) << taken;
+        EXPECT_EQ(w->myCurrency, QString::fromUtf8(taken)) << taken;
+    }
+    w->currencyFld->setText(QStringLiteral("CHF"));
+    ASSERT_TRUE(w->saveTheData());
+    w = reopen();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->myCurrency, "CHF");
+}
+
+// A project whose file holds a currency that cannot be told from a figure
+// opens without a word about it and shows it in its field; the labels
+// beside its figures leave it off, and the user's own edit of the field is
+// what is checked.
+TEST_F(ProjectFigures, ACurrencyTheFileHeldIsShownButStandsBeforeNoFigure)
+{
+    for (const char* held : {"-", ".", "2026"}) {
+        const QString currency = QString::fromUtf8(held);
+        told();
+        QPointer<logWindow> w = open([&currency](projectfile::ProjectData& d) { d.currency = currency; });
+        ASSERT_TRUE(w) << held;
+        fillLists(*w);
+        EXPECT_TRUE(told().isEmpty()) << held;
+        EXPECT_EQ(w->currencyFld->text(), currency) << held;
+        EXPECT_EQ(w->myCurrency, currency) << held;
+        for (const QLabel* label : {w->StaticText5, w->StaticText9, w->StaticText43, w->StaticText45,
+                                    w->StaticText50, w->StaticText56, w->StaticText83})
+            EXPECT_EQ(label->text(), QString()) << held << " " << label->objectName().toStdString();
+        // The invoice states the window's figures, with no sign or mark before them.
+        const QStringList lines = invoiceLines(*w);
+        EXPECT_EQ(lines.value(2), "Amount Due = " + w->grandTotalFld->text()) << held;
+        EXPECT_EQ(lines.value(1), PrefsModule::gTotalExpensesText + " = " + w->totalExFld->text()) << held;
+        ASSERT_TRUE(w->saveTheData());
+        EXPECT_EQ(projectfile::readProjectFile(path(), {}).currency, currency) << held;
+        testsupport::deleteProjectWindows();
+    }
+}
+
+// ---- a negative travel rate ----------------------------------------------------------------
+
+// A travel rate below 0 is refused with the reason and the request a
+// session's rate below 0 gets, whether the field is left or a save comes
+// while it is typed; the travel amount and the file keep what they had.
+TEST_F(ProjectFigures, ANegativeTravelRateIsRefusedAsANegativeSessionRateIs)
+{
+    QPointer<logWindow> w = open([](projectfile::ProjectData& d) {
+        d.travelDistance = QStringLiteral("100");
+        d.travelRate = QStringLiteral("0.50");
+        d.travelAmount = QStringLiteral("50.00");
+    });
+    ASSERT_TRUE(w);
+    fillLists(*w);
+    ASSERT_TRUE(w->saveTheData());
+    const Figures before = shown(*w);
+    ASSERT_EQ(before.travel, "50.00");
+    for (const char* text : {"-45", "-0.5", "-$1"}) {
+        const QString typed = QString::fromUtf8(text);
+        const QStringList rateTold = typeInto(w->listbox1, sessionCol::Rate, typed);
+        ASSERT_EQ(rateTold.size(), 2) << text;
+        EXPECT_EQ(rateTold[0], kNoRate) << text;
+        EXPECT_EQ(typeIntoFieldAndLeave(w, w->EditField3, typed), rateTold) << text;
+        EXPECT_EQ(w->EditField3->text(), "0.50") << text;
+        const FieldTyped t = typeIntoFieldAndSave(w, {"travel rate", w->EditField3}, typed, text);
+        EXPECT_EQ(t.told, rateTold) << text;
+        EXPECT_EQ(shown(*w), before) << text;
+        EXPECT_EQ(stored(path()), before) << text;
+    }
+    // 0 and more is taken.
+    EXPECT_TRUE(typeIntoFieldAndLeave(w, w->EditField3, QStringLiteral("0")).isEmpty());
+    EXPECT_EQ(w->EditField4->text(), "0.00");
+}
+
+// ---- a figure the file filled, left untouched ---------------------------------------------------
+
+// An older version took "Fr.45" into a project charged in $. Clicking into
+// such a field or Rate cell and out again, or saving meanwhile, tells the
+// user nothing about a text never typed; typing it again is refused.
+TEST_F(ProjectFigures, AFigureTheFileFilledIsNotRefusedUntilTheUserChangesIt)
+{
+    QPointer<logWindow> w = open([](projectfile::ProjectData& d) {
+        d.currency = QStringLiteral("$");
+        d.balance = QStringLiteral("Fr.45");
+        d.discount = QStringLiteral("Fr.5");
+        d.travelDistance = QStringLiteral("Fr.10");
+        d.travelRate = QStringLiteral("Fr.2");
+    });
+    ASSERT_TRUE(w);
+    w->listbox1->AddRow(QStringList{"2026-12-01", "9:00 AM", "10:00 AM", "0", "", "Fr.45", "", "Design"});
+    w->newerRecalcRow(0);
+    ASSERT_TRUE(w->saveTheData());
+    told();
+    const Figures before = shown(*w);
+    for (QLineEdit* field : {w->balanceFld, w->discountFld, w->EditField2, w->EditField3}) {
+        const QString held = field->text();
+        platform::bringToFront(w);
+        QApplication::setActiveWindow(w);
+        field->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        EXPECT_TRUE(chooseSave()) << held.toStdString();
+        w->listbox1->setFocus();
+        EXPECT_TRUE(told().isEmpty()) << field->objectName().toStdString();
+        EXPECT_EQ(field->text(), held);
+        EXPECT_EQ(shown(*w), before) << field->objectName().toStdString();
+    }
+    // The Rate cell opened and left as it was.
+    w->listbox1->setFocus();
+    w->listbox1->EditCell(0, sessionCol::Rate);
+    w->listbox1->EndEdit(true);
+    EXPECT_TRUE(told().isEmpty());
+    EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), "45.00");
+
+    // Another such text typed is the user's, and refused.
+    const QStringList t = typeIntoFieldAndLeave(w, w->balanceFld, QStringLiteral("Fr.50"));
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_TRUE(t[1].contains(platform::kOtherCurrency)) << t[1].toStdString();
+}
+
+// ---- digits grouped otherwise -----------------------------------------------------------------
+
+// An amount grouped by blanks, apostrophes or in lakhs is answered with the
+// figure written plainly, on the cells, the fields and the Rate cell alike.
+TEST_F(ProjectFigures, DigitsGroupedOtherwiseAreAnsweredWithHowToWriteThem)
+{
+    QPointer<logWindow> w = open([](projectfile::ProjectData& d) { d.currency = QStringLiteral("Rs"); });
+    ASSERT_TRUE(w);
+    fillLists(*w);
+    const QString request = QStringLiteral("Please write the amount without grouping its digits, as the detail shows.");
+    const struct {
+        const char *typed, *plainly;
+    } cases[] = {{"Rs.1,25,000", "125000"}, {"1 250,00", "1250.00"}, {"1\u00a0250,00", "1250.00"}, {"1'250.50", "1250.50"}};
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString reason = QStringLiteral("\"%1\" %2: write %3. The previous value was kept.")
+                                   .arg(typed, platform::kGroupedOtherwise, QString::fromUtf8(c.plainly));
+        for (platform::ListBox* list : {w->exBox, w->frbox, w->paymentBox})
+            EXPECT_EQ(typeInto(list, itemCol::Amount, typed), (QStringList{request, reason})) << c.typed;
+        // (The balance and discount fields turn a comma into a point as it
+        // is typed; the travel rate takes the text as it comes.)
+        EXPECT_EQ(typeIntoFieldAndLeave(w, w->EditField3, typed), (QStringList{request, reason})) << c.typed;
+        EXPECT_EQ(typeInto(w->listbox1, sessionCol::Rate, typed), (QStringList{kNoRate, reason})) << c.typed;
+        // What it says to write is taken.
+        EXPECT_TRUE(typeInto(w->exBox, itemCol::Amount, QString::fromUtf8(c.plainly)).isEmpty()) << c.plainly;
+        EXPECT_EQ(platform::amountValue(w->exBox->Cell(0, itemCol::Amount)),
+                  platform::amountValue(QString::fromUtf8(c.plainly)));
     }
 }

@@ -517,6 +517,8 @@ TEST(TotalsItems, PaymentAndFixedItemAmounts)
         {"$12.5", "", "$", "$12.50"}, {"12.5", "", "", "$12.50"},
         {"kr12.5", "kr", "$", "kr12.50"}, {"KR12,5", "kr", "", "kr12.50"},
         {"€3", "", "€", "€3.00"},
+        // A currency that cannot be told from the figure is left off it.
+        {"12.5", "-", "$", "12.50"}, {"12.5", "", ".", "12.50"},
     };
     for (const auto& c : fixed) {
         ListRow row = item(c.amount);
@@ -731,7 +733,11 @@ TEST(TotalsSessions, ARateKeepsTheAmountASessionStates)
         {90, 150, "60.00", "100.00", "", true},
         {90, 90, "60.00", "60.00", "", false},
         {60, 60, "60", "60", "", false}, // the rate as it stands when it charges the amount
-        {7, 100, "60.00", "857.142857143", "", true},
+        // The shortest decimal that prices the row to the same cent.
+        {7, 100, "60.00", "857.14", "", true},
+        {90, 1e12, "60.00", "666666666666.667", "", true},
+        {7, 5.83, "60.00", "49.97", "", true},
+        {1, 0.01, "0.00", "0.60", "", true},
         {90, 0, "60.00", "0.00", "", true},
         {0, 0, "60.00", "60.00", "", false},
         {0, 90, "60.00", "", "it has an amount but no time to charge it for", false},
@@ -746,5 +752,11 @@ TEST(TotalsSessions, ARateKeepsTheAmountASessionStates)
         if (k.problem.isEmpty())
             EXPECT_EQ(sessionAmount(c.minutes, platform::amountValue(k.rate)), signedMoney(c.amount))
                 << c.minutes << " " << c.amount;
+        // None shorter does.
+        const qsizetype decimals = k.rate.size() - k.rate.indexOf(u'.') - 1;
+        if (k.workedOut && decimals > 2) {
+            const QString shorter = QString::number(c.amount * 60 / double(c.minutes), 'f', int(decimals - 1));
+            EXPECT_NE(sessionAmount(c.minutes, platform::amountValue(shorter)), signedMoney(c.amount)) << shorter.toStdString();
+        }
     }
 }

@@ -12,12 +12,14 @@
 #include "exchange/PaymentMail.h"
 #include "exchange/PrintSessions.h"
 #include "exchange/copiedWindow.h"
+#include "invoice/InvoiceText.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/Bridges.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -78,6 +80,18 @@ exportRules::ExportedProject exportedProject(const logWindow& w)
     p.paymentsTotal = w.totalPayments->text();
     p.grandTotal = w.grandTotalFld->text();
     p.travelAmount = w.EditField4->text();
+    if (w.TaxCheckBox->isChecked()) {
+        // What the label adds to the unbilled session amounts, to the cent,
+        // as the invoice states the tax.
+        const QString currency = totals::currencyText(w.myCurrency, PrefsModule::gCurrencyChar);
+        double beforeTax = 0;
+        for (int row = 0; row < w.listbox1->ListCount(); ++row)
+            if (!w.listbox1->CellCheck(row, 0))
+                beforeTax += totals::cellAmount(w.listbox1->Cell(row, sessionMath::sessionCol::Amount), currency);
+        p.timeChargesTax =
+            totals::signedMoney(totals::cellAmount(p.timeCharges, currency) - totals::toCents(beforeTax));
+        p.taxPercent = invoiceModule::percentText(w.taxFld->text());
+    }
     p.balanceField = w.balanceFld->text();
     p.discountField = w.discountFld->text();
     p.balance = w.myBalance;
@@ -248,6 +262,8 @@ void logWindow::sendPaymentEmail()
     }
     if (currency.isEmpty())
         currency = Globals::getCurrSymbol();
+    // Put right before the amount: one that cannot be told from it is left off.
+    currency = platform::currencyBeforeFigures(currency);
     const BridgeResult sent = MailBody(
         {recipient, paymentMail::kSubject, paymentMail::body(currency, totalPayments->text(), Globals::gPaymentMessage)});
     if (!sent)

@@ -19,6 +19,9 @@ const QChar kLF = QLatin1Char('\n');
 
 QString cellOf(const QStringList& row, int column) { return row.value(column); }
 
+// The caption of the tax the time charges hold, with its percentage.
+QString taxCaption(const ExportedProject& p) { return QStringLiteral("TAX (%1%):").arg(p.taxPercent); }
+
 // Line breaks of any kind as LF: the report's line end on this platform.
 QString withLF(const QString& text) { return platform::encodeLineBreaks(text, QStringLiteral("\n")); }
 
@@ -150,8 +153,13 @@ QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
         lines << fieldsLine([](const Field& f) { return QString::fromLatin1(f.heading); });
     for (const QStringList& row : p.sessions)
         lines << fieldsLine([&](const Field& f) { return cell(cellOf(row, f.column)); });
-    if (o.totals)
+    if (o.totals) {
+        // The time charges hold the tax: the file names it, as the invoice
+        // does, so that a sheet summing the file comes to the same total.
+        if (!p.timeChargesTax.isEmpty())
+            lines << joined({taxCaption(p), QString(), p.timeChargesTax});
         lines << joined({QStringLiteral("TOTALS:"), p.totalTime, p.timeCharges});
+    }
 
     auto section = [&](bool chosen, const char* heading, const QList<QStringList>& rows, const QString& total) {
         if (!chosen)
@@ -195,6 +203,8 @@ QString textReport(const ExportedProject& p, const QDate& today)
             line(notes);
         line();
     }
+    if (!p.timeChargesTax.isEmpty())
+        line(taxCaption(p) + tab + p.timeChargesTax);
     line(QStringLiteral("TOTAL:") + tab + p.timeCharges);
 
     auto items = [&](const char* heading, const QList<QStringList>& rows, const QString& total) {

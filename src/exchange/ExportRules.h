@@ -38,6 +38,11 @@ struct ExportedProject {
     QString paymentsTotal;  // totalPayments
     QString grandTotal;     // grandTotalFld
     QString travelAmount;   // EditField4
+    // With the tax on: the tax the time charges hold, what their label adds
+    // to the unbilled session amounts ("693.00"), and its percentage as the
+    // invoice states it ("18"). Both empty with the tax off.
+    QString timeChargesTax;
+    QString taxPercent;
     QString balanceField;   // balanceFld
     QString discountField;  // discountFld
     // Properties.
@@ -87,7 +92,10 @@ struct DelimitedOptions {
 //   followed by the delimiter but "Description", as the session lines are;
 //   one line per session: its chosen cells, each followed by the delimiter
 //   but the description, which ends the line;
-//   with totals, "TOTALS:", the total time and the time charges;
+//   with totals, "TOTALS:", the total time and the time charges, after a
+//   line naming the tax they hold when the tax is on ("TAX (18%):", an
+//   empty cell and the tax), so that the unbilled rows and the tax add up
+//   to them as on the invoice;
 //   per chosen item section: an empty line, the heading ("Expenses",
 //   "Flat Rate", "Payments", then "Amount"), description and amount of every
 //   row, and with totals "TOTAL:" and the list's total.
@@ -98,7 +106,8 @@ QStringList delimitedLines(const ExportedProject& project, const DelimitedOption
 
 // The project as a plain-text report, every line ended by LF: the date of
 // today, client, project, invoice number; every session (date, time, rate,
-// amount and description, then its notes) with the sessions' total; every
+// amount and description, then its notes) with the sessions' total, after
+// the tax it holds when the tax is on; every
 // expense, flat-rate item and payment (description and amount) with each
 // list's total; the balance forward, credit and discount when set; the
 // grand total, read with platform::amountValue and written "-######0.00".

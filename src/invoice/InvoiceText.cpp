@@ -56,10 +56,13 @@ QString labelMoney(const InvoiceProject& p, const QString& labelText, const QStr
 
 QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency)
 {
+    // Every figure of the invoice has the currency right before it: one that
+    // cannot be told from a figure ("-", ".") is printed nowhere, and read
+    // off no figure either, as the window reads it.
     if (!p.myCurrency.isEmpty())
-        return p.myCurrency;
+        return platform::currencyBeforeFigures(p.myCurrency);
     if (!prefCurrency.isEmpty())
-        return prefCurrency;
+        return platform::currencyBeforeFigures(prefCurrency);
     return QStringLiteral("$");
 }
 

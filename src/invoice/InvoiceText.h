@@ -39,8 +39,10 @@ bool euroLabel(const InvoiceProject& p);
 // A total label's text as the invoice prints it (without currency).
 QString labelMoney(const InvoiceProject& p, const QString& labelText, const QString& currency);
 
-// The invoice currency: the project's own, else the preference's, else "$".
-// The preference itself is never changed.
+// The invoice currency: the project's own, else the preference's, else "$";
+// none when that one cannot be told from a figure
+// (platform::currencyBeforeFigures). The preference itself is never
+// changed.
 QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency);
 
 // ---- Time charges -------------------------------------------------------

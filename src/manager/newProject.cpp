@@ -4,6 +4,7 @@
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
+#include "platform/Amount.h"
 #include "platform/CalendarControl.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -159,7 +160,9 @@ void newProject::Event_Open()
 
 void newProject::StaticText5_Open()
 {
-    StaticText5->setText(PrefsModule::gCurrencyChar.isEmpty() ? QStringLiteral("$") : PrefsModule::gCurrencyChar);
+    StaticText5->setText(PrefsModule::gCurrencyChar.isEmpty()
+                             ? QStringLiteral("$")
+                             : platform::currencyBeforeFigures(PrefsModule::gCurrencyChar));
 }
 
 // ---- inputs -----------------------------------------------------------------

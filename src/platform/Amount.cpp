@@ -2,6 +2,8 @@
 
 #include "platform/Text.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <optional>
 
@@ -159,13 +161,10 @@ Parsed parse(const QString& text, bool typed)
 
 double amountValue(const QString& text) { return parse(text, false).value; }
 
-namespace {
-
-// Whether a project's currency can be told from the figure it stands
-// before: it holds a letter or a currency sign, and no digit. What a
-// damaged file gives in its place ("2026", "8", ".") is never taken off a
-// figure, since where it would end and the figure begin cannot be told.
-bool standsApart(const QString& currency)
+// What a damaged file gives in a currency's place ("2026", "8", ".") is
+// never taken off a figure, since where it would end and the figure begin
+// cannot be told.
+bool currencyStandsApart(const QString& currency)
 {
     bool marked = false;
     for (const QChar c : currency) {
@@ -176,6 +175,26 @@ bool standsApart(const QString& currency)
     return marked;
 }
 
+QString currencyProblem(const QString& currency)
+{
+    if (currency.isEmpty())
+        return QString();
+    for (const QChar c : currency)
+        if (c.isDigit())
+            return QStringLiteral("holds a digit, which would be read as part of the figures it stands before");
+    if (!currencyStandsApart(currency))
+        return QStringLiteral("has neither a letter nor a currency sign, so the figures it stands before "
+                              "could not be told from it");
+    return QString();
+}
+
+QString currencyBeforeFigures(const QString& currency)
+{
+    return currencyStandsApart(currency) ? currency : QString();
+}
+
+namespace {
+
 // The text without the currency in front ("-$5" gives "-5"; "Rs.500" in Rs
 // gives "500", the abbreviation's point going with it); the text as it is
 // when it does not begin with the currency.
@@ -183,7 +202,7 @@ QString withoutCurrency(const QString& text, const QString& currency)
 {
     const QString t = text.trimmed();
     const QString c = currency.trimmed();
-    if (!standsApart(c))
+    if (!currencyStandsApart(c))
         return t;
     const bool negative = t.startsWith(u'-') && !c.startsWith(u'-');
     const qsizetype at = negative ? 1 : 0;
@@ -203,11 +222,61 @@ double amountValue(const QString& text, const QString& currency)
     return amountValue(withoutCurrency(text, currency));
 }
 
+namespace {
+
+// The figure a text whose digits are grouped in a way the rules above do
+// not read stands for, written plainly: grouped by blanks ("1 250,00", a
+// no-break or thin space too) or apostrophes ("1'250.00") in thousands, or
+// in lakhs ("1,25,000", "1.25.000,50"); the mark that is not the grouping
+// one is the decimal mark. "1250.00", "125000", "125000.50"; "" for any
+// other text. A currency and a sign may stand before the number.
+QString groupedPlainly(const QString& text)
+{
+    static const QRegularExpression grouped(QStringLiteral(
+        "^(?:\\d{1,3}(?:[ \\x{00A0}\\x{2009}\\x{202F}]\\d{3})+(?:[.,]\\d+)?"
+        "|\\d{1,3}(?:['\\x{2019}]\\d{3})+(?:[.,]\\d+)?"
+        "|\\d{1,2}(?:,\\d{2})+,\\d{3}(?:\\.\\d+)?"
+        "|\\d{1,2}(?:\\.\\d{2})+\\.\\d{3}(?:,\\d+)?)$"));
+    QString t = text.trimmed();
+    QString sign;
+    const auto takeSign = [&] {
+        if (sign.isEmpty() && (t.startsWith(u'-') || t.startsWith(u'+'))) {
+            sign = t.left(1);
+            t = t.mid(1).trimmed();
+        }
+    };
+    takeSign();
+    qsizetype start = 0;
+    while (start < t.size() && (isPrefix(t[start]) || isAbbreviationPoint(t, start)))
+        ++start;
+    t = t.mid(start);
+    takeSign();
+    if (!grouped.match(t).hasMatch())
+        return QString();
+    QChar group;
+    QString plain = sign == QStringLiteral("-") ? sign : QString();
+    for (const QChar c : t) {
+        if (isDigit(c))
+            plain += c;
+        else if (group.isNull())
+            group = c;
+        else if (c != group)
+            plain += u'.';
+    }
+    return plain;
+}
+
+} // namespace
+
 TypedAmount readTypedAmount(const QString& text)
 {
     const Parsed p = parse(text, true);
-    if (!p.whole)
+    if (!p.whole) {
+        // Digits grouped otherwise are answered with how to write them.
+        if (const QString plain = groupedPlainly(text); !plain.isEmpty())
+            return {std::nullopt, kGroupedOtherwise + QStringLiteral(": write ") + plain, p.currency};
         return {std::nullopt, kNotAnAmount, p.currency};
+    }
     if (readsTwoWays(p.number)) {
         // Both readings, as the user would write each one.
         const QString sign = p.value < 0 ? QStringLiteral("-") : QString();
@@ -234,8 +303,13 @@ TypedAmount readTypedAmount(const QString& text, const QString& currency)
         c.removeIf([](QChar ch) { return ch.isSpace() || ch == u'.'; });
         return c;
     };
+    // A project with no currency of its own takes any; one whose currency
+    // cannot be told from a figure ("." from a damaged file) matches none,
+    // so that it never turns the refusal off.
     const QString own = bare(currency);
-    if (typed.value && !typed.currency.isEmpty() && !own.isEmpty() && !sameText(bare(typed.currency), own)) {
+    const bool namesAnother = currencyStandsApart(currency) ? !sameText(bare(typed.currency), own)
+                                                            : !currency.trimmed().isEmpty();
+    if (typed.value && !typed.currency.isEmpty() && namesAnother) {
         typed.value.reset();
         typed.problem = kOtherCurrency + QStringLiteral(" \"%1\"").arg(currency.trimmed());
     }

@@ -57,8 +57,33 @@ inline const QString kNotAnAmount = QStringLiteral("is not an amount");
 // For an accepted text the two give the same value.
 double amountValue(const QString& text, const QString& currency);
 TypedAmount readTypedAmount(const QString& text, const QString& currency);
-// How the refusal of an amount naming another currency begins.
+// How the refusal of an amount naming another currency begins. A project
+// whose currency cannot be told from a figure (currencyStandsApart) names
+// none that a text could name: every currency a text names is another.
 inline const QString kOtherCurrency = QStringLiteral("names a currency other than");
+
+// How the refusal of an amount whose digits are grouped in a way the reader
+// does not take begins: with blanks ("1 250,00", a no-break space too),
+// apostrophes ("1'250.00") or in lakhs ("Rs.1,25,000"). The problem goes
+// on with the figure written plainly (": write 1250.00"), which is the one
+// reading such a text has.
+inline const QString kGroupedOtherwise = QStringLiteral("groups its digits in a way not read here");
+
+// Whether a currency can be told from the figure it stands before: it holds
+// a letter or a currency sign, and no digit ("$", "Fr.", "S/.", "kr"). One
+// that does not ("-", ".", "8", "2026") is never taken off a figure, never
+// printed before one (currencyBeforeFigures), and is refused where it is
+// typed (currencyProblem).
+bool currencyStandsApart(const QString& currency);
+// Why a currency typed for a project or as the default one is refused,
+// a phrase after the quoted text: it holds a digit, or it has neither a
+// letter nor a currency sign. "" when taken; the empty text (no currency
+// of its own) is taken.
+QString currencyProblem(const QString& currency);
+// The currency as it is printed before a figure: itself when it stands
+// apart, else nothing, so that "-" or "." read from a file never makes a
+// figure read negative or another value.
+QString currencyBeforeFigures(const QString& currency);
 
 // A percentage (a tax) typed or brought in: the whole text a number of 0
 // or more, with a decimal point or comma ("8.875" and "8,875" are both

@@ -12,6 +12,7 @@
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/Fonts.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
@@ -56,8 +57,11 @@ void PrefsWindow2::fillGeneralPage()
     // stays empty.
     if (!PrefsModule::gCurrencyChar.isEmpty()) {
         EditField2->setText(PrefsModule::gCurrencyChar);
-        StaticText31->setText(PrefsModule::gCurrencyChar);
+        // The sign stands right before the rate: a symbol an older file
+        // held that cannot be told from a figure is left off.
+        StaticText31->setText(platform::currencyBeforeFigures(PrefsModule::gCurrencyChar));
     }
+    currencyShown_ = EditField2->text();
     if (!PrefsModule::gDefaultTaxRate.isEmpty())
         EditField48->setText(PrefsModule::gDefaultTaxRate);
     CheckBox1->setChecked(Globals::gShowManager);

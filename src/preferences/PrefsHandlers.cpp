@@ -9,6 +9,7 @@
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
@@ -34,8 +35,18 @@ void PrefsWindow2::EditField1_TextChange() { PrefsModule::defaultRate = EditFiel
 
 void PrefsWindow2::EditField2_TextChange()
 {
-    StaticText31->setText(EditField2->text());
-    PrefsModule::gCurrencyChar = EditField2->text();
+    // Refused as a project's currency field refuses it: every new project
+    // and every figure printed with the default currency would carry it.
+    const QString text = EditField2->text();
+    if (const QString problem = platform::currencyProblem(text); !problem.isEmpty() && text != currencyShown_) {
+        // Setting the text runs this handler again with the text taken before.
+        EditField2->setText(currencyShown_);
+        logWindow::tellNotACurrency(this, text, problem);
+        return;
+    }
+    currencyShown_ = text;
+    StaticText31->setText(platform::currencyBeforeFigures(text));
+    PrefsModule::gCurrencyChar = text;
 }
 
 void PrefsWindow2::EditField48_TextChange() { PrefsModule::gDefaultTaxRate = EditField48->text(); }

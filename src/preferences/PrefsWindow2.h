@@ -379,6 +379,9 @@ private:
     // The texts of the fields as filled, the starting point of refusedText.
     void rememberTexts();
     QHash<QObject*, QString> acceptedText_;
+    // The default currency's text as last taken, which a refused one gives
+    // back.
+    QString currencyShown_;
 
     std::array<QLineEdit*, 27> wordFields_{};
     QButtonGroup* billedGroup_ = nullptr;

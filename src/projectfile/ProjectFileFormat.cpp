@@ -155,7 +155,8 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.rate = decodeValue(in.next());
     d.storedTotals.totalTime = decodeValue(in.next());
     d.storedTotals.timeCharges = decodeValue(in.next());
-    if (!options.currencyChar.isEmpty() &&
+    // A currency that cannot be told from the figure ("-") is no part of it.
+    if (platform::currencyStandsApart(options.currencyChar) &&
         platform::sameText(d.storedTotals.timeCharges.left(1), options.currencyChar))
         d.storedTotals.timeCharges.remove(0, 1);
 

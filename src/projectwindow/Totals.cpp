@@ -52,6 +52,8 @@ QString amountRequest(const QString& problem)
         return QStringLiteral("Please enter numbers only.");
     if (problem.startsWith(platform::kOtherCurrency))
         return QStringLiteral("Please enter the amount in the project's currency or without one, such as 45 or 45.50.");
+    if (problem.startsWith(platform::kGroupedOtherwise))
+        return QStringLiteral("Please write the amount without grouping its digits, as the detail shows.");
     return QStringLiteral("Please write the amount so that it reads one way, such as 1250.00 or 1.25.");
 }
 
@@ -108,10 +110,16 @@ KeptAmount rateKeepingAmount(qint64 minutes, double amount, const QString& rate)
         return {QString(), false, QStringLiteral("it has an amount but no time to charge it for")};
     if (stated < 0)
         return {QString(), false, QStringLiteral("its amount is below 0, which no rate of 0 or more charges")};
-    const QString own = rateCellText(stated * 60.0 / double(minutes));
-    if (amountValue(sessionAmount(minutes, amountValue(own))) != stated)
-        return {QString(), false, QStringLiteral("no rate charges its amount for its time to the cent")};
-    return {own, true, QString()};
+    // The shortest decimal, two places at least, that charges the amount to
+    // the cent: 1e12 over 1:30 is "666666666666.67", not the binary noise
+    // of the division written out.
+    const double exact = stated * 60.0 / double(minutes);
+    for (int decimals = 2; decimals <= 9; ++decimals) {
+        const QString own = QString::number(exact, 'f', decimals);
+        if (amountValue(sessionAmount(minutes, amountValue(own))) == stated)
+            return {own, true, QString()};
+    }
+    return {QString(), false, QStringLiteral("no rate charges its amount for its time to the cent")};
 }
 
 SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options)
@@ -262,7 +270,9 @@ void recalcFixedItem(ListRow& row, const QString& projectCurrency, const QString
     if (currency.isEmpty())
         currency = QStringLiteral("$");
     const double value = cellAmount(cell(row, itemCol::Amount), currency);
-    setCell(row, itemCol::Amount, currency + signedMoney(value));
+    // A currency that cannot be told from the figure ("-") is left off, so
+    // that the cell reads the value it was given.
+    setCell(row, itemCol::Amount, platform::currencyBeforeFigures(currency) + signedMoney(value));
 }
 
 ListRow makeExpenseRow(const QString& date, const QString& description, const QString& amount,

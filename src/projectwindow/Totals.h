@@ -96,6 +96,11 @@ Rate readRate(const QString& typed, const QString& projectRate, const QString& c
 inline const QString kRateRequest =
     QStringLiteral("Please enter the rate as an amount of 0 or more, such as 45 or 45.50.");
 
+// What the user is asked for when a typed currency is refused
+// (platform::currencyProblem), in a project or as the default one.
+inline const QString kCurrencyRequest = QStringLiteral(
+    "Please enter the currency in letters or as a currency sign, without digits, such as $, \u20AC, Fr. or kr.");
+
 // ---- Sessions -----------------------------------------------------------
 
 // What a session of so many minutes is charged at an hourly rate: the row
@@ -106,10 +111,11 @@ QString sessionAmount(qint64 minutes, double rate);
 // states (an imported row keeps its amount as it keeps its time): `rate`
 // itself when it charges that amount to the cent, else one worked out from
 // the amount and the minutes (150.00 over 90 minutes is 100.00), written
-// as a Rate cell writes one (workedOut). Refused, with why (a phrase after
-// "Line 4: "), when there are no minutes to charge an amount other than
-// 0.00 for, when the amount is below 0, and when no rate written with nine
-// decimals gives it to the cent.
+// as the shortest decimal of two places or more that gives it to the cent
+// ("666666666666.67" for 1e12 over 1:30) (workedOut). Refused, with why
+// (a phrase after "Line 4: "), when there are no minutes to charge an
+// amount other than 0.00 for, when the amount is below 0, and when no rate
+// written with nine decimals gives it to the cent.
 struct KeptAmount {
     QString rate;
     bool workedOut = false;

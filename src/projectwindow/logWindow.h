@@ -556,6 +556,9 @@ public:
     // The same for a text typed as a tax percentage, with the reason the
     // percentage reader gave (platform::readTypedPercent).
     static void tellNotAPercentage(QWidget* parent, const QString& typed, const QString& problem);
+    // The same for a text typed as a currency, with the reason
+    // platform::currencyProblem gave: the project's and the default one.
+    static void tellNotACurrency(QWidget* parent, const QString& typed, const QString& problem);
     // The question a close asks of a session running or paused, and the
     // asking: "Keep Session" (0), "Discard Session" (1) or "Cancel" (2, also
     // closing the box). The quick session asks it too.

@@ -504,8 +504,8 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
 
     // Currency texts.
     const QString currency = myCurrency.isEmpty() ? Globals::getCurrSymbol() : myCurrency;
-    StaticText5->setText(currency);
-    StaticText9->setText(currency);
+    StaticText5->setText(platform::currencyBeforeFigures(currency));
+    StaticText9->setText(platform::currencyBeforeFigures(currency));
     currencyFld->setText(currency);
 
     // Completion. The billed marks as read, before anything totals or saves

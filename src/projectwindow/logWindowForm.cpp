@@ -5,6 +5,7 @@
 #include "projectwindow/logWindow.h"
 
 #include "manager/projclientmanager.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
 #include "platform/Services.h"
@@ -89,9 +90,9 @@ void logWindow::checkTabBullets()
 QString logWindow::openingCurrencyText() const
 {
     if (!myCurrency.isEmpty())
-        return myCurrency;
+        return platform::currencyBeforeFigures(myCurrency);
     if (!PrefsModule::gCurrencyChar.isEmpty())
-        return PrefsModule::gCurrencyChar;
+        return platform::currencyBeforeFigures(PrefsModule::gCurrencyChar);
     return QStringLiteral("$");
 }
 
@@ -384,7 +385,21 @@ void logWindow::balanceFld_TextChange()
 
 void logWindow::currencyFld_TextChange()
 {
-    myCurrency = currencyFld->text();
+    // What the user types must stand apart from the figures it is put
+    // before ("-" would make every figure of the invoice read negative);
+    // a currency the file held is shown as it is, and never printed before
+    // a figure, until the user changes it.
+    const QString text = currencyFld->text();
+    if (text != myCurrency && currencyFld->isModified()) {
+        if (const QString problem = platform::currencyProblem(text); !problem.isEmpty()) {
+            // Setting the text runs this handler again with the currency
+            // the project has.
+            currencyFld->setText(myCurrency);
+            tellNotACurrency(this, text, problem);
+            return;
+        }
+    }
+    myCurrency = text;
     doCurrencyTexts();
 }
 

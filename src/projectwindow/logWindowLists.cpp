@@ -449,6 +449,9 @@ void logWindow::doCurrencyTexts()
         text = myCurrency;
     else
         text = PrefsModule::gCurrencyChar;
+    // The labels stand right before the figures: a currency that cannot be
+    // told from them is left off.
+    text = platform::currencyBeforeFigures(text);
     for (FormLabel* l : {StaticText5, StaticText45, StaticText50, StaticText43, StaticText9, StaticText56,
                          StaticText83}) {
         if (!l)
@@ -546,6 +549,11 @@ void logWindow::tellNotAPercentage(QWidget* parent, const QString& typed, const 
     platform::services().message(parent, totals::percentRequest(problem), keptDetail(typed, problem));
 }
 
+void logWindow::tellNotACurrency(QWidget* parent, const QString& typed, const QString& problem)
+{
+    platform::services().message(parent, totals::kCurrencyRequest, keptDetail(typed, problem));
+}
+
 bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
 {
     if (row < 0 || row >= list->ListCount())
@@ -562,6 +570,9 @@ bool logWindow::refusedAmountCell(ListBox* list, int row, int column)
             list->Cell(row, column, totals::keptFigureText(typed, *figure.value, 0));
         return false;
     }
+    // A cell opened and left as the file filled it is no text of the user's.
+    if (editedCell_.is(list, row, column) && editedCell_.text == typed)
+        return false;
     // The text the cell held before this edit; a cell set from code and
     // never edited has none to go back to.
     list->Cell(row, column, editedCell_.is(list, row, column) ? editedCell_.text : QString());
@@ -582,6 +593,8 @@ bool logWindow::refusedRateCell(int row)
         listbox1->Cell(row, sessionCol::Rate, rate.text);
         return false;
     }
+    if (editedCell_.is(listbox1, row, sessionCol::Rate) && editedCell_.text == typed)
+        return false; // opened and left as the file filled it
     // As an amount cell's: the text it had, none when it was set from code.
     listbox1->Cell(row, sessionCol::Rate,
                    editedCell_.is(listbox1, row, sessionCol::Rate) ? editedCell_.text : QString());
@@ -974,8 +987,12 @@ void logWindow::figureFieldLeft(QLineEdit* field, bool left)
     // The tax is a percentage; the balance, the discount and the travel
     // rate are money, and the distance is read as they are.
     const bool percent = field == taxFld;
-    const platform::TypedAmount figure =
+    platform::TypedAmount figure =
         percent ? platform::readTypedPercent(typed) : totals::readCellAmount(typed, windowCurrency(*this));
+    // The travel rate is a rate: below 0 it is refused as a session's is.
+    const bool rate = field == EditField3;
+    if (rate && figure.value && *figure.value < 0)
+        figure = {std::nullopt, platform::kBelowZero, figure.currency};
     if (figure.value) {
         // The field keeps the figure its check read ("Fr. 45" becomes
         // "45.00"), so that the file and every later reader count it,
@@ -990,10 +1007,16 @@ void logWindow::figureFieldLeft(QLineEdit* field, bool left)
             distanceAccepted();
         return;
     }
+    // Only what was typed is refused: a text the file held (one an older
+    // version took as typed) stays untold until the user changes it.
+    if (typed == figureOnFocus_)
+        return;
     // Setting the text runs the field's change handler: the totals follow.
     field->setText(figureOnFocus_);
     if (percent)
         tellNotAPercentage(this, typed, figure.problem);
+    else if (rate && figure.problem == platform::kBelowZero)
+        tellNotARate(this, typed, figure.problem);
     else
         tellNotAnAmount(this, typed, figure.problem);
 }

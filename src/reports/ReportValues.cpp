@@ -64,7 +64,9 @@ double amountOf(const QString& text) { return platform::amountValue(text); }
 
 QString currency()
 {
-    return PrefsModule::gCurrencyChar.isEmpty() ? QStringLiteral("$") : PrefsModule::gCurrencyChar;
+    // Put right before figures: one that cannot be told from them is left off.
+    return PrefsModule::gCurrencyChar.isEmpty() ? QStringLiteral("$")
+                                                : platform::currencyBeforeFigures(PrefsModule::gCurrencyChar);
 }
 
 QString plainMoney(double value)

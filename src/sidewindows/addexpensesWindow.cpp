@@ -80,9 +80,9 @@ void addexpensesWindow::StaticText1_Open()
 {
     const QString own = myWindow ? myWindow->myCurrency : QString();
     if (!own.isEmpty())
-        StaticText1->setText(own);
+        StaticText1->setText(platform::currencyBeforeFigures(own));
     else if (!PrefsModule::gCurrencyChar.isEmpty())
-        StaticText1->setText(PrefsModule::gCurrencyChar);
+        StaticText1->setText(platform::currencyBeforeFigures(PrefsModule::gCurrencyChar));
 }
 
 void addexpensesWindow::DateControl1_Open()
