@@ -329,14 +329,24 @@ TEST_F(ProjectTax, ATaxFieldTheUserClearedStaysClearedWhenTheProjectIsOpenedAgai
 // at 7 % (64.20), keeps that percent on footer line 3 only. Every reader
 // charges 64.20 before it is first opened, whatever the default; every
 // writer (its window, a status chosen in the manager, the data folder's
-// update, a merge of two such projects) writes it with its 7 %, and every
-// reader agrees after. The notice of the older layout names the tax.
+// update, a merge of two such projects or of one at 7 % saved since) takes
+// it with its 7 % and writes it so, and every reader agrees after. The
+// notice of the older layout names the tax.
 TEST_F(ProjectTax, AnOlderFilesTaxPercentIsItsOwnOnEveryReaderAndWriter)
 {
     const QString name = "Lumen - Site";
     const QString other = "Lumen - Other";
     const QString path = platform::child(data, name);
     const ProjectData taxed = hourProject("7", true);
+    const auto mergeOtherInto = [&](const QString& target) {
+        projectMerge::Options o;
+        o.removeSources = false;
+        o.read = App::projectReadOptions();
+        const projectMerge::Outcome out =
+            projectMerge::runMerge(projectMerge::planMerge({target, other}, 0, data), data, o);
+        EXPECT_TRUE(out.merged) << out.problem.toStdString();
+        dataUpdate::tellBrought(nullptr, {out.brought});
+    };
     const struct {
         const char* road;
         std::function<void()> write;
@@ -367,15 +377,11 @@ TEST_F(ProjectTax, AnOlderFilesTaxPercentIsItsOwnOnEveryReaderAndWriter)
          "64.20", true},
         {"the data folder's update", [&] { EXPECT_TRUE(dataUpdate::updateFolder(data).failed.isEmpty()); },
          "64.20", false},
-        {"a merge of two such projects",
+        {"a merge of two such projects", [&] { mergeOtherInto(name); }, "128.40", true},
+        {"a merge of one at 7 % saved since in the present layout",
          [&] {
-             projectMerge::Options o;
-             o.removeSources = false;
-             o.read = App::projectReadOptions();
-             const projectMerge::Outcome out =
-                 projectMerge::runMerge(projectMerge::planMerge({name, other}, 0, data), data, o);
-             EXPECT_TRUE(out.merged) << out.problem.toStdString();
-             dataUpdate::tellBrought(nullptr, {out.brought});
+             testsupport::writeFile(platform::child(data, other), bytesOf(projectfile::writeProjectLines(taxed)));
+             mergeOtherInto(name);
          },
          "128.40", true},
     };
