@@ -178,7 +178,10 @@ TEST(CreationRules, TaxBoxIsCheckedOnlyForAPositiveRate)
     const struct {
         const char* rate;
         bool checked;
-    } cases[] = {{"7.5", true}, {"0", false}, {"", false}, {"abc", false}, {"-2", false}, {"12%", true}};
+    } cases[] = {{"7.5", true},    {"0", false},     {"", false},      {"abc", false},
+                 {"-2", false},    {"8,875", true},  {"Fr. 8", false}, {"12%", false}};
+    // What the project's Tax field refuses ("12%" is no percentage it
+    // takes) never reaches the project, so it ticks no box either.
     for (const auto& c : cases)
         EXPECT_EQ(taxBoxChecked(c.rate), c.checked) << c.rate;
 }
@@ -382,12 +385,14 @@ TEST_F(CreationTest, CreationOpensTheWindowWritesTheFileAndKeepsTheNumber)
 
 TEST_F(CreationTest, TaxBoxStaysOffForZeroEmptyOrForeignRates)
 {
-    for (const char* rate : {"0", "", "abc"}) {
+    // A default the Tax field would refuse never reaches the project: it
+    // starts at the form's 0.0, as one without a default does.
+    for (const auto& [rate, field] : {std::pair{"0", "0"}, {"", "0.0"}, {"abc", "0.0"}}) {
         PrefsModule::gDefaultTaxRate = QString::fromLatin1(rate);
         newProject* d = dialogFor(QStringLiteral("Acme"), QStringLiteral("P %1").arg(rate));
         logWindow* w = d->CreateNewProject();
         ASSERT_NE(w, nullptr) << rate;
-        EXPECT_EQ(w->taxFld->text(), rate);
+        EXPECT_EQ(w->taxFld->text(), field);
         EXPECT_FALSE(w->TaxCheckBox->isChecked()) << rate;
         EXPECT_EQ(w->StaticText68->text(), "Click to set");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -28,6 +28,7 @@
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Backup.h"
+#include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,6 +304,200 @@ TEST_F(PrefsWindowTest, TheDefaultCurrencyRefusesWhatAProjectsCurrencyFieldRefus
     EXPECT_EQ(type(QStringLiteral(".")).size(), 2);
     EXPECT_EQ(w->EditField2->text(), QStringLiteral("-"));
     closeWindow(w);
+}
+
+namespace {
+
+// Types the text over the field's, as the user does, and leaves the field.
+void typeAndLeave(QLineEdit* field, const QString& text)
+{
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(field, &in);
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(field, &out);
+}
+
+// The messages told since the last call, each with its detail.
+QStringList toldMessages()
+{
+    QStringList told;
+    for (qsizetype i = 0; i < fakeServices().messages.size(); ++i)
+        told << fakeServices().messages[i] + '\n' + fakeServices().messageDetails.value(i);
+    fakeServices().messages.clear();
+    fakeServices().messageDetails.clear();
+    return told;
+}
+
+} // namespace
+
+// A default is checked where it is typed, as the project that takes it
+// would check it: a default rate that New Project refuses, and a default
+// tax that a project's Tax field refuses, are refused when the field is
+// left, with the reason that window or field gives, and the setting keeps
+// the default before; one they take is kept as typed.
+TEST_F(PrefsWindowTest, ADefaultRateOrTaxTheProjectWouldRefuseIsRefusedWhereItIsTyped)
+{
+    PrefsModule::gCurrencyChar = QStringLiteral("Rs");
+    PrefsModule::defaultRate = QStringLiteral("50.00");
+    PrefsModule::gDefaultTaxRate = QStringLiteral("7.5");
+    ClientClass acme;
+    acme.ClientCompany = QStringLiteral("Acme");
+    PrefsModule::addClient(acme);
+    // What New Project says of a rate, and a project's Tax field of a tax.
+    const auto newProjectReason = [](const QString& rate) {
+        newProject* d = platform::single<newProject>();
+        d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(QStringLiteral("Acme")));
+        d->EditField1->setText(QStringLiteral("Site"));
+        d->EditField2->setText(rate);
+        toldMessages();
+        const bool made = d->CreateNewProject() != nullptr;
+        d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList told = toldMessages();
+        // "The rate "Rs.1,500" could be ...": the words after the rate.
+        const QString lead = QStringLiteral("The rate \"%1\" ").arg(rate.trimmed());
+        return made || told.size() != 1 || !told[0].startsWith(lead) ? QString() : told[0].mid(lead.size()).chopped(1);
+    };
+    logWindow* project = projectWindow(QStringLiteral("Acme - Site"));
+    project->TaxCheckBox->setChecked(true); // the field takes typing
+    const auto taxFieldTells = [project](const QString& tax) {
+        project->taxFld->setText(QStringLiteral("7.5"));
+        toldMessages();
+        typeAndLeave(project->taxFld, tax);
+        const QStringList told = toldMessages();
+        return told.value(0);
+    };
+
+    PrefsWindow2* w = open();
+    const struct {
+        const char* typed;
+        bool rate; // the default rate, else the default tax
+        bool refused;
+    } cases[] = {
+        {"Rs.1,500", true, true},  {"1.250", true, true},  {"-45", true, true},   {"EUR 45", true, true},
+        {"45 Rs", true, true},     {"Rs.1,250.50", true, false}, {"", true, false},
+        {"-5", false, true},       {"Fr. 8", false, true}, {"8.875%", false, true}, {"abc", false, true},
+        {"8,875", false, false},   {"", false, false},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        SCOPED_TRACE(std::string(c.rate ? "rate " : "tax ") + c.typed);
+        QLineEdit* field = c.rate ? w->EditField1 : w->EditField48;
+        QString& setting = c.rate ? PrefsModule::defaultRate : PrefsModule::gDefaultTaxRate;
+        const QString before = setting;
+        toldMessages();
+        typeAndLeave(field, typed);
+        const QStringList told = toldMessages();
+        if (!c.refused) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
+            EXPECT_EQ(setting, typed);
+            EXPECT_EQ(field->text(), typed);
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(setting, before);
+        EXPECT_EQ(field->text(), before);
+        if (c.rate) {
+            const QString reason = newProjectReason(typed);
+            ASSERT_FALSE(reason.isEmpty());
+            EXPECT_TRUE(told[0].contains(QStringLiteral("\"%1\" %2").arg(typed, reason))) << told[0].toStdString();
+        } else {
+            EXPECT_EQ(told[0], taxFieldTells(typed));
+        }
+    }
+    // Closing checks nothing that was checked already.
+    closeWindow(w);
+    EXPECT_TRUE(toldMessages().isEmpty());
+    EXPECT_EQ(PrefsModule::defaultRate, QString());
+    EXPECT_EQ(PrefsModule::gDefaultTaxRate, QString());
+}
+
+// The default travel rate is a rate: below 0 it is refused where it is
+// typed, as a project's travel rate is, and one kept from before fills no
+// project's empty rate.
+TEST_F(PrefsWindowTest, ANegativeDefaultTravelRateIsRefusedAndFillsNoProject)
+{
+    PrefsModule::gCurrencyChar = QStringLiteral("$");
+    PrefsModule::gMilageRate = 0.55;
+    PrefsWindow2* w = open();
+    toldMessages();
+    typeAndLeave(w->EditField46, QStringLiteral("-45"));
+    ASSERT_EQ(toldMessages().size(), 1);
+    EXPECT_EQ(PrefsModule::gMilageRate, 0.55);
+    EXPECT_EQ(w->EditField46->text(), QStringLiteral("0.55"));
+    typeAndLeave(w->EditField46, QStringLiteral("0.60"));
+    EXPECT_TRUE(toldMessages().isEmpty());
+    EXPECT_EQ(PrefsModule::gMilageRate, 0.60);
+    closeWindow(w);
+
+    PrefsModule::gMilageRate = -45;
+    w = open();
+    const QStringList told = toldMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("The default travel rate \"-45.00\" is below 0"))) << told[0].toStdString();
+    closeWindow(w);
+    ClientClass acme;
+    acme.ClientCompany = QStringLiteral("Acme");
+    PrefsModule::addClient(acme);
+    logWindow* project = projectWindow(QStringLiteral("Acme - Road"));
+    EXPECT_EQ(project->EditField3->text(), QString());
+    PrefsModule::gMilageRate = 0;
+}
+
+// A default typed and not yet checked when the window closes (its field
+// still has the focus) is checked before the preferences are written.
+TEST_F(PrefsWindowTest, ADefaultTypedAsTheWindowClosesIsCheckedBeforeItIsStored)
+{
+    PrefsModule::gCurrencyChar = QStringLiteral("Rs");
+    PrefsModule::defaultRate = QStringLiteral("50.00");
+    PrefsModule::gDefaultTaxRate = QStringLiteral("7.5");
+    PrefsWindow2* w = open();
+    w->EditField1->setText(QStringLiteral("Rs.1,500"));
+    w->EditField48->setText(QStringLiteral("Fr. 8"));
+    toldMessages();
+    closeWindow(w);
+    EXPECT_EQ(toldMessages().size(), 2);
+    EXPECT_EQ(PrefsModule::defaultRate, QStringLiteral("50.00"));
+    EXPECT_EQ(PrefsModule::gDefaultTaxRate, QStringLiteral("7.5"));
+    PrefsModule::defaultRate.clear();
+    PrefsModule::gDefaultTaxRate.clear();
+    PrefsModule::getPrefs();
+    EXPECT_EQ(PrefsModule::defaultRate, QStringLiteral("50.00"));
+    EXPECT_EQ(PrefsModule::gDefaultTaxRate, QStringLiteral("7.5"));
+}
+
+// A default the checks refuse that the preferences file kept from before
+// is charged by no project (a new one starts at 0 % tax, and New Project
+// refuses the rate with its reason); the preferences window tells why when
+// it opens, shows it as stored, and says nothing more while it is left as
+// it is.
+TEST_F(PrefsWindowTest, AStoredDefaultTheChecksRefuseIsToldWhenThePreferencesOpen)
+{
+    PrefsModule::gCurrencyChar = QStringLiteral("Rs");
+    PrefsModule::defaultRate = QStringLiteral("Rs.1,500");
+    PrefsModule::gDefaultTaxRate = QStringLiteral("-5");
+    toldMessages();
+    PrefsWindow2* w = open();
+    const QStringList told = toldMessages();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("The default rate \"Rs.1,500\" could be 1500 or 1.50")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains(QStringLiteral("The default tax \"-5\" is below 0")) &&
+                told[1].contains(QStringLiteral("0 %")))
+        << told[1].toStdString();
+    EXPECT_EQ(w->EditField1->text(), QStringLiteral("Rs.1,500"));
+    EXPECT_EQ(w->EditField48->text(), QStringLiteral("-5"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w->EditField48, &out);
+    closeWindow(w);
+    EXPECT_TRUE(toldMessages().isEmpty());
+    EXPECT_EQ(PrefsModule::gDefaultTaxRate, QStringLiteral("-5"));
+    EXPECT_FALSE(projectCreation::taxBoxChecked(PrefsModule::gDefaultTaxRate));
 }
 
 TEST_F(PrefsWindowTest, MinuteFieldsTakeDigitsOnlyTypedOrPasted)

@@ -189,7 +189,7 @@ logWindow* App::displayProject(const QString& path)
     if (info.olderFooterLines != 0 && inDataFolder && !Globals::ProjectViewOnly) {
         QString why;
         dataUpdate::LayoutNotice notice;
-        if (dataUpdate::keepOlderFile(path, PrefsModule::gDataFolder, info.olderFooterLines, &notice, &why)
+        if (dataUpdate::keepOlderFile(path, PrefsModule::gDataFolder, data, info, &notice, &why)
                 .isEmpty()) {
             platform::services().message(
                 nullptr, kOpenFailed,

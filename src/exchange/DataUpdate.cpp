@@ -8,6 +8,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "projectfile/SideFiles.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/controls/FileLister.h"
 
 #include <QDir>
@@ -114,18 +115,42 @@ QString notHeldBy(int footerLines)
     return QStringLiteral("payments");
 }
 
+// What the notice says of the tax of a project read from an older file:
+// the percent taken from where its layout keeps it, or the default that
+// filled a file that keeps none; "" where nothing needs saying.
+QString taxSentence(const projectfile::ProjectData& data, projectfile::TaxFrom from)
+{
+    const QString percent = QStringLiteral("%1 %").arg(data.taxRate.trimmed().isEmpty() ? QStringLiteral("0")
+                                                                                        : data.taxRate.trimmed());
+    switch (from) {
+    case projectfile::TaxFrom::ShownLine:
+        return QStringLiteral("Its time charges are taxed at %1, as its file says. ").arg(percent);
+    case projectfile::TaxFrom::Default:
+        if (totals::taxPercentValue(data.taxRate) <= 0)
+            return QString();
+        return QStringLiteral("Its layout keeps no tax percent while the tax is off: its Tax field takes the "
+                              "default of the preferences, %1, which applies once the tax is ticked. ")
+            .arg(percent);
+    case projectfile::TaxFrom::TaxLine:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
-QString keepOlderFile(const QString& path, const QString& dataFolder, int footerLines, LayoutNotice* notice,
-                      QString* why)
+QString keepOlderFile(const QString& path, const QString& dataFolder, const projectfile::ProjectData& data,
+                      const projectfile::ReadInfo& read, LayoutNotice* notice, QString* why)
 {
+    const int footerLines = read.olderFooterLines;
     const QString kept = keepAsItWas(path, dataFolder, why);
     if (kept.isEmpty() || !notice)
         return kept;
     const QString name = QFileInfo(path).fileName();
     const QString keptText =
-        QStringLiteral("It is saved in the present layout from now on. The file as it came is kept in \"%1\".")
-            .arg(QDir::toNativeSeparators(kept));
+        taxSentence(data, read.taxFrom)
+        + QStringLiteral("It is saved in the present layout from now on. The file as it came is kept in \"%1\".")
+              .arg(QDir::toNativeSeparators(kept));
     // In a folder of the present layout nothing tells an older file from
     // a newer one cut right after the same line (a copy stopped midway):
     // what the older layout lacks may be what the cut lost.
@@ -154,7 +179,7 @@ Brought bringToPresentLayout(const QString& path, const QStringList& lines, cons
         return Brought::AsItWas;
     QString why;
     LayoutNotice told;
-    if (keepOlderFile(path, dataFolder, info.olderFooterLines, &told, &why).isEmpty()) {
+    if (keepOlderFile(path, dataFolder, data, info, &told, &why).isEmpty()) {
         if (error)
             *error = QStringLiteral("it was saved in an older layout, and a copy of it as it is could not be "
                                     "kept first (%1)")

@@ -31,6 +31,11 @@
 
 class QWidget;
 
+namespace projectfile {
+struct ProjectData;
+struct ReadInfo;
+}
+
 namespace dataUpdate {
 
 // The backup folder for a data folder: beside it, named after it.
@@ -56,12 +61,15 @@ struct LayoutNotice {
     QString detail;
 };
 
-// Keeps a project file of an older layout (a footer of footerLines lines,
-// 12, 21 or 31) as it came (keepAsItWas), before the present layout is
-// written over it: by its window's first save, or by a road that writes it
-// without opening it. The copy's path, and in *notice what to tell the
-// user: that it was saved in an older layout, is saved in the present one
-// from now on, and where the copy is. A file of that layout is, byte for
+// Keeps a project file of an older layout (a footer of
+// read.olderFooterLines lines, 12, 21 or 31) as it came (keepAsItWas),
+// before the present layout is written over it: by its window's first
+// save, or by a road that writes it without opening it. The copy's path,
+// and in *notice what to tell the user: that it was saved in an older
+// layout, is saved in the present one from now on, and where the copy is;
+// and, where its layout keeps no tax line of its own, the tax of the
+// project as read (data): the percent its time charges are taxed at, or
+// the default its Tax field takes while its tax is off. A file of that layout is, byte for
 // byte, also one of the present layout cut short right after that footer
 // line: where the data folder holds the present layout (its format
 // marker), the notice also says so, names what the older layout does not
@@ -69,8 +77,8 @@ struct LayoutNotice {
 // notes, due date and status dates), so that the user can look for a
 // backup before working on. "" with the reason in *why when the copy could
 // not be kept: nothing may then write over the file.
-QString keepOlderFile(const QString& path, const QString& dataFolder, int footerLines, LayoutNotice* notice,
-                      QString* why = nullptr);
+QString keepOlderFile(const QString& path, const QString& dataFolder, const projectfile::ProjectData& data,
+                      const projectfile::ReadInfo& read, LayoutNotice* notice, QString* why = nullptr);
 
 enum class Brought {
     AsItWas,     // not a whole project of an older layout: nothing written

@@ -37,9 +37,9 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
 }
 
 // The project in the file as it stands, or nothing when the file is no
-// project file; *olderFooterLines as the reader tells it.
+// project file; *read as the reader tells it.
 std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options,
-                                       int* olderFooterLines = nullptr)
+                                       projectfile::ReadInfo* read = nullptr)
 {
     projectfile::ReadInfo info;
     projectfile::ReadOptions asked = options;
@@ -47,8 +47,8 @@ std::optional<ProjectData> readProject(const QString& path, const projectfile::R
     ProjectData data = projectfile::readProjectFile(path, asked, &info);
     if (!info.opened || !info.isProjectFile || info.cutShort)
         return std::nullopt;
-    if (olderFooterLines)
-        *olderFooterLines = info.olderFooterLines;
+    if (read)
+        *read = info;
     return data;
 }
 
@@ -70,7 +70,7 @@ QString taxText(const ProjectData& d)
 bool sameTax(const ProjectData& a, const ProjectData& b)
 {
     return a.showTaxes == b.showTaxes
-           && (!a.showTaxes || platform::amountValue(a.taxRate) == platform::amountValue(b.taxRate));
+           && (!a.showTaxes || totals::taxPercentValue(a.taxRate) == totals::taxPercentValue(b.taxRate));
 }
 
 // Two amounts added, each read as the window reads that figure: in the
@@ -160,11 +160,11 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder)
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
                                         const projectfile::ReadOptions& options)
 {
-    int olderFooterLines = 0;
-    std::optional<ProjectData> data = readProject(path, options, &olderFooterLines);
+    projectfile::ReadInfo read;
+    std::optional<ProjectData> data = readProject(path, options, &read);
     if (!data)
         return std::nullopt;
-    ReadProject out{std::move(*data), {}, olderFooterLines};
+    ReadProject out{std::move(*data), {}, read};
     const qsizetype before = out.data.flatRates.size();
     out.sideFiles = projectfile::takeInOlderSideFiles(dataFolder, name, &out.data.notes, &out.data.flatRates);
     const QString currency = totals::currencyText(out.data.currency, options.currencyChar);
@@ -388,9 +388,9 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     // A target of an older layout is written in the present one as its
     // opening would write it: the file as it came is kept first, and the
     // user told; where it cannot be, nothing is merged.
-    if (target->olderFooterLines != 0) {
+    if (target->read.olderFooterLines != 0) {
         QString why;
-        if (dataUpdate::keepOlderFile(plan.targetPath, dataFolder, target->olderFooterLines, &out.brought, &why)
+        if (dataUpdate::keepOlderFile(plan.targetPath, dataFolder, target->data, target->read, &out.brought, &why)
                 .isEmpty()) {
             dropJoinedList();
             out.problem = QStringLiteral("\"%1\" was saved in an older layout, which the merge brings to the "

@@ -60,7 +60,7 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
 struct ReadProject {
     projectfile::ProjectData data;
     projectfile::SideFileIntake sideFiles;
-    int olderFooterLines = 0; // projectfile::ReadInfo's: an older layout's footer
+    projectfile::ReadInfo read; // what the reader told of the file (an older layout's footer, its tax)
 };
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
                                         const projectfile::ReadOptions& options);

@@ -72,7 +72,7 @@ QString percentText(const QString& typed)
 {
     // Every decimal the tax is computed with: "7.125" is not "7.13", whose
     // tax the client would work out a cent higher.
-    QString text = QString::number(platform::amountValue(typed), 'f', 6);
+    QString text = QString::number(totals::taxPercentValue(typed), 'f', 6);
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))

@@ -123,7 +123,7 @@ QString projectFileNameProblem(const QString& fullName)
     return QString();
 }
 
-bool taxBoxChecked(const QString& defaultTaxRate) { return platform::amountValue(defaultTaxRate) > 0; }
+bool taxBoxChecked(const QString& defaultTaxRate) { return totals::defaultTaxOn(defaultTaxRate); }
 
 // ---- a new project -----------------------------------------------------------
 
@@ -156,6 +156,8 @@ projectfile::ProjectData newProjectData(const NewProjectInputs& inputs, const QS
     data.invoiceNumber = inputs.invoiceNumber;
     data.dueDate = inputs.dueDate;
     data.statusDate = platform::sqlDate(platform::today());
+    data.taxRate = totals::defaultTaxText(inputs.defaultTax);
+    data.showTaxes = taxBoxChecked(inputs.defaultTax);
     return data;
 }
 

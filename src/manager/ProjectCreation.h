@@ -52,9 +52,10 @@ QString fullProjectName(const QString& clientLabel, const QString& projectName);
 // may be ("The project name is too long.").
 QString projectFileNameProblem(const QString& fullName);
 
-// Whether a new project's tax box starts checked: the default tax rate's
-// leading number, decimal comma accepted, is greater than 0 ("7.5" and
-// "0,5" yes; "0", "", "abc" no).
+// Whether a new project's tax box starts checked: the default tax rate,
+// as the project takes it (totals::defaultTaxText: checked as the Tax field
+// checks it), is greater than 0 ("7.5" and "0,5" yes; "0", "", and what
+// the Tax field refuses, "abc", "-5", "Fr. 8", no).
 bool taxBoxChecked(const QString& defaultTaxRate);
 
 // ---- the status list file ------------------------------------------------
@@ -115,6 +116,7 @@ struct NewProjectInputs {
     QString currency;      // the currency a typed rate may begin with
     QString invoiceNumber;
     QString dueDate;       // "YYYY-MM-DD", "" for none
+    QString defaultTax;    // the preferences' default tax percent, as stored
     QString fullName() const { return fullProjectName(clientLabel, projectName); }
     // The rate as the project's rate field takes it (totals::readRate: an
     // empty rate is 0.00), "" when it refuses it.
@@ -126,8 +128,9 @@ struct NewProjectInputs {
 // letter case ignored), and a rate the project's rate field refuses.
 QString newProjectProblem(const NewProjectInputs& inputs, const QString& dataFolder);
 // The data file of a new project with nothing but its first values: the
-// first status under its current name, the rate, the invoice number and
-// the due date.
+// first status under its current name, the rate, the invoice number, the
+// due date and the tax the default gives it (totals::defaultTaxText, on
+// when it charges more than 0 %).
 projectfile::ProjectData newProjectData(const NewProjectInputs& inputs, const QString& status);
 
 // ---- renaming a project ---------------------------------------------------

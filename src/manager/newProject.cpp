@@ -14,6 +14,7 @@
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -302,6 +303,7 @@ projectCreation::NewProjectInputs newProject::inputs() const
     in.projectName = projectCreation::trimmedName(EditField1->text());
     in.rate = EditField2->text();
     in.currency = PrefsModule::gCurrencyChar;
+    in.defaultTax = PrefsModule::gDefaultTaxRate;
     in.invoiceNumber = EditField3->text();
     if (CheckBox1->isChecked())
         in.dueDate = platform::sqlDate(CalendarControl1->selectedDate());
@@ -365,6 +367,12 @@ logWindow* newProject::CreateNewProject()
     }
     w->resize(935, 645);
     w->show();
+    // The tax the default gives, as the Tax field would take it typed: a
+    // default it refuses never reaches the project, which starts at 0 %.
+    // Set before the first save, so that the file holds it from the start.
+    w->taxFld->setText(totals::defaultTaxText(in.defaultTax));
+    if (projectCreation::taxBoxChecked(in.defaultTax))
+        w->TaxCheckBox->setChecked(true);
 
     // A quick session waiting for this project is booked at its rate and
     // saved with it; it stays with the quick session when the save fails.
@@ -388,9 +396,6 @@ logWindow* newProject::CreateNewProject()
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
 
-    w->taxFld->setText(PrefsModule::gDefaultTaxRate);
-    if (projectCreation::taxBoxChecked(PrefsModule::gDefaultTaxRate))
-        w->TaxCheckBox->setChecked(true);
     const QDateTime begun = platform::now();
     w->logStatusDateControl->setDateValue(begun.date());
     w->myBegunDate = begun;

@@ -5,6 +5,7 @@
 
 #include "preferences/PrefsRules.h"
 #include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/controls/NumbersOnlyField.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -50,6 +51,56 @@ void PrefsWindow2::EditField2_TextChange()
 }
 
 void PrefsWindow2::EditField48_TextChange() { PrefsModule::gDefaultTaxRate = EditField48->text(); }
+
+bool PrefsWindow2::refusedDefault(QLineEdit* field)
+{
+    const QString typed = field->text();
+    const auto checked = checkedDefault_.constFind(field);
+    if (checked != checkedDefault_.cend() && *checked == typed)
+        return false;
+    // The travel rate is a rate too: a project refuses it below 0.
+    const bool rate = field == EditField1 || field == EditField46;
+    const QString problem = rate ? prefsRules::defaultRateProblem(typed, PrefsModule::gCurrencyChar)
+                                 : prefsRules::defaultTaxProblem(typed);
+    if (problem.isEmpty()) {
+        checkedDefault_.insert(field, typed);
+        return false;
+    }
+    // The change handler stores the text put back.
+    field->setText(checked != checkedDefault_.cend() ? *checked : QString());
+    if (rate)
+        logWindow::tellNotARate(this, typed, problem);
+    else
+        logWindow::tellNotAPercentage(this, typed, problem);
+    return true;
+}
+
+void PrefsWindow2::EditField1_LostFocus() { refusedDefault(EditField1); }
+
+void PrefsWindow2::EditField48_LostFocus() { refusedDefault(EditField48); }
+
+void PrefsWindow2::EditField46_LostFocus() { refusedDefault(EditField46); }
+
+void PrefsWindow2::tellRefusedDefaults()
+{
+    const QString rate = PrefsModule::defaultRate;
+    if (const QString problem = prefsRules::defaultRateProblem(rate, PrefsModule::gCurrencyChar); !problem.isEmpty())
+        platform::services().message(
+            this, totals::kRateRequest,
+            QStringLiteral("The default rate \"%1\" %2. New projects refuse it until it is changed.")
+                .arg(rate.trimmed(), problem));
+    const QString tax = PrefsModule::gDefaultTaxRate;
+    if (const QString problem = prefsRules::defaultTaxProblem(tax); !problem.isEmpty())
+        platform::services().message(
+            this, totals::percentRequest(problem),
+            QStringLiteral("The default tax \"%1\" %2. New projects start at 0 % until it is changed.")
+                .arg(tax.trimmed(), problem));
+    if (PrefsModule::gMilageRate < 0)
+        platform::services().message(
+            this, totals::kRateRequest,
+            QStringLiteral("The default travel rate \"%1\" %2. New projects leave it out until it is changed.")
+                .arg(prefsRules::travelRateText(PrefsModule::gMilageRate), platform::kBelowZero));
+}
 
 void PrefsWindow2::CheckBox1_Action() { Globals::gShowManager = CheckBox1->isChecked(); }
 

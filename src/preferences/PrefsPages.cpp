@@ -445,6 +445,11 @@ void PrefsWindow2::connectHandlers()
     onText(EditField1, &PrefsWindow2::EditField1_TextChange);
     onText(EditField2, &PrefsWindow2::EditField2_TextChange);
     onText(EditField48, &PrefsWindow2::EditField48_TextChange);
+    connect(EditField1, &QLineEdit::editingFinished, this, [this] { unlessFilling([this] { EditField1_LostFocus(); }); });
+    connect(EditField48, &QLineEdit::editingFinished, this,
+            [this] { unlessFilling([this] { EditField48_LostFocus(); }); });
+    connect(EditField46, &QLineEdit::editingFinished, this,
+            [this] { unlessFilling([this] { EditField46_LostFocus(); }); });
     onToggle(CheckBox1, &PrefsWindow2::CheckBox1_Action);
     onToggle(CheckBox2, &PrefsWindow2::CheckBox2_Action);
     onChosen(RadioButton3, &PrefsWindow2::RadioButton3_Action);

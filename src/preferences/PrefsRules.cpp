@@ -1,5 +1,6 @@
 #include "preferences/PrefsRules.h"
 
+#include "projectwindow/Totals.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -61,6 +62,13 @@ bool onlyDigits(const QString& text)
 qint64 autoSaveMinutes(const QString& text) { return std::max<qint64>(1, platform::intVal(text)); }
 
 qint64 overdueDays(const QString& text) { return platform::intVal(text); }
+
+QString defaultRateProblem(const QString& rate, const QString& currency)
+{
+    return totals::readRate(rate, QString(), currency).problem;
+}
+
+QString defaultTaxProblem(const QString& tax) { return platform::readTypedPercent(tax).problem; }
 
 double travelRate(const QString& text) { return platform::amountValue(text); }
 

@@ -39,6 +39,16 @@ bool onlyDigits(const QString& text);
 // number, at least 1 minute (an empty or zero field never makes a timer
 // that saves without pause).
 qint64 autoSaveMinutes(const QString& text);
+// The defaults of new projects are checked where they are typed, as the
+// project's own fields check them, so that no new project starts with a
+// figure it refuses or charges. Why a default rate is refused: the reason
+// New Project gives for it (totals::readRate, in the default currency; an
+// empty rate is 0.00). Why a default tax is refused: the reason the
+// project's Tax field gives for it typed (platform::readTypedPercent). ""
+// when taken.
+QString defaultRateProblem(const QString& rate, const QString& currency);
+QString defaultTaxProblem(const QString& tax);
+
 // The days of the overdue rule typed as text: the whole part of its
 // leading number. 0 or less turns the rule off (see projectList::isOverdue).
 qint64 overdueDays(const QString& text);

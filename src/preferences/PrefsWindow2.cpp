@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -175,10 +176,17 @@ void PrefsWindow2::Event_Open()
     fillDropboxPage();
     fillSkinsPage();
     rememberTexts();
+    for (QLineEdit* field : {EditField1, EditField48, EditField46})
+        checkedDefault_.insert(field, field->text());
+    tellRefusedDefaults();
 }
 
 void PrefsWindow2::Event_Close()
 {
+    // A default typed and not checked yet (the window closed while its
+    // field had the focus) is checked before the preferences are written.
+    for (QLineEdit* field : {EditField1, EditField48, EditField46})
+        refusedDefault(field);
     if (QString error; !PrefsModule::savePrefs(&error, askAboutUnreadFile(this)))
         platform::services().message(this, kSaveFailedText, error);
 

@@ -246,6 +246,15 @@ public:
     void EditField1_TextChange();
     void EditField2_TextChange();
     void EditField48_TextChange();
+    // The default rate and the default tax are checked where they are
+    // typed, as New Project checks a rate and the project's Tax field a
+    // percentage: when the field is left or Return is pressed, and before
+    // the window closes. A text refused since it was last checked goes back
+    // to the one before (and so does the setting), and the user is told
+    // why, as those fields tell it.
+    void EditField1_LostFocus();
+    void EditField48_LostFocus();
+    void EditField46_LostFocus();
     void CheckBox1_Action();
     void CheckBox2_Action();
     void RadioButton3_Action();
@@ -382,6 +391,17 @@ private:
     // The default currency's text as last taken, which a refused one gives
     // back.
     QString currencyShown_;
+
+    // The check of a default field (EditField1_LostFocus); true when it
+    // refused the text. checkedDefault_ holds each field's text as last
+    // checked, from the filling on: a text not changed since is not
+    // checked again.
+    bool refusedDefault(QLineEdit* field);
+    QHash<QObject*, QString> checkedDefault_;
+    // A stored default the checks refuse (one the preferences file kept
+    // from before they were made) is used by no new project: the window
+    // tells why when it opens.
+    void tellRefusedDefaults();
 
     std::array<QLineEdit*, 27> wordFields_{};
     QButtonGroup* billedGroup_ = nullptr;

@@ -136,16 +136,6 @@ Row sessionRowOf(const LineFields& l, const QString& projectRate)
     return r;
 }
 
-// The project's tax percent: its footer's tax line, decoded; for an empty
-// one the default of the preferences (ReadOptions::defaultTaxRate), or
-// "0.0" without one.
-QString taxRateOf(const QString& taxLine, const QString& defaultTaxRate)
-{
-    if (!taxLine.isEmpty())
-        return taxLine;
-    return defaultTaxRate.isEmpty() ? QStringLiteral("0.0") : defaultTaxRate;
-}
-
 ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 {
     ProjectData d;
@@ -206,7 +196,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.status = status.isEmpty() ? options.inProgressName : status;
     d.storedStatusDate = value();
     d.statusDate = statusDateFromStored(d.storedStatusDate, today);
-    value(); // the tax percent again; the footer's tax line decides
+    const QString shownTax = value(); // the percent while the tax is shown
     d.showTaxes = platform::sameText(value(), QStringLiteral("true"));
     d.currency = value();
     d.windowLeft = value();
@@ -235,7 +225,10 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.notes = text(kNotesMarker);
     d.lastPopupIndex = platform::intVal(value());
     d.dueDate = value();
-    d.taxRate = taxRateOf(value(), options.defaultTaxRate);
+    const QString taxLine = value();
+    TaxFrom taxFrom = TaxFrom::TaxLine;
+    d.taxRate = projectTaxPercent(in.pastEnd() ? std::nullopt : std::optional(taxLine), d.showTaxes, shownTax,
+                                  options.defaultTaxRate, &taxFrom);
 
     // Labelled totals; the time charges are the header's once more.
     value();
@@ -275,6 +268,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         info->complete = endOfRows && reachedEnd;
         info->cutShort = endOfRows && options.presentLayout && !tally.whole(in.lastLineCut());
         info->olderFooterLines = endOfRows ? tally.olderLines(in.lastLineCut()) : 0;
+        info->taxFrom = taxFrom;
     }
     return d;
 }
@@ -526,6 +520,28 @@ QString footerValue(int n, QStringView line)
     default:
         return decodeValue(line.trimmed().toString());
     }
+}
+
+QString projectTaxPercent(const std::optional<QString>& taxLine, bool showTaxes, const QString& shownLine,
+                          const QString& defaultTaxRate, TaxFrom* from)
+{
+    // An empty tax line is what the user left in the Tax field: the
+    // project is charged as it was saved, never at a default read since.
+    // Only a file that holds no percent at all takes the default.
+    TaxFrom taken = TaxFrom::TaxLine;
+    QString percent;
+    if (taxLine) {
+        percent = *taxLine;
+    } else if (showTaxes) {
+        taken = TaxFrom::ShownLine;
+        percent = shownLine;
+    } else {
+        taken = TaxFrom::Default;
+        percent = totals::defaultTaxText(defaultTaxRate);
+    }
+    if (from)
+        *from = taken;
+    return percent;
 }
 
 void FooterTally::add(QStringView line)

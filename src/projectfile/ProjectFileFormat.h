@@ -92,6 +92,17 @@ struct WriteOptions {
     QString currencyChar;   // PrefsModule.gCurrencyChar
 };
 
+// Where the reader took a project's tax percent from (projectTaxPercent).
+enum class TaxFrom {
+    TaxLine,   // its own tax line (footer line 31), as it was saved: an
+               // empty one is a Tax field the user cleared, 0 %
+    ShownLine, // footer line 3: a footer that ends before the tax line (the
+               // 12- and 21-line layouts) keeps the percent there while the
+               // tax is shown
+    Default,   // the file holds none: the preferences' default as a new
+               // project takes it (totals::defaultTaxText)
+};
+
 struct ReadInfo {
     bool opened = true;         // the file could be read
     bool isProjectFile = false; // a lone "#@#" line ended the rows
@@ -104,6 +115,7 @@ struct ReadInfo {
     // its footer's length, 12, 21 or 31; 0 for any other file. Its first
     // save brings it to the present layout.
     int olderFooterLines = 0;
+    TaxFrom taxFrom = TaxFrom::TaxLine;
 };
 
 // ---- Lines --------------------------------------------------------------
@@ -220,6 +232,14 @@ bool ofPresentLayout(const QString& path);
 // is Paid), its free texts (currency, page setup, invoice and order
 // numbers, message, notes) as they stand.
 QString footerValue(int n, QStringView line);
+
+// The project's tax percent from its footer as read: its tax line (footer
+// line 31) when the footer reaches it, empty included; else, while the tax
+// is shown (footer line 4), footer line 3; else the default of the
+// preferences as a new project takes it. Every reader of a project's tax
+// takes it here. *from tells which.
+QString projectTaxPercent(const std::optional<QString>& taxLine, bool showTaxes, const QString& shownLine,
+                          const QString& defaultTaxRate, TaxFrom* from = nullptr);
 
 // Counts the lines after the end-of-rows line as the present layout writes
 // them (kFooterLineCount footer lines, the payment lines, with blank lines

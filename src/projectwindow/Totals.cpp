@@ -64,6 +64,18 @@ QString percentRequest(const QString& problem)
     return QStringLiteral("Please enter the tax as a percentage of 0 or more without a currency, such as 8 or 8.875.");
 }
 
+double taxPercentValue(const QString& text) { return amountValue(text); }
+
+QString defaultTaxText(const QString& preference)
+{
+    const platform::TypedAmount percent = platform::readTypedPercent(preference);
+    if (!percent.value || preference.trimmed().isEmpty())
+        return QStringLiteral("0.0");
+    return keptFigureText(preference, *percent.value, 0);
+}
+
+bool defaultTaxOn(const QString& preference) { return taxPercentValue(defaultTaxText(preference)) > 0; }
+
 QString keptFigureText(const QString& typed, double value, int decimals)
 {
     static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
@@ -143,7 +155,7 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
     t.timeText = sessionMath::hmText(t.minutes);
     t.beforeTax = charges;
     if (options.taxOn) {
-        t.tax = charges * amountValue(options.taxPercent) / 100.0;
+        t.tax = charges * taxPercentValue(options.taxPercent) / 100.0;
         charges += *t.tax;
     }
     t.charges = charges;
@@ -318,7 +330,7 @@ QString travelExpense(const QString& distance, const QString& rate, bool taxOn,
     // them, in the project's currency.
     double amount = amountValue(rate, currency) * amountValue(distance, currency);
     if (taxOn)
-        amount += amount * (amountValue(taxPercent) / 100.0);
+        amount += amount * (taxPercentValue(taxPercent) / 100.0);
     return signedTotal(amount);
 }
 

@@ -63,6 +63,23 @@ QString amountRequest(const QString& problem);
 // is refused for `problem`.
 QString percentRequest(const QString& problem);
 
+// What a project's tax percent charges, for every reader that counts it
+// (the time charges, the travel amount, the invoice's tax line, the
+// merge's comparison): a text the Tax field takes is worth what its check
+// read ("8,875" is 8.875); any other text a file holds counts as it did
+// when the project was saved with it (its leading amount).
+double taxPercentValue(const QString& text);
+
+// The preferences' default tax percent as a project takes it: checked as
+// the Tax field checks what is typed (platform::readTypedPercent) and
+// written as that field keeps it ("8,875" becomes "8.875"). A blank
+// default, and one that check refuses ("-5", "Fr. 8", "8.875%"), never
+// reach a project: it starts at "0.0", 0 %.
+QString defaultTaxText(const QString& preference);
+// Whether a project that takes that default has its tax on: it charges
+// more than 0 %.
+bool defaultTaxOn(const QString& preference);
+
 // A figure the user typed as it is kept once its field or cell accepts
 // it: a text that is already a plain decimal ("45", "-12.5", "0.125") or
 // blank stays as typed; any other (a currency in front, a decimal comma,

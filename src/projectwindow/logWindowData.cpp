@@ -465,7 +465,8 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     // The default mileage rate fills an empty rate before anything is
     // totalled or saved, and only where it charges nothing the file does
     // not state: a project with a distance keeps the rate its file holds.
-    const bool defaultRate = d.travelRate.isEmpty() && PrefsModule::gMilageRate != 0
+    // One below 0 (kept from before the preferences refused it) fills none.
+    const bool defaultRate = d.travelRate.isEmpty() && PrefsModule::gMilageRate > 0
                              && platform::amountValue(d.travelDistance) == 0;
     EditField3->setText(defaultRate ? PrefsModule::encodeReal(PrefsModule::gMilageRate) : d.travelRate);
     EditField4->setText(d.travelAmount);
