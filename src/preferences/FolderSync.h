@@ -89,6 +89,10 @@
 // The run walks Folder 1 first ("Synchronizing Folder 2 to Folder 1"),
 // settling every item that Folder 1 holds at the top, then the items only
 // Folder 2 holds ("Synchronizing Folder 1 to Folder 2").
+//
+// The run's rooms are in sync/: what it sees of an item (Items.h), what a
+// pair remembers (Record.h, Marks.h, PairMemory.h), what changed on each
+// side since (Sides.h), what to do with each item and doing it (Run.h).
 
 #include <QList>
 #include <QString>
