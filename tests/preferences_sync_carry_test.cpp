@@ -516,4 +516,46 @@ TEST_F(UsbStickTest, ARenameOfLetterCaseAndAnEditOfTheSameProjectMeet)
     }
 }
 
+// B edits a project; a little later A renames it only in letter case. A
+// synchronizes with a FAT stick, whose driver stamps an item moved into
+// another folder with the present time, then B, then A: B's edit reaches
+// every folder under the new name, and no run keeps the old content as
+// the newer, since the rename kept the stick's copy at its own time.
+TEST_F(UsbStickTest, AnEditMeetsALetterCaseRenameThroughADiskThatStampsMovedItemsWithThePresentTime)
+{
+    const QString home = root + "/home/Hourvane Projects";
+    QDir().mkpath(home);
+    put(pc + "/P1 - Shed", "shed", at(0));
+    put(pc + "/P2 - Roof", "roof", at(0));
+    platform::setCaseInsensitiveForTests({stick});
+    ASSERT_TRUE(sync().failed.isEmpty());
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    put(home + "/P2 - Roof", "roof with B's sessions", at(60));
+    ASSERT_TRUE(QFile::rename(pc + "/P2 - Roof", pc + "/p2 - roof"));
+
+    qint64 present = at(62).toMSecsSinceEpoch();
+    const QString onStick = root + "/media/";
+    struct Unstamp {
+        ~Unstamp() { platform::renameStep = {}; }
+    } unstamp;
+    platform::renameStep = [&](const QString& from, const QString& to) {
+        if (to.startsWith(onStick) && QFileInfo(from).path() != QFileInfo(to).path())
+            platform::setModified(to, present);
+    };
+    const struct {
+        const QString& computer;
+        qint64 minute;
+    } runs[] = {{pc, 63}, {home, 70}, {pc, 80}};
+    for (const auto& r : runs) {
+        present = at(int(r.minute)).toMSecsSinceEpoch();
+        const folderSync::Report report = folderSync::synchronize(r.computer, stick);
+        EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kDoneText) << qPrintable(r.computer) << toldText(report);
+        EXPECT_TRUE(report.bothChanged.isEmpty()) << qPrintable(r.computer) << toldText(report);
+    }
+    platform::setCaseInsensitiveForTests({});
+    for (const QString& f : {pc, stick, home})
+        EXPECT_EQ(lines(tree(f)), lines({"P1 - Shed=shed", "p2 - roof=roof with B's sessions"})) << qPrintable(f);
+    EXPECT_FALSE(trashContents().contains("roof with B's sessions"));
+}
+
 } // namespace

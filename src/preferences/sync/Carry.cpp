@@ -134,6 +134,8 @@ bool Run::renameInCase(int side, const QString& from, const QString& to)
     const auto was = old.constFind(from);
     if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing)
         return false;
+    const State before = sides.stateAt(side, from); // with its noted time, where it has one
+    const qint64 shown = platform::itemInfo(path(side, from)).modified;
     const QString aside = platform::hiddenName(QFileInfo(path(side, from)).path(), kMakingKind);
     if (!QDir().mkdir(aside))
         return false;
@@ -174,6 +176,14 @@ bool Run::renameInCase(int side, const QString& from, const QString& to)
     }
     sides.notes[side].insert(noted);
     sides.sums[side].clear();
+    // A disk that stamps an item moved into another folder with the present
+    // time (a FAT driver does) gave it a new one: its own is put back, or,
+    // on a disk that keeps none, noted as a copy's is; else the old content
+    // would show as changed now, and win over an edit made on the other
+    // side before the rename.
+    if (platform::itemInfo(path(side, to)).modified != shown && !platform::setModified(path(side, to), shown) &&
+        fileLike(before.kind))
+        sides.addNote(side, to, before.modified);
     now.remove(from);
     settledByCase.insert(from);
     movedInCase.insert(to);

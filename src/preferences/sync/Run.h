@@ -155,7 +155,7 @@ struct Run {
     // Two renames, through a hidden folder beside it: a disk that does not
     // tell letter case apart may take a direct one for no change at all.
     // Stopped between them, the next run puts the item back at its old
-    // name, as anything set aside.
+    // name, as anything set aside. The item keeps its time on every disk.
     bool renameInCase(int side, const QString& from, const QString& to);
 
     // The folders up to the item's own on one side, made where missing (an
