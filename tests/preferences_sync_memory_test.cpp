@@ -15,6 +15,7 @@
 #include "preferences/FolderSync.h"
 #include "preferences/sync/Marks.h"
 #include "preferences/sync/Record.h"
+#include "preferences/sync/Replaced.h"
 #include "settings/FileManager.h"
 
 #include <QDir>
@@ -1033,6 +1034,173 @@ TEST_F(UsbStickTest, AStickCopiedWithoutItsHiddenFilesIsToldWhatWasSeenOnEachCom
     }
     for (const QString& f : {pc, stick, home})
         EXPECT_EQ(lines(tree(f)), lines({"Acme - Site=site", "Cat - Shed=shed"})) << qPrintable(f);
+}
+
+// The marks this computer's runs replaced are kept small, the newest
+// ones, and a line that does not read is left out.
+TEST(SyncMemoryFiles, TheReplacedMarksKeptAreTheNewestAndFew)
+{
+    const QString records = testsupport::makeTempFolder(QStringLiteral("replaced"));
+    const auto token = [](int i) { return QStringLiteral(".hourvane-pair-%1").arg(i, 12, 16, QChar(u'0')); };
+    for (int run = 0; run < 3 * folderSync::kReplacedKept / 100; ++run) {
+        QStringList tokens;
+        for (int i = 0; i < 100; ++i)
+            tokens << token(run * 100 + i);
+        ASSERT_TRUE(folderSync::noteReplacedMarks(records, tokens, {"one", "two"}, nullptr));
+    }
+    QList<folderSync::ReplacedMark> kept = folderSync::readReplacedMarks(records);
+    ASSERT_EQ(kept.size(), folderSync::kReplacedKept);
+    EXPECT_EQ(kept.last().token, token(3 * folderSync::kReplacedKept - 1));
+    EXPECT_EQ(kept.first().token, token(2 * folderSync::kReplacedKept));
+    EXPECT_EQ(kept.first().ids, (std::array<QString, 2>{"one", "two"}));
+
+    const QString file = records + "/" + folderSync::kReplacedFileName;
+    QStringList lines = platform::readLines(file);
+    lines[1] = "not a mark\tone\ttwo";
+    lines[2] = token(1) + "\tone";
+    testsupport::writeFile(file, (lines.join(u'\n') + u'\n').toUtf8());
+    kept = folderSync::readReplacedMarks(records);
+    EXPECT_EQ(kept.size(), folderSync::kReplacedKept - 2);
+    testsupport::writeFile(file, "another file\n" + token(1).toUtf8() + "\tone\ttwo\n");
+    EXPECT_TRUE(folderSync::readReplacedMarks(records).isEmpty());
+}
+
+// ---- a folder synchronized before, met with no record that can be used -------------------------
+
+// A run of another computer, which keeps and reads its records in
+// `records` (a home copied from this computer took this one's with it).
+folderSync::Report onOtherComputer(const QString& records, const std::function<folderSync::Report()>& run)
+{
+    const QString mine = folderSync::recordFolder();
+    const QString kept = mine + " of this computer";
+    EXPECT_TRUE(!QFileInfo::exists(mine) || QDir().rename(mine, kept));
+    EXPECT_TRUE(!QFileInfo::exists(records) || QDir().rename(records, mine));
+    const folderSync::Report report = run();
+    EXPECT_TRUE(!QFileInfo::exists(mine) || QDir().rename(mine, records));
+    EXPECT_TRUE(!QFileInfo::exists(kept) || QDir().rename(kept, mine));
+    return report;
+}
+
+// Two folders that both hold marks of earlier synchronizations, with no
+// record of this computer that can be used for the two, are never met as
+// strangers: the run says that removals and renames could not be carried
+// (naming a copy of a folder of a pair this computer ran since, and where
+// that pair stands now), and removes nothing, so the project removed since
+// is back in both. A folder that holds no mark is met without a word.
+TEST_F(UsbStickTest, AFolderSynchronizedBeforeIsNeverMetAsAStranger)
+{
+    struct Seen {
+        folderSync::Report report;
+        QStringList says;   // what the message names; none: it says nothing more than "synchronized"
+        QStringList folders; // the two folders of the run
+        const char* back;   // a project that both then hold
+    };
+    const QString replaced = "holds the mark of a synchronization that a later one on this computer replaced";
+    const struct {
+        const char* what;
+        std::function<Seen(const QString& home)> then;
+    } cases[] = {
+        {"the stick cloned and used at another path, the original back",
+         [&](const QString&) {
+             const QString stick1 = root + "/media/STICK1/Hourvane Projects";
+             copyItems(stick, stick1);
+             EXPECT_TRUE(QDir().rename(root + "/media/STICK", root + "/unplugged"));
+             EXPECT_TRUE(QFile::remove(pc + "/P1"));
+             EXPECT_EQ(folderSync::synchronize(pc, stick1).removed, (QList<folderSync::Displaced>{{"P1", 2}}));
+             EXPECT_TRUE(QDir().rename(root + "/unplugged", root + "/media/STICK"));
+             return Seen{sync(), {"Folder 2 " + replaced, QDir::toNativeSeparators(stick1)}, {pc, stick}, "P1"};
+         }},
+        {"a data folder restored from a copy made before the pair moved",
+         [&](const QString& home) {
+             const QString backup = root + "/backup/Hourvane Projects";
+             const QString moved = root + "/moved/Hourvane Projects";
+             copyItems(pc, backup);
+             QDir().mkpath(root + "/moved");
+             EXPECT_TRUE(QDir().rename(pc, moved));
+             EXPECT_TRUE(folderSync::synchronize(moved, stick).notCarried.isEmpty());
+             EXPECT_TRUE(QFile::remove(home + "/P2"));
+             EXPECT_EQ(folderSync::synchronize(home, stick).removed.size(), 1);
+             EXPECT_TRUE(QDir(moved).removeRecursively());
+             copyItems(backup, pc);
+             return Seen{sync(), {"Folder 1 " + replaced, QDir::toNativeSeparators(moved)}, {pc, stick}, "P2"};
+         }},
+        {"a home copied to a computer whose data folder stands elsewhere",
+         [&](const QString&) {
+             const QString office = root + "/office/Hourvane Projects";
+             const QString records = root + "/office records";
+             copyItems(pc, office);
+             copyItems(folderSync::recordFolder(), records);
+             EXPECT_TRUE(sync().notCarried.isEmpty());
+             EXPECT_TRUE(QFile::remove(office + "/P3"));
+             return Seen{onOtherComputer(records, [&] { return folderSync::synchronize(office, stick); }),
+                         {"both folders hold marks of earlier synchronizations"},
+                         {office, stick},
+                         "P3"};
+         }},
+        {"a new empty data folder and the stick",
+         [&](const QString&) {
+             const QString fresh = root + "/fresh/Hourvane Projects";
+             QDir().mkpath(fresh);
+             return Seen{folderSync::synchronize(fresh, stick), {}, {fresh, stick}, "P0"};
+         }},
+        {"the data folder and a new stick",
+         [&](const QString&) {
+             const QString fresh = root + "/media/NEW/Hourvane Projects";
+             QDir().mkpath(fresh);
+             return Seen{folderSync::synchronize(pc, fresh), {}, {pc, fresh}, "P0"};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        for (const char* name : {"P0", "P1", "P2", "P3"})
+            put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+
+        const Seen seen = c.then(home);
+        const std::string told = toldText(seen.report);
+        EXPECT_TRUE(seen.report.failed.isEmpty()) << told;
+        EXPECT_TRUE(seen.report.removed.isEmpty()) << told;
+        EXPECT_EQ(folderSync::toldOf(seen.report).text.toStdString(),
+                  (seen.says.isEmpty() ? folderSync::kDoneText : folderSync::kNotCarriedText).toStdString())
+            << told;
+        for (const QString& words : seen.says)
+            EXPECT_TRUE(seen.report.notCarried.contains(words)) << qPrintable(words) << "\n" << told;
+        for (const QString& f : seen.folders)
+            EXPECT_TRUE(QFileInfo(f + "/" + seen.back).isFile()) << qPrintable(f);
+    }
+}
+
+// A's home copied to B at the same paths; A removes a project and
+// synchronizes; then B does. The stick's mark counts more runs than B's
+// copy of the record knows: the stick is the newest folder, B's data folder
+// the earlier copy, and the doubt says so, never the reverse.
+TEST_F(UsbStickTest, ADoubtNamesTheFolderWhoseMarkCountsFewerRunsAsTheEarlierCopy)
+{
+    for (const char* name : {"P0", "P1", "P2"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    const QString bData = root + "/B/Hourvane Projects";
+    const QString bRecords = root + "/B records";
+    copyItems(pc, bData);
+    copyItems(folderSync::recordFolder(), bRecords);
+    ASSERT_TRUE(QFile::remove(pc + "/P1"));
+    ASSERT_TRUE(sync().notCarried.isEmpty());
+
+    // B's data folder stands where A's does on A's computer.
+    QDir().mkpath(root + "/A");
+    ASSERT_TRUE(QDir().rename(pc, root + "/A/Hourvane Projects"));
+    ASSERT_TRUE(QDir().rename(bData, pc));
+    const folderSync::Report onB = onOtherComputer(bRecords, [&] { return sync(); });
+    const std::string told = toldText(onB);
+    EXPECT_EQ(folderSync::toldOf(onB).text, folderSync::kNotCarriedText) << told;
+    EXPECT_TRUE(onB.notCarried.contains("Folder 2 lacks the mark that the last synchronization of the two left in it"))
+        << told;
+    EXPECT_FALSE(onB.notCarried.contains("it is this folder as it was before")) << told;
+    EXPECT_TRUE(onB.notCarried.contains("Folder 1 is the earlier copy")) << told;
+    EXPECT_TRUE(onB.removed.isEmpty()) << told;
+    EXPECT_TRUE(QFileInfo(pc + "/P1").isFile());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "preferences/FolderSync.h"
 
+#include "preferences/sync/Replaced.h"
 #include "preferences/sync/Run.h"
 #include "settings/FileManager.h"
 
@@ -13,6 +14,7 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
 
 namespace folderSync {
 
@@ -128,8 +130,17 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         return report;
     }
     QString error;
-    if (writeRecord(record, folder1, folder2, run.memory.markFolders(identity), run.now, &error)) {
+    const std::array<QString, 2> known = run.memory.markFolders(identity);
+    if (writeRecord(record, folder1, folder2, known, run.now, &error)) {
         run.memory.clearPairMarks();
+        // This computer remembers the marks the run replaced, so that a
+        // folder still holding one (a copy made before) is named so. What
+        // cannot be kept costs only that name: such a folder is still told.
+        std::array<QString, 2> ids;
+        for (int side = 0; side < 2; ++side)
+            if (const std::optional<Mark> mark = markFromText(known[side]))
+                ids[side] = mark->id;
+        noteReplacedMarks(recordIn, run.memory.replacedTokens(), ids, nullptr);
         // The pair's earlier records go last: one left by a stop names a
         // mark gone, or fewer runs than this one.
         for (const QString& file : std::as_const(superseded))

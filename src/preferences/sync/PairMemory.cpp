@@ -1,5 +1,7 @@
 #include "preferences/sync/PairMemory.h"
 
+#include "preferences/sync/Replaced.h"
+
 #include "platform/Files.h"
 
 #include <QDir>
@@ -99,7 +101,74 @@ PairMemory::Found PairMemory::findRecord(const QString& here) const
                             .arg(common.first(), elsewhere.isEmpty()
                                                      ? QStringLiteral("no record of it kept on this computer can be used")
                                                      : elsewhere);
+    else if (found.problem.isEmpty())
+        found.problem = neverStrangers(folder, files);
     return found;
+}
+
+bool PairMemory::synchronizedBefore(int side) const
+{
+    if (mark[side] || platform::itemInfo(platform::child(root[side], kFolderMarkName)).kind != ItemKind::Missing)
+        return true;
+    const QStringList names = platform::folderEntries(root[side]);
+    return std::any_of(names.cbegin(), names.cend(), isPairMark);
+}
+
+QString PairMemory::neverStrangers(const QString& recordFolder, const QStringList& records) const
+{
+    if (!synchronizedBefore(0) || !synchronizedBefore(1))
+        return QString();
+    const QList<ReplacedMark> replaced = readReplacedMarks(recordFolder);
+    for (int side = 0; side < 2; ++side) {
+        const QStringList names = platform::folderEntries(root[side]);
+        for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
+            if (!names.contains(it->token))
+                continue;
+            // Where the pair stands now: its record, found by its folders'
+            // identities. A folder that holds the mark that record names
+            // is that pair's own, which a stopped run left an earlier mark
+            // in, not a copy.
+            std::optional<RecordHead> now;
+            for (const QString& file : records) {
+                const std::optional<Record> head = readRecord(file, true).record;
+                if (!head)
+                    continue;
+                const std::optional<Mark> a = markFromText(head->head.identity[0]);
+                const std::optional<Mark> b = markFromText(head->head.identity[1]);
+                if (a && b && !it->ids[0].isEmpty() &&
+                    ((a->id == it->ids[0] && b->id == it->ids[1]) || (a->id == it->ids[1] && b->id == it->ids[0])))
+                    now = head->head;
+            }
+            if (now && std::any_of(now->identity.cbegin(), now->identity.cend(), [&](const QString& identity) {
+                    const std::optional<Mark> m = markFromText(identity);
+                    return m && names.contains(m->token);
+                }))
+                continue;
+            const QString copy =
+                QStringLiteral("Folder %1 holds the mark of a synchronization that a later one on this computer "
+                               "replaced (\"%2\"): it is a copy, made before that later synchronization (or "
+                               "restored from an image or a backup), of a folder of ")
+                    .arg(side + 1)
+                    .arg(it->token);
+            return copy + (now ? QStringLiteral("the pair that now stands at %1 and %2, so it may lack what changed "
+                                                "there since")
+                                     .arg(QDir::toNativeSeparators(now->folder[0]),
+                                          QDir::toNativeSeparators(now->folder[1]))
+                               : QStringLiteral("a pair this computer keeps no record of any more, so it may lack "
+                                                "what changed since"));
+        }
+    }
+    return QStringLiteral("both folders hold marks of earlier synchronizations, but no record of a synchronization "
+                          "of the two kept on this computer can be used: they were synchronized on another computer, "
+                          "or one of them is a copy of a folder synchronized since (a data folder or a home copied "
+                          "from another computer, or one restored from a copy)");
+}
+
+QStringList PairMemory::replacedTokens() const
+{
+    QStringList tokens = earlier[0] + earlier[1];
+    tokens.removeDuplicates();
+    return tokens;
 }
 
 QStringList PairMemory::commonPairMarks() const
@@ -208,6 +277,19 @@ QString PairMemory::lacking(int side, const Mark& was) const
         QStringLiteral("Folder %1 lacks the mark that the last synchronization of the two left in it (\"%2\")")
             .arg(side + 1)
             .arg(was.token);
+    // Its own mark, counting more runs than the record knows: it has gone
+    // on since without this record (with a copy of the other folder, or on
+    // a computer whose record is a copy of this one's), so it is the newer
+    // of the two, and the other, as the record knows it, the earlier copy.
+    if (mark[side] && mark[side]->id == was.id && mark[side]->runs > was.runs)
+        return lacks + QStringLiteral(", though it holds its own, which counts more synchronizations (%1) than this "
+                                      "computer's record of the two knows (%2): it was synchronized since without "
+                                      "this record, with the folder that Folder %3 is a copy of (a data folder or a "
+                                      "home copied to another computer, or one restored from a copy), so Folder %3 is "
+                                      "the earlier copy, and the two may have changed apart since")
+                           .arg(mark[side]->runs)
+                           .arg(was.runs)
+                           .arg(2 - side);
     if (mark[side] && mark[side]->id == was.id)
         return lacks + QStringLiteral(", though it holds its own: it is this folder as it was before that "
                                       "synchronization (a copy of it made earlier, or one restored from an image "

@@ -44,7 +44,8 @@ struct PairMemory {
     // is written, so a record whose pair has run under other paths since is
     // never believed again. Else the record at `here`, to be doubted as
     // ever; and where there is none but both folders hold one mark of a
-    // pair, the run tells that removals and renames could not be carried.
+    // pair, or both were synchronized before (neverStrangers), the run
+    // tells that removals and renames could not be carried.
     struct Found {
         std::optional<Record> record;
         QString problem;        // why no record can be used ("" at a pair's first run)
@@ -52,6 +53,23 @@ struct PairMemory {
         QStringList tokens;     // their marks
     };
     Found findRecord(const QString& here) const;
+
+    // Whether a folder was synchronized before: it holds a mark of its own
+    // or of a pair (readable or not).
+    bool synchronizedBefore(int side) const;
+
+    // Why two folders that were both synchronized before, with no record of
+    // this computer that can be used for the two, are not met as strangers
+    // (removals and renames since cannot be carried); "" where one of them
+    // holds no mark (a new stick, a new computer's empty data folder). A
+    // folder holding a mark that a later run here replaced is a copy of a
+    // folder of that pair, named with where the pair stands now (records:
+    // this computer's, in recordFolder).
+    QString neverStrangers(const QString& recordFolder, const QStringList& records) const;
+
+    // The pair marks this run replaced, once it has written its record:
+    // this computer keeps them (Replaced.h).
+    QStringList replacedTokens() const;
 
     // The names of pairs' marks that both folders hold (in any form).
     QStringList commonPairMarks() const;
@@ -86,7 +104,9 @@ struct PairMemory {
 
     // What a folder that lacks the mark of the pair's last run was seen to
     // hold instead, and what that may mean: only a folder that holds its
-    // own mark may be an earlier state of itself. What was seen is said as
+    // own mark may be an earlier state of itself, and only one whose mark
+    // counts no more runs than the record knows; one that counts more went
+    // on since, and the other folder is the earlier copy. What was seen is said as
     // seen: a folder copied without its hidden files holds no mark, or (once
     // synchronized with another folder since) a new one, as another folder
     // at its place would.
