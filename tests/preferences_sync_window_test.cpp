@@ -2,6 +2,7 @@
 // offers and keeps, a refused run, the closing message, and a run that
 // closes the data folder's windows first.
 
+#include "AppStartTest.h"
 #include "FakeServices.h"
 #include "SyncTestSupport.h"
 #include "TestSupport.h"
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -225,6 +228,72 @@ TEST_F(SyncWindowTest, Screenshot)
     w->StaticText4->setText(folderSync::kPass1Text);
     QCoreApplication::processEvents();
     w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/sync-running.png"));
+}
+
+// ---- a run that the application's end cut short ---------------------------------------------
+
+// The application started as the process starts it, and again as after the
+// process ended.
+class SyncAcrossStarts : public AppStartTest {
+protected:
+    void TearDown() override
+    {
+        closeAndDelete(platform::existing<syncWindow>());
+        app.reset();
+    }
+};
+
+// A logout or a shutdown while a synchronization runs stops it, and its
+// message goes to no one; a kill leaves it under way. The next start tells
+// it, with both folders and what to do, and the start after that says
+// nothing more of it.
+TEST_F(SyncAcrossStarts, ASynchronizationTheEndCutShortIsToldAtTheNextStartOnce)
+{
+    const QString root = testsupport::makeTempFolder(QStringLiteral("cut sync"));
+    const QString one = root + "/mac/Hourvane Projects";
+    const QString two = root + "/laptop/Hourvane Projects";
+    for (int i = 0; i < 10; ++i)
+        put(one + QStringLiteral("/Client - P%1").arg(i), "p");
+    QDir().mkpath(two);
+    const struct {
+        const char* what;
+        std::function<void()> cut;
+        const char* told;
+    } cases[] = {
+        {"a logout while it runs",
+         [&] {
+             Globals::gPFolder1Path = one;
+             Globals::gPFolder2Path = two;
+             syncWindow* w = syncWindow::showWindow();
+             // The logout arrives while the run yields to the event loop.
+             QTimer::singleShot(0, w, [this] { app->Event_Terminate(); });
+             w->PushButton3->click();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             EXPECT_TRUE(fakeServices().unshown.contains(folderSync::kStoppedText)) << lines(fakeServices().unshown);
+             EXPECT_LT(QDir(two).entryList(QDir::Files).size(), 10);
+         },
+         "A synchronization of Hourvane Projects folders was stopped when Hourvane ended."},
+        {"the process killed while it runs",
+         [&] { folderSync::noteRunUnderWay(one, two); },
+         "A synchronization of Hourvane Projects folders did not finish: Hourvane ended while it ran."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cut();
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        start();
+        const qsizetype at = fakeServices().messages.indexOf(QString::fromUtf8(c.told));
+        ASSERT_GE(at, 0) << lines(fakeServices().messages);
+        const QString detail = fakeServices().messageDetails.value(at);
+        for (const QString& folder : {one, two})
+            EXPECT_TRUE(detail.contains(QDir::toNativeSeparators(folder))) << qPrintable(detail);
+        EXPECT_TRUE(detail.contains("Synchronize again to finish.")) << qPrintable(detail);
+
+        fakeServices().messages.clear();
+        start();
+        EXPECT_FALSE(fakeServices().messages.contains(QString::fromUtf8(c.told))) << lines(fakeServices().messages);
+    }
 }
 
 } // namespace

@@ -197,4 +197,18 @@ struct Told {
 };
 Told toldOf(const Report& report);
 
+// A run is noted on this computer (beside the records, never inside either
+// folder) from its start until its end has been told to the user, so that
+// a run the application's end cut short (a logout, a shutdown, a kill), or
+// whose closing message no one saw, is told at the next start.
+void noteRunUnderWay(const QString& folder1, const QString& folder2);
+// The run's closing message could not be shown (the application was
+// ending): it is kept for the next start.
+void noteRunUntold(const Told& told);
+// The run's end has been told.
+void forgetRun();
+// What the last run left untold, as the next start tells it (the folders
+// and what to do); an empty text when nothing.
+Told untoldRun();
+
 } // namespace folderSync
