@@ -1065,6 +1065,41 @@ TEST(SyncMemoryFiles, TheReplacedMarksKeptAreTheNewestAndFew)
     EXPECT_TRUE(folderSync::readReplacedMarks(records).isEmpty());
 }
 
+// The golden files of the pair's memory (the fuzz target's starting
+// inputs) read and write back byte for byte.
+TEST(SyncMemoryFiles, TheGoldenFilesReadAndWriteBackByteForByte)
+{
+    const QString data = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/sync/"));
+    const QString out = testsupport::makeTempFolder(QStringLiteral("golden sync"));
+    QString error;
+
+    const folderSync::RecordRead read = folderSync::readRecord(data + "record");
+    ASSERT_TRUE(read.record.has_value()) << qPrintable(read.problem);
+    const folderSync::Record& record = *read.record;
+    ASSERT_TRUE(folderSync::writeRecord(out + "/record", record.head.folder[0], record.head.folder[1],
+                                        record.head.identity, record.entries, &error))
+        << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(out + "/record"), testsupport::readFile(data + "record"));
+
+    QDir().mkpath(out + "/marked");
+    ASSERT_TRUE(QFile::copy(data + "mark", out + "/marked/" + folderSync::kFolderMarkName));
+    const std::optional<folderSync::Mark> mark = folderSync::readMark(out + "/marked");
+    ASSERT_TRUE(mark.has_value());
+    QDir().mkpath(out + "/again");
+    ASSERT_TRUE(folderSync::writeMark(out + "/again", *mark, &error)) << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(out + "/again/" + folderSync::kFolderMarkName), testsupport::readFile(data + "mark"));
+
+    QDir().mkpath(out + "/records");
+    ASSERT_TRUE(QFile::copy(data + "replaced", out + "/records/" + folderSync::kReplacedFileName));
+    const QList<folderSync::ReplacedMark> replaced = folderSync::readReplacedMarks(out + "/records");
+    ASSERT_EQ(replaced.size(), 1);
+    QDir().mkpath(out + "/written");
+    ASSERT_TRUE(folderSync::noteReplacedMarks(out + "/written", {replaced[0].token}, replaced[0].ids, &error))
+        << qPrintable(error);
+    EXPECT_EQ(testsupport::readFile(out + "/written/" + folderSync::kReplacedFileName),
+              testsupport::readFile(data + "replaced"));
+}
+
 // ---- a folder synchronized before, met with no record that can be used -------------------------
 
 // A run of another computer, which keeps and reads its records in
