@@ -31,6 +31,7 @@ declare -A seeds=(
   [fuzz_calendar]=calendar
   [fuzz_merge]=projectfile
   [fuzz_delimited]=delimited
+  [fuzz_sync_memory]=sync
 )
 # Target -> a further folder of inputs it starts from: what it once found.
 declare -A found=(
@@ -40,7 +41,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_project_file fuzz_exchange fuzz_preferences fuzz_clients
            fuzz_recent_projects fuzz_side_files fuzz_calendar fuzz_merge
-           fuzz_delimited)
+           fuzz_delimited fuzz_sync_memory)
 fi
 jobs=${HOURVANE_FUZZ_JOBS:-1}
 if [ "$jobs" -gt 2 ]; then jobs=2; fi

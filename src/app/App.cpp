@@ -231,6 +231,8 @@ void App::Event_Open()
     checkDataFormat();
     // 8. The status names.
     getStatusStrings();
+    // A synchronization that the application's last end cut short.
+    preferences::tellUnfinishedSynchronization();
     newProjectWindow::registerOpener(); // File > New Project
     registerSearchWindow();             // Edit > Search...
     registerStatusEditWindow();         // the status menu's Edit...

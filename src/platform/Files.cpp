@@ -963,6 +963,8 @@ bool renameItem(const QString& from, const QString& to, QString* why)
     const int error = renameNoReplace(from, to);
     if (error != 0 && why)
         *why = renameRefusal(error);
+    if (error == 0 && renameStep)
+        renameStep(from, to);
     return error == 0;
 }
 
@@ -1066,6 +1068,7 @@ bool copyItemReplacing(const QString& source, const QString& target, QString* er
 }
 
 std::function<void(const QString& step)> replaceStep;
+std::function<void(const QString& from, const QString& to)> renameStep;
 
 namespace {
 

@@ -321,5 +321,9 @@ extern std::function<qint64(int fd, const char* data, qint64 size)> writeSome;
 // call (exFAT through FUSE leaves both times when the access time is left
 // out) or every time it is given.
 extern std::function<int(const char* path, const struct timespec times[2])> setTimes;
+// Called each time renameItem has given an item its new name, so a test
+// can play a disk that stamps an item moved into another folder with the
+// present time (as a FAT driver does).
+extern std::function<void(const QString& from, const QString& to)> renameStep;
 
 } // namespace platform

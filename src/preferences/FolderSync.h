@@ -89,6 +89,10 @@
 // The run walks Folder 1 first ("Synchronizing Folder 2 to Folder 1"),
 // settling every item that Folder 1 holds at the top, then the items only
 // Folder 2 holds ("Synchronizing Folder 1 to Folder 2").
+//
+// The run's rooms are in sync/: what it sees of an item (Items.h), what a
+// pair remembers (Record.h, Marks.h, PairMemory.h), what changed on each
+// side since (Sides.h), what to do with each item and doing it (Run.h).
 
 #include <QList>
 #include <QString>
@@ -192,5 +196,19 @@ struct Told {
     QString detail;
 };
 Told toldOf(const Report& report);
+
+// A run is noted on this computer (beside the records, never inside either
+// folder) from its start until its end has been told to the user, so that
+// a run the application's end cut short (a logout, a shutdown, a kill), or
+// whose closing message no one saw, is told at the next start.
+void noteRunUnderWay(const QString& folder1, const QString& folder2);
+// The run's closing message could not be shown (the application was
+// ending): it is kept for the next start.
+void noteRunUntold(const Told& told);
+// The run's end has been told.
+void forgetRun();
+// What the last run left untold, as the next start tells it (the folders
+// and what to do); an empty text when nothing.
+Told untoldRun();
 
 } // namespace folderSync

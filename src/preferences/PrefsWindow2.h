@@ -422,4 +422,8 @@ namespace preferences {
 // Folder Synchronization...) and, unless another notice is installed, the backup notice
 // window with the backup. Called once at start-up.
 void registerWindows();
+// Tells a synchronization that the application's last end cut short (a
+// logout, a shutdown or a kill while it ran), or whose closing message no
+// one saw; once shown, it is forgotten. Called once at start-up.
+void tellUnfinishedSynchronization();
 } // namespace preferences

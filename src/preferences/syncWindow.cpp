@@ -5,6 +5,7 @@
 #include "preferences/DataFolderCare.h"
 #include "preferences/FolderSync.h"
 #include "preferences/PrefsRules.h"
+#include "preferences/PrefsWindow2.h"
 #include "settings/Globals.h"
 
 #include "platform/Files.h"
@@ -193,6 +194,7 @@ void syncWindow::PushButton3_Action()
         }
     }
 
+    folderSync::noteRunUnderWay(check.folder1, check.folder2);
     setRunning(true);
     const folderSync::Report report = folderSync::synchronize(
         check.folder1, check.folder2, [this](int pass, qint64 done, qint64 total) { return step(pass, done, total); });
@@ -208,6 +210,12 @@ void syncWindow::PushButton3_Action()
     // is named.
     const folderSync::Told told = folderSync::toldOf(report);
     platform::services().message(this, told.text, told.detail);
+    // A message no one saw (the application ending unasked, at a logout or
+    // a shutdown) is told at the next start.
+    if (platform::endingUnasked())
+        folderSync::noteRunUntold(told);
+    else
+        folderSync::forgetRun();
     close();
 }
 
@@ -264,3 +272,17 @@ void syncWindow::enableMenuItems()
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("FileClose")))
         item->setEnabled(!running_);
 }
+
+namespace preferences {
+
+void tellUnfinishedSynchronization()
+{
+    const folderSync::Told told = folderSync::untoldRun();
+    if (told.text.isEmpty())
+        return;
+    platform::services().message(nullptr, told.text, told.detail);
+    if (!platform::endingUnasked())
+        folderSync::forgetRun();
+}
+
+} // namespace preferences

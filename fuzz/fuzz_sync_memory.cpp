@@ -1,0 +1,89 @@
+// What a pair of synchronised folders remembers: the record of its last
+// run, a folder's mark and the marks this computer replaced. Each is read
+// from the input; what reads is written and read again, unchanged.
+
+#include "FuzzSupport.h"
+
+#include "platform/Files.h"
+#include "preferences/FolderSync.h"
+#include "preferences/sync/Marks.h"
+#include "preferences/sync/Record.h"
+#include "preferences/sync/Replaced.h"
+
+#include <QDir>
+
+using namespace folderSync;
+
+namespace {
+
+QStringList entryLines(const Entries& entries)
+{
+    QStringList lines;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        lines << stateText(it.value()[0]) + u'\t' + stateText(it.value()[1]) + u'\t' + it.key();
+    return lines;
+}
+
+QStringList noteLines(const Mark& mark)
+{
+    QStringList lines{mark.id, QString::number(mark.runs)};
+    for (auto it = mark.notes.cbegin(); it != mark.notes.cend(); ++it)
+        lines << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(it.key())
+                     .arg(it->size)
+                     .arg(it->shown)
+                     .arg(it->original)
+                     .arg(it->sum);
+    return lines;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString folder = fuzz::freshFolder();
+
+    // The record: one that reads is written again as its two folders and
+    // identities say, and reads the same.
+    const QString record = folder + QStringLiteral("/Folders 0123456789ab");
+    fuzz::writeBytes(record, data, size);
+    if (const RecordRead read = readRecord(record); read.record) {
+        const Record& first = *read.record;
+        const QString again = folder + QStringLiteral("/Folders again");
+        QString error;
+        fuzz::expectTrue("the record could not be written",
+                         writeRecord(again, first.head.folder[0], first.head.folder[1], first.head.identity,
+                                     first.entries, &error),
+                         error);
+        const RecordRead second = readRecord(again);
+        fuzz::expectTrue("the record written does not read", second.record.has_value(), second.problem);
+        if (second.record) {
+            // Written in the order of its paths: turned back where that differs.
+            const Record back = second.record->head.folder[0] == first.head.folder[0] ? *second.record
+                                                                                       : turned(*second.record);
+            fuzz::expectSame("the record's items", entryLines(first.entries), entryLines(back.entries));
+            fuzz::expectSame("the record's identities", QStringList{first.head.identity[0], first.head.identity[1]},
+                             QStringList{back.head.identity[0], back.head.identity[1]});
+        }
+    }
+
+    // A folder's mark.
+    const QString marked = folder + QStringLiteral("/Hourvane Projects");
+    fuzz::writeBytes(marked + u'/' + kFolderMarkName, data, size);
+    if (const std::optional<Mark> mark = readMark(marked)) {
+        const QString other = folder + QStringLiteral("/Other/Hourvane Projects");
+        QDir().mkpath(other);
+        QString error;
+        fuzz::expectTrue("the mark could not be written", writeMark(other, *mark, &error), error);
+        const std::optional<Mark> again = readMark(other);
+        fuzz::expectTrue("the mark written does not read", again.has_value());
+        if (again)
+            fuzz::expectSame("the mark", noteLines(*mark), noteLines(*again));
+    }
+
+    // The marks this computer replaced.
+    fuzz::writeBytes(folder + u'/' + kReplacedFileName, data, size);
+    const QList<ReplacedMark> replaced = readReplacedMarks(folder);
+    fuzz::expectTrue("more replaced marks than are kept", replaced.size() <= qsizetype(size) / 16 + 1);
+    return 0;
+}

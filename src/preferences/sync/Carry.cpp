@@ -1,0 +1,358 @@
+// Doing what a run decided: copies, folders made, items sent to the Trash,
+// renames of letter case, what a stopped run left cleared, and the record
+// the run leaves, item by item.
+
+#include "preferences/sync/Run.h"
+
+#include "settings/ClientStore.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace folderSync {
+
+QString versionName(const QString& rel, int side)
+{
+    return QStringLiteral("%1 (the version of Folder %2)").arg(QFileInfo(rel).fileName()).arg(side + 1);
+}
+
+bool Run::stepped()
+{
+    ++done;
+    if (!report.cancelled && step && !step(pass, done, std::max(total, done)))
+        report.cancelled = true;
+    return !report.cancelled;
+}
+
+void Run::settleSame(const Item& it)
+{
+    for (int side = 0; side < 2; ++side)
+        if (it.cur[1 - side].modified < it.cur[side].modified && sides.timeUnsure(it, side))
+            sides.addNote(side, it.rel, it.cur[1 - side].modified);
+    note(it.rel);
+}
+
+void Run::note(const QString& rel)
+{
+    const Pair pair{sides.recorded(0, rel, sides.stateAt(0, rel)), sides.recorded(1, rel, sides.stateAt(1, rel))};
+    if (pair[0].kind == ItemKind::Missing && pair[1].kind == ItemKind::Missing)
+        now.remove(rel);
+    else
+        now.insert(rel, pair);
+}
+
+void Run::keepOld(const QString& rel)
+{
+    if (!trusted)
+        return;
+    if (const auto it = old.constFind(rel); it != old.cend())
+        now.insert(rel, it.value());
+    const QString below = rel + u'/';
+    for (auto it = old.lowerBound(below); it != old.cend() && it.key().startsWith(below); ++it)
+        now.insert(it.key(), it.value());
+}
+
+void Run::clearLeftovers(int side, const QString& rel)
+{
+    const QString folder = path(side, rel);
+    for (const QString& name : platform::folderEntries(folder)) {
+        if (!platform::isHiddenName(name, kMakingKind))
+            continue;
+        const QString item = platform::child(folder, name);
+        if (platform::itemInfo(item).kind != ItemKind::Folder) {
+            QFile::remove(item);
+            continue;
+        }
+        const QStringList inside = platform::folderEntries(item);
+        if (inside.size() == 1) {
+            const QString kept = platform::child(item, inside.first());
+            const QString standing = platform::child(folder, inside.first());
+            if (platform::itemInfo(standing).kind == ItemKind::Missing && setAsideFrom(side, rel, kept)) {
+                if (!platform::renameItem(kept, standing)) {
+                    fail(kept, QStringLiteral("set aside by a stopped restore or synchronization; it could not "
+                                              "be put back in its place"));
+                    continue;
+                }
+                sides.forget(side, join(rel, inside.first()));
+                report.putBack << join(rel, inside.first());
+            } else if (platform::itemInfo(kept).kind == ItemKind::File && platform::sameItem(kept, standing))
+                QFile::remove(kept);
+            else
+                trashLeftover(kept, join(rel, inside.first()),
+                              platform::child(folder, versionName(inside.first(), side)));
+        } else if (!inside.isEmpty()) {
+            trashLeftover(item, join(rel, name), QString());
+            continue;
+        }
+        QDir().rmdir(item);
+    }
+}
+
+bool Run::setAsideFrom(int side, const QString& rel, const QString& kept) const
+{
+    const State was = old.value(join(rel, QFileInfo(kept).fileName()))[side];
+    const ItemKind kind = platform::itemInfo(kept).kind;
+    return was.kind != ItemKind::Missing && (was.kind == kind || (fileLike(was.kind) && fileLike(kind)));
+}
+
+QStringList Run::namesIn(int side, const QString& rel)
+{
+    clearLeftovers(side, rel);
+    return entries(path(side, rel));
+}
+
+void Run::trashLeftover(const QString& item, const QString& shown, const QString& shownAs)
+{
+    QString why;
+    if (!platform::moveToTrash(item, shownAs, &why)) {
+        fail(item, QStringLiteral("left by a stopped synchronization; it could not be moved to the Trash (%1)")
+                       .arg(why));
+        return;
+    }
+    ++report.trashed;
+    report.leftovers << shown;
+}
+
+bool Run::blockedAt(const Item& it, int side)
+{
+    if (!it.blocked[side])
+        return false;
+    fail(path(side, it.rel), QStringLiteral("an item whose name differs only in letter case is in its place, and "
+                                            "this disk does not tell the two names apart"));
+    keepOld(it.rel);
+    return true;
+}
+
+bool Run::renameInCase(int side, const QString& from, const QString& to)
+{
+    const auto was = old.constFind(from);
+    if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing)
+        return false;
+    const State before = sides.stateAt(side, from); // with its noted time, where it has one
+    const qint64 shown = platform::itemInfo(path(side, from)).modified;
+    const QString aside = platform::hiddenName(QFileInfo(path(side, from)).path(), kMakingKind);
+    if (!QDir().mkdir(aside))
+        return false;
+    const QString kept = platform::child(aside, QFileInfo(from).fileName());
+    if (!platform::renameItem(path(side, from), kept)) {
+        QDir().rmdir(aside);
+        return false;
+    }
+    if (!platform::renameItem(kept, path(side, to))) {
+        if (platform::renameItem(kept, path(side, from)))
+            QDir().rmdir(aside);
+        return false;
+    }
+    QDir().rmdir(aside);
+    const auto moved = [&](const QString& key) {
+        return key == from || key.startsWith(from + u'/') ? std::optional<QString>(to + key.mid(from.size()))
+                                                          : std::nullopt;
+    };
+    Entries entries;
+    for (auto it = old.lowerBound(from); it != old.end() && it.key().startsWith(from);) {
+        if (const auto key = moved(it.key())) {
+            entries.insert(*key, it.value());
+            it = old.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    old.insert(entries);
+    oldByCase.reset();
+    TimeNotes noted;
+    for (auto it = sides.notes[side].begin(); it != sides.notes[side].end();) {
+        if (const auto key = moved(it.key())) {
+            noted.insert(*key, *it);
+            it = sides.notes[side].erase(it);
+        } else {
+            ++it;
+        }
+    }
+    sides.notes[side].insert(noted);
+    sides.sums[side].clear();
+    // A disk that stamps an item moved into another folder with the present
+    // time (a FAT driver does) gave it a new one: its own is put back, or,
+    // on a disk that keeps none, noted as a copy's is; else the old content
+    // would show as changed now, and win over an edit made on the other
+    // side before the rename.
+    if (platform::itemInfo(path(side, to)).modified != shown && !platform::setModified(path(side, to), shown) &&
+        fileLike(before.kind))
+        sides.addNote(side, to, before.modified);
+    now.remove(from);
+    settledByCase.insert(from);
+    movedInCase.insert(to);
+    return true;
+}
+
+bool Run::makeParents(int side, const QString& rel)
+{
+    const qsizetype cut = rel.lastIndexOf(u'/');
+    return cut < 0 || QDir().mkpath(path(side, rel.left(cut)));
+}
+
+bool Run::copyOver(const Item& it, int from, bool trash)
+{
+    const int to = 1 - from;
+    if (blockedAt(it, to))
+        return false;
+    if (fileLike(it.cur[to].kind) && sides.sameBytes(it)) {
+        settleSame(it);
+        return true;
+    }
+    const QString source = path(from, it.rel);
+    const QString target = path(to, it.rel);
+    // A copy of a noted one takes its original's time, not the false
+    // one its disk shows.
+    const std::optional<qint64> time =
+        it.cur[from].noted ? std::optional<qint64>(it.cur[from].modified) : std::nullopt;
+    QString error;
+    bool placed = false;
+    bool timeKept = true;
+    if (!makeParents(to, it.rel)) {
+        error = QStringLiteral("its folder could not be made");
+    } else if (!trash && fileLike(it.cur[to].kind)) {
+        placed = platform::copyItemReplacing(source, target, &error, platform::FileTime::Kept, &timeKept, time);
+    } else {
+        const platform::Replacement r = platform::copySendingOldToTrash(
+            source, target, platform::FileTime::Kept, versionName(it.rel, to), time);
+        placed = r.placed;
+        timeKept = r.timeKept;
+        error = r.trashFailed ? QStringLiteral("the item it would replace could not be moved to the Trash (%1), "
+                                               "so it was left as it was")
+                                    .arg(r.error)
+                              : r.error;
+        report.trashed += placed && it.cur[to].kind != ItemKind::Missing;
+    }
+    if (!placed) {
+        fail(target, error);
+        keepOld(it.rel);
+        return false;
+    }
+    ++report.copied;
+    sides.dropNote(to, it.rel);
+    if (!timeKept) {
+        report.untimed << Displaced{it.rel, to + 1};
+        sides.addNote(to, it.rel, it.cur[from].modified);
+    }
+    note(it.rel);
+    return true;
+}
+
+bool Run::folderOverFile(const Item& it, int from)
+{
+    const int to = 1 - from;
+    const QString target = path(to, it.rel);
+    QString why;
+    if (!platform::movedToTrash(target, platform::child(QFileInfo(target).path(), versionName(it.rel, to)), &why)) {
+        fail(target, QStringLiteral("a folder is to take its place, but it could not be moved to the Trash (%1)")
+                         .arg(why));
+        keepOld(it.rel);
+        return false;
+    }
+    ++report.trashed;
+    if (!QDir().mkdir(target)) {
+        fail(target, QStringLiteral("the folder could not be made"));
+        keepOld(it.rel);
+        return false;
+    }
+    return true;
+}
+
+bool Run::makeFolder(const Item& it, int side)
+{
+    if (blockedAt(it, side))
+        return false;
+    if (!makeParents(side, it.rel) || !QDir().mkdir(path(side, it.rel))) {
+        fail(path(side, it.rel), QStringLiteral("the folder could not be made"));
+        keepOld(it.rel);
+        return false;
+    }
+    return true;
+}
+
+void Run::bringOver(const Item& it, int from, bool useRecord)
+{
+    if (!fileLike(it.cur[from].kind)) {
+        const bool made = it.cur[1 - from].kind == ItemKind::Missing ? makeFolder(it, 1 - from)
+                                                                    : folderOverFile(it, from);
+        if (made) {
+            settleFolder(it.rel, useRecord);
+            platform::setModified(path(1 - from, it.rel), it.cur[from].modified);
+        }
+        return;
+    }
+    copyOver(it, from);
+}
+
+void Run::removeItem(const Item& it, int side)
+{
+    const QString target = path(side, it.rel);
+    QString why;
+    if (!platform::movedToTrash(target, QString(), &why)) {
+        fail(target, QStringLiteral("removed in the other folder, but it could not be moved to the Trash (%1)")
+                         .arg(why));
+        keepOld(it.rel);
+        return;
+    }
+    ++report.trashed;
+    report.removed << Displaced{it.rel, side + 1};
+    now.remove(it.rel);
+}
+
+void Run::removeFolder(const Item& it, int side)
+{
+    if (sides.unchangedBelow(side, it.rel, old)) {
+        removeItem(it, side);
+        return;
+    }
+    settleFolder(it.rel, true);
+    const bool other = platform::itemInfo(path(1 - side, it.rel)).kind != ItemKind::Missing;
+    if (!other && entries(path(side, it.rel)).isEmpty())
+        QDir().rmdir(path(side, it.rel));
+    // A folder that stays on this side only (something in it could not
+    // go) is recorded as before, so that the next run removes it again
+    // rather than copy it back.
+    if (!other && platform::itemInfo(path(side, it.rel)).kind != ItemKind::Missing)
+        keepOld(it.rel);
+    else
+        note(it.rel);
+}
+
+void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
+{
+    const int older = 1 - newer;
+    platform::TextReader newerText(path(newer, it.rel));
+    platform::TextReader olderText(path(older, it.rel));
+    if (!newerText.ok() || !olderText.ok()) {
+        if (copyOver(it, newer))
+            named << Displaced{it.rel, older + 1};
+        return;
+    }
+    const PrefsModule::ClientListMerge merge = PrefsModule::mergeClientLists(
+        platform::splitLines(newerText.readAll()), platform::splitLines(olderText.readAll()));
+    QString error;
+    bool changed = false;
+    if (!platform::writeLinesIfChanged(path(newer, it.rel), merge.lines, &error, &changed)) {
+        fail(path(newer, it.rel), error);
+        keepOld(it.rel);
+        return;
+    }
+    if (changed) {
+        sides.forget(newer, it.rel);
+        it.cur[newer] = sides.stateAt(newer, it.rel);
+    }
+    if (!copyOver(it, newer, merge.dropped))
+        return;
+    if (merge.dropped)
+        named << Displaced{it.rel, older + 1};
+    if (merge.added)
+        report.mergedLists << it.rel;
+}
+
+} // namespace folderSync

@@ -1,0 +1,210 @@
+// What a run does with each item: from what changed on each side since
+// the pair's last run, or by the items' times where no record may be
+// believed.
+
+#include "preferences/sync/Run.h"
+
+#include "settings/ClientStore.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <array>
+
+namespace folderSync {
+
+void Run::settle(const QString& rel, const bool in[2], bool useRecord)
+{
+    if (settledByCase.contains(rel))
+        return;
+    Item it;
+    it.rel = rel;
+    for (int side = 0; side < 2; ++side) {
+        if (in[side] || movedInCase.contains(rel) || (in[1 - side] && !old.contains(rel) && renamedInCase(rel, side)))
+            it.cur[side] = sides.stateAt(side, rel);
+        else
+            it.blocked[side] = platform::itemInfo(path(side, rel)).kind != ItemKind::Missing;
+    }
+    if (it.cur[0].kind == ItemKind::Missing && it.cur[1].kind == ItemKind::Missing)
+        return;
+    for (int side = 0; side < 2; ++side)
+        if (it.cur[side].kind == ItemKind::Other) {
+            fail(path(side, rel), QStringLiteral("not a file"));
+            keepOld(rel);
+            return;
+        }
+    if (it.cur[0].kind == ItemKind::Folder && it.cur[1].kind == ItemKind::Folder) {
+        settleFolder(rel, useRecord);
+        return;
+    }
+    if (!useRecord || !trusted) {
+        settleByTime(it);
+        return;
+    }
+    const Pair was = old.value(rel);
+    const std::array<bool, 2> changed = sides.changed(it, was);
+    // An item changed on one side to one older than the record has it:
+    // an older copy put in its place, or an edit on a computer whose
+    // clock is behind the other's. The change is carried, as any
+    // other, but never silently: the version it replaces goes to the
+    // Trash and is named.
+    if (changed[0] != changed[1] && fileLike(it.cur[0].kind) && fileLike(it.cur[1].kind)) {
+        const int side = changed[0] ? 0 : 1;
+        if (fileLike(was[side].kind) && it.cur[side].modified < was[side].modified) {
+            if (sides.sameBytes(it))
+                settleSame(it);
+            else if (copyOver(it, side))
+                report.wentBack << Displaced{rel, 2 - side};
+            return;
+        }
+    }
+    if (changed[0] && changed[1])
+        settleBoth(it);
+    else if (changed[0] || changed[1])
+        carry(it, changed[0] ? 0 : 1);
+    else if (it.cur[0].kind == it.cur[1].kind)
+        now.insert(rel, Pair{sides.recorded(0, rel, it.cur[0]), sides.recorded(1, rel, it.cur[1])}); // as both were at the last run
+    else
+        settleByTime(it); // left unsettled by the last run
+}
+
+void Run::settleFolder(const QString& rel, bool useRecord)
+{
+    if (!rel.isEmpty())
+        note(rel);
+    QSet<QString> held[2];
+    QStringList names;
+    for (int side = 0; side < 2; ++side) {
+        for (const QString& name : namesIn(side, rel)) {
+            held[side].insert(name);
+            names << name;
+        }
+    }
+    names.sort();
+    names.removeDuplicates();
+    for (const QString& name : names) {
+        if (report.cancelled)
+            return;
+        const bool in[2] = {held[0].contains(name), held[1].contains(name)};
+        settle(join(rel, name), in, useRecord);
+        if (!stepped())
+            return;
+    }
+}
+
+void Run::settleBoth(const Item& it)
+{
+    for (int side = 0; side < 2; ++side)
+        if (it.cur[1 - side].kind == ItemKind::Missing) {
+            // Renamed in letter case on the other side: renamed here
+            // too, and this side's change then crosses under the new
+            // name as any change does.
+            if (renamedInCase(it.rel, side))
+                return;
+            // Removed on one side, changed on the other: kept, and
+            // named so only where it was.
+            const qsizetype failed = report.failed.size();
+            bringOver(it, side, true);
+            if (report.failed.size() == failed)
+                report.keptChanged << it.rel;
+            return;
+        }
+    keepNewer(it, changedLast(it), report.bothChanged);
+}
+
+void Run::carry(const Item& it, int from)
+{
+    const int to = 1 - from;
+    if (it.cur[from].kind == ItemKind::Missing) {
+        if (renamedInCase(it.rel, to))
+            return;
+        if (it.cur[to].kind == ItemKind::Folder)
+            removeFolder(it, to);
+        else
+            removeItem(it, to);
+    } else if (it.cur[to].kind == ItemKind::Folder && !sides.unchangedBelow(to, it.rel, old)) {
+        // A file in place of a folder in which something changed.
+        keepNewer(it, changedLast(it), report.bothChanged);
+    } else if (fileLike(it.cur[from].kind)) {
+        copyOver(it, from);
+    } else {
+        // A new folder; one in place of a file brings all it holds.
+        bringOver(it, from, it.cur[to].kind == ItemKind::Missing);
+    }
+}
+
+void Run::settleByTime(const Item& it)
+{
+    for (int side = 0; side < 2; ++side)
+        if (it.cur[1 - side].kind == ItemKind::Missing) {
+            bringOver(it, side, false);
+            return;
+        }
+    keepNewer(it, seconds(it.cur[0].modified) > seconds(it.cur[1].modified) ? 0 : 1, report.differed);
+}
+
+void Run::keepNewer(const Item& it, int newer, QList<Displaced>& named)
+{
+    const qsizetype told = named.size();
+    replaceOlder(it, newer, named);
+    if (named.size() > told && sides.timeUnsure(it, newer))
+        report.unsureTime << Displaced{it.rel, newer + 1};
+}
+
+void Run::replaceOlder(const Item& it, int newer, QList<Displaced>& named)
+{
+    if (fileLike(it.cur[0].kind) && fileLike(it.cur[1].kind)) {
+        if (sides.sameBytes(it)) {
+            settleSame(it);
+            return;
+        }
+        if (isClientList(it)) {
+            mergeClients(it, newer, named);
+            return;
+        }
+    }
+    const int before = report.failed.size();
+    if (fileLike(it.cur[newer].kind))
+        copyOver(it, newer);
+    else
+        bringOver(it, newer, false);
+    if (report.failed.size() == before)
+        named << Displaced{it.rel, 2 - newer};
+}
+
+bool Run::isClientList(const Item& it) const
+{
+    return it.rel == PrefsModule::kClientFileName && it.cur[0].kind == ItemKind::File &&
+           it.cur[1].kind == ItemKind::File;
+}
+
+bool Run::renamedInCase(const QString& rel, int side)
+{
+    if (!trusted)
+        return false;
+    const qsizetype cut = rel.lastIndexOf(u'/');
+    const QString parent = cut < 0 ? QString() : rel.left(cut);
+    const bool isNew = !old.contains(rel);
+    if (isNew) {
+        // The record names the old one: a case twin of the new name.
+        if (!oldByCase) {
+            oldByCase.emplace();
+            for (auto it = old.cbegin(); it != old.cend(); ++it)
+                oldByCase->insert(it.key().toCaseFolded(), it.key());
+        }
+        if (!oldByCase->contains(rel.toCaseFolded()))
+            return false;
+    }
+    const QString name = rel.mid(cut + 1);
+    const QStringList here = entries(path(side, parent));
+    const QStringList there = entries(path(1 - side, parent));
+    for (const QString& other : isNew ? here : there) {
+        if (other == name || !platform::sameText(other, name) || (isNew ? there : here).contains(other))
+            continue;
+        const QString otherRel = join(parent, other);
+        return isNew ? renameInCase(side, otherRel, rel) : !old.contains(otherRel) && renameInCase(side, rel, otherRel);
+    }
+    return false;
+}
+
+} // namespace folderSync

@@ -1,0 +1,198 @@
+#pragma once
+// A run of the synchronisation over two folders: what to do with each item
+// (Decide.cpp), from what changed on each side since the pair's last run
+// (Sides) and whether the pair's record may be believed (PairMemory); and
+// doing it (Carry.cpp): copies that keep their time and are complete
+// before they take their place, every item displaced or removed sent to
+// the Trash, and the record the run leaves, item by item.
+
+#include "preferences/FolderSync.h"
+#include "preferences/sync/Items.h"
+#include "preferences/sync/PairMemory.h"
+#include "preferences/sync/Sides.h"
+
+#include <QList>
+#include <QMultiHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace folderSync {
+
+// The name a version of an item goes to the Trash under: it says which
+// folder it was in, as the closing message names it.
+QString versionName(const QString& rel, int side);
+
+struct Run {
+    Run(const QString& folder1, const QString& folder2, const Step& s, Report& r)
+        : sides(folder1, folder2), memory(sides, r), step(s), report(r)
+    {
+    }
+    Sides sides;
+    PairMemory memory;
+    const Step& step;
+    Report& report;
+    bool trusted = false; // the record is there and may be believed
+    Entries old;          // the record the run started from
+    Entries now;          // the record it leaves
+    QSet<QString> settledByCase; // old names whose rename of letter case was carried (renameInCase)
+    QSet<QString> movedInCase;   // the new names they were given, which a listing made before did not show
+    std::optional<QMultiHash<QString, QString>> oldByCase; // the record's names by their case-folded form
+    int pass = 1;
+    qint64 done = 0;
+    qint64 total = 0;
+
+    QString path(int side, const QString& rel) const { return sides.path(side, rel); }
+
+    // ---- what to do with each item (Decide.cpp)
+
+    // One name of a folder both sides hold (in: whether each side lists
+    // it), settled by what changed on each side since the pair's last run,
+    // or by the items' times where no record may be believed (or, with
+    // useRecord false, inside a folder that only one side had).
+    void settle(const QString& rel, const bool in[2], bool useRecord);
+
+    // A folder both sides hold (or have just made): every name either holds.
+    void settleFolder(const QString& rel, bool useRecord);
+
+    // Changed on both sides since the last run.
+    void settleBoth(const Item& it);
+
+    // Changed on side `from` only: the change goes to the other side.
+    void carry(const Item& it, int from);
+
+    // Without a record: an item one side lacks goes there, and of two that
+    // differ the newer wins (Folder 2 on equal times).
+    void settleByTime(const Item& it);
+
+    // Two items of one name that both differ from what the record says, or
+    // that differ without a record: the newer stays on both sides, the
+    // other goes to the Trash and is named. When the time that chose the
+    // newer may be false, that is told too.
+    void keepNewer(const Item& it, int newer, QList<Displaced>& named);
+
+    // keepNewer's work: the newer one put over the older (the same bytes
+    // settled as they are, two client lists merged).
+    void replaceOlder(const Item& it, int newer, QList<Displaced>& named);
+
+    // The side whose item changed last, to the millisecond (Folder 2 on
+    // equal times), for two items that both changed since the last run.
+    static int changedLast(const Item& it) { return it.cur[0].modified > it.cur[1].modified ? 0 : 1; }
+
+    bool isClientList(const Item& it) const;
+
+    // A rename of letter case on the other side since the last run (the
+    // item's new name there, the old one gone) is carried as a rename of
+    // the item itself on this side, before anything looks for the new name
+    // here: a disk that does not tell letter case apart answers that name
+    // with the old item, and through FUSE goes on answering it for a while
+    // after the old item has moved away, so a new copy could not take its
+    // place in the same run. rel is the new name when side lacks it, the
+    // old name when the other side lacks it.
+    bool renamedInCase(const QString& rel, int side);
+
+    // ---- doing it (Carry.cpp)
+
+    // One item visited; false once the run is to stop.
+    bool stepped();
+
+    void fail(const QString& path, const QString& reason) { report.failed << path + QStringLiteral(": ") + reason; }
+
+    // Both sides hold the same bytes: settled. A side whose disk keeps no
+    // time and that shows a later time than the other, with no note of its
+    // own, holds a copy that shows when it was made there (by a run stopped
+    // before its folder's mark took the note, or a copy made by hand): the
+    // other side's time is noted for it, as for a copy this run made, so
+    // that a later edit elsewhere is not taken for an older one.
+    void settleSame(const Item& it);
+
+    // The item is settled: the record takes both sides as they are now.
+    void note(const QString& rel);
+
+    // The item (and what it holds) was left as it was: the record keeps
+    // what it said of it, so that the next run sees the same change again.
+    void keepOld(const QString& rel);
+
+    // What a stopped run left in a folder. A file or a link is a copy in
+    // the making, whose original is still in its place: removed. An item set
+    // aside (alone in a hidden folder) whose place is empty, where the last
+    // run left an item of its name, was stopped between the two renames of
+    // a replacement on a disk without hard links (a synchronisation's or a
+    // restore's): it goes back to its place, and the user is told. One whose place holds its replacement was on its
+    // way to the Trash and goes there under its own name, unless it is a
+    // second name of the very file standing at its place; any other folder
+    // in the making (an old folder that a replacement had already exchanged
+    // with its new one, or a copy cut short) goes to the Trash whole.
+    void clearLeftovers(int side, const QString& rel);
+
+    // Whether an item alone in a hidden folder was set aside from rel's
+    // folder: the last run left an item of its name and kind there. An old
+    // folder that a replacement exchanged with its new one also waits alone
+    // in such a folder, and holds what that folder held.
+    bool setAsideFrom(int side, const QString& rel, const QString& kept) const;
+
+    // The names of a folder on one side that the run settles, once what a
+    // stopped run left there is cleared.
+    QStringList namesIn(int side, const QString& rel);
+
+    // Into the Trash, recorded there at shownAs when given (the place a
+    // version set aside stood for, rather than the hidden folder it waited
+    // in).
+    void trashLeftover(const QString& item, const QString& shown, const QString& shownAs);
+
+    // A name of other letter case stands where the item goes, on a disk
+    // that does not tell the two apart: the item stays, and is told.
+    bool blockedAt(const Item& it, int side);
+
+    // The item at `from` on one side, which both sides held at the last run,
+    // takes the name `to` (of other letter case) that the other side gave
+    // it, whatever this side changed in it since; the record's entries
+    // follow it, so what either side changed besides is then carried (or
+    // kept as the newer) as any change is: both sides end with one item of
+    // the new name and the newest content.
+    // Two renames, through a hidden folder beside it: a disk that does not
+    // tell letter case apart may take a direct one for no change at all.
+    // Stopped between them, the next run puts the item back at its old
+    // name, as anything set aside. The item keeps its time on every disk.
+    bool renameInCase(int side, const QString& from, const QString& to);
+
+    // The folders up to the item's own on one side, made where missing (an
+    // item kept from a folder that the other side removed).
+    bool makeParents(int side, const QString& rel);
+
+    // The file or link of side `from` put at the other side's place; what
+    // stood there goes to the Trash (or, with trash false, for a version
+    // wholly kept in the copy, is replaced in one step).
+    bool copyOver(const Item& it, int from, bool trash = true);
+
+    // The other side's file goes to the Trash, and an empty folder takes its
+    // place, to receive what the folder of side `from` holds. Stopped in
+    // between, the next run finds the name free on that side and brings the
+    // folder over; the file is in the Trash.
+    bool folderOverFile(const Item& it, int from);
+
+    bool makeFolder(const Item& it, int side);
+
+    // The item of side `from` brought to the other side, where nothing (or
+    // a file, for a folder) stands: a folder with everything in it.
+    void bringOver(const Item& it, int from, bool useRecord);
+
+    // Removed (or renamed away) on the other side since the last run, and
+    // not changed on this one: into the Trash.
+    void removeItem(const Item& it, int side);
+
+    // A folder removed on the other side: whole into the Trash when nothing
+    // in it changed since; else item by item, so that what changed is kept
+    // (and goes back to the other side).
+    void removeFolder(const Item& it, int side);
+
+    // The client list changed on both sides (or differs, without a record):
+    // the newer list with the other's clients added, on both sides. The
+    // other list goes to the Trash only when it held details of a client
+    // that the newer list overrules.
+    void mergeClients(Item it, int newer, QList<Displaced>& named);
+};
+
+} // namespace folderSync

@@ -1,0 +1,97 @@
+// The closing message of a run: what it did, by name.
+
+#include "preferences/FolderSync.h"
+
+#include "preferences/DataFolderCare.h"
+
+namespace folderSync {
+
+namespace {
+
+QString displacedLine(const Displaced& d, const QString& how)
+{
+    return QStringLiteral("%1 (%2 Folder %3)").arg(d.path, how).arg(d.folder);
+}
+
+void addSection(QStringList& sections, const QString& heading, const QStringList& lines)
+{
+    if (!lines.isEmpty())
+        sections << heading + u'\n' + lines.join(u'\n');
+}
+
+QStringList linesOf(const QList<Displaced>& items, const QString& how)
+{
+    QStringList lines;
+    for (const Displaced& d : items)
+        lines << displacedLine(d, how);
+    return lines;
+}
+
+} // namespace
+
+Told toldOf(const Report& report)
+{
+    Told told;
+    QStringList sections;
+    if (report.cancelled) {
+        told.text = kStoppedText;
+        sections << QStringLiteral("Every file copied up to then is complete. Synchronize again to finish.");
+        if (!report.failed.isEmpty())
+            sections << QStringLiteral("These items were left as they were:\n") + dataFolderCare::someOf(report.failed);
+    } else if (!report.failed.isEmpty()) {
+        told.text = kFailedText;
+        sections << dataFolderCare::someOf(report.failed);
+    } else {
+        told.text = report.notCarried.isEmpty() ? kDoneText : kNotCarriedText;
+    }
+    if (!report.notCarried.isEmpty())
+        sections << QStringLiteral("Removals and renames since the last synchronization could not be carried over: %1. "
+                                   "Nothing was removed, and an item either folder lacked was copied into it, so "
+                                   "anything removed or renamed since then is back under its old name. Once a "
+                                   "synchronization of the two has ended, the next one carries removals and renames "
+                                   "again: remove or rename again, in either folder, what should not be back.")
+                        .arg(report.notCarried);
+    addSection(sections,
+               QStringLiteral("Changed in both folders since they were last synchronized; the newer version is kept "
+                              "in both, the other one is in the Trash:"),
+               linesOf(report.bothChanged, QStringLiteral("the version of")));
+    addSection(sections,
+               QStringLiteral("Different in the two folders, with no earlier synchronization of the two to tell "
+                              "which one changed; the newer version is kept in both, the other one is in the Trash:"),
+               linesOf(report.differed, QStringLiteral("the version of")));
+    addSection(sections,
+               QStringLiteral("Changed in one folder since the last synchronization to a version older than the "
+                              "one synchronized then (an older copy put in its place, or a computer's clock behind); "
+                              "it was carried to the other folder, and the version it replaced is in the Trash:"),
+               linesOf(report.wentBack, QStringLiteral("the version of")));
+    addSection(sections,
+               QStringLiteral("Removed or renamed in one folder since the last synchronization, so moved to the "
+                              "Trash from the other:"),
+               linesOf(report.removed, QStringLiteral("from")));
+    addSection(sections,
+               QStringLiteral("Removed in one folder but changed in the other since the last synchronization, so "
+                              "kept in both:"),
+               report.keptChanged);
+    addSection(sections, QStringLiteral("The clients of both folders were put together in:"), report.mergedLists);
+    addSection(sections, QStringLiteral("Left by a synchronization that was stopped, now in the Trash:"),
+               report.leftovers);
+    addSection(sections,
+               QStringLiteral("Set aside by a restore or a synchronization that was stopped, and put back in its "
+                              "place:"),
+               report.putBack);
+    addSection(sections,
+               QStringLiteral("Kept in both by a time that may be false: the disk of the folder named does not keep "
+                              "the time a file was changed, so it may show when the file was copied there rather than "
+                              "when it was changed. The other version is in the Trash:"),
+               linesOf(report.unsureTime, QStringLiteral("in")));
+    addSection(sections,
+               QStringLiteral("Copied into a folder whose disk does not keep the time a file was changed, so the "
+                              "copy shows the time of this synchronization; its original's time is kept with the "
+                              "folder, and synchronizations decide by that until the copy is changed:"),
+               linesOf(report.untimed, QStringLiteral("in")));
+    told.detail = sections.join(QStringLiteral("\n\n"));
+    return told;
+}
+
+
+} // namespace folderSync

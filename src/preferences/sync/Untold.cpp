@@ -1,0 +1,119 @@
+// A run under way, noted beside the records until its end has been told:
+// what the application's end cut short is told at the next start.
+
+#include "preferences/FolderSync.h"
+
+#include "preferences/sync/Items.h"
+#include "settings/FileManager.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+namespace folderSync {
+
+namespace {
+
+const QString kUntoldName = QStringLiteral("Synchronization under way");
+const QString kUntoldHeader = QStringLiteral("Hourvane synchronization under way 1");
+
+QString untoldPath() { return platform::child(recordFolder(), kUntoldName); }
+
+struct Untold {
+    QString folder[2];
+    QString text; // the closing message no one saw; "" while the run was under way
+    QString detail;
+};
+
+std::optional<Untold> readUntold()
+{
+    const QString path = untoldPath();
+    if (platform::itemInfo(path).kind != ItemKind::File)
+        return std::nullopt;
+    platform::TextReader reader(path);
+    if (!reader.ok() || reader.readLine() != kUntoldHeader)
+        return std::nullopt;
+    Untold untold;
+    for (QString& folder : untold.folder) {
+        const QStringList f = reader.readLine().split(u'\t');
+        if (f.size() == 2 && f[0] == QLatin1String("folder"))
+            folder = decoded(f[1]);
+    }
+    const QStringList f = reader.readLine().split(u'\t');
+    if (f.size() == 3 && f[0] == QLatin1String("told")) {
+        untold.text = decoded(f[1]);
+        untold.detail = decoded(f[2]);
+    }
+    return untold;
+}
+
+void writeUntold(const Untold& untold)
+{
+    QStringList lines{kUntoldHeader};
+    for (const QString& folder : untold.folder)
+        lines << QStringLiteral("folder\t") + encoded(folder);
+    if (!untold.text.isEmpty())
+        lines << QStringLiteral("told\t") + encoded(untold.text) + u'\t' + encoded(untold.detail);
+    // A notice that cannot be kept (a full disk) costs only the notice.
+    if (QDir().mkpath(recordFolder()))
+        platform::writeLines(untoldPath(), lines, nullptr, platform::WriteMode::Own);
+}
+
+QString foldersText(const Untold& untold)
+{
+    return QStringLiteral("Folder 1: %1\nFolder 2: %2")
+        .arg(QDir::toNativeSeparators(untold.folder[0]), QDir::toNativeSeparators(untold.folder[1]));
+}
+
+} // namespace
+
+void noteRunUnderWay(const QString& folder1, const QString& folder2)
+{
+    // Never inside one of the folders, where it would itself be
+    // synchronized (as no record is kept there).
+    const QString records = recordFolder();
+    if (fileManagerModule::isSameOrInside(records, folder1) || fileManagerModule::isSameOrInside(records, folder2))
+        return;
+    writeUntold(Untold{{folder1, folder2}, {}, {}});
+}
+
+void noteRunUntold(const Told& told)
+{
+    std::optional<Untold> untold = readUntold();
+    if (!untold)
+        return;
+    untold->text = told.text;
+    untold->detail = told.detail;
+    writeUntold(*untold);
+}
+
+void forgetRun()
+{
+    if (platform::itemInfo(untoldPath()).kind == ItemKind::File)
+        QFile::remove(untoldPath());
+}
+
+Told untoldRun()
+{
+    const std::optional<Untold> untold = readUntold();
+    if (!untold)
+        return {};
+    const QString folders = foldersText(*untold);
+    if (untold->text.isEmpty())
+        return {QStringLiteral("A synchronization of Hourvane Projects folders did not finish: Hourvane ended while "
+                               "it ran."),
+                folders + QStringLiteral("\n\nEvery file copied up to then is complete. Synchronize again to finish.")};
+    if (untold->text == kStoppedText)
+        return {QStringLiteral("A synchronization of Hourvane Projects folders was stopped when Hourvane ended."),
+                folders + QStringLiteral("\n\n") + untold->detail};
+    return {QStringLiteral("Hourvane ended before it could tell how a synchronization of Hourvane Projects folders "
+                           "went."),
+            folders + QStringLiteral("\n\n") + untold->text +
+                (untold->detail.isEmpty() ? QString() : QStringLiteral("\n\n") + untold->detail)};
+}
+
+} // namespace folderSync

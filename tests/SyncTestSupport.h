@@ -1,0 +1,275 @@
+#pragma once
+// What the tests of the folder synchronisation share: files with their
+// times, what a folder and the Trash hold, and the folders of a run's
+// settings (two folders, two computers and a shared folder, a USB stick
+// that a second computer synchronises with too).
+
+#include "TestSupport.h"
+
+#include "platform/Files.h"
+#include "preferences/FolderSync.h"
+#include "settings/FileManager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+// Displaced items shown as such when an expectation fails.
+namespace folderSync {
+inline void PrintTo(const Displaced& d, std::ostream* os) { *os << d.path.toStdString() << " of Folder " << d.folder; }
+} // namespace folderSync
+
+namespace synctest {
+
+using testsupport::tree;
+
+inline const QDateTime kOld(QDate(2026, 1, 5), QTime(9, 0), Qt::UTC);
+inline const QDateTime kNew(QDate(2026, 3, 7), QTime(17, 30), Qt::UTC);
+
+// A file with its content and its modification time.
+inline void put(const QString& path, const QByteArray& bytes, const QDateTime& time = kOld)
+{
+    testsupport::writeFile(path, bytes);
+    ASSERT_TRUE(platform::setModified(path, time.toMSecsSinceEpoch())) << qPrintable(path);
+}
+
+inline void folderAt(const QString& path, const QDateTime& time)
+{
+    QDir().mkpath(path);
+    platform::setModified(path, time.toMSecsSinceEpoch());
+}
+
+inline qint64 timeOf(const QString& path) { return platform::itemInfo(path).modified; }
+
+// Whether any copy in the making was left behind below a folder.
+inline bool holdsLeftovers(const QString& folder)
+{
+    for (const QString& item : tree(folder))
+        if (item.contains(QStringLiteral(".hourvane-")))
+            return true;
+    return false;
+}
+
+inline QStringList trashNames()
+{
+    return QDir(testsupport::trashFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+}
+
+// A list of texts, one a line, as an expectation that fails shows it.
+inline std::string lines(const QStringList& texts) { return texts.join(u'\n').toStdString(); }
+
+// The content of every file in the Trash, at any depth.
+inline QStringList trashContents()
+{
+    QStringList contents;
+    for (const QString& item : tree(testsupport::trashFolder()))
+        if (const qsizetype eq = item.indexOf(u'='); eq >= 0)
+            contents << item.mid(eq + 1);
+    return contents;
+}
+
+inline void closeAndDelete(QWidget* w)
+{
+    if (w)
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Two folders of one run.
+class FolderSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = testsupport::makeTempFolder(QStringLiteral("sync"));
+        one = root + "/mac/Hourvane Projects";
+        two = root + "/laptop/Hourvane Projects";
+        QDir().mkpath(one);
+        QDir().mkpath(two);
+    }
+    QString root, one, two;
+};
+
+inline QDateTime at(int minutes) { return kOld.addSecs(60 * qint64(minutes)); }
+
+inline QString clientLine(const char* name, const char* phone = "")
+{
+    return QString::fromUtf8(name) + u'\t' + QString::fromUtf8(phone) + QStringLiteral("\t\t\t\t\t");
+}
+
+inline QByteArray clientFile(const QStringList& lines) { return (lines.join(u'\n') + u'\n').toUtf8(); }
+
+// The non-empty lines of a file, sorted.
+inline QStringList sortedLines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(testsupport::readFile(path)).split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+// Two computers, M and L, each synchronising its data folder with one
+// shared folder, as a user of two computers does: M, then L, then M.
+class TwoComputersTest : public ::testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+    // New folders (and an empty Trash), for one more case of a table.
+    void fresh()
+    {
+        QDir(testsupport::trashFolder()).removeRecursively();
+        root = testsupport::makeTempFolder(QStringLiteral("computers"));
+        m = root + "/M/Hourvane Projects";
+        l = root + "/L/Hourvane Projects";
+        shared = root + "/shared/Hourvane Projects";
+        for (const QString& f : {m, l, shared})
+            QDir().mkpath(f);
+    }
+    folderSync::Report syncM(const folderSync::Step& step = {}) { return folderSync::synchronize(m, shared, step); }
+    folderSync::Report syncL(const folderSync::Step& step = {}) { return folderSync::synchronize(l, shared, step); }
+    // Every folder holds the files of M's, after a first M, L.
+    void shareWhatMHolds()
+    {
+        EXPECT_TRUE(syncM().failed.isEmpty());
+        EXPECT_TRUE(syncL().failed.isEmpty());
+        ASSERT_EQ(tree(l), tree(m));
+    }
+    QString root, m, l, shared;
+};
+
+
+// A computer's data folder synchronised with a folder on a USB stick, which
+// a second computer synchronises with too.
+class UsbStickTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = testsupport::makeTempFolder(QStringLiteral("stick"));
+        pc = root + "/pc/Hourvane Projects";
+        stick = root + "/media/STICK/Hourvane Projects";
+        QDir().mkpath(pc);
+        QDir().mkpath(stick);
+    }
+    folderSync::Report sync() { return folderSync::synchronize(pc, stick); }
+    // New folders and an empty Trash, for one more case of a table, with
+    // a second computer's data folder at home, which it gives.
+    QString again()
+    {
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        const QString home = root + "/home/Hourvane Projects";
+        QDir().mkpath(home);
+        return home;
+    }
+    // Every item of a folder copied into another, each keeping its time,
+    // as a copy of the disk block by block holds them.
+    static void copyItems(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        ASSERT_TRUE(fileManagerModule::mergeFolder(from, to).ok());
+    }
+    // The stick unplugged and plugged in again: on a FAT disk the folder
+    // has another number at each plugging.
+    void replug()
+    {
+        const QString before = platform::itemIdentity(stick);
+        copyItems(stick, root + "/replugged");
+        ASSERT_TRUE(QDir(stick).removeRecursively());
+        ASSERT_TRUE(QDir().rename(root + "/replugged", stick));
+        ASSERT_NE(platform::itemIdentity(stick), before);
+    }
+    QString root, pc, stick;
+};
+
+// A stick whose disk keeps no time, synchronised with two computers: A
+// (the fixture's computer) and B at home, each with its own record.
+class UntimedStickTest : public UsbStickTest {
+protected:
+    void SetUp() override
+    {
+        UsbStickTest::SetUp();
+        home = root + "/home/Hourvane Projects";
+        QDir().mkpath(home);
+    }
+    // A run of a computer's folder with the stick, whose disk takes every
+    // time set on an item there for `stamp`, the time of the run, as a copy
+    // on such a disk shows when it was made.
+    folderSync::Report syncWith(const QString& computer, const QDateTime& stamp, const folderSync::Step& step = {})
+    {
+        // The disk as it was also when the run is stopped as a crash would.
+        struct Stamping {
+            decltype(platform::setTimes) real = platform::setTimes;
+            ~Stamping() { platform::setTimes = real; }
+        } stamping;
+        const QByteArray onStick = QFile::encodeName(root + "/media/");
+        platform::setTimes = [&](const char* path, const struct timespec* times) {
+            if (!QByteArray(path).startsWith(onStick))
+                return stamping.real(path, times);
+            const struct timespec shown[2] = {times[0], {time_t(stamp.toSecsSinceEpoch()), 0}};
+            stamping.real(path, shown);
+            return 0;
+        };
+        return folderSync::synchronize(computer, stick, step);
+    }
+    QString mark() const { return stick + "/" + folderSync::kFolderMarkName; }
+    QString home;
+};
+
+// The stick's folder at another path, as the desktop mounts it when a second
+// stick of the same label is in or a mount point was left behind.
+inline QString remount(const QString& root, const QString& from, const QString& to)
+{
+    EXPECT_TRUE(QDir().rename(root + "/media/" + from, root + "/media/" + to)) << qPrintable(to);
+    return root + "/media/" + to + "/Hourvane Projects";
+}
+
+// The marks of pairs a folder holds.
+inline QStringList pairMarks(const QString& folder)
+{
+    QStringList marks;
+    for (const QString& name : platform::folderEntries(folder))
+        if (platform::isHiddenName(name, folderSync::kPairMarkKind))
+            marks << name;
+    return marks;
+}
+
+// What a run says, as an expectation that fails shows it.
+inline std::string toldText(const folderSync::Report& report)
+{
+    const folderSync::Told told = folderSync::toldOf(report);
+    return (told.text + u'\n' + told.detail).toStdString();
+}
+
+// Computer A (at pc) and B (at home) each synchronise with the stick, B
+// then removes P1 and synchronises again, and A renames P3: the changes a
+// run of A's pair with the stick at another path is to carry.
+inline void removedOnBRenamedOnA(const QString& pc, const QString& stick, const QString& home)
+{
+    for (const char* name : {"P0", "P1", "P2", "P3"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    ASSERT_TRUE(folderSync::synchronize(pc, stick).failed.isEmpty());
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::remove(home + "/P1"));
+    ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+    ASSERT_TRUE(QFile::rename(pc + "/P3", pc + "/P3 renamed"));
+}
+
+// A's next run with the stick at `there`, and B's after it, believe their
+// pairs and leave every folder with what those changes left.
+inline void believedAt(const QString& there, const QString& pc, const QString& home)
+{
+    const folderSync::Report next = folderSync::synchronize(pc, there);
+    EXPECT_TRUE(next.notCarried.isEmpty()) << toldText(next);
+    EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
+    const folderSync::Report onB = folderSync::synchronize(home, there);
+    EXPECT_TRUE(onB.notCarried.isEmpty()) << toldText(onB);
+    for (const QString& f : {pc, there, home})
+        EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
+            << qPrintable(f);
+}
+
+} // namespace synctest

@@ -1,0 +1,279 @@
+// What a synchronisation does with each item: the newer of two that
+// differ without a record, the change of the side that changed, the newer
+// of two changes (the other kept in the Trash, named), a removal or a
+// rename carried unless the other side changed the item, client lists
+// merged.
+
+#include "FakeServices.h"
+#include "SyncTestSupport.h"
+#include "TestSupport.h"
+
+#include "platform/Files.h"
+#include "preferences/FolderSync.h"
+#include "settings/ClientStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace synctest;
+
+TEST_F(FolderSyncTest, EachFolderEndsWithTheNewerVersionOfEveryItemAtEveryDepth)
+{
+    const struct {
+        const char* what;
+        const char* path;
+        const char* inOne; // nullptr: missing
+        QDateTime timeOne;
+        const char* inTwo;
+        QDateTime timeTwo;
+        const char* expected;
+    } files[] = {
+        {"only in folder 1", "Acme - Site", "site v1", kOld, nullptr, kOld, "site v1"},
+        {"only in folder 2", "Bob - Roof", nullptr, kOld, "roof v1", kOld, "roof v1"},
+        {"newer in folder 1", "Cat - Shed", "shed new", kNew, "shed old", kOld, "shed new"},
+        {"newer in folder 2", "Dan - Deck", "deck old", kOld, "deck new", kNew, "deck new"},
+        {"equal and unchanged", "Eve - Gate", "gate", kOld, "gate", kOld, "gate"},
+        {"equal times, other size: folder 2", "Fay - Wall", "wall!", kOld, "wall", kOld, "wall"},
+        {"hidden file", ".settings", "hidden", kOld, nullptr, kOld, "hidden"},
+        // A newer file inside folders that are older on the other side, and
+        // newer files on both sides in one folder.
+        {"deep, newer in 1", "Project Notes/2026/Acme - Site Notes", "notes new", kNew, "notes old", kOld,
+         "notes new"},
+        {"deep, newer in 2", "Project Notes/2026/Bob - Roof Notes", "roof old", kOld, "roof new", kNew,
+         "roof new"},
+        {"deep, only in 2", "Project Notes/2026/Cat - Shed Notes", nullptr, kOld, "shed notes", kNew,
+         "shed notes"},
+        {"folder only in 1", "File Lists/Acme - Site", "links", kOld, nullptr, kOld, "links"},
+    };
+    for (const auto& f : files) {
+        if (f.inOne)
+            put(one + "/" + f.path, f.inOne, f.timeOne);
+        if (f.inTwo)
+            put(two + "/" + f.path, f.inTwo, f.timeTwo);
+    }
+    // The folders themselves: folder 2's is newer, folder 1 holds the newer file.
+    folderAt(one + "/Project Notes/2026", kOld);
+    folderAt(two + "/Project Notes/2026", kNew);
+    QDir().mkpath(two + "/Empty");
+
+    std::vector<int> passes;
+    const folderSync::Report report =
+        folderSync::synchronize(one, two, [&](int pass, qint64 done, qint64 total) {
+            EXPECT_LE(done, total);
+            if (passes.empty() || passes.back() != pass)
+                passes.push_back(pass);
+            return true;
+        });
+    EXPECT_FALSE(report.cancelled);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    EXPECT_EQ(passes, (std::vector<int>{1, 2}));
+
+    for (const auto& f : files)
+        for (const QString& folder : {one, two}) {
+            const QString path = folder + "/" + f.path;
+            EXPECT_EQ(testsupport::readFile(path), QByteArray(f.expected)) << f.what << " in " << qPrintable(folder);
+        }
+    // Copies keep their time, so both sides agree and a second run has
+    // nothing to do.
+    EXPECT_EQ(timeOf(one + "/Cat - Shed"), kNew.toMSecsSinceEpoch());
+    EXPECT_EQ(timeOf(one + "/Dan - Deck"), kNew.toMSecsSinceEpoch());
+    EXPECT_TRUE(QFileInfo(one + "/Empty").isDir());
+    EXPECT_EQ(tree(one), tree(two));
+    EXPECT_FALSE(holdsLeftovers(root));
+    const folderSync::Report again = folderSync::synchronize(one, two);
+    EXPECT_EQ(again.copied, 0);
+}
+
+TEST_F(FolderSyncTest, AFileAgainstAFolderOfItsNameGoesToTheNewer)
+{
+    // Folder 1's folder is newer than folder 2's file: the file is replaced.
+    put(one + "/Notes/a", "a");
+    folderAt(one + "/Notes", kNew);
+    put(two + "/Notes", "old file", kOld);
+    // Folder 2's file is newer than folder 1's folder: the folder, with what
+    // it holds, goes to the Trash (never deleted), the file takes its place.
+    put(one + "/Lists/b", "b");
+    folderAt(one + "/Lists", kOld);
+    put(two + "/Lists", "new file", kNew);
+
+    const folderSync::Report report = folderSync::synchronize(one, two);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    EXPECT_EQ(report.trashed, 2);
+    for (const QString& folder : {one, two}) {
+        EXPECT_EQ(testsupport::readFile(folder + "/Notes/a"), "a") << qPrintable(folder);
+        EXPECT_EQ(testsupport::readFile(folder + "/Lists"), "new file") << qPrintable(folder);
+    }
+    // The losing file is kept in the Trash too, each under a name that
+    // says whose version it is.
+    EXPECT_EQ(trashNames(), (QStringList{"Lists (the version of Folder 1)", "Notes (the version of Folder 2)"}));
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Lists (the version of Folder 1)/b"), "b");
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Notes (the version of Folder 2)"), "old file");
+}
+
+TEST_F(FolderSyncTest, WithoutARecordTheOlderOfTwoVersionsGoesToTheTrashAndIsNamed)
+{
+    // Never synchronised with each other: each differing file is settled by
+    // its time, and the version it displaces is kept in the Trash.
+    put(one + "/Acme - Site", "acme new", kNew);
+    put(two + "/Acme - Site", "acme old", kOld);
+    put(one + "/Bob - Roof", "bob old", kOld);
+    put(two + "/Bob - Roof", "bob new", kNew);
+    put(one + "/Cat - Shed", "cat one", kOld); // equal times: Folder 2's
+    put(two + "/Cat - Shed", "cat two", kOld);
+    put(one + "/Dan - Deck", "same", kOld); // the same bytes: nothing displaced
+    put(two + "/Dan - Deck", "same", kNew);
+    put(one + "/Notes", "a file", kOld); // a file against a newer folder
+    put(two + "/Notes/Acme", "notes");
+    folderAt(two + "/Notes", kNew);
+
+    const folderSync::Report report = folderSync::synchronize(one, two);
+    EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
+    for (const QString& folder : {one, two})
+        EXPECT_EQ(lines(tree(folder)), lines({"Acme - Site=acme new", "Bob - Roof=bob new", "Cat - Shed=cat two",
+                                             "Dan - Deck=same", "Notes/", "Notes/Acme=notes"}))
+            << qPrintable(folder);
+    QStringList trash = trashContents();
+    trash.sort();
+    EXPECT_EQ(lines(trash), lines({"a file", "acme old", "bob old", "cat one"}));
+    EXPECT_EQ(report.differed, (QList<folderSync::Displaced>{
+                                   {"Acme - Site", 2}, {"Bob - Roof", 1}, {"Cat - Shed", 1}, {"Notes", 1}}));
+}
+
+TEST_F(TwoComputersTest, AProjectEditedOnBothKeepsTheLaterEditAndTheOtherInTheTrashNamed)
+{
+    const struct {
+        const char* what;
+        int mMinute, lMinute;
+        const char* kept;
+        const char* displaced;
+        int displacedFolder; // of L's run: 1 is L's folder, 2 the shared one (M's edit)
+    } cases[] = {
+        {"L's edit later", 10, 20, "status On Hold", "status Paid", 2},
+        {"M's edit later", 20, 10, "status Paid", "status On Hold", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        put(m + "/Acme - Site", "status Open", at(0));
+        put(m + "/Bob - Roof", "roof", at(0));
+        shareWhatMHolds();
+        put(m + "/Acme - Site", "status Paid", at(c.mMinute));
+        put(l + "/Acme - Site", "status On Hold", at(c.lMinute));
+
+        EXPECT_TRUE(syncM().bothChanged.isEmpty());
+        const folderSync::Report onL = syncL();
+        const folderSync::Report lastM = syncM();
+        EXPECT_TRUE(onL.failed.isEmpty()) << qPrintable(onL.failed.join('\n'));
+        for (const QString& f : {m, l, shared})
+            EXPECT_EQ(lines(tree(f)), lines({QStringLiteral("Acme - Site=") + c.kept, "Bob - Roof=roof"}))
+                << qPrintable(f);
+        EXPECT_TRUE(trashContents().contains(QString::fromUtf8(c.displaced)));
+        EXPECT_EQ(onL.bothChanged, (QList<folderSync::Displaced>{{"Acme - Site", c.displacedFolder}}));
+        // The window names it.
+        const folderSync::Told told = folderSync::toldOf(onL);
+        EXPECT_EQ(told.text, folderSync::kDoneText);
+        EXPECT_TRUE(told.detail.contains(QStringLiteral("Acme - Site (the version of Folder %1)").arg(c.displacedFolder)))
+            << qPrintable(told.detail);
+        EXPECT_TRUE(lastM.bothChanged.isEmpty());
+    }
+}
+
+TEST_F(TwoComputersTest, ClientsAddedOnBothComputersAreKeptOnBoth)
+{
+    const QString ann = clientLine("Ann");
+    const struct {
+        const char* what;
+        QStringList onM, onL; // after each computer's edit (L's is the later)
+        QStringList expected;
+        QList<folderSync::Displaced> named; // the other list in the Trash
+        QStringList merged;
+    } cases[] = {
+        {"a client added on each", {ann, clientLine("Birch")}, {ann, clientLine("Cobalt")},
+         {ann, clientLine("Birch"), clientLine("Cobalt")}, {}, {PrefsModule::kClientFileName}},
+        {"one client changed on each: the later details",
+         {clientLine("Ann", "555 0100")},
+         {clientLine("Ann", "555 0199")},
+         {clientLine("Ann", "555 0199")},
+         {{PrefsModule::kClientFileName, 2}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const QString clients = "/" + PrefsModule::kClientFileName;
+        put(m + clients, clientFile({ann}), at(0));
+        shareWhatMHolds();
+        put(m + clients, clientFile(c.onM), at(10));
+        put(l + clients, clientFile(c.onL), at(20));
+
+        syncM();
+        const folderSync::Report onL = syncL();
+        syncM();
+        EXPECT_TRUE(onL.failed.isEmpty()) << qPrintable(onL.failed.join('\n'));
+        QStringList expected = c.expected;
+        expected.sort();
+        for (const QString& f : {m, l, shared})
+            EXPECT_EQ(lines(sortedLines(f + clients)), lines(expected)) << qPrintable(f);
+        EXPECT_EQ(onL.bothChanged, c.named);
+        EXPECT_EQ(lines(onL.mergedLists), lines(c.merged));
+        // Every client line anyone wrote is in place or in the Trash.
+        const QString everything = trashContents().join(u'\n') + u'\n' + QString::fromUtf8(testsupport::readFile(m + clients));
+        for (const QString& line : c.onM + c.onL)
+            EXPECT_TRUE(everything.contains(line)) << qPrintable(line);
+    }
+}
+
+TEST_F(TwoComputersTest, RenamesAndRemovalsOnOneComputerCarryToEveryFolder)
+{
+    const QString outside = root + "/outside";
+    put(outside + "/plan.pdf", "plan");
+    put(m + "/Acme - Site", "site", at(0));
+    put(m + "/File Lists/Acme - Site", "site links", at(0));
+    put(m + "/Bob - Roof", "roof", at(0));
+    put(m + "/Dan - Deck", "deck", at(0));
+    put(m + "/Project Notes/Eve - Gate Notes", "gate notes", at(0));
+    put(m + "/Cat - Shed", "upper", at(0)); // case twins: two projects
+    put(m + "/cat - shed", "lower", at(0));
+    QFile::link(outside + "/plan.pdf", m + "/plan");
+    shareWhatMHolds();
+
+    // On M: a project renamed (with its side file), one removed, a folder
+    // removed, one of the twins removed, a link removed. On L: a project
+    // that M removes is changed.
+    ASSERT_TRUE(QFile::rename(m + "/Acme - Site", m + "/Acme - Website"));
+    ASSERT_TRUE(QFile::rename(m + "/File Lists/Acme - Site", m + "/File Lists/Acme - Website"));
+    ASSERT_TRUE(QFile::remove(m + "/Bob - Roof"));
+    ASSERT_TRUE(QFile::remove(m + "/Dan - Deck"));
+    ASSERT_TRUE(QDir(m + "/Project Notes").removeRecursively());
+    ASSERT_TRUE(QFile::remove(m + "/cat - shed"));
+    ASSERT_TRUE(QFile::remove(m + "/plan"));
+    put(l + "/Dan - Deck", "deck changed on L", at(30));
+
+    const folderSync::Report firstM = syncM();
+    const folderSync::Report onL = syncL();
+    syncM();
+    for (const QString& f : {m, l, shared})
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Cat - Shed=upper", "Dan - Deck=deck changed on L",
+                                        "File Lists/", "File Lists/Acme - Website=site links"}))
+            << qPrintable(f);
+    EXPECT_EQ(lines(tree(outside)), "plan.pdf=plan");
+    // What went away is in the Trash (from the shared folder and from L's).
+    const QStringList trash = trashContents();
+    for (const char* content : {"site", "site links", "roof", "gate notes", "lower"})
+        EXPECT_EQ(trash.count(QString::fromUtf8(content)), 2) << content;
+    EXPECT_EQ(trash.count("deck"), 1); // from the shared folder; L's was changed there
+    const QList<folderSync::Displaced> removedOnL{{"Acme - Site", 1}, {"Bob - Roof", 1}, {"File Lists/Acme - Site", 1},
+                                                  {"Project Notes", 1}, {"cat - shed", 1}, {"plan", 1}};
+    EXPECT_EQ(onL.removed, removedOnL);
+    EXPECT_EQ(lines(onL.keptChanged), "Dan - Deck");
+    EXPECT_EQ(firstM.removed.size(), 7); // the same, and Dan's, from the shared folder
+    EXPECT_TRUE(folderSync::toldOf(onL).detail.contains("Bob - Roof (from Folder 1)"));
+}
+
+} // namespace
