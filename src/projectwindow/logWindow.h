@@ -596,6 +596,9 @@ public:
     // not answered for yet, else now.
     void startPause();
     void endPause();
+    // The toolbar's pause item as the session stands: pushed and reading
+    // "Resume" during a pause, else "Pause".
+    void showPauseItem();
     void doPause();
     void checkOtherProjects();
     // A session exists: its clock runs or it is paused.
