@@ -216,6 +216,95 @@ TEST_F(Termination, TheNextStartTellsEveryProjectLeftRunningAmongTheRecentOnesOr
             << name.toStdString();
 }
 
+TEST_F(Termination, ALogoutDuringTheStartsNoticesLeavesEveryUntoldSessionForTheNextStart)
+{
+    // Five sessions left running from 9:00, last saved at 9:40 (a kill).
+    // The next start tells them one by one; the user logs out while the
+    // notice of the `at`-th is up, before reading it.
+    const struct {
+        const char* what;
+        int at;
+    } cases[] = {
+        {"during the first notice", 1},
+        {"during the third", 3},
+        {"during the last", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir folder(PrefsModule::gDataFolder);
+        for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden))
+            folder.remove(f);
+        const bool autoPause = std::exchange(Globals::gUseAutoPause, false); // all five run
+        const QStringList names = runningProjects(5);
+        Globals::gUseAutoPause = autoPause;
+        setClock(local(9, 40));
+        for (const QPointer<logWindow>& w : Globals::logWins)
+            if (w)
+                w->AutoSaveTimer_Action();
+        testsupport::deleteProjectWindows(); // the process ends
+
+        // What each file books, and that it books it for every start.
+        const auto bookedRows = [&names] {
+            QList<QStringList> rows;
+            for (const QString& name : names) {
+                const projectfile::ProjectData d = projectfile::readProjectFile(
+                    platform::child(PrefsModule::gDataFolder, name), App::projectReadOptions());
+                for (const projectfile::Row& r : d.sessions)
+                    rows << r.cells;
+            }
+            return rows;
+        };
+        const QList<QStringList> booked = bookedRows();
+        ASSERT_EQ(booked.size(), names.size());
+        for (const QStringList& r : booked) {
+            EXPECT_EQ(r.value(col::End), QStringLiteral("9:40 AM"));
+            EXPECT_EQ(r.value(col::Minutes), QStringLiteral("40"));
+        }
+
+        setClock(local(11, 0));
+        fakeServices().messages.clear();
+        int notices = 0;
+        fakeServices().duringMessage = [&] {
+            // While a notice is up the event loop runs: the windows opened
+            // so far show themselves, as their timers say.
+            for (const QPointer<logWindow>& w : Globals::logWins)
+                if (w && !w->isClosed() && !w->isVisible())
+                    w->SetChecksTimer_Action();
+            if (++notices == c.at)
+                app->Event_Terminate();
+        };
+        start();
+        fakeServices().duringMessage = nullptr;
+        const QStringList shown = fakeServices().messages;
+        ASSERT_EQ(shown.size(), c.at);
+        // No project is opened once the ending began.
+        for (const QPointer<logWindow>& w : Globals::logWins)
+            EXPECT_TRUE(!w || w->isClosed()) << w->windowTitle().toStdString();
+        testsupport::deleteProjectWindows(); // the process ends
+        EXPECT_EQ(bookedRows(), booked);
+
+        // The next start tells the one whose notice the logout cut and every
+        // one never told; those read before are not told again.
+        QStringList untold = testsupport::leftRunningNotices(names);
+        for (const QString& read : shown.mid(0, c.at - 1))
+            untold.removeOne(read);
+        fakeServices().messages.clear();
+        start();
+        QStringList told = fakeServices().messages;
+        told.sort();
+        EXPECT_EQ(told, untold);
+        testsupport::deleteProjectWindows();
+        EXPECT_EQ(bookedRows(), booked);
+
+        // All told: the start after tells nothing.
+        fakeServices().messages.clear();
+        start();
+        EXPECT_EQ(fakeServices().messages, QStringList());
+        testsupport::deleteProjectWindows();
+        EXPECT_EQ(bookedRows(), booked);
+    }
+}
+
 TEST_F(Termination, TheNextStartClearsWhatACutSaveLeftAndNothingAWriterStillHolds)
 {
     const QString folder = PrefsModule::gDataFolder;

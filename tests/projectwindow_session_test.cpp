@@ -21,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 FakeServices& fakeServices();
@@ -386,6 +387,79 @@ TEST(SessionWindowPause, WithoutAutomaticPauseOtherWindowsRunOn)
     a.doPause();
     EXPECT_EQ(a.eTimer->mode(), Timer::Multiple);
     EXPECT_EQ(b.eTimer->mode(), Timer::Multiple);
+}
+
+TEST(SessionWindowPause, ThePauseItemReadsResumeAfterEveryPauseWhoeverSetIt)
+{
+    // The idle question asks after a minute of stillness; the wake question
+    // at the first poll after a sleep.
+    PrefsModule::gIdlePauseOn = true;
+    PrefsModule::gIdlePauseInterval = QStringLiteral("1");
+    Globals::gUseAutoPause = true;
+    const auto question = [](logWindow& w, bool sleep) {
+        if (sleep) {
+            fakeServices().suspend(3600);
+            w.IdleTimer_Action();
+        } else {
+            tickIdle(w, 60);
+        }
+        return idleWindow::current();
+    };
+    const struct {
+        const char* how;
+        std::function<void(logWindow&)> pause;
+        std::function<void(logWindow&)> resume;
+    } cases[] = {
+        {"the toolbar's item, twice", [](logWindow& w) { w.Toolbar21->click(QStringLiteral("PauseButton")); },
+         [](logWindow& w) { w.Toolbar21->click(QStringLiteral("PauseButton")); }},
+        {"the idle question unanswered, then the space key",
+         [&](logWindow& w) {
+             if (idleWindow* q = question(w, false))
+                 q->AddtoRecentTimer_Action();
+         },
+         [](logWindow& w) { w.doPause(); }},
+        {"the wake question answered Pause, then the toolbar",
+         [&](logWindow& w) {
+             if (idleWindow* q = question(w, true))
+                 q->PushButton1_Action();
+         },
+         [](logWindow& w) { w.Toolbar21->click(QStringLiteral("PauseButton")); }},
+        {"the wake question unanswered, then the Sessions menu",
+         [&](logWindow& w) {
+             if (idleWindow* q = question(w, true))
+                 q->AddtoRecentTimer_Action();
+         },
+         [](logWindow& w) { w.SessionResumeSession_Action(); }},
+        {"another project's start, then a stop",
+         [](logWindow&) {
+             logWindow other;
+             other.startSession();
+             other.endSession(false);
+         },
+         [](logWindow& w) { w.endSession(false); }},
+        {"the Sessions menu, then the toolbar", [](logWindow& w) { w.SessionPauseSession_Action(); },
+         [](logWindow& w) { w.Toolbar21->click(QStringLiteral("PauseButton")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        fakeServices().mouse = QPoint(100, 100);
+        logWindow w;
+        setClock(at(9, 0));
+        w.startSession();
+        ASSERT_EQ(w.Toolbar21->PauseButton->text(), QStringLiteral("Pause"));
+        c.pause(w);
+        ASSERT_TRUE(w.pauseOn);
+        EXPECT_TRUE(w.Toolbar21->PauseButton->isChecked());
+        EXPECT_EQ(w.Toolbar21->PauseButton->text(), QStringLiteral("Resume"));
+        if (pausedWindow* notice = pausedNotice())
+            notice->close();
+        setClock(fakeServices().clock.addSecs(300));
+        c.resume(w);
+        EXPECT_FALSE(w.pauseOn);
+        EXPECT_FALSE(w.Toolbar21->PauseButton->isChecked());
+        EXPECT_EQ(w.Toolbar21->PauseButton->text(), QStringLiteral("Pause"));
+        w.endSession(false);
+    }
 }
 
 // ---- the running row is followed -------------------------------------------------------

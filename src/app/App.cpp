@@ -242,6 +242,10 @@ void App::Event_Open()
     // A session left running when the application last ended, and a
     // quick session kept or left running.
     openUnfinishedSessions();
+    // A logout or shutdown during the notices: the rest of the start would
+    // show nothing to anyone, and what is still to tell waits for the next.
+    if (platform::endingUnasked())
+        return;
     sidewindows::reopenKeptQuickSession();
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
@@ -625,6 +629,9 @@ void App::openUnfinishedSessions()
     // running copy times (a data folder shared with another computer) is
     // left to it, and the user is told.
     for (const StartUp::Unfinished& u : StartUp::unfinishedSessions(PrefsModule::gDataFolder)) {
+        // Once the application ends, a notice would be seen by no one.
+        if (platform::endingUnasked())
+            return;
         if (!projectfile::heldElsewhere(u.mark))
             displayProject(u.path);
         else

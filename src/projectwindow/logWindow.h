@@ -599,6 +599,9 @@ public:
     // not answered for yet, else now.
     void startPause();
     void endPause();
+    // The toolbar's pause item as the session stands: pushed and reading
+    // "Resume" during a pause, else "Pause".
+    void showPauseItem();
     void doPause();
     void checkOtherProjects();
     // A session exists: its clock runs or it is paused.
@@ -841,6 +844,13 @@ private:
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.
     void bookRunningSession(projectfile::ProjectData& data) const;
+    // The row of a session that was still running when the application last
+    // ended, with the mark its file gave it, while the user has not seen its
+    // notice: until then every save keeps that mark, so that the notice a
+    // logout cut short, or never let show, is told at the next start.
+    QPersistentModelIndex untoldRow_;
+    QString untoldHost_;
+    QString untoldRun_;
     bool saveFailureShown_ = false;
     bool reportSaveFailure(const QString& text, const QString& detail);
     // Lists and totals: the billed mark of the row in the undo record and

@@ -256,7 +256,7 @@ bool logWindow::endSession(bool tellClockChange)
     showButtonPicture(stopBtn, QStringLiteral("newstop32"));
     etTimeText->setText(QStringLiteral("00:00:00"));
     showButtonPicture(startBtn, QStringLiteral("newstart32"));
-    Toolbar21->PauseButton->setChecked(false);
+    showPauseItem();
     Toolbar21->StartButton->setEnabled(true);
     Toolbar21->PauseButton->setEnabled(false);
     update();
@@ -283,7 +283,7 @@ void logWindow::startPause()
     // Only a running clock can pause: a second pause would lose the first
     // one's start.
     if (eTimer->mode() != Timer::Multiple || pauseOn) {
-        Toolbar21->PauseButton->setChecked(pauseOn);
+        showPauseItem();
         return;
     }
     const qint64 nowMs = platform::uptimeMs();
@@ -300,13 +300,13 @@ void logWindow::startPause()
     saveTheData();
     resetIdleWatch();
     IdleTimer->setMode(Timer::Off);
-    Toolbar21->PauseButton->setChecked(true);
+    showPauseItem();
 }
 
 void logWindow::endPause()
 {
     if (!pauseOn) {
-        Toolbar21->PauseButton->setChecked(false);
+        showPauseItem();
         return;
     }
     const int row = int(RunningIndex);
@@ -330,8 +330,15 @@ void logWindow::endPause()
     showButtonPicture(pauseBtn, QStringLiteral("newpause32"));
     resetIdleWatch();
     IdleTimer->setMode(Timer::Multiple);
-    Toolbar21->PauseButton->setChecked(false);
-    Toolbar21->PauseButton->setText(QStringLiteral("Pause"));
+    showPauseItem();
+}
+
+void logWindow::showPauseItem()
+{
+    // Whoever paused (the toolbar, the idle or wake question, another
+    // project's start, the controller), the item offers what comes next.
+    Toolbar21->PauseButton->setChecked(pauseOn);
+    Toolbar21->PauseButton->setText(pauseOn ? QStringLiteral("Resume") : QStringLiteral("Pause"));
 }
 
 void logWindow::doPause()

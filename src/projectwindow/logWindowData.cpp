@@ -183,6 +183,12 @@ ProjectData logWindow::projectData() const
 
 void logWindow::bookRunningSession(ProjectData& d) const
 {
+    if (!hasSession() && untoldRow_.isValid() && untoldRow_.row() < d.sessions.size()) {
+        // Left as the file had it (booked up to its last save), to be told.
+        d.runningSession = untoldRow_.row();
+        d.runningMark = {untoldHost_, untoldRun_};
+        return;
+    }
     if (!hasSession() || RunningIndex < 0 || RunningIndex >= d.sessions.size())
         return;
     Row& r = d.sessions[RunningIndex];
@@ -377,9 +383,13 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
 {
     const QString name = projectName.isEmpty() ? QFileInfo(path).fileName() : projectName;
     // A session the application left running when it ended (a crash, a
-    // kill): its row books it up to the last save; the save below writes it
-    // as an ended session, and the user is told once.
+    // kill): its row books it up to the last save. Once the user has been
+    // told, a save writes it as an ended session; until then it keeps its
+    // running mark.
     const auto [unfinished, unfinishedDetail] = projectfile::unfinishedSessionMessage(name, d);
+    const qsizetype untold = unfinished.isEmpty() || Globals::ProjectViewOnly ? -1 : d.runningSession;
+    untoldHost_ = d.runningMark.host;
+    untoldRun_ = d.runningMark.run;
 
     // Placement: alone, the window opens in the middle of the main screen;
     // otherwise it keeps the form's staggered place.
@@ -409,6 +419,8 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));
+    if (untold >= 0)
+        untoldRow_ = QPersistentModelIndex(listbox1->model()->index(int(untold), 0));
     appendRows(exBox, d.expenses);
     if (!d.expenses.isEmpty())
         selectedRow = exBox->ListCount() - 1;
@@ -527,8 +539,15 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     ConvToSQLDate(paymentBox);
     recomputingOnly_ = false;
     statusDateTimer->setMode(platform::Timer::Single);
-    if (!unfinished.isEmpty() && !Globals::ProjectViewOnly)
+    if (untold >= 0) {
         platform::services().message(this, unfinished, unfinishedDetail);
+        // Seen, unless the application began to end before the notice could
+        // show or while it was up (a logout closes it unread).
+        if (!platform::endingUnasked()) {
+            untoldRow_ = QPersistentModelIndex();
+            saveTheData();
+        }
+    }
 }
 
 // ---- exchange format ---------------------------------------------------------------

@@ -351,13 +351,10 @@ void logWindow::Toolbar21_Action(const QString& itemName)
     if (is("StartButton")) {
         startSession();
     } else if (is("PauseButton")) {
-        if (ToolbarBase::pushed(Toolbar21->PauseButton)) {
+        if (ToolbarBase::pushed(Toolbar21->PauseButton))
             startPause();
-            Toolbar21->PauseButton->setText(QStringLiteral("Resume"));
-        } else {
+        else
             endPause();
-            Toolbar21->PauseButton->setText(QStringLiteral("Pause"));
-        }
     } else if (is("StopButton")) {
         endSession();
     } else if (is("ResBtn")) {
