@@ -188,6 +188,8 @@ QString leaveDeadHolder(const QString& lockPath)
     return dead;
 }
 
+constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 // Sets or unsets an environment variable while it lives.
 class Environment {
 public:
@@ -226,6 +228,8 @@ TEST(AppSingleInstanceLock, EveryStartOfTheUserFindsTheSameLockWhateverItsEnviro
     const QString other = testsupport::makeTempFolder(QStringLiteral("env-other"));
     const QString longFolder = other + QLatin1Char('/') + QString(150, u'r');
     QDir().mkpath(longFolder);
+    for (const QString& runtime : {other, longFolder})
+        QFile::setPermissions(runtime, kPrivate);
     const struct {
         const char* what;
         const char* name;
@@ -343,6 +347,8 @@ TEST(AppSingleInstanceLock, TheAddressAlwaysFitsWhereverTheUserLives)
     while (deep.size() < 240)
         deep += QStringLiteral("/a folder of a rather long name");
     QDir().mkpath(deep);
+    // A runtime folder as the system makes it, for the user alone.
+    QFile::setPermissions(deep, kPrivate);
     for (const bool withRuntime : {true, false}) {
         SCOPED_TRACE(withRuntime ? "a long runtime folder" : "no runtime folder");
         const Environment runtime("XDG_RUNTIME_DIR", QFile::encodeName(deep), withRuntime);
