@@ -1,7 +1,7 @@
 // Hourvane: one running instance per user. The first start takes the
 // one-instance lock before it listens; a start while Hourvane already runs
 // hands its files to the running instance (or, without files, asks it to
-// come forward) and ends.
+// come forward) and ends, or says why it could not.
 
 #include "app/App.h"
 #include "app/SingleInstance.h"
@@ -14,6 +14,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,20 +75,37 @@ int main(int argc, char* argv[])
 
     const QStringList files =
         SingleInstance::filesFromArguments(application.arguments().mid(1), QDir::currentPath());
-    const QString name = SingleInstance::serverName();
+    // Every start of this user meets at one lock, whatever its environment.
+    const QString lockPath = SingleInstance::lockPath();
+    QString why;
+    if (!SingleInstance::makeLockFolder(lockPath, &why))
+        return refuse(QStringLiteral("Hourvane could not make sure that it runs only once."), why);
     // Held until the process ends: the system frees it then, however it ends.
-    const SingleInstance::Lock lock(SingleInstance::lockName(name));
-    if (lock.state() == SingleInstance::Lock::Taken) {
+    std::optional<SingleInstance::Lock> lock;
+    lock.emplace(lockPath);
+    if (lock->state() == SingleInstance::Lock::Taken) {
         // The holder listens right after its lock: one still starting is
-        // waited for a little. Its socket is never touched from here.
-        if (SingleInstance::handOver(name, files, 5000, 10000))
+        // waited for a little.
+        const SingleInstance::HandOverResult handed = SingleInstance::handOverToHolder(lockPath, files, 5000, 10000);
+        if (handed.handed == SingleInstance::Handed::Taken)
             return 0;
-        return refuse(QStringLiteral("Hourvane is already running but does not answer."),
-                      QStringLiteral("Nothing was opened. Wait a moment and try again; if Hourvane still does not "
-                                     "answer, quit it (or end it from the system monitor) and start it again."));
+        if (handed.handed == SingleInstance::Handed::OtherComputer)
+            return refuse(QStringLiteral("Hourvane is already running for you on the computer \"%1\".").arg(handed.host),
+                          QStringLiteral("The two computers share your home folder, and Hourvane runs once for it. "
+                                         "%1Quit Hourvane there, then start it here again.")
+                              .arg(files.isEmpty() ? QString() : QStringLiteral("Nothing was opened here. ")));
+        // A holder that ended meanwhile leaves the lock to this start.
+        lock.emplace(lockPath);
+        if (lock->state() == SingleInstance::Lock::Taken)
+            return refuse(QStringLiteral("Hourvane is already running but does not answer."),
+                          QStringLiteral("%1Wait a moment and try again; if Hourvane still does not answer, quit it "
+                                         "(or end it from the system monitor) and start it again.")
+                              .arg(files.isEmpty() ? QString()
+                                                   : QStringLiteral("Nothing was opened, and nothing will open "
+                                                                    "later. ")));
     }
-    if (lock.state() == SingleInstance::Lock::Failed)
-        return refuse(QStringLiteral("Hourvane could not make sure that it runs only once."), lock.why());
+    if (lock->state() == SingleInstance::Lock::Failed)
+        return refuse(QStringLiteral("Hourvane could not make sure that it runs only once."), lock->why());
 
     App app;
 
@@ -107,10 +125,12 @@ int main(int argc, char* argv[])
         });
     };
     SingleInstance::Server server(receive);
-    if (!server.listen(name))
+    if (!server.listen())
         return refuse(QStringLiteral("Hourvane could not start."),
-                      QStringLiteral("It could not listen at \"%1\" for later starts: %2")
-                          .arg(QDir::toNativeSeparators(name), server.errorString()));
+                      QStringLiteral("It could not listen for later starts: %1").arg(server.errorString()));
+    // Without its address later starts cannot reach this one, but it runs.
+    if (!lock->publish(server.address(), &why))
+        std::fprintf(stderr, "Hourvane could not tell later starts where it listens: %s\n", qPrintable(why));
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
     watchTermination(app, &app);

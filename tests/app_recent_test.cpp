@@ -20,8 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 using platform::MenuItem;
 
@@ -218,65 +224,79 @@ TEST(AppSingleInstance, FilesFromTheCommandLine)
 
 TEST(AppSingleInstance, ASecondStartHandsItsFilesToTheFirst)
 {
-    const QString name = testsupport::makeTempFolder(QStringLiteral("rt")) + QStringLiteral("/hourvane-test");
     QList<QStringList> received;
     SingleInstance::Server server([&](const QStringList& files) { received << files; });
-    ASSERT_TRUE(server.listen(name));
+    ASSERT_TRUE(server.listen());
+    const QString address = server.address();
 
     // The second start runs its blocking hand-over while this thread serves.
     const QStringList files = {QStringLiteral("/p/Acme - Site"), QStringLiteral("/p/Bolt - Roof")};
     std::atomic<int> results{0};
     std::atomic<bool> done{false};
     std::thread second([&] {
-        const bool a = SingleInstance::handOver(name, files);
-        const bool b = SingleInstance::handOver(name, {});
+        const bool a = SingleInstance::handOver(address, files) == SingleInstance::Sent::Taken;
+        const bool b = SingleInstance::handOver(address, {}) == SingleInstance::Sent::Taken;
         results = (a ? 1 : 0) + (b ? 2 : 0);
         done = true;
     });
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
     second.join();
     EXPECT_EQ(results.load(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 10000));
     EXPECT_EQ(received, (QList<QStringList>{files, QStringList()}));
 
-    // Garbage is dropped without reaching the handler.
+    // Garbage is dropped without reaching the handler; so is a request
+    // whose go-ahead is not the agreed byte.
     std::atomic<bool> garbageDone{false};
+    std::atomic<int> connected{0};
     std::thread third([&] {
-        QLocalSocket s;
-        s.connectToServer(name);
-        if (s.waitForConnected(2000)) {
-            s.write("GET / HTTP/1.1\r\n\r\n");
-            s.waitForBytesWritten(2000);
-            s.waitForDisconnected(2000);
+        const QByteArray bad[] = {QByteArrayLiteral("GET / HTTP/1.1\r\n\r\n"),
+                                  SingleInstance::encodeRequest({QStringLiteral("/x")})};
+        for (const QByteArray& bytes : bad) {
+            const QByteArray name = address.toUtf8();
+            sockaddr_un place{};
+            place.sun_family = AF_UNIX;
+            std::memcpy(place.sun_path + 1, name.constData(), size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&place),
+                          socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()))) == 0) {
+                ++connected;
+                [[maybe_unused]] ssize_t n = ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+                char answer = 0;
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 2000) == 1 && ::recv(fd, &answer, 1, 0) == 1 &&
+                    answer == SingleInstance::kAcknowledge)
+                    n = ::send(fd, "X", 1, MSG_NOSIGNAL);
+                // Waits for the first copy to drop the connection.
+                while (::poll(&p, 1, 2000) == 1 && ::recv(fd, &answer, 1, 0) > 0) {
+                }
+            }
+            ::close(fd);
         }
         garbageDone = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return garbageDone.load(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return garbageDone.load(); }, 20000));
     third.join();
+    QTest::qWait(50);
+    EXPECT_EQ(connected.load(), 2);
     EXPECT_EQ(received.size(), 2);
 }
 
-TEST(AppSingleInstance, NobodyListeningAndStaleSockets)
+TEST(AppSingleInstance, NobodyListeningAndTwoListeners)
 {
-    const QString name = testsupport::makeTempFolder(QStringLiteral("rt")) + QStringLiteral("/hourvane-test");
-    EXPECT_FALSE(SingleInstance::handOver(name, {QStringLiteral("/x")}, 500));
+    // An address nobody listens at (any more): nothing is sent.
+    EXPECT_EQ(SingleInstance::handOver(SingleInstance::newAddress(), {QStringLiteral("/x")}, 500),
+              SingleInstance::Sent::NotListening);
+    EXPECT_EQ(SingleInstance::handOver(QString(200, u'x'), {QStringLiteral("/x")}, 500),
+              SingleInstance::Sent::NotListening);
 
-    // A socket file left by an instance that died is taken over.
-    testsupport::writeFile(name, "");
+    // Each listener has an address of its own, of this user.
     SingleInstance::Server server([](const QStringList&) {});
-    EXPECT_TRUE(server.listen(name));
-
-    // One where an instance still answers is not. (The live check
-    // connects to this thread's server; making the connection needs no
-    // turn of the event loop.)
     SingleInstance::Server second([](const QStringList&) {});
-    EXPECT_FALSE(second.listen(name));
-}
-
-TEST(AppSingleInstance, ServerNameIsPerUserInTheRuntimeFolder)
-{
-    const QString name = SingleInstance::serverName();
-    EXPECT_TRUE(QFileInfo(name).fileName().startsWith(QStringLiteral("hourvane-")));
-    EXPECT_EQ(QFileInfo(name).absolutePath(), testsupport::homeFolder() + QStringLiteral("/runtime"));
+    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(second.listen());
+    EXPECT_NE(server.address(), second.address());
+    EXPECT_TRUE(SingleInstance::isAddressOfUser(server.address()));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // One copy of the application per user: the lock that the first start
-// takes before it listens, freed by the system when its holder ends
-// however it ends; a later start that waits for a first one still
-// starting, and one that, unanswered, leaves the first one's socket as it
-// is. The lock is tried in processes of its own (fork), as two starts are.
+// takes before it listens, in one place whatever the start's environment,
+// freed by the system when its holder ends however it ends; a later start
+// that waits for a first one still starting, one that takes its request
+// back from a first one that does not answer, and hand-overs that go only
+// between processes of one user. The lock is tried in processes of its own
+// (fork), as two starts are.
 
 #include "TestSupport.h"
 
@@ -19,12 +21,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <cstddef>
 #include <functional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +38,10 @@ using SingleInstance::Lock;
 
 QString lockIn(const QString& hint)
 {
-    return SingleInstance::lockName(testsupport::makeTempFolder(hint) + QStringLiteral("/hourvane-test"));
+    const QString path = SingleInstance::lockPathIn(testsupport::makeTempFolder(hint));
+    QString why;
+    EXPECT_TRUE(SingleInstance::makeLockFolder(path, &why)) << why.toStdString();
+    return path;
 }
 
 // A start in a process of its own: waits for a byte on go, takes the lock,
@@ -126,20 +134,28 @@ TEST(AppSingleInstanceLock, TheSystemFreesTheLockOfAHolderKilledAtAnyMoment)
 TEST(AppSingleInstanceLock, WhatIsNoPlainFileInTheLocksPlaceIsNeitherFollowedNorRemoved)
 {
     const QString folder = testsupport::makeTempFolder(QStringLiteral("lock-place"));
-    const QString path = SingleInstance::lockName(folder + QStringLiteral("/hourvane-test"));
+    const QString path = folder + QStringLiteral("/instance.lock");
     const QString target = folder + QStringLiteral("/a file of the user's");
     testsupport::writeFile(target, "kept as it is");
     QFile::setPermissions(target, QFileDevice::ReadOwner);
     const QFileDevice::Permissions mode = QFile::permissions(target);
-    const struct {
+    struct Case {
         const char* what;
         std::function<void()> make;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a link to a file", [&] { QFile::link(target, path); }},
         {"a link to nothing", [&] { QFile::link(folder + QStringLiteral("/nothing"), path); }},
         {"a folder", [&] { QDir().mkdir(path); }},
         {"a pipe", [&] { ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
     };
+    // Another user's file, which that user could hold locked for good (only
+    // the administrator can put one in the user's folder, or make one here).
+    if (::geteuid() == 0)
+        cases.push_back({"a file of another user's", [&] {
+                             testsupport::writeFile(path, "");
+                             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+                         }});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
@@ -162,37 +178,104 @@ TEST(AppSingleInstanceLock, WhatIsNoPlainFileInTheLocksPlaceIsNeitherFollowedNor
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/gone")));
 }
 
-// A socket file that a killed copy left: nothing listens on it.
-void leaveStaleSocket(const QString& name)
+// The lock file as a copy killed earlier left it: its address, where
+// nothing listens any more.
+QString leaveDeadHolder(const QString& lockPath)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray bytes = QFile::encodeName(name);
-    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::listen(fd, 1);
-    ::close(fd);
+    const QString dead = SingleInstance::newAddress();
+    testsupport::writeFile(lockPath, (dead + QStringLiteral("\n") + SingleInstance::hostName() + QStringLiteral("\n")).toUtf8());
+    EXPECT_EQ(SingleInstance::publishedIn(lockPath).address, dead);
+    return dead;
 }
 
-TEST(AppSingleInstanceLock, ALaterStartWaitsForAFirstOneStillStartingAndNeverTouchesItsSocket)
+constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Sets or unsets an environment variable while it lives.
+class Environment {
+public:
+    Environment(const char* name, const QByteArray& value, bool set = true) : name_(name)
+    {
+        had_ = qEnvironmentVariableIsSet(name);
+        before_ = qgetenv(name);
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~Environment()
+    {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
+
+private:
+    const char* name_;
+    QByteArray before_;
+    bool had_ = false;
+};
+
+TEST(AppSingleInstanceLock, EveryStartOfTheUserFindsTheSameLockWhateverItsEnvironment)
 {
-    // The first start holds the lock but does not listen yet; the socket
-    // file of a copy killed earlier is still there.
-    const QString name = testsupport::makeTempFolder(QStringLiteral("rt-wait")) + QStringLiteral("/hourvane-test");
-    leaveStaleSocket(name);
-    const Lock first(SingleInstance::lockName(name));
+    // A start from the desktop, and the same user's starts from sudo -u,
+    // su, cron or a stripped environment: no runtime folder, another HOME,
+    // other XDG folders, another temporary folder, a runtime folder of a
+    // long path.
+    const QString desktop = SingleInstance::lockPath();
+    const QString other = testsupport::makeTempFolder(QStringLiteral("env-other"));
+    const QString longFolder = other + QLatin1Char('/') + QString(150, u'r');
+    QDir().mkpath(longFolder);
+    for (const QString& runtime : {other, longFolder})
+        QFile::setPermissions(runtime, kPrivate);
+    const struct {
+        const char* what;
+        const char* name;
+        QByteArray value;
+        bool set;
+    } cases[] = {
+        {"no runtime folder", "XDG_RUNTIME_DIR", {}, false},
+        {"a runtime folder of a long path", "XDG_RUNTIME_DIR", QFile::encodeName(longFolder), true},
+        {"another runtime folder", "XDG_RUNTIME_DIR", QFile::encodeName(other), true},
+        {"another HOME", "HOME", QFile::encodeName(other), true},
+        {"no HOME", "HOME", {}, false},
+        {"another state folder", "XDG_STATE_HOME", QFile::encodeName(other), true},
+        {"another cache folder", "XDG_CACHE_HOME", QFile::encodeName(other), true},
+        {"another data folder", "XDG_DATA_HOME", QFile::encodeName(other), true},
+        {"another temporary folder", "TMPDIR", QFile::encodeName(other), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Environment changed(c.name, c.value, c.set);
+        EXPECT_EQ(SingleInstance::lockPath(), desktop);
+    }
+    // Not in a folder the environment names: the tests' HOME and XDG
+    // folders are all inside their own home folder.
+    EXPECT_FALSE(desktop.startsWith(testsupport::homeFolder())) << desktop.toStdString();
+    EXPECT_EQ(desktop, SingleInstance::lockPathIn(SingleInstance::userHome()));
+}
+
+TEST(AppSingleInstanceLock, ALaterStartWaitsForAFirstOneStillStarting)
+{
+    // The first start holds the lock but does not listen yet; the lock file
+    // still names the address of a copy killed earlier.
+    const QString path = lockIn(QStringLiteral("lock-wait"));
+    leaveDeadHolder(path);
+    Lock first(path);
     ASSERT_EQ(first.state(), Lock::Held);
+    EXPECT_TRUE(SingleInstance::publishedIn(path).address.isEmpty());
 
     const QStringList files = {QStringLiteral("/p/Acme - Site")};
     std::atomic<bool> done{false};
     std::atomic<int> secondLock{-1};
-    std::atomic<bool> handed{false};
+    std::atomic<int> handed{-1};
     std::thread second([&] {
-        const Lock lock(SingleInstance::lockName(name));
+        const Lock lock(path);
         secondLock = lock.state();
         if (lock.state() == Lock::Taken)
-            handed = SingleInstance::handOver(name, files, 5000, 20000);
+            handed = int(SingleInstance::handOverToHolder(path, files, 5000, 20000).handed);
         done = true;
     });
     QList<QStringList> received;
@@ -200,29 +283,241 @@ TEST(AppSingleInstanceLock, ALaterStartWaitsForAFirstOneStillStartingAndNeverTou
     // The first start's start-up takes a while before it listens.
     QTest::qWait(300);
     EXPECT_FALSE(done.load());
-    ASSERT_TRUE(server.listen(name)) << server.errorString().toStdString();
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+    ASSERT_TRUE(first.publish(server.address()));
+    EXPECT_EQ(SingleInstance::publishedIn(path),
+              (SingleInstance::Holder{server.address(), SingleInstance::hostName()}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 20000));
     second.join();
     EXPECT_EQ(secondLock.load(), int(Lock::Taken));
-    EXPECT_TRUE(handed.load());
+    EXPECT_EQ(handed.load(), int(SingleInstance::Handed::Taken));
+    // The go-ahead may still be on its way.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{files});
 }
 
-TEST(AppSingleInstanceLock, AnUnansweredLaterStartLeavesTheFirstOnesSocketAsItIs)
+TEST(AppSingleInstanceLock, ALaterStartTakesBackWhatAFirstOneDidNotAnswerInTime)
 {
-    const QString name = testsupport::makeTempFolder(QStringLiteral("rt-mute")) + QStringLiteral("/hourvane-test");
-    leaveStaleSocket(name);
-    const QString before = platform::itemIdentity(name);
-    ASSERT_FALSE(before.isEmpty());
-    EXPECT_FALSE(SingleInstance::handOver(name, {QStringLiteral("/x")}, 200, 300));
-    EXPECT_EQ(platform::itemIdentity(name), before);
+    // A first copy that is stopped (frozen) takes the connection but does
+    // nothing with it: the later start gives up and says nothing was
+    // opened, so the project must not open when the first copy goes on.
+    QList<QStringList> received;
+    SingleInstance::Server server([&](const QStringList& f) { received << f; });
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+    const QStringList late = {QStringLiteral("/p/Acme - Site")};
+    SingleInstance::Sent sent = SingleInstance::Sent::Taken;
+    std::thread second([&] { sent = SingleInstance::handOver(server.address(), late, 300); });
+    second.join(); // this thread, the first copy's, stood still meanwhile
+    EXPECT_EQ(sent, SingleInstance::Sent::NoAnswer);
+    QTest::qWait(300);
+    EXPECT_TRUE(received.isEmpty());
+
+    // Answered in time, a hand-over opens its files once.
+    const QStringList files = {QStringLiteral("/p/Bolt - Roof")};
+    std::atomic<bool> done{false};
+    std::thread third([&] {
+        sent = SingleInstance::handOver(server.address(), files, 5000);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    third.join();
+    EXPECT_EQ(sent, SingleInstance::Sent::Taken);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+    EXPECT_EQ(received, QList<QStringList>{files});
+
+    // A holder that never listens: told after the wait, its lock file as
+    // it was.
+    const QString path = lockIn(QStringLiteral("lock-mute"));
+    const QString dead = leaveDeadHolder(path);
+    const QByteArray before = testsupport::readFile(path);
+    EXPECT_EQ(SingleInstance::handOverToHolder(path, files, 200, 300).handed, SingleInstance::Handed::NoAnswer);
+    EXPECT_EQ(testsupport::readFile(path), before);
 }
 
-TEST(AppSingleInstanceLock, TheLockLiesBesideTheSocketInTheUsersRuntimeFolder)
+TEST(AppSingleInstanceLock, TheAddressAlwaysFitsWhereverTheUserLives)
 {
-    const QString name = SingleInstance::serverName();
-    EXPECT_EQ(SingleInstance::lockName(name), name + QStringLiteral(".lock"));
-    EXPECT_EQ(QFileInfo(name).absolutePath(), testsupport::homeFolder() + QStringLiteral("/runtime"));
+    // A home folder and a runtime folder of long paths, no runtime folder
+    // at all with the temporary one's fallback made first by another user:
+    // the start listens, and a later start reaches it.
+    const QString tmp = testsupport::makeTempFolder(QStringLiteral("tmp-other"));
+    QDir().mkpath(tmp + QStringLiteral("/runtime-root"));
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(tmp + QStringLiteral("/runtime-root")).constData(), 65534, 65534), 0);
+    QString deep = testsupport::makeTempFolder(QStringLiteral("long"));
+    while (deep.size() < 240)
+        deep += QStringLiteral("/a folder of a rather long name");
+    QDir().mkpath(deep);
+    // A runtime folder as the system makes it, for the user alone.
+    QFile::setPermissions(deep, kPrivate);
+    for (const bool withRuntime : {true, false}) {
+        SCOPED_TRACE(withRuntime ? "a long runtime folder" : "no runtime folder");
+        const Environment runtime("XDG_RUNTIME_DIR", QFile::encodeName(deep), withRuntime);
+        const Environment temporary("TMPDIR", QFile::encodeName(tmp));
+        const QString path = SingleInstance::lockPathIn(deep);
+        QString why;
+        ASSERT_TRUE(SingleInstance::makeLockFolder(path, &why)) << why.toStdString();
+        Lock first(path);
+        ASSERT_EQ(first.state(), Lock::Held) << first.why().toStdString();
+        QList<QStringList> received;
+        SingleInstance::Server server([&](const QStringList& f) { received << f; });
+        ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+        EXPECT_LT(server.address().toUtf8().size(), 107);
+        ASSERT_TRUE(first.publish(server.address()));
+        std::atomic<bool> done{false};
+        std::atomic<int> handed{-1};
+        std::thread second([&] {
+            handed = int(SingleInstance::handOverToHolder(path, {}, 5000, 5000).handed);
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+        second.join();
+        EXPECT_EQ(handed.load(), int(SingleInstance::Handed::Taken));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+        EXPECT_EQ(received, QList<QStringList>{QStringList()});
+    }
+}
+
+TEST(AppSingleInstanceLock, TheLockFileTellsWhereItsHolderListensOrNothing)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("published"));
+    const QString path = folder + QStringLiteral("/instance.lock");
+    const QString mine = SingleInstance::newAddress();
+    const QString theirs = QStringLiteral("hourvane-%1-%2").arg(::geteuid() + 1).arg(QString(32, u'a'));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool holds;
+    } cases[] = {
+        {"address and computer", (mine + "\nbox\n").toUtf8(), true},
+        {"empty (taken, not listening yet)", "", false},
+        {"cut short", (mine + "\nbo").toUtf8(), false},
+        {"no computer", (mine + "\n\n").toUtf8(), false},
+        {"one line more", (mine + "\nbox\nmore\n").toUtf8(), false},
+        {"another user's address", (theirs + "\nbox\n").toUtf8(), false},
+        {"an address of another form", (mine.toUpper() + "\nbox\n").toUtf8(), false},
+        {"an address one digit short", (mine.chopped(1) + "\nbox\n").toUtf8(), false},
+        {"a path", "/run/user/0/hourvane\nbox\n", false},
+        {"foreign bytes", QByteArray(4000, '\xff'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(path, c.bytes);
+        const SingleInstance::Holder h = SingleInstance::publishedIn(path);
+        const SingleInstance::Holder expected =
+            c.holds ? SingleInstance::Holder{mine, QStringLiteral("box")} : SingleInstance::Holder{};
+        EXPECT_EQ(h, expected);
+    }
+    // A link is not followed, even to a lock file that holds an address.
+    const QString link = folder + QStringLiteral("/link.lock");
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_EQ(SingleInstance::publishedIn(link), SingleInstance::Holder{});
+    // Every address is new, of this user, and fits a socket's name.
+    const QString again = SingleInstance::newAddress();
+    EXPECT_NE(again, mine);
+    EXPECT_TRUE(SingleInstance::isAddressOfUser(again));
+    EXPECT_LT(again.toUtf8().size(), 107);
+}
+
+// A raw abstract address, as another program would name it.
+socklen_t rawAddress(const QString& address, sockaddr_un* out)
+{
+    const QByteArray name = address.toUtf8();
+    *out = {};
+    out->sun_family = AF_UNIX;
+    std::memcpy(out->sun_path + 1, name.constData(), size_t(name.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+}
+
+// Runs body in a forked process as another user (nobody); the process
+// writes one byte of result to the pipe. Only the administrator may do so.
+pid_t asAnotherUser(int report, const std::function<char()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(2);
+    const char result = body();
+    if (::write(report, &result, 1) != 1)
+        ::_exit(2);
+    ::_exit(0);
+}
+
+TEST(AppSingleInstanceLock, AHandOverGoesOnlyBetweenProcessesOfOneUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's process needs the administrator's rights";
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+
+    // Another user's process knocks at our address: it gets no answer, and
+    // nothing opens.
+    QList<QStringList> received;
+    SingleInstance::Server server([&](const QStringList& f) { received << f; });
+    ASSERT_TRUE(server.listen());
+    sockaddr_un ours{};
+    const socklen_t oursLength = rawAddress(server.address(), &ours);
+    const QByteArray request = SingleInstance::encodeRequest({QStringLiteral("/etc/shadow")});
+    const pid_t knocker = asAnotherUser(report[1], [&]() -> char {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&ours), oursLength) != 0)
+            return 'C';
+        [[maybe_unused]] ssize_t n = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL);
+        char answer = 0;
+        n = ::recv(fd, &answer, 1, 0);
+        n = ::send(fd, "G", 1, MSG_NOSIGNAL);
+        return answer == SingleInstance::kAcknowledge ? 'A' : 'N';
+    });
+    ASSERT_GE(knocker, 0);
+    char byte = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            pollfd p{report[0], POLLIN, 0};
+            return ::poll(&p, 1, 0) == 1;
+        },
+        10000));
+    EXPECT_EQ(::read(report[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'N');
+    ::waitpid(knocker, nullptr, 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty());
+
+    // Another user's process listens at an address of ours (one a lock file
+    // names): no path is sent to it.
+    const QString address = SingleInstance::newAddress();
+    sockaddr_un theirs{};
+    const socklen_t theirsLength = rawAddress(address, &theirs);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t listener = asAnotherUser(report[1], [&]() -> char {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&theirs), theirsLength) != 0 || ::listen(fd, 1) != 0)
+            return 'B';
+        [[maybe_unused]] ssize_t n = ::write(ready[1], "r", 1);
+        const int peer = ::accept(fd, nullptr, nullptr);
+        if (peer < 0)
+            return 'E';
+        // Answers as a first copy would, and counts what it was sent.
+        [[maybe_unused]] ssize_t sent = ::send(peer, "A", 1, MSG_NOSIGNAL);
+        char bytes[256];
+        ssize_t total = 0;
+        pollfd p{peer, POLLIN, 0};
+        while (::poll(&p, 1, 2000) == 1) {
+            const ssize_t got = ::recv(peer, bytes, sizeof bytes, 0);
+            if (got <= 0)
+                break;
+            total += got;
+        }
+        return total == 0 ? '0' : 'S';
+    });
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_EQ(SingleInstance::handOver(address, {QStringLiteral("/home/secret")}, 1000), SingleInstance::Sent::NoAnswer);
+    EXPECT_EQ(::read(report[0], &byte, 1), 1);
+    EXPECT_EQ(byte, '0');
+    ::waitpid(listener, nullptr, 0);
+    for (int fd : {report[0], report[1], ready[0], ready[1]})
+        ::close(fd);
 }
 
 } // namespace

@@ -418,19 +418,37 @@ TEST_F(AppStartup, HelpPagesWithoutABrowserAreTold)
     EXPECT_EQ(fakeServices().messages.size(), 2);
 }
 
-TEST_F(AppStartup, ReopenShowsTheManagerOnlyWithNoWindowOpen)
+TEST_F(AppStartup, ReopenShowsTheManagerWhereNothingButGettingStartedIsOpen)
 {
-    QMainWindow other;
-    other.show();
-    app->Event_Reopen();
-    EXPECT_FALSE(platform::exists<projclientmanager>());
-
-    other.close();
-    ASSERT_EQ(platform::windowCount(), 0);
-    app->Event_Reopen();
-    ASSERT_TRUE(platform::exists<projclientmanager>());
-    EXPECT_TRUE(platform::isOpen(platform::existing<projclientmanager>()));
-    EXPECT_EQ(platform::frontWindow(), platform::existing<projclientmanager>());
+    // "Getting Started" left alone (the Manager closed by its close box)
+    // is no way into the application: a second start brings the Manager
+    // back. Any other window is one.
+    const struct {
+        const char* what;
+        bool gettingStarted;
+        bool other;
+        bool managerShown;
+    } cases[] = {
+        {"no window", false, false, true},
+        {"another window", false, true, false},
+        {"Getting Started alone", true, false, true},
+        {"Getting Started and another window", true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.gettingStarted)
+            platform::single<ClientMessageWindow>()->show();
+        if (c.other)
+            (new QMainWindow)->show(); // deleted with the others below
+        if (platform::exists<projclientmanager>())
+            platform::existing<projclientmanager>()->close();
+        app->Event_Reopen();
+        const projclientmanager* manager = platform::existing<projclientmanager>();
+        EXPECT_EQ(manager && platform::isOpen(manager), c.managerShown);
+        if (c.managerShown)
+            EXPECT_EQ(platform::frontWindow(), manager);
+        testsupport::closeAllWindows();
+    }
 }
 
 TEST_F(AppStartup, UnhandledExceptionsShowTheirKindAndTheApplicationRunsOn)

@@ -278,8 +278,12 @@ void App::Event_OpenDocument(const QString& path)
 
 void App::Event_Reopen()
 {
-    if (platform::windowCount() == 0)
-        platform::bringToFront(platform::single<projclientmanager>());
+    // "Getting Started" alone is no way into the application: it names the
+    // Manager's buttons, and closing it would end the run.
+    for (QWidget* w : platform::windows())
+        if (!qobject_cast<ClientMessageWindow*>(w))
+            return;
+    platform::bringToFront(platform::single<projclientmanager>());
 }
 
 void App::Event_Close()

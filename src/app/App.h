@@ -39,7 +39,7 @@ public:
     void Event_OpenDocument(const QString& path);
     // The user activates the running application again (on Linux: starts it
     // a second time without files). Shows the project manager when no
-    // window is open.
+    // window but the first-run instructions is open.
     void Event_Reopen();
     // The application quits: writes the preferences and the client data.
     void Event_Close();

@@ -8,16 +8,24 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QRandomGenerator>
+#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 namespace SingleInstance {
 
@@ -41,32 +49,202 @@ bool readNumber(const QByteArray& data, qsizetype& pos, quint32* n)
     return true;
 }
 
-} // namespace
+constexpr int kTagDigits = 32;
 
-QString serverName()
+QString addressPrefix() { return QStringLiteral("hourvane-%1-").arg(::geteuid()); }
+
+// An address of the abstract namespace: a leading zero byte, then the name,
+// the length counting just those. Zero when the name does not fit.
+socklen_t abstractAddress(const QString& address, sockaddr_un* out)
 {
-    // Every copy started in the same setting takes the same folder, so that
-    // all of them meet at one lock.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir() ||
-        ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
-        folder = platform::temporaryFolder();
-    return platform::child(folder, QStringLiteral("hourvane-%1").arg(::getuid()));
+    const QByteArray name = address.toUtf8();
+    *out = {};
+    out->sun_family = AF_UNIX;
+    if (name.isEmpty() || size_t(name.size()) + 1 > sizeof out->sun_path)
+        return 0;
+    std::memcpy(out->sun_path + 1, name.constData(), size_t(name.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
 }
 
-QString lockName(const QString& serverName) { return serverName + QStringLiteral(".lock"); }
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int d) : fd(d) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// Waits for the descriptor to be ready for events until the time is up.
+bool await(int fd, short events, const QElapsedTimer& clock, int timeoutMs)
+{
+    for (;;) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (left <= 0)
+            return false;
+        pollfd p {fd, events, 0};
+        const int n = ::poll(&p, 1, int(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0;
+    }
+}
+
+// All bytes onto a non-blocking socket in time; never raises SIGPIPE.
+bool sendAll(int fd, const QByteArray& bytes, const QElapsedTimer& clock, int timeoutMs)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+        if (n > 0) {
+            done += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!await(fd, POLLOUT, clock, timeoutMs))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool receiveOne(int fd, char* byte, const QElapsedTimer& clock, int timeoutMs)
+{
+    for (;;) {
+        const ssize_t n = ::recv(fd, byte, 1, 0);
+        if (n == 1)
+            return true;
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !await(fd, POLLIN, clock, timeoutMs))
+            return false;
+    }
+}
+
+} // namespace
+
+QString userHome()
+{
+    // The user database, not HOME: sudo, su, cron and a stripped
+    // environment each set HOME (or not) their own way, and every start of
+    // one user must meet at one lock.
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size_t(size > 0 ? size : 16384));
+    for (;;) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int rc = ::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (rc == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (rc == 0 && found && found->pw_dir && found->pw_dir[0] == '/')
+            return QFile::decodeName(found->pw_dir);
+        return QDir::homePath();
+    }
+}
+
+QString lockPathIn(const QString& home)
+{
+    return platform::child(home, QStringLiteral(".local/state/Hourvane/instance.lock"));
+}
+
+QString lockPath() { return lockPathIn(userHome()); }
+
+bool makeLockFolder(const QString& lockPath, QString* why)
+{
+    // From the deepest folder that is there down to the lock's own, each
+    // made for the user alone.
+    QStringList missing;
+    QString at = QFileInfo(lockPath).absolutePath();
+    while (platform::itemInfo(at).kind == platform::ItemKind::Missing) {
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            break;
+        at = up;
+    }
+    for (const QString& folder : missing) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            const int err = errno;
+            if (why)
+                *why = QStringLiteral("The folder \"%1\" could not be made: %2")
+                           .arg(QDir::toNativeSeparators(folder), platform::systemError(err));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString hostName()
+{
+    const QString name = QSysInfo::machineHostName();
+    return name.isEmpty() ? QStringLiteral("localhost") : name;
+}
+
+QString newAddress()
+{
+    QString tag;
+    for (int i = 0; i < 2; ++i)
+        tag += QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    return addressPrefix() + tag;
+}
+
+bool isAddressOfUser(const QString& address)
+{
+    const QString prefix = addressPrefix();
+    if (!address.startsWith(prefix) || address.size() != prefix.size() + kTagDigits)
+        return false;
+    for (qsizetype i = prefix.size(); i < address.size(); ++i) {
+        const QChar c = address.at(i);
+        if (!(c >= u'0' && c <= u'9') && !(c >= u'a' && c <= u'f'))
+            return false;
+    }
+    return true;
+}
+
+Holder publishedIn(const QString& lockPath)
+{
+    // Written by the holder in one piece; anything else (an empty file, one
+    // in the middle of its writing, foreign bytes) is nothing published.
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char bytes[1024];
+    struct stat st {};
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        n = ::pread(fd, bytes, sizeof bytes, 0);
+    ::close(fd);
+    if (n <= 0 || size_t(n) == sizeof bytes || bytes[n - 1] != '\n')
+        return {};
+    const QList<QByteArray> lines = QByteArray(bytes, n - 1).split('\n');
+    if (lines.size() != 2)
+        return {};
+    Holder holder{QString::fromUtf8(lines.at(0)), QString::fromUtf8(lines.at(1))};
+    if (!isAddressOfUser(holder.address) || holder.host.isEmpty())
+        return {};
+    return holder;
+}
 
 int Lock::take(const char* path, int* err)
 {
     // Never through a link, never waiting on a pipe; the file made for the
-    // user alone.
+    // user alone, and only one of the user's own taken.
     const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
         *err = errno;
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
         *err = ELOOP;
         ::close(fd);
         return -1;
@@ -76,6 +254,9 @@ int Lock::take(const char* path, int* err)
         ::close(fd);
         return -1;
     }
+    // What an earlier holder wrote names an address nobody listens at any
+    // more; a later start waits for this holder's own.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
     return fd;
 }
 
@@ -90,8 +271,8 @@ Lock::Lock(const QString& path)
     } else {
         state_ = Failed;
         const QString shown = QDir::toNativeSeparators(path);
-        why_ = err == ELOOP ? QStringLiteral("Something other than a plain file is in the place of \"%1\". "
-                                             "Remove it, then start Hourvane again.")
+        why_ = err == ELOOP ? QStringLiteral("Something other than a plain file of your own is in the place of "
+                                             "\"%1\". Remove it, then start Hourvane again.")
                                   .arg(shown)
                             : QStringLiteral("\"%1\" could not be used: %2").arg(shown, platform::systemError(err));
     }
@@ -101,6 +282,32 @@ Lock::~Lock()
 {
     if (fd_ >= 0)
         ::close(fd_);
+}
+
+bool Lock::publish(const QString& address, QString* why)
+{
+    // The lock file is written in place, not replaced: the lock is held on
+    // this very file. One write at its start, from a file the taking
+    // emptied, so a reader sees all of it or an incomplete text it skips.
+    if (fd_ < 0) {
+        if (why)
+            *why = QStringLiteral("the lock is not held.");
+        return false;
+    }
+    const QByteArray bytes = (address + QLatin1Char('\n') + hostName() + QLatin1Char('\n')).toUtf8();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (why)
+                *why = platform::systemError(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += n;
+    }
+    return true;
 }
 
 QByteArray encodeRequest(const QStringList& files)
@@ -175,48 +382,77 @@ QStringList filesFromArguments(const QStringList& arguments, const QString& work
     return out;
 }
 
-bool handOver(const QString& name, const QStringList& files, int timeoutMs, int waitForListenerMs)
+bool peerIsThisUser(int socketDescriptor)
 {
-    QLocalSocket socket;
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+}
+
+Sent handOver(const QString& address, const QStringList& files, int timeoutMs)
+{
+    sockaddr_un place {};
+    const socklen_t length = abstractAddress(address, &place);
+    if (length == 0)
+        return Sent::NotListening;
+    const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.fd < 0)
+        return Sent::NoAnswer;
+    // Refused: nothing listens there; would block: the listener's queue is
+    // full, it takes no connection now. Nothing was sent either way.
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&place), length) != 0)
+        return Sent::NotListening;
+    // An address of the abstract namespace belongs to whoever took it
+    // first: the paths go only to a process of this user.
+    if (!peerIsThisUser(socket.fd))
+        return Sent::NoAnswer;
+    QElapsedTimer clock;
+    clock.start();
+    char answer = 0;
+    if (!sendAll(socket.fd, encodeRequest(files), clock, timeoutMs) ||
+        !receiveOne(socket.fd, &answer, clock, timeoutMs) || answer != kAcknowledge)
+        return Sent::NoAnswer; // closed without the go-ahead: taken back
+    if (!sendAll(socket.fd, QByteArray(1, kGoAhead), clock, timeoutMs))
+        return Sent::NoAnswer;
+    return Sent::Taken;
+}
+
+HandOverResult handOverToHolder(const QString& lockPath, const QStringList& files, int timeoutMs,
+                                int waitForListenerMs)
+{
+    // The holder writes its address once it listens, right after taking the
+    // lock: one still starting is waited for a little.
+    const QString here = hostName();
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-        socket.connectToServer(name);
-        if (socket.waitForConnected(timeoutMs))
-            break;
-        // Refused or not there (a listener that will come), as against one
-        // that does not take the connection in time.
-        const bool notYet = socket.error() == QLocalSocket::ServerNotFoundError ||
-                            socket.error() == QLocalSocket::ConnectionRefusedError;
-        socket.abort();
-        if (!notYet || waited.elapsed() >= waitForListenerMs)
-            return false;
+        const Holder holder = publishedIn(lockPath);
+        if (!holder.address.isEmpty()) {
+            switch (handOver(holder.address, files, timeoutMs)) {
+            case Sent::Taken:
+                return {Handed::Taken, {}};
+            case Sent::NoAnswer:
+                return {Handed::NoAnswer, {}};
+            case Sent::NotListening:
+                // An address lives on its own computer alone.
+                if (holder.host != here)
+                    return {Handed::OtherComputer, holder.host};
+                break;
+            }
+        }
+        if (waited.elapsed() >= waitForListenerMs)
+            return {Handed::NoAnswer, {}};
         QThread::msleep(50);
     }
-    socket.write(encodeRequest(files));
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(timeoutMs))
-            return false;
-    while (socket.bytesAvailable() < 1)
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
-    char answer = 0;
-    return socket.getChar(&answer) && answer == kAcknowledge;
-}
-
-bool isRunning(const QString& name, int timeoutMs)
-{
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    const bool up = socket.waitForConnected(timeoutMs);
-    socket.abort();
-    return up;
 }
 
 Server::Server(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler))
 {
     server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // The listening socket is made here (bound in the abstract namespace),
+    // so there is never a socket file for the server to remove.
+    server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     connect(server_, &QLocalServer::newConnection, this, &Server::accept);
 }
 
@@ -226,41 +462,62 @@ Server::~Server()
         server_->close();
 }
 
-bool Server::listen(const QString& name)
+bool Server::listen()
 {
-    // Listening would replace the socket file of an instance that runs, so
-    // that one is asked first; a file left by an instance that did not end
-    // cleanly is removed.
-    if (isRunning(name)) {
-        why_ = QStringLiteral("another Hourvane answers there.");
-        return false;
-    }
-    QLocalServer::removeServer(name);
-    if (server_->listen(name))
+    // A random address nobody can take before us; should one be in use
+    // after all, another is drawn.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString address = newAddress();
+        sockaddr_un place {};
+        const socklen_t length = abstractAddress(address, &place);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            why_ = platform::systemError(errno);
+            return false;
+        }
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&place), length) != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EADDRINUSE)
+                continue;
+            why_ = platform::systemError(err);
+            return false;
+        }
+        if (::listen(fd, 64) != 0) {
+            why_ = platform::systemError(errno);
+            ::close(fd);
+            return false;
+        }
+        if (!server_->listen(qintptr(fd))) {
+            why_ = server_->errorString();
+            ::close(fd);
+            return false;
+        }
+        address_ = address;
         return true;
-    why_ = server_->errorString();
+    }
+    why_ = QStringLiteral("every address tried was in use.");
     return false;
 }
 
-QString Server::fullServerName() const { return server_->fullServerName(); }
-
 QString Server::errorString() const { return why_; }
-
-Decoded Server::take(QByteArray& buffer, QStringList* files) const
-{
-    const Decoded d = decodeRequest(buffer, files);
-    if (d != Decoded::Incomplete)
-        buffer.clear();
-    return d;
-}
 
 void Server::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        buffers_.insert(socket, QByteArray());
+        // Anyone on this computer may connect to an abstract address; only
+        // this user's own starts are heard.
+        if (!peerIsThisUser(int(socket->socketDescriptor()))) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connections_.insert(socket, Connection());
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            buffers_.remove(socket);
+            // A go-ahead that came with the end is still taken.
+            readFrom(socket);
+            connections_.remove(socket);
             socket->deleteLater();
         });
         if (socket->bytesAvailable() > 0)
@@ -270,23 +527,38 @@ void Server::accept()
 
 void Server::readFrom(QLocalSocket* socket)
 {
-    if (!buffers_.contains(socket))
+    const auto it = connections_.find(socket);
+    if (it == connections_.end())
         return;
-    QByteArray& buffer = buffers_[socket];
-    buffer.append(socket->readAll());
-    QStringList files;
-    switch (take(buffer, &files)) {
-    case Decoded::Incomplete:
+    Connection& connection = *it;
+    if (socket->bytesAvailable() > 0)
+        connection.buffer.append(socket->readAll());
+    if (!connection.answered) {
+        switch (decodeRequest(connection.buffer, &connection.files)) {
+        case Decoded::Incomplete:
+            return;
+        case Decoded::Invalid:
+            connections_.erase(it);
+            socket->abort();
+            return;
+        case Decoded::Complete:
+            // Taken, not acted on: the sender may still take it back.
+            connection.buffer.clear();
+            connection.answered = true;
+            socket->putChar(kAcknowledge);
+            socket->flush();
+            return;
+        }
+    }
+    if (connection.buffer.isEmpty())
         return;
-    case Decoded::Invalid:
-        buffers_.remove(socket);
+    if (connection.buffer != QByteArray(1, kGoAhead)) {
+        connections_.erase(it);
         socket->abort();
         return;
-    case Decoded::Complete:
-        break;
     }
-    socket->putChar(kAcknowledge);
-    socket->flush();
+    const QStringList files = connection.files;
+    connections_.erase(it);
     socket->disconnectFromServer();
     if (handler_)
         handler_(files);

@@ -1,21 +1,30 @@
 #pragma once
-// One running Hourvane per user. The first instance takes a lock (flock on
-// a file in the user's runtime folder, which the system frees when the
-// process ends, however it ends) and only then listens on a local socket
-// beside it; a later start, finding the lock taken, hands its files to the
-// instance listening there and ends, or, when that one does not answer,
-// says so and ends without touching its socket. A hand-over with files
-// stands for "open these documents", one without files for "the user
-// activated the application again".
+// One running Hourvane per user, however it was started (from the desktop,
+// a terminal, sudo -u, su, cron or a stripped environment). The first
+// instance takes a lock: flock on a file in the user's home folder as the
+// system's user database names it (never a folder the environment
+// chooses), which the system frees when the process ends, however it
+// ends. Only then does it listen, on a socket of the abstract namespace
+// under a new random name (no file, so no path that could be too long, and
+// no place another user could take first), and write that name into the
+// lock file. A later start, finding the lock taken, reads the name there,
+// makes sure the listener is a process of the same user, and hands over
+// its files; when that one does not answer it takes the request back and
+// says so. A hand-over with files stands for "open these documents", one
+// without files for "the user activated the application again".
 //
-// Message: the bytes "HV1", a count and then each path, every number a
-// 32-bit big-endian length, every path UTF-8. The receiver answers one
-// byte 'A' once it has taken the whole message.
+// The exchange: the later start sends the bytes "HV1", a count and then
+// each path (every number a 32-bit big-endian length, every path UTF-8);
+// the first instance answers one byte 'A' once it has taken the whole
+// message; the later start then sends one byte 'G', and only on that byte
+// does the first instance act. A later start that gave up waiting for the
+// 'A' closes without the 'G', so that a first instance that was frozen
+// and goes on later drops the request instead of acting on it after the
+// later start said that nothing was opened.
 
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -31,13 +40,35 @@ inline constexpr int kMaxFiles = 4096;
 inline constexpr int kMaxPathBytes = 64 * 1024;
 
 inline constexpr char kAcknowledge = 'A';
+inline constexpr char kGoAhead = 'G';
 
-// The socket's full path: the user's runtime folder (or, where there is
-// none the user may write, the private temporary folder) and "hourvane-"
-// followed by the user id.
-QString serverName();
-// The lock file's path: the socket's with ".lock" appended.
-QString lockName(const QString& serverName);
+// The user's home folder as the system's user database gives it for the
+// effective user; the HOME variable only for a user it does not know.
+QString userHome();
+// The lock file's path for a home folder.
+QString lockPathIn(const QString& home);
+// The lock file of every start of this user: lockPathIn(userHome()).
+QString lockPath();
+// Makes the lock file's folder where it is missing (each new folder for
+// the user alone). False, with the reason in *why, when it cannot.
+bool makeLockFolder(const QString& lockPath, QString* why);
+
+// This computer's name, as a holder writes it into its lock file.
+QString hostName();
+// A new address to listen at: "hourvane-", the effective user id, "-" and
+// 32 random hexadecimal digits; and whether a text is one of that form for
+// this user.
+QString newAddress();
+bool isAddressOfUser(const QString& address);
+
+// What a holder wrote into its lock file: the address it listens at and
+// the computer it runs on. Empty while nothing whole is written.
+struct Holder {
+    QString address;
+    QString host;
+    bool operator==(const Holder&) const = default;
+};
+Holder publishedIn(const QString& lockPath);
 
 // The one-instance lock. Held: this copy is the one that runs, and stays so
 // while the object lives. Taken: another living process holds it. Failed:
@@ -55,9 +86,14 @@ public:
     State state() const { return state_; }
     QString why() const { return why_; }
 
+    // The holder's: tells later starts where it listens, on this computer.
+    bool publish(const QString& address, QString* why = nullptr);
+
     // What the object does, in system calls alone (so that a test may call
-    // it in a forked process): the descriptor holding the lock, or -1 with
-    // the errno in *err (EWOULDBLOCK: held by another process).
+    // it in a forked process): the descriptor holding the lock, the file
+    // emptied of what an earlier holder wrote, or -1 with the errno in
+    // *err (EWOULDBLOCK: held by another process; ELOOP: no plain file of
+    // the user's own).
     static int take(const char* path, int* err);
 
 private:
@@ -77,17 +113,32 @@ Decoded decodeRequest(const QByteArray& data, QStringList* files);
 // workingFolder); empty arguments and options ("-...") are left out.
 QStringList filesFromArguments(const QStringList& arguments, const QString& workingFolder);
 
-// Hands the files to the instance listening at name. True when it took
-// them; false when nothing listens there (or it did not answer in time).
-// With waitForListenerMs, a socket not listened on yet is tried again for
-// that long: the lock's holder may be between its lock and its listening.
-bool handOver(const QString& name, const QStringList& files, int timeoutMs = 5000, int waitForListenerMs = 0);
+// One hand-over to the instance listening at address, within timeoutMs.
+// Taken: it has the files and acts on them. NotListening: nothing listens
+// there (yet, or any more), nothing was sent. NoAnswer: a listener that is
+// not of this user (nothing was sent to it), or one that did not take the
+// files in time: the request is taken back, it will not act on it later.
+enum class Sent { Taken, NotListening, NoAnswer };
+Sent handOver(const QString& address, const QStringList& files, int timeoutMs = 5000);
 
-// Whether an instance answers at name.
-bool isRunning(const QString& name, int timeoutMs = 1000);
+// A later start's hand-over to the lock's holder: the address is read from
+// the lock file, waiting up to waitForListenerMs for a holder that is
+// still starting. OtherComputer: the holder runs on another computer that
+// shares the home folder (host names it); nothing was sent.
+enum class Handed { Taken, NoAnswer, OtherComputer };
+struct HandOverResult {
+    Handed handed = Handed::NoAnswer;
+    QString host;
+};
+HandOverResult handOverToHolder(const QString& lockPath, const QStringList& files, int timeoutMs,
+                                int waitForListenerMs);
 
-// The first instance's side: receives hand-overs and passes each complete
-// one to the handler.
+// Whether the credentials of the process at the other end of a connected
+// local socket are this user's.
+bool peerIsThisUser(int socketDescriptor);
+
+// The first instance's side: receives hand-overs from processes of the same
+// user and passes each one that goes ahead to the handler.
 class Server : public QObject {
     Q_OBJECT
 public:
@@ -96,25 +147,25 @@ public:
     explicit Server(Handler handler, QObject* parent = nullptr);
     ~Server() override;
 
-    // Listens at name; for the holder of the lock alone. A socket file left
-    // behind by an instance that ended without removing it is replaced; one
-    // where an instance still answers is not (gives false).
-    bool listen(const QString& name);
-    QString fullServerName() const;
+    // Listens at a new address of its own; for the holder of the lock alone.
+    bool listen();
+    QString address() const { return address_; }
     // Why the last listen failed.
     QString errorString() const;
 
-    // The bytes received so far on one connection; gives the files once
-    // the message is complete. For the socket handler and the tests.
-    Decoded take(QByteArray& buffer, QStringList* files) const;
-
 private:
+    struct Connection {
+        QByteArray buffer;
+        QStringList files;
+        bool answered = false;
+    };
     void accept();
     void readFrom(QLocalSocket* socket);
 
     Handler handler_;
     QLocalServer* server_ = nullptr;
-    QHash<QLocalSocket*, QByteArray> buffers_;
+    QHash<QLocalSocket*, Connection> connections_;
+    QString address_;
     QString why_;
 };
 
