@@ -44,6 +44,8 @@ public:
     // the autosave timer fires) or a kill at that moment.
     std::function<void()> duringMessage;
     QStringList questions;           // every ask() text, in order
+    // Run while a question is up, before its answer (as duringMessage).
+    std::function<void()> duringQuestion;
     QStringList questionDetails;     // and its detail text
     // ask() answers: a button's index, kReturn (the default button) or
     // kClose (the box closed: its cancel button); empty: the default button.
@@ -127,6 +129,8 @@ public:
         }
         questions << text;
         questionDetails << detail;
+        if (duringQuestion)
+            duringQuestion();
         const int answer = answers.isEmpty() ? kReturn : answers.dequeue();
         return answer == kReturn ? defaultIndex : answer == kClose ? cancelIndex : answer;
     }

@@ -14,11 +14,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 using namespace platform;
 
@@ -655,6 +657,98 @@ TEST(Files, AnUnchangedSaveKeepsTheFileAndItsTimeThroughLinksToo)
         EXPECT_FALSE(holds);
         EXPECT_FALSE(same);
     }
+}
+
+TEST(Files, AWriteOverGoesOnlyOverTheFileItsWriterLastSaw)
+{
+    const QString d = testsupport::makeTempFolder(QStringLiteral("over"));
+    const QStringList seenLines{QStringLiteral("as read")};
+    const QStringList newLines{QStringLiteral("as written")};
+    const QByteArray seenBytes = "as read\n";
+    const QByteArray newBytes = "as written\n";
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> before; // the file as it stands when the writer comes
+        std::optional<QByteArray> seen;                  // what the writer saw there
+        WriteOver outcome;
+        QByteArray after; // what the file holds then; "" for no file
+    };
+    const QByteArray asRead = bytesSum(seenBytes);
+    const QByteArray none; // it saw no file
+    const auto put = [](const QByteArray& bytes) {
+        return [bytes](const QString& path) { testsupport::writeFile(path, bytes); };
+    };
+    const Case cases[] = {
+        {"unchanged", put(seenBytes), asRead, WriteOver::Written, newBytes},
+        {"changed by another writer", put("theirs\n"), asRead, WriteOver::ChangedSince, "theirs\n"},
+        {"the same bytes written again as a new file",
+         [&](const QString& path) {
+             testsupport::writeFile(path, seenBytes);
+             const QString again = path + ".new";
+             testsupport::writeFile(again, seenBytes);
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(again, path));
+         },
+         asRead, WriteOver::Written, newBytes},
+        {"holding what the writer is about to write", put(newBytes), asRead, WriteOver::Held, newBytes},
+        {"gone since", [](const QString&) {}, asRead, WriteOver::Written, newBytes},
+        {"none seen and none there", [](const QString&) {}, none, WriteOver::Written, newBytes},
+        {"none seen and one made since", put("theirs\n"), none, WriteOver::ChangedSince, "theirs\n"},
+        {"unreadable",
+         [&](const QString& path) {
+             testsupport::writeFile(path, seenBytes);
+             setUnreadableForTests({path});
+         },
+         asRead, WriteOver::ChangedSince, seenBytes},
+        {"another writer's, to a writer that knows nothing of it", put("theirs\n"), std::nullopt,
+         WriteOver::Written, newBytes},
+        {"a folder in its place",
+         [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }, asRead, WriteOver::Failed, QByteArray()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = d + QStringLiteral("/Acme - Site %1").arg(++n);
+        c.before(path);
+        QByteArray sum = "untouched";
+        QString error;
+        EXPECT_EQ(writeLinesOver(path, newLines, c.seen, &sum, &error),
+                  c.outcome)
+            << qPrintable(error);
+        setUnreadableForTests({});
+        if (!c.after.isEmpty())
+            EXPECT_EQ(testsupport::readFile(path), c.after);
+        if (c.outcome == WriteOver::Written || c.outcome == WriteOver::Held)
+            EXPECT_EQ(sum, fileSum(path));
+        else
+            EXPECT_EQ(sum, "untouched");
+        EXPECT_EQ(c.outcome == WriteOver::Failed, !error.isEmpty());
+    }
+
+    // Through a link, as every writer writes: its file is compared and
+    // written, the link stays.
+    const QString file = d + "/target";
+    testsupport::writeFile(file, seenBytes);
+    ASSERT_TRUE(QFile::link(QStringLiteral("target"), d + "/link"));
+    EXPECT_EQ(writeLinesOver(d + "/link", newLines, fileSum(file)), WriteOver::Written);
+    EXPECT_EQ(testsupport::readFile(file), newBytes);
+    EXPECT_EQ(itemInfo(d + "/link").kind, ItemKind::Link);
+
+    // Another writer's file that comes in while the new content is being
+    // written stays; nothing is put over it.
+    const QString raced = d + "/raced";
+    testsupport::writeFile(raced, seenBytes);
+    const auto write = writeSome;
+    bool cameIn = false;
+    writeSome = [&](int fd, const char* data, qint64 size) {
+        if (!std::exchange(cameIn, true))
+            EXPECT_TRUE(writeLines(raced, {QStringLiteral("theirs")}));
+        return write(fd, data, size);
+    };
+    EXPECT_EQ(writeLinesOver(raced, newLines, bytesSum(seenBytes)), WriteOver::ChangedSince);
+    writeSome = write;
+    EXPECT_EQ(testsupport::readFile(raced), "theirs\n");
+    EXPECT_EQ(folderEntries(d).filter(QStringLiteral(".hourvane")), QStringList());
 }
 
 // A disk that takes a time setting and keeps nothing of it (exFAT through

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 using namespace projectfile;
@@ -863,5 +864,74 @@ TEST(ProjectFileWindow, StoredWindowBounds)
         EXPECT_FALSE(storedWindowBounds(d, 3360, false).has_value());
         d.windowLeft.clear();
         EXPECT_FALSE(storedWindowBounds(d, 3360, true).has_value());
+    }
+}
+
+TEST(ProjectFileVersions, OnlyWhereTheWindowsStoodIsNoChangeOfTheProjects)
+{
+    const ProjectData base = fullProject();
+    const QStringList lines = writeProjectLines(base);
+    struct Case {
+        const char* what;
+        std::function<void(ProjectData&)> change;
+        bool placementOnly;
+    };
+    const Case cases[] = {
+        {"nothing", [](ProjectData&) {}, true},
+        {"the window's bounds", [](ProjectData& d) { d.windowLeft = "17", d.windowHeight = "900"; }, true},
+        {"the page setup", [](ProjectData& d) { d.pageSetup = "another\nsetup"; }, true},
+        {"the controller and the screen",
+         [](ProjectData& d) { d.controllerLeft = 1, d.controllerTop = 2, d.screenIndex = 1; }, true},
+        {"the status", [](ProjectData& d) { d.status = "Paid"; }, false},
+        {"the notes", [](ProjectData& d) { d.notes = "more"; }, false},
+        {"the changed flag", [](ProjectData& d) { d.projectChanged = !d.projectChanged; }, false},
+        {"a payment more",
+         [](ProjectData& d) { d.payments << d.payments.first(); }, false},
+        {"a session's notes", [](ProjectData& d) { d.sessions[0].cells[sessionCol::Notes] = "x"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectData d = base;
+        c.change(d);
+        const QStringList changed = writeProjectLines(d);
+        EXPECT_EQ(differOnlyInPlacement(lines, changed), c.placementOnly);
+        EXPECT_EQ(differOnlyInPlacement(changed, lines), c.placementOnly);
+    }
+    EXPECT_FALSE(differOnlyInPlacement(QStringList{"no", "project"}, QStringList{"no", "project"}));
+}
+
+TEST(ProjectFileVersions, AKeptVersionsNameIsFreeListedUnderItsClientAndFitsAFileName)
+{
+    const QDateTime when(QDate(2026, 3, 14), QTime(10, 31, 59));
+    QStringList taken;
+    const auto isTaken = [&taken](const QString& n) { return taken.contains(n, Qt::CaseInsensitive); };
+    EXPECT_EQ(keptVersionName("Acme - Site", when, isTaken), "Acme - Site (version kept 2026-03-14 10.31)");
+    taken << "acme - site (version kept 2026-03-14 10.31)";
+    EXPECT_EQ(keptVersionName("Acme - Site", when, isTaken), "Acme - Site (version kept 2026-03-14 10.31 2)");
+    taken << "Acme - Site (version kept 2026-03-14 10.31 2)";
+    EXPECT_EQ(keptVersionName("Acme - Site", when, isTaken), "Acme - Site (version kept 2026-03-14 10.31 3)");
+    EXPECT_EQ(keptVersionName("Acme - Site", when, [](const QString&) { return true; }), QString());
+
+    // Too long for a file name with its suffix: the project's part gives
+    // way (a character of four bytes whole), then the client's.
+    const QString suffix = " (version kept 2026-03-14 10.31)";
+    struct Case {
+        QString title;
+        QString client; // the part before " - " the name keeps
+    };
+    const Case cases[] = {
+        {"Acme - " + QString(240, u'p'), "Acme"},
+        {"Acme - " + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(60), "Acme"},
+        {QString(240, u'c') + " - Site", QString()},
+    };
+    for (const Case& c : cases) {
+        const QString name = keptVersionName(c.title, when, {});
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(platform::fitsFileName(name));
+        EXPECT_TRUE(name.endsWith(suffix));
+        EXPECT_TRUE(name.contains(" - "));
+        EXPECT_TRUE(c.client.isEmpty() || name.startsWith(c.client + " - "));
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name); // no character cut in two
+        EXPECT_GT(name.toUtf8().size(), 250);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/ClientMessageWindow.h"
+#include "app/KeptNotices.h"
 #include "app/MenuBar21.h"
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
@@ -247,6 +248,8 @@ void App::Event_Open()
     if (platform::endingUnasked())
         return;
     sidewindows::reopenKeptQuickSession();
+    // What the last run could not show as it ended.
+    keptNotices::tellKept();
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();

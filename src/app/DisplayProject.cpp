@@ -108,6 +108,9 @@ logWindow* App::displayProject(const QString& path)
     const bool inDataFolder =
         !PrefsModule::gDataFolder.isEmpty() && platform::sameItem(folder, PrefsModule::gDataFolder);
     options.presentLayout = !inDataFolder || projectfile::holdsPresentLayout(folder);
+    // What the window is to save over, taken before the file is read: a
+    // write that comes in after this is never taken for what it read.
+    QByteArray seen = platform::fileSum(path);
     projectfile::ProjectData data = projectfile::readProjectFile(path, options, &info);
     if (!info.opened) {
         platform::services().message(nullptr, kOpenFailed,
@@ -152,6 +155,10 @@ logWindow* App::displayProject(const QString& path)
                 takenName = held;
         }
         const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, takenName);
+        // A copy from elsewhere saves over the data folder's file as it is
+        // now, the one the user is asked about, or into no file at all.
+        if (!place.isEmpty() && !platform::sameItem(path, place))
+            seen = platform::fileSum(place);
         if (!place.isEmpty() && platform::itemInfo(place).kind != platform::ItemKind::Missing
             && !platform::sameItem(path, place)) {
             const bool same = platform::sameContent(path, place);
@@ -204,6 +211,7 @@ logWindow* App::displayProject(const QString& path)
     logWindow::connectStatusRewrite();
     QPointer<logWindow> w = new logWindow();
     Module1::gFrontLogWindow = w;
+    w->setFileSeen(seen);
     const auto discard = [&w](const QString& why) {
         // No half-filled window stays: it goes without being saved.
         if (w) {

@@ -188,7 +188,7 @@ Brought bringToPresentLayout(const QString& path, const QStringList& lines, cons
     }
     projectfile::takeStoredSessions(data, options);
     const QStringList present = projectfile::writeProjectLines(data, App::projectWriteOptions());
-    if (!platform::writeLines(path, present, error))
+    if (!projectfile::rewriteProjectLines(path, present, error))
         return Brought::WriteFailed;
     if (notice)
         *notice = told;
@@ -264,8 +264,9 @@ Result updateFolder(const QString& dataFolder, const std::function<void(int, int
             continue;
         }
         QString error;
-        if (!platform::writeLines(item.absoluteFilePath(),
-                                  projectfile::writeProjectLines(project->data, App::projectWriteOptions()), &error)) {
+        if (!projectfile::rewriteProjectLines(
+                item.absoluteFilePath(), projectfile::writeProjectLines(project->data, App::projectWriteOptions()),
+                &error)) {
             out.failed << item.fileName();
             continue;
         }

@@ -97,7 +97,7 @@ Result write(const QString& path, const QStringList& lines, const StatusChange& 
         beforeProjectRewrite(change);
     // The file written: a link is written through to its file.
     const QString written = QFileInfo(path).canonicalFilePath();
-    if (!platform::writeLines(path, lines, error))
+    if (!projectfile::rewriteProjectLines(path, lines, error))
         return Result::WriteFailed;
     if (time == platform::FileTime::Kept && !written.isEmpty())
         platform::setModified(written, modified);

@@ -30,7 +30,9 @@
 // The hook must not save the project's file itself: the rewrite writes the
 // file as soon as the hook returns. It is called for every file about to be
 // rewritten, open or not; it is empty until the project window side sets
-// it.
+// it. The write itself goes through projectfile::rewriteProjectLines, so
+// that a window that saw the file as it was takes the rewrite as its own
+// rather than as another writer's change.
 
 #include "exchange/DataUpdate.h"
 #include "manager/ProjectList.h"

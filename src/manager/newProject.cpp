@@ -351,6 +351,9 @@ logWindow* newProject::CreateNewProject()
     // The window's open handler clears the flag; make sure no later
     // window is taken for a new one.
     Globals::gIsNewProject = false;
+    // The name was free when the dialog checked it: a file another writer
+    // made since is not written over.
+    w->setFileSeen(QByteArray());
     if (!Module1::gSkin.isEmpty())
         w->gSkin = platform::picture(Module1::gSkin);
     w->statusText->setText(Globals::gBegunString);
@@ -386,6 +389,8 @@ logWindow* newProject::CreateNewProject()
         projectfile::saveProjectFile(PrefsModule::gDataFolder, fullName,
                                      projectCreation::newProjectData(in, w->theStatus), nullptr, nullptr,
                                      App::projectWriteOptions());
+        // Written for the window: its next save may go over it.
+        w->setFileSeen(platform::fileSum(path));
     }
     if (!path.isEmpty()) {
         w->myProjectFile = path;

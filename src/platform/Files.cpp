@@ -220,10 +220,12 @@ int openPlainFile(const QString& path, struct stat* info = nullptr)
 // The bytes of a plain file (links followed) to its end; with a limit,
 // nothing unless the file holds that many, read up to limit + 1 so that a
 // longer file shows. Nothing for anything else, or when a read fails.
-std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1)
+std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1, struct stat* info = nullptr)
 {
     struct stat st {};
     const int fd = openPlainFile(path, &st);
+    if (fd >= 0 && info)
+        *info = st;
     if (fd < 0)
         return std::nullopt;
     if (limit >= 0 && st.st_size != limit) {
@@ -504,7 +506,14 @@ bool writeText(const QString& path, const QString& text, QString* error)
     return writeBytes(path, textBytes(text), error);
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, WriteMode mode)
+namespace {
+
+enum class Wrote { Yes, No, Raced };
+
+// writeBytes, with stillSo asked once the new content is on the disk, right
+// before it takes the file's place: false leaves the file as it is (Raced).
+Wrote writeBytesIf(const QString& path, const QByteArray& bytes, QString* error, WriteMode mode,
+                   const std::function<bool()>& stillSo)
 {
     const bool own = mode == WriteMode::Own;
     const QString target = own ? path : writtenPath(path);
@@ -513,13 +522,13 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
     const bool there = (own ? ::lstat(targetName.constData(), &existing) : ::stat(targetName.constData(), &existing)) == 0;
     if (there && S_ISDIR(existing.st_mode)) {
         setError(error, QStringLiteral("A folder of that name is in the way."));
-        return false;
+        return Wrote::No;
     }
     // A file of its own replaces a link or a pipe rather than going through it.
     const bool replacing = there && S_ISREG(existing.st_mode);
     if (there && !replacing && !own) {
         setError(error, QStringLiteral("Something other than a file is in the way."));
-        return false;
+        return Wrote::No;
     }
     const QString folder = QFileInfo(target).path();
     QString temp;
@@ -532,7 +541,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
     }
     if (fd < 0) {
         setError(error, systemError(errno));
-        return false;
+        return Wrote::No;
     }
     const QByteArray tempName = QFile::encodeName(temp);
     holdWhileWriting(fd);
@@ -549,7 +558,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
         setError(error, writeFailure(err));
         ::close(fd);
         ::unlink(tempName.constData());
-        return false;
+        return Wrote::No;
     };
     if (replacing && ::fchmod(fd, (existing.st_mode & 07777) | (own ? S_IRUSR | S_IWUSR : 0)) != 0)
         return fail(errno);
@@ -564,16 +573,27 @@ bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, Wr
         const int err = errno;
         ::unlink(tempName.constData());
         setError(error, writeFailure(err));
-        return false;
+        return Wrote::No;
+    }
+    if (stillSo && !stillSo()) {
+        ::unlink(tempName.constData());
+        return Wrote::Raced;
     }
     if (::rename(tempName.constData(), targetName.constData()) != 0) {
         const int err = errno;
         ::unlink(tempName.constData());
         setError(error, systemError(err));
-        return false;
+        return Wrote::No;
     }
     moved();
-    return true;
+    return Wrote::Yes;
+}
+
+} // namespace
+
+bool writeBytes(const QString& path, const QByteArray& bytes, QString* error, WriteMode mode)
+{
+    return writeBytesIf(path, bytes, error, mode, {}) == Wrote::Yes;
 }
 
 int removeAbandonedCopies(const QString& folder)
@@ -620,6 +640,63 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
     if (changed)
         *changed = !same;
     return same || writeBytes(path, bytes, error, mode);
+}
+
+QByteArray bytesSum(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+QByteArray fileSum(const QString& path)
+{
+    const std::optional<QByteArray> held = plainFileBytes(path);
+    return held ? bytesSum(*held) : QByteArray();
+}
+
+WriteOver writeLinesOver(const QString& path, const QStringList& lines, const std::optional<QByteArray>& seen,
+                         QByteArray* sum, QString* error)
+{
+    const QByteArray bytes = textBytes(joinLines(lines));
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    bool there = ::stat(name.constData(), &before) == 0;
+    if (there && S_ISREG(before.st_mode)) {
+        const std::optional<QByteArray> held = plainFileBytes(path, -1, &before);
+        // A file that cannot be read may hold anything: it is not written over.
+        if (!held && seen)
+            return WriteOver::ChangedSince;
+        if (held && *held == bytes) {
+            if (sum)
+                *sum = bytesSum(bytes);
+            return WriteOver::Held;
+        }
+        if (seen && bytesSum(*held) != *seen)
+            return WriteOver::ChangedSince;
+    } else if (!there && errno != ENOENT) {
+        // What is in the way is told by the writer.
+        there = true;
+    }
+    // Still the file compared (or still none) as the new one takes its place:
+    // a write that came in meanwhile is not replaced unseen.
+    std::function<bool()> stillSo;
+    if (seen)
+        stillSo = [&] {
+            struct stat now {};
+            const bool is = ::stat(name.constData(), &now) == 0;
+            if (!there)
+                return !is && errno == ENOENT;
+            return is && now.st_dev == before.st_dev && now.st_ino == before.st_ino && now.st_size == before.st_size
+                   && now.st_mtim.tv_sec == before.st_mtim.tv_sec && now.st_mtim.tv_nsec == before.st_mtim.tv_nsec
+                   && now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+        };
+    switch (writeBytesIf(path, bytes, error, WriteMode::Through, stillSo)) {
+    case Wrote::Yes:
+        if (sum)
+            *sum = bytesSum(bytes);
+        return WriteOver::Written;
+    case Wrote::Raced:
+        return WriteOver::ChangedSince;
+    case Wrote::No:
+        break;
+    }
+    return WriteOver::Failed;
 }
 
 bool moveToTrash(const QString& path, const QString& shownAs, QString* why)

@@ -108,6 +108,25 @@ bool writeText(const QString& path, const QString& text, QString* error = nullpt
 // file's time. `changed` tells whether anything was written.
 bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString* error = nullptr,
                          bool* changed = nullptr, WriteMode mode = WriteMode::Through);
+// A file written over only as long as it holds what its writer last saw
+// there: a document kept open in a window may have been changed on disk
+// since (by another running copy, another computer sharing the folder, a
+// synchronisation service), and nothing of that change may be lost.
+// seen is the fileSum of the file as the writer read or last wrote it
+// (empty: there was none; nothing: the writer knows nothing of it, and
+// writes over whatever is there, as writeLinesIfChanged). Held: the file
+// holds these very bytes already, nothing written. ChangedSince: it holds
+// something else than seen (also a file that cannot be read, or one that
+// came in while the new content was being written), nothing written.
+// *sum is the new sum on Written and Held. A missing file is written, as
+// is a link's file, as writeLines does.
+enum class WriteOver { Written, Held, ChangedSince, Failed };
+WriteOver writeLinesOver(const QString& path, const QStringList& lines, const std::optional<QByteArray>& seen,
+                         QByteArray* sum = nullptr, QString* error = nullptr);
+// The SHA-256 of bytes, and of the bytes of a plain file (links followed):
+// empty when there is none or it cannot be read.
+QByteArray bytesSum(const QByteArray& bytes);
+QByteArray fileSum(const QString& path);
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                 WriteMode mode = WriteMode::Through);

@@ -749,7 +749,7 @@ QString saveProjectFile(const QString& dataFolder, const QString& title, const P
 }
 
 QString saveProjectLines(const QString& dataFolder, const QString& title, const QStringList& lines,
-                         bool* written, QString* error)
+                         bool* written, QString* error, SaveOver* over)
 {
     if (written)
         *written = false;
@@ -765,10 +765,81 @@ QString saveProjectLines(const QString& dataFolder, const QString& title, const 
     }
     // A save that would write the same bytes leaves the file and its time
     // alone: synchronisation and backups take a newer time for a newer edit.
-    const bool ok = platform::writeLinesIfChanged(path, lines, error);
+    bool ok = false;
+    if (over) {
+        over->outcome = platform::writeLinesOver(path, lines, over->seen, &over->sum, error);
+        ok = over->outcome == platform::WriteOver::Written || over->outcome == platform::WriteOver::Held;
+    } else {
+        ok = platform::writeLinesIfChanged(path, lines, error);
+    }
     if (written)
         *written = ok;
     return path;
+}
+
+// ---- Writes over a file a window may hold ---------------------------------
+
+std::function<void(const QString&, const QByteArray&, const QByteArray&)> rewrittenHere;
+
+bool rewriteProjectLines(const QString& path, const QStringList& lines, QString* error)
+{
+    const QByteArray before = platform::fileSum(path);
+    if (!platform::writeLines(path, lines, error))
+        return false;
+    if (rewrittenHere)
+        rewrittenHere(path, before, platform::fileSum(path));
+    return true;
+}
+
+bool differOnlyInPlacement(const QStringList& a, const QStringList& b)
+{
+    const qsizetype end = endOfRowsIndex(a);
+    if (a.size() != b.size() || end < 0 || end != endOfRowsIndex(b)
+        || a.size() < end + 1 + kFooterLineCount + kClosingLineCount)
+        return false;
+    const auto placement = [&](qsizetype i) {
+        // The bounds and the page setup in the footer; the controller's
+        // left and top and the screen among the closing lines (the last,
+        // the changed flag, is the project's).
+        return (i >= end + footer::WindowLeft && i <= end + footer::PageSetup)
+               || (i >= a.size() - kClosingLineCount && i < a.size() - 1);
+    };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.at(i) != b.at(i) && !placement(i))
+            return false;
+    return true;
+}
+
+namespace {
+
+// text less its last character, a surrogate pair kept whole.
+void chopOne(QString& text)
+{
+    text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
+}
+
+} // namespace
+
+QString keptVersionName(const QString& title, const QDateTime& when,
+                        const std::function<bool(const QString&)>& taken)
+{
+    const QString separator = QStringLiteral(" - ");
+    const qsizetype at = title.indexOf(separator);
+    const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH.mm"));
+    for (int n = 1; n < 1000; ++n) {
+        const QString suffix = QStringLiteral(" (version kept %1%2)")
+                                   .arg(stamp, n == 1 ? QString() : QStringLiteral(" %1").arg(n));
+        QString client = at < 0 ? QString() : title.left(at);
+        QString project = at < 0 ? title : title.mid(at + separator.size());
+        const auto name = [&] { return at < 0 ? project + suffix : client + separator + project + suffix; };
+        while (!platform::fitsFileName(name()) && project.size() > 1)
+            chopOne(project);
+        while (!platform::fitsFileName(name()) && client.size() > 1)
+            chopOne(client);
+        if (!taken || !taken(name()))
+            return name();
+    }
+    return QString();
 }
 
 // ---- Helpers for the window ---------------------------------------------

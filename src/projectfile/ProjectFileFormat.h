@@ -52,10 +52,14 @@
 // Globals.gOpeningProject, convToSQLDate() on the four lists, arm the
 // status-date timer.
 
+#include "platform/Files.h"
 #include "projectfile/ProjectData.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QRect>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -328,9 +332,48 @@ QString projectFilePath(const QString& dataFolder, const QString& title);
 QString saveProjectFile(const QString& dataFolder, const QString& title, const ProjectData& data,
                         bool* written = nullptr, QString* error = nullptr,
                         const WriteOptions& options = {});
-// The same with the file's lines (writeProjectLines) made already.
+// The same with the file's lines (writeProjectLines) made already. With
+// over, the file is written only over what over->seen says it held
+// (platform::writeLinesOver): over->outcome tells what was done, and
+// over->sum what the file holds once it is written or found holding the
+// lines (*written is true for both).
+struct SaveOver {
+    std::optional<QByteArray> seen;
+    platform::WriteOver outcome = platform::WriteOver::Failed;
+    QByteArray sum;
+};
 QString saveProjectLines(const QString& dataFolder, const QString& title, const QStringList& lines,
-                         bool* written = nullptr, QString* error = nullptr);
+                         bool* written = nullptr, QString* error = nullptr, SaveOver* over = nullptr);
+
+// ---- Writes over a file a window may hold ---------------------------------
+
+// A project file that the application rewrote itself, not through the
+// window that may hold it (the manager's status rewrites, bringing a file to
+// the present layout): told with the sums (platform::fileSum) of what the
+// file held before and of what was written. A window that last saw before
+// there takes after as its own, so that its next save does not take the
+// rewrite for another writer's change; one that saw something else keeps
+// what it saw. Empty until the project window side sets it.
+extern std::function<void(const QString& path, const QByteArray& before, const QByteArray& after)>
+    rewrittenHere;
+// Writes a project file's lines for such a rewrite (platform::writeLines,
+// through a link) and tells rewrittenHere of it.
+bool rewriteProjectLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+// Whether two versions of a file differ in nothing but where the windows
+// stood (the project window's bounds, the page setup of the last printing,
+// the session controller's place, the screen): such a difference is no
+// change of the project's.
+bool differOnlyInPlacement(const QStringList& a, const QStringList& b);
+
+// The name under which a window keeps its own version of a project whose
+// file another writer changed since the window read or wrote it: the title
+// followed by " (version kept 2026-03-14 10.31)" at when, then " 2", " 3"
+// ... while taken says a name is in use ("" when all are). The project's
+// part (after the first " - "), and only where that is not enough the
+// client's, is shortened to keep the name within a file name's 255 bytes.
+QString keptVersionName(const QString& title, const QDateTime& when,
+                        const std::function<bool(const QString& name)>& taken);
 
 // ---- Helpers for the window ---------------------------------------------
 

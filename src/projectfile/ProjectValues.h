@@ -123,6 +123,7 @@ enum : int {
     TaxPercent = 3, // the tax on the time charges, "0" while the tax is off
     TaxOn = 4,      // "true" while the tax applies to the time charges
     Currency = 5,
+    WindowLeft = 6, // then its top, width and height
     PageSetup = 10,
     InvoiceNumber = 12,
     OrderNumber = 13,

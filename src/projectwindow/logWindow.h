@@ -35,6 +35,8 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace projectfile {
 struct ProjectData;
 }
@@ -523,9 +525,24 @@ public:
     // date, unless empty): the window takes them, so that its next save
     // writes them. Nothing is saved here.
     void takeRewrittenStatus(const QString& status, const QString& newStatusDate);
-    // Connects statusRewrite::beforeProjectRewrite to the open project
-    // windows (once; saving and opening a project do it).
+    // Connects statusRewrite::beforeProjectRewrite and
+    // projectfile::rewrittenHere to the open project windows (once; saving
+    // and opening a project do it).
     static void connectStatusRewrite();
+    // What the window last saw its file hold, as platform::fileSum gives it
+    // (empty: no file): the sum of the file it is opened from, taken before
+    // it is read (App::displayProject), no file for a new project's window,
+    // or the file written for it when the window could not. Until it is
+    // set (a window made by other code), the first save writes over what
+    // is there; from then on a save writes over its file only while
+    // the file still holds that (or holds what the save would write);
+    // otherwise another writer changed it since (another copy of Hourvane,
+    // another computer sharing the data folder, a synchronisation service),
+    // and the window keeps its version beside it as a project of its own
+    // (projectfile::keptVersionName), goes on as that project and tells the
+    // user; so nothing of either version is lost.
+    void setFileSeen(const QByteArray& sum) { fileSeen_ = sum; }
+    const std::optional<QByteArray>& fileSeen() const { return fileSeen_; }
     // Session commands.
     void preparePage(int page);
     // Starting and stopping a session. startSession does nothing while a
@@ -840,6 +857,13 @@ private:
     // hold when it saved: saved again unchanged, it writes nothing.
     QString savedPath_;
     QStringList savedLines_;
+    std::optional<QByteArray> fileSeen_;
+    // The save's road when the file changed since the window saw it: the
+    // window's lines are written under a name of their own beside it, the
+    // window takes that name, and the user is told (at the next start
+    // while the application ends unasked). False, with why, when the
+    // version could not be written: the window stays as it was.
+    bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error);
     // A save while a session runs books its row up to that moment in the
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.

@@ -6,8 +6,11 @@
 #include "projectwindow/logWindow.h"
 
 #include "app/App.h"
+#include "app/KeptNotices.h"
 
+#include "manager/ProjectStore.h"
 #include "manager/StatusRewrite.h"
+#include "manager/projclientmanager.h"
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -271,19 +274,91 @@ bool logWindow::saveTheData()
         Globals::gProjectFile = myProjectFile = place;
         return true;
     }
-    const QString path = projectfile::saveProjectLines(PrefsModule::gDataFolder, title, lines, &written, &error);
+    // Written only over the file as the window last saw it: a file changed
+    // since by another writer keeps that writer's version, and the window's
+    // goes beside it.
+    projectfile::SaveOver over{fileSeen_};
+    const QString path =
+        projectfile::saveProjectLines(PrefsModule::gDataFolder, title, lines, &written, &error, &over);
     Globals::gProjectFile = path;
     myProjectFile = path;
+    if (over.outcome == platform::WriteOver::ChangedSince) {
+        // Nothing of the user's but where the window stood is lost by
+        // leaving that file alone.
+        if (place == savedPath_ && projectfile::differOnlyInPlacement(lines, savedLines_))
+            return true;
+        if (keepOwnVersion(lines, place, &error)) {
+            saveFailureShown_ = false;
+            return true;
+        }
+    }
     if (!written) {
         reportSaveFailure(notSaved, error.isEmpty() ? path : error);
         return false;
     }
     savedPath_ = path;
     savedLines_ = lines;
+    fileSeen_ = over.sum;
     saveFailureShown_ = false;
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
         QFile::remove(side);
+    return true;
+}
+
+bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, QString* error)
+{
+    const QString folder = QFileInfo(place).absolutePath();
+    const QString was = windowTitle();
+    const QDateTime when = platform::now();
+    QString kept;
+    QByteArray sum;
+    // A name that another writer takes meanwhile is left to it.
+    for (int tries = 0; tries < 10 && kept.isEmpty(); ++tries) {
+        const QString name = projectfile::keptVersionName(
+            was, when, [&folder](const QString& n) { return projectStore::folderHolds(folder, n); });
+        if (name.isEmpty())
+            break;
+        const QString path = platform::child(folder, name);
+        switch (platform::writeLinesOver(path, lines, QByteArray() /* no file */, &sum, error)) {
+        case platform::WriteOver::Written:
+        case platform::WriteOver::Held:
+            kept = path;
+            break;
+        case platform::WriteOver::ChangedSince:
+            continue;
+        case platform::WriteOver::Failed:
+            return false;
+        }
+    }
+    if (kept.isEmpty()) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("\"%1\" was changed on disk since this window saved it, and no name was "
+                                    "free to keep this window's version beside it.")
+                         .arg(was);
+        return false;
+    }
+    // The window goes on as the project it was written as: its later saves
+    // go there, and the other version stays as it is.
+    projectStore::retitleProjectWindow(this, kept);
+    Globals::gProjectFile = kept;
+    savedPath_ = kept;
+    savedLines_ = lines;
+    fileSeen_ = sum;
+    if (Globals::gManagerOpen)
+        if (projclientmanager* m = platform::existing<projclientmanager>())
+            m->loadList();
+    const QString name = windowTitle();
+    keptNotices::tell(
+        this,
+        QStringLiteral("\"%1\" was changed on disk since this window opened or saved it, so this window's version "
+                       "is saved as \"%2\".")
+            .arg(was, name),
+        QStringLiteral("Another copy of Hourvane, another computer sharing the data folder or a synchronization "
+                       "service changed it. So that neither version is lost, \"%1\" keeps the version on disk, and "
+                       "this window went on as the project \"%2\".\n\nCompare the two in the Project Manager, keep "
+                       "what you need in one of them and delete the other.")
+            .arg(was, name));
     return true;
 }
 
@@ -594,6 +669,14 @@ void logWindow::takeRewrittenStatus(const QString& status, const QString& newSta
 
 void logWindow::connectStatusRewrite()
 {
+    if (!projectfile::rewrittenHere)
+        projectfile::rewrittenHere = [](const QString& path, const QByteArray& before, const QByteArray& after) {
+            for (const QPointer<logWindow>& w : Globals::logWins)
+                if (w && (samePath(w->myProjectFile, path)
+                          || samePath(projectfile::projectFilePath(PrefsModule::gDataFolder, w->windowTitle()), path))
+                    && w->fileSeen_ == before)
+                    w->fileSeen_ = after;
+        };
     if (statusRewrite::beforeProjectRewrite)
         return;
     statusRewrite::beforeProjectRewrite = [](const statusRewrite::StatusChange& c) {

@@ -1,0 +1,34 @@
+#pragma once
+// Notices that the application could not show as they came: while it ends
+// unasked (a logout, a termination signal) no message box shows, and a
+// notice written only to the error output reaches nobody. Such a notice is
+// kept in a file of its own in Application Support ("Hourvane Notices",
+// one notice a line) and shown at the next start; it is forgotten only once
+// its box has shown.
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+class QWidget;
+
+namespace keptNotices {
+
+// The file that keeps them.
+QString file();
+// Shows the notice in a message box, or keeps it for the next start while
+// the application ends unasked (written to the error output as well).
+void tell(QWidget* parent, const QString& text, const QString& detail);
+// Keeps a notice for the next start; false, with why, when the file could
+// not be written (one that is there but does not read as this file's is
+// left as it is).
+bool keepForNextStart(const QString& text, const QString& detail, QString* why = nullptr);
+// The notices kept, oldest first.
+QList<std::pair<QString, QString>> kept();
+// At the start: each notice kept is shown, and dropped from the file once
+// its box has shown. One that could not show (the application began to end
+// meanwhile) stays, with those after it, for the next start.
+void tellKept();
+
+} // namespace keptNotices
