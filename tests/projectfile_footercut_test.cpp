@@ -1035,10 +1035,11 @@ TEST_F(FooterCut, AFileCutInItsFooterIsToldInAFolderTakenAsItStands)
 
     // The format update ran, wrote none of them and named each.
     EXPECT_TRUE(projectfile::holdsPresentLayout(folder));
-    ASSERT_EQ(told.size(), 2) << told.join('\n').toStdString();
-    EXPECT_TRUE(told[0].startsWith("Some project files seem to have been cut short.")) << told[0].toStdString();
+    EXPECT_EQ(told.size(), 2) << told.join('\n').toStdString();
+    const QString update = told.value(0);
+    EXPECT_TRUE(update.startsWith("Some project files seem to have been cut short.")) << update.toStdString();
     for (const auto& [name, bytes] : cuts)
-        EXPECT_TRUE(told[0].contains(name)) << name.toStdString();
+        EXPECT_TRUE(update.contains(name)) << name.toStdString();
 
     const std::vector<QStringList> overview = projectsOverview::rowsOf(
         projectfile::readAllProjectValues(reports::projectFiles(folder), projectsOverview::valueRequest()));
