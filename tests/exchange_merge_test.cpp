@@ -655,11 +655,12 @@ TEST_F(Merge, ANeverOpenedProjectBringsItsSideFilesAndTheTargetTakesItsOwnFirst)
 
 TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
 {
-    // Five further items beside the three projects of the fixture: an older,
-    // short project file, a damaged one, two side files and a folder.
+    // Five further items beside the three projects of the fixture: a project
+    // file of the oldest layout (a footer of 12 lines), a damaged one, two
+    // side files and a folder.
     const QByteArray older = "50.00\n1:30\n90.00\n"
                              "2026-01-05#@#9:00 AM#@#10:30 AM#@#90#@#Work#@##@#0#@#notbilled#@#60.00\n"
-                             "#@#\nOn Hold\n";
+                             "#@#\nOn Hold\n" + QByteArray(11, '\n');
     testsupport::writeFile(pathOf("Gamma - Old"), older);
     testsupport::writeFile(pathOf("Gamma - Broken"), "not a project\n");
     testsupport::writeFile(pathOf("StatusList"), "A\nB\nC\nD\nE\nF\nG\n");
@@ -687,6 +688,8 @@ TEST_F(Merge, TheFormatUpdateRewritesOnlyProjectFilesAndMarksTheFolderOnce)
     EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Gamma - Old"), older);
     EXPECT_EQ(testsupport::readFile(r.backupFolder + "/Acme - Target"), target);
     EXPECT_FALSE(QFileInfo::exists(r.backupFolder + "/Gamma - Broken"));
+    // Named as a project without the line that ends its rows: cut short.
+    EXPECT_EQ(r.cutShort, QStringList{"Gamma - Broken"});
 
     // Nothing else was touched.
     EXPECT_EQ(testsupport::readFile(pathOf("Gamma - Broken")), "not a project\n");
@@ -940,25 +943,33 @@ TEST_F(Merge, EveryMergedSessionKeepsItsMoney)
 //   A worked-out travel amount is read as it stands, as the expenses total
 //   reads it (2026 of each copy), never with the currency taken off its
 //   front ("-12-01").
+// As found, "damaged_project" also ends inside its footer: cut short, it is
+// refused by the merge; it is merged here with the lines its footer lacks.
 TEST_F(Merge, ADamagedProjectMergedWithACopyOfItselfChargesWhatBothCharged)
 {
     const struct {
         const char* file;
+        QByteArray missing; // the lines that make its footer whole
         const char* pause; // of the first session, as read
         const char* minutes; // and as stored
         const char* amount;
         double grandTotal; // of one copy
         QString currency;
     } cases[] = {
-        {"damaged_project", "1:00 PM", "90", "180.00", 192.00, QString()},
-        {"damaged_currency", "0", "90", "90.00", 2093.50, QStringLiteral("2026")},
+        {"damaged_project", "\n\n\n\n0\n0\n0\nfalse\n", "1:00 PM", "90", "180.00", 192.00, QString()},
+        {"damaged_currency", "", "0", "90", "90.00", 2093.50, QStringLiteral("2026")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const QByteArray bytes = testsupport::readFile(
+        const QByteArray found = testsupport::readFile(
             QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/merge/") + c.file));
-        ASSERT_FALSE(bytes.isEmpty());
+        ASSERT_FALSE(found.isEmpty());
         const QString t = QStringLiteral("Damaged - T %1").arg(c.file), s = QStringLiteral("Damaged - S %1").arg(c.file);
+        if (!c.missing.isEmpty()) {
+            testsupport::writeFile(pathOf(t), found);
+            EXPECT_FALSE(projectMerge::readAsOpened(pathOf(t), data, t, options().read));
+        }
+        const QByteArray bytes = found + c.missing;
         for (const QString& path : {pathOf(t), pathOf(s), notesFileOf(s), itemsFileOf(s)})
             testsupport::writeFile(path, bytes);
 

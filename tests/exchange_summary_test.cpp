@@ -31,8 +31,8 @@ QString fixture(const QString& name)
 }
 
 // A data folder holding a project, a side file, subfolders, a dot file, a
-// file named like a project that is none, and a project file that ends
-// early.
+// file named like a project that is none, and a project file of the oldest
+// layout.
 QString mixedFolder()
 {
     const QString folder = testsupport::makeTempFolder(QStringLiteral("summary"));
@@ -44,13 +44,15 @@ QString mixedFolder()
     dir.mkdir(QStringLiteral("Old - Folder"));
     testsupport::writeFile(dir.filePath(".Acme - Hidden"), testsupport::readFile(fixture("full_project")));
     testsupport::writeFile(dir.filePath("Gamma - Notes"), "just some text\nwith no rows\n");
-    // Ends after its status date: decimal comma, a currency in front.
-    testsupport::writeFile(dir.filePath("Beta - Short - Phase 2"),
-                           "60.00\n1:00\n60.00\n"
-                           "2026-12-01#@#9:00 AM#@#10:00 AM#@#60#@#Work#@##@#0#@#notbilled#@#60.00#@#60.00#@#\n"
-                           "expenseData#@#Paint#@#12,50#@#0#@#2026-12-01#@#notbilled\n"
-                           "FIXEDRATEDATA#@#2026-12-02#@#Fee#@#$30.00#@#notbilled#@#0\n"
-                           "#@#\nBegun\n2026-12-01\n");
+    // A footer of 12 lines, empty after its status date: decimal comma, a
+    // currency in front.
+    const QByteArray shortProject =
+        "60.00\n1:00\n60.00\n"
+        "2026-12-01#@#9:00 AM#@#10:00 AM#@#60#@#Work#@##@#0#@#notbilled#@#60.00#@#60.00#@#\n"
+        "expenseData#@#Paint#@#12,50#@#0#@#2026-12-01#@#notbilled\n"
+        "FIXEDRATEDATA#@#2026-12-02#@#Fee#@#$30.00#@#notbilled#@#0\n"
+        "#@#\nBegun\n2026-12-01\n";
+    testsupport::writeFile(dir.filePath("Beta - Short - Phase 2"), shortProject + QByteArray(10, '\n'));
     return folder;
 }
 
@@ -83,8 +85,8 @@ TEST(SummaryExport, RowOfOneFile)
     const QString folder = testsupport::makeTempFolder(QStringLiteral("one"));
     // A payments line without its Tab gives no payments; a file that cannot
     // be read gives its name's parts only.
-    testsupport::writeFile(folder + "/A - B",
-                           "1\n2\n3\n#@#\n" + QByteArray("x\n").repeated(35) + "*PaymentTotal 150.00\n");
+    testsupport::writeFile(folder + "/A - B", "1\n2\n3\n#@#\n" + QByteArray("x\n").repeated(35) +
+                                                  "*PaymentTotal 150.00\n0\n0\n0\nfalse\n");
     summaryExport::SummaryRow row = summaryExport::readSummaryRow(folder + "/A - B", "A - B");
     EXPECT_TRUE(row.isProject);
     EXPECT_EQ(row.cells[column::Sessions], "3");
@@ -94,7 +96,7 @@ TEST(SummaryExport, RowOfOneFile)
     // A rate typed "#@#" is a header value, not the end of the rows.
     testsupport::writeFile(folder + "/C - D",
                            "#@#\n0:00\n0.00\n#@#\nBegun\n2026-12-01\n" + QByteArray("x\n").repeated(8) +
-                               "12.00\n");
+                               "12.00\n\n");
     row = summaryExport::readSummaryRow(folder + "/C - D", "C - D");
     EXPECT_TRUE(row.isProject);
     EXPECT_EQ(row.cells[column::Date], "2026-12-01");

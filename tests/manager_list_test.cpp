@@ -193,7 +193,7 @@ TEST_F(ManagerTest, DamagedAndMissingFilesKeepNameAndPathAndTheOthersAreListed)
     EXPECT_EQ(rows[1].name, "Bad - File"); // no "#@#": empty lines, so Begun
     EXPECT_EQ(rows[1].rank, "0");
     EXPECT_TRUE(rows[1].invoice.isEmpty());
-    EXPECT_EQ(rows[2].rank, "5"); // a short footer reads as empty lines
+    EXPECT_EQ(rows[2].rank, "0"); // a footer cut short reads as empty lines
     EXPECT_TRUE(rows[2].dueDate.isEmpty());
 
     // A file that goes after the listing cannot be read: name and path only.

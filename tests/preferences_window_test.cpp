@@ -1310,8 +1310,9 @@ TEST_F(PrefsWindowTest, ClosingRelabelsTheProjectWindowsAndReloadsTheManagerWhen
     logWindow* a = projectWindow("Acme - A");
     logWindow* b = projectWindow("Acme - B");
     const QString folder = PrefsModule::gDataFolder;
+    // 42 days before the clock; the rest of a footer of the oldest layout.
     testsupport::writeFile(folder + "/Acme - Site",
-                           "50.00\n0:00\n0.00\n#@#\nInvoice Sent\n2026-11-01\n"); // 42 days before the clock
+                           "50.00\n0:00\n0.00\n#@#\nInvoice Sent\n2026-11-01\n" + QByteArray(10, '\n'));
     PrefsModule::gSetOverdue = true;
     PrefsModule::gOverdueInterval = 60;
     projclientmanager* manager = platform::single<projclientmanager>();

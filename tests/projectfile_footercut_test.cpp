@@ -34,13 +34,16 @@
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/Windows.h"
+#include "preferences/DataFolderCare.h"
 #include "preferences/FolderSync.h"
+#include "preferences/PrefsWindow2.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -273,10 +276,10 @@ TEST_F(FooterCut, EveryOtherFormThatReadsWholeStaysWhole)
 
 TEST_F(FooterCut, AnOlderShorterFooterReadsWholeBeforeTheFormatUpdateWhichWritesItInThePresentLayout)
 {
-    // A folder not yet updated: its files may have older, shorter footers.
+    // A folder not yet updated: its files may have an older layout's
+    // shorter footer (here 21 lines, up to the paid date and beyond).
     QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
-    const QStringList lines = paidLines();
-    const QByteArray older = bytesOf(lines.mid(0, lines.indexOf("#@#") + 21)); // up to the paid date
+    const QByteArray older = olderBytes(21);
     testsupport::writeFile(path(), older);
     {
         const Seen s = seen();
@@ -383,9 +386,7 @@ TEST_F(FooterCut, AWholeOlderProjectBroughtInOnEveryRoadReadsWholeAndOpensInTheP
                     platform::ItemKind::File);
         // The stick's own older file, there: whole.
         projectfile::ReadInfo info;
-        projectfile::ReadOptions strict;
-        strict.presentLayout = true;
-        projectfile::readProjectFile(platform::child(stick, "Lumen - Older"), strict, &info);
+        projectfile::readProjectFile(platform::child(stick, "Lumen - Older"), {}, &info);
         EXPECT_FALSE(info.cutShort);
         EXPECT_EQ(projectSummary::readProjectSummary(platform::child(stick, "Lumen - Older")).hasFooter, true);
         QFile::remove(platform::child(data, "Lumen - Older"));
@@ -420,9 +421,7 @@ TEST_F(FooterCut, AWholeOlderProjectBroughtInOnEveryRoadReadsWholeAndOpensInTheP
             EXPECT_TRUE(keptBeside(data, olderBytes(n))) << at;
             EXPECT_EQ(footerLinesOf(path()), projectfile::kFooterLineCount + projectfile::kClosingLineCount) << at;
             projectfile::ReadInfo info;
-            projectfile::ReadOptions strict;
-            strict.presentLayout = true;
-            const projectfile::ProjectData d = projectfile::readProjectFile(path(), strict, &info);
+            const projectfile::ProjectData d = projectfile::readProjectFile(path(), {}, &info);
             EXPECT_TRUE(info.complete && !info.cutShort) << at;
             EXPECT_EQ(d.status, "Paid") << at;
             EXPECT_EQ(d.paidDate, n >= projectfile::footer::PaidDate ? QDate(2026, 3, 10) : QDate()) << at;
@@ -537,13 +536,11 @@ QString storedFooterLine(const QString& path, int n)
     return lines.value(projectfile::endOfRowsIndex(lines) + n);
 }
 
-// The project in a file read whole as the present layout asks.
+// The project in a file, and whether it is whole in the present layout.
 projectfile::ProjectData readWhole(const QString& path, bool* whole)
 {
     projectfile::ReadInfo info;
-    projectfile::ReadOptions strict;
-    strict.presentLayout = true;
-    const projectfile::ProjectData d = projectfile::readProjectFile(path, strict, &info);
+    const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, &info);
     *whole = info.complete && !info.cutShort && info.olderFooterLines == 0;
     return d;
 }
@@ -974,4 +971,130 @@ TEST_F(FooterCut, TheOverviewAndTheManagerShowAnOlderProjectsMoneyBeforeItIsOpen
         EXPECT_EQ(manager(), after) << at;
         EXPECT_EQ(shown, after) << at;
     }
+}
+
+// ---- a folder taken as it stands ---------------------------------------------
+
+namespace {
+
+// A project paid in two parts: a cut between its payment lines leaves one.
+QStringList twicePaidLines()
+{
+    projectfile::ProjectData d = paidProject();
+    d.payments << projectfile::Row{{"2026-03-12", "Rest", "30.00", "", "", "", "notbilled"}, false};
+    return projectfile::writeProjectLines(d);
+}
+
+// The folder "Hourvane Projects" of the Dropbox folder, made on another
+// computer (no format marker: a synchronised copy never holds one), holding
+// the files given, taken as the data folder by the Sync page's "Use
+// Existing Folder"; what it told meanwhile.
+QStringList takeAsItIs(const QList<std::pair<QString, QByteArray>>& files, QString* folder)
+{
+    const QString dropbox = testsupport::homeFolder() + "/Dropbox";
+    QDir(dropbox).removeRecursively();
+    *folder = dropbox + "/Hourvane Projects";
+    for (const auto& [name, bytes] : files)
+        testsupport::writeFile(platform::child(*folder, name), bytes);
+    EXPECT_FALSE(projectfile::holdsPresentLayout(*folder));
+    PrefsWindow2* w = PrefsWindow2::showPreferences(5);
+    toldMessages();
+    fakeServices().answers << 0; // Use Existing Folder
+    w->RadioButton13->click();
+    const QStringList told = toldMessages();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PrefsModule::gDataFolder, *folder);
+    return told;
+}
+
+} // namespace
+
+// A file cut inside its footer, past where an older layout's footer ends,
+// in a folder taken by "Use Existing Folder": the file says more than it
+// holds (a payments total without its payments, a footer without the
+// closing lines after it), so it is cut short there as in any folder. The
+// folder's format update leaves it as it is and names it; opening it
+// gives the damaged-file notice, the manager and the reports show no
+// figure of it, and no road writes over it: nothing of it is lost.
+TEST_F(FooterCut, AFileCutInItsFooterIsToldInAFolderTakenAsItStands)
+{
+    testsupport::useDefaultStatusNames();
+    const QStringList lines = twicePaidLines();
+    const qsizetype rows = lines.indexOf("#@#");
+    const auto upTo = [&](int footerLines) { return bytesOf(lines.mid(0, rows + 1 + footerLines)); };
+    ASSERT_TRUE(projectfile::isPaymentLine(lines.at(rows + projectfile::kFooterLineCount + 1)));
+    const QList<std::pair<QString, QByteArray>> cuts = {
+        {"Lumen - After Footer Line 36", upTo(projectfile::kFooterLineCount)},
+        {"Lumen - After Footer Line 25", upTo(25)},
+        {"Lumen - After One Payment Of Two", upTo(projectfile::kFooterLineCount + 1)},
+    };
+    QString folder;
+    const QStringList told = takeAsItIs(cuts, &folder);
+    data = folder;
+
+    // The format update ran, wrote none of them and named each.
+    EXPECT_TRUE(projectfile::holdsPresentLayout(folder));
+    EXPECT_EQ(told.size(), 2) << told.join('\n').toStdString();
+    const QString update = told.value(0);
+    EXPECT_TRUE(update.startsWith("Some project files seem to have been cut short.")) << update.toStdString();
+    for (const auto& [name, bytes] : cuts)
+        EXPECT_TRUE(update.contains(name)) << name.toStdString();
+
+    const std::vector<QStringList> overview = projectsOverview::rowsOf(
+        projectfile::readAllProjectValues(reports::projectFiles(folder), projectsOverview::valueRequest()));
+    ASSERT_EQ(overview.size(), cuts.size());
+    for (const QStringList& row : overview)
+        EXPECT_EQ(row[6], reports::kCutShortNote) << row.join(" | ").toStdString();
+    for (const auto& [name, bytes] : cuts) {
+        const std::string at = name.toStdString();
+        const QString file = platform::child(folder, name);
+        EXPECT_EQ(testsupport::readFile(file), bytes) << at;
+        EXPECT_FALSE(projectSummary::readProjectSummary(file).hasFooter) << at;
+        EXPECT_FALSE(projectList::readProjectSummaryLine(file).hasFooter) << at;
+        EXPECT_EQ(app->displayProject(file), nullptr) << at;
+        EXPECT_EQ(testsupport::openDamagedFileNotices(), QStringList{file}) << at;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("corruptWindow"))
+                widget->close();
+        EXPECT_EQ(statusRewrite::rewriteStatus(file, "Completed", "2026-03-11", nullptr, platform::FileTime::Now),
+                  statusRewrite::Result::NoFooter)
+            << at;
+        EXPECT_EQ(testsupport::readFile(file), bytes) << at;
+    }
+}
+
+// A folder taken by "Use Existing Folder" that never had its format update
+// has it then, as a start gives it to its data folder: a project of an
+// older layout is written in the present one with its older notes taken
+// in, each file kept first beside the folder, and the folder marked.
+TEST_F(FooterCut, UseExistingFolderBringsAnOlderFolderToThePresentLayout)
+{
+    testsupport::useDefaultStatusNames();
+    const QByteArray older = olderBytes(21);
+    QString folder;
+    const QStringList told = takeAsItIs({{kName, older}, {"Project Notes/" + kName + " Notes", "side###notes"}},
+                                        &folder);
+    EXPECT_EQ(told, QStringList{dataFolderCare::kInDropboxText + '\n'});
+    data = folder;
+
+    EXPECT_TRUE(projectfile::holdsPresentLayout(folder));
+    const QString kept = folder + " (before format update)";
+    EXPECT_EQ(testsupport::readFile(platform::child(kept, kName)), older);
+    EXPECT_EQ(testsupport::readFile(kept + "/Project Notes/" + kName + " Notes"), "side###notes");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Project Notes/" + kName + " Notes"));
+    bool whole = false;
+    const projectfile::ProjectData d = readWhole(path(), &whole);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(d.status, "Paid");
+    EXPECT_EQ(d.paidDate, QDate(2026, 3, 10));
+    EXPECT_EQ(d.notes, "side\nnotes");
+    EXPECT_EQ(d.flatRates.size(), 1);
+
+    // Opened, it is a project of the present layout: nothing more to tell.
+    logWindow* w = app->displayProject(path());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(toldMessages().isEmpty());
+    w->close();
+    delete w;
 }

@@ -143,13 +143,23 @@ TEST(ProjectValues, ShortDamagedAndForeignFiles)
     EXPECT_EQ(v.expenses.size(), 1);
     EXPECT_EQ(v.footer.size(), 22);
     EXPECT_EQ(v.footerLine(1), "");
-    // A footer that ends early reads as empty lines.
-    v = read({"60.00", "0:30", "30.00", "#@#", "Begun"}, r);
+    // The footer of an older layout (12 lines) is whole: what it lacks
+    // reads as empty lines.
+    const QStringList oldest = QStringList{"Begun"} + QStringList(11);
+    v = read(QStringList{"60.00", "0:30", "30.00", "#@#"} + oldest, r);
     EXPECT_TRUE(v.hasFooter);
+    EXPECT_FALSE(v.footerCut);
+    EXPECT_EQ(v.olderFooterLines, 12);
     EXPECT_EQ(v.footerLine(1), "Begun");
     EXPECT_EQ(v.footerLine(22), "");
+    // A footer that ends anywhere else was cut short, whatever the folder:
+    // none of it is known.
+    v = read({"60.00", "0:30", "30.00", "#@#", "Begun"}, r);
+    EXPECT_TRUE(v.hasFooter);
+    EXPECT_TRUE(v.footerCut);
+    EXPECT_EQ(v.footerLine(1), "");
     // A header value "#@#" (a rate typed so) never ends the rows.
-    v = read({"#@#", "0:00", "0.00", "#@#", "On Hold"}, r);
+    v = read(QStringList{"#@#", "0:00", "0.00", "#@#", "On Hold"} + QStringList(11), r);
     EXPECT_TRUE(v.hasFooter);
     EXPECT_EQ(v.rate, "#@#");
     EXPECT_EQ(v.footerLine(1), "On Hold");

@@ -313,17 +313,21 @@ TEST_F(ProjectWindowData, AForeignOrUnreadableFileOpensNoWindowAndIsNeverWritten
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+// A file of the oldest layout: its footer ends after its twelfth line (the
+// invoice number), here all but the status left empty.
 TEST_F(ProjectWindowData, AFileEndingEarlyOpensWithDefaultsAndIsWrittenWhole)
 {
     const QString path = pathOf("Acme - Short");
     testsupport::writeFile(path, "50.00\n1:30\n90.00\n"
                                  "2026-01-05#@#9:00 AM#@#10:30 AM#@#90#@#Work#@##@#0#@#notbilled#@#60.00\n"
                                  "expenseData#@#Taxi#@#12.50#@#0#@#2026-01-02#@#Billed\n"
-                                 "#@#\nOn Hold\n");
+                                 "#@#\nOn Hold\n" + QByteArray(11, '\n'));
     logWindow* w = app->displayProject(path);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(Globals::gOpeningProject);
-    EXPECT_TRUE(fakeServices().messages.isEmpty());
+    // Told that it is saved in the present layout from now on.
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].contains("older layout"));
     ASSERT_EQ(w->listbox1->ListCount(), 1);
     EXPECT_EQ(w->listbox1->Cell(0, 4), "1:30");
     ASSERT_EQ(w->exBox->ListCount(), 1);
@@ -352,7 +356,7 @@ TEST_F(ProjectWindowData, SessionMinutesBeyondTheRangeOpenAsZero)
                                  "2026-01-07#@#9:00 AM#@#10:30 AM#@#99999999999999999999#@#C#@##@#0#@#notbilled#@#60.00\n"
                                  "2026-01-08#@#9:00 AM#@#10:30 AM#@#90#@#D#@##@#1e300#@#notbilled#@#60.00\n"
                                  "2026-01-09#@##@##@#1e300#@#E#@##@#0#@#notbilled#@#60.00\n"
-                                 "#@#\nOn Hold\n");
+                                 "#@#\nOn Hold\n" + QByteArray(11, '\n'));
     logWindow* w = app->displayProject(path);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->listbox1->ListCount(), 5);

@@ -47,14 +47,15 @@ projectfile::ProjectValues valuesOf(const QString& name, const QStringList& line
     return v;
 }
 
-// A project file's lines: header, rows, "#@#" and a footer of 22 lines
-// with the status, the tax and the begun date in their places.
+// A project file's lines: header, rows, "#@#" and the footer of an older
+// layout (31 lines, up to the tax percent) with the status, the tax and the
+// begun date in their places.
 QStringList projectLines(const QString& charges, const QStringList& rows, const QString& status = "In Progress",
                          const QString& begun = "2024-03-15", const QString& tax = "0")
 {
     QStringList lines{"60.00", "1:30", charges};
     lines << rows << "#@#";
-    QStringList footer(22);
+    QStringList footer(31);
     footer[0] = status;
     footer[1] = "2024-03-15";
     footer[2] = tax;

@@ -477,7 +477,8 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
         {"cut after a whole line", "", {"Whole", cut}},
         {"a last session with its line end", "2026-12-13#@#9:00 AM#@#10:00 AM#@#5#@#Last#@##@##@##@##@#5.00\n",
          {"Whole", "Last", cut}},
-        {"whole, with its end-of-rows line", "#@#\nIn Progress\n", {"Whole"}},
+        {"whole, with its end-of-rows line", "#@#\nIn Progress\n" + QByteArray(11, '\n'), {"Whole"}},
+        {"cut inside its footer", "#@#\nIn Progress\n", {"Whole", cut}},
     };
     for (const auto& c : cases) {
         testsupport::writeFile(platform::child(data, "Cut - Short"), head + c.tail);

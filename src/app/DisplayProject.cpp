@@ -97,21 +97,15 @@ logWindow* App::displayProject(const QString& path)
     OpeningFlag opening;
     Globals::gProjectFile = path;
 
+    // A file is whole only in the present layout or in an older one, in
+    // any folder (the data folder before its format update, a backup, a
+    // download, a stick): one cut inside its footer gets the notice, and
+    // nothing of it is saved.
     projectfile::ReadInfo info;
-    projectfile::ReadOptions options = readOptions();
-    // Any shorter footer reads whole only in a data folder not yet updated.
-    // A file from anywhere else (a backup, a download, a stick) is whole
-    // only in the present layout or in an older one, whatever its folder
-    // holds: one cut inside its footer gets the notice, and nothing of it is
-    // saved.
-    const QString folder = QFileInfo(path).absolutePath();
-    const bool inDataFolder =
-        !PrefsModule::gDataFolder.isEmpty() && platform::sameItem(folder, PrefsModule::gDataFolder);
-    options.presentLayout = !inDataFolder || projectfile::holdsPresentLayout(folder);
     // What the window is to save over, taken before the file is read: a
     // write that comes in after this is never taken for what it read.
     QByteArray seen = platform::fileSum(path);
-    projectfile::ProjectData data = projectfile::readProjectFile(path, options, &info);
+    projectfile::ProjectData data = projectfile::readProjectFile(path, readOptions(), &info);
     if (!info.opened) {
         platform::services().message(nullptr, kOpenFailed,
                                      QStringLiteral("The file \"%1\" cannot be read.").arg(name));
@@ -193,6 +187,8 @@ logWindow* App::displayProject(const QString& path)
     // older one. A file of the present layout cut right where an older
     // footer ends reads so too (nothing in it tells the two apart): the
     // file as it stands is kept first, so that nothing it held is lost.
+    const bool inDataFolder = !PrefsModule::gDataFolder.isEmpty() &&
+                              platform::sameItem(QFileInfo(path).absolutePath(), PrefsModule::gDataFolder);
     if (info.olderFooterLines != 0 && inDataFolder && !Globals::ProjectViewOnly) {
         QString why;
         dataUpdate::LayoutNotice notice;

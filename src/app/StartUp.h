@@ -12,8 +12,8 @@
 
 namespace StartUp {
 
-// Marks a data folder whose project files have the present layout (every
-// reader asks it through projectfile::holdsPresentLayout).
+// Marks a data folder whose project files have the present layout
+// (projectfile::holdsPresentLayout).
 inline const QString kDataFormatFileName = projectfile::kDataFormatMarkerName;
 inline const QString kDataFormatText = QStringLiteral("4.5 Format");
 

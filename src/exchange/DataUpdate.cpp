@@ -172,8 +172,7 @@ Brought bringToPresentLayout(const QString& path, const QStringList& lines, cons
                              LayoutNotice* notice, QString* error, QStringList* written)
 {
     projectfile::ReadInfo info;
-    projectfile::ReadOptions options = App::projectReadOptions();
-    options.presentLayout = projectfile::ofPresentLayout(path);
+    const projectfile::ReadOptions options = App::projectReadOptions();
     projectfile::ProjectData data = projectfile::readProjectLines(lines, options, &info);
     if (!info.isProjectFile || info.cutShort || info.olderFooterLines == 0)
         return Brought::AsItWas;
@@ -237,8 +236,14 @@ Result updateFolder(const QString& dataFolder, const std::function<void(int, int
         // its older side files taken in, the unbilled amounts computed.
         const std::optional<projectMerge::ReadProject> project =
             projectMerge::readAsOpened(item.absoluteFilePath(), dataFolder, item.fileName(), options);
-        if (!project)
-            continue; // damaged or foreign: left as it is
+        if (!project) {
+            // Damaged or foreign: left as it is. One cut short is told.
+            projectfile::ReadInfo info;
+            projectfile::readProjectFile(item.absoluteFilePath(), options, &info);
+            if (info.opened && (!info.isProjectFile || info.cutShort))
+                out.cutShort << item.fileName();
+            continue;
+        }
         const QStringList& sideFiles = project->sideFiles.taken;
         // A side file that could not be read stays, and so does the marker,
         // so that the next start tries it again.

@@ -16,7 +16,8 @@
 // are copied into the same folder (in folders of their own names) and
 // removed only once the project file holding their content is written.
 // Folders, other side files and files that do not read as projects are
-// never written.
+// never written; those of them that were cut short are named in the
+// result.
 //
 // The marker "dataFormatFile" ("4.5 Format") is written once the update has
 // run over the whole folder without a failure; a file that could not be
@@ -111,6 +112,10 @@ struct Result {
     QStringList updated;    // names of the files rewritten
     QStringList failed;     // files that could not be copied or written, side files not read
     QStringList sideFilesLeft; // side files taken in that could not be removed
+    // Files named as projects that end before their rows do or inside their
+    // footer: left as they are, to be told (what followed the cut is not
+    // known, so no layout may be written over them).
+    QStringList cutShort;
     QString backupFolder;   // "" when no file needed one
     bool markerWritten = false;
 };

@@ -42,9 +42,7 @@ std::optional<ProjectData> readProject(const QString& path, const projectfile::R
                                        projectfile::ReadInfo* read = nullptr)
 {
     projectfile::ReadInfo info;
-    projectfile::ReadOptions asked = options;
-    asked.presentLayout = asked.presentLayout || projectfile::ofPresentLayout(path);
-    ProjectData data = projectfile::readProjectFile(path, asked, &info);
+    ProjectData data = projectfile::readProjectFile(path, options, &info);
     if (!info.opened || !info.isProjectFile || info.cutShort)
         return std::nullopt;
     if (read)

@@ -51,6 +51,13 @@ void dataUpdateWindow::updateDataFormat()
             QStringLiteral("These files were left as they were, and the update will be tried again at the "
                            "next start:\n%1")
                 .arg(result.failed.join(u'\n')));
+    if (!result.cutShort.isEmpty())
+        platform::services().message(
+            nullptr, QStringLiteral("Some project files seem to have been cut short."),
+            QStringLiteral("They end before their last lines: what followed is not known, so they were left "
+                           "as they are. Look for a whole copy of each in a backup or on the other "
+                           "computer:\n%1")
+                .arg(result.cutShort.join(u'\n')));
     if (!result.sideFilesLeft.isEmpty())
         platform::services().message(
             nullptr, QStringLiteral("Some older side files could not be removed."),

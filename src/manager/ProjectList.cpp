@@ -93,13 +93,13 @@ QString sqlFormOrAsIs(const QString& text)
     return d.isValid() ? platform::sqlDate(d) : text;
 }
 
-ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in, bool presentLayout)
+ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in)
 {
     namespace footer = projectfile::footer;
     ProjectSummaryLine s;
     s.read = in.ok();
     QStringList f;
-    if (!s.read || !(s.hasFooter = projectfile::readFooterLines(in, footer::DueDate, f, presentLayout)))
+    if (!s.read || !(s.hasFooter = projectfile::readFooterLines(in, footer::DueDate, f)))
         return s;
     s.status = f.at(footer::Status - 1);
     s.statusDate = f.at(footer::StatusDate - 1);
@@ -111,7 +111,7 @@ ProjectSummaryLine readProjectSummaryLine(platform::TextReader& in, bool present
 ProjectSummaryLine readProjectSummaryLine(const QString& path)
 {
     platform::TextReader reader(path);
-    return readProjectSummaryLine(reader, projectfile::ofPresentLayout(path));
+    return readProjectSummaryLine(reader);
 }
 
 bool isOverdue(const QString& statusLine, const QString& statusDate, const StatusNames& names,
@@ -150,11 +150,10 @@ std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* ski
     std::vector<ListedFile> out;
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return out;
-    const bool presentLayout = projectfile::holdsPresentLayout(folder);
     // The same rules as the list control's own listing.
     for (const QFileInfo& item : FileLister::folderItems(folder)) {
         if (FileLister::isListed(item))
-            out.push_back({item.fileName(), QDir::toNativeSeparators(item.absoluteFilePath()), presentLayout});
+            out.push_back({item.fileName(), QDir::toNativeSeparators(item.absoluteFilePath())});
         else if (skipped && FileLister::isSkippedForLineBreak(item))
             *skipped << item.fileName();
     }
@@ -216,7 +215,7 @@ ProjectRow makeProjectRow(const ListedFile& file, const ListOptions& options)
     ProjectSummaryLine s;
     try {
         platform::TextReader reader(file.path);
-        s = readProjectSummaryLine(reader, file.presentLayout);
+        s = readProjectSummaryLine(reader);
     } catch (...) {
         // One unreadable file never ends the listing of the others.
         return row;

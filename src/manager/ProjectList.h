@@ -72,13 +72,12 @@ struct ProjectSummaryLine {
     QString invoiceNumber;  // footer line 12
     QString dueDate;        // footer line 30, as stored
 };
-// Reads lines up to the due-date line (a file of the present layout to
-// its end); rows before "#@#" are skipped without being split. A file
-// without "#@#", or one whose footer is cut short, reads as empty lines
-// (read true, hasFooter false). The path's form asks the file's folder
-// whether it is of the present layout.
+// Reads lines up to the due-date line, and on to the file's end to tell a
+// footer cut short; rows before "#@#" are skipped without being split. A
+// file without "#@#", or one whose footer is cut short, reads as empty
+// lines (read true, hasFooter false).
 ProjectSummaryLine readProjectSummaryLine(const QString& path);
-ProjectSummaryLine readProjectSummaryLine(platform::TextReader& reader, bool presentLayout = false);
+ProjectSummaryLine readProjectSummaryLine(platform::TextReader& reader);
 
 // The overdue rule: on with an interval of at least one day, and an
 // Invoice Sent project whose status date (a date; any other text never
@@ -124,9 +123,6 @@ struct ListOptions {
 struct ListedFile {
     QString name;
     QString path;
-    // Its folder is of the present layout (projectfile::holdsPresentLayout),
-    // asked once for the folder listed.
-    bool presentLayout = false;
 };
 std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr,
                                          QStringList* undecodable = nullptr);

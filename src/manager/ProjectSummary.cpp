@@ -11,7 +11,7 @@
 
 namespace projectSummary {
 
-Summary readProjectSummary(platform::TextReader& in, bool presentLayout, int* olderFooterLines)
+Summary readProjectSummary(platform::TextReader& in, int* olderFooterLines)
 {
     Summary s;
     s.read = in.ok();
@@ -21,7 +21,6 @@ Summary readProjectSummary(platform::TextReader& in, bool presentLayout, int* ol
     // Up to the labelled totals.
     projectfile::ValueRequest request;
     request.footerLines = footer::PaymentTotal;
-    request.presentLayout = presentLayout;
     const projectfile::ProjectValues v = projectfile::readProjectValues(in, request);
     if (!(s.hasFooter = v.hasFooter && !v.footerCut))
         return s;
@@ -62,7 +61,7 @@ Summary readProjectSummary(const QString& path, const projectfile::ReadOptions& 
 {
     platform::TextReader reader(path);
     int olderFooterLines = 0;
-    Summary s = readProjectSummary(reader, projectfile::ofPresentLayout(path), &olderFooterLines);
+    Summary s = readProjectSummary(reader, &olderFooterLines);
     if (olderFooterLines != 0)
         if (const std::optional<projectfile::StoredTotals> t = projectfile::olderFileTotals(path, read, write)) {
             s.sessions = t->timeCharges;

@@ -31,16 +31,13 @@ struct Summary {
     QString payments;   // "*PaymentTotal"
 };
 
-// The path's form asks the file's folder whether it is of the present
-// layout (projectfile::holdsPresentLayout). A file of an older layout
-// holds no labelled totals: its five totals are those it stores from its
+// A file of an older layout holds no labelled totals: its five totals are those it stores from its
 // first save on (projectfile::olderFileTotals, read and priced with the
 // settings given, the window's), so its money shows before it is opened.
 Summary readProjectSummary(const QString& path, const projectfile::ReadOptions& read = {},
                            const projectfile::WriteOptions& write = {});
 // The same from a reader: the labelled totals alone. *olderFooterLines,
 // when given, tells a file of an older layout (ProjectValues).
-Summary readProjectSummary(platform::TextReader& reader, bool presentLayout = false,
-                           int* olderFooterLines = nullptr);
+Summary readProjectSummary(platform::TextReader& reader, int* olderFooterLines = nullptr);
 
 } // namespace projectSummary

@@ -59,7 +59,7 @@ std::optional<FileRead> readFile(const QString& path)
     while (!reader.atEnd())
         file.lines << reader.readLine();
     const bool lastLineCut = reader.lastLineCut();
-    file.cutShort = projectfile::ofPresentLayout(path) && projectfile::endsInsideFooter(file.lines, lastLineCut);
+    file.cutShort = projectfile::endsInsideFooter(file.lines, lastLineCut);
     file.olderFooterLines = projectfile::olderFooterLines(file.lines, lastLineCut);
     file.modified = platform::itemInfo(info.canonicalFilePath()).modified;
     return file;

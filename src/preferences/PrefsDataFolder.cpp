@@ -297,7 +297,7 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
     if (!closeDataFolderWindows(this))
         return showDataPlace();
     if (adopt) {
-        useDataFolder(previous, target);
+        useDataFolder(previous, target, true);
         platform::services().message(this, doneText);
         return;
     }
@@ -358,7 +358,7 @@ void PrefsWindow2::moveDataFolder(const QString& previous, const QString& target
     platform::services().message(this, doneText);
 }
 
-void PrefsWindow2::useDataFolder(const QString& previous, const QString& current)
+void PrefsWindow2::useDataFolder(const QString& previous, const QString& current, bool takenAsItIs)
 {
     PrefsModule::gDataFolder = current;
     dataFolderCare::followDataFolder(previous, current);
@@ -370,6 +370,15 @@ void PrefsWindow2::useDataFolder(const QString& previous, const QString& current
     // folder that may still exist, holding only the window positions). A
     // failure is told when the window closes and writes the file again.
     PrefsModule::savePrefsOnQuit();
+    // A folder taken as it stands (another computer's, a synchronised copy)
+    // may never have had its format update: it has it now, as a start gives
+    // it to its data folder, under the folder's own status names, each file
+    // kept before it is rewritten and the files cut short told.
+    if (takenAsItIs)
+        if (App* a = theApp()) {
+            a->getStatusStrings();
+            a->checkDataFormat();
+        }
     dataFolderCare::reloadDataFolder();
     showDataPlace();
 }

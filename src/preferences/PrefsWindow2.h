@@ -368,7 +368,9 @@ private:
     // the user picks; "" when there is none.
     QString findDropboxFolder();
     void moveDataFolder(const QString& previous, const QString& target, const QString& doneText);
-    void useDataFolder(const QString& previous, const QString& current);
+    // takenAsItIs: the folder is one found there (Use Existing Folder), not
+    // the folder in use moved; it is brought to the present layout.
+    void useDataFolder(const QString& previous, const QString& current, bool takenAsItIs = false);
     // The data-location buttons show where the data folder is (a move that
     // did not happen leaves no button claiming otherwise).
     void showDataPlace();

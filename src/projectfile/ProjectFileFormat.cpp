@@ -266,7 +266,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
             in.nextView();
         info->isProjectFile = endOfRows;
         info->complete = endOfRows && reachedEnd;
-        info->cutShort = endOfRows && options.presentLayout && !tally.whole(in.lastLineCut());
+        info->cutShort = endOfRows && !tally.whole(in.lastLineCut());
         info->olderFooterLines = endOfRows ? tally.olderLines(in.lastLineCut()) : 0;
         info->taxFrom = taxFrom;
     }
@@ -499,11 +499,6 @@ bool holdsPresentLayout(const QString& folder)
 {
     return !folder.isEmpty() &&
            platform::itemInfo(platform::child(folder, kDataFormatMarkerName)).kind != platform::ItemKind::Missing;
-}
-
-bool ofPresentLayout(const QString& path)
-{
-    return !path.isEmpty() && holdsPresentLayout(QFileInfo(path).absolutePath());
 }
 
 QString footerValue(int n, QStringView line)

@@ -80,12 +80,6 @@ struct ReadOptions {
     QString defaultTaxRate;          // PrefsModule.gDefaultTaxRate
     QString inProgressName = QStringLiteral("In Progress"); // Globals.gInProgressString
     QDate today;                     // invalid: platform::today()
-    // The file's footer is to be whole (FooterTally): whole in the present
-    // layout or in an older one, else it was cut short (ReadInfo::cutShort).
-    // Every file but one of a data folder not yet updated (its folder holds
-    // no format marker, holdsPresentLayout), which may hold any shorter
-    // footer.
-    bool presentLayout = false;
 };
 
 // Settings the writer computes the stored totals with; the caller takes
@@ -111,9 +105,10 @@ struct ReadInfo {
     bool opened = true;         // the file could be read
     bool isProjectFile = false; // a lone "#@#" line ended the rows
     bool complete = false;      // the file reached its last closing line
-    // A file asked to be whole (ReadOptions::presentLayout) that ends inside
-    // its footer (FooterTally): what followed the cut is not known, so it is
-    // no whole project and is never written over unasked.
+    // A file that ends inside its footer (FooterTally: neither whole in the
+    // present layout nor in an older one), wherever it stands: what followed
+    // the cut is not known, so it is no whole project and is never written
+    // over unasked.
     bool cutShort = false;
     // Whole with the footer of an older layout (FooterTally::olderLines):
     // its footer's length, 12, 21 or 31; 0 for any other file. Its first
@@ -222,14 +217,12 @@ inline constexpr int kOlderFooterLineCounts[] = {12, 21, 31};
 // The marker the one-time format update leaves in a data folder once every
 // project file there was brought to the present layout. It is the folder's
 // own: it never goes to another folder (a synchronised one keeps its own
-// files' layouts). A file of a folder holding it, and any file from
-// elsewhere, is whole only in the present layout or in an older one; a
-// folder without it (before the update) may hold any shorter footer,
-// which reads as whole.
+// files' layouts). Whether a file is whole is told by the file alone
+// (FooterTally), in any folder; the marker only tells a whole file of an
+// older layout, in a folder that holds it, as one that may as well be cut
+// short right after that footer's last line.
 inline const QString kDataFormatMarkerName = QStringLiteral("dataFormatFile");
 bool holdsPresentLayout(const QString& folder);
-// The same for the folder of a file.
-bool ofPresentLayout(const QString& path);
 
 // Footer line n (from 1) as every reader takes it: decoded, its words,
 // dates and numbers without the blanks around them (a hand-edited "Paid  "

@@ -128,8 +128,8 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v, FooterTal
     }
 }
 
-// Reads on to the file's end: a file of the present layout that ends
-// inside its footer keeps no figure of it, not even of a line cut in two.
+// Reads on to the file's end: a file that ends inside its footer keeps no
+// figure of it, not even of a line cut in two.
 void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
 {
     while (!in.atEnd())
@@ -167,10 +167,10 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
         readRows(in, request, v);
     FooterTally tally;
     readFooter(in, request.footerLines, v, tally);
-    if (v.hasFooter && request.presentLayout)
+    if (v.hasFooter) {
         checkFooter(in, v, tally);
-    if (v.hasFooter && in.atEnd())
         v.olderFooterLines = tally.olderLines(in.lastLineCut());
+    }
     return v;
 }
 
@@ -183,9 +183,7 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
     }
     try {
         platform::TextReader reader(file.path);
-        ValueRequest asked = request;
-        asked.presentLayout = asked.presentLayout || file.presentLayout || ofPresentLayout(file.path);
-        v = readProjectValues(reader, asked);
+        v = readProjectValues(reader, request);
     } catch (...) {
         // One file that fails never ends the reading of the others.
         v = ProjectValues();
@@ -194,11 +192,10 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
     return v;
 }
 
-bool readFooterLines(platform::TextReader& in, int count, QStringList& lines, bool presentLayout)
+bool readFooterLines(platform::TextReader& in, int count, QStringList& lines)
 {
     ValueRequest request;
     request.footerLines = count;
-    request.presentLayout = presentLayout;
     ProjectValues v = readProjectValues(in, request);
     lines = std::move(v.footer);
     return v.hasFooter && !v.footerCut;

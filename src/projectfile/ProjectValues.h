@@ -39,10 +39,6 @@ struct ValueRequest {
     QDate to;
     bool items = false;  // the expense and flat-rate lines
     int footerLines = 0; // how many footer lines to read (36: up to the totals)
-    // The file is of the present layout (projectfile::holdsPresentLayout;
-    // the reading of a FileRef asks its folder): the reading goes on to the
-    // file's end to tell a footer cut short (ProjectValues::footerCut).
-    bool presentLayout = false;
 };
 
 // A session line: its date (field 1, as a day; invalid when the field is
@@ -69,9 +65,6 @@ struct FileRef {
     // Its name is not valid UTF-8: name shows it with U+FFFD, and no path
     // reaches it, so it is not read (opened stays false).
     bool undecodableName = false;
-    // Its folder is of the present layout, as the lister found it; the
-    // reading also asks the folder when the lister did not say.
-    bool presentLayout = false;
 };
 
 struct ProjectValues {
@@ -84,17 +77,18 @@ struct ProjectValues {
     // The file has no "#@#" line and its last line has no line end (a
     // write cut short): that line was left out of the rows.
     bool cutLastLine = false;
-    // The file is of the present layout and ends inside its footer
-    // (projectfile::FooterTally): its status, dates and totals are not
-    // known, so its footer reads as empty lines and its sessions as stored.
+    // The file ends inside its footer (projectfile::FooterTally: whole
+    // neither in the present layout nor in an older one), wherever it
+    // stands: its status, dates and totals are not known, so its footer
+    // reads as empty lines and its sessions as stored.
     bool footerCut = false;
     // A header line holds a NUL character: the file is not text of the
     // project file's form (UTF-16, a binary file), and nothing of it counts.
     bool notText = false;
     // The file is whole with an older layout's footer (FooterTally::
     // olderLines): its length, 12, 21 or 31, so no labelled totals; 0 for
-    // any other file. Known when the reading reaches the file's end (a
-    // request of 31 footer lines or more, or presentLayout).
+    // any other file. Known once a request reads past the header (the
+    // reading then goes on to the file's end).
     int olderFooterLines = 0;
 
     // Header lines 1 to 3: the hourly rate, the total time of the unbilled
@@ -158,18 +152,17 @@ QDate sessionDay(const QString& dateField);
 // Reads one file as asked. A reader that could not open its file gives
 // opened false and nothing else. The first three lines are the header,
 // whatever they hold; the rows end at the first lone "#@#" line after them.
-// Reading stops after the last footer line asked for (after the header when
-// nothing else is asked for; at the file's end for a file of the present
-// layout); a file without a "#@#" line is read to its end, and its last
-// line, when it has no line end, is no row.
+// Reading stops after the header when nothing else is asked for; otherwise
+// it goes on to the file's end, to tell a footer cut short
+// (ProjectValues::footerCut); a file without a "#@#" line is read to its
+// end, and its last line, when it has no line end, is no row.
 ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& request);
 ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request);
 
 // From the start of a file: skips the header and the rows and gives the
 // next `count` footer lines, decoded (lines past the end are empty). False
-// when the file has no "#@#" line after its header, or (presentLayout) a
-// footer cut short.
-bool readFooterLines(platform::TextReader& in, int count, QStringList& lines, bool presentLayout = false);
+// when the file has no "#@#" line after its header, or a footer cut short.
+bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
 
 // Reads the files in parallel; the future's results come in the order of
 // the files, and its progress counts the files read. A file that fails to

@@ -24,7 +24,7 @@ QList<projectfile::FileRef> projectFiles(const QString& folder)
     QList<projectfile::FileRef> files;
     QStringList undecodable;
     for (const projectList::ListedFile& f : projectList::listProjectFiles(folder, nullptr, &undecodable))
-        files.append({f.name, f.path, false, f.presentLayout});
+        files.append({f.name, f.path});
     for (const QString& name : undecodable)
         files.append({name, platform::child(folder, name), true});
     return files;
