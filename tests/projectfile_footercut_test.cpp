@@ -1051,6 +1051,13 @@ TEST_F(FooterCut, APaidProjectOfALayoutWithoutAPaidDateWasPaidOnItsStatusDate)
     EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "2026-12-10");
     EXPECT_EQ(annualRowsOf2026(data), row12.toStdString());
 
+    // A shorter footer still, in a folder not yet updated: given the Paid
+    // status in the manager, it was paid on the day given.
+    QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
+    testsupport::writeFile(path(), statusSinceDecember(4, "Completed"));
+    EXPECT_EQ(statusRewrite::rewriteStatus(path(), "Paid", "2026-12-11"), statusRewrite::Result::Rewritten);
+    EXPECT_EQ(annualRowsOf2026(data), (kName + " | $280.00 | 2026-12-11").toStdString());
+
     // The Paid status under a name of the user's own; another status.
     Globals::gPaidString = "Settled";
     testsupport::writeFile(path(), statusSinceDecember(12, "Settled"));
