@@ -15,6 +15,7 @@
 #include "platform/Text.h"
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/Totals.h"
 
@@ -140,6 +141,10 @@ void checkStatusRewrite(const QString& path, const ProjectData& before, const Re
 {
     const QString copy = path + QStringLiteral(" copy");
     QFile::copy(path, copy);
+    // A footer that ends before its paid-date line: a project Paid there
+    // was paid on its status date, which the rewrite gives.
+    const QStringList lines = platform::readLines(path);
+    const bool paidDateHeld = lines.size() - endOfRowsIndex(lines) - 1 >= projectfile::footer::PaidDate;
     const auto result = statusRewrite::rewriteStatus(copy, QStringLiteral("Paid"),
                                                      QStringLiteral("2027-01-02"));
     QDir(dataUpdate::keptFolderFor(QFileInfo(copy).absolutePath())).removeRecursively();
@@ -161,6 +166,8 @@ void checkStatusRewrite(const QString& path, const ProjectData& before, const Re
     ProjectData expected = before;
     expected.status = QStringLiteral("Paid");
     expected.statusDate = QStringLiteral("2027-01-02");
+    if (!paidDateHeld)
+        expected.paidDate = QDate(2027, 1, 2);
     fuzz::expectSame("values other than the status in a status rewrite of the file", dump(expected),
                      dump(readProjectFile(copy, o)));
 }

@@ -35,6 +35,7 @@ declare -A seeds=(
 )
 # Target -> a further folder of inputs it starts from: what it once found.
 declare -A found=(
+  [fuzz_project_file]=projectfile-found
   [fuzz_merge]=merge
 )
 targets=("$@")

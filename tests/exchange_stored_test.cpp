@@ -360,6 +360,17 @@ TEST_F(StoredProjects, TheDamagedFileNoticeMovesTheFileWithoutReplacingAnything)
     EXPECT_EQ(testsupport::readFile(desktop + "/Acme - O'Brien 2"), "damaged\n");
     EXPECT_TRUE(testsupport::openDamagedFileNotices().isEmpty());
 
+    // A name as long as a name may be makes room for its number.
+    const QString longest = "Acme - " + QString(248, u'x');
+    testsupport::writeFile(pathOf(longest), "damaged\n");
+    testsupport::writeFile(desktop + "/" + longest, "already here\n");
+    const QString moved = damagedFile::moveToDesktop(pathOf(longest));
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_LE(QFileInfo(moved).fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(QFileInfo(moved).fileName().endsWith(" 2"));
+    EXPECT_EQ(testsupport::readFile(moved), "damaged\n");
+    EXPECT_EQ(testsupport::readFile(desktop + "/" + longest), "already here\n");
+
     // To the Trash; a Trash that refuses is reported and the notice stays.
     testsupport::writeFile(pathOf("Acme - Broken"), "damaged\n");
     corruptWindow* second = corruptWindow::showFor(pathOf("Acme - Broken"));

@@ -222,7 +222,11 @@ TEST_F(StatusTest, StatusNamesAreKeptAndComparedWithoutTheBlanksAroundThem)
 
     // Written by an earlier run under "Settled " with its blank.
     testsupport::writeFile(listPath(), "Begun\nIn Progress\nOn Hold\nInvoice Sent\nOverdue\nSettled \nCompleted\n");
-    const QString earlier = writeProject(folder, "Birch Ltd - Site", "Settled ");
+    const QString earlier = writeProject(folder, "Birch Ltd - Site", "Settled");
+    // Its status line as that run stored it: plain, with its blank.
+    QStringList lines = platform::readLines(earlier);
+    lines[projectfile::endOfRowsIndex(lines) + projectfile::footer::Status] = QStringLiteral("Settled ");
+    ASSERT_TRUE(platform::writeLines(earlier, lines));
     EXPECT_EQ(readStatusList(folder)->names[5], "Settled");
     setCurrentStatusNames(*readStatusList(folder));
     EXPECT_EQ(statusLineOf(earlier), "Settled");

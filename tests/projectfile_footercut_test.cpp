@@ -407,8 +407,9 @@ TEST_F(FooterCut, AWholeOlderProjectBroughtInOnEveryRoadReadsWholeAndOpensInTheP
             road.bring(olderBytes(n));
             ASSERT_EQ(testsupport::readFile(path()), olderBytes(n)) << at;
             const Seen s = seen();
-            // Paid on its day where its footer holds the day.
-            EXPECT_EQ(s.annual, n >= projectfile::footer::PaidDate ? "$280.00" : "") << at;
+            // Paid on its day: its footer's own, or its status date where
+            // the footer holds none.
+            EXPECT_EQ(s.annual, "$280.00") << at;
             EXPECT_TRUE(s.overview.startsWith("Paid | ")) << at << ": " << s.overview.toStdString();
             EXPECT_TRUE(s.summary) << at;
             EXPECT_TRUE(s.listed) << at;
@@ -424,7 +425,7 @@ TEST_F(FooterCut, AWholeOlderProjectBroughtInOnEveryRoadReadsWholeAndOpensInTheP
             const projectfile::ProjectData d = projectfile::readProjectFile(path(), {}, &info);
             EXPECT_TRUE(info.complete && !info.cutShort) << at;
             EXPECT_EQ(d.status, "Paid") << at;
-            EXPECT_EQ(d.paidDate, n >= projectfile::footer::PaidDate ? QDate(2026, 3, 10) : QDate()) << at;
+            EXPECT_EQ(d.paidDate, QDate(2026, 3, 10)) << at;
             EXPECT_EQ(d.flatRates.size(), 1) << at;
         }
     }
@@ -655,18 +656,21 @@ TEST_F(FooterCut, AStatusChosenInTheManagerOnAnOlderProjectWritesItsDate)
     }
 
     // Paid from the row's menu on a file of 12 footer lines, then opened
-    // and saved by its window: paid in the year it was picked.
-    testsupport::writeFile(path(), olderBytes(12));
-    m->loadList();
-    m->applyContextStatus(0, "Paid");
-    EXPECT_EQ(paidIn2026(data), QStringList{kName});
-    logWindow* w = app->displayProject(path());
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->myPaidDate.date(), QDate(2026, 12, 14));
-    ASSERT_TRUE(w->saveTheData());
-    w->close();
-    delete w;
-    EXPECT_EQ(paidIn2026(data), QStringList{kName});
+    // and saved by its window: paid on the day it was picked. One Paid
+    // already keeps the day it was paid, its status date.
+    for (const auto& [before, paid] : {std::pair{"Invoice Sent", QDate(2026, 12, 14)}, {"Paid", QDate(2026, 3, 10)}}) {
+        testsupport::writeFile(path(), olderBytes(12, before));
+        m->loadList();
+        m->applyContextStatus(0, "Paid");
+        EXPECT_EQ(paidIn2026(data), QStringList{kName}) << before;
+        logWindow* w = app->displayProject(path());
+        ASSERT_NE(w, nullptr) << before;
+        EXPECT_EQ(w->myPaidDate.date(), paid) << before;
+        ASSERT_TRUE(w->saveTheData());
+        w->close();
+        delete w;
+        EXPECT_EQ(paidIn2026(data), QStringList{kName}) << before;
+    }
 }
 
 // A project of the present layout cut right after footer line 12, 21 or 31
@@ -1010,6 +1014,34 @@ QStringList takeAsItIs(const QList<std::pair<QString, QByteArray>>& files, QStri
 
 } // namespace
 
+// ---- what an older layout does not hold -------------------------------------
+
+namespace {
+
+// The paid project with the status it took on 2026-12-10, as an older
+// layout of n footer lines wrote it; its own paid date, where the layout
+// holds one, is 2026-03-10.
+QByteArray statusSinceDecember(int n, const QString& status)
+{
+    projectfile::ProjectData d = paidProject(status);
+    d.statusDate = "2026-12-10";
+    const QStringList lines = projectfile::writeProjectLines(d);
+    return bytesOf(lines.mid(0, lines.indexOf("#@#") + 1 + n));
+}
+
+// The annual report's rows of 2026: each project, its total and its date.
+std::string annualRowsOf2026(const QString& dataFolder)
+{
+    QStringList out;
+    for (const annualReport::Row& r : annualReport::makeRows(
+             projectfile::readAllProjectValues(reports::projectFiles(dataFolder), annualReport::valueRequest()),
+             "Paid", "2026"))
+        out << r.project + " | " + reports::moneyText(r.total, "$") + " | " + r.date;
+    return out.join(" / ").toStdString();
+}
+
+} // namespace
+
 // A file cut inside its footer, past where an older layout's footer ends,
 // in a folder taken by "Use Existing Folder": the file says more than it
 // holds (a payments total without its payments, a footer without the
@@ -1097,4 +1129,113 @@ TEST_F(FooterCut, UseExistingFolderBringsAnOlderFolderToThePresentLayout)
     EXPECT_TRUE(toldMessages().isEmpty());
     w->close();
     delete w;
+}
+
+// A layout of 12 footer lines holds no paid date: a project Paid in it
+// took that status on its status date, which every reader takes as its
+// paid date, before and after its window first opens it, and which every
+// road that writes it in the present layout writes on its paid-date line.
+// A project of any other status has none; one of 21 lines keeps its own.
+TEST_F(FooterCut, APaidProjectOfALayoutWithoutAPaidDateWasPaidOnItsStatusDate)
+{
+    testsupport::useDefaultStatusNames();
+    const QString row12 = kName + " | $280.00 | 2026-12-10";
+    const QString row21 = kName + " | $280.00 | 2026-03-10";
+    const QString paidLine = "Paid";
+
+    // Opened in its window, which saves it when it closes.
+    for (const auto& [n, row] : {std::pair{12, row12}, {21, row21}}) {
+        const std::string at = std::to_string(n) + " footer lines";
+        testsupport::writeFile(path(), statusSinceDecember(n, paidLine));
+        EXPECT_EQ(annualRowsOf2026(data), row.toStdString()) << at;
+        logWindow* w = app->displayProject(path());
+        ASSERT_NE(w, nullptr) << at;
+        EXPECT_EQ(w->myPaidDate.date(), QDate::fromString(row.right(10), Qt::ISODate)) << at;
+        w->close();
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(footerLinesOf(path()), projectfile::kFooterLineCount + projectfile::kClosingLineCount) << at;
+        EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), row.right(10).toStdString()) << at;
+        EXPECT_EQ(annualRowsOf2026(data), row.toStdString()) << at;
+    }
+
+    // Brought to the present layout by the manager's renaming of a status,
+    // and by the format update of a folder not yet updated.
+    testsupport::writeFile(path(), statusSinceDecember(12, paidLine));
+    EXPECT_EQ(statusRewrite::renameStatus(path(), [](const QString&) { return std::optional<QString>("PAID"); }),
+              statusRewrite::Result::Rewritten);
+    EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "2026-12-10");
+    EXPECT_EQ(annualRowsOf2026(data), row12.toStdString());
+
+    QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
+    testsupport::writeFile(path(), statusSinceDecember(12, paidLine));
+    EXPECT_EQ(annualRowsOf2026(data), row12.toStdString());
+    EXPECT_EQ(dataUpdate::updateFolder(data).updated, QStringList{kName});
+    EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "2026-12-10");
+    EXPECT_EQ(annualRowsOf2026(data), row12.toStdString());
+
+    // A shorter footer still, in a folder not yet updated: given the Paid
+    // status in the manager, it was paid on the day given.
+    QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
+    testsupport::writeFile(path(), statusSinceDecember(4, "Completed"));
+    EXPECT_EQ(statusRewrite::rewriteStatus(path(), "Paid", "2026-12-11"), statusRewrite::Result::Rewritten);
+    EXPECT_EQ(annualRowsOf2026(data), (kName + " | $280.00 | 2026-12-11").toStdString());
+
+    // The Paid status under a name of the user's own; another status.
+    Globals::gPaidString = "Settled";
+    testsupport::writeFile(path(), statusSinceDecember(12, "Settled"));
+    dataUpdate::updateFolder(data);
+    EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "2026-12-10");
+    Globals::gPaidString = "Paid";
+    testsupport::writeFile(path(), statusSinceDecember(12, "Completed"));
+    dataUpdate::updateFolder(data);
+    EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "nilpaiddate");
+    EXPECT_EQ(annualRowsOf2026(data), "");
+}
+
+// A project named as long as a name may be (255 bytes), or nearly so, in
+// characters of one to four bytes: every different older copy of it that
+// comes is kept, under a name that fits with the number it needs, shortened
+// between whole characters, and the project opens. A copy kept already is
+// not kept twice.
+TEST_F(FooterCut, EveryOlderCopyOfAProjectWithTheLongestNameIsKeptAndItOpens)
+{
+    testsupport::useDefaultStatusNames();
+    const QString keptFolder = dataUpdate::keptFolderFor(data);
+    const struct {
+        const char* what;
+        QString name;
+    } names[] = {
+        {"255 bytes", "Lumen - " + QString(247, u'x')},
+        {"254 bytes of two-byte letters", "Lumen - " + QString(123, QChar(0x00E9))},
+        {"255 bytes of three-byte signs", "Lumen - x" + QString(82, QChar(0x20AC))},
+        {"255 bytes of four-byte signs", "Lumen - xyz" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(61)},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.what);
+        const int bytes = int(c.name.toUtf8().size());
+        ASSERT_GE(bytes, 254);
+        ASSERT_LE(bytes, 255);
+        const QString file = platform::child(data, c.name);
+        QDir(keptFolder).removeRecursively();
+        for (const int n : {21, 12, 31, 12}) {
+            const std::string at = std::to_string(n) + " footer lines";
+            testsupport::writeFile(file, olderBytes(n));
+            toldMessages();
+            logWindow* w = app->displayProject(file);
+            ASSERT_NE(w, nullptr) << at << ": " << toldMessages().join(' ').toStdString();
+            w->close();
+            delete w;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(keptBeside(data, olderBytes(n))) << at;
+            EXPECT_EQ(footerLinesOf(file), projectfile::kFooterLineCount + projectfile::kClosingLineCount) << at;
+        }
+        const QStringList kept = QDir(keptFolder).entryList(QDir::Files);
+        EXPECT_EQ(kept.size(), 3) << kept.join(" | ").toStdString();
+        for (const QString& name : kept) {
+            EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+            EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << name.toStdString();
+            EXPECT_TRUE(name.startsWith(c.name.left(c.name.size() / 2))) << name.toStdString();
+        }
+    }
 }

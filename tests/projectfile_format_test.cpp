@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 
+#include "manager/StatusRewrite.h"
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 using namespace projectfile;
 
@@ -805,6 +807,113 @@ TEST(ProjectFileValues, PlainValuesAreStoredAsOlderFilesHaveThem)
     EXPECT_EQ(decodeValue("one###two", "###", "\n"), "one\ntwo");
     EXPECT_EQ(decodeValue("\u241B", "###", "\n"), "");
     EXPECT_EQ(decodeValue("\u241Bbad\u241B00", "###", "\n"), "bad\u241B00");
+}
+
+namespace {
+
+// The values of a project that a save and a reopening must keep, by name.
+std::vector<std::pair<const char*, QString>> storedValues(const ProjectData& d)
+{
+    std::vector<std::pair<const char*, QString>> out{
+        {"rate", d.rate},
+        {"status", d.status},
+        {"status date", d.statusDate},
+        {"tax percent", d.taxRate},
+        {"currency", d.currency},
+        {"window left", d.windowLeft},
+        {"window height", d.windowHeight},
+        {"page setup", d.pageSetup},
+        {"invoice number", d.invoiceNumber},
+        {"order number", d.orderNumber},
+        {"balance", d.balance},
+        {"message", d.message},
+        {"credit", d.credit},
+        {"discount", d.discount},
+        {"travel distance", d.travelDistance},
+        {"travel rate", d.travelRate},
+        {"travel amount", d.travelAmount},
+        {"notes", d.notes},
+        {"due date", d.dueDate},
+    };
+    for (const Row& s : d.sessions)
+        out.insert(out.end(), {{"description", s.cells[sessionCol::Description]},
+                               {"category", s.cells[sessionCol::Category]}});
+    for (const Row& p : d.payments)
+        out.push_back({"payment", p.cells[itemCol::Description]});
+    return out;
+}
+
+void expectSameValues(const ProjectData& written, const ProjectData& read, const std::string& at)
+{
+    const auto before = storedValues(written);
+    const auto after = storedValues(read);
+    ASSERT_EQ(before.size(), after.size()) << at;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i].second.toStdString(), before[i].second.toStdString()) << at << ": " << before[i].first;
+}
+
+} // namespace
+
+// A value that begins or ends with blanks (a space, a tab, a no-break or
+// an ideographic space) keeps them through a save and a reopening, on
+// every line of the file, and through a status the manager writes; a word
+// the user typed into the file with blanks around it ("Paid  ") still
+// reads as the word.
+TEST(ProjectFileValues, BlanksAtEitherEndOfAValueReadBack)
+{
+    const QString values[] = {
+        " PM#Progress", "Paid ", " Paid", "\tOn Hold\t", " ", "  ", "  two  words  ",
+        QStringLiteral("\u00A0kr"), QStringLiteral("x\u3000"), "\u241B ", " #@# ",
+    };
+    for (const QString& v : values) {
+        const std::string at = "\"" + v.toStdString() + "\"";
+        ProjectData d = fullProject();
+        d.rate = d.status = d.statusDate = d.taxRate = d.currency = d.windowLeft = d.windowHeight =
+            d.pageSetup = d.invoiceNumber = d.orderNumber = d.balance = d.message = d.credit = d.discount =
+                d.travelDistance = d.travelRate = d.travelAmount = d.notes = d.dueDate = v;
+        for (Row& s : d.sessions)
+            s.cells[sessionCol::Description] = s.cells[sessionCol::Category] = v;
+        for (Row& p : d.payments)
+            p.cells[itemCol::Description] = v;
+
+        const QStringList lines = writeProjectLines(d);
+        ReadInfo info;
+        const ProjectData back = readProjectLines(lines, testOptions(), &info);
+        EXPECT_TRUE(info.complete) << at;
+        expectSameValues(d, back, at);
+        // Read again, written again: the same bytes.
+        EXPECT_EQ(writeProjectLines(back), lines) << at;
+
+        // The status as the manager writes it.
+        const std::optional<QStringList> changed = statusRewrite::withStatus(lines, v, "2027-01-02");
+        ASSERT_TRUE(changed) << at;
+        EXPECT_EQ(readProjectLines(*changed, testOptions()).status, v) << at;
+    }
+
+    // Typed into the file by hand, blanks around a word are none of it.
+    QStringList typed = writeProjectLines(fullProject());
+    const qsizetype footer = endOfRowsIndex(typed) + 1;
+    typed[footer] = "Paid  ";
+    typed[footer + footer::Balance - 1] = " 10.00\t";
+    const ProjectData read = readProjectLines(typed, testOptions());
+    EXPECT_EQ(read.status, "Paid");
+    EXPECT_EQ(read.balance, "10.00");
+}
+
+// The fuzz target's finding: a status stored escaped, beginning with a
+// blank. It reads as it is stored, and a save and a reopening keep every
+// value it read.
+TEST(ProjectFileValues, AFoundFileKeepsItsValuesThroughASaveAndAReopening)
+{
+    const QString found = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("data/projectfile-found/status_blank");
+    ReadInfo info;
+    const ProjectData first = readProjectFile(found, testOptions(), &info);
+    ASSERT_TRUE(info.opened && info.isProjectFile);
+    EXPECT_EQ(first.status, " PM#Progress");
+    const QStringList written = writeProjectLines(first);
+    const ProjectData second = readProjectLines(written, testOptions());
+    expectSameValues(first, second, "status_blank");
+    EXPECT_EQ(writeProjectLines(second), written);
 }
 
 TEST(ProjectFilePaths, NamesThatMayNotBecomeFiles)

@@ -46,6 +46,8 @@ projectfile::ReadOptions readOptions()
     o.defaultTaxRate = PrefsModule::gDefaultTaxRate;
     if (!Globals::gInProgressString.isEmpty())
         o.inProgressName = Globals::gInProgressString;
+    if (!Globals::gPaidString.isEmpty())
+        o.paidName = Globals::gPaidString;
     return o;
 }
 

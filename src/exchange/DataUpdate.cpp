@@ -96,7 +96,9 @@ QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why
         // there may lead to the file itself, which is about to change.
         if (platform::itemInfo(target).kind == platform::ItemKind::File && platform::sameContent(path, target))
             return target;
-        target = platform::child(folder, QStringLiteral("%1 %2").arg(name).arg(n));
+        // The number makes a name as long as a name may be too long: the
+        // name is shortened to make room for it.
+        target = platform::child(folder, platform::fittedName(name, QStringLiteral(" %1").arg(n)));
     }
     return platform::copyFileBytes(path, target, why, true) ? target : QString();
 }

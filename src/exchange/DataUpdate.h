@@ -50,7 +50,8 @@ QString keptFolderFor(const QString& dataFolder);
 // writes it in the present layout: in "<data folder's name> (before format
 // update)" beside the data folder, under its name (with a number when
 // anything but a copy of the same bytes holds it: a link there is never
-// taken for the copy). The copy's path; "" with the reason when it could
+// taken for the copy; a name too long for its number is shortened,
+// platform::fittedName). The copy's path; "" with the reason when it could
 // not be made, also when anything but a folder of its own (a link, a file)
 // stands in the folder's place.
 QString keepAsItWas(const QString& path, const QString& dataFolder, QString* why = nullptr);

@@ -21,7 +21,7 @@ QString freePlace(const QString& folder, const QString& name)
 {
     QString candidate = name;
     for (int n = 2; projectStore::folderHolds(folder, candidate); ++n)
-        candidate = name + QStringLiteral(" %1").arg(n);
+        candidate = platform::fittedName(name, QStringLiteral(" %1").arg(n));
     return platform::child(folder, candidate);
 }
 

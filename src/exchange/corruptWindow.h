@@ -18,7 +18,8 @@ class Timer;
 namespace damagedFile {
 
 // A free place for the file in the folder: its own name, or its name with
-// " 2", " 3" ... when the folder holds that name (letter case ignored).
+// " 2", " 3" ... when the folder holds that name (letter case ignored),
+// shortened where the number makes it too long (platform::fittedName).
 QString freePlace(const QString& folder, const QString& name);
 // Moves the file onto the Desktop under a free name; the path it took, or
 // "" when it could not be moved.

@@ -126,7 +126,7 @@ std::optional<QStringList> withStatus(const QStringList& lines, const QString& s
     if (at < 0)
         return std::nullopt;
     QStringList out = lines;
-    const QString statusLine = projectfile::encodeValue(status, projectfile::Place::Line);
+    const QString statusLine = projectfile::encodeValue(status, projectfile::Place::Word);
     if (at < out.size())
         out[at] = statusLine;
     else

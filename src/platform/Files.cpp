@@ -100,7 +100,42 @@ bool isPlainFileName(const QString& name)
            !name.contains(u'/') && !name.contains(QChar(0));
 }
 
-bool fitsFileName(const QString& name) { return name.toUtf8().size() <= 255; }
+namespace {
+// The most bytes of a name a folder holds.
+constexpr qsizetype kNameLimit = 255;
+} // namespace
+
+bool fitsFileName(const QString& name) { return name.toUtf8().size() <= kNameLimit; }
+
+QString fittedName(const QString& name, const QString& added)
+{
+    if (fitsFileName(name + added))
+        return name + added;
+    QString stem = name;
+    QString end;
+    if (const qsizetype open = name.lastIndexOf(QLatin1String(" ("));
+        open > 0 && name.endsWith(u')')) {
+        stem = name.left(open);
+        end = name.mid(open);
+    }
+    if (const qsizetype dot = stem.lastIndexOf(u'.');
+        dot > 0 && stem.size() - dot <= 16 && !stem.mid(dot).contains(u' ')) {
+        end.prepend(stem.mid(dot));
+        stem.truncate(dot);
+    }
+    end += added;
+    const QString mark = QStringLiteral("\u2026");
+    qsizetype room = kNameLimit - (mark + end).toUtf8().size();
+    if (room <= 0) {
+        // An ending too long to keep: the name itself is shortened.
+        stem = name;
+        end = added;
+        room = kNameLimit - (mark + end).toUtf8().size();
+    }
+    while (!stem.isEmpty() && stem.toUtf8().size() > room)
+        stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
+    return stem + mark + end;
+}
 
 QString withExtension(const QString& path, const QString& extension)
 {

@@ -40,6 +40,13 @@ bool isPlainFileName(const QString& name);
 // True when the name is no longer than a file name may be: 255 bytes in
 // UTF-8, so fewer characters where they take more than a byte.
 bool fitsFileName(const QString& name);
+// The name followed by added (a copy's number, " 2"), shortened to fit
+// (fitsFileName) where it is too long, so that it still tells what it
+// is: the end that says which version it is (added, and a " (...)"
+// ending such as "(the version of Folder 2)") and the extension are kept,
+// and the stem before them is shortened between whole characters and
+// marked "…".
+QString fittedName(const QString& name, const QString& added = {});
 
 // The path with the extension (".csv", letter case ignored) at its end:
 // "Report" and "Report.text" get it appended ("Report.csv",

@@ -236,40 +236,6 @@ std::optional<QByteArray> diskPath(const QString& path, struct stat& st, QString
     return std::nullopt;
 }
 
-// The most bytes of a name a folder holds.
-constexpr qsizetype kNameLimit = 255;
-
-// A name that fits the limit and still tells what it is: a longer one
-// keeps its end, the part that says which version it is ("... (the
-// version of Folder 2)"), and its extension, and its stem is shortened.
-QString fittedName(const QString& name)
-{
-    if (name.toUtf8().size() <= kNameLimit)
-        return name;
-    QString stem = name;
-    QString end;
-    if (const qsizetype open = name.lastIndexOf(QLatin1String(" ("));
-        open > 0 && name.endsWith(u')')) {
-        stem = name.left(open);
-        end = name.mid(open);
-    }
-    if (const qsizetype dot = stem.lastIndexOf(u'.');
-        dot > 0 && stem.size() - dot <= 16 && !stem.mid(dot).contains(u' ')) {
-        end.prepend(stem.mid(dot));
-        stem.truncate(dot);
-    }
-    const QString mark = QStringLiteral("\u2026");
-    const qsizetype room = kNameLimit - (mark + end).toUtf8().size();
-    if (room <= 0) {
-        stem = name;
-        end.clear();
-    }
-    const qsizetype limit = room > 0 ? room : kNameLimit - mark.toUtf8().size();
-    while (!stem.isEmpty() && stem.toUtf8().size() > limit)
-        stem.chop(stem.size() >= 2 && stem.at(stem.size() - 1).isLowSurrogate() ? 2 : 1);
-    return stem + mark + end;
-}
-
 // The information file of a Trash entry. Its last line tells this system
 // made it, so an entry whose move was cut short is known for its own.
 const QByteArray kMadeHere = QByteArrayLiteral("X-Hourvane=true\n");

@@ -23,13 +23,27 @@ bool mustEscapeChar(QChar c)
     return c == u'#' || c == kEscapeMark || c == QChar(0) || isLineBreak(c);
 }
 
+// The blanks QString::trimmed takes off either end of a line.
+bool isBlank(QChar c) { return c.isSpace(); }
+
+bool hasBlankAtAnEnd(const QString& value)
+{
+    return !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()));
+}
+
 QString escaped(const QString& value)
 {
+    // The blanks the value ends with; those it begins with follow the
+    // mark, which no reader takes off.
+    qsizetype blanksFrom = value.size();
+    while (blanksFrom > 0 && isBlank(value[blanksFrom - 1]))
+        --blanksFrom;
     QString out;
     out.reserve(value.size() + 8);
     out += kEscapeMark;
-    for (const QChar c : value) {
-        if (mustEscapeChar(c))
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (mustEscapeChar(c) || i >= blanksFrom)
             out += kEscapeMark + QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
         else
             out += c;
@@ -96,6 +110,8 @@ QString encodeValue(const QString& value, Place place, const QString& marker,
     const auto allLineBreaks = [](const QString& t) {
         return std::all_of(t.begin(), t.end(), [](QChar c) { return isLineBreak(c); });
     };
+    if (place == Place::Word && hasBlankAtAnEnd(value))
+        return escaped(value);
     if ((marker.isEmpty() || marker.contains(u'#')) && allLineBreaks(breakText)
         && std::none_of(value.begin(), value.end(), [](QChar c) { return mustEscapeChar(c); }))
         return value;

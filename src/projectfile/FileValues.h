@@ -10,8 +10,11 @@
 // after it. Such a value is stored escaped:
 //
 //   U+241B (the visible symbol for ESC, "␛"), then the value with every
-//   "#", "␛", line break (CR, LF, U+0085, U+2028, U+2029) and NUL written
-//   as "␛" and four upper-case hex digits of the character ("␛0023" = "#").
+//   "#", "␛", line break (CR, LF, U+0085, U+2028, U+2029) and NUL, and
+//   the blanks it ends with, written as "␛" and four upper-case hex digits
+//   of the character ("␛0023" = "#", "␛0020" = " "). An escaped form thus
+//   neither begins nor ends with a blank: a reader that takes a line
+//   without the blanks around it reads the value whole.
 //
 // A value is escaped only when the plain form would not read back as the
 // same value, so every file an earlier version wrote (which never starts a
@@ -32,6 +35,10 @@ inline const QString kFieldSeparator = QStringLiteral("#@#");
 // Where a value stands, which decides what could break it.
 enum class Place {
     Line,  // a whole line of its own (header, footer)
+    // A whole line that readers take without the blanks around it (the
+    // footer's status, dates and numbers, projectfile::footerValue): a
+    // value that begins or ends with a blank is stored escaped.
+    Word,
     Field, // a field of a "#@#"-joined line
 };
 

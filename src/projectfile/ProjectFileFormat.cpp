@@ -49,6 +49,9 @@ const QString& cellOf(const Row& row, int column)
 
 QString field(const QString& value) { return encodeValue(value, Place::Field); }
 QString line(const QString& value) { return encodeValue(value, Place::Line); }
+// A footer line that every reader takes without the blanks around it
+// (footerValue).
+QString word(const QString& value) { return encodeValue(value, Place::Word); }
 QString yesNo(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 QString billed(bool checked) { return checked ? QStringLiteral("billed") : QStringLiteral("notbilled"); }
 
@@ -213,10 +216,14 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.message = text(kLineMarker);
     d.credit = value();
     d.discount = value();
-    QDate* dates[] = {&d.sentDate, &d.overdueDate, &d.paidDate,
-                      &d.holdDate, &d.begunDate,   &d.completedDate};
-    for (QDate* date : dates)
-        *date = platform::parseDate(value());
+    d.sentDate = platform::parseDate(value());
+    d.overdueDate = platform::parseDate(value());
+    const QString paidDate = value();
+    d.paidDate = platform::parseDate(
+        in.pastEnd() ? paidDateWithoutItsLine(status, d.storedStatusDate, options.paidName) : paidDate);
+    d.holdDate = platform::parseDate(value());
+    d.begunDate = platform::parseDate(value());
+    d.completedDate = platform::parseDate(value());
     const QString splitter = value();
     d.splitterTop = pixels(splitter, 100).value_or(346);
     d.travelDistance = value();
@@ -539,6 +546,11 @@ QString projectTaxPercent(const std::optional<QString>& taxLine, bool showTaxes,
     return percent;
 }
 
+QString paidDateWithoutItsLine(const QString& status, const QString& statusDate, const QString& paidName)
+{
+    return platform::sameText(status, paidName) ? statusDate : QString();
+}
+
 void FooterTally::add(QStringView line)
 {
     if (footer_ < kFooterLineCount)
@@ -655,22 +667,22 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
         out << formatFlatRateLine(r);
     out << kFieldSeparator;
 
-    out << line(d.status) << line(d.statusDate)
-        << (d.showTaxes ? line(d.taxRate) : QStringLiteral("0")) << yesNo(d.showTaxes)
-        << line(d.currency) << line(d.windowLeft) << line(d.windowTop) << line(d.windowWidth)
-        << line(d.windowHeight) << encodeValue(d.pageSetup, Place::Line, kLineMarker, kLF)
+    out << word(d.status) << word(d.statusDate)
+        << (d.showTaxes ? word(d.taxRate) : QStringLiteral("0")) << yesNo(d.showTaxes)
+        << line(d.currency) << word(d.windowLeft) << word(d.windowTop) << word(d.windowWidth)
+        << word(d.windowHeight) << encodeValue(d.pageSetup, Place::Line, kLineMarker, kLF)
         << yesNo(d.useInvoiceNumber) << line(d.invoiceNumber) << line(d.orderNumber)
-        << line(d.balance) << encodeValue(d.message, Place::Line, kLineMarker, kLF)
-        << line(d.credit) << line(d.discount)
+        << word(d.balance) << encodeValue(d.message, Place::Line, kLineMarker, kLF)
+        << word(d.credit) << word(d.discount)
         << dateLine(d.sentDate, QStringLiteral("nilsentdate"))
         << dateLine(d.overdueDate, QStringLiteral("niloverdate"))
         << dateLine(d.paidDate, QStringLiteral("nilpaiddate"))
         << dateLine(d.holdDate, QStringLiteral("nilholddate"))
         << dateLine(d.begunDate, QStringLiteral("Date Not Set"))
         << dateLine(d.completedDate, QStringLiteral("nilcompleteddate")) << QStringLiteral("0")
-        << line(d.travelDistance) << line(d.travelRate) << line(d.travelAmount)
+        << word(d.travelDistance) << word(d.travelRate) << word(d.travelAmount)
         << encodeValue(d.notes, Place::Line, kNotesMarker, kLF)
-        << QString::number(d.lastPopupIndex) << line(d.dueDate) << line(d.taxRate)
+        << QString::number(d.lastPopupIndex) << word(d.dueDate) << word(d.taxRate)
         << formatTotalLine(kSessionsTotalLabel, totals.timeCharges)
         << formatTotalLine(kExpensesTotalLabel, totals.expenses)
         << formatTotalLine(kFlatRateTotalLabel, totals.flatRates)

@@ -79,6 +79,7 @@ struct ReadOptions {
     QString currencyChar;            // PrefsModule.gCurrencyChar
     QString defaultTaxRate;          // PrefsModule.gDefaultTaxRate
     QString inProgressName = QStringLiteral("In Progress"); // Globals.gInProgressString
+    QString paidName = QStringLiteral("Paid");              // Globals.gPaidString
     QDate today;                     // invalid: platform::today()
 };
 
@@ -227,7 +228,9 @@ bool holdsPresentLayout(const QString& folder);
 // Footer line n (from 1) as every reader takes it: decoded, its words,
 // dates and numbers without the blanks around them (a hand-edited "Paid  "
 // is Paid), its free texts (currency, page setup, invoice and order
-// numbers, message, notes) as they stand.
+// numbers, message, notes) as they stand. Every writer stores the words,
+// dates and numbers as Place::Word, so that a value with blanks at an end
+// (a status " Paid") reads back whole.
 QString footerValue(int n, QStringView line);
 
 // The project's tax percent from its footer as read: its tax line (footer
@@ -237,6 +240,13 @@ QString footerValue(int n, QStringView line);
 // takes it here. *from tells which.
 QString projectTaxPercent(const std::optional<QString>& taxLine, bool showTaxes, const QString& shownLine,
                           const QString& defaultTaxRate, TaxFrom* from = nullptr);
+
+// The paid date of a footer that ends before its paid-date line (the
+// layout of 12 footer lines holds none): a project Paid there took that
+// status on its status date, which is its paid date; a project of any
+// other status has none (""). Every reader of a paid date asks it for
+// such a footer, and the project reader hands it on to every writer.
+QString paidDateWithoutItsLine(const QString& status, const QString& statusDate, const QString& paidName);
 
 // Counts the lines after the end-of-rows line as the present layout writes
 // them (kFooterLineCount footer lines, the payment lines, with blank lines

@@ -125,6 +125,7 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v, FooterTal
         const QStringView line = in.readLineView();
         tally.add(line);
         v.footer << footerValue(n, line);
+        ++v.footerHeld;
     }
 }
 
@@ -142,6 +143,13 @@ void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
 } // namespace
 
 QString ProjectValues::footerLine(int n) const { return footer.value(n - 1); }
+
+QString ProjectValues::paidDate(const QString& paidName) const
+{
+    if (footerHeld >= footer::PaidDate)
+        return footerLine(footer::PaidDate);
+    return paidDateWithoutItsLine(footerLine(footer::Status), footerLine(footer::StatusDate), paidName);
+}
 
 QDate sessionDay(const QString& dateField) { return dayOf(dateField); }
 

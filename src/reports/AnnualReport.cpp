@@ -52,7 +52,7 @@ std::vector<Row> makeRows(const std::vector<projectfile::ProjectValues>& files,
         }
         if (!isPaid(v.footerLine(projectfile::footer::Status), paidName))
             continue;
-        const QString paidDate = v.footerLine(projectfile::footer::PaidDate);
+        const QString paidDate = v.paidDate(paidName);
         if (!paidInYear(paidDate, year))
             continue;
         Row r;
