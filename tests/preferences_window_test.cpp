@@ -439,13 +439,19 @@ TEST_F(PrefsWindowTest, ANegativeDefaultTravelRateIsRefusedAndFillsNoProject)
     w = open();
     const QStringList told = toldMessages();
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].contains(QStringLiteral("The default travel rate \"-45.00\" is below 0"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("The default travel rate \"-45\" is below 0"))) << told[0].toStdString();
     closeWindow(w);
-    ClientClass acme;
-    acme.ClientCompany = QStringLiteral("Acme");
-    PrefsModule::addClient(acme);
-    logWindow* project = projectWindow(QStringLiteral("Acme - Road"));
+    // A project whose file holds no travel rate, opened under it.
+    PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("data"));
+    auto* project = new logWindow();
+    made << project;
+    project->loadProject(projectfile::ProjectData{}, PrefsModule::gDataFolder + "/Acme - Road", QString());
     EXPECT_EQ(project->EditField3->text(), QString());
+    PrefsModule::gMilageRate = 0.55;
+    auto* filled = new logWindow();
+    made << filled;
+    filled->loadProject(projectfile::ProjectData{}, PrefsModule::gDataFolder + "/Acme - Lane", QString());
+    EXPECT_EQ(filled->EditField3->text(), QStringLiteral("0.55"));
     PrefsModule::gMilageRate = 0;
 }
 
