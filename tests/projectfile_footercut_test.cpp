@@ -1036,7 +1036,7 @@ std::string annualRowsOf2026(const QString& dataFolder)
     for (const annualReport::Row& r : annualReport::makeRows(
              projectfile::readAllProjectValues(reports::projectFiles(dataFolder), annualReport::valueRequest()),
              "Paid", "2026"))
-        out << r.project + " | " + reports::moneyText(r.total, "$") + " | " + r.date;
+        out << r.project + " | " + (r.leftOut.isEmpty() ? reports::moneyText(r.total, "$") + " | " + r.date : r.leftOut);
     return out.join(" / ").toStdString();
 }
 
@@ -1174,12 +1174,14 @@ TEST_F(FooterCut, APaidProjectOfALayoutWithoutAPaidDateWasPaidOnItsStatusDate)
     EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "2026-12-10");
     EXPECT_EQ(annualRowsOf2026(data), row12.toStdString());
 
-    // A shorter footer still, in a folder not yet updated: given the Paid
-    // status in the manager, it was paid on the day given.
+    // A shorter footer still is no layout's: cut short in any folder, it is
+    // given no status, and the report names it as left out, with no figure.
     QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
-    testsupport::writeFile(path(), statusSinceDecember(4, "Completed"));
-    EXPECT_EQ(statusRewrite::rewriteStatus(path(), "Paid", "2026-12-11"), statusRewrite::Result::Rewritten);
-    EXPECT_EQ(annualRowsOf2026(data), (kName + " | $280.00 | 2026-12-11").toStdString());
+    const QByteArray cut = statusSinceDecember(4, "Completed");
+    testsupport::writeFile(path(), cut);
+    EXPECT_EQ(statusRewrite::rewriteStatus(path(), "Paid", "2026-12-11"), statusRewrite::Result::NoFooter);
+    EXPECT_EQ(testsupport::readFile(path()), cut);
+    EXPECT_EQ(annualRowsOf2026(data), (kName + " | " + reports::kCutShortNote).toStdString());
 
     // The Paid status under a name of the user's own; another status.
     Globals::gPaidString = "Settled";
