@@ -89,7 +89,7 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
     platform::TextReader lineReader = platform::TextReader::fromText(text);
     const projectList::ProjectSummaryLine s = projectList::readProjectSummaryLine(lineReader);
     fuzz::expectSame("the manager's list line", QStringList{d.status, d.storedStatusDate, d.invoiceNumber, d.dueDate},
-                     QStringList{s.status, s.statusDate.trimmed(), s.invoiceNumber, s.dueDate});
+                     QStringList{s.status, s.statusDate, s.invoiceNumber, s.dueDate});
     projectList::StatusNames names = projectList::StatusNames::defaults();
     projectList::isOverdue(s.status, s.statusDate, names, {true, 30, kToday});
 
@@ -100,7 +100,7 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
                                  d.storedTotals.timeCharges, d.storedTotals.expenses,
                                  d.storedTotals.flatRates, d.storedTotals.grandTotal,
                                  d.storedTotals.payments},
-                     QStringList{m.statusDate.trimmed(), m.balance, m.credit, m.discount, m.sessions,
+                     QStringList{m.statusDate, m.balance, m.credit, m.discount, m.sessions,
                                  m.expenses, m.flatRates, m.grandTotal, m.payments});
 
     // A status change rewrites two lines and nothing else.

@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include "manager/ProjectList.h"
+#include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -900,20 +902,41 @@ TEST(ProjectFileValues, BlanksAtEitherEndOfAValueReadBack)
     EXPECT_EQ(read.balance, "10.00");
 }
 
-// The fuzz target's finding: a status stored escaped, beginning with a
-// blank. It reads as it is stored, and a save and a reopening keep every
-// value it read.
+// The fuzz target's findings: a status, and a status date, stored escaped
+// and beginning with a blank. Each reads as it is stored, the manager's
+// list line reads the same, and a save and a reopening keep every value.
 TEST(ProjectFileValues, AFoundFileKeepsItsValuesThroughASaveAndAReopening)
 {
-    const QString found = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("data/projectfile-found/status_blank");
-    ReadInfo info;
-    const ProjectData first = readProjectFile(found, testOptions(), &info);
-    ASSERT_TRUE(info.opened && info.isProjectFile);
-    EXPECT_EQ(first.status, " PM#Progress");
-    const QStringList written = writeProjectLines(first);
-    const ProjectData second = readProjectLines(written, testOptions());
-    expectSameValues(first, second, "status_blank");
-    EXPECT_EQ(writeProjectLines(second), written);
+    const struct {
+        const char* file;
+        const char* status;
+        const char* statusDate;
+    } found[] = {
+        {"status_blank", " PM#Progress", nullptr},
+        {"status_date_blank", nullptr, " PM#Pro@#0#@#notb-12-130"},
+    };
+    for (const auto& c : found) {
+        SCOPED_TRACE(c.file);
+        const QString path =
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/projectfile-found/") + c.file);
+        ReadInfo info;
+        const ProjectData first = readProjectFile(path, testOptions(), &info);
+        ASSERT_TRUE(info.opened && info.isProjectFile);
+        if (c.status)
+            EXPECT_EQ(first.status, QString::fromUtf8(c.status));
+        if (c.statusDate)
+            EXPECT_EQ(first.storedStatusDate, QString::fromUtf8(c.statusDate));
+        const QStringList written = writeProjectLines(first);
+        platform::TextReader lines = platform::TextReader::fromText(written.join(u'\n') + u'\n');
+        const projectList::ProjectSummaryLine listed = projectList::readProjectSummaryLine(lines);
+        EXPECT_EQ(listed.status, first.status);
+        EXPECT_EQ(listed.statusDate, first.storedStatusDate);
+        platform::TextReader again = platform::TextReader::fromText(written.join(u'\n') + u'\n');
+        EXPECT_EQ(projectSummary::readProjectSummary(again).statusDate, first.storedStatusDate);
+        const ProjectData second = readProjectLines(written, testOptions());
+        expectSameValues(first, second, c.file);
+        EXPECT_EQ(writeProjectLines(second), written);
+    }
 }
 
 TEST(ProjectFilePaths, NamesThatMayNotBecomeFiles)

@@ -277,7 +277,8 @@ bool logWindow::saveTheData()
     // Written only over the file as the window last saw it: a file changed
     // since by another writer keeps that writer's version, and the window's
     // goes beside it.
-    projectfile::SaveOver over{fileSeen_};
+    projectfile::SaveOver over;
+    over.seen = fileSeen_;
     const QString path =
         projectfile::saveProjectLines(PrefsModule::gDataFolder, title, lines, &written, &error, &over);
     Globals::gProjectFile = path;
