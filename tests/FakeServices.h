@@ -39,6 +39,17 @@ public:
     }
     QStringList messages;            // every message() text, in order
     QStringList messageDetails;      // and its detail text
+    // The messages told since the last call, each as its text, a line
+    // break and its detail; both lists are emptied.
+    QStringList takeMessages()
+    {
+        QStringList told;
+        for (qsizetype i = 0; i < messages.size(); ++i)
+            told << messages[i] + u'\n' + messageDetails.value(i);
+        messages.clear();
+        messageDetails.clear();
+        return told;
+    }
     // Run while a message is up, before the user answers it: what a real
     // box lets happen then (the window that lost the focus to it saves,
     // the autosave timer fires) or a kill at that moment.

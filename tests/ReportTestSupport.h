@@ -11,6 +11,8 @@
 
 #include "platform/ListBox.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -27,6 +29,17 @@ inline logWindow* openProject(App& app, const QString& path)
     if (w)
         w->SetChecksTimer_Action();
     return w;
+}
+
+// Closes a project window as its close button does (which saves it), and
+// lets it go.
+inline void closeProject(logWindow* w)
+{
+    QPointer<logWindow> p(w);
+    EXPECT_TRUE(w->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (p)
+        delete p.data();
 }
 
 // The application is made for each test, and its data folder is a new,

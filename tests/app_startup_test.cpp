@@ -7,7 +7,10 @@
 #include "app/ClientMessageWindow.h"
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
+#include "manager/ProjectCreation.h"
 #include "manager/projclientmanager.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -186,6 +189,34 @@ TEST_F(AppStartup, StepsRunInOrderUpToTheScheduledBackup)
     EXPECT_TRUE(noticed);
     EXPECT_EQ(PrefsModule::gDataFolder, data);
     EXPECT_TRUE(platform::exists<ClientMessageWindow>());
+}
+
+// The start's format update reads the projects under the folder's own
+// status names: a project of the 12-line layout (which holds no paid date)
+// in the user's name for Paid keeps its status date as its paid date.
+TEST_F(AppStartup, TheFormatUpdateReadsProjectsUnderTheFoldersStatusNames)
+{
+    const QString data = testsupport::makeTempFolder(QStringLiteral("data"));
+    PrefsModule::gDataFolder = data;
+    storePrefs();
+    projectList::StatusNames names = projectList::StatusNames::defaults();
+    names.names[projectList::Paid] = QStringLiteral("Settled");
+    ASSERT_TRUE(projectCreation::writeStatusList(data, names));
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("60.00");
+    d.status = QStringLiteral("Settled");
+    d.statusDate = QStringLiteral("2026-12-10");
+    const QStringList lines = projectfile::writeProjectLines(d);
+    const QString file = platform::child(data, QStringLiteral("Acme - Site"));
+    ASSERT_TRUE(platform::writeLines(file, lines.mid(0, lines.indexOf(QStringLiteral("#@#")) + 1 + 12)));
+
+    app->Event_Open();
+
+    EXPECT_EQ(Globals::gPaidString, QStringLiteral("Settled"));
+    EXPECT_EQ(projectfile::readProjectFile(file, App::projectReadOptions()).paidDate, QDate(2026, 12, 10));
+    const QStringList after = platform::readLines(file);
+    EXPECT_EQ(after.value(after.indexOf(QStringLiteral("#@#")) + projectfile::footer::PaidDate),
+              QStringLiteral("2026-12-10"));
 }
 
 TEST_F(AppStartup, SecondStartKeepsMarkerAndShowsNoFirstRunWithClients)

@@ -305,6 +305,22 @@ TEST_F(Termination, ALogoutDuringTheStartsNoticesLeavesEveryUntoldSessionForTheN
     }
 }
 
+// A project handed over, or named at the start, once the ending has begun
+// opens no window: its first save would take its session left running as
+// told, and the window would close unseen.
+TEST_F(Termination, NoProjectOpensOnceTheEndingHasBegun)
+{
+    const QString file = platform::child(PrefsModule::gDataFolder, runningProjects(1).value(0));
+    testsupport::deleteProjectWindows();
+    const QByteArray before = testsupport::readFile(file);
+    app->Event_Terminate();
+    EXPECT_EQ(app->displayProject(file), nullptr);
+    app->Event_OpenDocument(file);
+    for (const QPointer<logWindow>& w : Globals::logWins)
+        EXPECT_TRUE(!w || w->isClosed()) << w->windowTitle().toStdString();
+    EXPECT_EQ(testsupport::readFile(file), before);
+}
+
 TEST_F(Termination, TheNextStartClearsWhatACutSaveLeftAndNothingAWriterStillHolds)
 {
     const QString folder = PrefsModule::gDataFolder;

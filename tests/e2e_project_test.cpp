@@ -160,15 +160,6 @@ protected:
                                row("9:00 PM", "9:07 PM", "7", "", "7.00", false)});
     }
 
-    // Closes a window as the user does and lets it go.
-    static void closeWindow(logWindow* w)
-    {
-        QPointer<logWindow> p(w);
-        EXPECT_TRUE(w->close());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (p)
-            delete p.data();
-    }
 
 
     // A project with `sessions` one-hour sessions in `folder`, as a window
@@ -205,7 +196,7 @@ protected:
         ASSERT_NE(w, nullptr);
         w->show();
         QCoreApplication::processEvents();
-        closeWindow(w);
+        testsupport::closeProject(w);
     }
 
     std::unique_ptr<App> app;
@@ -293,7 +284,7 @@ TEST_F(ProjectEndToEnd, ASessionAndItemsSurviveCloseReopenAndBilling)
     // ---- close, reopen: everything as it was ----
     const Shown before = shown(*w);
     const QPointer<logWindow> closed(w); // w is deleted by the close
-    closeWindow(w);
+    testsupport::closeProject(w);
     EXPECT_TRUE(closed.isNull());
     EXPECT_FALSE(std::any_of(Globals::logWins.cbegin(), Globals::logWins.cend(),
                              [&](const QPointer<logWindow>& open) { return open.data() == w; }));
@@ -323,7 +314,7 @@ TEST_F(ProjectEndToEnd, ASessionAndItemsSurviveCloseReopenAndBilling)
     EXPECT_DOUBLE_EQ(w2->grandTotalAmt, 200.0 - 50.0);
     w2->saveTheData();
     const Shown billed = shown(*w2);
-    closeWindow(w2);
+    testsupport::closeProject(w2);
 
     logWindow* w3 = open(path);
     ASSERT_NE(w3, nullptr);
@@ -390,7 +381,7 @@ TEST_F(ProjectEndToEnd, TaxAndBalanceShowTheSameInTheWindowTheFileAndTheManager)
     m->close();
 
     // Reopened, the window shows the same.
-    closeWindow(w);
+    testsupport::closeProject(w);
     logWindow* w2 = open(path);
     ASSERT_NE(w2, nullptr);
     EXPECT_TRUE(w2->TaxCheckBox->isChecked());
@@ -523,7 +514,7 @@ TEST_F(ProjectEndToEnd, OpeningWritesOnlyWhatReadingChanged)
     w->listbox1->Cell(0, 7, QStringLiteral("Changed"));
     w->balanceFld->setText(QStringLiteral("5.00"));
     w->saveTheData();
-    closeWindow(w);
+    testsupport::closeProject(w);
     EXPECT_NE(platform::itemInfo(path).modified, kOldTime);
     EXPECT_TRUE(projectfile::readProjectFile(path, {}, nullptr).projectChanged);
 }
@@ -546,7 +537,7 @@ TEST_F(ProjectEndToEnd, TheWindowComingForwardLeavesStoredRowsAndTheChangedFlag)
     QApplication::setActiveWindow(w);
     QCoreApplication::processEvents();
     w->Event_Activate();
-    closeWindow(w);
+    testsupport::closeProject(w);
     const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, nullptr);
     EXPECT_EQ(d.sessions.value(0).cells.value(8), "49");
     EXPECT_FALSE(d.projectChanged);
@@ -583,7 +574,7 @@ TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
     }
     EXPECT_EQ(w->StaticText19->text(), "0:07");
     EXPECT_EQ(w->StaticText10->text(), "7.00");
-    closeWindow(w);
+    testsupport::closeProject(w);
 
     const QStringList after = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
     EXPECT_EQ(after.mid(projectfile::kHeaderLineCount, 3), billedLines);
@@ -648,7 +639,7 @@ TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigu
     w->listbox1->CellCheck(1, 0, true);
     EXPECT_EQ(w->listbox1->Cell(1, col::Minutes), "90");
     EXPECT_EQ(w->listbox1->Cell(1, col::Amount), "90.00");
-    closeWindow(w);
+    testsupport::closeProject(w);
 }
 
 // The slip as the user makes it: the box of a billed row cleared, the
@@ -687,7 +678,7 @@ TEST_F(ProjectEndToEnd, ABilledBoxSlipGetsItsFiguresBackWhateverSavesAndFocusCha
     w->fileSave_Action();
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').at(projectfile::kHeaderLineCount), billedLine);
     EXPECT_EQ(testsupport::managerRoad(path).charges, "7.00");
-    closeWindow(w);
+    testsupport::closeProject(w);
 }
 
 // A billed row cleared, by its box or by Uncheck All, is priced at once
@@ -737,12 +728,12 @@ TEST_F(ProjectEndToEnd, AClearedRowIsPricedTheSameAtTheClickAndOnEveryRoad)
         EXPECT_EQ(report.amounts, expected.amounts);
         EXPECT_EQ(report.charges, c.amount);
         EXPECT_EQ(report.totalTime, expected.totalTime);
-        closeWindow(w);
+        testsupport::closeProject(w);
 
         w = open(path);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(testsupport::windowRoad(*w), expected);
-        closeWindow(w);
+        testsupport::closeProject(w);
     }
 }
 
@@ -770,7 +761,7 @@ TEST_F(ProjectEndToEnd, AnOutsideCopyAsksBeforeReplacingTheDataFoldersProject)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(fakeServices().questions.size(), 2);
     EXPECT_EQ(w->listbox1->ListCount(), 1);
-    closeWindow(w);
+    testsupport::closeProject(w);
     EXPECT_EQ(projectfile::readProjectFile(inData, {}, nullptr).sessions.size(), 1);
     EXPECT_EQ(testsupport::readFile(copy), copyBytes);
 }
@@ -783,7 +774,7 @@ TEST_F(ProjectEndToEnd, AnOutsideCopyWithoutAConflictOpensWithoutAQuestion)
     // No project of that name yet: taken into the data folder.
     logWindow* w = open(copy);
     ASSERT_NE(w, nullptr);
-    closeWindow(w);
+    testsupport::closeProject(w);
     const QString inData = QDir(data).filePath(title);
     EXPECT_EQ(projectfile::readProjectFile(inData, {}, nullptr).sessions.size(), 1);
 
@@ -791,6 +782,6 @@ TEST_F(ProjectEndToEnd, AnOutsideCopyWithoutAConflictOpensWithoutAQuestion)
     testsupport::writeFile(copy, testsupport::readFile(inData));
     w = open(copy);
     ASSERT_NE(w, nullptr);
-    closeWindow(w);
+    testsupport::closeProject(w);
     EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" / ").toStdString();
 }

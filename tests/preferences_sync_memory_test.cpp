@@ -1238,4 +1238,40 @@ TEST_F(UsbStickTest, ADoubtNamesTheFolderWhoseMarkCountsFewerRunsAsTheEarlierCop
     EXPECT_TRUE(QFileInfo(pc + "/P1").isFile());
 }
 
+// A stick cloned before a run of this computer, and used with another
+// computer since, counts more runs than this computer's record knows, yet
+// still holds the mark that run replaced: it is named as the copy made
+// before that run, never the data folder as the earlier copy.
+TEST_F(UsbStickTest, ACloneUsedElsewhereSinceIsNamedAsTheCopyMadeBeforeThisComputersRun)
+{
+    for (const char* name : {"P0", "P1", "P2"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    const QString clone = root + "/clone/Hourvane Projects";
+    copyItems(stick, clone);
+    ASSERT_TRUE(QFile::remove(pc + "/P1"));
+    ASSERT_TRUE(sync().notCarried.isEmpty());
+
+    // The clone at the stick's place, synchronised twice with a second
+    // computer's data folder.
+    ASSERT_TRUE(QDir().rename(root + "/media/STICK", root + "/unplugged"));
+    QDir().mkpath(root + "/media/STICK");
+    ASSERT_TRUE(QDir().rename(clone, stick));
+    const QString home = root + "/home/Hourvane Projects";
+    QDir().mkpath(home);
+    onOtherComputer(root + "/home records", [&] {
+        EXPECT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        put(home + "/H1", "home sessions", at(0));
+        return folderSync::synchronize(home, stick);
+    });
+
+    const folderSync::Report report = sync();
+    const std::string told = toldText(report);
+    EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kNotCarriedText) << told;
+    EXPECT_FALSE(report.notCarried.contains("is the earlier copy")) << told;
+    EXPECT_TRUE(report.notCarried.contains("Folder 2 lacks the mark")) << told;
+    EXPECT_TRUE(report.notCarried.contains("it is this folder as it was before")) << told;
+    EXPECT_TRUE(report.removed.isEmpty()) << told;
+}
+
 } // namespace

@@ -323,15 +323,7 @@ void typeAndLeave(QLineEdit* field, const QString& text)
 }
 
 // The messages told since the last call, each with its detail.
-QStringList toldMessages()
-{
-    QStringList told;
-    for (qsizetype i = 0; i < fakeServices().messages.size(); ++i)
-        told << fakeServices().messages[i] + '\n' + fakeServices().messageDetails.value(i);
-    fakeServices().messages.clear();
-    fakeServices().messageDetails.clear();
-    return told;
-}
+QStringList toldMessages() { return fakeServices().takeMessages(); }
 
 } // namespace
 

@@ -86,15 +86,7 @@ QByteArray olderBytes(const ProjectData& d, int footerLines)
 }
 
 // The messages told since the last call, each with its detail.
-QStringList toldMessages()
-{
-    QStringList told;
-    for (qsizetype i = 0; i < fakeServices().messages.size(); ++i)
-        told << fakeServices().messages[i] + '\n' + fakeServices().messageDetails.value(i);
-    fakeServices().messages.clear();
-    fakeServices().messageDetails.clear();
-    return told;
-}
+QStringList toldMessages() { return fakeServices().takeMessages(); }
 
 // The tax line of the window's invoice ("Tax (8%) = $4.80"); "" without one.
 QString invoiceTaxLine(const logWindow& w)
@@ -129,15 +121,6 @@ protected:
     }
 
     logWindow* open(const QString& path) { return testsupport::openProject(*app, path); }
-    // Saves and closes the window as its close button does.
-    static void closeWindow(logWindow* w)
-    {
-        QPointer<logWindow> p(w);
-        EXPECT_TRUE(w->close());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (p)
-            delete p.data();
-    }
     // A new project of the client Acme at 60.00, made in the New Project
     // window.
     logWindow* newProjectNamed(const QString& name)
@@ -278,7 +261,7 @@ TEST_F(ProjectTax, ANewProjectTakesTheDefaultTaxOnlyAsItsTaxFieldWouldTakeIt)
         EXPECT_EQ(testsupport::invoiceRoad(*w).charges, c.charges);
         EXPECT_EQ(invoiceTaxLine(*w), c.taxLine);
         ASSERT_TRUE(w->saveTheData());
-        closeWindow(w);
+        testsupport::closeProject(w);
 
         const ProjectData saved = projectfile::readProjectFile(path, {});
         EXPECT_EQ(saved.taxRate, c.field);
@@ -290,7 +273,7 @@ TEST_F(ProjectTax, ANewProjectTakesTheDefaultTaxOnlyAsItsTaxFieldWouldTakeIt)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->taxFld->text(), c.field);
         EXPECT_EQ(testsupport::windowRoad(*w), shown);
-        closeWindow(w);
+        testsupport::closeProject(w);
     }
 }
 
@@ -306,7 +289,7 @@ TEST_F(ProjectTax, ATaxFieldTheUserClearedStaysClearedWhenTheProjectIsOpenedAgai
     typeFigure(w->taxFld, "");
     EXPECT_EQ(testsupport::plainAmount(w->StaticText10->text()), "60.00");
     ASSERT_TRUE(w->saveTheData());
-    closeWindow(w);
+    testsupport::closeProject(w);
 
     for (const char* defaultTax : {"10", "-5", "Fr. 8", ""}) {
         SCOPED_TRACE(defaultTax);
@@ -318,7 +301,7 @@ TEST_F(ProjectTax, ATaxFieldTheUserClearedStaysClearedWhenTheProjectIsOpenedAgai
             EXPECT_TRUE(w->TaxCheckBox->isChecked());
             EXPECT_EQ(testsupport::windowRoad(*w).charges, "60.00");
             EXPECT_EQ(testsupport::invoiceRoad(*w).charges, "60.00");
-            closeWindow(w);
+            testsupport::closeProject(w);
             EXPECT_EQ(testsupport::managerRoad(path).charges, "60.00");
             EXPECT_EQ(projectfile::readProjectFile(path, {}).taxRate, "");
         }
@@ -361,7 +344,7 @@ TEST_F(ProjectTax, AnOlderFilesTaxPercentIsItsOwnOnEveryReaderAndWriter)
              EXPECT_EQ(testsupport::windowRoad(*w).charges, "64.20");
              EXPECT_EQ(testsupport::invoiceRoad(*w).charges, "64.20");
              EXPECT_EQ(invoiceTaxLine(*w), "Tax (7%) = $4.20");
-             closeWindow(w);
+             testsupport::closeProject(w);
          },
          "64.20", true},
         {"a status chosen in the manager",
@@ -415,7 +398,7 @@ TEST_F(ProjectTax, AnOlderFilesTaxPercentIsItsOwnOnEveryReaderAndWriter)
                 logWindow* w = open(path);
                 ASSERT_NE(w, nullptr);
                 EXPECT_EQ(testsupport::windowRoad(*w).charges, road.charges);
-                closeWindow(w);
+                testsupport::closeProject(w);
             }
         }
     }
@@ -449,7 +432,7 @@ TEST_F(ProjectTax, TheOlderLayoutsNoticeNamesTheTaxWhereTheLayoutKeepsNoTaxLine)
         toldMessages();
         logWindow* w = open(path);
         ASSERT_NE(w, nullptr);
-        closeWindow(w);
+        testsupport::closeProject(w);
         const QStringList told = toldMessages();
         ASSERT_EQ(told.size(), 1);
         if (*c.says)

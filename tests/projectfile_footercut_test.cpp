@@ -547,15 +547,7 @@ projectfile::ProjectData readWhole(const QString& path, bool* whole)
 }
 
 // The messages told since the last call, each with its detail.
-QStringList toldMessages()
-{
-    QStringList told;
-    for (qsizetype i = 0; i < fakeServices().messages.size(); ++i)
-        told << fakeServices().messages[i] + '\n' + fakeServices().messageDetails.value(i);
-    fakeServices().messages.clear();
-    fakeServices().messageDetails.clear();
-    return told;
-}
+QStringList toldMessages() { return fakeServices().takeMessages(); }
 
 // The projects of the folder the annual report lists as paid in 2026.
 QStringList paidIn2026(const QString& dataFolder)
@@ -1166,6 +1158,14 @@ TEST_F(FooterCut, APaidProjectOfALayoutWithoutAPaidDateWasPaidOnItsStatusDate)
               statusRewrite::Result::Rewritten);
     EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "2026-12-10");
     EXPECT_EQ(annualRowsOf2026(data), row12.toStdString());
+    // The Paid status renamed by the status editor, whose new names are in
+    // use before the files are renamed.
+    Globals::gPaidString = "Settled";
+    testsupport::writeFile(path(), statusSinceDecember(12, paidLine));
+    EXPECT_EQ(statusRewrite::renameStatus(path(), [](const QString&) { return std::optional<QString>("Settled"); }),
+              statusRewrite::Result::Rewritten);
+    EXPECT_EQ(storedFooterLine(path(), projectfile::footer::PaidDate).toStdString(), "2026-12-10");
+    Globals::gPaidString = "Paid";
 
     QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
     testsupport::writeFile(path(), statusSinceDecember(12, paidLine));

@@ -919,7 +919,9 @@ TEST_F(LeftRunning, ASessionTimedByAnotherCopyIsLeftToItAndAWindowNotChangedWrit
         const QString folderA = testsupport::makeTempFolder(QStringLiteral("copyA"));
         const auto fileIn = [](const QString& folder, const QString& name) { return platform::child(folder, name); };
 
-        // Copy A, 9:00 to 9:03: what it writes, and when.
+        // Copy A, 9:00 to 9:03: what it writes, and when. It is a process
+        // of its own, which the logout of an earlier case's B did not end.
+        platform::setEndingUnasked(false);
         fakeServices().host = QStringLiteral("laptop");
         fakeServices().run = QStringLiteral("100-1");
         PrefsModule::gDataFolder = folderA;

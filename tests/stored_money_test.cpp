@@ -96,14 +96,6 @@ protected:
     }
 
     logWindow* open(const QString& path) { return testsupport::openProject(*app, path); }
-    static void closeWindow(logWindow* w)
-    {
-        QPointer<logWindow> p(w);
-        EXPECT_TRUE(w->close());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (p)
-            delete p.data();
-    }
 };
 
 QStringList cellsOf(const platform::ListBox* list, int column, int rows)
@@ -132,7 +124,7 @@ TEST_F(StoredMoney, AProjectSavedUnroundedKeepsItsMinutesOnEveryRoadUnderAnother
     ASSERT_NE(w, nullptr);
     w->Event_Activate();
     ASSERT_TRUE(w->saveTheData());
-    closeWindow(w);
+    testsupport::closeProject(w);
     w = open(path);
     ASSERT_NE(w, nullptr);
     w->Event_Activate();
@@ -143,7 +135,7 @@ TEST_F(StoredMoney, AProjectSavedUnroundedKeepsItsMinutesOnEveryRoadUnderAnother
     const RoadFigures invoice = testsupport::invoiceRoad(*w);
     EXPECT_EQ(invoice.charges, "29.00");
     EXPECT_EQ(invoice.grandTotal, "29.00");
-    closeWindow(w);
+    testsupport::closeProject(w);
 
     EXPECT_EQ(testsupport::managerRoad(path), testsupport::asShownBy(expected, testsupport::managerRoad(path)));
     EXPECT_EQ(testsupport::reportRoad(path), testsupport::asShownBy(expected, testsupport::reportRoad(path)));
@@ -179,7 +171,7 @@ TEST_F(StoredMoney, APastedRowWithTimesOnlyIsWorkedOutAndOneWithMinutesKeepsThem
     EXPECT_EQ(cellsOf(w->listbox1, col::Amount, 2), (QStringList{"15.00", "7.00"}));
     EXPECT_EQ(cellsOf(w->listbox1, col::Time, 2), (QStringList{"0:15", "0:07"}));
     EXPECT_EQ(w->StaticText10->text(), "22.00");
-    closeWindow(w);
+    testsupport::closeProject(w);
     const RoadFigures manager = testsupport::managerRoad(path);
     EXPECT_EQ(manager.charges, "22.00");
 }
@@ -291,7 +283,7 @@ TEST_F(StoredMoney, NoRoadMovesWhatWasPaidOrBilled)
         EXPECT_EQ(invoice.charges, shown.charges);
         EXPECT_EQ(invoice.grandTotal, shown.grandTotal);
         ASSERT_TRUE(w->saveTheData());
-        closeWindow(w);
+        testsupport::closeProject(w);
 
         const RoadFigures manager = testsupport::managerRoad(path);
         EXPECT_EQ(manager.charges, shown.charges);
@@ -303,7 +295,7 @@ TEST_F(StoredMoney, NoRoadMovesWhatWasPaidOrBilled)
         ASSERT_NE(w, nullptr);
         w->Event_Activate();
         EXPECT_EQ(testsupport::windowRoad(*w), shown);
-        closeWindow(w);
+        testsupport::closeProject(w);
     }
 }
 

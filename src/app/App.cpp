@@ -228,10 +228,11 @@ void App::Event_Open()
     PrefsModule::getClients();
     // 6. The stored window positions.
     smartWindowsGlobals::getWindowSpecs();
-    // 7. The one-time data-format update, run to its end here.
-    checkDataFormat();
-    // 8. The status names.
+    // 7. The status names, which the format update reads the projects under
+    // (a Paid project of a layout without a paid-date line).
     getStatusStrings();
+    // 8. The one-time data-format update, run to its end here.
+    checkDataFormat();
     // A synchronization that the application's last end cut short.
     preferences::tellUnfinishedSynchronization();
     newProjectWindow::registerOpener(); // File > New Project

@@ -81,6 +81,12 @@ projectfile::WriteOptions App::projectWriteOptions()
 
 logWindow* App::displayProject(const QString& path)
 {
+    // Once the application ends unasked (a logout during the start's
+    // notices, a hand-over or a file named at the start still to come), no
+    // project opens: its first save would take a session left running as
+    // told, and its window would close unseen.
+    if (platform::endingUnasked())
+        return nullptr;
     // A project is open in one window at most: a second window would write
     // its state over the first one's edits when it closed. (A read-only
     // view of a stored project writes nothing and is a window of its own.)

@@ -123,7 +123,10 @@ QString projectFileNameProblem(const QString& fullName)
     return QString();
 }
 
-bool taxBoxChecked(const QString& defaultTaxRate) { return totals::defaultTaxOn(defaultTaxRate); }
+bool taxBoxChecked(const QString& defaultTaxRate)
+{
+    return totals::taxPercentValue(totals::defaultTaxText(defaultTaxRate)) > 0;
+}
 
 // ---- a new project -----------------------------------------------------------
 

@@ -191,10 +191,13 @@ Result renameStatus(const QString& path, const std::function<std::optional<QStri
     const std::optional<QString> renamed = rename(footerStatus(file->lines, at));
     if (!renamed)
         return Result::Unchanged;
+    // Renamed before the layout's update reads it: the names in use are the
+    // new ones, under which a Paid project of a layout without a paid-date
+    // line is paid on its status date.
+    file->lines = *withStatus(file->lines, *renamed);
     if (!bringUpToDate(path, *file, told, error))
         return Result::WriteFailed;
-    const std::optional<QStringList> out = withStatus(file->lines, *renamed);
-    return write(path, *out, {path, *renamed, QString()}, error, platform::FileTime::Now, file->modified);
+    return write(path, file->lines, {path, *renamed, QString()}, error, platform::FileTime::Now, file->modified);
 }
 
 namespace {

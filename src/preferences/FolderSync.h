@@ -123,6 +123,9 @@ inline const QString kFolderMarkName = QStringLiteral(".hourvane");
 // ".hourvane-pair-" and the token): never synchronised either.
 inline const QString kPairMarkKind = QStringLiteral("pair");
 inline const QString kStoppedText = QStringLiteral("The synchronization was stopped.");
+// What to do after a run that did not finish.
+inline const QString kFinishText =
+    QStringLiteral("Every file copied up to then is complete. Synchronize again to finish.");
 inline const QString kFailedText = QStringLiteral("The folders were synchronized except for these items:");
 inline const QString kPass1Text = QStringLiteral("Synchronizing Folder 2 to Folder 1");
 inline const QString kPass2Text = QStringLiteral("Synchronizing Folder 1 to Folder 2");
@@ -202,13 +205,14 @@ Told toldOf(const Report& report);
 // a run the application's end cut short (a logout, a shutdown, a kill), or
 // whose closing message no one saw, is told at the next start.
 void noteRunUnderWay(const QString& folder1, const QString& folder2);
-// The run's closing message could not be shown (the application was
-// ending): it is kept for the next start.
-void noteRunUntold(const Told& told);
-// The run's end has been told.
+// The run's end has been told, or its closing message kept for the next
+// start (keptNotices) in the form unseenRun gives it.
 void forgetRun();
-// What the last run left untold, as the next start tells it (the folders
-// and what to do); an empty text when nothing.
+// A run the application's end cut short, as the next start tells it (the
+// folders and what to do); an empty text when nothing.
 Told untoldRun();
+// The run's closing message that no one saw (the application was ending),
+// as the next start tells it, with both folders.
+Told unseenRun(const QString& folder1, const QString& folder2, const Told& told);
 
 } // namespace folderSync

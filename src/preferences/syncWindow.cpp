@@ -1,5 +1,6 @@
 #include "preferences/syncWindow.h"
 
+#include "app/KeptNotices.h"
 #include "app/MenuBar21.h"
 #include "manager/projclientmanager.h"
 #include "preferences/DataFolderCare.h"
@@ -211,10 +212,14 @@ void syncWindow::PushButton3_Action()
     const folderSync::Told told = folderSync::toldOf(report);
     platform::services().message(this, told.text, told.detail);
     // A message no one saw (the application ending unasked, at a logout or
-    // a shutdown) is told at the next start.
-    if (platform::endingUnasked())
-        folderSync::noteRunUntold(told);
-    else
+    // a shutdown) is told at the next start. Where it cannot be kept, the
+    // note of the run under way stays, which the next start tells instead.
+    bool kept = true;
+    if (platform::endingUnasked()) {
+        const folderSync::Told unseen = folderSync::unseenRun(check.folder1, check.folder2, told);
+        kept = keptNotices::keepForNextStart(unseen.text, unseen.detail);
+    }
+    if (kept)
         folderSync::forgetRun();
     close();
 }

@@ -790,11 +790,12 @@ std::function<void(const QString&, const QByteArray&, const QByteArray&)> rewrit
 
 bool rewriteProjectLines(const QString& path, const QStringList& lines, QString* error)
 {
+    if (!rewrittenHere)
+        return platform::writeLines(path, lines, error);
     const QByteArray before = platform::fileSum(path);
     if (!platform::writeLines(path, lines, error))
         return false;
-    if (rewrittenHere)
-        rewrittenHere(path, before, platform::fileSum(path));
+    rewrittenHere(path, before, platform::fileSum(path));
     return true;
 }
 

@@ -74,8 +74,6 @@ QString defaultTaxText(const QString& preference)
     return keptFigureText(preference, *percent.value, 0);
 }
 
-bool defaultTaxOn(const QString& preference) { return taxPercentValue(defaultTaxText(preference)) > 0; }
-
 QString keptFigureText(const QString& typed, double value, int decimals)
 {
     static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));

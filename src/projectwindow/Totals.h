@@ -76,9 +76,6 @@ double taxPercentValue(const QString& text);
 // default, and one that check refuses ("-5", "Fr. 8", "8.875%"), never
 // reach a project: it starts at "0.0", 0 %.
 QString defaultTaxText(const QString& preference);
-// Whether a project that takes that default has its tax on: it charges
-// more than 0 %.
-bool defaultTaxOn(const QString& preference);
 
 // A figure the user typed as it is kept once its field or cell accepts
 // it: a text that is already a plain decimal ("45", "-12.5", "0.125") or

@@ -542,7 +542,6 @@ public:
     // (projectfile::keptVersionName), goes on as that project and tells the
     // user; so nothing of either version is lost.
     void setFileSeen(const QByteArray& sum) { fileSeen_ = sum; }
-    const std::optional<QByteArray>& fileSeen() const { return fileSeen_; }
     // Session commands.
     void preparePage(int page);
     // Starting and stopping a session. startSession does nothing while a

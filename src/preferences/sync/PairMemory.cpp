@@ -266,10 +266,8 @@ QString PairMemory::doubt(const std::array<QString, 2>& identity, const Entries&
 
 QString PairMemory::lacking(int side, const Mark& was) const
 {
-    bool pairMarks = false;
-    for (const QString& name : platform::folderEntries(root[side]))
-        pairMarks = pairMarks || platform::isHiddenName(name, kPairMarkKind);
-    if (!mark[side] && !pairMarks)
+    const QStringList names = platform::folderEntries(root[side]);
+    if (!mark[side] && std::none_of(names.cbegin(), names.cend(), isPairMark))
         return QStringLiteral("Folder %1 holds no mark of any synchronization, as a folder made anew or emptied, "
                               "one copied without its hidden files, or another folder at its place does")
             .arg(side + 1);
@@ -281,7 +279,15 @@ QString PairMemory::lacking(int side, const Mark& was) const
     // on since without this record (with a copy of the other folder, or on
     // a computer whose record is a copy of this one's), so it is the newer
     // of the two, and the other, as the record knows it, the earlier copy.
-    if (mark[side] && mark[side]->id == was.id && mark[side]->runs > was.runs)
+    // Unless it still holds a mark one of this computer's runs replaced:
+    // then it is a copy made before that run, whatever runs it went
+    // through elsewhere since.
+    const auto holdsReplaced = [&] {
+        const QList<ReplacedMark> replaced = readReplacedMarks(recordFolder());
+        return std::any_of(replaced.cbegin(), replaced.cend(),
+                           [&](const ReplacedMark& r) { return names.contains(r.token); });
+    };
+    if (mark[side] && mark[side]->id == was.id && mark[side]->runs > was.runs && !holdsReplaced())
         return lacks + QStringLiteral(", though it holds its own, which counts more synchronizations (%1) than this "
                                       "computer's record of the two knows (%2): it was synchronized since without "
                                       "this record, with the folder that Folder %3 is a copy of (a data folder or a "

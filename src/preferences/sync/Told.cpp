@@ -35,7 +35,7 @@ Told toldOf(const Report& report)
     QStringList sections;
     if (report.cancelled) {
         told.text = kStoppedText;
-        sections << QStringLiteral("Every file copied up to then is complete. Synchronize again to finish.");
+        sections << kFinishText;
         if (!report.failed.isEmpty())
             sections << QStringLiteral("These items were left as they were:\n") + dataFolderCare::someOf(report.failed);
     } else if (!report.failed.isEmpty()) {

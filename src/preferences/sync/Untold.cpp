@@ -1,5 +1,6 @@
 // A run under way, noted beside the records until its end has been told:
-// what the application's end cut short is told at the next start.
+// what the application's end cut short is told at the next start. A
+// closing message no one saw is kept as any such notice is (keptNotices).
 
 #include "preferences/FolderSync.h"
 
@@ -25,8 +26,6 @@ QString untoldPath() { return platform::child(recordFolder(), kUntoldName); }
 
 struct Untold {
     QString folder[2];
-    QString text; // the closing message no one saw; "" while the run was under way
-    QString detail;
 };
 
 std::optional<Untold> readUntold()
@@ -43,11 +42,6 @@ std::optional<Untold> readUntold()
         if (f.size() == 2 && f[0] == QLatin1String("folder"))
             folder = decoded(f[1]);
     }
-    const QStringList f = reader.readLine().split(u'\t');
-    if (f.size() == 3 && f[0] == QLatin1String("told")) {
-        untold.text = decoded(f[1]);
-        untold.detail = decoded(f[2]);
-    }
     return untold;
 }
 
@@ -56,17 +50,15 @@ void writeUntold(const Untold& untold)
     QStringList lines{kUntoldHeader};
     for (const QString& folder : untold.folder)
         lines << QStringLiteral("folder\t") + encoded(folder);
-    if (!untold.text.isEmpty())
-        lines << QStringLiteral("told\t") + encoded(untold.text) + u'\t' + encoded(untold.detail);
     // A notice that cannot be kept (a full disk) costs only the notice.
     if (QDir().mkpath(recordFolder()))
         platform::writeLines(untoldPath(), lines, nullptr, platform::WriteMode::Own);
 }
 
-QString foldersText(const Untold& untold)
+QString foldersText(const QString& folder1, const QString& folder2)
 {
     return QStringLiteral("Folder 1: %1\nFolder 2: %2")
-        .arg(QDir::toNativeSeparators(untold.folder[0]), QDir::toNativeSeparators(untold.folder[1]));
+        .arg(QDir::toNativeSeparators(folder1), QDir::toNativeSeparators(folder2));
 }
 
 } // namespace
@@ -78,17 +70,7 @@ void noteRunUnderWay(const QString& folder1, const QString& folder2)
     const QString records = recordFolder();
     if (fileManagerModule::isSameOrInside(records, folder1) || fileManagerModule::isSameOrInside(records, folder2))
         return;
-    writeUntold(Untold{{folder1, folder2}, {}, {}});
-}
-
-void noteRunUntold(const Told& told)
-{
-    std::optional<Untold> untold = readUntold();
-    if (!untold)
-        return;
-    untold->text = told.text;
-    untold->detail = told.detail;
-    writeUntold(*untold);
+    writeUntold(Untold{{folder1, folder2}});
 }
 
 void forgetRun()
@@ -102,18 +84,21 @@ Told untoldRun()
     const std::optional<Untold> untold = readUntold();
     if (!untold)
         return {};
-    const QString folders = foldersText(*untold);
-    if (untold->text.isEmpty())
-        return {QStringLiteral("A synchronization of Hourvane Projects folders did not finish: Hourvane ended while "
-                               "it ran."),
-                folders + QStringLiteral("\n\nEvery file copied up to then is complete. Synchronize again to finish.")};
-    if (untold->text == kStoppedText)
+    return {QStringLiteral("A synchronization of Hourvane Projects folders did not finish: Hourvane ended while "
+                           "it ran."),
+            foldersText(untold->folder[0], untold->folder[1]) + QStringLiteral("\n\n") + kFinishText};
+}
+
+Told unseenRun(const QString& folder1, const QString& folder2, const Told& told)
+{
+    const QString folders = foldersText(folder1, folder2);
+    if (told.text == kStoppedText)
         return {QStringLiteral("A synchronization of Hourvane Projects folders was stopped when Hourvane ended."),
-                folders + QStringLiteral("\n\n") + untold->detail};
+                folders + QStringLiteral("\n\n") + told.detail};
     return {QStringLiteral("Hourvane ended before it could tell how a synchronization of Hourvane Projects folders "
                            "went."),
-            folders + QStringLiteral("\n\n") + untold->text +
-                (untold->detail.isEmpty() ? QString() : QStringLiteral("\n\n") + untold->detail)};
+            folders + QStringLiteral("\n\n") + told.text +
+                (told.detail.isEmpty() ? QString() : QStringLiteral("\n\n") + told.detail)};
 }
 
 } // namespace folderSync
