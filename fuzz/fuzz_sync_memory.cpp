@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace folderSync;
 
 namespace {
@@ -81,9 +83,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::expectSame("the mark", noteLines(*mark), noteLines(*again));
     }
 
-    // The marks this computer replaced.
+    // The marks this computer replaced, noted again as runs note them (one
+    // note for each run of marks of the same folders), read back the same:
+    // the newest that are kept.
     fuzz::writeBytes(folder + u'/' + kReplacedFileName, data, size);
     const QList<ReplacedMark> replaced = readReplacedMarks(folder);
-    fuzz::expectTrue("more replaced marks than are kept", replaced.size() <= qsizetype(size) / 16 + 1);
+    const QString noted = folder + QStringLiteral("/Noted");
+    QDir().mkpath(noted);
+    for (qsizetype i = 0; i < replaced.size();) {
+        QStringList tokens;
+        qsizetype next = i;
+        for (; next < replaced.size() && replaced[next].ids == replaced[i].ids; ++next)
+            tokens << replaced[next].token;
+        QString error;
+        fuzz::expectTrue("the replaced marks could not be noted",
+                         noteReplacedMarks(noted, tokens, replaced[i].ids, &error), error);
+        i = next;
+    }
+    const auto linesOf = [](const QList<ReplacedMark>& marks) {
+        QStringList lines;
+        for (const ReplacedMark& m : marks)
+            lines << m.token + u'\t' + m.ids[0] + u'\t' + m.ids[1];
+        return lines;
+    };
+    fuzz::expectSame("the replaced marks",
+                     linesOf(replaced.mid(std::max<qsizetype>(0, replaced.size() - kReplacedKept))),
+                     linesOf(readReplacedMarks(noted)));
     return 0;
 }

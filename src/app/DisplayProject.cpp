@@ -110,10 +110,10 @@ logWindow* App::displayProject(const QString& path)
     // download, a stick): one cut inside its footer gets the notice, and
     // nothing of it is saved.
     projectfile::ReadInfo info;
-    // What the window is to save over, taken before the file is read: a
-    // write that comes in after this is never taken for what it read.
-    QByteArray seen = platform::fileSum(path);
-    projectfile::ProjectData data = projectfile::readProjectFile(path, readOptions(), &info);
+    // What the window is to save over: the sum of the very bytes it read,
+    // so that a write that comes in meanwhile is never taken for them.
+    QByteArray seen;
+    projectfile::ProjectData data = projectfile::readProjectFile(path, readOptions(), &info, &seen);
     if (!info.opened) {
         platform::services().message(nullptr, kOpenFailed,
                                      QStringLiteral("The file \"%1\" cannot be read.").arg(name));

@@ -296,13 +296,17 @@ std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1,
 
 } // namespace
 
-TextReader::TextReader(const QString& path)
+TextReader::TextReader(const QString& path, QByteArray* sum)
 {
+    if (sum)
+        sum->clear();
     if (path.isEmpty())
         return;
     const std::optional<QByteArray> bytes = plainFileBytes(path);
     if (!bytes)
         return;
+    if (sum)
+        *sum = bytesSum(*bytes);
     text_ = decode(*bytes);
     ok_ = true;
 }

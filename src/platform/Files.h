@@ -62,7 +62,10 @@ QString withExtension(const QString& path, const QString& extension);
 // pipe or reads a device without end.
 class TextReader {
 public:
-    explicit TextReader(const QString& path);
+    // *sum, when given: the sum (bytesSum) of the bytes read, "" when none
+    // were, so that what was read and what it is compared with later are
+    // one reading.
+    explicit TextReader(const QString& path, QByteArray* sum = nullptr);
     static TextReader fromText(const QString& text);
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ >= text_.size(); }

@@ -714,9 +714,9 @@ ProjectData readProjectLines(const QStringList& lines, const ReadOptions& option
     return readFrom(in, options, info);
 }
 
-ProjectData readProjectFile(const QString& path, const ReadOptions& options, ReadInfo* info)
+ProjectData readProjectFile(const QString& path, const ReadOptions& options, ReadInfo* info, QByteArray* sum)
 {
-    platform::TextReader reader(path);
+    platform::TextReader reader(path, sum);
     if (!reader.ok()) {
         if (info)
             *info = ReadInfo{false, false, false};

@@ -306,8 +306,9 @@ ProjectData readProjectLines(platform::TextReader& reader, const ReadOptions& op
                              ReadInfo* info = nullptr);
 ProjectData readProjectLines(const QStringList& lines, const ReadOptions& options,
                              ReadInfo* info = nullptr);
+// *sum, when given: platform::fileSum of the bytes this reading read.
 ProjectData readProjectFile(const QString& path, const ReadOptions& options,
-                            ReadInfo* info = nullptr);
+                            ReadInfo* info = nullptr, QByteArray* sum = nullptr);
 
 // The stored sessions of a project as its opening takes them
 // (totals::takeStoredSessions under the rounding of options), for the
