@@ -121,7 +121,7 @@ KeptAmount rateKeepingAmount(qint64 minutes, double amount, const QString& rate)
     if (stated < 0)
         return {QString(), false, QStringLiteral("its amount is below 0, which no rate of 0 or more charges")};
     // The shortest decimal, two places at least, that charges the amount to
-    // the cent: 1e12 over 1:30 is "666666666666.67", not the binary noise
+    // the cent: 1e12 over 1:30 is "666666666666.667", not the binary noise
     // of the division written out.
     const double exact = stated * 60.0 / double(minutes);
     for (int decimals = 2; decimals <= 9; ++decimals) {

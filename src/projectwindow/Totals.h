@@ -126,10 +126,11 @@ QString sessionAmount(qint64 minutes, double rate);
 // itself when it charges that amount to the cent, else one worked out from
 // the amount and the minutes (150.00 over 90 minutes is 100.00), written
 // as the shortest decimal of two places or more that gives it to the cent
-// ("666666666666.67" for 1e12 over 1:30) (workedOut). Refused, with why
-// (a phrase after "Line 4: "), when there are no minutes to charge an
-// amount other than 0.00 for, when the amount is below 0, and when no rate
-// written with nine decimals gives it to the cent.
+// ("666666666666.667" for 1e12 over 1:30, where two places miss the cent)
+// (workedOut). Refused, with why (a phrase after "Line 4: "), when there
+// are no minutes to charge an amount other than 0.00 for, when the amount
+// is below 0, and when no rate written with nine decimals gives it to the
+// cent.
 struct KeptAmount {
     QString rate;
     bool workedOut = false;
