@@ -79,9 +79,9 @@ TEST(PrefsRules, TypedNumbersAreReadAsTheSettingsNeedThem)
     EXPECT_EQ(overdueDaysText(30), QStringLiteral("30"));
 
     // The travel rate takes a decimal comma.
-    EXPECT_DOUBLE_EQ(travelRate(QStringLiteral("0,55")), 0.55);
-    EXPECT_DOUBLE_EQ(travelRate(QStringLiteral("0.55")), 0.55);
-    EXPECT_DOUBLE_EQ(travelRate(QStringLiteral("abc")), 0.0);
+    EXPECT_DOUBLE_EQ(travelRate(QStringLiteral("0,55"), QString()), 0.55);
+    EXPECT_DOUBLE_EQ(travelRate(QStringLiteral("0.55"), QString()), 0.55);
+    EXPECT_DOUBLE_EQ(travelRate(QStringLiteral("abc"), QString()), 0.0);
     EXPECT_EQ(travelRateText(0), QStringLiteral("0.00"));
     EXPECT_EQ(travelRateText(0.55), QStringLiteral("0.55"));
 

@@ -447,6 +447,33 @@ TEST_F(PrefsWindowTest, ANegativeDefaultTravelRateIsRefusedAndFillsNoProject)
     PrefsModule::gMilageRate = 0;
 }
 
+// The default travel rate is stored as its check reads it, in the default
+// currency: whatever the currency is written with, the figure after it is
+// the rate.
+TEST_F(PrefsWindowTest, ADefaultTravelRateIsStoredAsItsCheckReadsIt)
+{
+    const struct {
+        const char* currency;
+        const char* typed;
+        double stored;
+    } cases[] = {
+        {"S/.", "S/. 0.50", 0.50}, {"S/.", "S/.0.50", 0.50}, {"Fr.", "Fr. 0,55", 0.55},
+        {"kr", "kr 1,5", 1.50},    {"$", "0.60", 0.60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.currency) + " " + c.typed);
+        PrefsModule::gCurrencyChar = QString::fromUtf8(c.currency);
+        PrefsModule::gMilageRate = 0;
+        PrefsWindow2* w = open();
+        toldMessages();
+        typeAndLeave(w->EditField46, QString::fromUtf8(c.typed));
+        EXPECT_TRUE(toldMessages().isEmpty());
+        closeWindow(w);
+        EXPECT_DOUBLE_EQ(PrefsModule::gMilageRate, c.stored);
+    }
+    PrefsModule::gMilageRate = 0;
+}
+
 // A default typed and not yet checked when the window closes (its field
 // still has the focus) is checked before the preferences are written.
 TEST_F(PrefsWindowTest, ADefaultTypedAsTheWindowClosesIsCheckedBeforeItIsStored)

@@ -283,7 +283,10 @@ void PrefsWindow2::CheckBox10_Action()
 
 void PrefsWindow2::NumbersOnlyField1_TextChange() { Globals::gInvoiceNumber = NumbersOnlyField1->text(); }
 
-void PrefsWindow2::EditField46_TextChange() { PrefsModule::gMilageRate = prefsRules::travelRate(EditField46->text()); }
+void PrefsWindow2::EditField46_TextChange()
+{
+    PrefsModule::gMilageRate = prefsRules::travelRate(EditField46->text(), PrefsModule::gCurrencyChar);
+}
 
 void PrefsWindow2::CheckBox16_Action() { Globals::gSetSent = CheckBox16->isChecked(); }
 

@@ -70,7 +70,7 @@ QString defaultRateProblem(const QString& rate, const QString& currency)
 
 QString defaultTaxProblem(const QString& tax) { return platform::readTypedPercent(tax).problem; }
 
-double travelRate(const QString& text) { return platform::amountValue(text); }
+double travelRate(const QString& text, const QString& currency) { return platform::amountValue(text, currency); }
 
 QString travelRateText(double rate)
 {

@@ -52,8 +52,10 @@ QString defaultTaxProblem(const QString& tax);
 // The days of the overdue rule typed as text: the whole part of its
 // leading number. 0 or less turns the rule off (see projectList::isOverdue).
 qint64 overdueDays(const QString& text);
-// The travel rate typed as text, decimal comma accepted ("0,55" is 0.55).
-double travelRate(const QString& text);
+// The travel rate typed as text, as its check reads it in the default
+// currency: a decimal comma accepted ("0,55" is 0.55), the currency in
+// front dropped ("S/. 0.50" in S/. is 0.50).
+double travelRate(const QString& text, const QString& currency);
 // The travel rate as the field shows it; "0.00" for none.
 QString travelRateText(double rate);
 // The overdue days as the field shows them; "" for none (the rule is off).
