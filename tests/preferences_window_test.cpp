@@ -331,7 +331,8 @@ QStringList toldMessages() { return fakeServices().takeMessages(); }
 // would check it: a default rate that New Project refuses, and a default
 // tax that a project's Tax field refuses, are refused when the field is
 // left, with the reason that window or field gives, and the setting keeps
-// the default before; one they take is kept as typed.
+// the default before; a rate they take is kept as its check read it, a tax
+// as typed.
 TEST_F(PrefsWindowTest, ADefaultRateOrTaxTheProjectWouldRefuseIsRefusedWhereItIsTyped)
 {
     PrefsModule::gCurrencyChar = QStringLiteral("Rs");
@@ -370,11 +371,12 @@ TEST_F(PrefsWindowTest, ADefaultRateOrTaxTheProjectWouldRefuseIsRefusedWhereItIs
         const char* typed;
         bool rate; // the default rate, else the default tax
         bool refused;
+        const char* kept = ""; // the setting and the field once taken
     } cases[] = {
         {"Rs.1,500", true, true},  {"1.250", true, true},  {"-45", true, true},   {"EUR 45", true, true},
-        {"45 Rs", true, true},     {"Rs.1,250.50", true, false}, {"", true, false},
+        {"45 Rs", true, true},     {"Rs.1,250.50", true, false, "1250.50"}, {"", true, false, ""},
         {"-5", false, true},       {"Fr. 8", false, true}, {"8.875%", false, true}, {"abc", false, true},
-        {"8,875", false, false},   {"", false, false},
+        {"8,875", false, false, "8,875"},   {"", false, false, ""},
     };
     for (const auto& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
@@ -387,8 +389,8 @@ TEST_F(PrefsWindowTest, ADefaultRateOrTaxTheProjectWouldRefuseIsRefusedWhereItIs
         const QStringList told = toldMessages();
         if (!c.refused) {
             EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
-            EXPECT_EQ(setting, typed);
-            EXPECT_EQ(field->text(), typed);
+            EXPECT_EQ(setting, QString::fromUtf8(c.kept));
+            EXPECT_EQ(field->text(), QString::fromUtf8(c.kept));
             continue;
         }
         ASSERT_EQ(told.size(), 1);
@@ -472,6 +474,49 @@ TEST_F(PrefsWindowTest, ADefaultTravelRateIsStoredAsItsCheckReadsIt)
         EXPECT_DOUBLE_EQ(PrefsModule::gMilageRate, c.stored);
     }
     PrefsModule::gMilageRate = 0;
+}
+
+// A default rate taken under one default currency is still taken by New
+// Project, at the same figure, after the default currency has changed: it
+// is kept as its check read it, naming no currency.
+TEST_F(PrefsWindowTest, ADefaultRateTakenBeforeTheDefaultCurrencyChangesIsTakenByNewProject)
+{
+    PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("data"));
+    ClientClass acme;
+    acme.ClientCompany = QStringLiteral("Acme");
+    PrefsModule::addClient(acme);
+    const struct {
+        const char* before;
+        const char* typed;
+        const char* after;
+        const char* rate; // the new project's
+    } cases[] = {
+        {"Fr.", "Fr. 45", "\u20ac", "45.00"},
+        {"Rs", "Rs.1,250.50", "$", "1250.50"},
+        {"\u20ac", "45,5", "Fr.", "45.50"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + c.typed + " then " + c.after);
+        PrefsModule::gCurrencyChar = QString::fromUtf8(c.before);
+        PrefsWindow2* w = open();
+        toldMessages();
+        typeAndLeave(w->EditField1, QString::fromUtf8(c.typed));
+        w->EditField2->setText(QString::fromUtf8(c.after));
+        closeWindow(w);
+        EXPECT_TRUE(toldMessages().isEmpty());
+        newProject* d = platform::single<newProject>();
+        d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(QStringLiteral("Acme")));
+        d->EditField1->setText(QStringLiteral("Site %1").arg(++n));
+        logWindow* project = d->CreateNewProject();
+        if (!project)
+            d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(toldMessages().isEmpty());
+        ASSERT_NE(project, nullptr);
+        made << project;
+        EXPECT_EQ(project->Editfield1->text(), QString::fromUtf8(c.rate));
+    }
 }
 
 // A default typed and not yet checked when the window closes (its field

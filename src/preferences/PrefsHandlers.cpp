@@ -63,7 +63,14 @@ bool PrefsWindow2::refusedDefault(QLineEdit* field)
     const QString problem = rate ? prefsRules::defaultRateProblem(typed, PrefsModule::gCurrencyChar)
                                  : prefsRules::defaultTaxProblem(typed);
     if (problem.isEmpty()) {
-        checkedDefault_.insert(field, typed);
+        // The rate is kept as its check read it: a currency it named would
+        // go stale once the default currency changes.
+        const QString kept =
+            field == EditField1 ? prefsRules::keptDefaultRate(typed, PrefsModule::gCurrencyChar) : typed;
+        checkedDefault_.insert(field, kept);
+        // The change handler stores the text kept.
+        if (kept != typed)
+            field->setText(kept);
         return false;
     }
     // The change handler stores the text put back.

@@ -70,6 +70,11 @@ QString defaultRateProblem(const QString& rate, const QString& currency)
 
 QString defaultTaxProblem(const QString& tax) { return platform::readTypedPercent(tax).problem; }
 
+QString keptDefaultRate(const QString& rate, const QString& currency)
+{
+    return rate.trimmed().isEmpty() ? rate : totals::readRate(rate, QString(), currency).text;
+}
+
 double travelRate(const QString& text, const QString& currency) { return platform::amountValue(text, currency); }
 
 QString travelRateText(double rate)

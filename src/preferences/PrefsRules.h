@@ -48,6 +48,12 @@ qint64 autoSaveMinutes(const QString& text);
 // when taken.
 QString defaultRateProblem(const QString& rate, const QString& currency);
 QString defaultTaxProblem(const QString& tax);
+// A default rate its check takes, as it is kept: as that check read it,
+// written as a project's rate field writes it ("Fr. 45" in Fr. becomes
+// "45.00"), so that it names no currency, which New Project would refuse
+// once the default currency is another; a blank rate stays as it is (New
+// Project then keeps its own field).
+QString keptDefaultRate(const QString& rate, const QString& currency);
 
 // The days of the overdue rule typed as text: the whole part of its
 // leading number. 0 or less turns the rule off (see projectList::isOverdue).
