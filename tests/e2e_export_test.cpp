@@ -166,6 +166,17 @@ TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
     EXPECT_EQ(tax[0], "TAX (" + w->taxFld->text() + "%):");
     EXPECT_EQ(tax[1], "");
     EXPECT_NEAR(unbilled + platform::amountValue(tax[2]), platform::amountValue(w->StaticText10->text()), 0.001);
+    // The tax is the one the project's invoice states.
+    PrefsModule::gTaxText = QStringLiteral("Tax");
+    platform::RecordingGraphics g(612, 792);
+    invoiceModule::drawInvoice(g, invoiceModule::invoiceProject(*w), invoiceModule::Output::Preview);
+    QStringList invoiceTax;
+    for (const QString& t : g.texts())
+        if (t.startsWith(PrefsModule::gTaxText + " ("))
+            invoiceTax << t.mid(t.lastIndexOf(" = ") + 3);
+    ASSERT_EQ(invoiceTax.size(), 1) << g.texts().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(platform::amountValue(tax[2]), platform::amountValue(invoiceTax[0]));
+    EXPECT_NE(platform::amountValue(tax[2]), 0);
     EXPECT_EQ(records.value(at++), (QStringList{"TOTALS:", w->StaticText19->text(), w->StaticText10->text()}));
     const struct {
         ListBox* list;

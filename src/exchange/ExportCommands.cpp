@@ -81,15 +81,10 @@ exportRules::ExportedProject exportedProject(const logWindow& w)
     p.grandTotal = w.grandTotalFld->text();
     p.travelAmount = w.EditField4->text();
     if (w.TaxCheckBox->isChecked()) {
-        // What the label adds to the unbilled session amounts, to the cent,
-        // as the invoice states the tax.
+        // The tax as the invoice states it.
         const QString currency = totals::currencyText(w.myCurrency, PrefsModule::gCurrencyChar);
-        double beforeTax = 0;
-        for (int row = 0; row < w.listbox1->ListCount(); ++row)
-            if (!w.listbox1->CellCheck(row, 0))
-                beforeTax += totals::cellAmount(w.listbox1->Cell(row, sessionMath::sessionCol::Amount), currency);
         p.timeChargesTax =
-            totals::signedMoney(totals::cellAmount(p.timeCharges, currency) - totals::toCents(beforeTax));
+            totals::signedMoney(totals::chargesTax(logWindow::listRows(w.listbox1), p.timeCharges, currency).tax);
         p.taxPercent = invoiceModule::percentText(w.taxFld->text());
     }
     p.balanceField = w.balanceFld->text();

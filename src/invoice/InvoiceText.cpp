@@ -82,29 +82,18 @@ QString percentText(const QString& typed)
 
 QStringList timeChargeLines(const InvoiceProject& p, const QString& currency)
 {
-    double beforeTax = 0;
-    bool charged = false;
-    for (const ListRow& r : p.sessions) {
-        if (r.checked)
-            continue;
-        charged = true;
-        beforeTax += amountOf(cell(r, sessionCol::Amount), currency);
-    }
-    const double total = amountOf(p.timeCharges, currency);
-    if (!charged && !showsMoney(total))
+    const totals::ChargesTax charges = totals::chargesTax(p.sessions, p.timeCharges, currency);
+    if (!charges.charged && !showsMoney(charges.total))
         return {};
     const auto line = [&currency](const QString& caption, double value) {
         return caption + QStringLiteral(" = ") + moneyText(currency, value);
     };
     if (!p.taxOn)
-        return {line(PrefsModule::gTimeChargesText, total)};
-    // The tax is what the label adds to the session amounts, so the lines
-    // add up to the label to the cent.
-    const double before = amountOf(moneyText(QString(), beforeTax), QString());
-    return {line(PrefsModule::gTimeChargesText, before),
+        return {line(PrefsModule::gTimeChargesText, charges.total)};
+    return {line(PrefsModule::gTimeChargesText, charges.beforeTax),
             line(PrefsModule::gTaxText + QStringLiteral(" (") + percentText(p.taxPercent) + QStringLiteral("%)"),
-                 total - before),
-            line(PrefsModule::gTotalTimeChargesText, total)};
+                 charges.tax),
+            line(PrefsModule::gTotalTimeChargesText, charges.total)};
 }
 
 // ---- Category totals ----------------------------------------------------

@@ -197,6 +197,22 @@ qint64 uncheckedSessions(const QList<ListRow>& rows)
     return qint64(std::trunc(sum));
 }
 
+ChargesTax chargesTax(const QList<ListRow>& sessions, const QString& timeCharges, const QString& currency)
+{
+    ChargesTax c;
+    double sum = 0;
+    for (const ListRow& row : sessions) {
+        if (row.checked)
+            continue;
+        c.charged = true;
+        sum += cellAmount(cell(row, sessionCol::Amount), currency);
+    }
+    c.total = cellAmount(timeCharges, currency);
+    c.beforeTax = toCents(sum);
+    c.tax = c.total - c.beforeTax;
+    return c;
+}
+
 namespace {
 
 constexpr int kBilledSources[] = {sessionCol::Start, sessionCol::End, sessionCol::Pause, sessionCol::Rate};

@@ -182,6 +182,20 @@ SessionTotals takeStoredSessions(QList<ListRow>& rows, const SessionOptions& opt
 // The whole-number part of the sum of the unbilled amounts.
 qint64 uncheckedSessions(const QList<ListRow>& rows);
 
+// The time charges split as the invoice and the exports state them with
+// the tax on: the unbilled session amounts summed to the cent before the
+// tax, and the tax as what the Time Charges label (`timeCharges`, after
+// the tax) adds to them, so that the two add up to the label to the cent
+// whatever the label was priced from. Cells and label are read in
+// `currency`.
+struct ChargesTax {
+    bool charged = false; // some session is unbilled
+    double total = 0;     // the label
+    double beforeTax = 0;
+    double tax = 0;
+};
+ChargesTax chargesTax(const QList<ListRow>& sessions, const QString& timeCharges, const QString& currency);
+
 // A billed session row whose box is cleared is priced again like any
 // unbilled row. What it was billed with is kept beside it (billedFigures:
 // its Minutes, Time and Amount, and the Start, End, Pause and Rate they
