@@ -219,7 +219,7 @@ void logWindow::sendPaymentEmail()
 {
     // The message confirms the unbilled payments; with none there is
     // nothing to confirm, and no client is asked for.
-    QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);
+    const QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);
     const double received = totals::cellAmount(totalPayments->text(), currency);
     if (std::abs(received) < 0.005) {
         platform::services().message(this, QStringLiteral("No unbilled payment is recorded for this project."),
@@ -255,12 +255,10 @@ void logWindow::sendPaymentEmail()
         if (!ok)
             return;
     }
-    if (currency.isEmpty())
-        currency = Globals::getCurrSymbol();
     // Put right before the amount: one that cannot be told from it is left off.
-    currency = platform::currencyBeforeFigures(currency);
+    const QString printed = totals::printedCurrency(myCurrency, PrefsModule::gCurrencyChar, Globals::getCurrSymbol());
     const BridgeResult sent = MailBody(
-        {recipient, paymentMail::kSubject, paymentMail::body(currency, totalPayments->text(), Globals::gPaymentMessage)});
+        {recipient, paymentMail::kSubject, paymentMail::body(printed, totalPayments->text(), Globals::gPaymentMessage)});
     if (!sent)
         platform::services().message(this, QStringLiteral("The payment message could not be sent."), sent.error);
 }

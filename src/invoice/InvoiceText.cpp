@@ -59,11 +59,7 @@ QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency)
     // Every figure of the invoice has the currency right before it: one that
     // cannot be told from a figure ("-", ".") is printed nowhere, and read
     // off no figure either, as the window reads it.
-    if (!p.myCurrency.isEmpty())
-        return platform::currencyBeforeFigures(p.myCurrency);
-    if (!prefCurrency.isEmpty())
-        return platform::currencyBeforeFigures(prefCurrency);
-    return QStringLiteral("$");
+    return totals::printedCurrency(p.myCurrency, prefCurrency, QStringLiteral("$"));
 }
 
 // ---- Time charges -------------------------------------------------------

@@ -40,9 +40,8 @@ bool euroLabel(const InvoiceProject& p);
 QString labelMoney(const InvoiceProject& p, const QString& labelText, const QString& currency);
 
 // The invoice currency: the project's own, else the preference's, else "$";
-// none when that one cannot be told from a figure
-// (platform::currencyBeforeFigures). The preference itself is never
-// changed.
+// none when that one cannot be told from a figure (totals::printedCurrency).
+// The preference itself is never changed.
 QString invoiceCurrency(const InvoiceProject& p, const QString& prefCurrency);
 
 // ---- Time charges -------------------------------------------------------

@@ -161,9 +161,7 @@ void newProject::Event_Open()
 
 void newProject::StaticText5_Open()
 {
-    StaticText5->setText(PrefsModule::gCurrencyChar.isEmpty()
-                             ? QStringLiteral("$")
-                             : platform::currencyBeforeFigures(PrefsModule::gCurrencyChar));
+    StaticText5->setText(totals::printedCurrency(QString(), PrefsModule::gCurrencyChar, QStringLiteral("$")));
 }
 
 // ---- inputs -----------------------------------------------------------------

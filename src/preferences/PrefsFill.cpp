@@ -8,6 +8,7 @@
 #include "preferences/PrefsForm.h"
 #include "preferences/PrefsRules.h"
 #include "projectwindow/ProjectWindowControls.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/controls/NumbersOnlyField.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -53,14 +54,12 @@ int rowOf(const QComboBox* popup, const QString& text)
 void PrefsWindow2::fillGeneralPage()
 {
     EditField1->setText(PrefsModule::defaultRate);
-    // An empty symbol shows the "$" that amounts then use; the setting
-    // stays empty.
-    if (!PrefsModule::gCurrencyChar.isEmpty()) {
+    if (!PrefsModule::gCurrencyChar.isEmpty())
         EditField2->setText(PrefsModule::gCurrencyChar);
-        // The sign stands right before the rate: a symbol an older file
-        // held that cannot be told from a figure is left off.
-        StaticText31->setText(platform::currencyBeforeFigures(PrefsModule::gCurrencyChar));
-    }
+    // The sign stands right before the rate: a symbol an older file held
+    // that cannot be told from a figure is left off, and an empty one
+    // shows the "$" that amounts then use (the setting stays empty).
+    StaticText31->setText(totals::printedCurrency(QString(), PrefsModule::gCurrencyChar, QStringLiteral("$")));
     currencyShown_ = EditField2->text();
     if (!PrefsModule::gDefaultTaxRate.isEmpty())
         EditField48->setText(PrefsModule::gDefaultTaxRate);

@@ -46,7 +46,7 @@ void PrefsWindow2::EditField2_TextChange()
         return;
     }
     currencyShown_ = text;
-    StaticText31->setText(platform::currencyBeforeFigures(text));
+    StaticText31->setText(totals::printedCurrency(QString(), text, QString()));
     PrefsModule::gCurrencyChar = text;
 }
 

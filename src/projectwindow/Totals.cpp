@@ -36,6 +36,12 @@ QString currencyText(const QString& projectCurrency, const QString& prefCurrency
     return projectCurrency.isEmpty() ? prefCurrency : projectCurrency;
 }
 
+QString printedCurrency(const QString& projectCurrency, const QString& prefCurrency, const QString& none)
+{
+    const QString currency = currencyText(projectCurrency, prefCurrency);
+    return currency.isEmpty() ? none : platform::currencyBeforeFigures(currency);
+}
+
 double cellAmount(const QString& text, const QString& currency)
 {
     return amountValue(text, currency);
@@ -292,13 +298,12 @@ void recalcPaymentRow(ListRow& row, const QString& currency)
 
 void recalcFixedItem(ListRow& row, const QString& projectCurrency, const QString& prefCurrency)
 {
-    QString currency = currencyText(projectCurrency, prefCurrency);
-    if (currency.isEmpty())
-        currency = QStringLiteral("$");
-    const double value = cellAmount(cell(row, itemCol::Amount), currency);
     // A currency that cannot be told from the figure ("-") is left off, so
-    // that the cell reads the value it was given.
-    setCell(row, itemCol::Amount, platform::currencyBeforeFigures(currency) + signedMoney(value));
+    // that the cell reads the value it was given; it is taken off no
+    // figure either, so the cell reads as it did with it.
+    const QString currency = printedCurrency(projectCurrency, prefCurrency, QStringLiteral("$"));
+    const double value = cellAmount(cell(row, itemCol::Amount), currency);
+    setCell(row, itemCol::Amount, currency + signedMoney(value));
 }
 
 ListRow makeExpenseRow(const QString& date, const QString& description, const QString& amount,

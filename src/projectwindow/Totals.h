@@ -34,6 +34,13 @@ inline const QString kNegativeTotalPattern = QStringLiteral("-######0.00");
 
 // The project's currency text: its own when set, else the preference.
 QString currencyText(const QString& projectCurrency, const QString& prefCurrency);
+// The currency printed right before a project's figures (the invoice, the
+// window's labels, the reports, the payment message, the fixed items):
+// currencyText, else `none` when both are empty; one that cannot be told
+// from a figure ("-", ".", from a damaged or older file) is printed before
+// none (platform::currencyBeforeFigures), so that no figure reads negative
+// or as another value.
+QString printedCurrency(const QString& projectCurrency, const QString& prefCurrency, const QString& none);
 
 // The amount value of a cell in the project's currency: the currency text
 // (letter case ignored, a currency in letters with its abbreviation's

@@ -593,8 +593,9 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
 
     // Currency texts.
     const QString currency = myCurrency.isEmpty() ? Globals::getCurrSymbol() : myCurrency;
-    StaticText5->setText(platform::currencyBeforeFigures(currency));
-    StaticText9->setText(platform::currencyBeforeFigures(currency));
+    const QString printed = totals::printedCurrency(myCurrency, PrefsModule::gCurrencyChar, Globals::getCurrSymbol());
+    StaticText5->setText(printed);
+    StaticText9->setText(printed);
     currencyFld->setText(currency);
 
     // Completion. The billed marks as read, before anything totals or saves

@@ -89,11 +89,7 @@ void logWindow::checkTabBullets()
 
 QString logWindow::openingCurrencyText() const
 {
-    if (!myCurrency.isEmpty())
-        return platform::currencyBeforeFigures(myCurrency);
-    if (!PrefsModule::gCurrencyChar.isEmpty())
-        return platform::currencyBeforeFigures(PrefsModule::gCurrencyChar);
-    return QStringLiteral("$");
+    return totals::printedCurrency(myCurrency, PrefsModule::gCurrencyChar, QStringLiteral("$"));
 }
 
 bool logWindow::autoSaveDue() const

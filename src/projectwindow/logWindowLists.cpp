@@ -442,16 +442,9 @@ void logWindow::doGrandTotal()
 
 void logWindow::doCurrencyTexts()
 {
-    QString text;
-    if (PrefsModule::gCurrencyChar.isEmpty() && myCurrency.isEmpty())
-        text = Globals::getCurrSymbol();
-    else if (!myCurrency.isEmpty())
-        text = myCurrency;
-    else
-        text = PrefsModule::gCurrencyChar;
     // The labels stand right before the figures: a currency that cannot be
     // told from them is left off.
-    text = platform::currencyBeforeFigures(text);
+    const QString text = totals::printedCurrency(myCurrency, PrefsModule::gCurrencyChar, Globals::getCurrSymbol());
     for (FormLabel* l : {StaticText5, StaticText45, StaticText50, StaticText43, StaticText9, StaticText56,
                          StaticText83}) {
         if (!l)

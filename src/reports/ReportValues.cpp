@@ -2,6 +2,7 @@
 
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
+#include "projectwindow/Totals.h"
 #include "settings/Globals.h"
 
 #include "platform/Amount.h"
@@ -65,8 +66,7 @@ double amountOf(const QString& text) { return platform::amountValue(text); }
 QString currency()
 {
     // Put right before figures: one that cannot be told from them is left off.
-    return PrefsModule::gCurrencyChar.isEmpty() ? QStringLiteral("$")
-                                                : platform::currencyBeforeFigures(PrefsModule::gCurrencyChar);
+    return totals::printedCurrency(QString(), PrefsModule::gCurrencyChar, QStringLiteral("$"));
 }
 
 QString plainMoney(double value)

@@ -79,10 +79,7 @@ addexpensesWindow* addexpensesWindow::openFor(logWindow* window)
 void addexpensesWindow::StaticText1_Open()
 {
     const QString own = myWindow ? myWindow->myCurrency : QString();
-    if (!own.isEmpty())
-        StaticText1->setText(platform::currencyBeforeFigures(own));
-    else if (!PrefsModule::gCurrencyChar.isEmpty())
-        StaticText1->setText(platform::currencyBeforeFigures(PrefsModule::gCurrencyChar));
+    StaticText1->setText(totals::printedCurrency(own, PrefsModule::gCurrencyChar, QStringLiteral("$")));
 }
 
 void addexpensesWindow::DateControl1_Open()
