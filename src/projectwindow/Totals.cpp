@@ -109,7 +109,7 @@ Rate readRate(const QString& typed, const QString& projectRate, const QString& c
     if (!rate.value)
         return {QString(), rate.problem};
     if (*rate.value < 0)
-        return {QString(), QStringLiteral("is below 0")};
+        return {QString(), platform::kBelowZero};
     return {rateCellText(*rate.value), QString()};
 }
 

@@ -247,8 +247,7 @@ bool logWindow::refusedTime(const QString& typed)
         return true;
     }
     if (*minutes < 0) {
-        platform::services().message(this, kNegativeDuration,
-                                     keptDetail(typed, QStringLiteral("is below 0")));
+        platform::services().message(this, kNegativeDuration, keptDetail(typed, platform::kBelowZero));
         return true;
     }
     return false;
