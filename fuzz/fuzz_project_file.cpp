@@ -15,7 +15,6 @@
 #include "platform/Text.h"
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
-#include "projectfile/ProjectValues.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/Totals.h"
 
@@ -29,18 +28,19 @@ namespace {
 
 const QDate kToday(2026, 12, 13);
 
+QString dayText(const QDate& x) { return x.isValid() ? platform::sqlDate(x) : QStringLiteral("-"); }
+
 // Every value the reader hands the window, as text. The splitter position
 // is read only (the file always stores 0) and the stored totals are the
 // writer's own computation, so neither is part of the round trip.
 QStringList dump(const ProjectData& d)
 {
-    auto date = [](const QDate& x) { return x.isValid() ? platform::sqlDate(x) : QStringLiteral("-"); };
     QStringList out{d.rate, d.status, d.statusDate, d.taxRate, d.showTaxes ? "tax" : "notax",
                     d.currency, d.windowLeft, d.windowTop, d.windowWidth, d.windowHeight,
                     d.pageSetup, d.useInvoiceNumber ? "num" : "nonum", d.invoiceNumber,
                     d.orderNumber, d.balance, d.message, d.credit, d.discount,
-                    date(d.sentDate), date(d.overdueDate), date(d.paidDate), date(d.holdDate),
-                    date(d.begunDate), date(d.completedDate), d.travelDistance, d.travelRate,
+                    dayText(d.sentDate), dayText(d.overdueDate), dayText(d.paidDate), dayText(d.holdDate),
+                    dayText(d.begunDate), dayText(d.completedDate), d.travelDistance, d.travelRate,
                     d.travelAmount, d.notes, QString::number(d.lastPopupIndex), d.dueDate,
                     QString::number(d.controllerLeft), QString::number(d.controllerTop),
                     QString::number(d.screenIndex), d.projectChanged ? "changed" : "unchanged",
@@ -135,16 +135,13 @@ void roundTrip(const ProjectData& first, const ReadOptions& o)
 // lone "#@#" line: the project reader must then see the new status and
 // every other value as before. A file of an older layout is first kept
 // beside the folder and brought to the present layout as its opening
-// brings it: it then reads whole, with the new status and every row.
+// brings it: it then reads whole, with the new status, every row and the
+// paid date it was read with.
 void checkStatusRewrite(const QString& path, const ProjectData& before, const ReadOptions& o,
                         int olderFooterLines)
 {
     const QString copy = path + QStringLiteral(" copy");
     QFile::copy(path, copy);
-    // A footer that ends before its paid-date line: a project Paid there
-    // was paid on its status date, which the rewrite gives.
-    const QStringList lines = platform::readLines(path);
-    const bool paidDateHeld = lines.size() - endOfRowsIndex(lines) - 1 >= projectfile::footer::PaidDate;
     const auto result = statusRewrite::rewriteStatus(copy, QStringLiteral("Paid"),
                                                      QStringLiteral("2027-01-02"));
     QDir(dataUpdate::keptFolderFor(QFileInfo(copy).absolutePath())).removeRecursively();
@@ -161,13 +158,17 @@ void checkStatusRewrite(const QString& path, const ProjectData& before, const Re
                              .arg(before.flatRates.size()).arg(before.payments.size()),
                          QStringLiteral("%1 %2 %3 %4").arg(after.sessions.size()).arg(after.expenses.size())
                              .arg(after.flatRates.size()).arg(after.payments.size()));
+        // Bringing the file writes the paid date its reader took (for a
+        // footer without its paid-date line, the status date of a project
+        // Paid under its old status) on that line, which a status rewrite
+        // leaves as it is.
+        fuzz::expectSame("the paid date of an older file given a status", dayText(before.paidDate),
+                         dayText(after.paidDate));
         return;
     }
     ProjectData expected = before;
     expected.status = QStringLiteral("Paid");
     expected.statusDate = QStringLiteral("2027-01-02");
-    if (!paidDateHeld)
-        expected.paidDate = QDate(2027, 1, 2);
     fuzz::expectSame("values other than the status in a status rewrite of the file", dump(expected),
                      dump(readProjectFile(copy, o)));
 }

@@ -1237,6 +1237,10 @@ TEST_F(FooterCut, EveryOlderCopyOfAProjectWithTheLongestNameIsKeptAndItOpens)
         for (const QString& name : kept) {
             EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
             EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << name.toStdString();
+            // Shortened between whole characters: what stands before the
+            // mark is the name's own beginning, with no character cut in two
+            // read back as a replacement.
+            EXPECT_TRUE(c.name.startsWith(name.left(name.indexOf(QChar(0x2026))))) << name.toStdString();
             EXPECT_TRUE(name.startsWith(c.name.left(c.name.size() / 2))) << name.toStdString();
         }
     }

@@ -171,6 +171,41 @@ TEST(ProjectValues, ShortDamagedAndForeignFiles)
     EXPECT_FALSE(v.hasFooter);
 }
 
+// Whether a footer holds a paid-date line is told by its layout, not by how
+// many lines a request reads: only the layout of 12 footer lines holds none,
+// and a project Paid there was paid on its status date. A request that
+// stops before the line gets no paid date of a layout that holds one.
+TEST(ProjectValues, APaidDateIsTakenFromTheFilesLayoutWhateverTheRequestReads)
+{
+    ProjectData d = sample();
+    d.statusDate = "2024-03-25";
+    const QStringList present = writeProjectLines(d);
+    const qsizetype end = present.indexOf("#@#");
+    const struct {
+        int footerLines; // an older layout's, or 0 for the present one
+        int requested;
+        QString paidDate;
+    } cases[] = {
+        {12, footer::StatusDate, "2024-03-25"},
+        {12, footer::PaidDate, "2024-03-25"},
+        {12, footer::PaymentTotal, "2024-03-25"},
+        {21, footer::StatusDate, ""},
+        {21, footer::PaidDate, "2024-03-20"},
+        {21, footer::PaymentTotal, "2024-03-20"},
+        {0, footer::StatusDate, ""},
+        {0, footer::PaidDate, "2024-03-20"},
+        {0, footer::PaymentTotal, "2024-03-20"},
+    };
+    for (const auto& c : cases) {
+        ValueRequest r;
+        r.footerLines = c.requested;
+        const QStringList lines = c.footerLines == 0 ? present : present.mid(0, end + 1 + c.footerLines);
+        const ProjectValues v = read(lines, r);
+        EXPECT_EQ(v.paidDate("Paid"), c.paidDate)
+            << c.footerLines << " footer lines, " << c.requested << " asked for";
+    }
+}
+
 TEST(ProjectValues, ReadsManyFilesInParallelInTheirOrder)
 {
     const QString folder = testsupport::makeTempFolder("values");

@@ -236,12 +236,12 @@ Result updateFolder(const QString& dataFolder, const std::function<void(int, int
             continue;
         // The project as a window that has just opened it would store it:
         // its older side files taken in, the unbilled amounts computed.
+        projectfile::ReadInfo info;
         const std::optional<projectMerge::ReadProject> project =
-            projectMerge::readAsOpened(item.absoluteFilePath(), dataFolder, item.fileName(), options);
+            projectMerge::readAsOpened(item.absoluteFilePath(), dataFolder, item.fileName(), options, &info);
         if (!project) {
-            // Damaged or foreign: left as it is. One cut short is told.
-            projectfile::ReadInfo info;
-            projectfile::readProjectFile(item.absoluteFilePath(), options, &info);
+            // Damaged or foreign: left as it is. One cut short is told, by
+            // the very reading that refused it.
             if (info.opened && (!info.isProjectFile || info.cutShort))
                 out.cutShort << item.fileName();
             continue;

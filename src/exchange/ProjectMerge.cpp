@@ -37,16 +37,16 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
 }
 
 // The project in the file as it stands, or nothing when the file is no
-// project file; *read as the reader tells it.
+// project file; *read as the reader tells it, either way.
 std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options,
                                        projectfile::ReadInfo* read = nullptr)
 {
     projectfile::ReadInfo info;
     ProjectData data = projectfile::readProjectFile(path, options, &info);
-    if (!info.opened || !info.isProjectFile || info.cutShort)
-        return std::nullopt;
     if (read)
         *read = info;
+    if (!info.opened || !info.isProjectFile || info.cutShort)
+        return std::nullopt;
     return data;
 }
 
@@ -156,10 +156,12 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder)
 }
 
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
-                                        const projectfile::ReadOptions& options)
+                                        const projectfile::ReadOptions& options, projectfile::ReadInfo* info)
 {
     projectfile::ReadInfo read;
     std::optional<ProjectData> data = readProject(path, options, &read);
+    if (info)
+        *info = read;
     if (!data)
         return std::nullopt;
     ReadProject out{std::move(*data), {}, read};

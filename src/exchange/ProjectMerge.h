@@ -56,14 +56,17 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
 // reader, the older side files of the project named name taken in (their
 // flat-rate items given tax and total), the sessions taken as opening
 // takes them (projectfile::takeStoredSessions). Nothing when the file is no project
-// file. The side files stay where they are (sideFiles.taken).
+// file. The side files stay where they are (sideFiles.taken). *info, when
+// given, is what that one reading told of the file, whole or not, so that a
+// caller learns why a file was refused without reading it again.
 struct ReadProject {
     projectfile::ProjectData data;
     projectfile::SideFileIntake sideFiles;
     projectfile::ReadInfo read; // what the reader told of the file (an older layout's footer, its tax)
 };
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
-                                        const projectfile::ReadOptions& options);
+                                        const projectfile::ReadOptions& options,
+                                        projectfile::ReadInfo* info = nullptr);
 
 // Why source cannot be merged into target, a whole sentence naming both
 // projects and what differs; "" when it can: another tax (on or off, or

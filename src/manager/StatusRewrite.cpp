@@ -37,8 +37,9 @@ QString footerStatus(const QStringList& lines, qsizetype at)
 // A project file read whole for a rewrite.
 struct FileRead {
     QStringList lines;
-    // A file of the present layout that ends inside its footer: it is left
-    // as it is, as a file without one is.
+    // A file that ends inside its footer (projectfile::endsInsideFooter:
+    // whole neither in the present layout nor in an older one), in any
+    // folder: it is left as it is, as a file without one is.
     bool cutShort = false;
     // The length of its footer when it is an older layout's; 0 otherwise.
     int olderFooterLines = 0;

@@ -125,7 +125,6 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v, FooterTal
         const QStringView line = in.readLineView();
         tally.add(line);
         v.footer << footerValue(n, line);
-        ++v.footerHeld;
     }
 }
 
@@ -146,7 +145,10 @@ QString ProjectValues::footerLine(int n) const { return footer.value(n - 1); }
 
 QString ProjectValues::paidDate(const QString& paidName) const
 {
-    if (footerHeld >= footer::PaidDate)
+    // Whether the footer holds the line is told by its layout, whatever the
+    // request read: a footer cut short reads as empty lines (no status, no
+    // date), so any other is whole, the present layout's or an older one's.
+    if (olderFooterLines == 0 || olderFooterLines >= footer::PaidDate)
         return footerLine(footer::PaidDate);
     return paidDateWithoutItsLine(footerLine(footer::Status), footerLine(footer::StatusDate), paidName);
 }

@@ -105,13 +105,12 @@ struct ProjectValues {
     // as asked for, past the end of the file (or without a footer, or with
     // one cut short) empty.
     QStringList footer;
-    // How many of the footer lines asked for the file holds.
-    int footerHeld = 0;
     // Footer line n (from 1); "" past those read.
     QString footerLine(int n) const;
-    // The paid date (footer line 20, asked for), or for a footer that ends
-    // before it the status date of a project in the Paid status, by its
-    // name paidName (projectfile::paidDateWithoutItsLine).
+    // The paid date (footer line 20, asked for), or for an older layout's
+    // footer that ends before it (olderFooterLines) the status date of a
+    // project in the Paid status, by its name paidName
+    // (projectfile::paidDateWithoutItsLine).
     QString paidDate(const QString& paidName) const;
 };
 
