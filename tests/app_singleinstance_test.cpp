@@ -10,6 +10,7 @@
 
 #include "app/SingleInstance.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -332,6 +333,28 @@ TEST(AppSingleInstanceLock, ALaterStartTakesBackWhatAFirstOneDidNotAnswerInTime)
     const QByteArray before = testsupport::readFile(path);
     EXPECT_EQ(SingleInstance::handOverToHolder(path, files, 200, 300).handed, SingleInstance::Handed::NoAnswer);
     EXPECT_EQ(testsupport::readFile(path), before);
+}
+
+TEST(AppSingleInstanceLock, AFirstCopyThatIsEndingTakesNoHandOver)
+{
+    // A logout has begun: nothing handed over would open any more, so the
+    // later start is not told it was taken. It takes the lock again once
+    // this copy has gone, or says that nothing will open later.
+    QList<QStringList> received;
+    SingleInstance::Server server([&](const QStringList& f) { received << f; });
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+    platform::setEndingUnasked(true);
+    std::atomic<bool> done{false};
+    std::atomic<int> sent{-1};
+    std::thread later([&] {
+        sent = int(SingleInstance::handOver(server.address(), {QStringLiteral("/p/Acme - Site")}, 5000));
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    later.join();
+    platform::setEndingUnasked(false);
+    EXPECT_EQ(sent.load(), int(SingleInstance::Sent::NoAnswer));
+    EXPECT_TRUE(received.isEmpty());
 }
 
 TEST(AppSingleInstanceLock, TheAddressAlwaysFitsWhereverTheUserLives)

@@ -138,7 +138,8 @@ HandOverResult handOverToHolder(const QString& lockPath, const QStringList& file
 bool peerIsThisUser(int socketDescriptor);
 
 // The first instance's side: receives hand-overs from processes of the same
-// user and passes each one that goes ahead to the handler.
+// user and passes each one that goes ahead to the handler. Once the
+// application ends unasked (platform::endingUnasked) it answers none.
 class Server : public QObject {
     Q_OBJECT
 public:
