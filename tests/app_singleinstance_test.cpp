@@ -6,6 +6,7 @@
 // between processes of one user. The lock is tried in processes of its own
 // (fork), as two starts are.
 
+#include "FakeServices.h"
 #include "TestSupport.h"
 
 #include "app/SingleInstance.h"
@@ -179,12 +180,12 @@ TEST(AppSingleInstanceLock, WhatIsNoPlainFileInTheLocksPlaceIsNeitherFollowedNor
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/gone")));
 }
 
-// The lock file as a copy killed earlier left it: its address, where
-// nothing listens any more.
-QString leaveDeadHolder(const QString& lockPath)
+// The lock file as a copy killed earlier left it, on this computer or the
+// one host names: its address, where nothing listens any more.
+QString leaveDeadHolder(const QString& lockPath, const QString& host = SingleInstance::hostName())
 {
     const QString dead = SingleInstance::newAddress();
-    testsupport::writeFile(lockPath, (dead + QStringLiteral("\n") + SingleInstance::hostName() + QStringLiteral("\n")).toUtf8());
+    testsupport::writeFile(lockPath, (dead + QStringLiteral("\n") + host + QStringLiteral("\n")).toUtf8());
     EXPECT_EQ(SingleInstance::publishedIn(lockPath).address, dead);
     return dead;
 }
@@ -326,13 +327,28 @@ TEST(AppSingleInstanceLock, ALaterStartTakesBackWhatAFirstOneDidNotAnswerInTime)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{files});
 
-    // A holder that never listens: told after the wait, its lock file as
-    // it was.
-    const QString path = lockIn(QStringLiteral("lock-mute"));
-    const QString dead = leaveDeadHolder(path);
-    const QByteArray before = testsupport::readFile(path);
-    EXPECT_EQ(SingleInstance::handOverToHolder(path, files, 200, 300).handed, SingleInstance::Handed::NoAnswer);
-    EXPECT_EQ(testsupport::readFile(path), before);
+    // A holder that never listens: one on this computer (as the services
+    // name it) is told after the wait; one on another computer sharing the
+    // home folder is named at once. Its lock file stays as it was.
+    const struct {
+        const char* what;
+        QString host;
+        SingleInstance::Handed handed;
+        QString named;
+    } holders[] = {
+        {"this computer", fakeServices().host, SingleInstance::Handed::NoAnswer, {}},
+        {"another computer", QStringLiteral("box"), SingleInstance::Handed::OtherComputer, QStringLiteral("box")},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.what);
+        const QString path = lockIn(QStringLiteral("lock-mute"));
+        leaveDeadHolder(path, h.host);
+        const QByteArray before = testsupport::readFile(path);
+        const SingleInstance::HandOverResult result = SingleInstance::handOverToHolder(path, files, 200, 300);
+        EXPECT_EQ(result.handed, h.handed);
+        EXPECT_EQ(result.host, h.named);
+        EXPECT_EQ(testsupport::readFile(path), before);
+    }
 }
 
 TEST(AppSingleInstanceLock, AFirstCopyThatIsEndingTakesNoHandOver)

@@ -10,7 +10,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
@@ -186,7 +185,8 @@ bool makeLockFolder(const QString& lockPath, QString* why)
 
 QString hostName()
 {
-    const QString name = QSysInfo::machineHostName();
+    // The name the running marks of project files give this computer too.
+    const QString name = platform::services().hostName();
     return name.isEmpty() ? QStringLiteral("localhost") : name;
 }
 

@@ -53,7 +53,9 @@ QString lockPath();
 // the user alone). False, with the reason in *why, when it cannot.
 bool makeLockFolder(const QString& lockPath, QString* why);
 
-// This computer's name, as a holder writes it into its lock file.
+// This computer's name as a holder writes it into its lock file: the one
+// platform::Services gives (and the running marks of project files write),
+// "localhost" when it has none.
 QString hostName();
 // A new address to listen at: "hourvane-", the effective user id, "-" and
 // 32 random hexadecimal digits; and whether a text is one of that form for
