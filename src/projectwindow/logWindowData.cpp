@@ -672,10 +672,8 @@ void logWindow::connectStatusRewrite()
 {
     if (!projectfile::rewrittenHere)
         projectfile::rewrittenHere = [](const QString& path, const QByteArray& before, const QByteArray& after) {
-            for (const QPointer<logWindow>& w : Globals::logWins)
-                if (w && (samePath(w->myProjectFile, path)
-                          || samePath(projectfile::projectFilePath(PrefsModule::gDataFolder, w->windowTitle()), path))
-                    && w->fileSeen_ == before)
+            for (logWindow* w : projectStore::projectWindows(path))
+                if (w->fileSeen_ == before)
                     w->fileSeen_ = after;
         };
     if (statusRewrite::beforeProjectRewrite)
