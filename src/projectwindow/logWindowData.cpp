@@ -671,10 +671,16 @@ void logWindow::takeRewrittenStatus(const QString& status, const QString& newSta
 void logWindow::connectStatusRewrite()
 {
     if (!projectfile::rewrittenHere)
-        projectfile::rewrittenHere = [](const QString& path, const QByteArray& before, const QByteArray& after) {
-            for (logWindow* w : projectStore::projectWindows(path))
-                if (w->fileSeen_ == before)
-                    w->fileSeen_ = after;
+        projectfile::rewrittenHere = [](const QString& path) -> projectfile::RewriteTold {
+            const QList<logWindow*> found = projectStore::projectWindows(path);
+            if (found.isEmpty())
+                return {};
+            const QList<QPointer<logWindow>> held(found.cbegin(), found.cend());
+            return [held](const QByteArray& before, const QByteArray& after) {
+                for (const QPointer<logWindow>& w : held)
+                    if (w && w->fileSeen_ == before)
+                        w->fileSeen_ = after;
+            };
         };
     if (statusRewrite::beforeProjectRewrite)
         return;
