@@ -6,10 +6,12 @@
 // between processes of one user. The lock is tried in processes of its own
 // (fork), as two starts are.
 
+#include "FakeServices.h"
 #include "TestSupport.h"
 
 #include "app/SingleInstance.h"
 #include "platform/Files.h"
+#include "platform/Services.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,12 +180,12 @@ TEST(AppSingleInstanceLock, WhatIsNoPlainFileInTheLocksPlaceIsNeitherFollowedNor
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/gone")));
 }
 
-// The lock file as a copy killed earlier left it: its address, where
-// nothing listens any more.
-QString leaveDeadHolder(const QString& lockPath)
+// The lock file as a copy killed earlier left it, on this computer or the
+// one host names: its address, where nothing listens any more.
+QString leaveDeadHolder(const QString& lockPath, const QString& host = SingleInstance::hostName())
 {
     const QString dead = SingleInstance::newAddress();
-    testsupport::writeFile(lockPath, (dead + QStringLiteral("\n") + SingleInstance::hostName() + QStringLiteral("\n")).toUtf8());
+    testsupport::writeFile(lockPath, (dead + QStringLiteral("\n") + host + QStringLiteral("\n")).toUtf8());
     EXPECT_EQ(SingleInstance::publishedIn(lockPath).address, dead);
     return dead;
 }
@@ -325,13 +327,50 @@ TEST(AppSingleInstanceLock, ALaterStartTakesBackWhatAFirstOneDidNotAnswerInTime)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{files});
 
-    // A holder that never listens: told after the wait, its lock file as
-    // it was.
-    const QString path = lockIn(QStringLiteral("lock-mute"));
-    const QString dead = leaveDeadHolder(path);
-    const QByteArray before = testsupport::readFile(path);
-    EXPECT_EQ(SingleInstance::handOverToHolder(path, files, 200, 300).handed, SingleInstance::Handed::NoAnswer);
-    EXPECT_EQ(testsupport::readFile(path), before);
+    // A holder that never listens: one on this computer (as the services
+    // name it) is told after the wait; one on another computer sharing the
+    // home folder is named at once. Its lock file stays as it was.
+    const struct {
+        const char* what;
+        QString host;
+        SingleInstance::Handed handed;
+        QString named;
+    } holders[] = {
+        {"this computer", fakeServices().host, SingleInstance::Handed::NoAnswer, {}},
+        {"another computer", QStringLiteral("box"), SingleInstance::Handed::OtherComputer, QStringLiteral("box")},
+    };
+    for (const auto& h : holders) {
+        SCOPED_TRACE(h.what);
+        const QString path = lockIn(QStringLiteral("lock-mute"));
+        leaveDeadHolder(path, h.host);
+        const QByteArray before = testsupport::readFile(path);
+        const SingleInstance::HandOverResult result = SingleInstance::handOverToHolder(path, files, 200, 300);
+        EXPECT_EQ(result.handed, h.handed);
+        EXPECT_EQ(result.host, h.named);
+        EXPECT_EQ(testsupport::readFile(path), before);
+    }
+}
+
+TEST(AppSingleInstanceLock, AFirstCopyThatIsEndingTakesNoHandOver)
+{
+    // A logout has begun: nothing handed over would open any more, so the
+    // later start is not told it was taken. It takes the lock again once
+    // this copy has gone, or says that nothing will open later.
+    QList<QStringList> received;
+    SingleInstance::Server server([&](const QStringList& f) { received << f; });
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+    platform::setEndingUnasked(true);
+    std::atomic<bool> done{false};
+    std::atomic<int> sent{-1};
+    std::thread later([&] {
+        sent = int(SingleInstance::handOver(server.address(), {QStringLiteral("/p/Acme - Site")}, 5000));
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
+    later.join();
+    platform::setEndingUnasked(false);
+    EXPECT_EQ(sent.load(), int(SingleInstance::Sent::NoAnswer));
+    EXPECT_TRUE(received.isEmpty());
 }
 
 TEST(AppSingleInstanceLock, TheAddressAlwaysFitsWhereverTheUserLives)

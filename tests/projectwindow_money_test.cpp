@@ -6,6 +6,7 @@
 #include "ExchangeTestData.h"
 #include "FakeServices.h"
 #include "PrintedPdf.h"
+#include "ReportTestSupport.h"
 
 #include "exchange/ProjectImport.h"
 #include "invoice/InvoiceModule.h"
@@ -33,15 +34,6 @@ protected:
         w->show(); // a window closes with a save only when shown
         QCoreApplication::processEvents();
         return w;
-    }
-    // Saves and closes the window as its close button does.
-    static void closeProject(logWindow* w)
-    {
-        QPointer<logWindow> p(w);
-        EXPECT_TRUE(w->close());
-        settle();
-        if (p)
-            delete p.data();
     }
     // Types the texts into a figure field one after the other, as the user
     // does, and leaves it.
@@ -110,12 +102,12 @@ TEST_F(WindowMoney, TheDefaultMileageRateAddsNoChargeTheFileDoesNotState)
         // The user empties the rate and closes; the next opening keeps what
         // the file holds.
         w->EditField3->setText(QString());
-        closeProject(w);
+        testsupport::closeProject(w);
         w = openProject(name);
         EXPECT_EQ(w->EditField3->text(), c.rateAtOpening) << c.what;
         EXPECT_EQ(w->grandTotalFld->text(), "0.00") << c.what;
         expectAgree(w, name, std::string(c.what) + ", reopened");
-        closeProject(w);
+        testsupport::closeProject(w);
     }
 
     // A rate the user types with a distance charges as always.
@@ -123,7 +115,7 @@ TEST_F(WindowMoney, TheDefaultMileageRateAddsNoChargeTheFileDoesNotState)
     w->EditField3->setText(QStringLiteral("0.58"));
     EXPECT_EQ(w->EditField2->text(), "100");
     EXPECT_EQ(w->EditField4->text(), "58.00");
-    closeProject(w);
+    testsupport::closeProject(w);
     EXPECT_EQ(readProject(pathOf("Acme - Mileage 0")).travelRate, "0.58");
     EXPECT_EQ(readProject(pathOf("Acme - Mileage 0")).travelAmount, "58.00");
     w = openProject(QStringLiteral("Acme - Mileage 0"));
@@ -168,7 +160,7 @@ TEST_F(WindowMoney, RegularExpensesArePricedAsATypedExpense)
     ASSERT_TRUE(w->saveTheData());
     expectAgree(w, QStringLiteral("Acme - Regular"), "added");
     const QString total = w->grandTotalFld->text();
-    closeProject(w);
+    testsupport::closeProject(w);
 
     // The next opening prices the rows the same.
     w = openProject(QStringLiteral("Acme - Regular"));
@@ -222,13 +214,13 @@ TEST_F(WindowMoney, ASessionWithoutARateChargesTheProjectsRateAfterReopening)
         EXPECT_EQ(w->grandTotalFld->text(), "80.00") << c.what;
         ASSERT_TRUE(w->saveTheData());
         expectAgree(w, name, std::string(c.what) + ", saved");
-        closeProject(w);
+        testsupport::closeProject(w);
 
         w = openProject(name);
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Amount), "80.00") << c.what;
         EXPECT_EQ(w->grandTotalFld->text(), "80.00") << c.what;
         expectAgree(w, name, std::string(c.what) + ", reopened");
-        closeProject(w);
+        testsupport::closeProject(w);
     }
 }
 
@@ -258,7 +250,7 @@ TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
 
         w->TaxCheckBox->click();
         EXPECT_EQ(w->EditField4->text(), "25.00") << distance;
-        closeProject(w);
+        testsupport::closeProject(w);
         w = openProject(name);
         EXPECT_EQ(w->EditField4->text(), "25.00") << distance;
         EXPECT_EQ(w->grandTotalFld->text(), "25.00") << distance;
@@ -278,7 +270,7 @@ TEST_F(WindowMoney, ATravelAmountStatedWithoutADistanceIsKept)
         EXPECT_EQ(w->grandTotalFld->text(), "5.50") << distance;
         ASSERT_TRUE(w->saveTheData());
         expectAgree(w, name, std::string("a distance entered, distance \"") + distance + "\"");
-        closeProject(w);
+        testsupport::closeProject(w);
     }
 }
 
@@ -325,7 +317,7 @@ TEST_F(WindowMoney, OpeningKeepsTheLengthOfAStoredRowWithTimesNoSessionHas)
         w->listbox1_CellLostFocus(0, sessionCol::Rate);
         EXPECT_EQ(w->listbox1->Cell(0, sessionCol::Minutes), QString::number(c.minutes)) << c.what;
         EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
-        closeProject(w);
+        testsupport::closeProject(w);
         const ProjectData saved = readProject(pathOf(name));
         ASSERT_FALSE(saved.sessions.isEmpty()) << c.what;
         EXPECT_EQ(saved.sessions[0].cells[sessionCol::Minutes], QString::number(c.minutes)) << c.what;
@@ -335,6 +327,6 @@ TEST_F(WindowMoney, OpeningKeepsTheLengthOfAStoredRowWithTimesNoSessionHas)
         w = openProject(name);
         EXPECT_EQ(w->grandTotalFld->text(), total) << c.what;
         expectAgree(w, name, std::string(c.what) + ", reopened");
-        closeProject(w);
+        testsupport::closeProject(w);
     }
 }

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include "platform/Files.h"
+#include "platform/Services.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <QtEndian>
@@ -185,7 +185,8 @@ bool makeLockFolder(const QString& lockPath, QString* why)
 
 QString hostName()
 {
-    const QString name = QSysInfo::machineHostName();
+    // The name the running marks of project files give this computer too.
+    const QString name = platform::services().hostName();
     return name.isEmpty() ? QStringLiteral("localhost") : name;
 }
 
@@ -542,6 +543,14 @@ void Server::readFrom(QLocalSocket* socket)
             socket->abort();
             return;
         case Decoded::Complete:
+            // Once the application ends unasked nothing handed over opens
+            // any more: no answer, so that the sender does not say it was
+            // taken (it takes the lock again once this copy has gone).
+            if (platform::endingUnasked()) {
+                connections_.erase(it);
+                socket->abort();
+                return;
+            }
             // Taken, not acted on: the sender may still take it back.
             connection.buffer.clear();
             connection.answered = true;

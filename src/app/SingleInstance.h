@@ -53,7 +53,9 @@ QString lockPath();
 // the user alone). False, with the reason in *why, when it cannot.
 bool makeLockFolder(const QString& lockPath, QString* why);
 
-// This computer's name, as a holder writes it into its lock file.
+// This computer's name as a holder writes it into its lock file: the one
+// platform::Services gives (and the running marks of project files write),
+// "localhost" when it has none.
 QString hostName();
 // A new address to listen at: "hourvane-", the effective user id, "-" and
 // 32 random hexadecimal digits; and whether a text is one of that form for
@@ -138,7 +140,8 @@ HandOverResult handOverToHolder(const QString& lockPath, const QStringList& file
 bool peerIsThisUser(int socketDescriptor);
 
 // The first instance's side: receives hand-overs from processes of the same
-// user and passes each one that goes ahead to the handler.
+// user and passes each one that goes ahead to the handler. Once the
+// application ends unasked (platform::endingUnasked) it answers none.
 class Server : public QObject {
     Q_OBJECT
 public:

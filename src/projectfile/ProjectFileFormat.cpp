@@ -786,16 +786,21 @@ QString saveProjectLines(const QString& dataFolder, const QString& title, const 
 
 // ---- Writes over a file a window may hold ---------------------------------
 
-std::function<void(const QString&, const QByteArray&, const QByteArray&)> rewrittenHere;
+std::function<RewriteTold(const QString&)> rewrittenHere;
 
 bool rewriteProjectLines(const QString& path, const QStringList& lines, QString* error)
 {
-    if (!rewrittenHere)
+    const RewriteTold tell = rewrittenHere ? rewrittenHere(path) : RewriteTold();
+    if (!tell)
         return platform::writeLines(path, lines, error);
     const QByteArray before = platform::fileSum(path);
-    if (!platform::writeLines(path, lines, error))
+    // Written over whatever is there, as writeLines does; the sum is that
+    // of the bytes written (or already there).
+    QByteArray after;
+    const platform::WriteOver wrote = platform::writeLinesOver(path, lines, std::nullopt, &after, error);
+    if (wrote != platform::WriteOver::Written && wrote != platform::WriteOver::Held)
         return false;
-    rewrittenHere(path, before, platform::fileSum(path));
+    tell(before, after);
     return true;
 }
 

@@ -351,17 +351,21 @@ QString saveProjectLines(const QString& dataFolder, const QString& title, const 
 
 // ---- Writes over a file a window may hold ---------------------------------
 
-// A project file that the application rewrote itself, not through the
+// A project file that the application rewrites itself, not through the
 // window that may hold it (the manager's status rewrites, bringing a file to
-// the present layout): told with the sums (platform::fileSum) of what the
-// file held before and of what was written. A window that last saw before
-// there takes after as its own, so that its next save does not take the
-// rewrite for another writer's change; one that saw something else keeps
-// what it saw. Empty until the project window side sets it.
-extern std::function<void(const QString& path, const QByteArray& before, const QByteArray& after)>
-    rewrittenHere;
-// Writes a project file's lines for such a rewrite (platform::writeLines,
-// through a link) and tells rewrittenHere of it.
+// the present layout): asked with its path before the write, the hook
+// gives what to tell once it is written, or nothing when no window holds
+// the file, so that no sums are read for it. That is told the sums
+// (platform::fileSum) of what the file held before and of the bytes
+// written (never read back, so that another writer's change right after
+// is no window's own). A window that last saw before there takes after as
+// its own, so that its next save does not take the rewrite for another
+// writer's change; one that saw something else keeps what it saw. Empty
+// until the project window side sets it.
+using RewriteTold = std::function<void(const QByteArray& before, const QByteArray& after)>;
+extern std::function<RewriteTold(const QString& path)> rewrittenHere;
+// Writes a project file's lines for such a rewrite (through a link) and
+// tells rewrittenHere of it.
 bool rewriteProjectLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // Whether two versions of a file differ in nothing but where the windows

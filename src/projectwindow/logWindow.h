@@ -19,6 +19,7 @@
 #include "platform/DateControl.h"
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
+#include "projectfile/ProjectData.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -36,10 +37,6 @@
 #include <QTextEdit>
 
 #include <optional>
-
-namespace projectfile {
-struct ProjectData;
-}
 
 class logWindow : public WindowMenuWindow {
     Q_OBJECT
@@ -530,8 +527,8 @@ public:
     // and opening a project do it).
     static void connectStatusRewrite();
     // What the window last saw its file hold, as platform::fileSum gives it
-    // (empty: no file): the sum of the file it is opened from, taken before
-    // it is read (App::displayProject), no file for a new project's window,
+    // (empty: no file): the sum of the bytes it was read from, in the same
+    // reading (App::displayProject), no file for a new project's window,
     // or the file written for it when the window could not. Until it is
     // set (a window made by other code), the first save writes over what
     // is there; from then on a save writes over its file only while
@@ -872,8 +869,7 @@ private:
     // notice: until then every save keeps that mark, so that the notice a
     // logout cut short, or never let show, is told at the next start.
     QPersistentModelIndex untoldRow_;
-    QString untoldHost_;
-    QString untoldRun_;
+    projectfile::RunningMark untoldMark_;
     bool saveFailureShown_ = false;
     bool reportSaveFailure(const QString& text, const QString& detail);
     // Lists and totals: the billed mark of the row in the undo record and

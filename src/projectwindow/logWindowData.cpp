@@ -189,7 +189,7 @@ void logWindow::bookRunningSession(ProjectData& d) const
     if (!hasSession() && untoldRow_.isValid() && untoldRow_.row() < d.sessions.size()) {
         // Left as the file had it (booked up to its last save), to be told.
         d.runningSession = untoldRow_.row();
-        d.runningMark = {untoldHost_, untoldRun_};
+        d.runningMark = untoldMark_;
         return;
     }
     if (!hasSession() || RunningIndex < 0 || RunningIndex >= d.sessions.size())
@@ -464,8 +464,6 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     // running mark.
     const auto [unfinished, unfinishedDetail] = projectfile::unfinishedSessionMessage(name, d);
     const qsizetype untold = unfinished.isEmpty() || Globals::ProjectViewOnly ? -1 : d.runningSession;
-    untoldHost_ = d.runningMark.host;
-    untoldRun_ = d.runningMark.run;
 
     // Placement: alone, the window opens in the middle of the main screen;
     // otherwise it keeps the form's staggered place.
@@ -495,8 +493,10 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));
-    if (untold >= 0)
+    if (untold >= 0) {
         untoldRow_ = QPersistentModelIndex(listbox1->model()->index(int(untold), 0));
+        untoldMark_ = d.runningMark;
+    }
     appendRows(exBox, d.expenses);
     if (!d.expenses.isEmpty())
         selectedRow = exBox->ListCount() - 1;
@@ -672,12 +672,16 @@ void logWindow::takeRewrittenStatus(const QString& status, const QString& newSta
 void logWindow::connectStatusRewrite()
 {
     if (!projectfile::rewrittenHere)
-        projectfile::rewrittenHere = [](const QString& path, const QByteArray& before, const QByteArray& after) {
-            for (const QPointer<logWindow>& w : Globals::logWins)
-                if (w && (samePath(w->myProjectFile, path)
-                          || samePath(projectfile::projectFilePath(PrefsModule::gDataFolder, w->windowTitle()), path))
-                    && w->fileSeen_ == before)
-                    w->fileSeen_ = after;
+        projectfile::rewrittenHere = [](const QString& path) -> projectfile::RewriteTold {
+            const QList<logWindow*> found = projectStore::projectWindows(path);
+            if (found.isEmpty())
+                return {};
+            const QList<QPointer<logWindow>> held(found.cbegin(), found.cend());
+            return [held](const QByteArray& before, const QByteArray& after) {
+                for (const QPointer<logWindow>& w : held)
+                    if (w && w->fileSeen_ == before)
+                        w->fileSeen_ = after;
+            };
         };
     if (statusRewrite::beforeProjectRewrite)
         return;
