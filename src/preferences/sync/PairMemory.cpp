@@ -22,7 +22,7 @@ void PairMemory::readMarks()
     }
 }
 
-PairMemory::Found PairMemory::findRecord(const QString& here) const
+PairMemory::Found PairMemory::findRecord(const QString& here)
 {
     Found found;
     struct Candidate {
@@ -34,16 +34,18 @@ PairMemory::Found PairMemory::findRecord(const QString& here) const
     std::vector<Candidate> candidates;
     QString elsewhere; // why a record of a mark both hold is another pair's
     const QStringList common = commonPairMarks();
-    const QString folder = QFileInfo(here).path();
+    recordsFolder = QFileInfo(here).path();
+    heads.clear();
     QStringList files;
-    for (const QString& name : platform::folderEntries(folder))
+    for (const QString& name : platform::folderEntries(recordsFolder))
         if (name.startsWith(QLatin1String("Folders ")) &&
-            platform::itemInfo(platform::child(folder, name)).kind == ItemKind::File)
-            files << platform::child(folder, name);
+            platform::itemInfo(platform::child(recordsFolder, name)).kind == ItemKind::File)
+            files << platform::child(recordsFolder, name);
     for (const QString& file : files) {
         const std::optional<Record> head = readRecord(file, true).record;
         if (!head)
             continue;
+        heads.push_back(head->head);
         std::array<std::optional<Mark>, 2> was{markFromText(head->head.identity[0]),
                                                markFromText(head->head.identity[1])};
         if (!was[0] || !was[1] || !isPairMark(was[0]->token) || !isPairMark(was[1]->token) ||
@@ -102,7 +104,7 @@ PairMemory::Found PairMemory::findRecord(const QString& here) const
                                                      ? QStringLiteral("no record of it kept on this computer can be used")
                                                      : elsewhere);
     else if (found.problem.isEmpty())
-        found.problem = neverStrangers(folder, files);
+        found.problem = neverStrangers();
     return found;
 }
 
@@ -114,11 +116,11 @@ bool PairMemory::synchronizedBefore(int side) const
     return std::any_of(names.cbegin(), names.cend(), isPairMark);
 }
 
-QString PairMemory::neverStrangers(const QString& recordFolder, const QStringList& records) const
+QString PairMemory::neverStrangers() const
 {
     if (!synchronizedBefore(0) || !synchronizedBefore(1))
         return QString();
-    const QList<ReplacedMark> replaced = readReplacedMarks(recordFolder);
+    const QList<ReplacedMark> replaced = readReplacedMarks(recordsFolder);
     for (int side = 0; side < 2; ++side) {
         const QStringList names = platform::folderEntries(root[side]);
         for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
@@ -129,15 +131,12 @@ QString PairMemory::neverStrangers(const QString& recordFolder, const QStringLis
             // is that pair's own, which a stopped run left an earlier mark
             // in, not a copy.
             std::optional<RecordHead> now;
-            for (const QString& file : records) {
-                const std::optional<Record> head = readRecord(file, true).record;
-                if (!head)
-                    continue;
-                const std::optional<Mark> a = markFromText(head->head.identity[0]);
-                const std::optional<Mark> b = markFromText(head->head.identity[1]);
+            for (const RecordHead& head : heads) {
+                const std::optional<Mark> a = markFromText(head.identity[0]);
+                const std::optional<Mark> b = markFromText(head.identity[1]);
                 if (a && b && !it->ids[0].isEmpty() &&
                     ((a->id == it->ids[0] && b->id == it->ids[1]) || (a->id == it->ids[1] && b->id == it->ids[0])))
-                    now = head->head;
+                    now = head;
             }
             if (now && std::any_of(now->identity.cbegin(), now->identity.cend(), [&](const QString& identity) {
                     const std::optional<Mark> m = markFromText(identity);
@@ -283,7 +282,7 @@ QString PairMemory::lacking(int side, const Mark& was) const
     // then it is a copy made before that run, whatever runs it went
     // through elsewhere since.
     const auto holdsReplaced = [&] {
-        const QList<ReplacedMark> replaced = readReplacedMarks(recordFolder());
+        const QList<ReplacedMark> replaced = readReplacedMarks(recordsFolder);
         return std::any_of(replaced.cbegin(), replaced.cend(),
                            [&](const ReplacedMark& r) { return names.contains(r.token); });
     };

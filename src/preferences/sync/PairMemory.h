@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace folderSync {
 
@@ -28,6 +29,11 @@ struct PairMemory {
     std::array<std::optional<Mark>, 2> mark; // each folder's mark as the run found it
     std::array<QStringList, 2> earlier; // the pair marks the record named, once the run left new ones
     QStringList superseded;              // those of the pair's earlier records that the run found besides
+    // This computer's records as findRecord read them, so that no run reads
+    // one twice: their folder, and the head of each that reads, in the
+    // file's order.
+    QString recordsFolder;
+    std::vector<RecordHead> heads;
 
     // The marks as the run found them, and their notes.
     void readMarks();
@@ -52,7 +58,7 @@ struct PairMemory {
         QStringList superseded; // files of the pair's earlier records, the one found included
         QStringList tokens;     // their marks
     };
-    Found findRecord(const QString& here) const;
+    Found findRecord(const QString& here);
 
     // Whether a folder was synchronized before: it holds a mark of its own
     // or of a pair (readable or not).
@@ -64,8 +70,8 @@ struct PairMemory {
     // holds no mark (a new stick, a new computer's empty data folder). A
     // folder holding a mark that a later run here replaced is a copy of a
     // folder of that pair, named with where the pair stands now (records:
-    // this computer's, in recordFolder).
-    QString neverStrangers(const QString& recordFolder, const QStringList& records) const;
+    // this computer's, as findRecord read them).
+    QString neverStrangers() const;
 
     // The pair marks this run replaced, once it has written its record:
     // this computer keeps them (Replaced.h).
