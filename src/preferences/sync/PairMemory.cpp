@@ -280,13 +280,25 @@ QString PairMemory::lacking(int side, const Mark& was) const
     // of the two, and the other, as the record knows it, the earlier copy.
     // Unless it still holds a mark one of this computer's runs replaced:
     // then it is a copy made before that run, whatever runs it went
-    // through elsewhere since.
+    // through elsewhere since. Nor where it holds the mark of another pair
+    // this computer keeps a record of: a mark counts the runs of every
+    // pair, and those it went through here with that pair say nothing of
+    // this one.
     const auto holdsReplaced = [&] {
         const QList<ReplacedMark> replaced = readReplacedMarks(recordsFolder);
         return std::any_of(replaced.cbegin(), replaced.cend(),
                            [&](const ReplacedMark& r) { return names.contains(r.token); });
     };
-    if (mark[side] && mark[side]->id == was.id && mark[side]->runs > was.runs && !holdsReplaced())
+    const auto inAnotherPairHere = [&] {
+        return std::any_of(heads.cbegin(), heads.cend(), [&](const RecordHead& head) {
+            return std::any_of(head.identity.cbegin(), head.identity.cend(), [&](const QString& identity) {
+                const std::optional<Mark> m = markFromText(identity);
+                return m && m->token != was.token && isPairMark(m->token) && names.contains(m->token);
+            });
+        });
+    };
+    if (mark[side] && mark[side]->id == was.id && mark[side]->runs > was.runs && !holdsReplaced() &&
+        !inAnotherPairHere())
         return lacks + QStringLiteral(", though it holds its own, which counts more synchronizations (%1) than this "
                                       "computer's record of the two knows (%2): it was synchronized since without "
                                       "this record, with the folder that Folder %3 is a copy of (a data folder or a "

@@ -112,10 +112,12 @@ struct PairMemory {
     // hold instead, and what that may mean: only a folder that holds its
     // own mark may be an earlier state of itself, and only one whose mark
     // counts no more runs than the record knows; one that counts more went
-    // on since, and the other folder is the earlier copy. What was seen is said as
-    // seen: a folder copied without its hidden files holds no mark, or (once
-    // synchronized with another folder since) a new one, as another folder
-    // at its place would.
+    // on since, and the other folder is the earlier copy, unless it holds a
+    // mark this computer replaced or the mark of another of this computer's
+    // pairs (its count tells nothing of this pair then). What was seen is
+    // said as seen: a folder copied without its hidden files holds no mark,
+    // or (once synchronized with another folder since) a new one, as
+    // another folder at its place would.
     QString lacking(int side, const Mark& was) const;
 
     // Each folder's mark, one run further than both it and the record say
