@@ -1274,4 +1274,33 @@ TEST_F(UsbStickTest, ACloneUsedElsewhereSinceIsNamedAsTheCopyMadeBeforeThisCompu
     EXPECT_TRUE(report.removed.isEmpty()) << told;
 }
 
+// The data folder, synchronised with a Dropbox folder too, is backed up with
+// its hidden files, synchronised for the first time with the stick, restored
+// from the backup and synchronised twice with the Dropbox folder: its mark
+// counts more runs than the stick's pair knows, all of them with the other
+// pair. It is this folder as it was before, never the stick the earlier copy.
+TEST_F(UsbStickTest, AFolderThatWentOnWithAnotherPairHereIsNamedAsItWasBefore)
+{
+    for (const char* name : {"P0", "P1", "P2"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    const QString dropbox = root + "/Dropbox/Hourvane Projects";
+    QDir().mkpath(dropbox);
+    ASSERT_TRUE(folderSync::synchronize(pc, dropbox).failed.isEmpty());
+    const QString backup = root + "/backup/Hourvane Projects";
+    copyItems(pc, backup);
+    ASSERT_TRUE(sync().failed.isEmpty());
+    ASSERT_TRUE(QDir(pc).removeRecursively());
+    copyItems(backup, pc);
+    for (int run = 0; run < 2; ++run)
+        ASSERT_TRUE(folderSync::synchronize(pc, dropbox).notCarried.isEmpty()) << run;
+
+    const folderSync::Report report = sync();
+    const std::string told = toldText(report);
+    EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kNotCarriedText) << told;
+    EXPECT_TRUE(report.notCarried.contains("Folder 1 lacks the mark")) << told;
+    EXPECT_TRUE(report.notCarried.contains("it is this folder as it was before")) << told;
+    EXPECT_FALSE(report.notCarried.contains("Folder 2 is the earlier copy")) << told;
+    EXPECT_TRUE(report.removed.isEmpty()) << told;
+}
+
 } // namespace

@@ -1,7 +1,5 @@
 #include "preferences/sync/PairMemory.h"
 
-#include "preferences/sync/Replaced.h"
-
 #include "platform/Files.h"
 
 #include <QDir>
@@ -19,10 +17,14 @@ void PairMemory::readMarks()
     for (int side = 0; side < 2; ++side) {
         mark[side] = readMark(root[side]);
         sides.notes[side] = mark[side] ? mark[side]->notes : TimeNotes();
+        pairNames[side].clear();
+        for (const QString& name : platform::folderEntries(root[side]))
+            if (isPairMark(name))
+                pairNames[side] << name;
     }
 }
 
-PairMemory::Found PairMemory::findRecord(const QString& here) const
+PairMemory::Found PairMemory::findRecord(const QString& here)
 {
     Found found;
     struct Candidate {
@@ -34,16 +36,18 @@ PairMemory::Found PairMemory::findRecord(const QString& here) const
     std::vector<Candidate> candidates;
     QString elsewhere; // why a record of a mark both hold is another pair's
     const QStringList common = commonPairMarks();
-    const QString folder = QFileInfo(here).path();
+    recordsFolder = QFileInfo(here).path();
+    heads.clear();
     QStringList files;
-    for (const QString& name : platform::folderEntries(folder))
+    for (const QString& name : platform::folderEntries(recordsFolder))
         if (name.startsWith(QLatin1String("Folders ")) &&
-            platform::itemInfo(platform::child(folder, name)).kind == ItemKind::File)
-            files << platform::child(folder, name);
+            platform::itemInfo(platform::child(recordsFolder, name)).kind == ItemKind::File)
+            files << platform::child(recordsFolder, name);
     for (const QString& file : files) {
         const std::optional<Record> head = readRecord(file, true).record;
         if (!head)
             continue;
+        heads.push_back(head->head);
         std::array<std::optional<Mark>, 2> was{markFromText(head->head.identity[0]),
                                                markFromText(head->head.identity[1])};
         if (!was[0] || !was[1] || !isPairMark(was[0]->token) || !isPairMark(was[1]->token) ||
@@ -102,66 +106,71 @@ PairMemory::Found PairMemory::findRecord(const QString& here) const
                                                      ? QStringLiteral("no record of it kept on this computer can be used")
                                                      : elsewhere);
     else if (found.problem.isEmpty())
-        found.problem = neverStrangers(folder, files);
+        found.problem = neverStrangers();
     return found;
 }
 
 bool PairMemory::synchronizedBefore(int side) const
 {
-    if (mark[side] || platform::itemInfo(platform::child(root[side], kFolderMarkName)).kind != ItemKind::Missing)
-        return true;
-    const QStringList names = platform::folderEntries(root[side]);
-    return std::any_of(names.cbegin(), names.cend(), isPairMark);
+    return mark[side] || platform::itemInfo(platform::child(root[side], kFolderMarkName)).kind != ItemKind::Missing ||
+           !pairNames[side].isEmpty();
 }
 
-QString PairMemory::neverStrangers(const QString& recordFolder, const QStringList& records) const
+QString PairMemory::neverStrangers()
 {
     if (!synchronizedBefore(0) || !synchronizedBefore(1))
         return QString();
-    const QList<ReplacedMark> replaced = readReplacedMarks(recordFolder);
     for (int side = 0; side < 2; ++side) {
-        const QStringList names = platform::folderEntries(root[side]);
-        for (auto it = replaced.crbegin(); it != replaced.crend(); ++it) {
-            if (!names.contains(it->token))
-                continue;
-            // Where the pair stands now: its record, found by its folders'
-            // identities. A folder that holds the mark that record names
-            // is that pair's own, which a stopped run left an earlier mark
-            // in, not a copy.
-            std::optional<RecordHead> now;
-            for (const QString& file : records) {
-                const std::optional<Record> head = readRecord(file, true).record;
-                if (!head)
-                    continue;
-                const std::optional<Mark> a = markFromText(head->head.identity[0]);
-                const std::optional<Mark> b = markFromText(head->head.identity[1]);
-                if (a && b && !it->ids[0].isEmpty() &&
-                    ((a->id == it->ids[0] && b->id == it->ids[1]) || (a->id == it->ids[1] && b->id == it->ids[0])))
-                    now = head->head;
-            }
-            if (now && std::any_of(now->identity.cbegin(), now->identity.cend(), [&](const QString& identity) {
-                    const std::optional<Mark> m = markFromText(identity);
-                    return m && names.contains(m->token);
-                }))
-                continue;
-            const QString copy =
-                QStringLiteral("Folder %1 holds the mark of a synchronization that a later one on this computer "
-                               "replaced (\"%2\"): it is a copy, made before that later synchronization (or "
-                               "restored from an image or a backup), of a folder of ")
-                    .arg(side + 1)
-                    .arg(it->token);
-            return copy + (now ? QStringLiteral("the pair that now stands at %1 and %2, so it may lack what changed "
-                                                "there since")
-                                     .arg(QDir::toNativeSeparators(now->folder[0]),
-                                          QDir::toNativeSeparators(now->folder[1]))
-                               : QStringLiteral("a pair this computer keeps no record of any more, so it may lack "
-                                                "what changed since"));
-        }
+        const std::optional<HeldReplaced> held = heldReplaced(side);
+        if (!held)
+            continue;
+        const QString copy =
+            QStringLiteral("Folder %1 holds the mark of a synchronization that a later one on this computer "
+                           "replaced (\"%2\"): it is a copy, made before that later synchronization (or "
+                           "restored from an image or a backup), of a folder of ")
+                .arg(side + 1)
+                .arg(held->mark.token);
+        return copy + (held->now ? QStringLiteral("the pair that now stands at %1 and %2, so it may lack what changed "
+                                                  "there since")
+                                       .arg(QDir::toNativeSeparators(held->now->folder[0]),
+                                            QDir::toNativeSeparators(held->now->folder[1]))
+                                 : QStringLiteral("a pair this computer keeps no record of any more, so it may lack "
+                                                  "what changed since"));
     }
     return QStringLiteral("both folders hold marks of earlier synchronizations, but no record of a synchronization "
                           "of the two kept on this computer can be used: they were synchronized on another computer, "
                           "or one of them is a copy of a folder synchronized since (a data folder or a home copied "
                           "from another computer, or one restored from a copy)");
+}
+
+std::optional<PairMemory::HeldReplaced> PairMemory::heldReplaced(int side)
+{
+    if (!replaced)
+        replaced = readReplacedMarks(recordsFolder);
+    const QStringList& names = pairNames[side];
+    for (auto it = replaced->crbegin(); it != replaced->crend(); ++it) {
+        if (!names.contains(it->token))
+            continue;
+        // Where the pair stands now: its record, found by its folders'
+        // identities. A folder that holds the mark that record names is
+        // that pair's own, which a stopped run left an earlier mark in, not
+        // a copy.
+        std::optional<RecordHead> now;
+        for (const RecordHead& head : heads) {
+            const std::optional<Mark> a = markFromText(head.identity[0]);
+            const std::optional<Mark> b = markFromText(head.identity[1]);
+            if (a && b && !it->ids[0].isEmpty() &&
+                ((a->id == it->ids[0] && b->id == it->ids[1]) || (a->id == it->ids[1] && b->id == it->ids[0])))
+                now = head;
+        }
+        if (now && std::any_of(now->identity.cbegin(), now->identity.cend(), [&](const QString& identity) {
+                const std::optional<Mark> m = markFromText(identity);
+                return m && names.contains(m->token);
+            }))
+            continue;
+        return HeldReplaced{*it, now};
+    }
+    return std::nullopt;
 }
 
 QStringList PairMemory::replacedTokens() const
@@ -174,9 +183,8 @@ QStringList PairMemory::replacedTokens() const
 QStringList PairMemory::commonPairMarks() const
 {
     QStringList common;
-    const QStringList there = platform::folderEntries(root[1]);
-    for (const QString& name : platform::folderEntries(root[0]))
-        if (isPairMark(name) && there.contains(name))
+    for (const QString& name : pairNames[0])
+        if (pairNames[1].contains(name))
             common << name;
     return common;
 }
@@ -264,10 +272,10 @@ QString PairMemory::doubt(const std::array<QString, 2>& identity, const Entries&
     return QString();
 }
 
-QString PairMemory::lacking(int side, const Mark& was) const
+QString PairMemory::lacking(int side, const Mark& was)
 {
-    const QStringList names = platform::folderEntries(root[side]);
-    if (!mark[side] && std::none_of(names.cbegin(), names.cend(), isPairMark))
+    const QStringList& names = pairNames[side];
+    if (!mark[side] && names.isEmpty())
         return QStringLiteral("Folder %1 holds no mark of any synchronization, as a folder made anew or emptied, "
                               "one copied without its hidden files, or another folder at its place does")
             .arg(side + 1);
@@ -281,13 +289,20 @@ QString PairMemory::lacking(int side, const Mark& was) const
     // of the two, and the other, as the record knows it, the earlier copy.
     // Unless it still holds a mark one of this computer's runs replaced:
     // then it is a copy made before that run, whatever runs it went
-    // through elsewhere since.
-    const auto holdsReplaced = [&] {
-        const QList<ReplacedMark> replaced = readReplacedMarks(recordFolder());
-        return std::any_of(replaced.cbegin(), replaced.cend(),
-                           [&](const ReplacedMark& r) { return names.contains(r.token); });
+    // through elsewhere since. Nor where it holds the mark of another pair
+    // this computer keeps a record of: a mark counts the runs of every
+    // pair, and those it went through here with that pair say nothing of
+    // this one.
+    const auto inAnotherPairHere = [&] {
+        return std::any_of(heads.cbegin(), heads.cend(), [&](const RecordHead& head) {
+            return std::any_of(head.identity.cbegin(), head.identity.cend(), [&](const QString& identity) {
+                const std::optional<Mark> m = markFromText(identity);
+                return m && m->token != was.token && names.contains(m->token);
+            });
+        });
     };
-    if (mark[side] && mark[side]->id == was.id && mark[side]->runs > was.runs && !holdsReplaced())
+    if (mark[side] && mark[side]->id == was.id && mark[side]->runs > was.runs && !heldReplaced(side) &&
+        !inAnotherPairHere())
         return lacks + QStringLiteral(", though it holds its own, which counts more synchronizations (%1) than this "
                                       "computer's record of the two knows (%2): it was synchronized since without "
                                       "this record, with the folder that Folder %3 is a copy of (a data folder or a "

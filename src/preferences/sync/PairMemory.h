@@ -10,6 +10,7 @@
 #include "preferences/FolderSync.h"
 #include "preferences/sync/Marks.h"
 #include "preferences/sync/Record.h"
+#include "preferences/sync/Replaced.h"
 #include "preferences/sync/Sides.h"
 
 #include <QString>
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace folderSync {
 
@@ -26,10 +28,17 @@ struct PairMemory {
     Report& report; // takes the marks that could not be written
     const std::array<QString, 2>& root;
     std::array<std::optional<Mark>, 2> mark; // each folder's mark as the run found it
+    std::array<QStringList, 2> pairNames;    // the names of pairs' marks each folder held then (in any form)
     std::array<QStringList, 2> earlier; // the pair marks the record named, once the run left new ones
     QStringList superseded;              // those of the pair's earlier records that the run found besides
+    // This computer's records as findRecord read them, so that no run reads
+    // one twice: their folder, and the head of each that reads, in the
+    // file's order.
+    QString recordsFolder;
+    std::vector<RecordHead> heads;
+    std::optional<QList<ReplacedMark>> replaced; // those this computer keeps, read once where asked
 
-    // The marks as the run found them, and their notes.
+    // The marks as the run found them, their notes and the pairs' marks.
     void readMarks();
 
     // The pair's record among this computer's (those in the folder of
@@ -52,7 +61,7 @@ struct PairMemory {
         QStringList superseded; // files of the pair's earlier records, the one found included
         QStringList tokens;     // their marks
     };
-    Found findRecord(const QString& here) const;
+    Found findRecord(const QString& here);
 
     // Whether a folder was synchronized before: it holds a mark of its own
     // or of a pair (readable or not).
@@ -64,8 +73,20 @@ struct PairMemory {
     // holds no mark (a new stick, a new computer's empty data folder). A
     // folder holding a mark that a later run here replaced is a copy of a
     // folder of that pair, named with where the pair stands now (records:
-    // this computer's, in recordFolder).
-    QString neverStrangers(const QString& recordFolder, const QStringList& records) const;
+    // this computer's, as findRecord read them).
+    QString neverStrangers();
+
+    // The newest mark that one of this computer's runs replaced and that a
+    // folder holds (in any form), with the head of the record of that
+    // pair's folders where this computer still keeps one (where the pair
+    // stands now); nothing where it holds none. One held beside the mark
+    // that record names is not counted: the folder is that pair's own, in
+    // which a stopped run left an earlier mark, not a copy.
+    struct HeldReplaced {
+        ReplacedMark mark;
+        std::optional<RecordHead> now;
+    };
+    std::optional<HeldReplaced> heldReplaced(int side);
 
     // The pair marks this run replaced, once it has written its record:
     // this computer keeps them (Replaced.h).
@@ -106,11 +127,13 @@ struct PairMemory {
     // hold instead, and what that may mean: only a folder that holds its
     // own mark may be an earlier state of itself, and only one whose mark
     // counts no more runs than the record knows; one that counts more went
-    // on since, and the other folder is the earlier copy. What was seen is said as
-    // seen: a folder copied without its hidden files holds no mark, or (once
-    // synchronized with another folder since) a new one, as another folder
-    // at its place would.
-    QString lacking(int side, const Mark& was) const;
+    // on since, and the other folder is the earlier copy, unless it holds a
+    // mark this computer replaced or the mark of another of this computer's
+    // pairs (its count tells nothing of this pair then). What was seen is
+    // said as seen: a folder copied without its hidden files holds no mark,
+    // or (once synchronized with another folder since) a new one, as
+    // another folder at its place would.
+    QString lacking(int side, const Mark& was);
 
     // Each folder's mark, one run further than both it and the record say
     // (a folder without one gets an identity of its own), and the mark of
