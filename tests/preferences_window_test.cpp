@@ -490,18 +490,23 @@ TEST_F(PrefsWindowTest, ADefaultRateTakenBeforeTheDefaultCurrencyChangesIsTakenB
         const char* typed;
         const char* after;
         const char* rate; // the new project's
+        bool stored = false; // kept as typed by an earlier version, not typed now
     } cases[] = {
         {"Fr.", "Fr. 45", "\u20ac", "45.00"},
         {"Rs", "Rs.1,250.50", "$", "1250.50"},
         {"\u20ac", "45,5", "Fr.", "45.50"},
+        {"Fr.", "Fr. 45", "\u20ac", "45.00", true},
+        {"Rs", "Rs.1,250.50", "$", "1250.50", true},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.before) + " " + c.typed + " then " + c.after);
+        SCOPED_TRACE(std::string(c.before) + " " + c.typed + " then " + c.after + (c.stored ? " (stored)" : ""));
         PrefsModule::gCurrencyChar = QString::fromUtf8(c.before);
+        PrefsModule::defaultRate = c.stored ? QString::fromUtf8(c.typed) : QString();
         PrefsWindow2* w = open();
         toldMessages();
-        typeAndLeave(w->EditField1, QString::fromUtf8(c.typed));
+        if (!c.stored)
+            typeAndLeave(w->EditField1, QString::fromUtf8(c.typed));
         w->EditField2->setText(QString::fromUtf8(c.after));
         closeWindow(w);
         EXPECT_TRUE(toldMessages().isEmpty());

@@ -46,6 +46,19 @@ void PrefsWindow2::EditField2_TextChange()
         return;
     }
     currencyShown_ = text;
+    // A default rate that names the currency taken so far (as an earlier
+    // version kept it typed) is kept as it reads under that currency
+    // before the currency changes under it, or every new project would
+    // refuse it.
+    if (text != PrefsModule::gCurrencyChar) {
+        const QString rate = EditField1->text();
+        if (prefsRules::defaultRateProblem(rate, PrefsModule::gCurrencyChar).isEmpty()) {
+            const QString kept = prefsRules::keptDefaultRate(rate, PrefsModule::gCurrencyChar);
+            checkedDefault_.insert(EditField1, kept);
+            if (kept != rate)
+                EditField1->setText(kept);
+        }
+    }
     StaticText31->setText(totals::printedCurrency(QString(), text, QString()));
     PrefsModule::gCurrencyChar = text;
 }
