@@ -16,7 +16,7 @@ case "$mode" in
 esac
 
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libical-dev
+          qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libical-dev libssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation xvfb xauth
           qpdf poppler-utils xdg-utils)

@@ -659,6 +659,29 @@ TEST(Files, AnUnchangedSaveKeepsTheFileAndItsTimeThroughLinksToo)
     }
 }
 
+TEST(Files, TheSumOfBytesIsTheirSha256AsAFilesContentSumGivesIt)
+{
+    const QString d = testsupport::makeTempFolder(QStringLiteral("sums"));
+    const struct {
+        QByteArray bytes;
+        const char* sha256;
+    } known[] = {
+        {QByteArray(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {QByteArray(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& k : known) {
+        SCOPED_TRACE(k.sha256);
+        EXPECT_EQ(bytesSum(k.bytes).toHex(), QByteArray(k.sha256));
+        const QString path = d + "/file";
+        testsupport::writeFile(path, k.bytes);
+        EXPECT_EQ(fileSum(path), bytesSum(k.bytes));
+        QFile file;
+        ASSERT_TRUE(openFileForReading(file, path));
+        EXPECT_EQ(contentSum(file), bytesSum(k.bytes));
+    }
+}
+
 TEST(Files, AWriteOverGoesOnlyOverTheFileItsWriterLastSaw)
 {
     const QString d = testsupport::makeTempFolder(QStringLiteral("over"));

@@ -27,6 +27,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+
 namespace platform {
 
 QString applicationSupportFolder()
@@ -681,7 +683,20 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
     return same || writeBytes(path, bytes, error, mode);
 }
 
-QByteArray bytesSum(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+QByteArray bytesSum(const QByteArray& bytes)
+{
+    // A project window takes the sum of its whole file as it opens and as it
+    // saves: libcrypto's SHA-256 runs on the processor's own instructions
+    // where it has them, about ten times as fast as Qt's, so that the sums
+    // add next to nothing to opening a large project.
+    QByteArray sum(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int size = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(sum.data()), &size,
+                   EVP_sha256(), nullptr) != 1)
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    sum.truncate(qsizetype(size));
+    return sum;
+}
 
 QByteArray fileSum(const QString& path)
 {
