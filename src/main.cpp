@@ -75,80 +75,61 @@ int main(int argc, char* argv[])
 
     const QStringList files =
         SingleInstance::filesFromArguments(application.arguments().mid(1), QDir::currentPath());
-    // Every start of this user meets at one lock, whatever its environment.
-    const QString lockPath = SingleInstance::lockPath();
-    QString why;
-    if (!SingleInstance::makeLockFolder(lockPath, &why))
-        return refuse(QStringLiteral("Hourvane could not make sure that it runs only once."), why);
+    // Every start of this user meets at one lock, whatever its environment:
+    // in the first place of a fixed list that can hold it.
+    const QStringList places = SingleInstance::lockPlaces();
     // Held until the process ends: the system frees it then, however it ends.
-    std::optional<SingleInstance::Lock> lock;
-    lock.emplace(lockPath);
-    if (lock->state() == SingleInstance::Lock::Taken) {
+    std::optional<SingleInstance::Claim> lock;
+    lock.emplace(places);
+    if (lock->state() == SingleInstance::Claim::Taken) {
         // The holder listens right after its lock: one still starting is
         // waited for a little.
-        const SingleInstance::HandOverResult handed = SingleInstance::handOverToHolder(lockPath, files, 5000, 10000);
+        const SingleInstance::HandOverResult handed =
+            SingleInstance::handOverToHolder(lock->places(), files, 5000, 10000);
         if (handed.handed == SingleInstance::Handed::Taken)
             return 0;
+        const auto [text, detail] = SingleInstance::notHandedWords(handed, !files.isEmpty());
         if (handed.handed == SingleInstance::Handed::OtherComputer)
-            return refuse(QStringLiteral("Hourvane is already running for you on the computer \"%1\".").arg(handed.host),
-                          QStringLiteral("The two computers share your home folder, and Hourvane runs once for it. "
-                                         "%1Quit Hourvane there, then start it here again.")
-                              .arg(files.isEmpty() ? QString() : QStringLiteral("Nothing was opened here. ")));
+            return refuse(text, detail);
         // A holder that ended meanwhile leaves the lock to this start.
-        lock.emplace(lockPath);
-        if (lock->state() == SingleInstance::Lock::Taken)
-            return refuse(QStringLiteral("Hourvane is already running but does not answer."),
-                          QStringLiteral("%1Wait a moment and try again; if Hourvane still does not answer, quit it "
-                                         "(or end it from the system monitor) and start it again.")
-                              .arg(files.isEmpty() ? QString()
-                                                   : QStringLiteral("Nothing was opened, and nothing will open "
-                                                                    "later. ")));
+        lock.emplace(places);
+        if (lock->state() == SingleInstance::Claim::Taken)
+            return refuse(text, detail);
     }
-    if (lock->state() == SingleInstance::Lock::Failed)
+    if (lock->state() == SingleInstance::Claim::Failed)
         return refuse(QStringLiteral("Hourvane could not make sure that it runs only once."), lock->why());
 
     App app;
 
-    // Documents handed over before the start-up has run wait for it.
-    bool started = false;
-    QList<QStringList> waiting;
-    auto receive = [&app, &started, &waiting](const QStringList& handed) {
-        if (!started) {
-            waiting << handed;
-            return;
-        }
-        platform::Application::guarded([&] {
-            if (handed.isEmpty())
-                app.Event_Reopen();
-            for (const QString& file : handed)
-                app.Event_OpenDocument(file);
-        });
-    };
-    SingleInstance::Server server(receive);
+    // Documents handed over before the start-up has run wait for it (and,
+    // should the application end first, for the next start).
+    SingleInstance::Server server(
+        [&app](const QStringList& handed) { platform::Application::guarded([&] { app.Event_HandOver(handed); }); });
     if (!server.listen())
         return refuse(QStringLiteral("Hourvane could not start."),
                       QStringLiteral("It could not listen for later starts: %1").arg(server.errorString()));
-    // Without its address later starts cannot reach this one, but it runs.
-    if (!lock->publish(server.address(), &why))
+    // Without its address later starts cannot reach this one, but it runs:
+    // the user learns it now, not from a later start that finds no answer.
+    QString why;
+    if (!lock->publish(server.address(), &why)) {
         std::fprintf(stderr, "Hourvane could not tell later starts where it listens: %s\n", qPrintable(why));
+        platform::services().message(
+            nullptr, QStringLiteral("Hourvane runs, but a later start cannot reach it."),
+            QStringLiteral("It could not write where it listens: %1\nOpen your projects from Hourvane's File menu "
+                           "while it runs: a project opened from elsewhere does not reach it.")
+                .arg(why));
+    }
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
     watchTermination(app, &app);
 
     // The start-up runs once the event loop turns, then the documents of
-    // the command line open as the system would ask for them.
+    // the command line open as the system would ask for them, then those
+    // handed over meanwhile.
     platform::Timer start(0, platform::Timer::Off);
     start.setAction([&] {
         platform::Application::guarded([&] { app.Event_Open(); });
-        started = true;
-        platform::Application::guarded([&] {
-            for (const QString& file : files)
-                app.Event_OpenDocument(file);
-        });
-        const QList<QStringList> handed = waiting;
-        waiting.clear();
-        for (const QStringList& list : handed)
-            receive(list);
+        app.startUpDone(files);
     });
     start.setMode(platform::Timer::Single);
 

@@ -151,17 +151,21 @@ TEST(AppSingleInstanceLock, WhatIsNoPlainFileInTheLocksPlaceIsNeitherFollowedNor
         {"a folder", [&] { QDir().mkdir(path); }},
         {"a pipe", [&] { ::mkfifo(QFile::encodeName(path).constData(), 0600); }},
     };
-    // Another user's file, which that user could hold locked for good (only
-    // the administrator can put one in the user's folder, or make one here).
+    // Another user's file that the user cannot write, which that user could
+    // hold locked for good (only the administrator can put one in the
+    // user's folder, or make one here; the tests' administrator, who writes
+    // any file, plays a user who cannot).
     if (::geteuid() == 0)
         cases.push_back({"a file of another user's", [&] {
                              testsupport::writeFile(path, "");
                              ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+                             Lock::setUnwritableForTests({path}, EACCES);
                          }});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
         const Lock lock(path);
+        Lock::setUnwritableForTests({}, 0);
         EXPECT_EQ(lock.state(), Lock::Failed);
         EXPECT_TRUE(lock.why().contains(QDir::toNativeSeparators(path))) << lock.why().toStdString();
         EXPECT_NE(platform::itemInfo(path).kind, platform::ItemKind::Missing);
@@ -173,9 +177,9 @@ TEST(AppSingleInstanceLock, WhatIsNoPlainFileInTheLocksPlaceIsNeitherFollowedNor
         else
             QFile::remove(path);
     }
-    // A folder that is not there: told, never made.
+    // A folder that is not there: no place for a lock, never made.
     const Lock nowhere(folder + QStringLiteral("/gone/hourvane.lock"));
-    EXPECT_EQ(nowhere.state(), Lock::Failed);
+    EXPECT_EQ(nowhere.state(), Lock::Unusable);
     EXPECT_FALSE(nowhere.why().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/gone")));
 }
@@ -277,7 +281,7 @@ TEST(AppSingleInstanceLock, ALaterStartWaitsForAFirstOneStillStarting)
         const Lock lock(path);
         secondLock = lock.state();
         if (lock.state() == Lock::Taken)
-            handed = int(SingleInstance::handOverToHolder(path, files, 5000, 20000).handed);
+            handed = int(SingleInstance::handOverToHolder({path}, files, 5000, 20000).handed);
         done = true;
     });
     QList<QStringList> received;
@@ -327,16 +331,18 @@ TEST(AppSingleInstanceLock, ALaterStartTakesBackWhatAFirstOneDidNotAnswerInTime)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{files});
 
-    // A holder that never listens: one on this computer (as the services
-    // name it) is told after the wait; one on another computer sharing the
-    // home folder is named at once. Its lock file stays as it was.
+    // A holder that said where it listens and nobody listens there: one on
+    // this computer (as the services name it) runs where this start cannot
+    // reach it (another network namespace), told without the whole wait;
+    // one on another computer sharing the home folder is named at once.
+    // Its lock file stays as it was.
     const struct {
         const char* what;
         QString host;
         SingleInstance::Handed handed;
         QString named;
     } holders[] = {
-        {"this computer", fakeServices().host, SingleInstance::Handed::NoAnswer, {}},
+        {"this computer", fakeServices().host, SingleInstance::Handed::Unreachable, {}},
         {"another computer", QStringLiteral("box"), SingleInstance::Handed::OtherComputer, QStringLiteral("box")},
     };
     for (const auto& h : holders) {
@@ -344,7 +350,7 @@ TEST(AppSingleInstanceLock, ALaterStartTakesBackWhatAFirstOneDidNotAnswerInTime)
         const QString path = lockIn(QStringLiteral("lock-mute"));
         leaveDeadHolder(path, h.host);
         const QByteArray before = testsupport::readFile(path);
-        const SingleInstance::HandOverResult result = SingleInstance::handOverToHolder(path, files, 200, 300);
+        const SingleInstance::HandOverResult result = SingleInstance::handOverToHolder({path}, files, 200, 300);
         EXPECT_EQ(result.handed, h.handed);
         EXPECT_EQ(result.host, h.named);
         EXPECT_EQ(testsupport::readFile(path), before);
@@ -405,7 +411,7 @@ TEST(AppSingleInstanceLock, TheAddressAlwaysFitsWhereverTheUserLives)
         std::atomic<bool> done{false};
         std::atomic<int> handed{-1};
         std::thread second([&] {
-            handed = int(SingleInstance::handOverToHolder(path, {}, 5000, 5000).handed);
+            handed = int(SingleInstance::handOverToHolder({path}, {}, 5000, 5000).handed);
             done = true;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 10000));
@@ -557,6 +563,212 @@ TEST(AppSingleInstanceLock, AHandOverGoesOnlyBetweenProcessesOfOneUser)
     ::waitpid(listener, nullptr, 0);
     for (int fd : {report[0], report[1], ready[0], ready[1]})
         ::close(fd);
+}
+
+
+// Clears the tests' stand-ins for unwritable folders and shown owners.
+struct PlacesAsTheyAre {
+    ~PlacesAsTheyAre()
+    {
+        Lock::setUnwritableForTests({}, 0);
+        Lock::setOwnerShownForTests({}, -1);
+    }
+};
+
+// A start as main makes it, on a thread of its own: the lock over the
+// places, then the hand-over to its holder.
+SingleInstance::HandOverResult secondStart(const QStringList& places, const QStringList& files, int waitMs,
+                                           SingleInstance::Claim::State* state)
+{
+    std::atomic<bool> done{false};
+    SingleInstance::HandOverResult result;
+    std::atomic<int> claimed{-1};
+    std::thread second([&] {
+        const SingleInstance::Claim claim(places);
+        claimed = claim.state();
+        if (claim.state() == SingleInstance::Claim::Taken)
+            result = SingleInstance::handOverToHolder(claim.places(), files, 5000, waitMs);
+        done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, waitMs + 10000));
+    second.join();
+    *state = SingleInstance::Claim::State(claimed.load());
+    return result;
+}
+
+TEST(AppSingleInstanceStart, AHomeThatCannotHoldTheLockLeavesItToTheNextPlaceEveryStartReaches)
+{
+    // The home the user database gives is of no use (an account made
+    // without a home, a read-only one, a state folder of root's, a full
+    // disk), HOME is a working folder: the start runs, and a second start
+    // meets it and hands over. The tests' administrator plays the user who
+    // cannot write there.
+    PlacesAsTheyAre after;
+    const struct {
+        const char* what;
+        const char* unwritable; // below the database home
+        int error;
+        bool lockFile;          // a lock file is there from an earlier run
+    } cases[] = {
+        {"a home that does not exist", "", EACCES, false},
+        {"a read-only home", "", EROFS, false},
+        {"a read-only home with a lock file", "", EROFS, true},
+        {"a state folder of root's", "/.local/state", EACCES, false},
+        {"a full home", "", ENOSPC, false},
+        {"a full home with a lock file", "", ENOSPC, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString database = testsupport::makeTempFolder(QStringLiteral("database-home")) + QStringLiteral("/home");
+        const QString home = testsupport::makeTempFolder(QStringLiteral("working-home"));
+        const QStringList places = SingleInstance::lockPlaces(database, {}, home);
+        ASSERT_EQ(places.size(), 2);
+        if (c.error != EACCES || c.unwritable[0] != 0)
+            QDir().mkpath(database + QStringLiteral("/.local/state"));
+        if (c.lockFile) {
+            ASSERT_TRUE(SingleInstance::makeLockFolder(places.at(0), nullptr));
+            leaveDeadHolder(places.at(0));
+        }
+        Lock::setUnwritableForTests({database + QLatin1String(c.unwritable)}, c.error);
+
+        SingleInstance::Claim first(places);
+        ASSERT_EQ(first.state(), SingleInstance::Claim::Held) << first.why().toStdString();
+        QList<QStringList> received;
+        SingleInstance::Server server([&](const QStringList& f) { received << f; });
+        ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+        QString why;
+        ASSERT_TRUE(first.publish(server.address(), &why)) << why.toStdString();
+        EXPECT_EQ(SingleInstance::publishedIn(places.at(1)).address, server.address());
+
+        const QStringList files = {QStringLiteral("/p/Acme - Site")};
+        SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
+        const SingleInstance::HandOverResult handed = secondStart(places, files, 5000, &state);
+        EXPECT_EQ(state, SingleInstance::Claim::Taken);
+        EXPECT_EQ(handed.handed, SingleInstance::Handed::Taken);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+        EXPECT_EQ(received, QList<QStringList>{files});
+        Lock::setUnwritableForTests({}, 0);
+    }
+}
+
+TEST(AppSingleInstanceStart, CopiesMeetAtOneLockWhereverBothReachIt)
+{
+    // One start can use the first place, another could not when it started
+    // (the disk was full then, or its HOME differs): the later one finds
+    // the earlier holder in the place both reach, and hands over to it,
+    // letting go of what it took; an order of places that is the same for
+    // every start of the user.
+    PlacesAsTheyAre after;
+    const QString database = testsupport::makeTempFolder(QStringLiteral("meet-home")) + QStringLiteral("/home");
+    const QString runtime = testsupport::makeTempFolder(QStringLiteral("meet-runtime"));
+    const QString home = testsupport::makeTempFolder(QStringLiteral("meet-working"));
+    const QStringList places = SingleInstance::lockPlaces(database, runtime, home);
+    EXPECT_EQ(places, (QStringList{SingleInstance::lockPathIn(database),
+                                   runtime + QStringLiteral("/Hourvane/instance.lock"),
+                                   SingleInstance::lockPathIn(home)}));
+    EXPECT_EQ(SingleInstance::lockPlaces(home, runtime, home).size(), 2) << "one place is tried once";
+
+    Lock::setUnwritableForTests({database}, ENOSPC);
+    SingleInstance::Claim first(places);
+    ASSERT_EQ(first.state(), SingleInstance::Claim::Held);
+    EXPECT_EQ(first.places(), places.mid(1));
+    QList<QStringList> received;
+    SingleInstance::Server server([&](const QStringList& f) { received << f; });
+    ASSERT_TRUE(server.listen());
+    ASSERT_TRUE(first.publish(server.address()));
+    // The disk has room again: the second start holds the first place, and
+    // finds the later ones held.
+    Lock::setUnwritableForTests({}, 0);
+    SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
+    EXPECT_EQ(secondStart(places, {}, 5000, &state).handed, SingleInstance::Handed::Taken);
+    EXPECT_EQ(state, SingleInstance::Claim::Taken);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+    // What the second start took of the first place it let go of.
+    EXPECT_EQ(Lock(places.at(0)).state(), Lock::Held);
+
+    // Another HOME: the first place and the runtime folder meet them.
+    SingleInstance::Claim other(SingleInstance::lockPlaces(database, runtime, home + QStringLiteral("-other")));
+    EXPECT_EQ(other.state(), SingleInstance::Claim::Taken);
+}
+
+TEST(AppSingleInstanceStart, AVolumeThatShowsEveryFileAsAnothersHoldsTheLock)
+{
+    // exFAT or FAT mounted without a user mapping, NFS with all-squash:
+    // every file shows as another's (root's), the user writes them all the
+    // same. Judged by what the user can do with it, the lock holds; in a
+    // folder other users may write it does not, and the start goes on to
+    // the next place rather than be refused.
+    PlacesAsTheyAre after;
+    const struct {
+        const char* what;
+        QFileDevice::Permissions folderMode;
+        bool held;
+    } cases[] = {
+        {"a folder the user alone can write", kPrivate, true},
+        {"a folder everyone can write", QFileDevice::Permissions(0x7777), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString volume = testsupport::makeTempFolder(QStringLiteral("volume"));
+        const QString home = testsupport::makeTempFolder(QStringLiteral("volume-home"));
+        const QString path = SingleInstance::lockPathIn(volume);
+        ASSERT_TRUE(SingleInstance::makeLockFolder(path, nullptr));
+        leaveDeadHolder(path);
+        QFile::setPermissions(QFileInfo(path).absolutePath(), c.folderMode);
+        Lock::setOwnerShownForTests({volume}, 0 == ::geteuid() ? 65534 : 0);
+        {
+            const Lock lock(path);
+            EXPECT_EQ(lock.state(), c.held ? Lock::Held : Lock::Unusable) << lock.why().toStdString();
+        }
+        SingleInstance::Claim start(SingleInstance::lockPlaces(volume, {}, home));
+        ASSERT_EQ(start.state(), SingleInstance::Claim::Held) << start.why().toStdString();
+        EXPECT_EQ(start.places().first(), c.held ? path : SingleInstance::lockPathIn(home));
+        EXPECT_TRUE(start.publish(SingleInstance::newAddress()));
+        Lock::setOwnerShownForTests({}, -1);
+    }
+}
+
+TEST(AppSingleInstanceStart, ALaterStartThatFindsNoAnswerSaysWhatIsTrue)
+{
+    // A first copy on a full home, with no other place: it runs, but
+    // cannot say where it listens, and says so itself. A later start tells
+    // that nobody answers, never to wait and try again.
+    PlacesAsTheyAre after;
+    const QString home = testsupport::makeTempFolder(QStringLiteral("full-home"));
+    const QStringList places = {SingleInstance::lockPathIn(home)};
+    ASSERT_TRUE(SingleInstance::makeLockFolder(places.first(), nullptr));
+    leaveDeadHolder(places.first());
+    Lock::setUnwritableForTests({home}, ENOSPC);
+    SingleInstance::Claim first(places);
+    ASSERT_EQ(first.state(), SingleInstance::Claim::Held);
+    QString why;
+    EXPECT_FALSE(first.publish(SingleInstance::newAddress(), &why));
+    EXPECT_TRUE(why.contains(platform::systemError(ENOSPC))) << why.toStdString();
+
+    SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
+    const SingleInstance::HandOverResult full = secondStart(places, {QStringLiteral("/p/A - B")}, 300, &state);
+    EXPECT_EQ(state, SingleInstance::Claim::Taken);
+    EXPECT_EQ(full.handed, SingleInstance::Handed::Unpublished);
+
+    // A copy in a network namespace of its own said where it listens, and
+    // nobody answers there for this start.
+    Lock::setUnwritableForTests({}, 0);
+    const QString sandbox = testsupport::makeTempFolder(QStringLiteral("sandbox-home"));
+    const QStringList there = {SingleInstance::lockPathIn(sandbox)};
+    SingleInstance::Claim holder(there);
+    ASSERT_EQ(holder.state(), SingleInstance::Claim::Held);
+    ASSERT_TRUE(holder.publish(SingleInstance::newAddress()));
+    const SingleInstance::HandOverResult apart = secondStart(there, {}, 60000, &state);
+    EXPECT_EQ(apart.handed, SingleInstance::Handed::Unreachable);
+
+    for (const auto& result : {full, apart, SingleInstance::HandOverResult{SingleInstance::Handed::NoAnswer, {}}}) {
+        const auto [text, detail] = SingleInstance::notHandedWords(result, true);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_FALSE(detail.contains(QLatin1String("Wait a moment"))) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(QLatin1String("Nothing was opened"))) << detail.toStdString();
+    }
+    EXPECT_TRUE(SingleInstance::notHandedWords(apart, false).first.contains(QLatin1String("on this computer")));
 }
 
 } // namespace

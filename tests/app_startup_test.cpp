@@ -5,10 +5,12 @@
 
 #include "app/App.h"
 #include "app/ClientMessageWindow.h"
+#include "app/KeptNotices.h"
 #include "app/SplashWindow.h"
 #include "app/StartUp.h"
 #include "manager/ProjectCreation.h"
 #include "manager/projclientmanager.h"
+#include "projectwindow/logWindow.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "platform/Application.h"
@@ -30,6 +32,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -518,6 +521,81 @@ TEST_F(AppStartup, UnhandledExceptionsShowTheirKindAndTheApplicationRunsOn)
         EXPECT_EQ(fakeServices().messages, expected) << c.message.toStdString();
     }
     EXPECT_TRUE(app->Event_UnhandledException(std::runtime_error("x")));
+}
+
+
+TEST_F(AppStartup, AProjectHandedOverDuringANoticeOpensAtTheNextStartAfterALogout)
+{
+    // A later start hands a project over while the start-up shows a notice
+    // (the data folder set is gone), and is told it was taken; the logout
+    // comes before the notice is answered. Nothing opens now, and nothing
+    // is lost: the next start tells so and opens it.
+    const QByteArray project =
+        testsupport::readFile(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("data/projectfile/full_project"));
+    ASSERT_FALSE(project.isEmpty());
+    const QString path = platform::child(testsupport::makeTempFolder(QStringLiteral("handed")),
+                                         QStringLiteral("Acme - Website"));
+    testsupport::writeFile(path, project);
+    PrefsModule::gDataFolder = testsupport::makeTempFolder(QStringLiteral("gone")) + QStringLiteral("/x");
+    storePrefs();
+    fakeServices().duringMessage = [&] {
+        fakeServices().duringMessage = nullptr;
+        app->Event_HandOver({path});
+        app->Event_Terminate();
+    };
+    app->Event_Open();
+    app->startUpDone({});
+    EXPECT_TRUE(Globals::logWins.isEmpty());
+
+    // The next start.
+    app.reset();
+    platform::setEndingUnasked(false);
+    fakeServices().messages.clear();
+    app = std::make_unique<App>();
+    app->Event_Open();
+    app->startUpDone({});
+    ASSERT_EQ(Globals::logWins.size(), 1);
+    EXPECT_EQ(QFileInfo(Globals::logWins.first()->myProjectFile).fileName(), QStringLiteral("Acme - Website"));
+    EXPECT_TRUE(fakeServices().messages.contains(
+        QStringLiteral("Hourvane ended before it could open a project it was given.")))
+        << fakeServices().messages.join(" | ").toStdString();
+    // Once.
+    testsupport::deleteProjectWindows();
+    app.reset();
+    app = std::make_unique<App>();
+    fakeServices().messages.clear();
+    app->Event_Open();
+    app->startUpDone({});
+    EXPECT_TRUE(std::none_of(Globals::logWins.begin(), Globals::logWins.end(),
+                             [](const QPointer<logWindow>& w) { return w && !w->isClosed(); }))
+        << fakeServices().messages.join(" | ").toStdString();
+    testsupport::deleteProjectWindows();
+}
+
+TEST_F(AppStartup, KeptNoticesThatCannotBeReadAreSetAsideAndToldOnce)
+{
+    // "Hourvane Notices" damaged (its first line not its title): kept
+    // beside under a name of its own, the user told once, and the notices
+    // that come later are kept and shown again.
+    const QString file = keptNotices::file();
+    const QString aside = file + QStringLiteral(" (unreadable)");
+    for (const bool keptFirst : {true, false}) {
+        SCOPED_TRACE(keptFirst ? "a notice kept as the application ends" : "the next start");
+        QFile::remove(aside);
+        testsupport::writeFile(file, "Hourvane Notic\nsomething else\n");
+        fakeServices().messages.clear();
+        if (keptFirst)
+            EXPECT_TRUE(keptNotices::keepForNextStart(QStringLiteral("A later notice"), QString()));
+        keptNotices::tellKept();
+        QStringList expected{QStringLiteral("Notices kept from an earlier run could not be read.")};
+        if (keptFirst)
+            expected << QStringLiteral("A later notice");
+        EXPECT_EQ(fakeServices().messages, expected);
+        EXPECT_EQ(testsupport::readFile(aside), QByteArray("Hourvane Notic\nsomething else\n"));
+        fakeServices().messages.clear();
+        keptNotices::tellKept();
+        EXPECT_TRUE(fakeServices().messages.isEmpty());
+    }
 }
 
 } // namespace

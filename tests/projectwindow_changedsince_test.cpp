@@ -312,11 +312,14 @@ TEST_F(ChangedSince, ANoticeKeptForTheNextStartStaysUntilItsBoxHasShown)
     EXPECT_TRUE(keptNotices::kept().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(keptNotices::file()));
 
-    // A file in its place that is not one of notices is never written over.
+    // A file in its place that is not one of notices is never written over:
+    // it is set aside, and the notice kept all the same.
     testsupport::writeFile(keptNotices::file(), "someone else's\n");
-    EXPECT_FALSE(keptNotices::keepForNextStart(QStringLiteral("Lost?"), QString()));
-    EXPECT_EQ(testsupport::readFile(keptNotices::file()), "someone else's\n");
+    EXPECT_TRUE(keptNotices::keepForNextStart(QStringLiteral("Lost?"), QString()));
+    EXPECT_EQ(testsupport::readFile(keptNotices::file() + QStringLiteral(" (unreadable)")), "someone else's\n");
+    EXPECT_EQ(keptNotices::kept().size(), 2);
     QFile::remove(keptNotices::file());
+    QFile::remove(keptNotices::file() + QStringLiteral(" (unreadable)"));
 }
 
 // ---- the application's own writes behind an open window -----------------------------------

@@ -44,6 +44,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -249,8 +250,9 @@ void App::Event_Open()
     if (platform::endingUnasked())
         return;
     sidewindows::reopenKeptQuickSession();
-    // What the last run could not show as it ended.
-    keptNotices::tellKept();
+    // What the last run could not show as it ended, and the projects it
+    // was handed as it ended.
+    keptNotices::tellKept([this](const QString& path) { Event_OpenDocument(path); });
     // 9. The splash; its timer brings up the project manager.
     SplashWindow* splash = platform::single<SplashWindow>();
     splash->show();
@@ -278,6 +280,56 @@ void App::Event_OpenDocument(const QString& path)
         return;
     }
     displayProject(path);
+}
+
+void App::Event_HandOver(const QStringList& files)
+{
+    if (!startUpDone_) {
+        // One file an entry, so that an ending between two of them keeps
+        // the rest.
+        if (files.isEmpty())
+            handedOver_ << QStringList();
+        for (const QString& file : files)
+            handedOver_ << QStringList{file};
+        return;
+    }
+    if (files.isEmpty())
+        Event_Reopen();
+    for (const QString& file : files)
+        Event_OpenDocument(file);
+}
+
+void App::startUpDone(const QStringList& commandLine)
+{
+    QList<QStringList> first;
+    for (const QString& file : commandLine)
+        first << QStringList{file};
+    handedOver_ = first + handedOver_;
+    startUpDone_ = true;
+    // Each taken off before it opens: an ending while one opens (a notice
+    // waiting for its answer) keeps those still waiting.
+    while (!handedOver_.isEmpty()) {
+        if (platform::endingUnasked()) {
+            keepHandedOver();
+            return;
+        }
+        const QStringList next = handedOver_.takeFirst();
+        platform::Application::guarded([&] { Event_HandOver(next); });
+    }
+}
+
+void App::keepHandedOver()
+{
+    // Taken in, told to its sender as taken: never dropped. A re-open
+    // request needs nothing at the next start, which shows a window anyway.
+    for (const QStringList& files : std::exchange(handedOver_, {})) {
+        for (const QString& file : files) {
+            QString why;
+            if (!keptNotices::keepToOpen(file, &why))
+                std::fprintf(stderr, "Hourvane could not keep \"%s\" to open at its next start (%s).\n",
+                             qUtf8Printable(file), qUtf8Printable(why));
+        }
+    }
 }
 
 void App::Event_Reopen()
@@ -309,6 +361,9 @@ void App::Event_Terminate()
     // (a logout waits on no dialog): what cannot be saved stays as it
     // stands on disk, told at the next start by what its file holds.
     platform::setEndingUnasked();
+    // Files handed over while the start-up still ran (a notice waiting for
+    // its answer) open at the next start.
+    keepHandedOver();
     sidewindows::keepQuickSession();
     const QList<QPointer<logWindow>> windows = Globals::logWins;
     for (const QPointer<logWindow>& w : windows) {

@@ -41,6 +41,15 @@ public:
     // a second time without files). Shows the project manager when no
     // window but the first-run instructions is open.
     void Event_Reopen();
+    // A later start handed files over (none: the user activated the
+    // application again). Until the start-up has run they wait for it;
+    // where the application ends unasked first, each file waiting is kept
+    // for the next start, which opens it (keptNotices).
+    void Event_HandOver(const QStringList& files);
+    // The start-up has run: the command line's files open, then what was
+    // handed over meanwhile; all of it is kept for the next start instead
+    // when the application has begun to end unasked.
+    void startUpDone(const QStringList& commandLine);
     // The application quits: writes the preferences and the client data.
     void Event_Close();
     // A termination signal (a logout, a kill) asks the application to end:
@@ -161,6 +170,10 @@ private:
 
     QHash<QString, std::function<void()>> openers_;
     QString missingDataFolder_;
+    // Keeps every file handed over and not opened yet for the next start.
+    void keepHandedOver();
+    bool startUpDone_ = false;
+    QList<QStringList> handedOver_; // waiting for the start-up
     QString fallbackDataFolder_;
     bool settingsSavedForQuit_ = false; // the Quit command saved (or the user chose to quit anyway)
 };

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "projectfile/FileValues.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -15,23 +16,65 @@ namespace {
 
 const QString kTitle = QStringLiteral("Hourvane Notices");
 
-// The lines of the file: its title, then one notice a line (text and
-// detail, each escaped so that neither holds a separator or a line break).
-// Nothing when the file is there but is not this file (or cannot be read):
-// it is then never written over.
+QString keptLine(const QString& text, const QString& detail, const QString& path = QString())
+{
+    QString line = projectfile::escapeValue(text) + projectfile::kFieldSeparator + projectfile::escapeValue(detail);
+    if (!path.isEmpty())
+        line += projectfile::kFieldSeparator + projectfile::escapeValue(path);
+    return line;
+}
+
+// Moves a file of that name that is not a file of notices aside, beside
+// it under a name of its own; the name it took ("" where it could not).
+QString setAside()
+{
+    const QString path = file();
+    const QString folder = platform::applicationSupportFolder();
+    for (int n = 1; n <= 100; ++n) {
+        const QString aside = platform::child(
+            folder, n == 1 ? kTitle + QStringLiteral(" (unreadable)")
+                           : kTitle + QStringLiteral(" (unreadable %1)").arg(n));
+        if (platform::itemInfo(aside).kind != platform::ItemKind::Missing)
+            continue;
+        if (platform::renameItem(path, aside))
+            return aside;
+        if (platform::itemInfo(aside).kind == platform::ItemKind::Missing)
+            return {};
+    }
+    return {};
+}
+
+// The lines of the file: its title, then one notice a line (text, detail
+// and, for a project to open, its path, each escaped so that none holds a
+// separator or a line break). A file there that is not this file is set
+// aside, and a notice saying so heads the lines; nothing when it cannot
+// be: it is then never written over.
 std::optional<QStringList> readLines()
 {
     const QString path = file();
-    if (platform::itemInfo(path).kind == platform::ItemKind::Missing)
+    const platform::ItemKind kind = platform::itemInfo(path).kind;
+    if (kind == platform::ItemKind::Missing)
         return QStringList{kTitle};
-    platform::TextReader in(path);
-    if (!in.ok() || in.readLine() != kTitle)
-        return std::nullopt;
-    QStringList lines{kTitle};
-    while (!in.atEnd())
-        if (const QString line = in.readLine(); !line.isEmpty())
-            lines << line;
-    return lines;
+    if (kind == platform::ItemKind::File) {
+        platform::TextReader in(path);
+        if (in.ok() && in.readLine() == kTitle) {
+            QStringList lines{kTitle};
+            while (!in.atEnd())
+                if (const QString line = in.readLine(); !line.isEmpty())
+                    lines << line;
+            return lines;
+        }
+        // Read, and not this file: what it held is kept beside, for the
+        // user to look at, and the notices start again.
+        if (in.ok()) {
+            const QString aside = setAside();
+            if (!aside.isEmpty())
+                return QStringList{kTitle, keptLine(QStringLiteral("Notices kept from an earlier run could not be read."),
+                                                    QStringLiteral("Their file was set aside as \"%1\".")
+                                                        .arg(QDir::toNativeSeparators(aside)))};
+        }
+    }
+    return std::nullopt;
 }
 
 bool write(const QStringList& lines, QString* why)
@@ -55,7 +98,20 @@ bool keepForNextStart(const QString& text, const QString& detail, QString* why)
             *why = QStringLiteral("\"%1\" is not a file of notices").arg(file());
         return false;
     }
-    *lines << projectfile::escapeValue(text) + projectfile::kFieldSeparator + projectfile::escapeValue(detail);
+    *lines << keptLine(text, detail);
+    return write(*lines, why);
+}
+
+bool keepToOpen(const QString& path, QString* why)
+{
+    std::optional<QStringList> lines = readLines();
+    if (!lines) {
+        if (why)
+            *why = QStringLiteral("\"%1\" is not a file of notices").arg(file());
+        return false;
+    }
+    *lines << keptLine(QStringLiteral("Hourvane ended before it could open a project it was given."),
+                       QStringLiteral("\"%1\" opens now.").arg(QDir::toNativeSeparators(path)), path);
     return write(*lines, why);
 }
 
@@ -80,7 +136,7 @@ void tell(QWidget* parent, const QString& text, const QString& detail)
     platform::services().message(parent, text, detail);
 }
 
-void tellKept()
+void tellKept(const std::function<void(const QString& path)>& open)
 {
     std::optional<QStringList> lines = readLines();
     while (lines && lines->size() > 1 && !platform::endingUnasked()) {
@@ -92,6 +148,8 @@ void tellKept()
             break;
         lines->removeAt(1);
         write(*lines, nullptr);
+        if (const QString path = projectfile::fieldOf(line, 3); !path.isEmpty() && open)
+            open(path);
     }
 }
 

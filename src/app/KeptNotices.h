@@ -4,11 +4,15 @@
 // notice written only to the error output reaches nobody. Such a notice is
 // kept in a file of its own in Application Support ("Hourvane Notices",
 // one notice a line) and shown at the next start; it is forgotten only once
-// its box has shown.
+// its box has shown. A project handed to the application as it ended is
+// kept there too, and opens at the next start once its notice has shown.
+// A file of that name that is not a file of notices is set aside under a
+// name of its own, never written over, and the user told once.
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 
 class QWidget;
@@ -24,11 +28,15 @@ void tell(QWidget* parent, const QString& text, const QString& detail);
 // not be written (one that is there but does not read as this file's is
 // left as it is).
 bool keepForNextStart(const QString& text, const QString& detail, QString* why = nullptr);
+// Keeps a project file that the application took in but could not open
+// before it ended: the next start tells so and opens it.
+bool keepToOpen(const QString& path, QString* why = nullptr);
 // The notices kept, oldest first.
 QList<std::pair<QString, QString>> kept();
 // At the start: each notice kept is shown, and dropped from the file once
-// its box has shown. One that could not show (the application began to end
-// meanwhile) stays, with those after it, for the next start.
-void tellKept();
+// its box has shown; a kept project is then handed to open. One that could
+// not show (the application began to end meanwhile) stays, with those after
+// it, for the next start.
+void tellKept(const std::function<void(const QString& path)>& open = {});
 
 } // namespace keptNotices

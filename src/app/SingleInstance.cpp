@@ -15,6 +15,8 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <climits>
+#include <string>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
@@ -128,6 +130,61 @@ bool receiveOne(int fd, char* byte, const QElapsedTimer& clock, int timeoutMs)
     }
 }
 
+// Tests' stand-ins for what the administrator cannot be refused: folders
+// that cannot be written, and a file system that shows another owner.
+// Plain strings, so that a forked test process reads them without Qt.
+std::vector<std::string> gUnwritable;
+int gUnwritableError = 0;
+std::vector<std::string> gOwnerShownBelow;
+int gOwnerShown = -1;
+
+bool below(const std::vector<std::string>& folders, const char* path)
+{
+    const size_t length = std::strlen(path);
+    for (const std::string& f : folders)
+        if (length >= f.size() && std::memcmp(path, f.data(), f.size()) == 0 &&
+            (length == f.size() || path[f.size()] == '/'))
+            return true;
+    return false;
+}
+
+int unwritableError(const char* path) { return below(gUnwritable, path) ? gUnwritableError : 0; }
+
+// The owner an item shows, as its file system gives it.
+uid_t shownOwner(const char* path, uid_t owner)
+{
+    return gOwnerShown >= 0 && below(gOwnerShownBelow, path) ? uid_t(gOwnerShown) : owner;
+}
+
+// A folder the user may keep a lock in whatever owner a file there shows:
+// the user's own, or one that the user alone can write (no other user may
+// put or replace a file there).
+bool folderOfTheUser(const char* folder, bool* own)
+{
+    struct stat st {};
+    *own = false;
+    if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    *own = shownOwner(folder, st.st_uid) == ::geteuid();
+    return *own || ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && unwritableError(folder) == 0 &&
+                    ::faccessat(AT_FDCWD, folder, W_OK, AT_EACCESS) == 0);
+}
+
+// Whether the user may write the file (and so its holder emptied it).
+bool writableFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return unwritableError(name.constData()) == 0 && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+}
+
+std::vector<std::string> toPlain(const QStringList& folders)
+{
+    std::vector<std::string> out;
+    for (const QString& f : folders)
+        out.push_back(QFile::encodeName(QDir::cleanPath(f)).toStdString());
+    return out;
+}
+
 } // namespace
 
 QString userHome()
@@ -158,6 +215,38 @@ QString lockPathIn(const QString& home)
 
 QString lockPath() { return lockPathIn(userHome()); }
 
+QString loginRuntimeFolder()
+{
+    // The one the system makes at the login, for the user alone: the same
+    // for every start of the user, whatever its environment.
+    const QString folder = QStringLiteral("/run/user/%1").arg(::geteuid());
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home)
+{
+    QStringList places;
+    const QString candidates[] = {
+        databaseHome.isEmpty() ? QString() : lockPathIn(databaseHome),
+        runtimeFolder.isEmpty() ? QString() : platform::child(runtimeFolder, QStringLiteral("Hourvane/instance.lock")),
+        home.isEmpty() ? QString() : lockPathIn(home),
+    };
+    for (const QString& c : candidates)
+        if (!c.isEmpty() && !places.contains(QDir::cleanPath(c)))
+            places << QDir::cleanPath(c);
+    return places;
+}
+
+QStringList lockPlaces()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    return lockPlaces(userHome(), loginRuntimeFolder(), home.startsWith(QLatin1Char('/')) ? home : QString());
+}
+
 bool makeLockFolder(const QString& lockPath, QString* why)
 {
     // From the deepest folder that is there down to the lock's own, each
@@ -172,7 +261,14 @@ bool makeLockFolder(const QString& lockPath, QString* why)
         at = up;
     }
     for (const QString& folder : missing) {
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        const QByteArray name = QFile::encodeName(folder);
+        if (const int refused = unwritableError(name.constData()); refused != 0) {
+            if (why)
+                *why = QStringLiteral("The folder \"%1\" could not be made: %2")
+                           .arg(QDir::toNativeSeparators(folder), platform::systemError(refused));
+            return false;
+        }
+        if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
             const int err = errno;
             if (why)
                 *why = QStringLiteral("The folder \"%1\" could not be made: %2")
@@ -238,44 +334,98 @@ Holder publishedIn(const QString& lockPath)
 int Lock::take(const char* path, int* err)
 {
     // Never through a link, never waiting on a pipe; the file made for the
-    // user alone, and only one of the user's own taken.
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // user alone. Where the disk lets it be read only (a read-only disk), the
+    // file there is locked as it is: flock needs no writing.
+    int fd = -1;
+    bool writable = true;
+    int refused = unwritableError(path);
+    if (refused == ENOSPC) {
+        if (::access(path, F_OK) == 0)
+            refused = 0; // a full disk still opens a file that is there
+    }
+    if (refused == 0)
+        fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    else
+        errno = refused;
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+        const int writeError = errno;
+        fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            errno = writeError;
+        writable = false;
+    }
     if (fd < 0) {
-        *err = errno;
+        // A folder in the lock's place, or a socket, is in the way too.
+        *err = errno == EISDIR || errno == ENXIO ? ELOOP : errno;
         return -1;
     }
+    auto fail = [fd, err](int code) {
+        *err = code;
+        ::close(fd);
+        return -1;
+    };
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        *err = ELOOP;
-        ::close(fd);
-        return -1;
+    if (::fstat(fd, &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(ELOOP);
+    if (shownOwner(path, st.st_uid) != ::geteuid()) {
+        // Judged by what the user can do with it: one the user can write,
+        // in a folder no other user can put a file in, is the user's lock
+        // whatever owner its file system shows.
+        char folder[PATH_MAX];
+        const char* slash = std::strrchr(path, '/');
+        const size_t length = slash == nullptr ? 0 : slash == path ? 1 : size_t(slash - path);
+        if (length == 0 || length >= sizeof folder)
+            return fail(ELOOP);
+        std::memcpy(folder, path, length);
+        folder[length] = 0;
+        bool ownFolder = false;
+        const bool usersFolder = folderOfTheUser(folder, &ownFolder);
+        if (!writable || !usersFolder)
+            // In the user's own folder the user can remove it; elsewhere
+            // the place is of no use.
+            return fail(ownFolder ? ELOOP : EACCES);
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        *err = errno;
-        ::close(fd);
-        return -1;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno);
     // What an earlier holder wrote names an address nobody listens at any
     // more; a later start waits for this holder's own.
-    [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+    if (writable) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, 0);
+    }
     return fd;
 }
 
-Lock::Lock(const QString& path)
+void Lock::setUnwritableForTests(const QStringList& folders, int error)
+{
+    gUnwritable = toPlain(folders);
+    gUnwritableError = error;
+}
+
+void Lock::setOwnerShownForTests(const QStringList& folders, int owner)
+{
+    gOwnerShownBelow = toPlain(folders);
+    gOwnerShown = owner;
+}
+
+Lock::Lock(const QString& path) : path_(path)
 {
     int err = 0;
     fd_ = take(QFile::encodeName(path).constData(), &err);
+    const QString shown = QDir::toNativeSeparators(path);
     if (fd_ >= 0) {
         state_ = Held;
     } else if (err == EWOULDBLOCK) {
         state_ = Taken;
-    } else {
+    } else if (err == ELOOP) {
         state_ = Failed;
-        const QString shown = QDir::toNativeSeparators(path);
-        why_ = err == ELOOP ? QStringLiteral("Something other than a plain file of your own is in the place of "
-                                             "\"%1\". Remove it, then start Hourvane again.")
-                                  .arg(shown)
-                            : QStringLiteral("\"%1\" could not be used: %2").arg(shown, platform::systemError(err));
+        why_ = QStringLiteral("Something other than a plain file of your own is in the place of "
+                              "\"%1\". Remove it, then start Hourvane again.")
+                   .arg(shown);
+    } else {
+        state_ = Unusable;
+        why_ = QStringLiteral("\"%1\" could not be used: %2").arg(shown, platform::systemError(err));
     }
 }
 
@@ -295,6 +445,16 @@ bool Lock::publish(const QString& address, QString* why)
             *why = QStringLiteral("the lock is not held.");
         return false;
     }
+    const QByteArray path = QFile::encodeName(path_);
+    int refused = unwritableError(path.constData());
+    if (refused == 0 && (::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDONLY)
+        refused = EROFS;
+    if (refused != 0) {
+        if (why)
+            *why = QStringLiteral("\"%1\" could not be written: %2")
+                       .arg(QDir::toNativeSeparators(path_), platform::systemError(refused));
+        return false;
+    }
     const QByteArray bytes = (address + QLatin1Char('\n') + hostName() + QLatin1Char('\n')).toUtf8();
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -303,12 +463,80 @@ bool Lock::publish(const QString& address, QString* why)
             continue;
         if (n <= 0) {
             if (why)
-                *why = platform::systemError(n < 0 ? errno : EIO);
+                *why = QStringLiteral("\"%1\" could not be written: %2")
+                           .arg(QDir::toNativeSeparators(path_), platform::systemError(n < 0 ? errno : EIO));
             return false;
         }
         done += n;
     }
     return true;
+}
+
+Claim::Claim(const QStringList& places)
+{
+    QStringList unusable;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        QString why;
+        if (!makeLockFolder(places.at(i), &why)) {
+            unusable << why;
+            continue;
+        }
+        auto lock = std::make_unique<Lock>(places.at(i));
+        switch (lock->state()) {
+        case Lock::Unusable:
+            unusable << lock->why();
+            continue;
+        case Lock::Failed:
+            why_ = lock->why();
+            return;
+        case Lock::Taken:
+            state_ = Taken;
+            places_ = places.mid(i);
+            return;
+        case Lock::Held:
+            break;
+        }
+        held_.push_back(std::move(lock));
+        places_ << places.at(i);
+        // The later places too: a start to which this one is of no use
+        // (another HOME, a folder it cannot write) meets this copy there;
+        // one held there already is a copy that runs, to which this start
+        // hands over.
+        for (qsizetype j = i + 1; j < places.size(); ++j) {
+            if (!makeLockFolder(places.at(j), nullptr))
+                continue;
+            auto later = std::make_unique<Lock>(places.at(j));
+            if (later->state() == Lock::Taken) {
+                held_.clear();
+                state_ = Taken;
+                places_ = places.mid(j);
+                return;
+            }
+            if (later->state() == Lock::Held) {
+                held_.push_back(std::move(later));
+                places_ << places.at(j);
+            }
+        }
+        state_ = Held;
+        return;
+    }
+    why_ = QStringLiteral("No place could hold its lock.\n%1").arg(unusable.join(QLatin1Char('\n')));
+}
+
+bool Claim::publish(const QString& address, QString* why)
+{
+    QStringList failed;
+    bool told = false;
+    for (const auto& lock : held_) {
+        QString reason;
+        if (lock->publish(address, &reason))
+            told = true;
+        else
+            failed << reason;
+    }
+    if (!told && why)
+        *why = failed.isEmpty() ? QStringLiteral("the lock is not held.") : failed.join(QLatin1Char('\n'));
+    return told;
 }
 
 QByteArray encodeRequest(const QStringList& files)
@@ -419,33 +647,82 @@ Sent handOver(const QString& address, const QStringList& files, int timeoutMs)
     return Sent::Taken;
 }
 
-HandOverResult handOverToHolder(const QString& lockPath, const QStringList& files, int timeoutMs,
+HandOverResult handOverToHolder(const QStringList& places, const QStringList& files, int timeoutMs,
                                 int waitForListenerMs)
 {
     // The holder writes its address once it listens, right after taking the
-    // lock: one still starting is waited for a little.
+    // lock: one still starting is waited for a little. Taking the lock
+    // empties its file, so an address of this computer in the file found
+    // taken, with nobody listening there for a moment, is the holder's own
+    // in a network namespace this start cannot reach: waiting never helps.
+    constexpr int kSettleMs = 300;
     const QString here = hostName();
     QElapsedTimer waited;
     waited.start();
+    QString silent;
+    qint64 silentSince = 0;
     for (;;) {
-        const Holder holder = publishedIn(lockPath);
-        if (!holder.address.isEmpty()) {
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            const Holder holder = publishedIn(places.at(i));
+            if (holder.address.isEmpty())
+                continue;
             switch (handOver(holder.address, files, timeoutMs)) {
             case Sent::Taken:
                 return {Handed::Taken, {}};
             case Sent::NoAnswer:
                 return {Handed::NoAnswer, {}};
             case Sent::NotListening:
+                // A later place may hold what a copy killed earlier wrote,
+                // and so may a lock file its holder could not empty.
+                if (i != 0 || !writableFile(places.at(i)))
+                    break;
                 // An address lives on its own computer alone.
                 if (holder.host != here)
                     return {Handed::OtherComputer, holder.host};
+                if (holder.address != silent) {
+                    silent = holder.address;
+                    silentSince = waited.elapsed();
+                } else if (waited.elapsed() - silentSince >= kSettleMs) {
+                    return {Handed::Unreachable, {}};
+                }
                 break;
             }
         }
         if (waited.elapsed() >= waitForListenerMs)
-            return {Handed::NoAnswer, {}};
+            return {silent.isEmpty() ? Handed::Unpublished : Handed::Unreachable, {}};
         QThread::msleep(50);
     }
+}
+
+std::pair<QString, QString> notHandedWords(const HandOverResult& result, bool withFiles)
+{
+    const QString nothing = withFiles ? QStringLiteral("Nothing was opened, and nothing will open later. ") : QString();
+    switch (result.handed) {
+    case Handed::Taken:
+        return {};
+    case Handed::OtherComputer:
+        return {QStringLiteral("Hourvane is already running for you on the computer \"%1\".").arg(result.host),
+                QStringLiteral("The two computers share your home folder, and Hourvane runs once for it. "
+                               "%1Quit Hourvane there, then start it here again.")
+                    .arg(withFiles ? QStringLiteral("Nothing was opened here. ") : QString())};
+    case Handed::Unreachable:
+        return {QStringLiteral("Hourvane is already running on this computer, but this start cannot reach it."),
+                QStringLiteral("It runs apart from this start (in a sandbox or a container of its own). %1Open "
+                               "your projects in the Hourvane that runs, or quit it and start Hourvane again here.")
+                    .arg(nothing)};
+    case Handed::Unpublished:
+        return {QStringLiteral("Hourvane is already running, but it cannot be reached."),
+                QStringLiteral("It holds its lock but could not say where it listens (its disk may be full or "
+                               "read-only; it told you so as it started). %1Open your projects in the Hourvane that "
+                               "runs, or quit it and start Hourvane again.")
+                    .arg(nothing)};
+    case Handed::NoAnswer:
+        break;
+    }
+    return {QStringLiteral("Hourvane is already running but does not answer."),
+            QStringLiteral("%1It may be busy, or ending. If it still does not answer, quit it (or end it from the "
+                           "system monitor) and start it again.")
+                .arg(nothing)};
 }
 
 Server::Server(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler))

@@ -4,7 +4,11 @@
 // instance takes a lock: flock on a file in the user's home folder as the
 // system's user database names it (never a folder the environment
 // chooses), which the system frees when the process ends, however it
-// ends. Only then does it listen, on a socket of the abstract namespace
+// ends. Where that home cannot hold a lock (missing, read-only, not the
+// user's, full) the lock stands in the next place of a fixed list, the
+// same for every start (lockPlaces), and the holder holds every later place
+// it can as well: two starts that both reach any one place meet there.
+// Only then does it listen, on a socket of the abstract namespace
 // under a new random name (no file, so no path that could be too long, and
 // no place another user could take first), and write that name into the
 // lock file. A later start, finding the lock taken, reads the name there,
@@ -29,6 +33,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -49,6 +56,18 @@ QString userHome();
 QString lockPathIn(const QString& home);
 // The lock file of every start of this user: lockPathIn(userHome()).
 QString lockPath();
+// The runtime folder of this user's login as the system makes it
+// ("/run/user/<uid>", never the one the environment names, which sudo -u
+// and cron leave out): "" when it is not a folder of the user's own.
+QString loginRuntimeFolder();
+// Where the lock may stand, in the order every start tries them: the
+// state folder of the user database's home, the runtime folder of the
+// login, the state folder of HOME (the one place the environment names,
+// last, for an account whose database home is of no use). Duplicates and
+// empty folders left out.
+QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home);
+// lockPlaces for this user: userHome(), loginRuntimeFolder(), HOME.
+QStringList lockPlaces();
 // Makes the lock file's folder where it is missing (each new folder for
 // the user alone). False, with the reason in *why, when it cannot.
 bool makeLockFolder(const QString& lockPath, QString* why);
@@ -74,13 +93,20 @@ Holder publishedIn(const QString& lockPath);
 
 // The one-instance lock. Held: this copy is the one that runs, and stays so
 // while the object lives. Taken: another living process holds it. Failed:
-// no lock could be had (why tells): the place is not a plain file of the
-// user's own (a link, a folder or a pipe is never followed nor removed), or
-// the folder cannot be written. The file itself is never removed: a lock
-// file that went away while held would let a second copy lock a new one.
+// something the user must remove is in the lock's place (a link, a folder
+// or a pipe, never followed nor removed; a file the user cannot write in a
+// folder of the user's own). Unusable: the place cannot hold a lock (why
+// tells): its folder is missing, read-only, full or not the user's, or the
+// system locks nothing there. A lock file is judged by what the user can
+// do with it, not by the owner its file system shows (FAT, exFAT and NFS
+// with all-squash show every file as another's): a plain file the user can
+// lock and write, in a folder that is the user's or that the user alone can
+// write. One that exists on a read-only disk is locked as it is. The file
+// itself is never removed: a lock file that went away while held would let
+// a second copy lock a new one.
 class Lock {
 public:
-    enum State { Held, Taken, Failed };
+    enum State { Held, Taken, Failed, Unusable };
     explicit Lock(const QString& path);
     ~Lock();
     Lock(const Lock&) = delete;
@@ -89,19 +115,58 @@ public:
     QString why() const { return why_; }
 
     // The holder's: tells later starts where it listens, on this computer.
+    // False for a lock file that could only be opened for reading.
     bool publish(const QString& address, QString* why = nullptr);
 
     // What the object does, in system calls alone (so that a test may call
-    // it in a forked process): the descriptor holding the lock, the file
-    // emptied of what an earlier holder wrote, or -1 with the errno in
-    // *err (EWOULDBLOCK: held by another process; ELOOP: no plain file of
-    // the user's own).
+    // it in a forked process): the descriptor holding the lock (open for
+    // reading only where the disk allows no more), the file emptied of what
+    // an earlier holder wrote, or -1 with the errno in *err (EWOULDBLOCK:
+    // held by another process; ELOOP: something the user must remove;
+    // anything else: the place cannot hold a lock).
     static int take(const char* path, int* err);
+
+    // Tests only (they run as the administrator, who may write anywhere):
+    // below these folders a folder cannot be made, and a file not opened
+    // for writing (EACCES, EROFS) or not made nor written (ENOSPC, a full
+    // disk), failing with error. Empty by default.
+    static void setUnwritableForTests(const QStringList& folders, int error);
+    // Tests only: below these folders (themselves included) every item
+    // shows as the owner's, as on a file system without owners of its own
+    // (owner < 0: none such, the default).
+    static void setOwnerShownForTests(const QStringList& folders, int owner);
 
 private:
     State state_ = Failed;
     int fd_ = -1;
+    QString path_;
     QString why_;
+};
+
+// The lock of a start over the places of lockPlaces, tried in their order:
+// held at the first place that can hold it and at every later one it can
+// too (a start to which the earlier places were of no use meets the holder
+// there); taken where another copy holds one (also a later one: that copy
+// runs, and this start lets go of what it took); failed where something is
+// in the way, or no place could hold it.
+class Claim {
+public:
+    enum State { Held, Taken, Failed };
+    explicit Claim(const QStringList& places);
+    State state() const { return state_; }
+    QString why() const { return why_; }
+    // Held: the places held. Taken: the place found taken and the later
+    // ones, where its holder may have said where it listens.
+    QStringList places() const { return places_; }
+    // Tells later starts where this holder listens, in every lock it holds
+    // that can be written; false, with every reason, where none could be.
+    bool publish(const QString& address, QString* why = nullptr);
+
+private:
+    State state_ = Failed;
+    QString why_;
+    QStringList places_;
+    std::vector<std::unique_ptr<Lock>> held_;
 };
 
 QByteArray encodeRequest(const QStringList& files);
@@ -124,16 +189,27 @@ enum class Sent { Taken, NotListening, NoAnswer };
 Sent handOver(const QString& address, const QStringList& files, int timeoutMs = 5000);
 
 // A later start's hand-over to the lock's holder: the address is read from
-// the lock file, waiting up to waitForListenerMs for a holder that is
-// still starting. OtherComputer: the holder runs on another computer that
-// shares the home folder (host names it); nothing was sent.
-enum class Handed { Taken, NoAnswer, OtherComputer };
+// the lock files of places (the one found taken first), waiting up to
+// waitForListenerMs for a holder that is still starting. Taken: handed
+// over. NoAnswer: the holder's listener did not answer (busy, frozen or
+// ending). OtherComputer: the holder runs on another computer that shares
+// the home folder (host names it). Unreachable: the holder said where it
+// listens on this computer, and nobody listens there for this start (it
+// runs in a network namespace of its own, a sandbox's). Unpublished: the
+// holder never said where it listens (a full or read-only disk). Nothing
+// was sent unless Taken.
+enum class Handed { Taken, NoAnswer, OtherComputer, Unreachable, Unpublished };
 struct HandOverResult {
     Handed handed = Handed::NoAnswer;
     QString host;
+    bool operator==(const HandOverResult&) const = default;
 };
-HandOverResult handOverToHolder(const QString& lockPath, const QStringList& files, int timeoutMs,
+HandOverResult handOverToHolder(const QStringList& places, const QStringList& files, int timeoutMs,
                                 int waitForListenerMs);
+
+// What a start that could not hand over says, as a message and its detail
+// (withFiles: it was given files, and nothing opened).
+std::pair<QString, QString> notHandedWords(const HandOverResult& result, bool withFiles);
 
 // Whether the credentials of the process at the other end of a connected
 // local socket are this user's.
