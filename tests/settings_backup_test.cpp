@@ -2,12 +2,12 @@
 
 #include "FakeServices.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
-#include "projectfile/ProjectFileFormat.h"
 
 #include "platform/DateTime.h"
 #include "platform/Files.h"
@@ -28,16 +28,10 @@ namespace {
 
 using testsupport::tree;
 
-// A whole project file, told apart by its notes, holding as many payments
-// as asked.
+// A whole project file, told apart by its notes.
 QByteArray project(const QString& notes, int payments = 0)
 {
-    projectfile::ProjectData d;
-    d.notes = notes;
-    for (int i = 1; i <= payments; ++i)
-        d.payments << projectfile::Row{{"2026-03-1" + QString::number(i), "Part", "40.00", "", "", "", "notbilled"},
-                                       false};
-    return (projectfile::writeProjectLines(d).join('\n') + '\n').toUtf8();
+    return testsupport::wholeProjectFile(notes, payments);
 }
 
 class SettingsBackup : public ::testing::Test {
