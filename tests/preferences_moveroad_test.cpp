@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "app/App.h"
 #include "app/WindowPositions.h"
@@ -415,12 +416,16 @@ TEST_F(MoveRoad, AMoveWhoseNewPlaceCannotBeWrittenIsUndone)
 // Projects older than those of the data folder in Dropbox, left in
 // Application Support (by "Use Existing Folder", or a copy move stopped
 // once the copy stood in Dropbox).
-const Items kOlder = {
-    {"Acme - Site", "older: site"},
-    {"Bolt - Barn", "older: barn"},
-    {"Hourvane Client Data", "Ann\t\t\t\t\t\t\n"},
-    {"dataFormatFile", "4.5 Format\n"},
-};
+// Whole projects: the backup of them is told as complete.
+Items olderItems()
+{
+    return {
+        {"Acme - Site", testsupport::wholeProjectFile("older: site")},
+        {"Bolt - Barn", testsupport::wholeProjectFile("older: barn")},
+        {"Hourvane Client Data", "Ann\t\t\t\t\t\t\n"},
+        {"dataFormatFile", "4.5 Format\n"},
+    };
+}
 const QDateTime kOlderTime(QDate(2026, 1, 5), QTime(10, 0));
 
 TEST_F(MoveRoad, AnAbsentOrEmptyDropboxFolderIsKeptUnlessTheUserTakesTheOtherAndTheLastBackupStays)
@@ -449,8 +454,8 @@ TEST_F(MoveRoad, AnAbsentOrEmptyDropboxFolderIsKeptUnlessTheUserTakesTheOtherAnd
         clearTouchedFolders();
         newRun();
         PrefsModule::applyMissingFileDefaults();
-        fill(local(), kOlder);
-        for (const auto& [path, bytes] : kOlder)
+        fill(local(), olderItems());
+        for (const auto& [path, bytes] : olderItems())
             platform::setModified(local() + u'/' + path, kOlderTime.toMSecsSinceEpoch());
         if (c.dropbox != Absent)
             QDir().mkpath(dropbox(r));
@@ -489,7 +494,7 @@ TEST_F(MoveRoad, AnAbsentOrEmptyDropboxFolderIsKeptUnlessTheUserTakesTheOtherAnd
             fakeServices().answers << 0; // Back Up Anyway
             EXPECT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
             EXPECT_EQ(fakeServices().questions, QStringList{Globals::kBackupChosenAtStartQuestion});
-            EXPECT_TRUE(holdsAll(lastBackup(), kOlder));
+            EXPECT_TRUE(holdsAll(lastBackup(), olderItems()));
             ASSERT_TRUE(PrefsModule::savePrefsOnQuit());
             startAndQuit({});
             EXPECT_TRUE(fakeServices().messages.contains(Globals::kBackupCompleteText))
@@ -497,7 +502,7 @@ TEST_F(MoveRoad, AnAbsentOrEmptyDropboxFolderIsKeptUnlessTheUserTakesTheOtherAnd
             continue;
         }
         EXPECT_EQ(recordedFolder().toStdString(), inDropbox.toStdString());
-        EXPECT_TRUE(holdsAll(local(), kOlder));
+        EXPECT_TRUE(holdsAll(local(), olderItems()));
 
         // Dropbox comes back with the projects: the next start takes them
         // and asks nothing.

@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "app/App.h"
 #include "manager/ProjectCreation.h"
@@ -1078,13 +1079,13 @@ TEST_F(PrefsWindowTest, BackupPageShowsTheLocationScheduleAndLastBackup)
     EXPECT_EQ(w->EditField43->text(), QDir::toNativeSeparators(backup));
     EXPECT_TRUE(w->CheckBox12->isEnabled());
     EXPECT_FALSE(w->EditField42->isEnabled());
-    testsupport::writeFile(PrefsModule::gDataFolder + "/Acme - Site", "Acme - Site\n");
+    testsupport::writeFile(PrefsModule::gDataFolder + "/Acme - Site", testsupport::wholeProjectFile("Acme"));
     w->CheckBox12->setChecked(true);
     EXPECT_TRUE(PrefsModule::gBackUpBySchedule);
     EXPECT_TRUE(w->EditField42->isEnabled());
     EXPECT_EQ(PrefsModule::gBackUpInterval, QStringLiteral("1"));
     // The first backup is made at once and told; "Last Backup" shows it.
-    EXPECT_EQ(testsupport::readFile(backup + "/Hourvane Projects/Acme - Site"), QByteArray("Acme - Site\n"));
+    EXPECT_EQ(testsupport::readFile(backup + "/Hourvane Projects/Acme - Site"), testsupport::wholeProjectFile("Acme"));
     EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCompleteText});
     EXPECT_EQ(PrefsModule::gLastBackUp, double(platform::totalSeconds(fakeServices().clock)));
     EXPECT_EQ(w->StaticText25->text(), prefsRules::lastBackupText(PrefsModule::gLastBackUp));
@@ -1468,7 +1469,7 @@ TEST_F(PrefsWindowTest, BackupNoticeShowsFailuresAlwaysAndSuccessUnlessTurnedOff
 {
     App app;
     preferences::registerWindows();
-    testsupport::writeFile(PrefsModule::gDataFolder + "/Acme - Site", "Acme - Site\n");
+    testsupport::writeFile(PrefsModule::gDataFolder + "/Acme - Site", testsupport::wholeProjectFile("Acme"));
     const QString backup = testsupport::makeTempFolder(QStringLiteral("Backups")) + "/Hourvane4 Backup";
     QDir().mkpath(backup);
     PrefsModule::gBackupFolder = backup;

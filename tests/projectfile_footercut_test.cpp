@@ -31,6 +31,7 @@
 #include "reports/ReportValues.h"
 #include "settings/Globals.h"
 
+#include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/Windows.h"
@@ -1243,5 +1244,115 @@ TEST_F(FooterCut, EveryOlderCopyOfAProjectWithTheLongestNameIsKeptAndItOpens)
             EXPECT_TRUE(c.name.startsWith(name.left(name.indexOf(QChar(0x2026))))) << name.toStdString();
             EXPECT_TRUE(name.startsWith(c.name.left(c.name.size() / 2))) << name.toStdString();
         }
+    }
+}
+
+// ---- an older footer with blank lines after it ------------------------------
+
+namespace {
+
+// What the project reader takes of a file that the window, the merge and
+// the format update all judge by.
+std::string readOf(const QString& path)
+{
+    projectfile::ReadInfo info;
+    const projectfile::ProjectData d = projectfile::readProjectFile(path, {}, &info);
+    return QStringLiteral("cut %1, older %2, %3, paid %4, begun %5, tax %6 from %7, %8 payment(s)")
+        .arg(info.cutShort)
+        .arg(info.olderFooterLines)
+        .arg(d.status, platform::sqlDate(d.paidDate), platform::sqlDate(d.begunDate), d.taxRate)
+        .arg(int(info.taxFrom))
+        .arg(d.payments.size())
+        .toStdString();
+}
+
+} // namespace
+
+// A whole project of an older layout to which an editor or a transfer
+// added an empty line or a line of blanks at the end: where the present
+// layout's next line is never blank (the begun date after 21 footer lines,
+// a labelled total after 31), no cut leaves it so, and every reader takes
+// the file as that layout, as it takes the file without them. After 12
+// lines comes the order number, often empty, so such a file may be one cut
+// short there: it stays cut short. A file cut short with blank lines after
+// the cut stays cut short.
+TEST_F(FooterCut, AnOlderFooterFollowedOnlyByBlankLinesReadsAsThatLayout)
+{
+    testsupport::useDefaultStatusNames();
+    const auto crlf = [](QByteArray b) { return b.replace("\n", "\r\n"); };
+    const QByteArray whole = bytesOf(paidLines());
+    const qsizetype footer = whole.indexOf("\n#@#\n") + 5;
+    // The present file cut right after its begun date, and inside its first
+    // labelled total.
+    const QByteArray afterBegun = whole.left(whole.indexOf('\n', whole.indexOf("2026-03-01", footer)) + 1);
+    const QByteArray insideTotal = whole.left(whole.indexOf("*SessionsTotal") + 5);
+    const struct {
+        const char* form;
+        QByteArray bytes;
+        int olderLines; // 0: cut short
+        QByteArray asRead; // the bytes it reads as
+    } cases[] = {
+        {"21 lines and an empty line", olderBytes(21) + "\n", 21, olderBytes(21)},
+        {"21 lines and a line of blanks", olderBytes(21) + " \t \n", 21, olderBytes(21)},
+        {"21 lines and blanks without a line end", olderBytes(21) + "   ", 21, olderBytes(21)},
+        {"21 lines in CR LF and an empty line", crlf(olderBytes(21) + "\n"), 21, olderBytes(21)},
+        {"21 lines and blank lines beyond the footer's length", olderBytes(21) + QByteArray(20, '\n'), 21,
+         olderBytes(21)},
+        {"31 lines and an empty line", olderBytes(31) + "\n", 31, olderBytes(31)},
+        {"31 lines and a line of blanks", olderBytes(31) + "  \n", 31, olderBytes(31)},
+        {"31 lines in CR LF and a line of blanks", crlf(olderBytes(31) + " \n"), 31, olderBytes(31)},
+        // As before: ambiguous, or cut.
+        {"12 lines and an empty line", olderBytes(12) + "\n", 0, {}},
+        {"12 lines and a line of blanks", olderBytes(12) + "  \n", 0, {}},
+        {"cut after the begun date, and an empty line", afterBegun + "\n", 0, {}},
+        {"cut inside a labelled total, and an empty line", insideTotal + "\n", 0, {}},
+        {"21 lines, an empty line and one filled", olderBytes(21) + "\nDate Not Set\n", 0, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string at = c.form;
+        const bool older = c.olderLines != 0;
+        std::string expected;
+        if (older) {
+            testsupport::writeFile(path(), c.asRead);
+            expected = readOf(path());
+        }
+        testsupport::writeFile(path(), c.bytes);
+        const std::string read = readOf(path());
+        if (older)
+            EXPECT_EQ(read, expected) << at;
+        else
+            EXPECT_TRUE(read.starts_with("cut 1, older 0")) << at << ": " << read;
+
+        // The window, the reports and the manager.
+        const Seen s = seen();
+        EXPECT_EQ(s.opened, older) << at;
+        EXPECT_EQ(s.summary, older) << at;
+        EXPECT_EQ(s.listed, older) << at;
+        EXPECT_EQ(s.annual, older ? QStringLiteral("$280.00") : reports::kCutShortNote) << at;
+        EXPECT_EQ(s.notices, older ? QStringList{} : QStringList{path()}) << at;
+        if (older) {
+            // Opened, it is saved in the present layout, the file as it came
+            // kept beside the data folder.
+            EXPECT_TRUE(keptBeside(data, c.bytes)) << at;
+            bool present = false;
+            EXPECT_EQ(readWhole(path(), &present).paidDate, QDate(2026, 3, 10)) << at;
+            EXPECT_TRUE(present) << at;
+        } else {
+            EXPECT_EQ(testsupport::readFile(path()), c.bytes) << at;
+        }
+
+        // A merge into it.
+        testsupport::writeFile(path(), c.bytes);
+        EXPECT_EQ(mergeOtherInto(kName, data).merged, older) << at;
+        fakeServices().takeMessages();
+        QFile::remove(platform::child(data, "Lumen - Other"));
+
+        // The format update of a folder not yet updated.
+        testsupport::writeFile(path(), c.bytes);
+        QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
+        const dataUpdate::Result r = dataUpdate::updateFolder(data);
+        EXPECT_EQ(r.updated, older ? QStringList{kName} : QStringList{}) << at;
+        EXPECT_EQ(r.cutShort, older ? QStringList{} : QStringList{kName}) << at;
+        EXPECT_EQ(testsupport::readFile(path()) == c.bytes, !older) << at;
     }
 }

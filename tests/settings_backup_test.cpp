@@ -2,6 +2,7 @@
 
 #include "FakeServices.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
@@ -27,6 +28,12 @@ namespace {
 
 using testsupport::tree;
 
+// A whole project file, told apart by its notes.
+QByteArray project(const QString& notes, int payments = 0)
+{
+    return testsupport::wholeProjectFile(notes, payments);
+}
+
 class SettingsBackup : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,8 +42,8 @@ protected:
         data = root + "/Hourvane Projects";
         backup = root + "/elsewhere/Hourvane4 Backup";
         QDir().mkpath(backup);
-        testsupport::writeFile(data + "/Acme - Site", "project 1");
-        testsupport::writeFile(data + "/Bob - Roof", "project 2");
+        testsupport::writeFile(data + "/Acme - Site", project("1"));
+        testsupport::writeFile(data + "/Bob - Roof", project("2"));
         testsupport::writeFile(data + "/Hourvane Client Data", "Ann\t\t\t\t\t\t\n");
         testsupport::writeFile(data + "/.hidden", "h");
         testsupport::writeFile(data + "/Project Notes/Acme - Site Notes", "notes");
@@ -93,7 +100,7 @@ TEST_F(SettingsBackup, SecondBackupReplacesTheFirst)
 {
     ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
     QFile::remove(data + "/Bob - Roof");
-    testsupport::writeFile(data + "/Acme - Site", "project 1, changed");
+    testsupport::writeFile(data + "/Acme - Site", project("1, changed"));
 
     const QStringList first = tree(copy());
     ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
@@ -115,7 +122,7 @@ TEST_F(SettingsBackup, ABackupThatFillsTheDiskKeepsThePreviousWholeCopy)
     fakeServices().messages.clear();
     // Since then a project changed, one was deleted, and a large one came
     // that the backup disk has no room for.
-    testsupport::writeFile(data + "/Acme - Site", "project 1, changed");
+    testsupport::writeFile(data + "/Acme - Site", project("1, changed"));
     QFile::remove(data + "/Bob - Roof");
     testsupport::writeFile(data + "/Zed - Big", QByteArray(64 * 1024, 'z'));
     {
@@ -261,7 +268,7 @@ TEST_F(SettingsBackup, FailedTrashMakesNoMixedCopy)
     EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupTrashFailedText + "\n\n" + copy() +
                                                    ": the Trash refused it"});
     // The previous copy is left whole, not merged with the new one.
-    EXPECT_EQ(testsupport::readFile(copy() + "/Bob - Roof"), QByteArray("project 2"));
+    EXPECT_EQ(testsupport::readFile(copy() + "/Bob - Roof"), project("2"));
 }
 
 TEST_F(SettingsBackup, FailedCopyIsReportedAsAFailure)
@@ -372,12 +379,12 @@ TEST_F(SettingsBackup, CopyOfAFileCopiesOnlyThatFile)
 {
     const QString dest = testsupport::makeTempFolder(QStringLiteral("dest"));
     ASSERT_TRUE(fileManagerModule::copyAnyItem(data + "/Acme - Site", dest));
-    EXPECT_EQ(tree(dest), QStringList{"Acme - Site=project 1"});
+    EXPECT_EQ(tree(dest), QStringList{"Acme - Site=" + QString::fromUtf8(project("1"))});
 
     // A file already there is kept unless replacing is asked for.
     testsupport::writeFile(data + "/Acme - Site", "newer");
     EXPECT_FALSE(fileManagerModule::copyAnyItem(data + "/Acme - Site", dest));
-    EXPECT_EQ(testsupport::readFile(dest + "/Acme - Site"), QByteArray("project 1"));
+    EXPECT_EQ(testsupport::readFile(dest + "/Acme - Site"), project("1"));
     EXPECT_TRUE(fileManagerModule::copyAnyItem(data + "/Acme - Site", dest,
                                                fileManagerModule::Existing::Replace));
     EXPECT_EQ(testsupport::readFile(dest + "/Acme - Site"), QByteArray("newer"));
@@ -438,10 +445,10 @@ TEST_F(SettingsBackup, StoppedAtAnyStepTheBackupFolderHoldsACompleteCopy)
         QDir(backup).removeRecursively();
         QDir().mkpath(backup);
         QDir(testsupport::trashFolder()).removeRecursively();
-        testsupport::writeFile(data + "/Acme - Site", "project 1");
+        testsupport::writeFile(data + "/Acme - Site", project("1"));
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
         const QStringList before = tree(copy());
-        testsupport::writeFile(data + "/Acme - Site", "project 1, changed");
+        testsupport::writeFile(data + "/Acme - Site", project("1, changed"));
         const QStringList after = tree(data);
 
         bool stopped = false;
@@ -467,8 +474,8 @@ TEST_F(SettingsBackup, StoppedAtAnyStepTheBackupFolderHoldsACompleteCopy)
 
 TEST_F(SettingsBackup, ADataFolderThatLostMostOfItsProjectsAsksBeforeTheOldCopyGoes)
 {
-    testsupport::writeFile(data + "/Cat - Shed", "project 3");
-    testsupport::writeFile(data + "/Dan - Deck", "project 4");
+    testsupport::writeFile(data + "/Cat - Shed", project("3"));
+    testsupport::writeFile(data + "/Dan - Deck", project("4"));
     const QStringList projects{"Acme - Site", "Bob - Roof", "Cat - Shed", "Dan - Deck"};
     struct Case {
         int left;     // projects left in the data folder
@@ -485,7 +492,7 @@ TEST_F(SettingsBackup, ADataFolderThatLostMostOfItsProjectsAsksBeforeTheOldCopyG
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.left << " left, answer " << c.answer);
         for (int i = 0; i < projects.size(); ++i)
-            testsupport::writeFile(data + "/" + projects[i], "project");
+            testsupport::writeFile(data + "/" + projects[i], project(projects[i]));
         Globals::gBackupMessageOff = true;
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
         const QStringList full = tree(copy());
@@ -554,7 +561,7 @@ TEST_F(SettingsBackup, AFolderChosenAtStartReplacesTheLastCopyOnlyWhenTheUserSay
     fakeServices().trashed.clear();
     // The start took an older folder, holding as many projects, after a
     // move of the data folder was stopped.
-    testsupport::writeFile(data + "/Acme - Site", "older");
+    testsupport::writeFile(data + "/Acme - Site", project("older"));
     ASSERT_TRUE(platform::setModified(data + "/Acme - Site",
                                       QDateTime(QDate(2026, 1, 5), QTime(10, 0)).toMSecsSinceEpoch()));
     ASSERT_TRUE(platform::setModified(data + "/Bob - Roof",
@@ -585,4 +592,113 @@ TEST_F(SettingsBackup, AFolderChosenAtStartReplacesTheLastCopyOnlyWhenTheUserSay
     EXPECT_EQ(tree(copy()), tree(data));
     EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
     EXPECT_EQ(fakeServices().questions.size(), 2);
+}
+
+// ---- a project file cut short ------------------------------------------------
+
+namespace {
+
+// The entries of the backup folder, hidden ones too.
+QStringList backupEntries(const QString& backup)
+{
+    return QDir(backup).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// A project with two payments, cut short after the first (a crash, a copy
+// stopped part-way): the project reader refuses it.
+QByteArray onePaymentOfTwoLeft(const QString& notes)
+{
+    const QByteArray whole = project(notes, 2);
+    return whole.left(whole.lastIndexOf("paymentsData"));
+}
+
+} // namespace
+
+// A project file cut short, or emptied, never sends the last backup's whole
+// copy of it to the Trash unasked: the scheduled backup at start keeps the
+// last backup and says why, by name; "Now" asks, keeping it by default.
+// Backed up anyway, the backup says which files it holds cut short.
+TEST_F(SettingsBackup, AProjectFileCutShortNeverReplacesItsWholeCopyUnasked)
+{
+    const QByteArray whole = project("1", 2);
+    const struct {
+        const char* what;
+        QByteArray acme;
+        QByteArray bob;
+        QStringList cut;
+    } cases[] = {
+        {"one payment of two left", onePaymentOfTwoLeft("1"), project("2"), {"Acme - Site"}},
+        {"an emptied file", whole, QByteArray(), {"Bob - Roof"}},
+        {"both", onePaymentOfTwoLeft("1"), QByteArray(), {"Acme - Site", "Bob - Roof"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString names = c.cut.join('\n');
+        // The last backup holds both projects whole.
+        testsupport::writeFile(data + "/Acme - Site", whole);
+        testsupport::writeFile(data + "/Bob - Roof", project("2"));
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        const QStringList last = tree(copy());
+        testsupport::writeFile(data + "/Acme - Site", c.acme);
+        testsupport::writeFile(data + "/Bob - Roof", c.bob);
+        fakeServices().messages.clear();
+        fakeServices().questions.clear();
+        fakeServices().questionDetails.clear();
+        fakeServices().trashed.clear();
+
+        // At start: kept and told; the next start tries again.
+        PrefsModule::gBackUpInterval = QStringLiteral("1");
+        PrefsModule::gLastBackUp = 0;
+        Globals::checkForScheduledBackup();
+        EXPECT_TRUE(fakeServices().questions.isEmpty());
+        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCutFilesKeptText.arg(names)});
+        EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+        EXPECT_EQ(tree(copy()), last);
+        EXPECT_TRUE(fakeServices().trashed.isEmpty());
+        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
+
+        // "Now" asks, naming the files; the default keeps the last backup.
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Kept);
+        EXPECT_EQ(fakeServices().questions, QStringList{Globals::kBackupCutFilesQuestion});
+        EXPECT_EQ(fakeServices().questionDetails, QStringList{Globals::kBackupCutFilesDetail.arg(names)});
+        EXPECT_EQ(tree(copy()), last);
+        EXPECT_TRUE(fakeServices().trashed.isEmpty());
+        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
+
+        // Back Up Anyway: replaced, and the backup names what it holds cut.
+        fakeServices().messages.clear();
+        fakeServices().answers << 0;
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(tree(copy()), tree(data));
+        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupHoldsCutFilesText.arg(names)});
+        fakeServices().answers.clear();
+    }
+}
+
+// A file cut short of which the last backup holds no whole copy (a project
+// new since, one cut short then too, or no backup yet) is backed up as it
+// is, without a question, and the backup names it even when its message is
+// turned off.
+TEST_F(SettingsBackup, ABackupHoldingAProjectFileCutShortNamesIt)
+{
+    Globals::gBackupMessageOff = true;
+    testsupport::writeFile(data + "/Cat - Shed", onePaymentOfTwoLeft("3"));
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupHoldsCutFilesText.arg("Cat - Shed")});
+
+    // Cut then, and another new since and emptied.
+    fakeServices().messages.clear();
+    testsupport::writeFile(data + "/Dan - Deck", QByteArray());
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(tree(copy()), tree(data));
+    EXPECT_EQ(fakeServices().messages,
+              QStringList{Globals::kBackupHoldsCutFilesText.arg("Cat - Shed\nDan - Deck")});
+
+    // Whole again: a backup says nothing, as its message is off.
+    fakeServices().messages.clear();
+    testsupport::writeFile(data + "/Cat - Shed", project("3", 2));
+    testsupport::writeFile(data + "/Dan - Deck", project("4"));
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_TRUE(fakeServices().messages.isEmpty());
 }

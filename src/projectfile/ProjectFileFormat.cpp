@@ -233,9 +233,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.lastPopupIndex = platform::intVal(value());
     d.dueDate = value();
     const QString taxLine = value();
-    TaxFrom taxFrom = TaxFrom::TaxLine;
-    d.taxRate = projectTaxPercent(in.pastEnd() ? std::nullopt : std::optional(taxLine), d.showTaxes, shownTax,
-                                  options.defaultTaxRate, &taxFrom);
+    const bool taxLineRead = !in.pastEnd();
 
     // Labelled totals; the time charges are the header's once more.
     value();
@@ -266,15 +264,24 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
     d.screenIndex = platform::intVal(in.next());
     d.projectChanged = platform::sameText(in.next().trimmed(), QStringLiteral("true"));
 
+    // Whether the footer is whole, and of which layout, is known only at
+    // the file's end.
+    const bool reachedEnd = !in.pastEnd();
+    while (!in.atEnd())
+        in.nextView();
+    const int olderLines = endOfRows ? tally.olderLines(in.lastLineCut()) : 0;
+    // The tax line is the file's where its layout holds it: a footer of an
+    // older layout followed by blank lines holds none, however far they go.
+    const bool holdsTaxLine = olderLines != 0 ? olderLines >= footer::TaxRate : taxLineRead;
+    TaxFrom taxFrom = TaxFrom::TaxLine;
+    d.taxRate = projectTaxPercent(holdsTaxLine ? std::optional(taxLine) : std::nullopt, d.showTaxes, shownTax,
+                                  options.defaultTaxRate, &taxFrom);
+
     if (info) {
-        const bool reachedEnd = !in.pastEnd();
-        // Whether the footer is whole is known only at the file's end.
-        while (!in.atEnd())
-            in.nextView();
         info->isProjectFile = endOfRows;
         info->complete = endOfRows && reachedEnd;
         info->cutShort = endOfRows && !tally.whole(in.lastLineCut());
-        info->olderFooterLines = endOfRows ? tally.olderLines(in.lastLineCut()) : 0;
+        info->olderFooterLines = olderLines;
         info->taxFrom = taxFrom;
     }
     return d;
@@ -562,20 +569,32 @@ void FooterTally::add(QStringView line)
     const QStringView word = line.trimmed();
     lastIsFlag_ = word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
                   word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+    ++lines_;
+    if (!word.isEmpty())
+        filled_ = lines_;
 }
 
 bool FooterTally::whole(bool lastLineCut) const
 {
-    if (footer_ < kFooterLineCount)
-        return older(lastLineCut);
-    return closing_ >= kClosingLineCount && (!lastLineCut || lastIsFlag_);
+    if (older(lastLineCut))
+        return true;
+    return footer_ >= kFooterLineCount && closing_ >= kClosingLineCount && (!lastLineCut || lastIsFlag_);
 }
 
 int FooterTally::olderLines(bool lastLineCut) const
 {
-    const bool older =
-        !lastLineCut && std::ranges::find(kOlderFooterLineCounts, footer_) != std::end(kOlderFooterLineCounts);
-    return older ? footer_ : 0;
+    // A footer as an older layout wrote it, its last line with its line end.
+    if (!lastLineCut && std::ranges::find(kOlderFooterLineCounts, lines_) != std::end(kOlderFooterLineCounts))
+        return lines_;
+    // Or one followed by nothing but blank lines where the present layout
+    // writes a line that is never blank: no cut of a present file leaves
+    // that line blank (cut inside, it holds its first characters). Its
+    // lines up to the last one filled lie within that footer and past the
+    // shortest one's, whose blank lines after it stay a possible cut.
+    for (const int n : kOlderFooterLineCountsBeforeAFilledLine)
+        if (filled_ <= n)
+            return filled_ > kOlderFooterLineCounts[0] && lines_ > n ? n : 0;
+    return 0;
 }
 
 namespace {

@@ -112,7 +112,8 @@ struct ReadInfo {
     // over unasked.
     bool cutShort = false;
     // Whole with the footer of an older layout (FooterTally::olderLines):
-    // its footer's length, 12, 21 or 31; 0 for any other file. Its first
+    // its footer's length, 12, 21 or 31 (blank lines after it not
+    // counted); 0 for any other file. Its first
     // save brings it to the present layout.
     int olderFooterLines = 0;
     TaxFrom taxFrom = TaxFrom::TaxLine;
@@ -214,6 +215,14 @@ inline constexpr int kClosingLineCount = 4;
 // that layout, wherever it comes from; its first save writes the present
 // layout.
 inline constexpr int kOlderFooterLineCounts[] = {12, 21, 31};
+// Those older footers after which the present layout writes a line that is
+// never blank: the begun date (a date or its placeholder) after 21 lines, a
+// labelled total after 31. Blank lines after such a footer (an editor's,
+// a transfer's) are no cut of a present file, and the file is of that
+// layout. After 12 lines comes the order number, often empty: an older file
+// with blank lines more there is not told from a present one cut after
+// that line or the next ones, so it stays cut short.
+inline constexpr int kOlderFooterLineCountsBeforeAFilledLine[] = {21, 31};
 
 // The marker the one-time format update leaves in a data folder once every
 // project file there was brought to the present layout. It is the folder's
@@ -260,17 +269,22 @@ public:
     // Whole: every line is there, and a last line without its line end
     // (lastLineCut) is a whole changed flag ("true" or "false"), which no
     // cut short of the file's end leaves. Or the footer is an older
-    // layout's (kOlderFooterLineCounts), its last line with its line end.
+    // layout's (kOlderFooterLineCounts), its last line with its line end,
+    // or followed by nothing but blank lines where that cannot be a cut
+    // (kOlderFooterLineCountsBeforeAFilledLine).
     bool whole(bool lastLineCut) const;
     // Whole as an older layout's footer.
     bool older(bool lastLineCut) const { return olderLines(lastLineCut) != 0; }
-    // The length of that older footer (12, 21 or 31); 0 when it is none.
+    // The length of that older footer (12, 21 or 31), its blank lines after
+    // it not counted; 0 when it is none.
     int olderLines(bool lastLineCut) const;
 
 private:
     int footer_ = 0;
     int closing_ = 0;
     bool lastIsFlag_ = false;
+    int lines_ = 0;  // every line counted
+    int filled_ = 0; // the lines up to the last one that is not blank
 };
 // Whether the lines of a file (its last one without a line end:
 // lastLineCut) that has an end-of-rows line end inside the footer, by

@@ -1,6 +1,7 @@
 #include "settings/Backup.h"
 
 #include "manager/ProjectList.h"
+#include "projectfile/ProjectValues.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Globals {
 
@@ -52,6 +54,28 @@ bool keepsOldCopy(WhenInDoubt doubt, const QString& keptText, const QString& que
         return true;
     }
     return platform::services().ask(nullptr, question, detail, {kBackUpAnywayText, kKeepOldCopyText}, 1, 1) != 0;
+}
+
+// Whether the project reader takes a file whole (readFooterLines: it has
+// its end-of-rows line and its footer is not cut short, so an emptied file
+// is not); nothing when it cannot be read.
+std::optional<bool> readsWhole(const QString& path)
+{
+    platform::TextReader in(path);
+    if (!in.ok())
+        return std::nullopt;
+    QStringList footer;
+    return projectfile::readFooterLines(in, 1, footer);
+}
+
+// The project files of a folder that the project reader calls cut short.
+QStringList cutProjectFiles(const QString& folder)
+{
+    QStringList cut;
+    for (const projectList::ListedFile& file : projectList::listProjectFiles(folder))
+        if (readsWhole(file.path) == false)
+            cut << file.name;
+    return cut;
 }
 
 } // namespace
@@ -123,6 +147,23 @@ BackupResult doBackup(WhenInDoubt doubt)
                          QStringLiteral("\n\n") + made.report.failed.value(0));
         return BackupResult::Failed;
     }
+    // The copy as made is what would replace the previous one: a project
+    // file cut short in it (a crash, a copy stopped part-way, an emptied
+    // file) that the previous copy holds whole would send the last whole
+    // copy of that project to the Trash.
+    const QStringList cut = cutProjectFiles(made.folder);
+    if (previous == platform::ItemKind::Folder) {
+        QStringList wholeBefore;
+        for (const QString& name : cut)
+            if (readsWhole(platform::child(copy, name)) == true)
+                wholeBefore << name;
+        const QString names = wholeBefore.join(u'\n');
+        if (!wholeBefore.isEmpty() && keepsOldCopy(doubt, kBackupCutFilesKeptText.arg(names), kBackupCutFilesQuestion,
+                                                   kBackupCutFilesDetail.arg(names))) {
+            QDir(made.folder).removeRecursively();
+            return BackupResult::Kept;
+        }
+    }
     const platform::Replacement placed = platform::replaceSendingOldToTrash(made.folder, copy);
     if (!placed.placed) {
         QDir(made.folder).removeRecursively();
@@ -132,7 +173,11 @@ BackupResult doBackup(WhenInDoubt doubt)
         return BackupResult::Failed;
     }
     PrefsModule::chosenDataFolderBackedUp();
-    if (!gBackupMessageOff)
+    // Cut files held are said whatever the message setting: the user is to
+    // know this copy cannot restore them.
+    if (!cut.isEmpty())
+        showBackupNotice(kBackupHoldsCutFilesText.arg(cut.join(u'\n')));
+    else if (!gBackupMessageOff)
         showBackupNotice(kBackupCompleteText);
     return BackupResult::Done;
 }

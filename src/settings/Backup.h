@@ -64,6 +64,23 @@ inline const QString kBackupFewerProjectsKeptText = QStringLiteral(
     "No backup was made at start: the data folder holds %1 project file(s), far fewer than the %2 of the "
     "last backup, so the last backup was kept as it was. If projects were lost, restore them from it; to "
     "replace it, use \"Now\" on the Backup page of the preferences.");
+// Project files of the new copy that the project reader calls cut short
+// (an emptied one among them), of which the last backup holds a whole
+// copy. %1: their names, one a line.
+inline const QString kBackupCutFilesQuestion = QStringLiteral(
+    "Some project files of the data folder are cut short or empty, and the last backup holds them whole. "
+    "Replace the last backup anyway?");
+inline const QString kBackupCutFilesDetail = QStringLiteral(
+    "Cut short or empty:\n%1\n\nIf they were cut by accident (a crash, a copy stopped part-way), keep the old "
+    "copy and restore each of them from it (Restore, Individual Project).");
+inline const QString kBackupCutFilesKeptText = QStringLiteral(
+    "No backup was made at start: some project files of the data folder are cut short or empty, and the last "
+    "backup holds them whole, so the last backup was kept as it was. Restore each of them from it (Restore, "
+    "Individual Project); to replace it, use \"Now\" on the Backup page of the preferences.\n\n%1");
+// A backup made that holds project files cut short or empty, which do not
+// open from it. %1: their names, one a line.
+inline const QString kBackupHoldsCutFilesText = QStringLiteral(
+    "Backup Complete, but these project files in it are cut short or empty and cannot be opened from it:\n%1");
 
 // Shows a text in the backup notice window. The preferences subsystem
 // installs its notice window here; while none is installed the text goes
@@ -80,19 +97,23 @@ enum class BackupResult {
     Failed,              // items could not be copied (the previous copy is kept), or the
                          // previous copy could not be moved to the Trash
     Kept,                // the data folder lost most of the projects of the previous copy,
-                         // or was chosen at a start and not backed up since; the previous
+                         // was chosen at a start and not backed up since, or holds project
+                         // files cut short that the previous copy holds whole; the previous
                          // copy was kept (by the user's answer, or at start)
 };
 
 // What a backup does when its copy may not deserve to replace the
 // previous one (the data folder holds far fewer project files than it,
 // none or under half of them, or was chosen at a start after a stopped
-// move and not backed up since): ask the user (keeping the copy by
-// default), or keep it and say why (at start).
+// move and not backed up since, or the new copy holds a project file cut
+// short or empty that the previous one holds whole): ask the user (keeping
+// the previous copy by default), or keep it and say why (at start).
 enum class WhenInDoubt { Ask, KeepOldCopy };
 bool farFewerProjects(qsizetype inDataFolder, qsizetype inPreviousCopy);
 
-// Makes the backup and reports the outcome in the backup notice. Does not
+// Makes the backup and reports the outcome in the backup notice, which
+// names the project files cut short the backup holds even when the
+// "Backup Complete" message is turned off. Does not
 // change PrefsModule::gLastBackUp. The new copy takes the previous one's
 // place in one step before the previous one goes to the Trash, so the
 // backup folder always holds a complete "Hourvane Projects".
