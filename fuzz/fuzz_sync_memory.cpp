@@ -93,17 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < replaced.size();) {
         QStringList tokens;
         qsizetype next = i;
-        for (; next < replaced.size() && replaced[next].ids == replaced[i].ids; ++next)
+        for (; next < replaced.size() && replaced[next].ids == replaced[i].ids &&
+               replaced[next].runs == replaced[i].runs;
+             ++next)
             tokens << replaced[next].token;
         QString error;
         fuzz::expectTrue("the replaced marks could not be noted",
-                         noteReplacedMarks(noted, tokens, replaced[i].ids, &error), error);
+                         noteReplacedMarks(noted, tokens, replaced[i].ids, &error, replaced[i].runs), error);
         i = next;
     }
     const auto linesOf = [](const QList<ReplacedMark>& marks) {
         QStringList lines;
         for (const ReplacedMark& m : marks)
-            lines << m.token + u'\t' + m.ids[0] + u'\t' + m.ids[1];
+            lines << replacedLine(m);
         return lines;
     };
     fuzz::expectSame("the replaced marks",

@@ -558,4 +558,47 @@ TEST_F(UsbStickTest, AnEditMeetsALetterCaseRenameThroughADiskThatStampsMovedItem
     EXPECT_FALSE(trashContents().contains("roof with B's sessions"));
 }
 
+// A renames a project in letter case; B renames it in another letter case
+// and times work in it; A, B, A and B synchronize with the stick, on a
+// stick that does not tell letter case apart and on a plain folder. Every
+// folder ends with one project, under B's name (its item changed last),
+// holding B's work; the run that met both renames says which name it kept,
+// and B's work never goes to the Trash.
+TEST_F(UsbStickTest, AProjectRenamedInLetterCaseOnBothComputersStaysOneProject)
+{
+    for (const bool caseBlind : {true, false}) {
+        SCOPED_TRACE(caseBlind ? "a stick that does not tell letter case apart" : "a plain folder");
+        const QString home = again();
+        put(pc + "/P0001 - Project 1", "project 1", at(0));
+        put(pc + "/P0002 - Project 2", "project 2", at(0));
+        if (caseBlind)
+            platform::setCaseInsensitiveForTests({stick});
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        ASSERT_TRUE(QFile::rename(pc + "/P0002 - Project 2", pc + "/p0002 - project 2"));
+        ASSERT_TRUE(QFile::rename(home + "/P0002 - Project 2", home + "/P0002 - PROJECT 2"));
+        put(home + "/P0002 - PROJECT 2", "project 2 with b1", at(10));
+
+        QList<folderSync::CaseKept> kept;
+        for (const QString& computer : {pc, home, pc, home}) {
+            if (caseBlind)
+                platform::setCaseInsensitiveForTests({stick});
+            const folderSync::Report report = folderSync::synchronize(computer, stick);
+            EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(computer) << toldText(report);
+            EXPECT_TRUE(report.bothChanged.isEmpty() && report.keptChanged.isEmpty()) << toldText(report);
+            kept += report.caseKept;
+            if (!report.caseKept.isEmpty())
+                EXPECT_TRUE(folderSync::toldOf(report).detail.contains(
+                    "P0002 - PROJECT 2 (the name of Folder 1; Folder 2 had it as p0002 - project 2)"))
+                    << toldText(report);
+        }
+        platform::setCaseInsensitiveForTests({});
+        EXPECT_EQ(kept, QList<folderSync::CaseKept>({{"P0002 - PROJECT 2", "p0002 - project 2", 1}}));
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), lines({"P0001 - Project 1=project 1", "P0002 - PROJECT 2=project 2 with b1"}))
+                << qPrintable(f);
+        EXPECT_FALSE(trashContents().contains("project 2 with b1")) << lines(trashContents());
+    }
+}
+
 } // namespace

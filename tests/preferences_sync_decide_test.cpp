@@ -2,7 +2,7 @@
 // differ without a record, the change of the side that changed, the newer
 // of two changes (the other kept in the Trash, named), a removal or a
 // rename carried unless the other side changed the item, client lists
-// merged.
+// merged; a project file cut short never put over a whole one.
 
 #include "FakeServices.h"
 #include "SyncTestSupport.h"
@@ -10,6 +10,7 @@
 
 #include "platform/Files.h"
 #include "preferences/FolderSync.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "settings/ClientStore.h"
 
 #include <QDir>
@@ -143,6 +144,101 @@ TEST_F(FolderSyncTest, WithoutARecordTheOlderOfTwoVersionsGoesToTheTrashAndIsNam
     EXPECT_EQ(lines(trash), lines({"a file", "acme old", "bob old", "cat one"}));
     EXPECT_EQ(report.differed, (QList<folderSync::Displaced>{
                                    {"Acme - Site", 2}, {"Bob - Roof", 1}, {"Cat - Shed", 1}, {"Notes", 1}}));
+}
+
+// A whole project file with two sessions, and the same cut short inside its
+// footer, as a writer that crashed or a transfer that stopped leaves it.
+QByteArray wholeProject()
+{
+    projectfile::ProjectData d;
+    d.rate = "60.00";
+    d.status = "In Progress";
+    for (const char* day : {"2026-03-02", "2026-03-03"}) {
+        projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+        r.cells = {day, "9:00 AM", "10:00 AM", "0", "60", "60.00", "60.00", "Work", "60", "notbilled", "", "", ""};
+        d.sessions << r;
+    }
+    return (projectfile::writeProjectLines(d).join(u'\n') + u'\n').toUtf8();
+}
+
+QByteArray cutProject()
+{
+    const QStringList lines = QString::fromUtf8(wholeProject()).split(u'\n');
+    return (lines.mid(0, int(projectfile::endOfRowsIndex(lines)) + 8).join(u'\n') + u'\n').toUtf8();
+}
+
+// A project file cut short (or emptied) that is newer than the whole one
+// in the other folder, in the data folder or on the stick, at a pair's
+// first run or after one: neither changes, the whole one stays where it
+// is, and the run names the file and the folder holding the whole one;
+// until the user mends it, every run does the same. Then a copy of the
+// whole one over it is carried as any change.
+TEST_F(UsbStickTest, AProjectFileCutShortIsNeverPutOverTheWholeOne)
+{
+    const QString name = "Acme - Site";
+    const struct {
+        const char* what;
+        bool recorded;  // the pair synchronized the whole file before
+        bool onStick;   // the file cut short is on the stick (Folder 2)
+        QByteArray cut; // what it holds
+    } cases[] = {
+        {"cut in the data folder, first run", false, false, cutProject()},
+        {"cut on the stick, first run", false, true, cutProject()},
+        {"cut in the data folder after a run", true, false, cutProject()},
+        {"cut on the stick after a run", true, true, cutProject()},
+        {"emptied on the stick after a run", true, true, QByteArray()},
+        {"emptied in the data folder, first run", false, false, QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        again();
+        const QString cutAt = (c.onStick ? stick : pc) + "/" + name;
+        const QString wholeAt = (c.onStick ? pc : stick) + "/" + name;
+        put(pc + "/Bob - Roof", "roof", at(0));
+        put(wholeAt, wholeProject(), at(0));
+        if (c.recorded)
+            ASSERT_TRUE(sync().failed.isEmpty());
+        put(cutAt, c.cut, at(30));
+
+        for (int run = 0; run < 2; ++run) {
+            const folderSync::Report report = sync();
+            const folderSync::Told told = folderSync::toldOf(report);
+            EXPECT_EQ(told.text, folderSync::kCutLeftText) << toldText(report);
+            EXPECT_EQ(report.cutLeft, QList<folderSync::Displaced>({{name, c.onStick ? 1 : 2}}));
+            EXPECT_TRUE(told.detail.contains(name + " (whole in Folder " + (c.onStick ? "1" : "2") + ")"))
+                << toldText(report);
+            EXPECT_TRUE(told.detail.contains("copy the whole one over the one cut short")) << toldText(report);
+            EXPECT_TRUE(report.differed.isEmpty() && report.bothChanged.isEmpty()) << toldText(report);
+            EXPECT_EQ(testsupport::readFile(wholeAt), wholeProject());
+            EXPECT_EQ(testsupport::readFile(cutAt), c.cut);
+            EXPECT_EQ(testsupport::readFile(stick + "/Bob - Roof"), "roof");
+            EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+        }
+        // Mended by hand: the whole one copied over it, with a new time.
+        put(cutAt, wholeProject(), at(40));
+        const folderSync::Report mended = sync();
+        EXPECT_EQ(folderSync::toldOf(mended).text, folderSync::kDoneText) << toldText(mended);
+        EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+    }
+}
+
+// A project file cut short with no whole copy in either folder is carried
+// as any file, and named; a whole one newer than one cut short is carried
+// over it as ever, the one cut short kept in the Trash.
+TEST_F(UsbStickTest, AProjectFileCutShortWithNoWholeCopyIsCarriedAndNamed)
+{
+    put(pc + "/Acme - Site", cutProject(), at(30));
+    put(pc + "/Bob - Roof", cutProject(), at(0));
+    put(stick + "/Bob - Roof", wholeProject(), at(30));
+    const folderSync::Report report = sync();
+    EXPECT_EQ(report.cutCarried, QList<folderSync::Displaced>({{"Acme - Site", 1}})) << toldText(report);
+    EXPECT_TRUE(report.cutLeft.isEmpty()) << toldText(report);
+    EXPECT_TRUE(folderSync::toldOf(report).detail.contains("Acme - Site (from Folder 1)")) << toldText(report);
+    for (const QString& f : {pc, stick}) {
+        EXPECT_EQ(testsupport::readFile(f + "/Acme - Site"), cutProject());
+        EXPECT_EQ(testsupport::readFile(f + "/Bob - Roof"), wholeProject());
+    }
+    EXPECT_EQ(report.differed, QList<folderSync::Displaced>({{"Bob - Roof", 1}}));
 }
 
 TEST_F(TwoComputersTest, AProjectEditedOnBothKeepsTheLaterEditAndTheOtherInTheTrashNamed)

@@ -1303,4 +1303,89 @@ TEST_F(UsbStickTest, AFolderThatWentOnWithAnotherPairHereIsNamedAsItWasBefore)
     EXPECT_TRUE(report.removed.isEmpty()) << told;
 }
 
+// A run killed after writing its record, before the pair's earlier mark
+// went: the next run removes that mark from both folders and notes it
+// among the marks this computer replaced, so a clone of the stick made
+// before the killed run, met later at another path, is named as the copy
+// made before a later run of the pair, never with the general words.
+TEST_F(UsbStickTest, ARunKilledBetweenItsRecordAndItsTidyUpIsTidiedByTheNextRun)
+{
+    for (const char* name : {"P0", "P1", "P2"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    const QStringList first = pairMarks(pc);
+    ASSERT_EQ(first.size(), 1);
+    const QString clone = root + "/media/CLONE/Hourvane Projects";
+    copyItems(stick, clone);
+
+    ASSERT_TRUE(QFile::remove(pc + "/P1"));
+    bool killed = false;
+    try {
+        const testsupport::StopAt stop("record written");
+        sync();
+    } catch (const testsupport::Stopped&) {
+        killed = true;
+    }
+    ASSERT_TRUE(killed);
+    for (const QString& f : {pc, stick})
+        ASSERT_EQ(pairMarks(f).size(), 2) << qPrintable(f);
+
+    const folderSync::Report next = sync();
+    EXPECT_TRUE(next.notCarried.isEmpty()) << toldText(next);
+    for (const QString& f : {pc, stick}) {
+        EXPECT_EQ(pairMarks(f).size(), 1) << qPrintable(f);
+        EXPECT_FALSE(pairMarks(f).contains(first.first())) << qPrintable(f);
+    }
+
+    ASSERT_TRUE(QDir().rename(root + "/media/STICK", root + "/unplugged"));
+    const folderSync::Report withClone = folderSync::synchronize(pc, clone);
+    const std::string told = toldText(withClone);
+    EXPECT_TRUE(withClone.notCarried.contains(
+        "Folder 2 holds the mark of a synchronization that a later one on this computer replaced (\"" + first.first() +
+        "\"): it is a copy, made before that later synchronization"))
+        << told;
+    EXPECT_TRUE(withClone.removed.isEmpty()) << told;
+}
+
+// Three computers on one stick: this one works a while with a clone of the
+// stick at another path while the other two go on with the stick, then
+// comes back to it. The stick holds the mark this computer's run with the
+// clone replaced, but has been synchronized since, elsewhere: the run
+// removes nothing and says so, never that the stick is a copy made before.
+TEST_F(UsbStickTest, TheOriginalStickThatWentOnElsewhereIsNeverNamedAnEarlierCopy)
+{
+    for (const char* name : {"P0", "P1", "P2"})
+        put(pc + "/" + name, QByteArray(name) + " sessions", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    const QString home = root + "/home/Hourvane Projects";
+    const QString office = root + "/office/Hourvane Projects";
+    QDir().mkpath(home);
+    QDir().mkpath(office);
+    onOtherComputer(root + "/home records", [&] { return folderSync::synchronize(home, stick); });
+    onOtherComputer(root + "/office records", [&] { return folderSync::synchronize(office, stick); });
+
+    const QString clone = root + "/media/CLONE/Hourvane Projects";
+    copyItems(stick, clone);
+    ASSERT_TRUE(QDir().rename(root + "/media/STICK", root + "/unplugged"));
+    for (int run = 0; run < 2; ++run)
+        EXPECT_TRUE(folderSync::synchronize(pc, clone).notCarried.isEmpty()) << run;
+    ASSERT_TRUE(QDir().rename(root + "/media/CLONE", root + "/clone unplugged"));
+    ASSERT_TRUE(QDir().rename(root + "/unplugged", root + "/media/STICK"));
+    put(home + "/H1", "home sessions", at(5));
+    onOtherComputer(root + "/home records", [&] { return folderSync::synchronize(home, stick); });
+    onOtherComputer(root + "/office records", [&] { return folderSync::synchronize(office, stick); });
+
+    const folderSync::Report report = sync();
+    const std::string told = toldText(report);
+    EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kNotCarriedText) << told;
+    EXPECT_TRUE(report.notCarried.contains(
+        "Folder 2 holds the mark of a synchronization that a later one on this computer replaced"))
+        << told;
+    EXPECT_TRUE(report.notCarried.contains("it was synchronized elsewhere since")) << told;
+    EXPECT_FALSE(report.notCarried.contains("it is a copy")) << told;
+    EXPECT_FALSE(report.notCarried.contains("earlier copy")) << told;
+    EXPECT_TRUE(report.removed.isEmpty()) << told;
+    EXPECT_TRUE(QFileInfo(pc + "/H1").isFile());
+}
+
 } // namespace

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -294,6 +295,57 @@ TEST_F(SyncAcrossStarts, ASynchronizationTheEndCutShortIsToldAtTheNextStartOnce)
         start();
         EXPECT_FALSE(fakeServices().messages.contains(QString::fromUtf8(c.told))) << lines(fakeServices().messages);
     }
+}
+
+// The process killed while the closing message of a run that ended shows:
+// the next start tells the run as it ended, with its message and the
+// version that went to the Trash, never as a run that did not finish; and
+// the start after that says nothing more of it.
+TEST_F(SyncAcrossStarts, ARunThatEndedIsToldAsItEndedWhenTheProcessDiedWhileItsMessageShowed)
+{
+    const QString root = testsupport::makeTempFolder(QStringLiteral("unseen sync"));
+    const QString one = root + "/mac/Hourvane Projects";
+    const QString two = root + "/laptop/Hourvane Projects";
+    put(one + "/Client - P", "newer", kNew);
+    put(two + "/Client - P", "older", kOld);
+    Globals::gPFolder1Path = one;
+    Globals::gPFolder2Path = two;
+    syncWindow* w = syncWindow::showWindow();
+    const QString note = folderSync::recordFolder() + "/Synchronization under way";
+    std::optional<QByteArray> atDeath;
+    fakeServices().duringMessage = [&] {
+        if (QFileInfo(note).isFile())
+            atDeath = testsupport::readFile(note);
+    };
+    w->PushButton3->click();
+    fakeServices().duringMessage = {};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The process died there: nothing after the message was done.
+    ASSERT_TRUE(atDeath.has_value());
+    testsupport::writeFile(note, *atDeath);
+
+    fakeServices().messages.clear();
+    fakeServices().messageDetails.clear();
+    start();
+    EXPECT_FALSE(fakeServices().messages.contains(
+        "A synchronization of Hourvane Projects folders did not finish: Hourvane ended while it ran."))
+        << lines(fakeServices().messages);
+    const qsizetype at = fakeServices().messages.indexOf(
+        "Hourvane ended before it could tell how a synchronization of Hourvane Projects folders went.");
+    ASSERT_GE(at, 0) << lines(fakeServices().messages);
+    const QString detail = fakeServices().messageDetails.value(at);
+    for (const QString& folder : {one, two})
+        EXPECT_TRUE(detail.contains(QDir::toNativeSeparators(folder))) << qPrintable(detail);
+    EXPECT_TRUE(detail.contains(folderSync::kDoneText)) << qPrintable(detail);
+    EXPECT_TRUE(detail.contains("Client - P (the version of Folder 2)")) << qPrintable(detail);
+    EXPECT_FALSE(detail.contains("Synchronize again to finish.")) << qPrintable(detail);
+
+    fakeServices().messages.clear();
+    start();
+    EXPECT_EQ(fakeServices().messages.indexOf(
+                  "Hourvane ended before it could tell how a synchronization of Hourvane Projects folders went."),
+              -1)
+        << lines(fakeServices().messages);
 }
 
 } // namespace

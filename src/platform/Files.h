@@ -341,7 +341,9 @@ Replacement copySendingOldToTrash(const QString& source, const QString& target, 
 // item also kept aside; "swapped": the two folders exchanged; "placed": the
 // new item at target; "trashed": the old item in the Trash), so a test can stop the road there, as a crash
 // would, by throwing; moveToDesktopTrash calls it at "recorded" (the
-// information file written, the item not yet moved in). writeSome is how the writer and a copy write a piece of a file
+// information file written, the item not yet moved in), and the folder
+// synchronisation at "record written" (its record written, the pair's
+// earlier marks not yet removed). writeSome is how the writer and a copy write a piece of a file
 // (::write), so a test can play a disk that fills up part-way.
 extern std::function<void(const QString& step)> replaceStep;
 extern std::function<qint64(int fd, const char* data, qint64 size)> writeSome;

@@ -130,17 +130,26 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         return report;
     }
     QString error;
+    run.memory.findLeftBehind(identity);
     const std::array<QString, 2> known = run.memory.markFolders(identity);
+    // This computer remembers the marks the run replaces, so that a folder
+    // still holding one (a copy made before) is named so; before the record
+    // names the new ones, so that a run killed after its record leaves them
+    // noted, and the next run of the pair removes them (findLeftBehind).
+    // What cannot be kept costs only that name: such a folder is still told.
+    std::array<QString, 2> ids;
+    std::array<qint64, 2> runs{0, 0}; // as the run found the folders' marks
+    for (int side = 0; side < 2; ++side) {
+        if (const std::optional<Mark> mark = markFromText(known[side]))
+            ids[side] = mark->id;
+        if (run.memory.mark[side])
+            runs[side] = run.memory.mark[side]->runs;
+    }
+    noteReplacedMarks(recordIn, run.memory.replacedTokens(), ids, nullptr, runs);
     if (writeRecord(record, folder1, folder2, known, run.now, &error)) {
+        if (platform::replaceStep)
+            platform::replaceStep(QStringLiteral("record written"));
         run.memory.clearPairMarks();
-        // This computer remembers the marks the run replaced, so that a
-        // folder still holding one (a copy made before) is named so. What
-        // cannot be kept costs only that name: such a folder is still told.
-        std::array<QString, 2> ids;
-        for (int side = 0; side < 2; ++side)
-            if (const std::optional<Mark> mark = markFromText(known[side]))
-                ids[side] = mark->id;
-        noteReplacedMarks(recordIn, run.memory.replacedTokens(), ids, nullptr);
         // The pair's earlier records go last: one left by a stop names a
         // mark gone, or fewer runs than this one.
         for (const QString& file : std::as_const(superseded))

@@ -53,6 +53,11 @@
 // way when in doubt; the user is told that removals and renames could not
 // be carried, and why (not at the first run of a pair).
 //
+// A project file that its reader takes as cut short (or an empty one) is
+// never put over one that it reads whole, whichever changed: both stay as
+// they are, and the user is told where the whole one is and how to mend
+// the other. One with no whole copy in either folder is carried as any
+// file is, and named.
 // Whatever the rule, no file is overwritten or removed without the item it
 // displaces going to the Trash (platform::copySendingOldToTrash), where it
 // is recorded at its own folder under a name that says which folder's
@@ -64,7 +69,9 @@
 // reported. A rename of letter case on one side is carried to the other as
 // a rename of the item itself, so one run carries it on any disk, also
 // where the other side changed the item: its change then crosses under the
-// new name as any change does.
+// new name as any change does. One renamed in letter case on both sides,
+// each in its own way, stays one item under the name of the one changed
+// last, and the run says which name it kept.
 // Items in the making (platform::hiddenName's exact form), the folder's
 // mark and the data format marker (projectfile::kDataFormatMarkerName,
 // which tells the layout of its own folder's files only) are never
@@ -113,6 +120,9 @@ inline const QString kNestedText = QStringLiteral(
     "One of the folders lies inside the other. Please choose two separate Hourvane Projects folders.");
 inline const QString kNotProjectsFolderText = QStringLiteral("Not a Hourvane Projects folder.");
 inline const QString kDoneText = QStringLiteral("The selected Hourvane Projects folders are now synchronized.");
+inline const QString kCutLeftText = QStringLiteral(
+    "The selected Hourvane Projects folders are now synchronized, but a project file cut short was not put over its "
+    "whole copy in the other folder.");
 inline const QString kNotCarriedText = QStringLiteral(
     "The selected Hourvane Projects folders are now synchronized, but removals and renames could not be carried over.");
 
@@ -154,6 +164,16 @@ Check checkFolders(const QString& path1, const QString& path2);
 QString recordFolder();
 QString recordPath(const QString& folder1, const QString& folder2);
 
+// A project (or any item) renamed in letter case in both folders, each in
+// its own way: the name kept in both, the one given up, and the folder
+// (1 or 2) whose name was kept.
+struct CaseKept {
+    QString kept;
+    QString givenUp;
+    int folder = 0;
+    bool operator==(const CaseKept&) const = default;
+};
+
 // An item whose version of one folder went to the Trash: its path relative
 // to the folders, and the folder (1 or 2) it was taken from.
 struct Displaced {
@@ -178,6 +198,14 @@ struct Report {
     QStringList putBack;          // set aside by a stopped run or restore, put back in its empty place
     QList<Displaced> untimed;     // copies whose disk did not keep their original's time (the folder they went to)
     QList<Displaced> unsureTime;  // kept by a time its disk may not have kept (the folder whose time that was)
+    // A project file that its reader takes as cut short (or an empty one),
+    // left as it was rather than put over the whole one of the other
+    // folder: the folder that holds the whole one.
+    QList<Displaced> cutLeft;
+    // One cut short with no whole copy in either folder, carried as it is:
+    // the folder it came from.
+    QList<Displaced> cutCarried;
+    QList<CaseKept> caseKept; // renamed in letter case on both sides: the name kept
     // Why the record of the last run could not be used, so that removals
     // and renames since then were not carried ("" when it was, or at the
     // first run of the pair).
@@ -203,8 +231,10 @@ Told toldOf(const Report& report);
 // A run is noted on this computer (beside the records, never inside either
 // folder) from its start until its end has been told to the user, so that
 // a run the application's end cut short (a logout, a shutdown, a kill), or
-// whose closing message no one saw, is told at the next start.
-void noteRunUnderWay(const QString& folder1, const QString& folder2);
+// whose closing message no one saw, is told at the next start. Once the
+// run has ended, the note is written again with its closing message
+// (ended), which the next start then tells as unseenRun gives it.
+void noteRunUnderWay(const QString& folder1, const QString& folder2, const Told& ended = {});
 // The run's end has been told, or its closing message kept for the next
 // start (keptNotices) in the form unseenRun gives it.
 void forgetRun();

@@ -210,6 +210,10 @@ void syncWindow::PushButton3_Action()
     // Every version that went to the Trash, every removal and every merge
     // is named.
     const folderSync::Told told = folderSync::toldOf(report);
+    // The run has ended: an end of the application while its message
+    // shows (a kill, a crash) leaves that message for the next start,
+    // never a run "that did not finish".
+    folderSync::noteRunUnderWay(check.folder1, check.folder2, told);
     platform::services().message(this, told.text, told.detail);
     // A message no one saw (the application ending unasked, at a logout or
     // a shutdown) is told at the next start. Where it cannot be kept, the

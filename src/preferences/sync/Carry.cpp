@@ -4,6 +4,8 @@
 
 #include "preferences/sync/Run.h"
 
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
 
 #include "platform/Files.h"
@@ -129,9 +131,10 @@ bool Run::blockedAt(const Item& it, int side)
     return true;
 }
 
-bool Run::renameInCase(int side, const QString& from, const QString& to)
+bool Run::renameInCase(int side, const QString& from, const QString& to, const QString& recordedAs)
 {
-    const auto was = old.constFind(from);
+    const QString recorded = recordedAs.isEmpty() ? from : recordedAs;
+    const auto was = old.constFind(recorded);
     if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing)
         return false;
     const State before = sides.stateAt(side, from); // with its noted time, where it has one
@@ -150,13 +153,14 @@ bool Run::renameInCase(int side, const QString& from, const QString& to)
         return false;
     }
     QDir().rmdir(aside);
-    const auto moved = [&](const QString& key) {
-        return key == from || key.startsWith(from + u'/') ? std::optional<QString>(to + key.mid(from.size()))
+    const auto movedFrom = [&](const QString& name, const QString& key) {
+        return key == name || key.startsWith(name + u'/') ? std::optional<QString>(to + key.mid(name.size()))
                                                           : std::nullopt;
     };
+    const auto moved = [&](const QString& key) { return movedFrom(from, key); };
     Entries entries;
-    for (auto it = old.lowerBound(from); it != old.end() && it.key().startsWith(from);) {
-        if (const auto key = moved(it.key())) {
+    for (auto it = old.lowerBound(recorded); it != old.end() && it.key().startsWith(recorded);) {
+        if (const auto key = movedFrom(recorded, it.key())) {
             entries.insert(*key, it.value());
             it = old.erase(it);
         } else {
@@ -185,6 +189,7 @@ bool Run::renameInCase(int side, const QString& from, const QString& to)
         fileLike(before.kind))
         sides.addNote(side, to, before.modified);
     now.remove(from);
+    now.remove(recorded);
     settledByCase.insert(from);
     movedInCase.insert(to);
     return true;
@@ -196,6 +201,20 @@ bool Run::makeParents(int side, const QString& rel)
     return cut < 0 || QDir().mkpath(path(side, rel.left(cut)));
 }
 
+std::optional<bool> Run::wholeProject(const Item& it, int side) const
+{
+    if (it.cur[side].kind != ItemKind::File || it.rel.contains(u'/') || !FileLister::isProjectName(it.rel))
+        return std::nullopt;
+    // The project reader's own judgement, as every reader takes the file:
+    // one that ends inside its rows or its footer (or holds nothing) is no
+    // whole project.
+    projectfile::ReadInfo info;
+    projectfile::readProjectFile(path(side, it.rel), projectfile::ReadOptions(), &info);
+    if (!info.opened)
+        return std::nullopt;
+    return info.isProjectFile && !info.cutShort;
+}
+
 bool Run::copyOver(const Item& it, int from, bool trash)
 {
     const int to = 1 - from;
@@ -204,6 +223,16 @@ bool Run::copyOver(const Item& it, int from, bool trash)
     if (fileLike(it.cur[to].kind) && sides.sameBytes(it)) {
         settleSame(it);
         return true;
+    }
+    // A file cut short, newer or changed, never takes the place of the
+    // whole one: the reader refuses it, and the whole one would be left
+    // only in the Trash. The record keeps what it said, so that the next
+    // run sees both as they are now and tells it again until it is mended.
+    const std::optional<bool> wholeFrom = wholeProject(it, from);
+    if (wholeFrom == false && wholeProject(it, to) == true) {
+        report.cutLeft << Displaced{it.rel, to + 1};
+        keepOld(it.rel);
+        return false;
     }
     const QString source = path(from, it.rel);
     const QString target = path(to, it.rel);
@@ -235,6 +264,8 @@ bool Run::copyOver(const Item& it, int from, bool trash)
         return false;
     }
     ++report.copied;
+    if (wholeFrom == false)
+        report.cutCarried << Displaced{it.rel, from + 1};
     sides.dropNote(to, it.rel);
     if (!timeKept) {
         report.untimed << Displaced{it.rel, to + 1};

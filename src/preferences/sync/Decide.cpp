@@ -9,6 +9,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <QFileInfo>
+
 #include <array>
 
 namespace folderSync {
@@ -25,6 +27,10 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
         else
             it.blocked[side] = platform::itemInfo(path(side, rel)).kind != ItemKind::Missing;
     }
+    // Renamed in letter case on both sides, and this name given up for the
+    // other side's: settled under that one.
+    if (settledByCase.contains(rel))
+        return;
     if (it.cur[0].kind == ItemKind::Missing && it.cur[1].kind == ItemKind::Missing)
         return;
     for (int side = 0; side < 2; ++side)
@@ -164,11 +170,12 @@ void Run::replaceOlder(const Item& it, int newer, QList<Displaced>& named)
         }
     }
     const int before = report.failed.size();
+    bool placed = true;
     if (fileLike(it.cur[newer].kind))
-        copyOver(it, newer);
+        placed = copyOver(it, newer);
     else
         bringOver(it, newer, false);
-    if (report.failed.size() == before)
+    if (placed && report.failed.size() == before)
         named << Displaced{it.rel, 2 - newer};
 }
 
@@ -202,9 +209,34 @@ bool Run::renamedInCase(const QString& rel, int side)
         if (other == name || !platform::sameText(other, name) || (isNew ? there : here).contains(other))
             continue;
         const QString otherRel = join(parent, other);
+        if (isNew && !old.contains(otherRel))
+            return renamedInCaseOnBoth(side, rel, otherRel, here + there);
         return isNew ? renameInCase(side, otherRel, rel) : !old.contains(otherRel) && renameInCase(side, rel, otherRel);
     }
     return false;
+}
+
+bool Run::renamedInCaseOnBoth(int side, const QString& rel, const QString& otherRel, const QStringList& held)
+{
+    // The name the record knows, which neither side lists any more (a disk
+    // that does not tell letter case apart would answer it with the item
+    // of the new name).
+    QString was;
+    for (const QString& name : oldByCase->values(rel.toCaseFolded()))
+        if (name != rel && name != otherRel && !held.contains(QFileInfo(name).fileName()))
+            was = name;
+    if (was.isEmpty())
+        return false;
+    // The name of the item changed last is kept (Folder 2's on equal
+    // times): the one the user worked under most lately.
+    const qint64 mine = sides.stateAt(side, otherRel).modified;
+    const qint64 theirs = sides.stateAt(1 - side, rel).modified;
+    const int kept = mine > theirs ? side : theirs > mine ? 1 - side : 1;
+    const bool renamed = kept == side ? renameInCase(1 - side, rel, otherRel, was)
+                                      : renameInCase(side, otherRel, rel, was);
+    if (renamed)
+        report.caseKept << CaseKept{kept == side ? otherRel : rel, kept == side ? rel : otherRel, kept + 1};
+    return renamed && kept != side;
 }
 
 } // namespace folderSync

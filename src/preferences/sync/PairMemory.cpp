@@ -124,18 +124,29 @@ QString PairMemory::neverStrangers()
         const std::optional<HeldReplaced> held = heldReplaced(side);
         if (!held)
             continue;
-        const QString copy =
+        const QString holds =
             QStringLiteral("Folder %1 holds the mark of a synchronization that a later one on this computer "
-                           "replaced (\"%2\"): it is a copy, made before that later synchronization (or "
-                           "restored from an image or a backup), of a folder of ")
+                           "replaced (\"%2\")")
                 .arg(side + 1)
                 .arg(held->mark.token);
-        return copy + (held->now ? QStringLiteral("the pair that now stands at %1 and %2, so it may lack what changed "
-                                                  "there since")
-                                       .arg(QDir::toNativeSeparators(held->now->folder[0]),
-                                            QDir::toNativeSeparators(held->now->folder[1]))
-                                 : QStringLiteral("a pair this computer keeps no record of any more, so it may lack "
-                                                  "what changed since"));
+        const QString pair = held->now ? QStringLiteral("the pair that now stands at %1 and %2")
+                                             .arg(QDir::toNativeSeparators(held->now->folder[0]),
+                                                  QDir::toNativeSeparators(held->now->folder[1]))
+                                       : QStringLiteral("a pair this computer keeps no record of any more");
+        // Its own mark counting more runs than it had been through when
+        // that later run found the folder: it went on elsewhere since (the
+        // original of a clone this computer used meanwhile, synchronized by
+        // another computer), so it is no earlier copy.
+        if (const std::optional<qint64> then = runsWhenReplaced(side, held->mark); then && mark[side]->runs > *then)
+            return holds + QStringLiteral(", and its own mark counts more synchronizations (%1) than it had been "
+                                          "through then (%2): it was synchronized elsewhere since, apart from %3, "
+                                          "so the two may have changed apart since")
+                               .arg(mark[side]->runs)
+                               .arg(*then)
+                               .arg(pair);
+        return holds + QStringLiteral(": it is a copy, made before that later synchronization (or restored from an "
+                                      "image or a backup), of a folder of %1, so it may lack what changed %2since")
+                           .arg(pair, held->now ? QStringLiteral("there ") : QString());
     }
     return QStringLiteral("both folders hold marks of earlier synchronizations, but no record of a synchronization "
                           "of the two kept on this computer can be used: they were synchronized on another computer, "
@@ -170,6 +181,16 @@ std::optional<PairMemory::HeldReplaced> PairMemory::heldReplaced(int side)
             continue;
         return HeldReplaced{*it, now};
     }
+    return std::nullopt;
+}
+
+std::optional<qint64> PairMemory::runsWhenReplaced(int side, const ReplacedMark& replacedMark) const
+{
+    if (!mark[side])
+        return std::nullopt;
+    for (int k = 0; k < 2; ++k)
+        if (replacedMark.ids[k] == mark[side]->id && replacedMark.runs[k] >= 0)
+            return replacedMark.runs[k];
     return std::nullopt;
 }
 
@@ -355,10 +376,27 @@ std::array<QString, 2> PairMemory::markFolders(const std::array<QString, 2>& ide
     return known;
 }
 
+void PairMemory::findLeftBehind(const std::array<QString, 2>& identity)
+{
+    const std::array<std::optional<Mark>, 2> named{markFromText(identity[0]), markFromText(identity[1])};
+    if (!named[0] || !named[1] || !isPairMark(named[0]->token) || !isPairMark(named[1]->token))
+        return;
+    if (!replaced)
+        replaced = readReplacedMarks(recordsFolder);
+    for (const ReplacedMark& r : std::as_const(*replaced)) {
+        const bool ofThesePairs = !r.ids[0].isEmpty() && ((r.ids[0] == named[0]->id && r.ids[1] == named[1]->id) ||
+                                                          (r.ids[0] == named[1]->id && r.ids[1] == named[0]->id));
+        for (int side = 0; side < 2 && ofThesePairs; ++side)
+            if (r.token != named[side]->token && pairNames[side].contains(named[side]->token) &&
+                pairNames[side].contains(r.token) && !leftBehind[side].contains(r.token))
+                leftBehind[side] << r.token;
+    }
+}
+
 void PairMemory::clearPairMarks()
 {
     for (int side = 0; side < 2; ++side)
-        for (const QString& stale : std::as_const(earlier[side]))
+        for (const QString& stale : earlier[side] + leftBehind[side])
             if (holdsPairMark(root[side], stale))
                 QFile::remove(platform::child(root[side], stale));
 }

@@ -30,6 +30,9 @@ struct PairMemory {
     std::array<std::optional<Mark>, 2> mark; // each folder's mark as the run found it
     std::array<QStringList, 2> pairNames;    // the names of pairs' marks each folder held then (in any form)
     std::array<QStringList, 2> earlier; // the pair marks the record named, once the run left new ones
+    // Earlier marks of the pair that a run killed after its record left
+    // beside the mark that record names (already noted as replaced).
+    std::array<QStringList, 2> leftBehind;
     QStringList superseded;              // those of the pair's earlier records that the run found besides
     // This computer's records as findRecord read them, so that no run reads
     // one twice: their folder, and the head of each that reads, in the
@@ -73,7 +76,9 @@ struct PairMemory {
     // holds no mark (a new stick, a new computer's empty data folder). A
     // folder holding a mark that a later run here replaced is a copy of a
     // folder of that pair, named with where the pair stands now (records:
-    // this computer's, as findRecord read them).
+    // this computer's, as findRecord read them); one whose own mark counts
+    // more runs than it had been through then was synchronized elsewhere
+    // since, and is named so, never as a copy.
     QString neverStrangers();
 
     // The newest mark that one of this computer's runs replaced and that a
@@ -87,6 +92,10 @@ struct PairMemory {
         std::optional<RecordHead> now;
     };
     std::optional<HeldReplaced> heldReplaced(int side);
+
+    // The runs a folder's own mark counted when the run that replaced a
+    // mark it holds found it (by its identity); nothing where not known.
+    std::optional<qint64> runsWhenReplaced(int side, const ReplacedMark& replacedMark) const;
 
     // The pair marks this run replaced, once it has written its record:
     // this computer keeps them (Replaced.h).
@@ -146,10 +155,19 @@ struct PairMemory {
     // or, where they could not be, what the folder still holds.
     std::array<QString, 2> markFolders(const std::array<QString, 2>& identity);
 
+    // The marks a run of the pair killed after writing its record left
+    // beside the mark that record names (identity): those this computer
+    // noted as replaced by a run of the two folders (by their marks'
+    // identities), which it notes before it writes the record. They go
+    // with the earlier marks of this run (leftBehind), so the tidy-up the
+    // kill cut short is finished.
+    void findLeftBehind(const std::array<QString, 2>& identity);
+
     // Once the record names the new pair marks, the earlier ones of the
-    // pair go (only a file of that name: nothing else is ever removed). One
-    // that cannot be removed, or one a stop left, names no record and is
-    // never believed again.
+    // pair go, and those a run killed after its record left
+    // (findLeftBehind); only a file of that name: nothing else is ever
+    // removed. One that cannot be removed names no record and is never
+    // believed again.
     void clearPairMarks();
 
     // A stopped run leaves each mark as it was but for its notes, so that

@@ -93,6 +93,16 @@ struct Run {
     // old name when the other side lacks it.
     bool renamedInCase(const QString& rel, int side);
 
+    // Renamed in letter case on both sides since the last run, each in
+    // its own way (rel on the other side, otherRel on this one, the
+    // record's name on neither): one item, under the name of the one
+    // changed last (Folder 2's on equal times), the other side's renamed
+    // so, and the record's entries following it, so that what either side
+    // changed is then carried as any change is. The name kept is told.
+    // True when rel is kept (this side's item now bears it).
+    // held: the names both sides list in the item's folder.
+    bool renamedInCaseOnBoth(int side, const QString& rel, const QString& otherRel, const QStringList& held);
+
     // ---- doing it (Carry.cpp)
 
     // One item visited; false once the run is to stop.
@@ -156,15 +166,24 @@ struct Run {
     // tell letter case apart may take a direct one for no change at all.
     // Stopped between them, the next run puts the item back at its old
     // name, as anything set aside. The item keeps its time on every disk.
-    bool renameInCase(int side, const QString& from, const QString& to);
+    // recordedAs: the name the record knows it by, where it is neither
+    // (renamed in letter case on both sides); from where empty.
+    bool renameInCase(int side, const QString& from, const QString& to, const QString& recordedAs = {});
 
     // The folders up to the item's own on one side, made where missing (an
     // item kept from a folder that the other side removed).
     bool makeParents(int side, const QString& rel);
 
+    // Whether the item on one side is a project file (a plain file at the
+    // top, named as the project list names one) that its reader takes as
+    // whole; nothing for any other item, and for one that cannot be read.
+    std::optional<bool> wholeProject(const Item& it, int side) const;
+
     // The file or link of side `from` put at the other side's place; what
     // stood there goes to the Trash (or, with trash false, for a version
-    // wholly kept in the copy, is replaced in one step).
+    // wholly kept in the copy, is replaced in one step). A project file
+    // cut short (or empty) is never put over a whole one: both stay, named
+    // (cutLeft); one put where no whole one stands is named (cutCarried).
     bool copyOver(const Item& it, int from, bool trash = true);
 
     // The other side's file goes to the Trash, and an empty folder takes its

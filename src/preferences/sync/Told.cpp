@@ -42,8 +42,16 @@ Told toldOf(const Report& report)
         told.text = kFailedText;
         sections << dataFolderCare::someOf(report.failed);
     } else {
-        told.text = report.notCarried.isEmpty() ? kDoneText : kNotCarriedText;
+        told.text = !report.cutLeft.isEmpty()     ? kCutLeftText
+                    : report.notCarried.isEmpty() ? kDoneText
+                                                  : kNotCarriedText;
     }
+    addSection(sections,
+               QStringLiteral("Cut short or empty in one folder (Hourvane cannot read it as a whole project) and whole "
+                              "in the other, so neither was changed. To mend it, copy the whole one over the one cut "
+                              "short, or open the project from the folder that holds the whole one; until then every "
+                              "synchronization leaves both as they are:"),
+               linesOf(report.cutLeft, QStringLiteral("whole in")));
     if (!report.notCarried.isEmpty())
         sections << QStringLiteral("Removals and renames since the last synchronization could not be carried over: %1. "
                                    "Nothing was removed, and an item either folder lacked was copied into it, so "
@@ -65,6 +73,10 @@ Told toldOf(const Report& report)
                               "it was carried to the other folder, and the version it replaced is in the Trash:"),
                linesOf(report.wentBack, QStringLiteral("the version of")));
     addSection(sections,
+               QStringLiteral("Cut short or empty, with no whole copy in either folder, so copied as it is; open it "
+                              "to see what Hourvane can read of it, or restore it from a backup:"),
+               linesOf(report.cutCarried, QStringLiteral("from")));
+    addSection(sections,
                QStringLiteral("Removed or renamed in one folder since the last synchronization, so moved to the "
                               "Trash from the other:"),
                linesOf(report.removed, QStringLiteral("from")));
@@ -72,6 +84,17 @@ Told toldOf(const Report& report)
                QStringLiteral("Removed in one folder but changed in the other since the last synchronization, so "
                               "kept in both:"),
                report.keptChanged);
+    QStringList caseKept;
+    for (const CaseKept& c : report.caseKept)
+        caseKept << QStringLiteral("%1 (the name of Folder %2; Folder %3 had it as %4)")
+                        .arg(c.kept)
+                        .arg(c.folder)
+                        .arg(3 - c.folder)
+                        .arg(c.givenUp);
+    addSection(sections,
+               QStringLiteral("Renamed in letter case in both folders since the last synchronization, each in its own "
+                              "way; it is one item in both, under the name kept, with what either folder changed:"),
+               caseKept);
     addSection(sections, QStringLiteral("The clients of both folders were put together in:"), report.mergedLists);
     addSection(sections, QStringLiteral("Left by a synchronization that was stopped, now in the Trash:"),
                report.leftovers);
