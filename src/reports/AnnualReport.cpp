@@ -65,21 +65,41 @@ std::vector<Row> makeRows(const std::vector<projectfile::ProjectValues>& files,
             r.flatRate += reports::amountOf(f.amount);
         r.total = r.sessions + r.expenses + r.flatRate;
         r.date = dateCell(paidDate);
+        r.currency = reports::ownCurrency(v);
         rows.push_back(r);
     }
     return rows;
 }
 
+namespace {
+
+void add(Totals& t, const Row& r)
+{
+    t.sessions += r.sessions;
+    t.expenses += r.expenses;
+    t.flatRates += r.flatRate;
+    t.grand += reports::amountOf(reports::plainMoney(r.total));
+}
+
+} // namespace
+
 Totals totalsOf(const std::vector<Row>& rows)
 {
     Totals t;
-    for (const Row& r : rows) {
-        t.sessions += r.sessions;
-        t.expenses += r.expenses;
-        t.flatRates += r.flatRate;
-        t.grand += reports::amountOf(reports::plainMoney(r.total));
-    }
+    for (const Row& r : rows)
+        add(t, r);
     return t;
+}
+
+std::vector<Totals> totalsByCurrency(const std::vector<Row>& rows, const QString& prefCurrency)
+{
+    std::vector<Totals> out;
+    for (const Row& r : rows)
+        if (r.leftOut.isEmpty())
+            add(reports::totalOf(out, reports::currencyOf(r.currency, prefCurrency)), r);
+    if (out.empty())
+        reports::totalOf(out, reports::currencyOf(QString(), prefCurrency));
+    return out;
 }
 
 } // namespace annualReport

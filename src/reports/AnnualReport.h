@@ -39,6 +39,7 @@ struct Row {
     double total = 0;
     QString date;
     QString leftOut; // why the file was left out (reports::leftOutReason); no figures then
+    QString currency; // the project's own as its file gives it ("": the preferences')
 };
 
 // The projects paid in the year, in the files' order, and a row naming
@@ -51,7 +52,13 @@ struct Totals {
     double expenses = 0;
     double flatRates = 0;
     double grand = 0; // the sum of the rows' totals as shown (to the cent)
+    QString currency; // totalsByCurrency: the currency put before them
 };
+// The totals of all the rows, whatever their currencies.
 Totals totalsOf(const std::vector<Row>& rows);
+// The totals of the rows of each currency (reports::currencyOf the row's
+// and the preferences' currency), in the order the currencies first come;
+// one in the preferences' currency, of nothing, when no row has figures.
+std::vector<Totals> totalsByCurrency(const std::vector<Row>& rows, const QString& prefCurrency);
 
 } // namespace annualReport

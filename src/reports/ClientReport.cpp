@@ -18,7 +18,7 @@ projectfile::ValueRequest valueRequest()
 {
     projectfile::ValueRequest r;
     r.items = true;
-    r.footerLines = projectfile::footer::BegunDate;
+    r.footerLines = projectfile::footer::BegunDate; // the currency (line 5) too
     return r;
 }
 
@@ -32,6 +32,7 @@ Figures projectFigures(const projectfile::ProjectValues& v)
     f.leftOut = !reports::leftOutReason(v).isEmpty();
     if (f.leftOut)
         return f;
+    f.currency = reports::ownCurrency(v);
     f.totalTime = v.totalTime;
     // Each line to the cent as the window's row shows it, and each sum
     // kept to the cent, so that what the block shows adds up.
@@ -91,10 +92,25 @@ Report makeReport(const std::vector<projectfile::ProjectValues>& files, const Fi
 
 int grandTotalLine(const Report& report) { return 2 + kBlockLines * int(report.blocks.size()); }
 
-double screenHeight(const Report& report)
+std::vector<GrandTotal> grandTotals(const Report& report, const QString& prefCurrency)
+{
+    std::vector<GrandTotal> out;
+    for (const Figures& f : report.blocks) {
+        if (f.leftOut)
+            continue;
+        GrandTotal& t = reports::totalOf(out, reports::currencyOf(f.currency, prefCurrency));
+        t.amount = totals::toCents(t.amount + f.total);
+    }
+    if (out.empty())
+        reports::totalOf(out, reports::currencyOf(QString(), prefCurrency));
+    return out;
+}
+
+double screenHeight(const Report& report, const QString& prefCurrency)
 {
     const int noteLines = report.withoutFigures > 0 ? 1 : 0;
-    return kLinePitch * (grandTotalLine(report) + noteLines) + 100;
+    const int totalLines = int(grandTotals(report, prefCurrency).size());
+    return kLinePitch * (grandTotalLine(report) + totalLines - 1 + noteLines) + 100;
 }
 
 QString grandTotalNote(const Report& report)
@@ -147,8 +163,9 @@ struct BlockText {
     double x;
 };
 
-QList<BlockText> blockTexts(const platform::Graphics& g, const Figures& f, const QString& currency)
+QList<BlockText> blockTexts(const platform::Graphics& g, const Figures& f, const QString& prefCurrency)
 {
+    const QString currency = reports::currencyOf(f.currency, prefCurrency);
     // Names and words are cut to their column so that a long client or
     // project name never runs into the next one; amounts are never cut.
     const double leftWidth = kRightColumn - kLeftColumn - kColumnGap;
@@ -183,10 +200,10 @@ QList<BlockText> blockTexts(const platform::Graphics& g, const Figures& f, const
     };
 }
 
-void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString& currency,
+void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString& prefCurrency,
                double top, double bottom)
 {
-    for (const BlockText& t : blockTexts(g, f, currency))
+    for (const BlockText& t : blockTexts(g, f, prefCurrency))
         if (within(line + t.offset, top, bottom))
             g.DrawString(t.text, t.x, baselineOf(line + t.offset));
     if (within(line + 4, top, bottom))
@@ -195,19 +212,23 @@ void drawBlock(platform::Graphics& g, const Figures& f, int line, const QString&
 
 QString headingText(const Report& report) { return QStringLiteral("Client: ") + report.heading; }
 
-QString grandTotalText(const Report& report, const QString& currency)
+QStringList grandTotalTexts(const Report& report, const QString& prefCurrency)
 {
-    return QStringLiteral("Grand Total: ") + reports::moneyText(report.grandTotal, currency);
+    QStringList texts;
+    for (const GrandTotal& t : grandTotals(report, prefCurrency))
+        texts << QStringLiteral("Grand Total: ") + reports::moneyText(t.amount, t.currency);
+    return texts;
 }
 
 // The right end of the report's texts and rules, in its font.
-double rightEnd(platform::Graphics& g, const Report& report, const QString& currency)
+double rightEnd(platform::Graphics& g, const Report& report, const QString& prefCurrency)
 {
     double right = kRuleEnd;
     for (const Figures& f : report.blocks)
-        for (const BlockText& t : blockTexts(g, f, currency))
+        for (const BlockText& t : blockTexts(g, f, prefCurrency))
             right = std::max(right, t.x + g.StringWidth(t.text));
-    right = std::max(right, kGrandTotalColumn + g.StringWidth(grandTotalText(report, currency)));
+    for (const QString& total : grandTotalTexts(report, prefCurrency))
+        right = std::max(right, kGrandTotalColumn + g.StringWidth(total));
     right = std::max(right, kLeftColumn + g.StringWidth(grandTotalNote(report)));
     g.Bold = true;
     right = std::max(right, kLeftColumn + g.StringWidth(headingText(report)));
@@ -215,7 +236,7 @@ double rightEnd(platform::Graphics& g, const Report& report, const QString& curr
     return right;
 }
 
-void draw(platform::Graphics& g, const Report& report, const QString& currency, int lastLine,
+void draw(platform::Graphics& g, const Report& report, const QString& prefCurrency, int lastLine,
           double top, double bottom)
 {
     // A family narrow enough for the fixed columns, whatever the system's.
@@ -233,38 +254,42 @@ void draw(platform::Graphics& g, const Report& report, const QString& currency, 
         const int at = lines.reserve(kBlockLines);
         // Blocks wholly outside the area are not drawn at all.
         if (baselineOf(at) <= bottom && baselineOf(at + kBlockLines - 1) >= top)
-            drawBlock(g, f, at, currency, top, bottom);
+            drawBlock(g, f, at, prefCurrency, top, bottom);
     }
-    // The grand total and what it leaves out stay together.
+    // The grand totals, one a currency, and what they leave out stay
+    // together.
     const QString note = grandTotalNote(report);
-    const int total = lines.reserve(note.isEmpty() ? 1 : 2);
-    if (within(total, top, bottom))
-        g.DrawString(grandTotalText(report, currency), kGrandTotalColumn, baselineOf(total));
-    if (!note.isEmpty() && within(total + 1, top, bottom))
-        g.DrawString(note, kLeftColumn, baselineOf(total + 1));
+    const QStringList totals = grandTotalTexts(report, prefCurrency);
+    const int first = lines.reserve(int(totals.size()) + (note.isEmpty() ? 0 : 1));
+    for (int i = 0; i < totals.size(); ++i)
+        if (within(first + i, top, bottom))
+            g.DrawString(totals[i], kGrandTotalColumn, baselineOf(first + i));
+    const int noteLine = first + int(totals.size());
+    if (!note.isEmpty() && within(noteLine, top, bottom))
+        g.DrawString(note, kLeftColumn, baselineOf(noteLine));
 }
 
 } // namespace
 
-void drawReport(platform::Graphics& g, const Report& report, const QString& currency, double top,
+void drawReport(platform::Graphics& g, const Report& report, const QString& prefCurrency, double top,
                 double bottom)
 {
-    draw(g, report, currency, -1, top, bottom);
+    draw(g, report, prefCurrency, -1, top, bottom);
 }
 
-void printReport(platform::Graphics& g, const Report& report, const QString& currency)
+void printReport(platform::Graphics& g, const Report& report, const QString& prefCurrency)
 {
     g.TextFont = QStringLiteral("Helvetica");
     g.TextSize = 12;
     g.Bold = false;
     // Paper narrower than the report's columns takes it drawn smaller.
-    g.fitWidth(rightEnd(g, report, currency));
+    g.fitWidth(rightEnd(g, report, prefCurrency));
     // The last line whose text, descenders included, stays on the page.
     const double descent = g.TextHeight() - g.TextAscent();
     const int lastLine =
         std::max(kBlockLines - 1,
                  int(std::floor((g.Height() - kFirstBaseline - descent) / kLinePitch)));
-    draw(g, report, currency, lastLine, -1e300, 1e300);
+    draw(g, report, prefCurrency, lastLine, -1e300, 1e300);
 }
 
 } // namespace clientReport

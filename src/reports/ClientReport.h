@@ -44,6 +44,9 @@ struct Figures {
     // The file was left out or cut short (reports::leftOutReason, the
     // status says why): its figures are not known, so the block shows none.
     bool leftOut = false;
+    // The project's own currency as its file gives it ("": the
+    // preferences'); its figures are shown under reports::currencyOf it.
+    QString currency;
 };
 
 // What the report reads of each file.
@@ -86,7 +89,10 @@ struct Filter {
 struct Report {
     QString heading; // the client popup's text
     std::vector<Figures> blocks;
-    double grandTotal = 0; // the sum of the blocks' totals as shown
+    // The sum of the blocks' totals as shown, whatever their currencies:
+    // the report's one Grand Total while they have one; what is shown is
+    // grandTotals, one per currency.
+    double grandTotal = 0;
     int withoutFigures = 0; // the blocks shown without figures, which it leaves out
 };
 
@@ -117,24 +123,36 @@ constexpr double kPageWidth = 576;
 
 inline double baselineOf(int line) { return kLinePitch * line + kFirstBaseline; }
 
-// The line of the grand total on screen, and the height the report takes
-// there (the grand total's line, the line saying what it leaves out when
-// there is one, and a margin below them).
+// The Grand Totals, one per currency (reports::currencyOf a block's and
+// the preferences' currency), in the order the currencies first come; one
+// of 0 in the preferences' currency when no block has figures. Figures of
+// two currencies are never added into one.
+struct GrandTotal {
+    QString currency;
+    double amount = 0;
+};
+std::vector<GrandTotal> grandTotals(const Report& report, const QString& prefCurrency);
+
+// The line of the (first) grand total on screen, and the height the
+// report takes there (a line per grand total, the line saying what it
+// leaves out when there is one, and a margin below them).
 int grandTotalLine(const Report& report);
-double screenHeight(const Report& report);
+double screenHeight(const Report& report, const QString& prefCurrency = QString());
 
 // What the grand total leaves out, on the line under it: "The Grand Total
 // leaves out 2 files shown without figures"; "" when it leaves out none.
 QString grandTotalNote(const Report& report);
 
-// Draws the report as one long page (the screen). Only the lines whose
-// baselines lie within [top, bottom] are drawn.
-void drawReport(platform::Graphics& g, const Report& report, const QString& currency,
+// Draws the report as one long page (the screen), each block's figures
+// under its project's currency, prefCurrency the preferences' currency
+// (reports::currencyOf). Only the lines whose baselines lie within
+// [top, bottom] are drawn.
+void drawReport(platform::Graphics& g, const Report& report, const QString& prefCurrency,
                 double top = -1e300, double bottom = 1e300);
 
 // Prints the report on pages of g's printable height: a block that does not
 // fit on the page goes whole to the next one (its first line at the top),
-// and so does the grand total.
-void printReport(platform::Graphics& g, const Report& report, const QString& currency);
+// and so do the grand totals.
+void printReport(platform::Graphics& g, const Report& report, const QString& prefCurrency);
 
 } // namespace clientReport

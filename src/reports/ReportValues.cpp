@@ -63,10 +63,17 @@ QString statusText(const projectfile::ProjectValues& values)
 
 double amountOf(const QString& text) { return platform::amountValue(text); }
 
-QString currency()
+QString currency() { return currencyOf(QString(), PrefsModule::gCurrencyChar); }
+
+QString currencyOf(const QString& projectCurrency, const QString& prefCurrency)
 {
     // Put right before figures: one that cannot be told from them is left off.
-    return totals::printedCurrency(QString(), PrefsModule::gCurrencyChar, QStringLiteral("$"));
+    return totals::printedCurrency(projectCurrency, prefCurrency, QStringLiteral("$"));
+}
+
+QString ownCurrency(const projectfile::ProjectValues& values)
+{
+    return leftOutReason(values).isEmpty() ? values.footerLine(projectfile::footer::Currency) : QString();
 }
 
 QString plainMoney(double value)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace reports {
 
 // The project files of a folder: visible files whose names hold " - ", in
@@ -53,6 +55,32 @@ double amountOf(const QString& text);
 // The currency text put before amounts: the preference, "$" while it is
 // empty. The preference itself is never changed.
 QString currency();
+
+// The currency put before a project's figures: its own as its file gives
+// it, else the preferences' (prefCurrency), "$" while both are empty;
+// none for one that cannot be told from figures. The rule of the project
+// window and the invoice (totals::printedCurrency), so a report shows a
+// project's figures under the currency its window shows them in.
+QString currencyOf(const QString& projectCurrency, const QString& prefCurrency);
+// The project's own currency as its file gives it; "" for none (the
+// preferences' then), and for a file whose footer is not known.
+QString ownCurrency(const projectfile::ProjectValues& values);
+
+// The total of a currency among a report's totals by currency (each a
+// struct with a `currency`), made after the others for a currency not met
+// yet. Figures of two currencies are never added into one total: a report
+// gives one total per currency, in the order the currencies first come.
+template <class Total>
+Total& totalOf(std::vector<Total>& totals, const QString& currency)
+{
+    for (Total& t : totals)
+        if (t.currency == currency)
+            return t;
+    Total t;
+    t.currency = currency;
+    totals.push_back(t);
+    return totals.back();
+}
 
 // An amount as the reports write it: the currency and the amount with two
 // decimals, at least one digit before the point and no grouping; a

@@ -10,6 +10,7 @@ projectfile::ValueRequest valueRequest(const QDate& from, const QDate& to)
     r.sessions = projectfile::SessionPick::Range;
     r.from = from;
     r.to = to;
+    r.footerLines = projectfile::footer::Currency;
     return r;
 }
 
@@ -27,15 +28,16 @@ std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& file
         // A file left out is named, with why, where its sessions would be.
         const bool cutShort = reports::isCutShort(v);
         if (const QString reason = reports::leftOutReason(v); !reason.isEmpty() && !cutShort) {
-            rows.push_back({v.file.name, reason, QString(), QString()});
+            rows.push_back({v.file.name, reason, QString(), QString(), QString(), true});
             continue;
         }
+        const QString currency = reports::ownCurrency(v);
         for (const projectfile::SessionValues& s : v.sessions)
-            rows.push_back({v.file.name, s.description, s.minutes, s.amount});
+            rows.push_back({v.file.name, s.description, s.minutes, s.amount, currency});
         // Sessions of the range may have stood past the cut: the file says
         // so after the sessions it showed.
         if (cutShort)
-            rows.push_back({v.file.name, reports::kCutShortNote, QString(), QString()});
+            rows.push_back({v.file.name, reports::kCutShortNote, QString(), QString(), QString(), true});
     }
     return rows;
 }
@@ -57,6 +59,66 @@ Totals totalsOf(const std::vector<Row>& rows)
         t.amount += reports::amountOf(r.amount);
     }
     return t;
+}
+
+std::vector<Totals> totalsByCurrency(const std::vector<Row>& rows, const QString& prefCurrency)
+{
+    std::vector<Totals> out;
+    for (const Row& r : rows) {
+        if (r.noFigures)
+            continue;
+        Totals& t = reports::totalOf(out, reports::currencyOf(r.currency, prefCurrency));
+        t.minutes = reports::addMinutes(t.minutes, r.minutes);
+        t.amount += reports::amountOf(r.amount);
+    }
+    if (out.empty())
+        reports::totalOf(out, reports::currencyOf(QString(), prefCurrency));
+    return out;
+}
+
+Shown shown(const std::vector<Row>& rows, const QString& prefCurrency, const std::optional<double>& taxPercent)
+{
+    Shown s;
+    s.byCurrency = totalsByCurrency(rows, prefCurrency);
+    s.cells = cellsOf(rows);
+    for (const Totals& t : s.byCurrency)
+        s.taxes.push_back(taxPercent ? reports::taxOf(*taxPercent, t.amount) : 0.0);
+    if (!s.mixed())
+        return s;
+    // Each figure with its currency, where the list mixes them.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].noFigures)
+            s.cells[i][3] = reports::moneyText(reports::amountOf(rows[i].amount),
+                                               reports::currencyOf(rows[i].currency, prefCurrency));
+    for (const Totals& t : s.byCurrency)
+        s.closing.push_back({QStringLiteral("Total in ") + t.currency, QString(), QString::number(t.minutes),
+                             reports::moneyText(t.amount, t.currency)});
+    if (taxPercent)
+        for (std::size_t i = 0; i < s.byCurrency.size(); ++i)
+            s.closing.push_back({QStringLiteral("Tax in ") + s.byCurrency[i].currency, QString(), QString(),
+                                 reports::moneyText(s.taxes[i], s.byCurrency[i].currency)});
+    return s;
+}
+
+std::vector<QStringList> listCells(const Shown& shown)
+{
+    std::vector<QStringList> cells = shown.cells;
+    cells.insert(cells.end(), shown.closing.begin(), shown.closing.end());
+    return cells;
+}
+
+QList<QList<reportPrinting::Piece>> closingLines(const Shown& shown, double x, bool withTax)
+{
+    QList<QList<reportPrinting::Piece>> lines;
+    for (const Totals& t : shown.byCurrency)
+        lines.append({{QStringLiteral("Totals: ") + minutesText(t.minutes) + QStringLiteral("     ") +
+                           reports::moneyText(t.amount, t.currency),
+                       x}});
+    if (withTax)
+        for (std::size_t i = 0; i < shown.byCurrency.size(); ++i)
+            lines.append({{QStringLiteral("Total Tax: ") + reports::moneyText(shown.taxes[i], shown.byCurrency[i].currency),
+                           x}});
+    return lines;
 }
 
 reportPrinting::Table sessionTable(const QString& title, const QList<QStringList>& rows,

@@ -21,6 +21,12 @@ struct Row {
     QString description;
     QString minutes;
     QString amount;
+    // The project's own currency as its file gives it ("": the
+    // preferences'; reports::ownCurrency).
+    QString currency;
+    // The row names a file left out, or says a file is cut short: no
+    // figure of any currency.
+    bool noFigures = false;
 };
 
 // What the reports read: the sessions dated from `from` to `to`, both
@@ -46,8 +52,38 @@ std::vector<QStringList> cellsOf(const std::vector<Row>& rows);
 struct Totals {
     qint64 minutes = 0; // whole minutes, fractions dropped at each row
     double amount = 0;
+    QString currency; // totalsByCurrency: the currency put before the amount
 };
+// The totals of all the rows, whatever their currencies (the minutes).
 Totals totalsOf(const std::vector<Row>& rows);
+// The totals of the rows of each currency (reports::currencyOf the row's
+// and the preferences' currency), in the order the currencies first come;
+// one in the preferences' currency, of nothing, when no row has figures.
+std::vector<Totals> totalsByCurrency(const std::vector<Row>& rows, const QString& prefCurrency);
+
+// What a report of sessions shows, in the list and on paper: the rows'
+// cells as the files hold them while the report has one currency; with
+// more than one, each amount with its currency, and after the rows one row
+// per currency with its minutes and amount ("Total in £"), and one with
+// its tax at the percentage when one is given ("Tax in £"); nothing
+// totals two currencies.
+struct Shown {
+    std::vector<Totals> byCurrency;
+    std::vector<QStringList> cells;   // the sessions' rows
+    std::vector<QStringList> closing; // the rows of the totals by currency (more than one currency)
+    std::vector<double> taxes;        // the tax of each currency's amount
+    bool mixed() const { return byCurrency.size() > 1; }
+};
+Shown shown(const std::vector<Row>& rows, const QString& prefCurrency,
+            const std::optional<double>& taxPercent = std::nullopt);
+
+// The list's rows: the sessions', then those of the totals by currency.
+std::vector<QStringList> listCells(const Shown& shown);
+
+// The printed closing lines: a totals line per currency ("Totals: 75 min.
+// $60.50"), at x, then, when asked, a tax line per currency ("Total Tax:
+// $4.84").
+QList<QList<reportPrinting::Piece>> closingLines(const Shown& shown, double x, bool withTax);
 
 // The printed table of a sessions report: Project and Description cut to
 // fit, the minutes followed by "min.", the amount as listed.

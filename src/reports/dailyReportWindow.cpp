@@ -5,11 +5,14 @@
 #include "reports/ReportWidgets.h"
 
 #include "projectwindow/controls/AutoButton.h"
+#include "settings/Globals.h"
 
 #include "platform/DateControl.h"
 #include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
+
+#include <algorithm>
 
 #include <QLabel>
 #include <QProgressBar>
@@ -80,9 +83,12 @@ void dailyReportWindow::getProjects()
 
 void dailyReportWindow::showRows(const std::vector<sessionReport::Row>& rows)
 {
-    reports::fillList(ListBox1, sessionReport::cellsOf(rows));
+    shown_ = sessionReport::shown(rows, PrefsModule::gCurrencyChar);
+    reports::fillList(ListBox1, sessionReport::listCells(shown_));
     totals_ = sessionReport::totalsOf(rows);
-    StaticText2->setText(reports::moneyText(totals_.amount));
+    // Amounts of two currencies have no one total: the list gives each.
+    StaticText2->setText(shown_.mixed() ? QString()
+                                        : reports::moneyText(totals_.amount, shown_.byCurrency.front().currency));
     StaticText5->setText(sessionReport::minutesText(totals_.minutes));
 }
 
@@ -95,10 +101,13 @@ void dailyReportWindow::printReport(platform::Graphics& g)
 {
     const QString title =
         QStringLiteral("Daily Report for ") + platform::abbreviatedDate(DateControl1->dateValue());
-    const QString totalsLine = QStringLiteral("Totals: ") + StaticText5->text() +
-                               QStringLiteral("     ") + reports::moneyText(totals_.amount);
-    reportPrinting::printTable(g, sessionReport::sessionTable(title, reports::listRows(ListBox1, 4),
-                                                              {{{totalsLine, 400}}}));
+    // The rows listed, without those of the totals by currency.
+    QList<QStringList> rows = reports::listRows(ListBox1, 4);
+    rows.resize(std::max<qsizetype>(0, rows.size() - qsizetype(shown_.closing.size())));
+    // Before a report is made: its totals of nothing.
+    const sessionReport::Shown shown =
+        shown_.byCurrency.empty() ? sessionReport::shown({}, PrefsModule::gCurrencyChar) : shown_;
+    reportPrinting::printTable(g, sessionReport::sessionTable(title, rows, sessionReport::closingLines(shown, 400, false)));
 }
 
 bool dailyReportWindow::_FileClose_Action()

@@ -53,4 +53,5 @@ private:
 
     reports::ReportRun* run_ = nullptr;
     sessionReport::Totals totals_;
+    sessionReport::Shown shown_;
 };

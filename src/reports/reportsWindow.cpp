@@ -281,7 +281,8 @@ void reportsWindow::MakeReport()
     run_->request([this] {
         const clientReport::Filter filter = currentFilter();
         const QString heading = PopupMenu1->currentText();
-        const QString currency = reports::currency();
+        // Each project's figures under its own currency, else this one.
+        const QString currency = PrefsModule::gCurrencyChar;
         auto job = reports::ReportRun::dataFolderJob(
             clientReport::valueRequest(),
             [this, filter, heading, currency](std::vector<projectfile::ProjectValues>&& values) {
@@ -298,7 +299,7 @@ void reportsWindow::showReport(clientReport::Report report, const QString& curre
     report_ = std::move(report);
     reportCurrency_ = currency;
     hasReport_ = true;
-    const int height = int(clientReport::screenHeight(report_));
+    const int height = int(clientReport::screenHeight(report_, reportCurrency_));
     Canvas1->resize(kAreaWidth, height);
     // The last position shows the end of the report, its grand total
     // included, at the bottom of the area.
@@ -361,7 +362,7 @@ void reportsWindow::getAClientsReportData2(platform::Graphics& g)
         projectfile::readAllProjectValues(reports::projectFiles(folder), clientReport::valueRequest());
     const clientReport::Report report =
         clientReport::makeReport(values, currentFilter(), PopupMenu1->currentText());
-    clientReport::printReport(g, report, reports::currency());
+    clientReport::printReport(g, report, PrefsModule::gCurrencyChar);
 }
 
 bool reportsWindow::_fileclose_Action()

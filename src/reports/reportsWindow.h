@@ -126,6 +126,6 @@ private:
     QWidget* form_ = nullptr;
     reports::ReportRun* run_ = nullptr;
     clientReport::Report report_;
-    QString reportCurrency_;
+    QString reportCurrency_; // the preferences' currency the report was made with
     bool hasReport_ = false;
 };

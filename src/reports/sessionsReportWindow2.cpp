@@ -6,12 +6,16 @@
 
 #include "app/MenuBar21.h"
 #include "projectwindow/controls/AutoButton.h"
+#include "settings/Globals.h"
 
 #include "platform/DateControl.h"
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
 #include "platform/Text.h"
+
+#include <algorithm>
 
 #include <QComboBox>
 #include <QLabel>
@@ -143,14 +147,30 @@ void sessionsReportWindow2::getProjects()
 
 void sessionsReportWindow2::showRows(const std::vector<sessionReport::Row>& rows)
 {
-    reports::fillList(ListBox1, sessionReport::cellsOf(rows));
+    rows_ = rows;
     totals_ = sessionReport::totalsOf(rows);
-    StaticText1->setText(reports::moneyText(totals_.amount));
     StaticText7->setText(sessionReport::minutesText(totals_.minutes));
-    showTax();
+    showTax(true);
 }
 
-void sessionsReportWindow2::showTax() { tax_ = reports::showTax(taxPC, totals_.amount, taxText); }
+void sessionsReportWindow2::showTax(bool refill)
+{
+    const std::optional<double> percent = platform::readTypedPercent(taxPC->text()).value;
+    shown_ = sessionReport::shown(rows_, PrefsModule::gCurrencyChar, percent);
+    // Amounts of two currencies have no one total nor one tax: the list
+    // gives each currency's after the sessions, their tax as it is typed.
+    if (refill || shown_.mixed())
+        reports::fillList(ListBox1, sessionReport::listCells(shown_));
+    if (shown_.mixed()) {
+        StaticText1->clear();
+        taxText->clear();
+        tax_ = 0;
+        return;
+    }
+    const sessionReport::Totals& t = shown_.byCurrency.front();
+    StaticText1->setText(reports::moneyText(t.amount, t.currency));
+    tax_ = reports::showTax(taxPC, t.amount, taxText);
+}
 
 void sessionsReportWindow2::Canvas1_Action()
 {
@@ -167,11 +187,10 @@ void sessionsReportWindow2::printReport(platform::Graphics& g)
     const QString title = QStringLiteral("Sessions Report: ") +
                           platform::sqlDate(DateControl1->dateValue()) + QStringLiteral(" to ") +
                           platform::sqlDate(DateControl2->dateValue());
-    const QString totalsLine = QStringLiteral("Totals: ") + StaticText7->text() +
-                               QStringLiteral("     ") + reports::moneyText(totals_.amount);
-    const QString taxLine = QStringLiteral("Total Tax: ") + reports::moneyText(tax_);
-    reportPrinting::printTable(g, sessionReport::sessionTable(title, reports::listRows(ListBox1, 4),
-                                                              {{{totalsLine, 300}}, {{taxLine, 300}}}));
+    // The rows listed, without those of the totals by currency.
+    QList<QStringList> rows = reports::listRows(ListBox1, 4);
+    rows.resize(std::max<qsizetype>(0, rows.size() - qsizetype(shown_.closing.size())));
+    reportPrinting::printTable(g, sessionReport::sessionTable(title, rows, sessionReport::closingLines(shown_, 300, true)));
 }
 
 bool sessionsReportWindow2::_FileClose_Action()

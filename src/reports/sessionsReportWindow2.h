@@ -76,10 +76,13 @@ protected:
 
 private:
     void showRows(const std::vector<sessionReport::Row>& rows);
-    // The tax of the field as it stands (reports::showTax).
-    void showTax();
+    // The tax of the field as it stands (reports::showTax), by currency
+    // when the report has more than one; refill: the rows are new.
+    void showTax(bool refill = false);
 
     reports::ReportRun* run_ = nullptr;
+    std::vector<sessionReport::Row> rows_;
     sessionReport::Totals totals_;
+    sessionReport::Shown shown_;
     double tax_ = 0;
 };

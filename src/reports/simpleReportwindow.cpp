@@ -7,11 +7,15 @@
 
 #include "manager/ProjectList.h"
 #include "projectwindow/controls/AutoButton.h"
+#include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
 #include "platform/Text.h"
+
+#include <algorithm>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -128,27 +132,64 @@ void simpleReportwindow::GetData()
 
 void simpleReportwindow::showRows(const std::vector<annualReport::Row>& rows)
 {
-    std::vector<QStringList> cells;
-    cells.reserve(rows.size());
+    const QString pref = PrefsModule::gCurrencyChar;
+    cells_.clear();
+    cells_.reserve(rows.size());
     for (const annualReport::Row& r : rows) {
+        // Each project's figures under its own currency.
+        const QString c = reports::currencyOf(r.currency, pref);
         if (!r.leftOut.isEmpty())
-            cells.push_back({r.project, r.leftOut, QString(), QString(), QString(), QString()});
+            cells_.push_back({r.project, r.leftOut, QString(), QString(), QString(), QString()});
         else
-            cells.push_back({r.project, reports::moneyText(r.sessions), reports::moneyText(r.expenses),
-                             reports::moneyText(r.flatRate), reports::moneyText(r.total), r.date});
+            cells_.push_back({r.project, reports::moneyText(r.sessions, c), reports::moneyText(r.expenses, c),
+                              reports::moneyText(r.flatRate, c), reports::moneyText(r.total, c), r.date});
     }
-    reports::fillList(ListBox1, cells);
     totals_ = annualReport::totalsOf(rows);
-    StaticText2->setText(reports::moneyText(totals_.grand));
-    StaticText4->setText(reports::moneyText(totals_.sessions));
-    StaticText5->setText(reports::moneyText(totals_.expenses));
-    StaticText6->setText(reports::moneyText(totals_.flatRates));
-    showTax();
+    byCurrency_ = annualReport::totalsByCurrency(rows, pref);
+    const bool mixed = byCurrency_.size() > 1;
+    // Figures of two currencies have no one total: the list gives each
+    // currency's after the projects.
+    const annualReport::Totals& t = byCurrency_.front();
+    StaticText2->setText(mixed ? QString() : reports::moneyText(t.grand, t.currency));
+    StaticText4->setText(mixed ? QString() : reports::moneyText(t.sessions, t.currency));
+    StaticText5->setText(mixed ? QString() : reports::moneyText(t.expenses, t.currency));
+    StaticText6->setText(mixed ? QString() : reports::moneyText(t.flatRates, t.currency));
+    showTax(true);
 }
 
-void simpleReportwindow::showTax()
+std::vector<annualReport::Totals> simpleReportwindow::shownTotals() const
 {
-    tax_ = reports::showTax(taxPC, totals_.grand, taxText);
+    // Before a report is made: the totals of nothing.
+    return byCurrency_.empty() ? annualReport::totalsByCurrency({}, PrefsModule::gCurrencyChar) : byCurrency_;
+}
+
+void simpleReportwindow::showTax(bool refill)
+{
+    const std::vector<annualReport::Totals> byCurrency = shownTotals();
+    const std::optional<double> percent = platform::readTypedPercent(taxPC->text()).value;
+    taxes_.clear();
+    for (const annualReport::Totals& t : byCurrency)
+        taxes_.push_back(percent ? reports::taxOf(*percent, t.grand) : 0.0);
+    if (byCurrency.size() == 1) {
+        if (refill)
+            reports::fillList(ListBox1, cells_);
+        closingRows_ = 0;
+        tax_ = reports::showTax(taxPC, byCurrency.front().grand, taxText);
+        return;
+    }
+    std::vector<QStringList> cells = cells_;
+    for (const annualReport::Totals& t : byCurrency)
+        cells.push_back({QStringLiteral("Total in ") + t.currency, reports::moneyText(t.sessions, t.currency),
+                         reports::moneyText(t.expenses, t.currency), reports::moneyText(t.flatRates, t.currency),
+                         reports::moneyText(t.grand, t.currency), QString()});
+    if (percent)
+        for (std::size_t i = 0; i < byCurrency.size(); ++i)
+            cells.push_back({QStringLiteral("Tax in ") + byCurrency[i].currency, QString(), QString(), QString(),
+                             reports::moneyText(taxes_[i], byCurrency[i].currency), QString()});
+    closingRows_ = qsizetype(cells.size() - cells_.size());
+    reports::fillList(ListBox1, cells);
+    taxText->clear();
+    tax_ = 0;
 }
 
 void simpleReportwindow::Canvas1_Action()
@@ -177,12 +218,18 @@ void simpleReportwindow::printReport(platform::Graphics& g)
                  {QStringLiteral("Expenses"), 300, false, {}},
                  {QStringLiteral("Flat Rate"), 380, false, {}},
                  {QStringLiteral("Total"), 460, false, {}}};
+    // The rows listed, without those of the totals by currency.
     t.rows = reports::listRows(ListBox1, 5);
-    t.closing = {{{QStringLiteral("Sessions: ") + reports::moneyText(totals_.sessions), 50},
-                  {QStringLiteral("Expenses: ") + reports::moneyText(totals_.expenses), 165},
-                  {QStringLiteral("Flat Rates: ") + reports::moneyText(totals_.flatRates), 280},
-                  {QStringLiteral("Total: ") + reports::moneyText(totals_.grand), 395}},
-                 {{QStringLiteral("Total Tax: ") + reports::moneyText(tax_), 395}}};
+    t.rows.resize(std::max<qsizetype>(0, t.rows.size() - closingRows_));
+    // A totals line per currency, then a tax line per currency.
+    const std::vector<annualReport::Totals> byCurrency = shownTotals();
+    for (const annualReport::Totals& c : byCurrency)
+        t.closing.append({{QStringLiteral("Sessions: ") + reports::moneyText(c.sessions, c.currency), 50},
+                          {QStringLiteral("Expenses: ") + reports::moneyText(c.expenses, c.currency), 165},
+                          {QStringLiteral("Flat Rates: ") + reports::moneyText(c.flatRates, c.currency), 280},
+                          {QStringLiteral("Total: ") + reports::moneyText(c.grand, c.currency), 395}});
+    for (std::size_t i = 0; i < byCurrency.size(); ++i)
+        t.closing.append({{QStringLiteral("Total Tax: ") + reports::moneyText(taxes_.at(i), byCurrency[i].currency), 395}});
     reportPrinting::printTable(g, t);
 }
 

@@ -67,11 +67,18 @@ private:
     void stepYear(int by);
     void showRows(const std::vector<annualReport::Row>& rows);
     // The one place the tax is worked out: the field's percentage of the
-    // grand total shown, on the window and for the print.
-    void showTax();
+    // grand total shown, of each currency's, on the window and for the
+    // print; refill: the rows are new.
+    void showTax(bool refill = false);
+    // The totals by currency shown (of nothing before a report is made).
+    std::vector<annualReport::Totals> shownTotals() const;
 
     reports::ReportRun* run_ = nullptr;
     annualReport::Totals totals_;
+    std::vector<annualReport::Totals> byCurrency_;
+    std::vector<QStringList> cells_; // the projects' rows
+    std::vector<double> taxes_;      // each currency's tax
+    qsizetype closingRows_ = 0;      // the list's last rows: the totals by currency
     double tax_ = 0;
     // The year the rows shown were made for; a print asked for another
     // year once a report was made makes the report first and prints when

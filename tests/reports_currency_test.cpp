@@ -1,0 +1,269 @@
+// Reports over projects of two currencies: each project's figures under its
+// own currency (its own, else the preferences'), on screen and on paper,
+// and every total given per currency, never one adding both.
+
+#include "FakeServices.h"
+#include "MoneyRoads.h"
+#include "PrintedPdf.h"
+#include "ReportTestSupport.h"
+
+#include "app/MenuBar21.h"
+#include "reports/ClientReport.h"
+#include "reports/ReportValues.h"
+#include "reports/ReportWindows.h"
+#include "reports/dailyReportWindow.h"
+#include "reports/reportsWindow.h"
+#include "reports/sessionsReportWindow2.h"
+#include "reports/simpleReportwindow.h"
+#include "projectwindow/controls/AutoButton.h"
+#include "settings/Globals.h"
+
+#include "platform/ListBox.h"
+#include "platform/RecordingGraphics.h"
+#include "platform/Windows.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using projectfile::ProjectData;
+using projectfile::Row;
+using testsupport::column;
+
+namespace {
+
+Row session(const QString& minutes, const QString& rate, const QString& amount)
+{
+    Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+    r.cells = {"2026-12-13", "", "", "0", minutes, rate, amount, "Work", minutes, "notbilled", "", "", ""};
+    return r;
+}
+
+ProjectData paid()
+{
+    ProjectData d;
+    d.status = "Paid";
+    d.statusDate = "2026-12-13";
+    d.paidDate = QDate(2026, 12, 13);
+    d.begunDate = QDate(2026, 12, 1);
+    d.taxRate = "0";
+    return d;
+}
+
+// The default currency is "Fr."; App is in £ (212.50 of time, a flat rate
+// of 300.00, a payment of 50.00: £462.50 due), Katalog in the default
+// (398.00 of time with 8.1 % tax, an expense of 64.80, a flat rate of
+// 500.00). Both paid this year, their sessions today.
+class Currencies : public testsupport::ReportFolderTest {
+protected:
+    void SetUp() override
+    {
+        ReportFolderTest::SetUp();
+        PrefsModule::gCurrencyChar = "Fr.";
+        Globals::gPaidString = "Paid";
+        ProjectData app = paid();
+        app.currency = "£";
+        app.rate = "85.00";
+        app.sessions << session("150", "85.00", "212.50");
+        app.flatRates << Row{{"2026-12-13", "Licence", "300.00", "0", "", "", "notbilled", ""}, false};
+        app.payments << Row{{"2026-12-13", "Advance", "50.00", "", "", "", "notbilled", ""}, false};
+        appPath = save("Apps Ltd - App", app);
+        ProjectData katalog = paid();
+        katalog.rate = "120.00";
+        katalog.showTaxes = true;
+        katalog.taxRate = "8.1";
+        katalog.sessions << session("199", "120.00", "398.00");
+        katalog.expenses << Row{{"2026-12-13", "Print", "64.80", "0", "", "", "notbilled"}, false};
+        katalog.flatRates << Row{{"2026-12-13", "Layout", "500.00", "0", "", "", "notbilled", ""}, false};
+        save("Verlag - Katalog", katalog);
+        reports::registerWindows();
+    }
+
+    static QString paper(const QString& pdf)
+    {
+        QStringList lines;
+        for (const QStringList& line : testsupport::pdfLines(pdf))
+            lines << line.join(u' ');
+        return lines.join(u'\n');
+    }
+
+    // Every word of the printed pages within the page's width.
+    static void expectWithinThePage(const QString& pdf)
+    {
+        const double width = testsupport::pdfPageSize(pdf).width();
+        const QList<testsupport::PdfWord> words = testsupport::pdfWordBoxes(pdf);
+        ASSERT_FALSE(words.isEmpty());
+        for (const testsupport::PdfWord& w : words)
+            EXPECT_LE(w.box.right(), width) << w.text.toStdString();
+    }
+
+    // No figure of App under "Fr." and no total of both currencies.
+    static void expectNoMixing(const QString& text)
+    {
+        for (const char* wrong : {"Fr.212.50", "Fr.300.00", "Fr.512.50", "Fr.610.50", "610.50", "1475.30",
+                                  "1507.54", "Fr.462.50"})
+            EXPECT_FALSE(text.contains(wrong)) << wrong << " in\n" << text.toStdString();
+    }
+
+    QString appPath;
+};
+
+QString listText(const platform::ListBox* list, int columns)
+{
+    QStringList rows;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << list->Cell(r, c);
+        rows << cells.join(u'|');
+    }
+    return rows.join(u'\n');
+}
+
+} // namespace
+
+TEST_F(Currencies, TheSessionsReportsShowEachAmountUnderItsCurrencyAndTotalEachApart)
+{
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* w = platform::existing<sessionsReportWindow2>();
+    ASSERT_NE(w, nullptr);
+    w->waitForReport();
+    w->taxPC->setText("10");
+    EXPECT_EQ(listText(w->ListBox1, 4).toStdString(),
+              "Apps Ltd - App|Work|150|£212.50\n"
+              "Verlag - Katalog|Work|199|Fr.398.00\n"
+              "Total in £||150|£212.50\n"
+              "Total in Fr.||199|Fr.398.00\n"
+              "Tax in £|||£21.25\n"
+              "Tax in Fr.|||Fr.39.80");
+    // No one total nor one tax of both.
+    EXPECT_EQ(w->StaticText1->text(), "");
+    EXPECT_EQ(w->taxText->text(), "");
+    EXPECT_EQ(w->StaticText7->text(), "349 min.");
+    expectNoMixing(listText(w->ListBox1, 4));
+
+    const QString pdf = testsupport::printedPdf([w] { w->Canvas1->Action(); });
+    const QString text = paper(pdf);
+    for (const char* line : {"Apps Ltd - App Work 150min. £212.50", "Verlag - Katalog Work 199min. Fr.398.00",
+                             "Totals: 150 min. £212.50", "Totals: 199 min. Fr.398.00", "Total Tax: £21.25",
+                             "Total Tax: Fr.39.80"})
+        EXPECT_TRUE(text.contains(line)) << line << " in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Total in")) << text.toStdString();
+    expectNoMixing(text);
+    expectWithinThePage(pdf);
+
+    // The daily report of the same day.
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
+    dailyReportWindow* daily = platform::existing<dailyReportWindow>();
+    ASSERT_NE(daily, nullptr);
+    daily->PushButton1->click();
+    daily->waitForReport();
+    EXPECT_EQ(column(daily->ListBox1, 3), (QStringList{"£212.50", "Fr.398.00", "£212.50", "Fr.398.00"}));
+    EXPECT_EQ(daily->StaticText2->text(), "");
+    const QString dailyText = paper(testsupport::printedPdf([daily] { daily->Canvas1->Action(); }));
+    for (const char* line : {"Totals: 150 min. £212.50", "Totals: 199 min. Fr.398.00"})
+        EXPECT_TRUE(dailyText.contains(line)) << line << " in\n" << dailyText.toStdString();
+    expectNoMixing(dailyText);
+}
+
+TEST_F(Currencies, TheAnnualReportShowsEachProjectUnderItsCurrencyAndTotalsEachApart)
+{
+    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
+    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    ASSERT_NE(w, nullptr);
+    w->EditField1->setText("2026");
+    w->taxPC->setText("10");
+    w->PushButton1->click();
+    w->waitForReport();
+    EXPECT_EQ(listText(w->ListBox1, 6).toStdString(),
+              "Apps Ltd - App|£212.50|£0.00|£300.00|£512.50|2026-12-13\n"
+              "Verlag - Katalog|Fr.398.00|Fr.64.80|Fr.500.00|Fr.962.80|2026-12-13\n"
+              "Total in £|£212.50|£0.00|£300.00|£512.50|\n"
+              "Total in Fr.|Fr.398.00|Fr.64.80|Fr.500.00|Fr.962.80|\n"
+              "Tax in £||||£51.25|\n"
+              "Tax in Fr.||||Fr.96.28|");
+    for (QLabel* total : {w->StaticText2, w->StaticText4, w->StaticText5, w->StaticText6, w->taxText})
+        EXPECT_EQ(total->text(), "");
+
+    const QString pdf = testsupport::printedPdf([w] { w->Canvas1->Action(); });
+    const QString text = paper(pdf);
+    for (const char* line : {"Apps Ltd - App £212.50 £0.00 £300.00 £512.50",
+                             "Verlag - Katalog Fr.398.00 Fr.64.80 Fr.500.00 Fr.962.80",
+                             "Sessions: £212.50 Expenses: £0.00 Flat Rates: £300.00 Total: £512.50",
+                             "Sessions: Fr.398.00 Expenses: Fr.64.80 Flat Rates: Fr.500.00 Total: Fr.962.80",
+                             "Total Tax: £51.25", "Total Tax: Fr.96.28"})
+        EXPECT_TRUE(text.contains(line)) << line << " in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Total in")) << text.toStdString();
+    expectNoMixing(text);
+    expectWithinThePage(pdf);
+}
+
+TEST_F(Currencies, TheProjectReportShowsEachBlockUnderItsCurrencyAndAGrandTotalPerCurrency)
+{
+    EXPECT_FALSE(MenuBar21().choose(MenuBar21().find("OptionsMakeReport")));
+    reportsWindow* w = platform::existing<reportsWindow>();
+    ASSERT_NE(w, nullptr);
+    w->PushButton1->click();
+    w->waitForReport();
+    ASSERT_EQ(w->report().blocks.size(), 2u);
+
+    platform::RecordingGraphics g(clientReport::kPageWidth, 400);
+    clientReport::drawReport(g, w->report(), PrefsModule::gCurrencyChar);
+    for (const char* shown : {"Time Charges: £212.50", "Flat Rate: £300.00", "Total: £512.50",
+                              "Time Charges: Fr.430.24", "Expenses: Fr.64.80", "Total: Fr.995.04"})
+        EXPECT_NE(g.findText(shown), nullptr) << shown;
+    const platform::DrawOp* francs = g.findText("Grand Total: Fr.995.04");
+    const platform::DrawOp* pounds = g.findText("Grand Total: £512.50");
+    ASSERT_NE(francs, nullptr);
+    ASSERT_NE(pounds, nullptr);
+    // One line each, the currency met first first, under the blocks.
+    const double first = clientReport::baselineOf(clientReport::grandTotalLine(w->report()));
+    EXPECT_EQ(pounds->y, first);
+    EXPECT_EQ(francs->y, first + clientReport::kLinePitch);
+    EXPECT_EQ(francs->x, clientReport::kGrandTotalColumn);
+    for (const platform::DrawOp& op : g.ops) {
+        EXPECT_LE(op.x + g.StringWidth(op.text), clientReport::kPageWidth) << op.text.toStdString();
+        EXPECT_LE(op.y, w->Canvas1->height()); // the canvas holds every line
+    }
+    expectNoMixing(g.texts().join(u'\n'));
+
+    const QString pdf = testsupport::printedPdf([w] { w->PushButton4->click(); });
+    const QString text = paper(pdf);
+    for (const char* line : {"Time Charges: £212.50 Total: £512.50", "Grand Total: £512.50",
+                             "Grand Total: Fr.995.04"})
+        EXPECT_TRUE(text.contains(line)) << line << " in\n" << text.toStdString();
+    expectNoMixing(text);
+    expectWithinThePage(pdf);
+}
+
+// App's window, its invoice, the manager and the reports: one currency and
+// the same figures.
+TEST_F(Currencies, AProjectsFiguresReadTheSameInItsWindowItsInvoiceAndEveryReport)
+{
+    logWindow* w = testsupport::openProject(*app, appPath);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->openingCurrencyText(), "£");
+    const testsupport::RoadFigures window = testsupport::windowRoad(*w);
+    EXPECT_EQ(window.grandTotal, "462.50");
+    EXPECT_EQ(testsupport::invoiceRoad(*w).grandTotal, window.grandTotal);
+    EXPECT_EQ(testsupport::managerRoad(appPath).grandTotal, window.grandTotal);
+    const testsupport::RoadFigures report = testsupport::reportRoad(appPath);
+    EXPECT_EQ(report, testsupport::asShownBy(window, report));
+    platform::RecordingGraphics invoice(612, 792);
+    invoiceModule::drawInvoice(invoice, invoiceModule::invoiceProject(*w), invoiceModule::Output::Preview);
+    EXPECT_TRUE(invoice.texts().join(u'\n').contains("£462.50")) << invoice.texts().join(u'\n').toStdString();
+    testsupport::closeProject(w);
+
+    // Every report puts the same figures under the same currency.
+    const auto values =
+        projectfile::readAllProjectValues(reports::projectFiles(data), clientReport::valueRequest());
+    platform::RecordingGraphics g;
+    clientReport::drawReport(g, clientReport::makeReport(values, {}, "All Clients"), PrefsModule::gCurrencyChar);
+    EXPECT_NE(g.findText("Time Charges: £" + window.charges), nullptr);
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* sessions = platform::existing<sessionsReportWindow2>();
+    ASSERT_NE(sessions, nullptr);
+    sessions->waitForReport();
+    EXPECT_EQ(sessions->ListBox1->Cell(0, 3), "£" + window.amounts.front());
+}
