@@ -714,7 +714,8 @@ TEST(Files, AWriteOverGoesOnlyOverTheFileItsWriterLastSaw)
          },
          asRead, WriteOver::Written, newBytes},
         {"holding what the writer is about to write", put(newBytes), asRead, WriteOver::Held, newBytes},
-        {"gone since", [](const QString&) {}, asRead, WriteOver::Written, newBytes},
+        // Renamed or removed by another writer: not written as a new file.
+        {"gone since", [](const QString&) {}, asRead, WriteOver::Gone, QByteArray()},
         {"none seen and none there", [](const QString&) {}, none, WriteOver::Written, newBytes},
         {"none seen and one made since", put("theirs\n"), none, WriteOver::ChangedSince, "theirs\n"},
         {"unreadable",
@@ -741,6 +742,8 @@ TEST(Files, AWriteOverGoesOnlyOverTheFileItsWriterLastSaw)
         setUnreadableForTests({});
         if (!c.after.isEmpty())
             EXPECT_EQ(testsupport::readFile(path), c.after);
+        if (c.outcome == WriteOver::Gone)
+            EXPECT_FALSE(QFileInfo::exists(path));
         if (c.outcome == WriteOver::Written || c.outcome == WriteOver::Held)
             EXPECT_EQ(sum, fileSum(path));
         else

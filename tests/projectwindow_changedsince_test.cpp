@@ -15,14 +15,18 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/StatusRewrite.h"
+#include "manager/projclientmanager.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -73,10 +77,12 @@ protected:
     }
 
     // Another writer gives the project a session of an hour, as another
-    // copy that timed it writes the file.
-    void anotherCopyTimesASession(const QString& name = kSite)
+    // copy that timed it writes the file (and notes of its own, when given).
+    void anotherCopyTimesASession(const QString& name = kSite, const QString& notes = QString())
     {
         projectfile::ProjectData d = read(name);
+        if (!notes.isEmpty())
+            d.notes = notes;
         projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
         r.cells[col::Date] = QStringLiteral("2026-12-13");
         r.cells[col::Start] = QStringLiteral("8:00 AM");
@@ -89,16 +95,31 @@ protected:
         ASSERT_TRUE(platform::writeLines(pathOf(name), projectfile::writeProjectLines(d, App::projectWriteOptions())));
     }
 
-    // The project open in a window, then given a session by another copy:
-    // the window, with what that copy wrote in theirs.
-    logWindow* openedThenChangedElsewhere(QByteArray& theirs)
+    // The project open in a window, then given a session by another copy
+    // (and notes, which the window's own notes then differ from): the
+    // window, with what that copy wrote in theirs.
+    logWindow* openedThenChangedElsewhere(QByteArray& theirs, const QString& notes = QString())
     {
         logWindow* w = openProject();
         EXPECT_NE(w, nullptr);
-        anotherCopyTimesASession();
+        anotherCopyTimesASession(kSite, notes);
         theirs = testsupport::readFile(pathOf(kSite));
         services().messages.clear();
         return w;
+    }
+
+    // No window open and no project in the data folder.
+    void closeAllAndEmptyFolder()
+    {
+        testsupport::deleteProjectWindows();
+        for (const QString& name : listed())
+            QFile::remove(pathOf(name));
+    }
+    // The project alone in the data folder, open as the manager opens it.
+    logWindow* openAfresh()
+    {
+        closeAllAndEmptyFolder();
+        return openProject();
     }
 
     // The project files of the data folder, as the manager lists them.
@@ -118,10 +139,10 @@ protected:
 
 // ---- the window's own saves --------------------------------------------------------------
 
-TEST_F(ChangedSince, AFileAnotherWriterChangedKeepsBothVersionsAndTheUserIsTold)
+TEST_F(ChangedSince, NotesChangedOnBothSidesKeepBothVersionsAndTheUserIsToldWhatDiffers)
 {
     QByteArray theirs;
-    logWindow* w = openedThenChangedElsewhere(theirs);
+    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"));
     ASSERT_NE(w, nullptr);
 
     w->notesFld->setPlainText(QStringLiteral("Written in this window"));
@@ -136,6 +157,7 @@ TEST_F(ChangedSince, AFileAnotherWriterChangedKeepsBothVersionsAndTheUserIsTold)
     ASSERT_EQ(services().messages.size(), 1);
     EXPECT_TRUE(services().messages.first().contains(kSite));
     EXPECT_TRUE(services().messages.first().contains(kKept));
+    EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("the notes")));
 
     // The window goes on as the kept project: its later saves go there, and
     // neither another copy nor another message comes of them.
@@ -166,7 +188,6 @@ TEST_F(ChangedSince, ASaveWithoutAnOutsideChangeOrOverAnIdenticalOneWritesAsBefo
          }},
         {"another writer wrote the same bytes with another time",
          [](const QString& path) { ASSERT_TRUE(platform::setModified(path, 1'000'000'000'000)); }},
-        {"the file is gone", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,32 +219,37 @@ TEST_F(ChangedSince, ASaveWithoutAnOutsideChangeOrOverAnIdenticalOneWritesAsBefo
     EXPECT_TRUE(services().messages.isEmpty());
 }
 
-TEST_F(ChangedSince, AWindowMovedOnlyLeavesTheOtherVersionAloneWithoutACopy)
+TEST_F(ChangedSince, AWindowMovedHereAndASessionAddedThereMakeOneProject)
 {
     QByteArray theirs;
     logWindow* w = openedThenChangedElsewhere(theirs);
     ASSERT_NE(w, nullptr);
 
     // Where the window and its controller stand, and the page setup of the
-    // last printing, are nothing of the project's.
+    // last printing, are this window's; the session is the other copy's.
     w->cLeft = 444;
     Globals::settings = QStringLiteral("another page setup");
     EXPECT_TRUE(w->saveTheData());
-    EXPECT_EQ(testsupport::readFile(pathOf(kSite)), theirs);
     EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(read(kSite).sessions.size(), 1);
+    EXPECT_EQ(read(kSite).controllerLeft, 444);
+    EXPECT_EQ(read(kSite).pageSetup, QStringLiteral("another page setup"));
+    EXPECT_EQ(w->listbox1->ListCount(), 1); // shown at once
     EXPECT_TRUE(services().messages.isEmpty());
 
-    // A change of the project's own is kept apart as any other.
+    // A change of the project's own goes in beside it.
     w->notesFld->setPlainText(QStringLiteral("Now a change"));
     EXPECT_TRUE(w->saveTheData());
-    EXPECT_EQ(testsupport::readFile(pathOf(kSite)), theirs);
-    EXPECT_EQ(listed(), QStringList({kSite, kKept}));
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(read(kSite).sessions.size(), 1);
+    EXPECT_EQ(read(kSite).notes, QStringLiteral("Now a change"));
+    EXPECT_TRUE(services().messages.isEmpty());
 }
 
 TEST_F(ChangedSince, AVersionThatCannotBeWrittenLeavesBothAsTheyWereAndIsTold)
 {
     QByteArray theirs;
-    logWindow* w = openedThenChangedElsewhere(theirs);
+    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"));
     ASSERT_NE(w, nullptr);
     w->notesFld->setPlainText(QStringLiteral("Written in this window"));
     {
@@ -258,7 +284,7 @@ TEST_F(ChangedSince, ASecondCopysLogoutKeepsTheSessionTheFirstCopySavedAndTellsT
     const pid_t first = ::fork();
     ASSERT_GE(first, 0);
     if (first == 0) {
-        anotherCopyTimesASession();
+        anotherCopyTimesASession(kSite, QStringLiteral("Noted in the first copy"));
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
@@ -376,10 +402,7 @@ TEST_F(ChangedSince, TheApplicationsOwnRewritesOfAnOpenProjectAreNoOutsideChange
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testsupport::deleteProjectWindows();
-        for (const QString& name : listed())
-            QFile::remove(pathOf(name));
-        logWindow* w = openProject();
+        logWindow* w = openAfresh();
         ASSERT_NE(w, nullptr);
         services().messages.clear();
         const QString name = c.road(w);
@@ -397,7 +420,7 @@ TEST_F(ChangedSince, TheApplicationsOwnRewritesOfAnOpenProjectAreNoOutsideChange
 TEST_F(ChangedSince, ARewriteOfAFileAnotherWriterChangedStillKeepsTheWindowsVersionApart)
 {
     QByteArray theirs;
-    logWindow* w = openedThenChangedElsewhere(theirs);
+    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"));
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(statusRewrite::rewriteStatus(pathOf(kSite), QStringLiteral("Paid"), QStringLiteral("2026-12-13")),
               statusRewrite::Result::Rewritten);
@@ -421,9 +444,7 @@ TEST_F(ChangedSince, ACopyFromOutsideSavesOnlyOverTheFileTheUserAgreedToReplace)
     }
     for (const bool changedMeanwhile : {false, true}) {
         SCOPED_TRACE(changedMeanwhile ? "another copy saves while the user is asked" : "nothing else writes");
-        testsupport::deleteProjectWindows();
-        for (const QString& name : listed())
-            QFile::remove(pathOf(name));
+        closeAllAndEmptyFolder();
         ASSERT_NE(openProject(), nullptr);
         testsupport::deleteProjectWindows();
 
@@ -443,6 +464,270 @@ TEST_F(ChangedSince, ACopyFromOutsideSavesOnlyOverTheFileTheUserAgreedToReplace)
             EXPECT_EQ(read(kSite).sessions.size(), 1);
             EXPECT_EQ(read(kKept).notes, QStringLiteral("From the stick"));
             EXPECT_EQ(w->windowTitle(), kKept);
+        }
+    }
+}
+
+// ---- two computers on one data folder ------------------------------------------------------
+
+TEST_F(ChangedSince, AnotherCopyThatMovedOnlyTheWindowThenASessionTimedHereMakeOneProject)
+{
+    // A project of two hours at 60.00 an hour, open here.
+    ASSERT_NE(openProject(), nullptr);
+    testsupport::deleteProjectWindows();
+    anotherCopyTimesASession();
+    anotherCopyTimesASession();
+    logWindow* w = app->displayProject(pathOf(kSite));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(read(kSite).storedTotals.timeCharges, QStringLiteral("120.00"));
+
+    // The other computer opens it, moves its window and closes it: only the
+    // window's bounds, the page setup and the controller's place change.
+    projectfile::ProjectData there = read(kSite);
+    there.windowLeft = QStringLiteral("700");
+    there.windowWidth = QStringLiteral("1111");
+    there.pageSetup = QStringLiteral("printed there");
+    there.controllerLeft = 321;
+    ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+    services().messages.clear();
+
+    // Here an hour is timed.
+    services().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+    w->startSession();
+    services().clock = services().clock.addSecs(60 * 60);
+    w->endSession();
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    const projectfile::ProjectData d = read(kSite);
+    EXPECT_EQ(d.sessions.size(), 3);
+    EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("180.00"));
+    EXPECT_EQ(d.controllerLeft, 321);
+    EXPECT_EQ(w->windowTitle(), kSite);
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+TEST_F(ChangedSince, LineEndsAndAByteOrderMarkAreNoChange)
+{
+    struct Case {
+        const char* what;
+        std::function<QByteArray(QByteArray)> rewrite;
+    };
+    const Case cases[] = {
+        {"CR LF", [](QByteArray b) { return b.replace("\n", "\r\n"); }},
+        {"CR", [](QByteArray b) { return b.replace("\n", "\r"); }},
+        {"a byte-order mark", [](QByteArray b) { return b.prepend("\xEF\xBB\xBF"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logWindow* w = openAfresh();
+        ASSERT_NE(w, nullptr);
+        testsupport::writeFile(pathOf(kSite), c.rewrite(testsupport::readFile(pathOf(kSite))));
+        services().messages.clear();
+        w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+        EXPECT_TRUE(w->saveTheData());
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_EQ(read(kSite).notes, QStringLiteral("Written in this window"));
+        EXPECT_EQ(w->windowTitle(), kSite);
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(ChangedSince, ASessionAddedThereWhileANoteIsTypedHereMakeOneProjectHoldingBoth)
+{
+    QByteArray theirs;
+    logWindow* w = openedThenChangedElsewhere(theirs);
+    ASSERT_NE(w, nullptr);
+    w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+    EXPECT_TRUE(w->saveTheData());
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    const projectfile::ProjectData d = read(kSite);
+    ASSERT_EQ(d.sessions.size(), 1);
+    EXPECT_EQ(d.sessions[0].cells[col::Description], QStringLiteral("Timed elsewhere"));
+    EXPECT_EQ(d.notes, QStringLiteral("Written in this window"));
+    // The window shows the session at once, with its totals.
+    ASSERT_EQ(w->listbox1->ListCount(), 1);
+    EXPECT_EQ(w->listbox1->Cell(0, col::Description), QStringLiteral("Timed elsewhere"));
+    EXPECT_EQ(w->StaticText10->text(), QStringLiteral("60.00"));
+    EXPECT_TRUE(services().messages.isEmpty());
+
+    // Its next save writes the same, once.
+    const QByteArray merged = testsupport::readFile(pathOf(kSite));
+    EXPECT_TRUE(w->saveTheData());
+    EXPECT_EQ(testsupport::readFile(pathOf(kSite)).toStdString(), merged.toStdString());
+}
+
+TEST_F(ChangedSince, AProjectRenamedElsewhereIsFollowedByItsWindow)
+{
+    struct Case {
+        const char* what;
+        QString newName;
+        // The other computer's rename; it may also move the window there.
+        bool movedThere;
+    };
+    const Case cases[] = {
+        {"renamed", QStringLiteral("Acme - Web"), false},
+        {"switched to another client, the window moved there", QStringLiteral("Zeta - Site"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logWindow* w = openAfresh();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QFile::rename(pathOf(kSite), pathOf(c.newName)));
+        if (c.movedThere) {
+            projectfile::ProjectData there = read(c.newName);
+            there.windowLeft = QStringLiteral("901");
+            ASSERT_TRUE(platform::writeLines(pathOf(c.newName),
+                                             projectfile::writeProjectLines(there, App::projectWriteOptions())));
+        }
+        services().messages.clear();
+        services().questions.clear();
+        w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+        EXPECT_TRUE(w->saveTheData());
+        EXPECT_EQ(listed(), QStringList{c.newName});
+        EXPECT_EQ(w->windowTitle(), c.newName);
+        EXPECT_EQ(w->myProjectFile, pathOf(c.newName));
+        EXPECT_EQ(read(c.newName).notes, QStringLiteral("Written in this window"));
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services().questions.isEmpty());
+    }
+}
+
+TEST_F(ChangedSince, AProjectDeletedElsewhereIsToldAndNotWrittenBackUnasked)
+{
+    // Closed: the window goes without writing the project back.
+    logWindow* w = openProject();
+    ASSERT_NE(w, nullptr);
+    QPointer<logWindow> held(w);
+    ASSERT_TRUE(QFile::remove(pathOf(kSite)));
+    services().questions.clear();
+    w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+    services().answers.enqueue(1); // Close Window
+    w->saveTheData();
+    ASSERT_EQ(services().questions.size(), 1);
+    EXPECT_TRUE(services().questions.first().contains(QStringLiteral("removed")));
+    EXPECT_TRUE(services().questions.first().contains(kSite));
+    QApplication::processEvents();
+    EXPECT_TRUE(!held || held->isClosed());
+    EXPECT_TRUE(listed().isEmpty());
+
+    // Kept: the window's version is the project again, under its name.
+    testsupport::deleteProjectWindows();
+    w = openProject();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QFile::remove(pathOf(kSite)));
+    services().questions.clear();
+    w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+    services().answers.enqueue(0); // Keep Project
+    EXPECT_TRUE(w->saveTheData());
+    EXPECT_EQ(services().questions.size(), 1);
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(read(kSite).notes, QStringLiteral("Written in this window"));
+    EXPECT_EQ(w->windowTitle(), kSite);
+    // From then on it saves as ever, unasked.
+    w->notesFld->setPlainText(QStringLiteral("Later"));
+    EXPECT_TRUE(w->saveTheData());
+    EXPECT_EQ(read(kSite).notes, QStringLiteral("Later"));
+    EXPECT_EQ(services().questions.size(), 1);
+}
+
+TEST_F(ChangedSince, TheManagersDeleteAfterAnOutsideChangeTellsWhatWasKeptAndWhere)
+{
+    struct Case {
+        const char* what;
+        QString notesThere; // empty: a change of another value
+    };
+    const Case cases[] = {
+        {"a session added there: one project, to the Trash", QString()},
+        {"notes changed on both sides: the window's version kept", QStringLiteral("Written there")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeAllAndEmptyFolder();
+        services().trashed.clear();
+        QByteArray theirs;
+        QPointer<logWindow> w = openedThenChangedElsewhere(theirs, c.notesThere);
+        ASSERT_TRUE(w);
+        w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+
+        projclientmanager* m = platform::single<projclientmanager>();
+        m->loadList();
+        m->ListBox1->ListIndex(-1);
+        for (int r = 0; r < m->ListBox1->ListCount(); ++r)
+            if (m->ListBox1->Cell(r, 0) == kSite)
+                m->ListBox1->Selected(r, true);
+        services().messages.clear();
+        services().answers.enqueue(0); // Delete
+        m->deleteSelectedProjects();
+        QApplication::processEvents();
+        EXPECT_FALSE(QFileInfo::exists(pathOf(kSite)));
+        if (c.notesThere.isEmpty()) {
+            // What went to the Trash holds both changes; nothing else is left.
+            EXPECT_TRUE(listed().isEmpty());
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            EXPECT_TRUE(!w || w->isClosed());
+        } else {
+            // The version on disk went to the Trash, the window's stays as
+            // its own project, and one notice says so, naming both places.
+            EXPECT_EQ(listed(), QStringList{kKept});
+            EXPECT_EQ(read(kKept).notes, QStringLiteral("Written in this window"));
+            ASSERT_EQ(services().messages.size(), 1);
+            EXPECT_TRUE(services().messages.first().contains(QStringLiteral("Trash")));
+            EXPECT_TRUE(services().messages.first().contains(kKept));
+            EXPECT_FALSE(services().messages.first().contains(QStringLiteral("Compare")));
+            ASSERT_TRUE(w);
+            EXPECT_FALSE(w->isClosed());
+            EXPECT_EQ(w->windowTitle(), kKept);
+        }
+        m->close();
+    }
+}
+
+TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
+{
+    for (const bool bothNoted : {false, true}) {
+        SCOPED_TRACE(bothNoted ? "notes changed on both sides: a version kept" : "a note typed there: merged");
+        logWindow* w = openAfresh();
+        ASSERT_NE(w, nullptr);
+        services().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+        w->startSession();
+        services().clock = services().clock.addSecs(10 * 60);
+        ASSERT_TRUE(w->saveTheData()); // the autosave books 10 minutes, marked running
+        ASSERT_EQ(read(kSite).runningSession, 0);
+
+        // Another writer changes the notes and leaves the session's line.
+        projectfile::ProjectData there = read(kSite);
+        there.notes = QStringLiteral("Written there");
+        ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+        if (bothNoted)
+            w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+        services().messages.clear();
+
+        services().clock = services().clock.addSecs(20 * 60);
+        w->endSession();
+
+        // Every project file of the folder: the session's 30 minutes in one,
+        // and no running mark anywhere.
+        qint64 minutes = 0;
+        for (const QString& name : listed()) {
+            const projectfile::ProjectData d = read(name);
+            EXPECT_LT(d.runningSession, 0) << name.toStdString();
+            for (const projectfile::Row& r : d.sessions)
+                minutes += r.cells[col::Minutes].toLongLong();
+        }
+        EXPECT_EQ(minutes, 30);
+        if (!bothNoted) {
+            EXPECT_EQ(listed(), QStringList{kSite});
+            EXPECT_EQ(read(kSite).notes, QStringLiteral("Written there"));
+            EXPECT_TRUE(services().messages.isEmpty());
+        } else {
+            // Kept at the time of the stop.
+            const QString keptNow = QStringLiteral("Acme - Site (version kept 2026-12-13 10.30)");
+            EXPECT_EQ(listed(), QStringList({kSite, keptNow}));
+            EXPECT_EQ(w->windowTitle(), keptNow);
+            EXPECT_EQ(read(keptNow).sessions.size(), 1);
+            EXPECT_TRUE(read(kSite).sessions.isEmpty());
+            EXPECT_EQ(read(kSite).notes, QStringLiteral("Written there"));
         }
     }
 }

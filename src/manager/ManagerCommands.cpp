@@ -30,7 +30,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
 
@@ -297,6 +299,48 @@ void projclientmanager::noDefaultProject()
 
 // ---- deletion ------------------------------------------------------------------------
 
+namespace {
+
+// Saves the open windows of a project before its file moves, holding their
+// own notice of a version kept apart (the file changed elsewhere while a
+// window held changes of its own): the command tells where both went. The
+// names of the versions kept; the windows that kept one go on as that
+// project and are taken out of open.
+QStringList saveKeepingApart(const QString& path, QList<logWindow*>& open, bool* saved)
+{
+    QList<QPointer<logWindow>> held;
+    for (logWindow* w : std::as_const(open)) {
+        w->holdKeptNotice = true;
+        w->keptVersionPath.clear();
+        held << w;
+    }
+    *saved = projectStore::saveBeforeMove(path, open);
+    QStringList kept;
+    open.clear();
+    for (const QPointer<logWindow>& w : std::as_const(held)) {
+        if (!w)
+            continue;
+        w->holdKeptNotice = false;
+        if (w->keptVersionPath.isEmpty())
+            open << w.data();
+        else
+            kept << QFileInfo(std::exchange(w->keptVersionPath, QString())).fileName();
+    }
+    return kept;
+}
+
+// What the user is told of such versions once the project's file has gone
+// to where: "to the Trash", "into \"...\"".
+QString keptApartText(const QString& project, const QStringList& kept, const QString& where)
+{
+    return QStringLiteral("\"%1\" was changed elsewhere while its window held changes of its own. The version on "
+                          "disk went %2; the window's version is kept in the data folder as \"%3\", and its "
+                          "window stays open. Delete that project too if it is not needed.")
+        .arg(project, where, kept.join(QStringLiteral("\", \"")));
+}
+
+} // namespace
+
 void projclientmanager::deleteSelectedProjects()
 {
     if (ListBox1->ListIndex() < 0)
@@ -310,19 +354,24 @@ void projclientmanager::deleteSelectedProjects()
     Module1::deleteOn = true;
     QStringList failed;
     QStringList sideFilesStayed;
+    QStringList keptApart;
     for (int row = ListBox1->ListCount() - 1; row >= 0; --row) {
         if (!ListBox1->Selected(row))
             continue;
         const QString text = ListBox1->Cell(row, kName);
         const QString path = ListBox1->Cell(row, kPath);
         const bool isDefault = projectStore::isDefaultProject(text, path);
-        const QList<logWindow*> open = projectStore::projectWindows(path);
-        if (!projectStore::saveBeforeMove(path, open)) {
+        QList<logWindow*> open = projectStore::projectWindows(path);
+        bool saved = false;
+        const QStringList kept = saveKeepingApart(path, open, &saved);
+        if (!saved) {
             failed << projectList::withoutDefaultMark(text);
             continue;
         }
         switch (projectStore::trashProjectFile(path)) {
         case projectStore::Transfer::Done: {
+            if (!kept.isEmpty())
+                keptApart << keptApartText(QFileInfo(path).fileName(), kept, QStringLiteral("to the Trash"));
             // Its window must not write the project back as it closes.
             for (logWindow* w : open)
                 projectStore::closeWithoutSaving(w);
@@ -357,6 +406,8 @@ void projclientmanager::deleteSelectedProjects()
             this, QStringLiteral("These projects could not be moved to the Trash:\n") + failed.join(u'\n'));
     if (!sideFilesStayed.isEmpty())
         platform::services().message(this, projectStore::sideFilesNotTrashedText(sideFilesStayed));
+    for (const QString& text : std::as_const(keptApart))
+        platform::services().message(this, text);
 }
 
 QString projclientmanager::renameProjectFile(const QString& file)
@@ -412,8 +463,10 @@ bool projclientmanager::storeProject(const QString& file, const QString& destina
         if (projectStore::samePath(ListBox1->Cell(row, kPath), file) &&
             ListBox1->Cell(row, kName).startsWith(projectList::kDefaultMark))
             marked = true;
-    const QList<logWindow*> open = projectStore::projectWindows(file);
-    if (!projectStore::saveBeforeMove(file, open)) {
+    QList<logWindow*> open = projectStore::projectWindows(file);
+    bool saved = false;
+    const QStringList kept = saveKeepingApart(file, open, &saved);
+    if (!saved) {
         platform::services().message(
             this, QStringLiteral("\"%1\" could not be stored: its open window could not save it.")
                       .arg(QFileInfo(file).fileName()));
@@ -439,6 +492,10 @@ bool projclientmanager::storeProject(const QString& file, const QString& destina
         projectStore::closeWithoutSaving(w);
     if (marked || projectStore::samePath(PrefsModule::defaultFile, file))
         PrefsModule::defaultFile.clear();
+    if (!kept.isEmpty())
+        platform::services().message(
+            this, keptApartText(QFileInfo(file).fileName(), kept,
+                                QStringLiteral("into \"%1\"").arg(QDir::toNativeSeparators(destination))));
     return true;
 }
 

@@ -723,6 +723,8 @@ WriteOver writeLinesOver(const QString& path, const QStringList& lines, const st
         }
         if (seen && bytesSum(*held) != *seen)
             return WriteOver::ChangedSince;
+    } else if (!there && errno == ENOENT && seen && !seen->isEmpty()) {
+        return WriteOver::Gone;
     } else if (!there && errno != ENOENT) {
         // What is in the way is told by the writer.
         there = true;

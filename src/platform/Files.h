@@ -129,8 +129,11 @@ bool writeLinesIfChanged(const QString& path, const QStringList& lines, QString*
 // something else than seen (also a file that cannot be read, or one that
 // came in while the new content was being written), nothing written.
 // *sum is the new sum on Written and Held. A missing file is written, as
-// is a link's file, as writeLines does.
-enum class WriteOver { Written, Held, ChangedSince, Failed };
+// is a link's file, as writeLines does, unless seen names a file: Gone, a
+// file the writer saw has gone since (renamed or removed by another
+// writer), nothing written, so the caller can tell a removal from a new
+// file.
+enum class WriteOver { Written, Held, ChangedSince, Failed, Gone };
 WriteOver writeLinesOver(const QString& path, const QStringList& lines, const std::optional<QByteArray>& seen,
                          QByteArray* sum = nullptr, QString* error = nullptr);
 // The SHA-256 of bytes, and of the bytes of a plain file (links followed):

@@ -539,6 +539,11 @@ public:
     // (projectfile::keptVersionName), goes on as that project and tells the
     // user; so nothing of either version is lost.
     void setFileSeen(const QByteArray& sum) { fileSeen_ = sum; }
+    // A caller that tells the user itself where a version was kept (the
+    // manager's Delete and Store) holds the window's own notice; the file
+    // the last kept version went to is left in keptVersionPath.
+    bool holdKeptNotice = false;
+    QString keptVersionPath;
     // Session commands.
     void preparePage(int page);
     // Starting and stopping a session. startSession does nothing while a
@@ -859,7 +864,32 @@ private:
     // window takes that name, and the user is told (at the next start
     // while the application ends unasked). False, with why, when the
     // version could not be written: the window stays as it was.
-    bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error);
+    bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
+                        const QStringList& conflicts = {});
+    // The save's road when the file changed since the window saw it and the
+    // window knows what it saw (savedLines_): the three-way merge of that,
+    // the file now and the window's own (projectfile::mergeProjects) is
+    // written over the file and shown at once; Conflict where both changed
+    // the same thing differently (*conflicts names it), Gone when the file
+    // went meanwhile.
+    enum class MergeOutcome { Merged, Conflict, Gone, Failed };
+    MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, QStringList* conflicts,
+                               QString* error);
+    // Shows what the merge took from the file: the lists and values in which
+    // merged differs from mine (the window's own, as read back).
+    void showMerged(const projectfile::ProjectData& merged, const projectfile::ProjectData& mine);
+    // The save's road when the file the window saw has gone: the window
+    // follows a project file of the data folder that holds what it last saw
+    // (renamed elsewhere) and saves there; otherwise the user chooses to keep
+    // this window's version as a project again or to close the window.
+    bool followOrAskGone(const QString& place, QString* error);
+    // Takes the row of the session this window timed out of the file at
+    // place, where that row still carries this run's running mark and the
+    // version kept beside it (kept, its lines) books the session: no other
+    // file keeps a running mark for it, and the session counts once.
+    void releaseRunningRow(const QString& place, const QStringList& kept) const;
+    bool askingGone_ = false;
+    int followingGone_ = 0;
     // A save while a session runs books its row up to that moment in the
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.

@@ -20,6 +20,7 @@
 #include "platform/Windows.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectMerge3.h"
 #include "projectfile/ProjectValues.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
@@ -34,6 +35,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <utility>
 
 using platform::ListBox;
@@ -283,14 +285,31 @@ bool logWindow::saveTheData()
         projectfile::saveProjectLines(PrefsModule::gDataFolder, title, lines, &written, &error, &over);
     Globals::gProjectFile = path;
     myProjectFile = path;
+    if (over.outcome == platform::WriteOver::Gone)
+        return followOrAskGone(place, &error);
     if (over.outcome == platform::WriteOver::ChangedSince) {
-        // Nothing of the user's but where the window stood is lost by
-        // leaving that file alone.
-        if (place == savedPath_ && projectfile::differOnlyInPlacement(lines, savedLines_))
-            return true;
-        if (keepOwnVersion(lines, place, &error)) {
+        // Every change of either side goes in once; only what both changed
+        // differently keeps this window's version apart.
+        QStringList conflicts;
+        MergeOutcome merged = MergeOutcome::Conflict;
+        if (place == savedPath_ && !savedLines_.isEmpty())
+            merged = mergeWithFile(lines, place, &conflicts, &error);
+        switch (merged) {
+        case MergeOutcome::Merged:
             saveFailureShown_ = false;
+            for (const QString& side : std::exchange(sideFilesToRemove_, {}))
+                QFile::remove(side);
             return true;
+        case MergeOutcome::Gone:
+            return followOrAskGone(place, &error);
+        case MergeOutcome::Failed:
+            break;
+        case MergeOutcome::Conflict:
+            if (keepOwnVersion(lines, place, &error, conflicts)) {
+                saveFailureShown_ = false;
+                return true;
+            }
+            break;
         }
     }
     if (!written) {
@@ -307,7 +326,291 @@ bool logWindow::saveTheData()
     return true;
 }
 
-bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, QString* error)
+logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const QString& place,
+                                                 QStringList* conflicts, QString* error)
+{
+    const projectfile::ReadOptions options = App::projectReadOptions();
+    const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
+    const projectfile::ProjectData mine = projectfile::readProjectLines(lines, options);
+    // Another write may come in between the reading and the writing: read
+    // again, a few times, before this window's version is kept apart.
+    for (int tries = 0; tries < 3; ++tries) {
+        if (platform::itemInfo(place).kind == platform::ItemKind::Missing)
+            return MergeOutcome::Gone;
+        projectfile::ReadInfo info;
+        QByteArray seen;
+        const projectfile::ProjectData theirs = projectfile::readProjectFile(place, options, &info, &seen);
+        if (!info.opened || !info.isProjectFile || info.cutShort) {
+            // What a damaged file holds cannot be merged into.
+            *conflicts = {QStringLiteral("the file, which no longer reads as a whole project")};
+            return MergeOutcome::Conflict;
+        }
+        const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine);
+        if (!merge.clean()) {
+            *conflicts = merge.conflicts;
+            return MergeOutcome::Conflict;
+        }
+        const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
+        QByteArray sum;
+        switch (platform::writeLinesOver(place, merged, seen, &sum, error)) {
+        case platform::WriteOver::Written:
+        case platform::WriteOver::Held:
+            savedPath_ = place;
+            savedLines_ = merged;
+            fileSeen_ = sum;
+            showMerged(merge.merged, mine);
+            return MergeOutcome::Merged;
+        case platform::WriteOver::ChangedSince:
+            continue;
+        case platform::WriteOver::Gone:
+            return MergeOutcome::Gone;
+        case platform::WriteOver::Failed:
+            return MergeOutcome::Failed;
+        }
+    }
+    *conflicts = {QStringLiteral("the file, which kept changing while it was merged")};
+    return MergeOutcome::Conflict;
+}
+
+void logWindow::showMerged(const ProjectData& merged, const ProjectData& mine)
+{
+    const projectfile::WriteOptions options = App::projectWriteOptions();
+    const QStringList was = projectfile::writeProjectLines(mine, options);
+    if (projectfile::writeProjectLines(merged, options) == was)
+        return;
+    const auto lineSet = [](const ProjectData& d, QList<Row> ProjectData::*list) {
+        QStringList out;
+        for (const Row& r : d.*list)
+            out << r.cells << QString::number(r.checked);
+        return out;
+    };
+    const auto refill = [&](ListBox* box, QList<Row> ProjectData::*list) {
+        if (lineSet(merged, list) == lineSet(mine, list))
+            return false;
+        box->DeleteAllRows();
+        appendRows(box, merged.*list);
+        return true;
+    };
+    recomputingOnly_ = true;
+    if (lineSet(merged, &ProjectData::sessions) != lineSet(mine, &ProjectData::sessions)) {
+        QList<Row> sessions = merged.sessions;
+        totals::takeStoredSessions(sessions, {rounding(), merged.rate, merged.showTaxes, merged.taxRate});
+        sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
+        listbox1->DeleteAllRows();
+        appendRows(listbox1, std::move(sessions));
+        // The session timed here stays in its row wherever the merge put it.
+        if (hasSession() && merged.runningSession >= 0)
+            RunningIndex = merged.runningSession;
+    }
+    refill(exBox, &ProjectData::expenses);
+    refill(frbox, &ProjectData::flatRates);
+    refill(paymentBox, &ProjectData::payments);
+
+    if (merged.rate != mine.rate)
+        Editfield1->setText(merged.rate);
+    if (merged.status != mine.status || merged.statusDate != mine.statusDate)
+        takeRewrittenStatus(merged.status, merged.statusDate != mine.statusDate ? merged.statusDate : QString());
+    if (merged.taxRate != mine.taxRate)
+        taxFld->setText(merged.taxRate);
+    if (merged.showTaxes != mine.showTaxes) {
+        wShowTaxes = merged.showTaxes;
+        TaxCheckBox->setChecked(wShowTaxes);
+        StaticText2->setEnabled(wShowTaxes);
+        taxFld->setEnabled(wShowTaxes);
+        StaticText8->setEnabled(wShowTaxes);
+    }
+    myCurrency = merged.currency;
+    Globals::settings = merged.pageSetup;
+    useInvNum = merged.useInvoiceNumber;
+    if (merged.invoiceNumber != mine.invoiceNumber) {
+        myInvNumber = merged.invoiceNumber;
+        invNumFld->setText(myInvNumber);
+    }
+    if (merged.orderNumber != mine.orderNumber) {
+        myOrderNumber = merged.orderNumber;
+        idNumFld->setText(myOrderNumber);
+    }
+    if (merged.balance != mine.balance) {
+        myBalance = merged.balance;
+        balanceFld->setText(myBalance);
+    }
+    if (merged.message != mine.message) {
+        myMessage = merged.message;
+        spMessFld->setPlainText(myMessage);
+    }
+    myCredit = merged.credit;
+    if (merged.discount != mine.discount) {
+        myDiscount = merged.discount;
+        discountFld->setText(myDiscount);
+    }
+    mySentDate = merged.sentDate != mine.sentDate ? dateTimeOf(merged.sentDate) : mySentDate;
+    myOverdate = merged.overdueDate != mine.overdueDate ? dateTimeOf(merged.overdueDate) : myOverdate;
+    myPaidDate = merged.paidDate != mine.paidDate ? dateTimeOf(merged.paidDate) : myPaidDate;
+    myHoldDate = merged.holdDate != mine.holdDate ? dateTimeOf(merged.holdDate) : myHoldDate;
+    myBegunDate = merged.begunDate != mine.begunDate ? dateTimeOf(merged.begunDate) : myBegunDate;
+    myCompletedDate =
+        merged.completedDate != mine.completedDate ? dateTimeOf(merged.completedDate) : myCompletedDate;
+    if (merged.travelDistance != mine.travelDistance)
+        EditField2->setText(merged.travelDistance);
+    if (merged.travelRate != mine.travelRate)
+        EditField3->setText(merged.travelRate);
+    if (merged.travelAmount != mine.travelAmount)
+        EditField4->setText(merged.travelAmount);
+    if (merged.notes != mine.notes)
+        notesFld->setPlainText(merged.notes);
+    if (merged.dueDate != mine.dueDate) {
+        myDueDate = merged.dueDate;
+        StaticText68->setText(projectfile::dueDateLabel(myDueDate));
+    }
+    if (merged.projectChanged)
+        projChanged = true;
+    // Where the windows stand is this window's own: the stored place is the
+    // file's until the user moves it.
+    if (!storedPlacement_.isEmpty())
+        storedPlacement_ = {merged.windowLeft, merged.windowTop, merged.windowWidth, merged.windowHeight};
+    cLeft = merged.controllerLeft;
+    cTop = merged.controllerTop;
+    // The billed marks as the file holds them, then every total: what the
+    // file holds is no change of the user's, so the changed flag is the
+    // merged one.
+    setCheckMarks();
+    recalcTotalMins2();
+    checkTabBullets();
+    recomputingOnly_ = false;
+}
+
+bool logWindow::followOrAskGone(const QString& place, QString* error)
+{
+    const QString notSaved = QStringLiteral("This project could not be saved.");
+    // While the user is asked, the saves that the question itself brings
+    // about (the window loses the focus) wait for the answer.
+    if (askingGone_)
+        return false;
+    const QString folder = QFileInfo(place).absolutePath();
+    const QString was = windowTitle();
+    // A project file of the data folder that holds what the window last
+    // saw: the project was renamed elsewhere (Rename, Switch Client, a
+    // client renamed), and the window follows it. Only one such file is
+    // followed; two are copies, which no rename makes.
+    if (fileSeen_ && !fileSeen_->isEmpty() && followingGone_ < 3) {
+        QStringList found;
+        for (const QString& name : platform::folderEntries(folder)) {
+            if (!name.contains(QLatin1String(" - ")) || name == was)
+                continue;
+            const QString path = platform::child(folder, name);
+            if (platform::itemInfo(path).kind != platform::ItemKind::File)
+                continue;
+            if (platform::fileSum(path) == *fileSeen_
+                || projectfile::differOnlyInPlacement(platform::readLines(path), savedLines_))
+                found << path;
+        }
+        if (found.size() == 1 && projectStore::projectWindows(found.first()).isEmpty()) {
+            projectStore::retitleProjectWindow(this, found.first());
+            savedPath_ = found.first();
+            Globals::gProjectFile = found.first();
+            ++followingGone_;
+            const bool saved = saveTheData();
+            --followingGone_;
+            if (Globals::gManagerOpen)
+                if (projclientmanager* m = platform::existing<projclientmanager>())
+                    m->loadList();
+            return saved;
+        }
+    }
+    // Removed elsewhere: nothing is written back unless the user says so.
+    // Ending unasked, nobody can answer: the window's version is kept as the
+    // project again, which loses nothing, and the next start tells it.
+    const QString text = QStringLiteral("\"%1\" was removed from the data folder elsewhere.").arg(was);
+    const QString detail =
+        QStringLiteral("Another computer sharing the data folder, another copy of Hourvane or a synchronization "
+                       "service deleted or moved this project since this window saved it. Keep this window's "
+                       "version as the project \"%1\" again, or close the window without saving it.")
+            .arg(was);
+    int answer = 0;
+    if (platform::endingUnasked()) {
+        keptNotices::tell(this, text,
+                          QStringLiteral("Hourvane was ending, so this window's version was kept as the project "
+                                         "\"%1\" again. Delete it in the Project Manager if it is not needed.")
+                              .arg(was));
+    } else {
+        askingGone_ = true;
+        answer = platform::services().ask(this, text, detail,
+                                          {QStringLiteral("Keep Project"), QStringLiteral("Close Window")}, 0, 0);
+        askingGone_ = false;
+    }
+    if (answer == 1) {
+        // Closed without a save, once the save that asked has returned.
+        if (AutoButton3)
+            AutoButton3->hide();
+        if (AutoSaveTimer)
+            AutoSaveTimer->setMode(platform::Timer::Off);
+        QMetaObject::invokeMethod(this, [w = QPointer<logWindow>(this)] {
+            if (w && !w->isClosed())
+                w->close();
+        }, Qt::QueuedConnection);
+        return true;
+    }
+    // A project again: written only where no file has come in meanwhile.
+    fileSeen_ = QByteArray();
+    savedLines_.clear();
+    QByteArray sum;
+    projectfile::ProjectData data = projectData();
+    bookRunningSession(data);
+    const QStringList lines = projectfile::writeProjectLines(data, App::projectWriteOptions());
+    switch (platform::writeLinesOver(place, lines, QByteArray(), &sum, error)) {
+    case platform::WriteOver::Written:
+    case platform::WriteOver::Held:
+        savedPath_ = place;
+        savedLines_ = lines;
+        fileSeen_ = sum;
+        saveFailureShown_ = false;
+        if (Globals::gManagerOpen)
+            if (projclientmanager* m = platform::existing<projclientmanager>())
+                m->loadList();
+        return true;
+    case platform::WriteOver::ChangedSince:
+        if (keepOwnVersion(lines, place, error))
+            return true;
+        break;
+    case platform::WriteOver::Gone:
+    case platform::WriteOver::Failed:
+        break;
+    }
+    reportSaveFailure(notSaved, error->isEmpty() ? place : *error);
+    return false;
+}
+
+void logWindow::releaseRunningRow(const QString& place, const QStringList& kept) const
+{
+    // The row this run marked as timed there: only this copy writes that
+    // mark, and only when the version kept holds the same session (its date
+    // and start) is it booked there.
+    const projectfile::RunningMark here{platform::services().hostName(), platform::services().runId()};
+    projectfile::ReadInfo info;
+    QByteArray seen;
+    projectfile::ProjectData there = projectfile::readProjectFile(place, App::projectReadOptions(), &info, &seen);
+    if (!info.opened || !info.isProjectFile || info.cutShort || there.runningSession < 0
+        || there.runningSession >= there.sessions.size() || there.runningMark.host != here.host
+        || there.runningMark.run != here.run)
+        return;
+    const Row& timed = there.sessions.at(there.runningSession);
+    const projectfile::ProjectData own = projectfile::readProjectLines(kept, App::projectReadOptions());
+    const bool bookedThere = std::any_of(own.sessions.cbegin(), own.sessions.cend(), [&](const Row& r) {
+        return r.cells.value(sessionCol::Date) == timed.cells.value(sessionCol::Date)
+               && r.cells.value(sessionCol::Start) == timed.cells.value(sessionCol::Start);
+    });
+    if (!bookedThere)
+        return;
+    there.sessions.removeAt(there.runningSession);
+    there.runningSession = -1;
+    there.runningMark = {};
+    // Only over the file as just read: a write that comes in meanwhile is
+    // left alone.
+    platform::writeLinesOver(place, projectfile::writeProjectLines(there, App::projectWriteOptions()), seen);
+}
+
+bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
+                               const QStringList& conflicts)
 {
     const QString folder = QFileInfo(place).absolutePath();
     const QString was = windowTitle();
@@ -329,6 +632,7 @@ bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, Q
         case platform::WriteOver::ChangedSince:
             continue;
         case platform::WriteOver::Failed:
+        case platform::WriteOver::Gone:
             return false;
         }
     }
@@ -340,8 +644,11 @@ bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, Q
         return false;
     }
     // The window goes on as the project it was written as: its later saves
-    // go there, and the other version stays as it is.
+    // go there, and the other version stays as it is, less the session this
+    // window times, which the kept version books.
+    releaseRunningRow(place, lines);
     projectStore::retitleProjectWindow(this, kept);
+    keptVersionPath = kept;
     Globals::gProjectFile = kept;
     savedPath_ = kept;
     savedLines_ = lines;
@@ -349,7 +656,12 @@ bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, Q
     if (Globals::gManagerOpen)
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
+    if (holdKeptNotice)
+        return true;
     const QString name = windowTitle();
+    const QString differs =
+        conflicts.isEmpty() ? QString()
+                            : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
     keptNotices::tell(
         this,
         QStringLiteral("\"%1\" was changed on disk since this window opened or saved it, so this window's version "
@@ -357,9 +669,9 @@ bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, Q
             .arg(was, name),
         QStringLiteral("Another copy of Hourvane, another computer sharing the data folder or a synchronization "
                        "service changed it. So that neither version is lost, \"%1\" keeps the version on disk, and "
-                       "this window went on as the project \"%2\".\n\nCompare the two in the Project Manager, keep "
+                       "this window went on as the project \"%2\".%3\n\nCompare the two in the Project Manager, keep "
                        "what you need in one of them and delete the other.")
-            .arg(was, name));
+            .arg(was, name, differs));
     return true;
 }
 
