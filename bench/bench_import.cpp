@@ -35,7 +35,7 @@ void BM_CustomImportLines(benchmark::State& state)
     customImport::Mapping m;
     for (auto _ : state) {
         auto reader = platform::TextReader::fromText(text);
-        const customImport::ReadResult r = customImport::readDelimited(reader, m, QDate(2026, 12, 13));
+        const customImport::ReadResult r = customImport::readDelimited(reader, m);
         benchmark::DoNotOptimize(r.rows.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

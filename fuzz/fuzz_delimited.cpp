@@ -37,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString path = fuzz::freshFolder() + QStringLiteral("/data.csv");
     fuzz::writeBytes(path, data, size);
-    const QDate today(2026, 12, 13);
 
     for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
         for (const customImport::DateForm form :
@@ -46,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             m.fields = kExportFields;
             m.delimiter = QString(delimiter);
             m.dateForm = form;
-            const customImport::ReadResult first = customImport::readDelimitedFile(path, m, today);
+            const customImport::ReadResult first = customImport::readDelimitedFile(path, m);
             if (!first.opened)
                 return 0;
             QList<Row> joined = first.rows;
@@ -64,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::expectTrue("a delimited export could not be written",
                              platform::writeLines(copy, exportRules::delimitedLines(project, everyCell(delimiter))));
             m.dateForm = customImport::DateForm::Computer;
-            const customImport::ReadResult second = customImport::readDelimitedFile(copy, m, today);
+            const customImport::ReadResult second = customImport::readDelimitedFile(copy, m);
             fuzz::expectTrue("the heading line of an export was imported", second.undated.size() == 1,
                              QString::number(second.undated.size()));
 

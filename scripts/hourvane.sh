@@ -4,7 +4,9 @@
 # under the address and undefined-behaviour sanitizers ("sanitize"), or
 # runs each fuzz target for a number of seconds ("fuzz <seconds> [target...]").
 # Safe to run again: only missing packages are installed and the build is
-# incremental. Each mode other than run/test builds into its own folder.
+# incremental. "run" builds the application alone; the others build every
+# target. The build uses every core unless HOURVANE_JOBS says how many.
+# Each mode other than run/test builds into its own folder.
 set -euo pipefail
 
 mode=${1:-run}
@@ -46,7 +48,11 @@ case "$mode" in
 esac
 cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null
 jobs=${HOURVANE_JOBS:-$(nproc)}
-cmake --build "$build" --parallel "$jobs"
+# Running needs the application alone; every other mode builds everything
+# (the tests, the benchmarks, the fuzz targets) that it runs or checks.
+targets=()
+if [ "$mode" = run ]; then targets=(--target hourvane); fi
+cmake --build "$build" --parallel "$jobs" "${targets[@]}"
 
 case "$mode" in
   run)

@@ -141,6 +141,8 @@ TEST_F(ShellWindowsTest, FirstRunWindowShowsTheManagerOnItsClientsPage)
 {
     ClientMessageWindow* w = platform::single<ClientMessageWindow>();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Getting Started"));
+    // Its heading names the application as it is named.
+    EXPECT_EQ(w->Label1->text() + u' ' + w->StaticText2->text(), QStringLiteral("Hourvane First Time Instructions"));
     w->move(10, 10);
     w->show();
     projclientmanager* manager = platform::existing<projclientmanager>();

@@ -302,7 +302,7 @@ TEST_F(ExportEndToEnd, DelimitedExportsReadBackThroughTheCustomImport)
         m.fields = fields;
         m.delimiter = QString(exportRules::delimiterOf(Globals::gExDelimiter));
         const customImport::ReadResult r =
-            customImport::readDelimitedFile(out + "/" + delimiter + ".csv", m, QDate(2026, 12, 13));
+            customImport::readDelimitedFile(out + "/" + delimiter + ".csv", m);
         ASSERT_EQ(r.rows.size(), sessions) << delimiter;
         for (int row = 0; row < sessions; ++row) {
             QStringList expected = cells(w->listbox1, row, exported);

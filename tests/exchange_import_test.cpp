@@ -626,7 +626,7 @@ TEST_F(ProjectImportWindow, BothImportersRefuseAnythingButARegularFile)
         EXPECT_EQ(projectImport::readImportFile(path, &problem).has_value(), c.taken) << c.name;
         if (!c.taken)
             EXPECT_TRUE(problem.contains("cannot be read")) << c.name;
-        EXPECT_EQ(customImport::readDelimitedFile(path, m, QDate(2026, 12, 13)).opened, c.taken) << c.name;
+        EXPECT_EQ(customImport::readDelimitedFile(path, m).opened, c.taken) << c.name;
     }
     EXPECT_FALSE(projectImport::isImportableFile("/dev/zero"));
 
@@ -648,7 +648,6 @@ TEST_F(ProjectImportWindow, BothImportersRefuseAnythingButARegularFile)
 
 TEST(CustomImport, DateForms)
 {
-    const QDate today(2026, 12, 13);
     using customImport::DateForm;
     const struct {
         const char* text;
@@ -661,15 +660,29 @@ TEST(CustomImport, DateForms)
         {"5-DEC-99", DateForm::Spreadsheet, QDate(1999, 12, 5)},
         {"1-Jan-74", DateForm::Spreadsheet, QDate(2074, 1, 1)},
         {"1-jan-75", DateForm::Spreadsheet, QDate(1975, 1, 1)},
-        {"23-July-08", DateForm::Spreadsheet, QDate(2008, 12, 23)}, // no month word: today's month
-        {"7/23/08", DateForm::Computer, QDate(2008, 7, 23)},        // en_US
+        {"23-July-08", DateForm::Spreadsheet, QDate(2008, 7, 23)}, // the month's whole name
+        {" 1-Dec-26 ", DateForm::Spreadsheet, QDate(2026, 12, 1)},
+        {"7/23/08", DateForm::Computer, QDate(2008, 7, 23)},       // en_US
         {"Date", DateForm::Computer, QDate()},
         {"Date", DateForm::Bank, QDate()},
         {"", DateForm::Spreadsheet, QDate()},
         {"31/31/31", DateForm::Computer, QDate()},
+        // Texts with digits that are no date in the form: an export's
+        // captions, a description, a date of another form.
+        {"23-Foo-08", DateForm::Spreadsheet, QDate()},
+        {"1-Dec-2026", DateForm::Spreadsheet, QDate()},
+        {"2026-12-01", DateForm::Spreadsheet, QDate()},
+        {"2026-12-01", DateForm::Bank, QDate()},
+        {"2026 licence", DateForm::Bank, QDate()},
+        {"200907231", DateForm::Bank, QDate()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(customImport::importDate(QString::fromLatin1(c.text), c.form, today), c.date) << c.text;
+        EXPECT_EQ(customImport::importDate(QString::fromLatin1(c.text), c.form), c.date) << c.text;
+    for (const char* caption : {"TAX (8%):", "TOTALS:", "Invoice #: 12", "Date: Dec 13, 2026", "Hotel, 2 nights",
+                                "Client: Acme 2", "GRAND TOTAL:"})
+        for (const DateForm form : {DateForm::Computer, DateForm::Spreadsheet, DateForm::Bank})
+            EXPECT_FALSE(customImport::importDate(QString::fromLatin1(caption), form).isValid())
+                << caption << " form " << int(form);
 }
 
 TEST(CustomImport, FieldsAreTakenByNumberAsTheyStand)
@@ -686,7 +699,7 @@ TEST(CustomImport, FieldsAreTakenByNumberAsTheyStand)
                                                  "\n"
                                                  "   \n"
                                                  "20260106,1:00 PM\n");
-    const customImport::ReadResult r = customImport::readDelimited(reader, m, QDate(2026, 12, 13));
+    const customImport::ReadResult r = customImport::readDelimited(reader, m);
     EXPECT_EQ(r.undated, QList<int>{1}); // the heading line
     EXPECT_EQ(r.lines, (QList<int>{2, 5}));
     ASSERT_EQ(r.rows.size(), 2);
@@ -699,7 +712,7 @@ TEST(CustomImport, FieldsAreTakenByNumberAsTheyStand)
     m.delimiter = QStringLiteral("\t");
     m.fields = {1, 0, 0, 0, 0, 0, 0, 2};
     auto tabs = platform::TextReader::fromText("20260107\tA, B\n");
-    EXPECT_EQ(customImport::readDelimited(tabs, m, QDate()).rows.value(0).cells.value(7), "A, B");
+    EXPECT_EQ(customImport::readDelimited(tabs, m).rows.value(0).cells.value(7), "A, B");
 
     m.fields[0] = 0;
     EXPECT_FALSE(customImport::mappingProblem(m).isEmpty());
@@ -864,7 +877,7 @@ TEST(CustomImport, TheDelimitedExportReadsBackCellForCell)
             customImport::Mapping m;
             m.fields = c.fields;
             m.delimiter = QString(d);
-            const customImport::ReadResult r = customImport::readDelimitedFile(path, m, QDate(2026, 12, 13));
+            const customImport::ReadResult r = customImport::readDelimitedFile(path, m);
             ASSERT_EQ(r.rows.size(), p.sessions.size()) << what;
             for (int i = 0; i < p.sessions.size(); ++i)
                 for (int column = 0; column < customImport::kMappedColumns; ++column) {
@@ -907,7 +920,7 @@ TEST(CustomImport, SampleFilesRead)
         m.dateForm = c.form;
         const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(
             QStringLiteral("data/delimited/") + QString::fromLatin1(c.name));
-        const customImport::ReadResult r = customImport::readDelimitedFile(path, m, QDate(2026, 12, 13));
+        const customImport::ReadResult r = customImport::readDelimitedFile(path, m);
         QList<Row> rows = r.rows;
         const qsizetype refused =
             r.undated.size() + projectImport::prepareSessions(rows, r.lines, {false, 0}, "$", "60.00").size();
@@ -1052,7 +1065,7 @@ TEST_F(ProjectImportWindow, HandMadeRowsAreRefusedByTheirLinesOrChargedTheirTime
         logWindow* w = imported(road, QStringLiteral("Acme - Hand-made %1").arg(int(road)), cells);
         ASSERT_EQ(fakeServices().messages.size(), 1) << how;
         EXPECT_EQ(fakeServices().messages[0], road == Delimited
-                                                  ? "4 sessions were imported; 11 of the file's lines were not."
+                                                  ? "4 sessions were imported; 11 lines were not sessions."
                                                   : "4 rows were imported, all of them unbilled.")
             << how;
         const QString detail = fakeServices().messageDetails[0];
@@ -1112,6 +1125,98 @@ TEST_F(ProjectImportWindow, EveryRefusedLineIsNamed)
         // Short enough for the box to show it whole.
         const platform::DetailShown shown = platform::detailShown(fakeServices().messageDetails[0]);
         EXPECT_EQ(shown.informative, fakeServices().messageDetails[0]) << how;
+    }
+}
+
+// A project taxed at 8 % goes out through the delimited export (Date,
+// Start, Time and Description, with the header, headings and totals) and
+// the text report; a spreadsheet saves the dates as "1-Dec-26"; both come
+// back through the custom import in the spreadsheet form. The sessions
+// exported come back, and nothing else: the captions ("Invoice #: 12",
+// "TAX (8%):", "TOTALS:", the report's "Date:") are lines that were no
+// sessions, and the import says how many.
+TEST_F(ProjectImportWindow, AnExportReadBackInTheSpreadsheetFormBringsItsSessionsAndNothingElse)
+{
+    ProjectData taxed = project();
+    taxed.showTaxes = true;
+    taxed.taxRate = QStringLiteral("8");
+    taxed.invoiceNumber = QStringLiteral("12");
+    taxed.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", false, "Design"),
+                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
+    logWindow* from = open(QStringLiteral("Acme - Taxed"), taxed);
+    ASSERT_EQ(from->StaticText10->text(), "226.80");
+    const QString out = testsupport::makeTempFolder(QStringLiteral("exports"));
+
+    // As a spreadsheet saves what it opened: its dates in its own form.
+    auto resaved = [](const QString& path) {
+        QString text = QString::fromUtf8(testsupport::readFile(path));
+        text.replace("2026-12-01", "1-Dec-26").replace("2026-12-02", "2-Dec-26");
+        const QString again = path + ".resaved";
+        testsupport::writeFile(again, text.toUtf8());
+        return again;
+    };
+
+    Globals::gExDelimiter = QStringLiteral("comma");
+    Globals::gInvNum = Globals::gExHeadings = Globals::gExTotals = true;
+    Globals::gExDate = Globals::gExStart = Globals::gExTime = Globals::gExDescription = true;
+    fakeServices().fileAnswers.enqueue(out + "/sessions.csv");
+    from->doExport();
+    const QList<QStringList> records =
+        testsupport::readDelimited(QString::fromUtf8(testsupport::readFile(out + "/sessions.csv")), QLatin1Char(','));
+    ASSERT_EQ(records, (QList<QStringList>{{"Invoice #: 12"},
+                                           {"Date", "Start", "Time", "Description"},
+                                           {"2026-12-01", "9:00 AM", "1:00", "Design"},
+                                           {"2026-12-02", "1:00 PM", "2:30", "Review"},
+                                           {"TAX (8%):", "", "16.80"},
+                                           {"TOTALS:", "3:30", "226.80"}}));
+    fakeServices().fileAnswers.enqueue(out + "/report.txt");
+    from->FileExportProjectasText_Action();
+
+    const struct {
+        const char* what;
+        QString file;
+        bool tab;
+        const char* fields[customImport::kMappedColumns]; // Date, Start, End, Pause, Time, Rate, Amount, Description
+        const char* told;
+        QStringList columns[2]; // Date, Start, Time, Rate (the project's where none), Description
+    } exports[] = {
+        {"the delimited export", resaved(out + "/sessions.csv"), false, {"1", "2", "0", "0", "3", "0", "0", "4"},
+         "2 sessions were imported; 4 lines were not sessions.",
+         {{"2026-12-01", "9:00 AM", "1:00", "60.00", "Design"}, {"2026-12-02", "1:00 PM", "2:30", "60.00", "Review"}}},
+        // Its captions, headings and item sections: 16 lines.
+        {"the text report", resaved(out + "/report.txt"), true, {"1", "0", "0", "0", "2", "4", "0", "8"},
+         "2 sessions were imported; 16 lines were not sessions.",
+         {{"2026-12-01", "", "1:00", "60.00", "Design"}, {"2026-12-02", "", "2:30", "60.00", "Review"}}},
+    };
+    // They come back into a project of the same rate and tax.
+    ProjectData withoutSessions = taxed;
+    withoutSessions.sessions.clear();
+    int n = 0;
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.what);
+        logWindow* to = open(QStringLiteral("Acme - Back %1").arg(++n), withoutSessions);
+        CustomImportWindow* ci = CustomImportWindow::openFor(to);
+        ci->RadioButton3->setChecked(true); // the spreadsheet form
+        ci->RadioButton2->setChecked(e.tab);
+        for (int i = 0; i < customImport::kMappedColumns; ++i)
+            ci->findChild<QLineEdit*>(QStringLiteral("EditField%1").arg(i + 1))->setText(e.fields[i]);
+        fakeServices().messages.clear();
+        fakeServices().fileAnswers.enqueue(e.file);
+        ASSERT_TRUE(ci->PushButton1_Action());
+        settle();
+        ASSERT_EQ(to->listbox1->ListCount(), 2);
+        for (int row = 0; row < 2; ++row) {
+            QStringList read;
+            for (const int column : {sessionCol::Date, sessionCol::Start, sessionCol::Time, sessionCol::Rate,
+                                     sessionCol::Description})
+                read << to->listbox1->Cell(row, column);
+            EXPECT_EQ(read, e.columns[row]) << "row " << row;
+        }
+        ASSERT_EQ(fakeServices().messages.size(), 1);
+        EXPECT_EQ(fakeServices().messages[0], e.told);
+        // The project charges what was exported, tax and all.
+        EXPECT_EQ(to->StaticText19->text(), "3:30");
+        EXPECT_EQ(to->StaticText10->text(), "226.80");
     }
 }
 
@@ -1569,7 +1674,7 @@ TEST_F(ProjectImportWindow, AnImportedSessionKeepsTheAmountItStates)
         ASSERT_EQ(fakeServices().messages.size(), 1) << how;
         EXPECT_EQ(fakeServices().messages[0], road == Exchange
                                                   ? "4 rows were imported, all of them unbilled."
-                                                  : "4 sessions were imported; 2 of the file's lines were not.")
+                                                  : "4 sessions were imported; 2 lines were not sessions.")
             << how;
         const QString detail = fakeServices().messageDetails.value(0);
         for (const QString& sentence : told)

@@ -257,7 +257,7 @@ TEST(DelimitedExport, TabFilesReadBackCellForCellInPythonsCsv)
     m.fields = {1, 2, 3, 0, 4, 5, 6, 7};
     m.delimiter = QStringLiteral("\t");
     const customImport::ReadResult read =
-        customImport::readDelimitedFile(folder + QStringLiteral("/export.txt"), m, QDate(2026, 12, 13));
+        customImport::readDelimitedFile(folder + QStringLiteral("/export.txt"), m);
     ASSERT_EQ(read.rows.size(), p.sessions.size());
     for (int i = 0; i < p.sessions.size(); ++i)
         EXPECT_EQ(read.rows[i].cells[7], testsupport::tabExportCell(descriptions[i])) << i;

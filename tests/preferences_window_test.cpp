@@ -45,6 +45,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,7 +172,11 @@ TEST_F(PrefsWindowTest, GeneralPageShowsTheSettings)
     EXPECT_FALSE(w->CheckBox14->isChecked());
     EXPECT_FALSE(w->CheckBox21->isChecked());
     EXPECT_TRUE(w->CheckBox22->isChecked());
-    EXPECT_EQ(w->Label5->text(), QStringLiteral("$")); // the locale's own
+    EXPECT_EQ(w->minChargeCheckbox->text(), QStringLiteral("Minimum Charge Time"));
+    // Beside "Local Currency Symbol:", the system locale's own, or a word
+    // where that locale names none (C, POSIX): never a blank.
+    const QString local = QLocale::system().currencySymbol();
+    EXPECT_EQ(w->Label5->text(), local.isEmpty() ? QStringLiteral("none") : local);
 }
 
 TEST_F(PrefsWindowTest, GeneralPageShowsFormValuesForMissingSettingsWithoutStoringThem)

@@ -407,7 +407,8 @@ TEST_F(ProjectTax, AnOlderFilesTaxPercentIsItsOwnOnEveryReaderAndWriter)
 // Where an older layout keeps no tax line of its own, its notice says what
 // the project's tax is: the percent of footer line 3 while the tax is
 // shown, the default its Tax field takes while the tax is off (when there
-// is one to say). A file that keeps its own tax line needs no word of it.
+// is one to say), each as the window charges it, whatever its text. A file
+// that keeps its own tax line needs no word of it.
 TEST_F(ProjectTax, TheOlderLayoutsNoticeNamesTheTaxWhereTheLayoutKeepsNoTaxLine)
 {
     const QString path = platform::child(data, "Lumen - Site");
@@ -416,14 +417,20 @@ TEST_F(ProjectTax, TheOlderLayoutsNoticeNamesTheTaxWhereTheLayoutKeepsNoTaxLine)
         ProjectData project;
         int footerLines;
         const char* defaultTax;
-        const char* says; // "" for no word of the tax
+        const char* says;    // "" for no word of the tax
+        const char* charges; // what the window charges for the hour at 60.00
     } cases[] = {
-        {"shown", hourProject("8,5", true), 21, "10", "Its time charges are taxed at 8,5 %"},
+        {"shown", hourProject("8,5", true), 21, "10", "Its time charges are taxed at 8.5 %", "65.10"},
+        {"shown, letters", hourProject("abc", true), 21, "10", "Its time charges are taxed at 0 %", "60.00"},
+        {"shown, with a percent sign", hourProject("12%", true), 12, "", "Its time charges are taxed at 12 %",
+         "67.20"},
+        {"shown, a grouping comma", hourProject("1,250", true), 21, "", "Its time charges are taxed at 1.25 %",
+         "60.75"},
         {"off, with a default", hourProject("0", false), 12, "10", "its Tax field takes the default of the "
-                                                                    "preferences, 10 %"},
-        {"off, a default refused", hourProject("0", false), 12, "-5", ""},
-        {"off, no default", hourProject("0", false), 21, "", ""},
-        {"its own tax line", hourProject("8", true), 31, "10", ""},
+                                                                    "preferences, 10 %", "60.00"},
+        {"off, a default refused", hourProject("0", false), 12, "-5", "", "60.00"},
+        {"off, no default", hourProject("0", false), 21, "", "", "60.00"},
+        {"its own tax line", hourProject("8", true), 31, "10", "", "64.80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -432,6 +439,7 @@ TEST_F(ProjectTax, TheOlderLayoutsNoticeNamesTheTaxWhereTheLayoutKeepsNoTaxLine)
         toldMessages();
         logWindow* w = open(path);
         ASSERT_NE(w, nullptr);
+        EXPECT_EQ(testsupport::windowRoad(*w).charges, c.charges);
         testsupport::closeProject(w);
         const QStringList told = toldMessages();
         ASSERT_EQ(told.size(), 1);

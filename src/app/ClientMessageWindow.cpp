@@ -82,7 +82,7 @@ ClientMessageWindow::ClientMessageWindow(QWidget* parent) : QMainWindow(parent)
 
     Canvas2 = pictureLabel(form, "Canvas2", QRect(55, 17, 65, 64), "hv4Icon64tilt4");
 
-    Label1 = new QLabel(QStringLiteral("Hourvane4"), form);
+    Label1 = new QLabel(QStringLiteral("Hourvane"), form);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(174, 9, 264, 57);
     Label1->setFont(platform::formFont(QString(), 32));

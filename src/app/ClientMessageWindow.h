@@ -33,7 +33,7 @@ public:
     QLabel* Canvas1 = nullptr;      // the manager's picture
     QLabel* StaticText1 = nullptr;  // text A
     QLabel* Canvas2 = nullptr;      // the application's icon
-    QLabel* Label1 = nullptr;       // "Hourvane4"
+    QLabel* Label1 = nullptr;       // "Hourvane"
     QLabel* StaticText2 = nullptr;  // "First Time Instructions"
 
     static QString textA();

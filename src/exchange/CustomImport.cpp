@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace customImport {
@@ -18,6 +19,27 @@ bool holdsDigit(const QString& text)
         if (c.isDigit())
             return true;
     return false;
+}
+
+// Whether a text is between min and max ASCII digits and nothing else.
+bool digitsOnly(QStringView text, qsizetype min, qsizetype max)
+{
+    return text.size() >= min && text.size() <= max
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The month a month word names (its English name or the name's first three
+// letters, letter case ignored), 0 for none.
+int monthOfWord(const QString& word)
+{
+    static const char* const kMonths[] = {"january", "february", "march",     "april",   "may",      "june",
+                                          "july",    "august",   "september", "october", "november", "december"};
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QString::fromLatin1(kMonths[i]);
+        if (platform::sameText(word, name) || platform::sameText(word, name.left(3)))
+            return i + 1;
+    }
+    return 0;
 }
 
 bool lineEndAt(QStringView text, qsizetype i) { return text[i] == u'\n' || text[i] == u'\r'; }
@@ -111,31 +133,27 @@ QDate normalizedDate(qint64 year, qint64 month, qint64 day)
     return d.isValid() && d.year() >= 1 && d.year() <= 9999 ? d : QDate();
 }
 
-QDate getSSDate(const QString& text, const QDate& today)
+QDate getSSDate(const QString& text)
 {
-    const QString dash = QStringLiteral("-");
-    const QString dayPart = platform::nthField(text, dash, 1);
-    const QString monthPart = platform::nthField(text, dash, 2);
-    const QString yearPart = platform::nthField(text, dash, 3);
-    const qint64 day = platform::intVal(dayPart);
-    const qint64 year = platform::intVal(yearPart) < 75 ? platform::intVal(QStringLiteral("20") + yearPart)
-                                                        : platform::intVal(QStringLiteral("19") + yearPart);
-    static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                          "jul", "aug", "sep", "oct", "nov", "dec"};
-    qint64 month = today.month();
-    for (int i = 0; i < 12; ++i)
-        if (platform::sameText(monthPart, QString::fromLatin1(kMonths[i])))
-            month = i + 1;
-    return normalizedDate(year, month, day);
+    const QStringList parts = text.trimmed().split(u'-');
+    if (parts.size() != 3 || !digitsOnly(parts[0], 1, 2) || !digitsOnly(parts[2], 2, 2))
+        return QDate();
+    const int month = monthOfWord(parts[1]);
+    if (month == 0)
+        return QDate();
+    const int year = parts[2].toInt();
+    return normalizedDate(year < 75 ? 2000 + year : 1900 + year, month, parts[0].toInt());
 }
 
 QDate bankDate(const QString& text)
 {
-    return normalizedDate(platform::intVal(text.left(4)), platform::intVal(text.mid(4, 2)),
-                          platform::intVal(text.right(2)));
+    const QString digits = text.trimmed();
+    if (!digitsOnly(digits, 8, 8))
+        return QDate();
+    return normalizedDate(digits.left(4).toInt(), digits.mid(4, 2).toInt(), digits.right(2).toInt());
 }
 
-QDate importDate(const QString& text, DateForm form, const QDate& today)
+QDate importDate(const QString& text, DateForm form)
 {
     if (!holdsDigit(text))
         return QDate();
@@ -143,14 +161,14 @@ QDate importDate(const QString& text, DateForm form, const QDate& today)
     case DateForm::Bank:
         return bankDate(text);
     case DateForm::Spreadsheet:
-        return getSSDate(text, today);
+        return getSSDate(text);
     case DateForm::Computer:
         break;
     }
     return platform::parseDate(text);
 }
 
-ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, const QDate& today)
+ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
 {
     ReadResult out;
     out.opened = reader.ok();
@@ -170,7 +188,7 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
         line += lineEnds(record);
         if (record.trimmed().isEmpty())
             continue; // a blank line
-        const QDate date = importDate(field(fields, 0), mapping.dateForm, today);
+        const QDate date = importDate(field(fields, 0), mapping.dateForm);
         if (!date.isValid()) {
             out.undated.append(recordLine);
             continue;
@@ -185,14 +203,14 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, c
     return out;
 }
 
-ReadResult readDelimitedFile(const QString& path, const Mapping& mapping, const QDate& today)
+ReadResult readDelimitedFile(const QString& path, const Mapping& mapping)
 {
     if (!projectImport::isImportableFile(path))
         return ReadResult{false, {}, {}, {}};
     platform::TextReader reader(path);
     if (!reader.ok())
         return ReadResult{false, {}, {}, {}};
-    return readDelimited(reader, mapping, today);
+    return readDelimited(reader, mapping);
 }
 
 } // namespace customImport

@@ -15,8 +15,11 @@
 // quote never joins the lines after it into one field.
 // Blank lines are passed over. A line whose date field does not read as a
 // date in the chosen form gives no row (its line is kept, so the user can
-// be told): sessions are kept by their date. For the same reason a mapping
-// without a date field is refused before anything is read.
+// be told): sessions are kept by their date, and the lines an export writes
+// around its sessions (headings, "TOTALS:", "TAX (8%):", the text report's
+// "Date:" and "Invoice #:") are thereby never sessions, in any date form.
+// For the same reason a mapping without a date field is refused before
+// anything is read.
 
 #include "projectfile/ProjectData.h"
 
@@ -69,16 +72,19 @@ QString mappingProblem(const Mapping& mapping);
 // month before); invalid for a year below 1.
 QDate normalizedDate(qint64 year, qint64 month, qint64 day);
 
-// The spreadsheet form, day-month word-year ("23-Jul-08", "5-DEC-99"): a
-// two-digit year below 75 is in the 2000s, others in the 1900s; a month
-// word that is none of jan ... dec keeps today's month.
-QDate getSSDate(const QString& text, const QDate& today);
-// The bank form "YYYYMMDD": year from the first four characters, month
-// from the fifth and sixth, day from the last two.
+// The spreadsheet form, day-month word-year ("23-Jul-08", "5-DEC-99",
+// "1-December-26"): a day of one or two digits, a month's English name or
+// its first three letters (letter case ignored), a year of two digits, below
+// 75 in the 2000s, else in the 1900s. Any other text is no date, so that a
+// line of words and figures ("TAX (8%):", "Invoice #: 12") is never taken
+// for a session.
+QDate getSSDate(const QString& text);
+// The bank form "YYYYMMDD", eight digits and nothing else: year from the
+// first four, month from the fifth and sixth, day from the last two.
 QDate bankDate(const QString& text);
-// The date of a date text in the form; invalid when the text holds no
-// digit or does not read as a date.
-QDate importDate(const QString& text, DateForm form, const QDate& today);
+// The date of a date text in the form; invalid when the text does not read
+// as a date in that form. Blanks around the text are ignored.
+QDate importDate(const QString& text, DateForm form);
 
 struct ReadResult {
     bool opened = true;
@@ -89,7 +95,7 @@ struct ReadResult {
 
 // The rows of the lines of a text or a file. A file is read only when it
 // is a regular file (projectImport::isImportableFile); else opened is false.
-ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping, const QDate& today);
-ReadResult readDelimitedFile(const QString& path, const Mapping& mapping, const QDate& today);
+ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping);
+ReadResult readDelimitedFile(const QString& path, const Mapping& mapping);
 
 } // namespace customImport

@@ -1,7 +1,6 @@
 #include "exchange/CustomImportWindow.h"
 
 #include "exchange/ProjectImport.h"
-#include "platform/DateTime.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
@@ -21,7 +20,8 @@ namespace {
 
 const QString kNotImported = QStringLiteral("The data could not be imported.");
 
-// How many sessions came in and how many lines did not.
+// How many sessions came in and how many lines were none: a line that does
+// not read as a session is skipped, and counted here.
 QString importedHeading(int imported, int refused)
 {
     const QString in = imported == 0   ? QStringLiteral("No sessions were imported")
@@ -29,8 +29,8 @@ QString importedHeading(int imported, int refused)
                                        : QStringLiteral("%1 sessions were imported").arg(imported);
     if (refused == 0)
         return in + u'.';
-    const QString out = refused == 1 ? QStringLiteral("1 of the file's lines was not.")
-                                     : QStringLiteral("%1 of the file's lines were not.").arg(refused);
+    const QString out = refused == 1 ? QStringLiteral("1 line was not a session.")
+                                     : QStringLiteral("%1 lines were not sessions.").arg(refused);
     return in + QStringLiteral("; ") + out;
 }
 
@@ -180,7 +180,7 @@ customImport::Mapping CustomImportWindow::mapping() const
 
 QDate CustomImportWindow::getSSDate(const QString& text) const
 {
-    return customImport::getSSDate(text, platform::today());
+    return customImport::getSSDate(text);
 }
 
 bool CustomImportWindow::PushButton1_Action()
@@ -204,7 +204,7 @@ bool CustomImportWindow::PushButton1_Action()
         QStringLiteral("Text and CSV files (*.txt *.csv *.tab *.tsv *.text);;All files (*)"));
     if (path.isEmpty())
         return false;
-    const customImport::ReadResult read = customImport::readDelimitedFile(path, m, platform::today());
+    const customImport::ReadResult read = customImport::readDelimitedFile(path, m);
     if (!read.opened) {
         platform::services().message(this, kNotImported,
                                      QStringLiteral("The file \"%1\" cannot be read.").arg(QFileInfo(path).fileName()));

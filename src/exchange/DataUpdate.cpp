@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/StartUp.h"
 #include "exchange/ProjectMerge.h"
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -122,13 +123,15 @@ QString notHeldBy(int footerLines)
 // filled a file that keeps none; "" where nothing needs saying.
 QString taxSentence(const projectfile::ProjectData& data, projectfile::TaxFrom from)
 {
-    const QString percent = QStringLiteral("%1 %").arg(data.taxRate.trimmed().isEmpty() ? QStringLiteral("0")
-                                                                                        : data.taxRate.trimmed());
+    // The percent as the project charges it, never the text as it stands
+    // ("12%" is 12 %, "abc" 0 %).
+    const double value = totals::taxPercentValue(data.taxRate);
+    const QString percent = QStringLiteral("%1 %").arg(platform::plainAmountText(value, 0));
     switch (from) {
     case projectfile::TaxFrom::ShownLine:
         return QStringLiteral("Its time charges are taxed at %1, as its file says. ").arg(percent);
     case projectfile::TaxFrom::Default:
-        if (totals::taxPercentValue(data.taxRate) <= 0)
+        if (value <= 0)
             return QString();
         return QStringLiteral("Its layout keeps no tax percent while the tax is off: its Tax field takes the "
                               "default of the preferences, %1, which applies once the tax is ticked. ")

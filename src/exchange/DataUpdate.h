@@ -71,7 +71,9 @@ struct LayoutNotice {
 // layout, is saved in the present one from now on, and where the copy is;
 // and, where its layout keeps no tax line of its own, the tax of the
 // project as read (data): the percent its time charges are taxed at, or
-// the default its Tax field takes while its tax is off. A file of that layout is, byte for
+// the default its Tax field takes while its tax is off, each named as the
+// project charges it (totals::taxPercentValue: "12%" is 12 %, "abc" 0 %),
+// never as its text stands. A file of that layout is, byte for
 // byte, also one of the present layout cut short right after that footer
 // line: where the data folder holds the present layout (its format
 // marker), the notice also says so, names what the older layout does not

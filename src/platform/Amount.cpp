@@ -2,6 +2,7 @@
 
 #include "platform/Text.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <charconv>
@@ -346,5 +347,7 @@ QString plainAmountText(double value, int decimals)
         text.remove(0, 1);
     return text;
 }
+
+QString localCurrencySymbol() { return QLocale::system().currencySymbol(QLocale::CurrencySymbol); }
 
 } // namespace platform

@@ -103,4 +103,9 @@ inline const QString kBelowZero = QStringLiteral("is below 0");
 // ("45" with 2 gives "45.00", 0.125 "0.125", 12.5 with 0 "12.5").
 QString plainAmountText(double value, int decimals);
 
+// The currency symbol of the system's locale (its monetary setting), which
+// the preferences show: "$" in en_US, "CHF" in de_CH; "" where the locale
+// names no currency (C, POSIX).
+QString localCurrencySymbol();
+
 } // namespace platform

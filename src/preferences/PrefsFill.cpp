@@ -26,7 +26,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,9 +102,10 @@ void PrefsWindow2::fillGeneralPage()
     CheckBox14->setChecked(PrefsModule::gRowColors);
     CheckBox21->setChecked(PrefsModule::gDetails);
     CheckBox22->setChecked(PrefsModule::gSaveWindowPositions);
-    // The symbol of the user's own locale, where the settings know none.
-    const QString localSymbol = Globals::getCurrSymbol();
-    Label5->setText(localSymbol.isEmpty() ? QLocale().currencySymbol() : localSymbol);
+    // The symbol of the system's locale; a locale that names no currency
+    // (C, POSIX) is said to, rather than left blank.
+    const QString localSymbol = platform::localCurrencySymbol();
+    Label5->setText(localSymbol.isEmpty() ? QStringLiteral("none") : localSymbol);
 }
 
 void PrefsWindow2::fillPersonalPage()

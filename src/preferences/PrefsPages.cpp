@@ -88,7 +88,7 @@ void PrefsWindow2::buildGeneralPage(QWidget* p)
 
     CheckBox22 = checkBox(p, "CheckBox22", QStringLiteral("Save window positions"), 65, 178, 233, 20, sysBold);
     minChargeCheckbox =
-        checkBox(p, "minChargeCheckbox", QStringLiteral("MInimum Charge Time"), 322, 178, 177, 20, sysBold);
+        checkBox(p, "minChargeCheckbox", QStringLiteral("Minimum Charge Time"), 322, 178, 177, 20, sysBold);
     minChargeFld = field(p, "minChargeFld", QStringLiteral("30"), 504, 178, 24, 20, sys12);
     StaticText51 = label(p, "StaticText51", QStringLiteral("mins."), 533, 179, 40, 20, lgBold);
     CheckBox14 =
