@@ -4,6 +4,7 @@
 // come forward) and ends, or says why it could not.
 
 #include "app/App.h"
+#include "app/KeptNotices.h"
 #include "app/SingleInstance.h"
 #include "app/Termination.h"
 #include "platform/Application.h"
@@ -11,6 +12,7 @@
 #include "platform/Timer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -119,6 +121,13 @@ int main(int argc, char* argv[])
                            "while it runs: a project opened from elsewhere does not reach it.")
                 .arg(why));
     }
+
+    // Notices that their own disk will not let go of are remembered as told
+    // beside the lock, which this run holds in a folder it can write.
+    QStringList lockFolders;
+    for (const QString& place : lock->places())
+        lockFolders << QFileInfo(place).absolutePath();
+    keptNotices::setToldMemoryFolders(lockFolders);
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
     watchTermination(app, &app);

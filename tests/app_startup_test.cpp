@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -596,6 +597,55 @@ TEST_F(AppStartup, KeptNoticesThatCannotBeReadAreSetAsideAndToldOnce)
         keptNotices::tellKept();
         EXPECT_TRUE(fakeServices().messages.isEmpty());
     }
+}
+
+TEST_F(AppStartup, KeptNoticesThatCannotBeWrittenAreToldOnceMoreAtMost)
+{
+    // "Hourvane Notices" on a disk that will not let go of it (read-only):
+    // its notices show once, with the reason they stay in the file, and not
+    // again at every later start; once the file can be written it is
+    // emptied without telling them a third time.
+    QTemporaryDir lockFolder;
+    ASSERT_TRUE(keptNotices::keepForNextStart(QStringLiteral("A notice"), QStringLiteral("its detail")));
+    ASSERT_TRUE(keptNotices::keepToOpen(QStringLiteral("/nowhere/Acme - Site")));
+    keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"));
+    keptNotices::setToldMemoryFolders({lockFolder.path() + QStringLiteral("/gone"), lockFolder.path()});
+    fakeServices().takeMessages();
+    QStringList opened;
+    const auto open = [&opened](const QString& path) { opened << path; };
+
+    keptNotices::tellKept(open);
+    const QStringList told = fakeServices().takeMessages();
+    ASSERT_EQ(told.size(), 3) << told.join(" | ").toStdString();
+    EXPECT_EQ(told.at(0), QStringLiteral("A notice\nits detail"));
+    EXPECT_TRUE(told.at(2).startsWith(QStringLiteral("The notices just shown could not be removed")));
+    EXPECT_TRUE(told.at(2).contains(QStringLiteral("Read-only file system")));
+    EXPECT_TRUE(told.at(2).contains(QStringLiteral("not shown again")));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/nowhere/Acme - Site")});
+    ASSERT_EQ(keptNotices::kept().size(), 2);
+
+    for (int start = 0; start < 2; ++start) {
+        keptNotices::tellKept(open);
+        EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+    }
+    EXPECT_EQ(opened.size(), 1);
+
+    // Written again: the notices told are dropped, silently.
+    keptNotices::setUnwritableForTests(QString());
+    keptNotices::tellKept(open);
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+    EXPECT_TRUE(keptNotices::kept().isEmpty());
+    EXPECT_TRUE(QDir(lockFolder.path()).entryList(QDir::Files).isEmpty());
+
+    // Where nothing can remember them, the user learns they may show again.
+    ASSERT_TRUE(keptNotices::keepForNextStart(QStringLiteral("A notice"), QString()));
+    keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"));
+    keptNotices::setToldMemoryFolders({});
+    keptNotices::tellKept(open);
+    const QStringList again = fakeServices().takeMessages();
+    ASSERT_EQ(again.size(), 2);
+    EXPECT_TRUE(again.at(1).contains(QStringLiteral("may show once more")));
+    keptNotices::setUnwritableForTests(QString());
 }
 
 } // namespace

@@ -16,6 +16,58 @@ namespace {
 
 const QString kTitle = QStringLiteral("Hourvane Notices");
 
+QStringList& toldMemoryFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+QString& unwritableForTests()
+{
+    static QString why;
+    return why;
+}
+
+// The files that remember the one file of notices told although it could
+// not be rewritten (the SHA-256 of its bytes, in hex): one in each folder
+// given, of which the first that can be written is written.
+QStringList toldMemories()
+{
+    QStringList out;
+    for (const QString& folder : toldMemoryFolders())
+        out << platform::child(folder, QStringLiteral("Hourvane Notices Told"));
+    return out;
+}
+
+bool toldBefore(const QByteArray& sum)
+{
+    if (sum.isEmpty())
+        return false;
+    for (const QString& memory : toldMemories()) {
+        platform::TextReader in(memory);
+        if (in.ok() && in.readLine() == QString::fromLatin1(sum.toHex()))
+            return true;
+    }
+    return false;
+}
+
+bool rememberTold(const QByteArray& sum)
+{
+    if (sum.isEmpty())
+        return false;
+    for (const QString& memory : toldMemories())
+        if (platform::writeLines(memory, QStringList{QString::fromLatin1(sum.toHex())}, nullptr,
+                                 platform::WriteMode::Own))
+            return true;
+    return false;
+}
+
+void forgetTold()
+{
+    for (const QString& memory : toldMemories())
+        QFile::remove(memory);
+}
+
 QString keptLine(const QString& text, const QString& detail, const QString& path = QString())
 {
     QString line = projectfile::escapeValue(text) + projectfile::kFieldSeparator + projectfile::escapeValue(detail);
@@ -79,6 +131,11 @@ std::optional<QStringList> readLines()
 
 bool write(const QStringList& lines, QString* why)
 {
+    if (!unwritableForTests().isEmpty()) {
+        if (why)
+            *why = unwritableForTests();
+        return false;
+    }
     if (lines.size() <= 1) {
         if (QFile::remove(file()) || platform::itemInfo(file()).kind == platform::ItemKind::Missing)
             return true;
@@ -139,7 +196,19 @@ void tell(QWidget* parent, const QString& text, const QString& detail)
 void tellKept(const std::function<void(const QString& path)>& open)
 {
     std::optional<QStringList> lines = readLines();
-    while (lines && lines->size() > 1 && !platform::endingUnasked()) {
+    if (!lines || lines->size() <= 1)
+        return;
+    // A file of notices told at an earlier start that could not be rewritten
+    // then (a read-only disk) is not told again at every start: only emptied
+    // once it can be.
+    const QByteArray seen = platform::fileSum(file());
+    if (toldBefore(seen)) {
+        if (write({kTitle}, nullptr))
+            forgetTold();
+        return;
+    }
+    QString unwritten;
+    while (lines->size() > 1 && !platform::endingUnasked()) {
         const QString line = lines->at(1);
         platform::services().message(nullptr, projectfile::fieldOf(line, 1), projectfile::fieldOf(line, 2));
         // A box that could not show (the ending began while it waited) is
@@ -147,10 +216,27 @@ void tellKept(const std::function<void(const QString& path)>& open)
         if (platform::endingUnasked())
             break;
         lines->removeAt(1);
-        write(*lines, nullptr);
+        if (QString why; !write(*lines, &why) && unwritten.isEmpty())
+            unwritten = why.isEmpty() ? QStringLiteral("it could not be written") : why;
         if (const QString path = projectfile::fieldOf(line, 3); !path.isEmpty() && open)
             open(path);
     }
+    if (unwritten.isEmpty() || platform::endingUnasked())
+        return;
+    // Told once with the reason; remembered elsewhere where that can be,
+    // so the same notices do not come back at the next start.
+    const bool remembered = lines->size() <= 1 && rememberTold(seen);
+    platform::services().message(
+        nullptr, QStringLiteral("The notices just shown could not be removed from \"%1\".").arg(kTitle),
+        QStringLiteral("%1.\n%2 Remove \"%3\" once its disk can be written.")
+            .arg(unwritten,
+                 remembered ? QStringLiteral("They are not shown again while the file stays as it is.")
+                            : QStringLiteral("They may show once more at the next start."),
+                 QDir::toNativeSeparators(file())));
 }
+
+void setToldMemoryFolders(const QStringList& folders) { toldMemoryFolders() = folders; }
+
+void setUnwritableForTests(const QString& why) { unwritableForTests() = why; }
 
 } // namespace keptNotices

@@ -37,6 +37,17 @@ QList<std::pair<QString, QString>> kept();
 // its box has shown; a kept project is then handed to open. One that could
 // not show (the application began to end meanwhile) stays, with those after
 // it, for the next start.
+// A file of notices that cannot be rewritten once told (a read-only disk)
+// is told once with the reason, remembered as told (setToldMemoryFolders)
+// and not told again while it holds the same bytes.
 void tellKept(const std::function<void(const QString& path)>& open = {});
+// Folders of the user's that this run can write whatever disk the notices
+// are on (the one-instance lock's): where a file of notices told but not
+// rewritten is remembered, in the first that takes it. None (the default):
+// nowhere, and such notices may show again at the next start.
+void setToldMemoryFolders(const QStringList& folders);
+// Tests only: rewriting the file of notices fails with this reason, as on
+// a read-only disk (the tests run as root). Empty for none.
+void setUnwritableForTests(const QString& why);
 
 } // namespace keptNotices
