@@ -211,6 +211,15 @@ bool readFooterLines(platform::TextReader& in, int count, QStringList& lines)
     return v.hasFooter && !v.footerCut;
 }
 
+std::optional<bool> readsWhole(const QString& path)
+{
+    platform::TextReader in(path);
+    if (!in.ok())
+        return std::nullopt;
+    QStringList footer;
+    return readFooterLines(in, 1, footer);
+}
+
 QFuture<ProjectValues> readProjectValuesInParallel(const QList<FileRef>& files,
                                                    const ValueRequest& request)
 {

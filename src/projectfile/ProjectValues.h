@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -168,6 +169,12 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
 // next `count` footer lines, decoded (lines past the end are empty). False
 // when the file has no "#@#" line after its header, or a footer cut short.
 bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
+// Whether the file at path reads as a whole project: it has its end-of-rows
+// line and its footer is not cut short, so an emptied file is not whole.
+// Nothing when it cannot be opened. The one question the roads that copy
+// whole files (the backup, the synchronisation) ask before a file replaces
+// another.
+std::optional<bool> readsWhole(const QString& path);
 
 // Reads the files in parallel; the future's results come in the order of
 // the files, and its progress counts the files read. A file that fails to

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace Globals {
 
@@ -56,24 +55,12 @@ bool keepsOldCopy(WhenInDoubt doubt, const QString& keptText, const QString& que
     return platform::services().ask(nullptr, question, detail, {kBackUpAnywayText, kKeepOldCopyText}, 1, 1) != 0;
 }
 
-// Whether the project reader takes a file whole (readFooterLines: it has
-// its end-of-rows line and its footer is not cut short, so an emptied file
-// is not); nothing when it cannot be read.
-std::optional<bool> readsWhole(const QString& path)
-{
-    platform::TextReader in(path);
-    if (!in.ok())
-        return std::nullopt;
-    QStringList footer;
-    return projectfile::readFooterLines(in, 1, footer);
-}
-
 // The project files of a folder that the project reader calls cut short.
 QStringList cutProjectFiles(const QString& folder)
 {
     QStringList cut;
     for (const projectList::ListedFile& file : projectList::listProjectFiles(folder))
-        if (readsWhole(file.path) == false)
+        if (projectfile::readsWhole(file.path) == false)
             cut << file.name;
     return cut;
 }
@@ -155,7 +142,7 @@ BackupResult doBackup(WhenInDoubt doubt)
     if (previous == platform::ItemKind::Folder) {
         QStringList wholeBefore;
         for (const QString& name : cut)
-            if (readsWhole(platform::child(copy, name)) == true)
+            if (projectfile::readsWhole(platform::child(copy, name)) == true)
                 wholeBefore << name;
         const QString names = wholeBefore.join(u'\n');
         if (!wholeBefore.isEmpty() && keepsOldCopy(doubt, kBackupCutFilesKeptText.arg(names), kBackupCutFilesQuestion,

@@ -4,7 +4,7 @@
 
 #include "preferences/sync/Run.h"
 
-#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
 
@@ -208,11 +208,7 @@ std::optional<bool> Run::wholeProject(const Item& it, int side) const
     // The project reader's own judgement, as every reader takes the file:
     // one that ends inside its rows or its footer (or holds nothing) is no
     // whole project.
-    projectfile::ReadInfo info;
-    projectfile::readProjectFile(path(side, it.rel), projectfile::ReadOptions(), &info);
-    if (!info.opened)
-        return std::nullopt;
-    return info.isProjectFile && !info.cutShort;
+    return projectfile::readsWhole(path(side, it.rel));
 }
 
 bool Run::copyOver(const Item& it, int from, bool trash)
