@@ -1,7 +1,8 @@
 // The project data file: the project reader, what opening a project
 // computes from what it read (times, amounts, totals, window bounds), the
-// manager's readers of the same file (list line, summary, status rewrite),
-// and the round trip read -> write -> read.
+// manager's readers of the same file (list line, summary, status rewrite)
+// and whether each takes it whole alike, and the round trip read -> write
+// -> read.
 
 #include "FuzzSupport.h"
 
@@ -15,6 +16,7 @@
 #include "platform/Text.h"
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/Totals.h"
 
@@ -173,6 +175,35 @@ void checkStatusRewrite(const QString& path, const ProjectData& before, const Re
                      dump(readProjectFile(copy, o)));
 }
 
+// Every reader takes a file whole, or not, alike, and of one layout: the
+// project reader (the window, the merge, the format update), the question
+// the backup, the restore and the synchronisation ask, the manager's list
+// and summary, and the status rewrite.
+void checkWholeAlike(const QString& path)
+{
+    ReadInfo info;
+    readProjectFile(path, ReadOptions(), &info);
+    const bool whole = info.opened && info.isProjectFile && !info.cutShort;
+    const auto said = [](bool w, int older = 0) {
+        return QStringLiteral("%1, older %2").arg(w ? "whole" : "not whole").arg(older);
+    };
+    const QString byReader = said(whole, whole ? info.olderFooterLines : 0);
+    fuzz::expectSame("readsWhole against the project reader", said(whole), said(readsWhole(path) == true));
+    fuzz::expectSame("the manager's list line against the project reader", said(whole),
+                     said(projectList::readProjectSummaryLine(path).hasFooter));
+    int older = 0;
+    platform::TextReader summaryReader(path);
+    const bool summed = projectSummary::readProjectSummary(summaryReader, &older).hasFooter;
+    fuzz::expectSame("the manager's summary against the project reader", byReader, said(summed, summed ? older : 0));
+    platform::TextReader reader(path);
+    QStringList lines;
+    while (!reader.atEnd())
+        lines << reader.readLine();
+    const bool rewritable = endOfRowsIndex(lines) >= 0 && !endsInsideFooter(lines, reader.lastLineCut());
+    fuzz::expectSame("the status rewrite against the project reader", byReader,
+                     said(rewritable, rewritable ? olderFooterLines(lines, reader.lastLineCut()) : 0));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -181,8 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::writeBytes(path, data, size);
 
     // The manager reads every file in the data folder, project or not.
-    projectList::readProjectSummaryLine(path);
-    projectSummary::readProjectSummary(path);
+    checkWholeAlike(path);
 
     for (const bool roundOn : {false, true}) {
         ReadOptions o;

@@ -943,8 +943,10 @@ TEST_F(Merge, EveryMergedSessionKeepsItsMoney)
 //   A worked-out travel amount is read as it stands, as the expenses total
 //   reads it (2026 of each copy), never with the currency taken off its
 //   front ("-12-01").
-// As found, "damaged_project" also ends inside its footer: cut short, it is
-// refused by the merge; it is merged here with the lines its footer lacks.
+// As found, "damaged_project" also ends inside its footer, and
+// "damaged_currency" holds NUL bytes in a total line: neither is whole, and
+// the merge refuses each; each is merged here mended, with the lines its
+// footer lacks, or its NUL bytes made question marks.
 TEST_F(Merge, ADamagedProjectMergedWithACopyOfItselfChargesWhatBothCharged)
 {
     const struct {
@@ -965,11 +967,10 @@ TEST_F(Merge, ADamagedProjectMergedWithACopyOfItselfChargesWhatBothCharged)
             QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/merge/") + c.file));
         ASSERT_FALSE(found.isEmpty());
         const QString t = QStringLiteral("Damaged - T %1").arg(c.file), s = QStringLiteral("Damaged - S %1").arg(c.file);
-        if (!c.missing.isEmpty()) {
-            testsupport::writeFile(pathOf(t), found);
-            EXPECT_FALSE(projectMerge::readAsOpened(pathOf(t), data, t, options().read));
-        }
-        const QByteArray bytes = found + c.missing;
+        const QByteArray bytes = QByteArray(found).replace('\0', '?') + c.missing;
+        ASSERT_NE(bytes, found);
+        testsupport::writeFile(pathOf(t), found);
+        EXPECT_FALSE(projectMerge::readAsOpened(pathOf(t), data, t, options().read));
         for (const QString& path : {pathOf(t), pathOf(s), notesFileOf(s), itemsFileOf(s)})
             testsupport::writeFile(path, bytes);
 

@@ -6,6 +6,7 @@
 #include "FakeServices.h"
 #include "SyncTestSupport.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "app/App.h"
 #include "app/WindowPositions.h"
@@ -59,6 +60,9 @@ using namespace synctest;
 
 // ---- backup and restore --------------------------------------------------------------------------
 
+// A whole project file, told apart by its notes.
+QByteArray whole(const QString& notes) { return testsupport::wholeProjectFile(notes); }
+
 class BackupPageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,8 +71,8 @@ protected:
         root = testsupport::makeTempFolder(QStringLiteral("backup"));
         data = root + "/Hourvane Projects";
         PrefsModule::gDataFolder = data;
-        put(data + "/Acme - Site", "site");
-        put(data + "/Bob - Roof", "roof");
+        put(data + "/Acme - Site", whole("site"));
+        put(data + "/Bob - Roof", whole("roof"));
         put(data + "/Project Notes/Acme - Site Notes", "notes");
         put(data + "/Hourvane Client Data", "Ann\t\t\t\t\t\t\n");
     }
@@ -182,7 +186,7 @@ TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
     fakeServices().messages.clear();
     // Since the backup: a project deleted, one changed, one added, notes gone.
     QFile::remove(data + "/Bob - Roof");
-    put(data + "/Acme - Site", "site, changed", kNew);
+    put(data + "/Acme - Site", whole("site, changed"), kNew);
     put(data + "/Cat - New", "new");
     QDir(data + "/Project Notes").removeRecursively();
 
@@ -194,8 +198,8 @@ TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
     fakeServices().answers << 0;
     w->PushButton6->click();
     EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
-    EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), "roof");
-    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
+    EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), whole("roof"));
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site"));
     EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
     EXPECT_EQ(testsupport::readFile(data + "/Cat - New"), "new");
     // Restored files take the time of the restore.
@@ -212,14 +216,14 @@ TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
     const QString folder = chooseLocation(w);
     w->PushButton4->click();
     fakeServices().messages.clear();
-    put(data + "/Acme - Site", "changed since");
+    put(data + "/Acme - Site", whole("changed since"));
     w->RadioButton7->click();
 
     // The data folder's own file: refused, and left as it is.
     fakeServices().fileAnswers << data + "/Acme - Site";
     w->PushButton6->click();
     EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("Nothing was restored.")});
-    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "changed since");
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("changed since"));
 
     // The Trash refuses: the file is not replaced.
     fakeServices().messages.clear();
@@ -228,7 +232,7 @@ TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
     fakeServices().answers << 0;
     w->PushButton6->click();
     EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("The project was not restored.")});
-    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "changed since");
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("changed since"));
 
     fakeServices().messages.clear();
     fakeServices().trashFails = false;
@@ -236,8 +240,8 @@ TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
     fakeServices().answers << 0;
     w->PushButton6->click();
     EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredOneText});
-    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
-    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Acme - Site"), "changed since");
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site"));
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Acme - Site"), whole("changed since"));
     EXPECT_FALSE(holdsLeftovers(root));
 }
 
@@ -310,7 +314,7 @@ TEST_F(BackupPageTest, ADataFolderOfAnotherNameOrReachedThroughALinkIsBackedUpAn
         fakeServices().answers << 0;
         w->PushButton6->click();
         EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
-        EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), "roof");
+        EXPECT_EQ(testsupport::readFile(renamed + "/Bob - Roof"), whole("roof"));
         EXPECT_EQ(platform::itemInfo(link).kind, platform::ItemKind::Link);
         closeAndDelete(w);
         fakeServices().messages.clear();
@@ -325,7 +329,7 @@ TEST_F(BackupPageTest, RestoringOneFileStoppedAtAnyStepNeverLeavesTheProjectOnly
     for (const QString& step : testsupport::kStopSteps) {
         SCOPED_TRACE(qPrintable(step));
         QDir(trash).removeRecursively();
-        put(data + "/Acme - Site", "changed since");
+        put(data + "/Acme - Site", whole("changed since"));
         try {
             const testsupport::StopAt stop(step);
             dataFolderCare::restoreOne(copy + "/Acme - Site", copy, data);
@@ -334,12 +338,12 @@ TEST_F(BackupPageTest, RestoringOneFileStoppedAtAnyStepNeverLeavesTheProjectOnly
         // The project is in the data folder, whole: the backup's version or
         // the one it replaces, which then is in the Trash or kept aside.
         const QByteArray now = testsupport::readFile(data + "/Acme - Site");
-        EXPECT_TRUE(now == "site" || now == "changed since") << now.constData();
-        if (now == "site") {
-            bool kept = testsupport::readFile(trash + "/Acme - Site") == "changed since";
+        EXPECT_TRUE(now == whole("site") || now == whole("changed since")) << now.constData();
+        if (now == whole("site")) {
+            bool kept = testsupport::readFile(trash + "/Acme - Site") == whole("changed since");
             for (const QString& name : platform::folderEntries(data))
                 if (name.startsWith(".hourvane-copy-"))
-                    kept = kept || testsupport::readFile(data + "/" + name + "/Acme - Site") == "changed since";
+                    kept = kept || testsupport::readFile(data + "/" + name + "/Acme - Site") == whole("changed since");
             EXPECT_TRUE(kept);
         }
         // And nothing else took the project's place in the list.
@@ -365,15 +369,15 @@ TEST_F(BackupPageTest, ARestoredFileWinsTheNextSynchronisationAgainstAnOlderBadE
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        put(data + "/Acme - Site", "bad edit", kNew);
-        put(other + "/Acme - Site", "bad edit", kNew);
+        put(data + "/Acme - Site", whole("bad edit"), kNew);
+        put(other + "/Acme - Site", whole("bad edit"), kNew);
         c.restore();
-        ASSERT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
+        ASSERT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site"));
 
         const folderSync::Report report = folderSync::synchronize(data, other);
         EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(report.failed.join('\n'));
-        EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), "site");
-        EXPECT_EQ(testsupport::readFile(other + "/Acme - Site"), "site");
+        EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site"));
+        EXPECT_EQ(testsupport::readFile(other + "/Acme - Site"), whole("site"));
     }
     // The synchronisation's own copies keep their times (a file of the same
     // bytes on both sides is left as it is).
@@ -393,6 +397,73 @@ TEST_F(BackupPageTest, RestoreTellsWhatIsMissing)
     EXPECT_EQ(fakeServices().messages.at(0), QStringLiteral("No backup location has been selected."));
     EXPECT_TRUE(fakeServices().messages.at(1).startsWith(QStringLiteral("The backup folder was not found.")));
     EXPECT_EQ(fakeServices().messages.at(2), dataFolderCare::kBackupNotFoundText);
+}
+
+// A backup made while a project was cut short holds it so (Back Up Anyway,
+// or no whole copy before); the project is mended since in the data
+// folder. Restore All and Restore of that file name the copy as cut short
+// before anything is replaced, the whole file it replaces goes to the
+// Trash, and what was restored is told as it is.
+TEST_F(BackupPageTest, ACopyCutShortIsNamedBeforeItReplacesAWholeFileWhichGoesToTheTrash)
+{
+    const QByteArray twoPayments = testsupport::wholeProjectFile("site", 2);
+    const QByteArray cut = twoPayments.left(twoPayments.lastIndexOf("paymentsData"));
+    const QByteArray mended = testsupport::wholeProjectFile("site, mended", 2);
+    put(data + "/Acme - Site", cut);
+    const QString copy = backedUp();
+    ASSERT_EQ(testsupport::readFile(copy + "/Acme - Site"), cut);
+    PrefsWindow2* w = open();
+    const QString trash = testsupport::trashFolder();
+
+    // All projects: named in the question; cancelled, nothing changes.
+    put(data + "/Acme - Site", mended, kNew);
+    fakeServices().takeMessages();
+    fakeServices().questions.clear();
+    fakeServices().questionDetails.clear();
+    fakeServices().answers << 1;
+    w->PushButton6->click();
+    ASSERT_EQ(fakeServices().questionDetails.size(), 1);
+    EXPECT_TRUE(fakeServices().questionDetails[0].startsWith(dataFolderCare::kRestoreCutCopiesText.arg("Acme - Site")))
+        << qPrintable(fakeServices().questionDetails[0]);
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), mended);
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), cut);
+    EXPECT_EQ(testsupport::readFile(trash + "/Acme - Site"), mended);
+    EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), whole("roof"));
+    EXPECT_EQ(fakeServices().takeMessages(),
+              QStringList{dataFolderCare::kRestoredAllText + "\n" +
+                          dataFolderCare::kRestoredCutCopiesText.arg("Acme - Site") + "\n\n" +
+                          dataFolderCare::kReplacedByCutCopiesText.arg("Acme - Site")});
+    EXPECT_FALSE(holdsLeftovers(root));
+
+    // One project: named in the question; cancelled, nothing changes.
+    QDir(trash).removeRecursively();
+    put(data + "/Acme - Site", mended, kNew);
+    w->RadioButton7->click();
+    fakeServices().questions.clear();
+    fakeServices().questionDetails.clear();
+    for (const int answer : {1, 0}) {
+        fakeServices().fileAnswers << copy + "/Acme - Site";
+        fakeServices().answers << answer;
+        w->PushButton6->click();
+    }
+    EXPECT_EQ(fakeServices().questions,
+              QStringList(2, dataFolderCare::kReplaceWithCutCopyQuestion.arg("Acme - Site")));
+    EXPECT_EQ(fakeServices().questionDetails, QStringList(2, dataFolderCare::kReplaceWithCutCopyDetail));
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), cut);
+    EXPECT_EQ(testsupport::readFile(trash + "/Acme - Site"), mended);
+    EXPECT_EQ(fakeServices().takeMessages(),
+              QStringList{dataFolderCare::kRestoredOneCutText + "\nThe file it replaced is in the Trash."});
+    EXPECT_FALSE(holdsLeftovers(root));
+
+    // A whole copy over it is restored as ever.
+    fakeServices().questions.clear();
+    fakeServices().fileAnswers << copy + "/Bob - Roof";
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().questions, QStringList{"Replace \"Bob - Roof\" with its backup copy?"});
+    EXPECT_EQ(fakeServices().takeMessages(), QStringList{dataFolderCare::kRestoredOneText + "\n"});
 }
 
 // ---- moving the data folder ----------------------------------------------------------------------

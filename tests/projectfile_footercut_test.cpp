@@ -14,6 +14,7 @@
 
 #include "exchange/DataUpdate.h"
 #include "exchange/ProjectMerge.h"
+#include "exchange/SummaryExport.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
@@ -1301,6 +1302,13 @@ TEST_F(FooterCut, AnOlderFooterFollowedOnlyByBlankLinesReadsAsThatLayout)
         {"31 lines and an empty line", olderBytes(31) + "\n", 31, olderBytes(31)},
         {"31 lines and a line of blanks", olderBytes(31) + "  \n", 31, olderBytes(31)},
         {"31 lines in CR LF and a line of blanks", crlf(olderBytes(31) + " \n"), 31, olderBytes(31)},
+        // As many blank lines as a longer layout's footer would need: the
+        // layout is told by the lines filled, never by their count.
+        {"21 lines and exactly ten empty lines", olderBytes(21) + QByteArray(10, '\n'), 21, olderBytes(21)},
+        {"21 lines and exactly ten lines of blanks", olderBytes(21) + QByteArray(" \n").repeated(10), 21,
+         olderBytes(21)},
+        {"12 lines and exactly nine empty lines", olderBytes(12) + QByteArray(9, '\n'), 0, {}},
+        {"12 lines and exactly nineteen empty lines", olderBytes(12) + QByteArray(19, '\n'), 0, {}},
         // As before: ambiguous, or cut.
         {"12 lines and an empty line", olderBytes(12) + "\n", 0, {}},
         {"12 lines and a line of blanks", olderBytes(12) + "  \n", 0, {}},
@@ -1354,5 +1362,110 @@ TEST_F(FooterCut, AnOlderFooterFollowedOnlyByBlankLinesReadsAsThatLayout)
         EXPECT_EQ(r.updated, older ? QStringList{kName} : QStringList{}) << at;
         EXPECT_EQ(r.cutShort, older ? QStringList{} : QStringList{kName}) << at;
         EXPECT_EQ(testsupport::readFile(path()) == c.bytes, !older) << at;
+    }
+}
+
+// ---- a NUL anywhere ---------------------------------------------------------
+
+namespace {
+
+// The paid project with thirty payments, as a long project's footer has.
+QByteArray thirtyPayments()
+{
+    projectfile::ProjectData d = paidProject();
+    for (int i = 2; i <= 30; ++i)
+        d.payments << projectfile::Row{{"2026-03-10", "Part " + QString::number(i), "1.00", "", "", "", "notbilled"},
+                                       false};
+    return bytesOf(projectfile::writeProjectLines(d));
+}
+
+// The bytes of lines [first, last] (from 0) of a file, their line ends too,
+// overwritten by NUL bytes: a disk block zeroed, the size kept.
+QByteArray zeroed(QByteArray bytes, int first, int last)
+{
+    qsizetype from = 0;
+    for (int n = 0; n < first; ++n)
+        from = bytes.indexOf('\n', from) + 1;
+    qsizetype to = from;
+    for (int n = first; n <= last; ++n)
+        to = bytes.indexOf('\n', to) + 1;
+    for (qsizetype i = from; i < to; ++i)
+        bytes[i] = '\0';
+    return bytes;
+}
+
+int lineOf(const QByteArray& bytes, const QByteArray& line)
+{
+    return int(QString::fromUtf8(bytes).split('\n').indexOf(QString::fromUtf8(line)));
+}
+
+} // namespace
+
+// The writer never writes a NUL: a file holding one anywhere is damaged (a
+// disk block zeroed over some of its lines, its size kept) and, like one
+// cut short, whole to no reader. The window gives the damaged-file notice,
+// the reports and the manager show nothing of it, the status rewrite, the
+// merge and the format update leave it as it is, and the backup and the
+// synchronisation never put it over a whole copy.
+TEST_F(FooterCut, ANulAnywhereMakesTheFileWholeToNoReader)
+{
+    const QByteArray whole = thirtyPayments();
+    const int footer = lineOf(whole, "#@#") + 1;
+    QByteArray inHeader = whole;
+    inHeader[whole.indexOf('\n') + 2] = '\0';
+    QByteArray inRow = whole;
+    inRow[whole.indexOf("Work")] = '\0';
+    QByteArray inFlag = whole;
+    inFlag[whole.size() - 3] = '\0';
+    const struct {
+        const char* where;
+        QByteArray bytes;
+    } cases[] = {
+        {"a NUL in a header line", inHeader},
+        {"a NUL in a session line", inRow},
+        {"NUL bytes over footer lines 10 to 20", zeroed(whole, footer + 9, footer + 19)},
+        {"NUL bytes over the first payments", zeroed(whole, footer + 36, footer + 40)},
+        {"a NUL in the changed flag", inFlag},
+    };
+    for (const auto& c : cases) {
+        const std::string at = c.where;
+        ASSERT_EQ(c.bytes.size(), whole.size()) << at;
+        testsupport::writeFile(path(), c.bytes);
+        EXPECT_EQ(projectfile::readsWhole(path()), false) << at;
+        projectfile::ReadInfo info;
+        projectfile::readProjectFile(path(), {}, &info);
+        EXPECT_TRUE(info.cutShort && !info.complete && info.olderFooterLines == 0) << at;
+        const Seen s = seen();
+        EXPECT_EQ(s.annual, reports::kNotTextNote) << at;
+        EXPECT_TRUE(s.overview.startsWith(reports::kNotTextNote)) << at << ": " << s.overview.toStdString();
+        EXPECT_FALSE(s.summary) << at;
+        EXPECT_FALSE(s.listed) << at;
+        EXPECT_FALSE(s.opened) << at;
+        EXPECT_EQ(s.notices, QStringList{path()}) << at;
+        EXPECT_FALSE(summaryExport::readSummaryRow(path(), kName).isProject) << at;
+        EXPECT_EQ(statusRewrite::rewriteStatus(path(), "Completed", "2026-03-11", nullptr, platform::FileTime::Now),
+                  statusRewrite::Result::NoFooter)
+            << at;
+        EXPECT_FALSE(mergeOtherInto(kName, data).merged) << at;
+        fakeServices().takeMessages();
+        QFile::remove(platform::child(data, "Lumen - Other"));
+        QFile::remove(platform::child(data, projectfile::kDataFormatMarkerName));
+        const dataUpdate::Result r = dataUpdate::updateFolder(data);
+        EXPECT_EQ(r.cutShort, QStringList{kName}) << at;
+        EXPECT_EQ(testsupport::readFile(path()), c.bytes) << at;
+
+        // A synchronisation with a stick holding the project whole, after a
+        // run that left both alike: the damage is no change of the user's.
+        const QString stick = testsupport::makeTempFolder("stick") + "/Hourvane Projects";
+        testsupport::writeFile(path(), whole);
+        testsupport::writeFile(platform::child(stick, kName), whole);
+        ASSERT_TRUE(folderSync::synchronize(data, stick).failed.isEmpty()) << at;
+        testsupport::writeFile(path(), c.bytes);
+        ASSERT_TRUE(platform::setModified(path(), platform::itemInfo(path()).modified + 60'000)) << at;
+        const folderSync::Report report = folderSync::synchronize(data, stick);
+        EXPECT_EQ(testsupport::readFile(platform::child(stick, kName)), whole) << at;
+        EXPECT_EQ(testsupport::readFile(path()), c.bytes) << at;
+        EXPECT_EQ(report.cutLeft.size(), 1) << at;
+        fakeServices().takeMessages();
     }
 }

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WholeProjectFile.h"
 
+#include "projectfile/ProjectValues.h"
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
@@ -313,16 +314,22 @@ TEST_F(SettingsBackup, ScheduleRunsWhenDueAndRecordsTheTime)
     EXPECT_EQ(PrefsModule::gLastBackUp, nowSeconds);
 }
 
-TEST_F(SettingsBackup, ScheduleRecordsTheTimeWithoutAFolderButRetriesAMissingOne)
+TEST_F(SettingsBackup, ScheduleRecordsNoTimeWithoutAFolderAndRetriesAMissingOne)
 {
+    // No backup made is recorded: the page would show the date of none.
     fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
+    PrefsModule::gLastBackUp = 0;
     PrefsModule::gBackupFolder.clear();
     Globals::checkForScheduledBackup();
-    EXPECT_EQ(PrefsModule::gLastBackUp, double(platform::totalSeconds(fakeServices().clock)));
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+    PrefsModule::gDataFolder = root + "/gone/Hourvane Projects";
+    PrefsModule::gBackupFolder = backup;
+    Globals::checkForScheduledBackup();
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+    PrefsModule::gDataFolder = data;
 
     // A backup folder that is not there (a disk not mounted) is told, and
     // the next start tries again.
-    PrefsModule::gLastBackUp = 0;
     PrefsModule::gBackupFolder = testsupport::homeFolder() + QStringLiteral("/unmounted disk/Backup");
     Globals::checkForScheduledBackup();
     EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
@@ -612,14 +619,27 @@ QByteArray onePaymentOfTwoLeft(const QString& notes)
     return whole.left(whole.lastIndexOf("paymentsData"));
 }
 
+// The projects of the backup copy, each whole or cut short.
+QStringList projectsOf(const QString& copy)
+{
+    QStringList out;
+    for (const QString& name : QDir(copy).entryList(QDir::Files, QDir::Name))
+        if (name.contains(" - "))
+            out << name + (projectfile::readsWhole(copy + "/" + name) == true ? ": whole" : ": cut");
+    return out;
+}
+
 } // namespace
 
 // A project file cut short, or emptied, never sends the last backup's whole
-// copy of it to the Trash unasked: the scheduled backup at start keeps the
-// last backup and says why, by name; "Now" asks, keeping it by default.
-// Backed up anyway, the backup says which files it holds cut short.
-TEST_F(SettingsBackup, AProjectFileCutShortNeverReplacesItsWholeCopyUnasked)
+// copy of it to the Trash, nor stops the backup of the other projects: the
+// new backup holds every other project as it is now and, for each file cut
+// short, the last backup's whole copy, and says so by name even with its
+// message turned off. The backup is made, at start and with "Now" alike,
+// and the time of one made at start is recorded.
+TEST_F(SettingsBackup, AProjectFileCutShortKeepsItsWholeCopyAndTheOthersAreBackedUp)
 {
+    Globals::gBackupMessageOff = true;
     const QByteArray whole = project("1", 2);
     const struct {
         const char* what;
@@ -627,52 +647,167 @@ TEST_F(SettingsBackup, AProjectFileCutShortNeverReplacesItsWholeCopyUnasked)
         QByteArray bob;
         QStringList cut;
     } cases[] = {
-        {"one payment of two left", onePaymentOfTwoLeft("1"), project("2"), {"Acme - Site"}},
-        {"an emptied file", whole, QByteArray(), {"Bob - Roof"}},
+        {"one payment of two left", onePaymentOfTwoLeft("1"), project("2, changed"), {"Acme - Site"}},
+        {"an emptied file", project("1, changed", 2), QByteArray(), {"Bob - Roof"}},
         {"both", onePaymentOfTwoLeft("1"), QByteArray(), {"Acme - Site", "Bob - Roof"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString names = c.cut.join('\n');
-        // The last backup holds both projects whole.
-        testsupport::writeFile(data + "/Acme - Site", whole);
-        testsupport::writeFile(data + "/Bob - Roof", project("2"));
-        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
-        const QStringList last = tree(copy());
-        testsupport::writeFile(data + "/Acme - Site", c.acme);
-        testsupport::writeFile(data + "/Bob - Roof", c.bob);
-        fakeServices().messages.clear();
-        fakeServices().questions.clear();
-        fakeServices().questionDetails.clear();
-        fakeServices().trashed.clear();
+    const QDateTime now(QDate(2026, 12, 13), QTime(9, 30));
+    for (const bool atStart : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (atStart ? ", at start" : ", Now"));
+            // The last backup holds both projects whole.
+            testsupport::writeFile(data + "/Acme - Site", whole);
+            testsupport::writeFile(data + "/Bob - Roof", project("2"));
+            testsupport::writeFile(data + "/Cat - Shed", project("3"));
+            ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+            const QByteArray lastBob = testsupport::readFile(copy() + "/Bob - Roof");
+            // Since then: the cut, an edit, and a project new.
+            testsupport::writeFile(data + "/Acme - Site", c.acme);
+            testsupport::writeFile(data + "/Bob - Roof", c.bob);
+            testsupport::writeFile(data + "/Dan - Deck", project("4"));
+            fakeServices().messages.clear();
+            fakeServices().questions.clear();
+            fakeServices().trashed.clear();
 
-        // At start: kept and told; the next start tries again.
-        PrefsModule::gBackUpInterval = QStringLiteral("1");
-        PrefsModule::gLastBackUp = 0;
-        Globals::checkForScheduledBackup();
-        EXPECT_TRUE(fakeServices().questions.isEmpty());
-        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCutFilesKeptText.arg(names)});
-        EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
-        EXPECT_EQ(tree(copy()), last);
-        EXPECT_TRUE(fakeServices().trashed.isEmpty());
-        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
-
-        // "Now" asks, naming the files; the default keeps the last backup.
-        EXPECT_EQ(Globals::doBackup(), BackupResult::Kept);
-        EXPECT_EQ(fakeServices().questions, QStringList{Globals::kBackupCutFilesQuestion});
-        EXPECT_EQ(fakeServices().questionDetails, QStringList{Globals::kBackupCutFilesDetail.arg(names)});
-        EXPECT_EQ(tree(copy()), last);
-        EXPECT_TRUE(fakeServices().trashed.isEmpty());
-        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
-
-        // Back Up Anyway: replaced, and the backup names what it holds cut.
-        fakeServices().messages.clear();
-        fakeServices().answers << 0;
-        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
-        EXPECT_EQ(tree(copy()), tree(data));
-        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupHoldsCutFilesText.arg(names)});
-        fakeServices().answers.clear();
+            fakeServices().clock = now;
+            PrefsModule::gBackUpInterval = QStringLiteral("1");
+            PrefsModule::gLastBackUp = 0;
+            if (atStart)
+                Globals::checkForScheduledBackup();
+            else
+                EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+            EXPECT_TRUE(fakeServices().questions.isEmpty());
+            EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupKeptWholeCopiesText.arg(c.cut.join('\n'))});
+            EXPECT_EQ(PrefsModule::gLastBackUp, atStart ? double(platform::totalSeconds(now)) : 0.0);
+            // Every project as it is now, but those cut short: as they were.
+            EXPECT_EQ(testsupport::readFile(copy() + "/Acme - Site"),
+                      c.cut.contains("Acme - Site") ? whole : c.acme);
+            EXPECT_EQ(testsupport::readFile(copy() + "/Bob - Roof"), c.cut.contains("Bob - Roof") ? lastBob : c.bob);
+            EXPECT_EQ(testsupport::readFile(copy() + "/Dan - Deck"), project("4"));
+            EXPECT_EQ(testsupport::readFile(copy() + "/Project Notes/Acme - Site Notes"), "notes");
+            EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
+            EXPECT_EQ(fakeServices().trashed.size(), 1);
+            QFile::remove(data + "/Dan - Deck");
+        }
     }
+}
+
+// Two starts in a row while one project stays cut short: each backs the
+// others up as they are then, keeps the whole copy of the one cut, and is
+// recorded.
+TEST_F(SettingsBackup, TwoStartsWithOneProjectCutShortBackUpTheOthersEachTime)
+{
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QByteArray wholeAcme = testsupport::readFile(copy() + "/Acme - Site");
+    testsupport::writeFile(data + "/Acme - Site", QByteArray(wholeAcme).left(wholeAcme.size() / 2));
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    QDateTime now(QDate(2026, 12, 13), QTime(9, 30));
+    PrefsModule::gLastBackUp = double(platform::totalSeconds(now.addDays(-1)));
+    for (const char* edit : {"2, Monday", "2, Tuesday"}) {
+        SCOPED_TRACE(edit);
+        testsupport::writeFile(data + "/Bob - Roof", project(edit));
+        fakeServices().clock = now;
+        fakeServices().messages.clear();
+        Globals::checkForScheduledBackup();
+        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupKeptWholeCopiesText.arg("Acme - Site")});
+        EXPECT_EQ(PrefsModule::gLastBackUp, double(platform::totalSeconds(now)));
+        EXPECT_EQ(testsupport::readFile(copy() + "/Bob - Roof"), project(edit));
+        EXPECT_EQ(testsupport::readFile(copy() + "/Acme - Site"), wholeAcme);
+        now = now.addDays(1);
+    }
+}
+
+// Whether the last backup holds a whole copy of a file cut short is found
+// by what it holds, not by the name alone: a project renamed since and then
+// cut short has its whole copy there under the earlier name, which stays in
+// the backup with every project of the last backup that the data folder no
+// longer holds, by name, until no file cut short is left without its whole
+// copy.
+TEST_F(SettingsBackup, AProjectRenamedAndThenCutShortKeepsItsWholeCopyUnderTheEarlierName)
+{
+    testsupport::writeFile(data + "/Dan - Deck", project("Dan"));
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QByteArray acme = testsupport::readFile(copy() + "/Acme - Site");
+    // Renamed, then cut short; another project deleted.
+    ASSERT_TRUE(QFile::rename(data + "/Acme - Site", data + "/Acme - Website"));
+    testsupport::writeFile(data + "/Acme - Website", acme.left(acme.size() - 40));
+    QFile::remove(data + "/Dan - Deck");
+    fakeServices().messages.clear();
+
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gLastBackUp = 0;
+    Globals::checkForScheduledBackup();
+    EXPECT_NE(PrefsModule::gLastBackUp, 0.0);
+    EXPECT_TRUE(fakeServices().questions.isEmpty());
+    EXPECT_EQ(fakeServices().messages,
+              QStringList{Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
+                          Globals::kBackupKeptEarlierNamesText.arg("Acme - Site\nDan - Deck")});
+    EXPECT_EQ(testsupport::readFile(copy() + "/Acme - Site"), acme);
+    EXPECT_EQ(testsupport::readFile(copy() + "/Dan - Deck"), project("Dan"));
+    EXPECT_EQ(projectsOf(copy()),
+              (QStringList{"Acme - Site: whole", "Acme - Website: cut", "Bob - Roof: whole", "Dan - Deck: whole"}));
+
+    // The next backup keeps them still; once mended, a backup is the data
+    // folder's alone again.
+    fakeServices().messages.clear();
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(testsupport::readFile(copy() + "/Acme - Site"), acme);
+    testsupport::writeFile(data + "/Acme - Website", acme);
+    fakeServices().messages.clear();
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCompleteText});
+    EXPECT_EQ(tree(copy()), tree(data));
+}
+
+// A disk block zeroed over a project's footer lines (NUL bytes, its size
+// kept) is damage no reader takes whole: the backup keeps the last whole
+// copy in its place.
+TEST_F(SettingsBackup, AProjectWithNulBytesOverItsFooterKeepsItsWholeCopy)
+{
+    const QByteArray whole = project("1", 9);
+    testsupport::writeFile(data + "/Acme - Site", whole);
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    QByteArray damaged = whole;
+    const qsizetype footer = whole.indexOf("\n#@#\n") + 5;
+    for (qsizetype i = footer + 40; i < footer + 200; ++i)
+        damaged[i] = '\0';
+    testsupport::writeFile(data + "/Acme - Site", damaged);
+    fakeServices().messages.clear();
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupKeptWholeCopiesText.arg("Acme - Site")});
+    EXPECT_EQ(testsupport::readFile(copy() + "/Acme - Site"), whole);
+}
+
+// The whole copy that cannot be put in the new backup (the disk full by
+// then) fails the backup: the last backup stays as it was, nothing in the
+// making is left, and the time is not recorded.
+TEST_F(SettingsBackup, AWholeCopyThatCannotBeKeptFailsTheBackupAndKeepsTheLastOne)
+{
+    testsupport::writeFile(data + "/Acme - Site", project("1", 2));
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    const QStringList last = tree(copy());
+    testsupport::writeFile(data + "/Acme - Site", onePaymentOfTwoLeft("1"));
+    const std::function<qint64(int, const char*, qint64)> realWrite = platform::writeSome;
+    // Only the whole copy holds two payments.
+    platform::writeSome = [&](int fd, const char* bytes, qint64 size) -> qint64 {
+        if (QByteArray::fromRawData(bytes, size).count("paymentsData") == 2) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return realWrite(fd, bytes, size);
+    };
+    fakeServices().messages.clear();
+    PrefsModule::gBackUpInterval = QStringLiteral("1");
+    PrefsModule::gLastBackUp = 0;
+    Globals::checkForScheduledBackup();
+    platform::writeSome = realWrite;
+    EXPECT_EQ(PrefsModule::gLastBackUp, 0.0);
+    ASSERT_EQ(fakeServices().messages.size(), 1);
+    EXPECT_TRUE(fakeServices().messages[0].startsWith(Globals::kBackupWholeCopyFailedText))
+        << qPrintable(fakeServices().messages[0]);
+    EXPECT_TRUE(fakeServices().messages[0].endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(tree(copy()), last);
+    EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
 }
 
 // A file cut short of which the last backup holds no whole copy (a project

@@ -162,6 +162,15 @@ std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* ski
     return out;
 }
 
+QStringList cutProjectFiles(const QString& folder)
+{
+    QStringList cut;
+    for (const ListedFile& file : listProjectFiles(folder))
+        if (projectfile::readsWhole(file.path) == false)
+            cut << file.name;
+    return cut;
+}
+
 qint64 newestProjectTime(const QString& folder)
 {
     qint64 newest = 0;

@@ -126,6 +126,11 @@ struct ListedFile {
 };
 std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr,
                                          QStringList* undecodable = nullptr);
+// The names of the folder's project files (listProjectFiles) that the
+// project reader cannot take whole (projectfile::readsWhole: cut short,
+// emptied, damaged), which a backup and a restore name before a whole file
+// would give way to one of them.
+QStringList cutProjectFiles(const QString& folder);
 // When the newest project file of the folder was last changed (ms since
 // 1970, links followed); 0 when it holds none.
 qint64 newestProjectTime(const QString& folder);

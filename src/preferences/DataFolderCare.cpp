@@ -4,6 +4,8 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
+#include "projectfile/ProjectValues.h"
+#include "projectwindow/controls/FileLister.h"
 #include "settings/Backup.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -70,18 +73,53 @@ QString backupCopyOf(const QString& backupFolder)
     return backupFolder.isEmpty() ? QString() : platform::child(backupFolder, QStringLiteral("Hourvane Projects"));
 }
 
+bool isCutProjectCopy(const QString& file, const QString& backupCopy)
+{
+    // A project file stands at the top of the backup copy; the notes and
+    // the lists of its subfolders are no project files.
+    const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && folder == QFileInfo(backupCopy).canonicalFilePath() &&
+           FileLister::isListed(QFileInfo(file)) && projectfile::readsWhole(file) == false;
+}
+
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
-                                       const fileManagerModule::Step& step)
+                                       const fileManagerModule::Step& step, CutRestored* restored)
 {
     // A data folder reached through a link is restored into, not refused
     // for being a link.
     const QString resolved = QFileInfo(dataFolder).canonicalFilePath();
+    const QString target = resolved.isEmpty() ? dataFolder : resolved;
+    // A project file the backup holds cut short never puts the file it
+    // replaces (whole, most often: mended since) out of reach: that goes to
+    // the Trash once the copy stands in its place.
+    QSet<QString> cut;
+    for (const QString& name : projectList::cutProjectFiles(backupCopy))
+        cut.insert(platform::child(target, name));
+    const fileManagerModule::Replace replace = [&](const QString& from, const QString& to, QString* error) {
+        if (!cut.contains(to))
+            return platform::copyItemReplacing(from, to, error, platform::FileTime::Now);
+        const bool replaces = platform::itemInfo(to).kind != platform::ItemKind::Missing;
+        const platform::Replacement placed = platform::copySendingOldToTrash(from, to, platform::FileTime::Now);
+        if (!placed.placed) {
+            *error = placed.trashFailed
+                         ? QStringLiteral("the file in the data folder could not be moved to the Trash (%1), so "
+                                          "it was not replaced")
+                               .arg(placed.error)
+                         : placed.error;
+            return false;
+        }
+        if (restored) {
+            restored->restored << QFileInfo(to).fileName();
+            if (replaces)
+                restored->trashed << QFileInfo(to).fileName();
+        }
+        return true;
+    };
     // Restored files take the time of the restore: they are the versions the
     // user now wants, and with the backup's older times the next
     // synchronisation would bring back the other computer's later versions
     // over them.
-    return fileManagerModule::mergeFolder(backupCopy, resolved.isEmpty() ? dataFolder : resolved, step,
-                                          platform::FileTime::Now);
+    return fileManagerModule::mergeFolder(backupCopy, target, step, platform::FileTime::Now, replace);
 }
 
 QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder)
@@ -575,7 +613,7 @@ void tellOutcome(QWidget* parent, bool cancelled, const QStringList& failures, c
     else if (!failures.isEmpty())
         platform::services().message(parent, texts.failed, someOf(failures));
     else
-        platform::services().message(parent, texts.done);
+        platform::services().message(parent, texts.done, texts.doneDetail);
 }
 
 } // namespace dataFolderCare

@@ -21,6 +21,22 @@ inline const QString kCannotCreateBackupText = QStringLiteral("Could not create 
 inline const QString kBackupNotFoundText = QStringLiteral("Backup folder not found.");
 inline const QString kRestoredAllText = QStringLiteral("Projects restored from backup folder.");
 inline const QString kRestoredOneText = QStringLiteral("Project restored from backup file.");
+// A project file the backup holds cut short or empty, named before a
+// restore replaces anything. %1: the names, one a line.
+inline const QString kRestoreCutCopiesText = QStringLiteral(
+    "These project files of the backup are cut short or empty and cannot be opened once restored; a file of the "
+    "data folder that one of them replaces goes to the Trash:\n%1");
+inline const QString kRestoredCutCopiesText = QStringLiteral(
+    "These project files were restored cut short or empty, as the backup holds them, and cannot be opened:\n%1");
+inline const QString kReplacedByCutCopiesText =
+    QStringLiteral("The files of the data folder they replaced are in the Trash:\n%1");
+// Restoring one such file. %1: its name in the data folder.
+inline const QString kReplaceWithCutCopyQuestion = QStringLiteral(
+    "The backup copy of \"%1\" is cut short or empty. Replace the file in the data folder with it anyway?");
+inline const QString kReplaceWithCutCopyDetail = QStringLiteral(
+    "The backup copy cannot be opened once restored. The file now in the data folder goes to the Trash.");
+inline const QString kRestoredOneCutText =
+    QStringLiteral("The backup copy was restored as it is, cut short or empty: it cannot be opened.");
 inline const QString kNotInBackupText =
     QStringLiteral("The file chosen is not in the backup copy. Please choose a file inside the backup folder's "
                    "\"Hourvane Projects\" folder.");
@@ -50,13 +66,24 @@ Place makeBackupFolder(const QString& chosen, const QString& dataFolder);
 
 // The backup copy inside a backup folder ("Hourvane Projects").
 QString backupCopyOf(const QString& backupFolder);
+// Whether a file of the backup copy is one of its project files that the
+// project reader cannot take whole (projectList::cutProjectFiles: cut
+// short or empty, a backup made while it was): a restore names it before
+// it replaces anything, and what it replaces goes to the Trash.
+bool isCutProjectCopy(const QString& file, const QString& backupCopy);
 // Copies every item of the backup copy into the data folder: files replace
 // their namesakes with complete copies, subfolders are merged, items that
-// only the data folder holds stay. The restored files take the time of the
-// restore. Refused (one failure) when the two
-// folders are the same or lie inside each other.
+// only the data folder holds stay. A project file the backup holds cut
+// short (projectList::cutProjectFiles) is restored as it is, and the file it replaces
+// goes to the Trash once the copy stands in its place (*cut names them).
+// The restored files take the time of the restore. Refused (one failure)
+// when the two folders are the same or lie inside each other.
+struct CutRestored {
+    QStringList restored; // project files restored cut short or empty, as the backup holds them
+    QStringList trashed;  // those of them whose namesake in the data folder went to the Trash
+};
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
-                                       const fileManagerModule::Step& step = {});
+                                       const fileManagerModule::Step& step = {}, CutRestored* cut = nullptr);
 // Where a file of the backup copy belongs in the data folder: at its path
 // relative to the backup copy ("Project Notes/Acme - Site Notes" goes back
 // into "Project Notes"). "" for anything that is not a file or link inside
@@ -195,6 +222,7 @@ struct Outcome {
     QString stoppedDetail;
     QString failed;        // some items failed (they are listed under it)
     QString done;          // everything went
+    QString doneDetail;
 };
 void tellOutcome(QWidget* parent, bool cancelled, const QStringList& failures, const Outcome& texts);
 

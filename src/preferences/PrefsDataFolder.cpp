@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "app/WindowPositions.h"
+#include "manager/ProjectList.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/PrefsRules.h"
 #include "settings/Backup.h"
@@ -143,16 +144,27 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
                                                           "folder are the same folder, or lie inside each other."));
         return;
     }
-    const QStringList replaced = fileManagerModule::replacedBy(backupCopy, dataFolder);
-    const QString detail =
-        replaced.isEmpty()
-            ? QStringLiteral("Every item of the backup is copied into the data folder. No file of the data folder "
-                             "is replaced.")
-            : QStringLiteral("%1 file(s) of the data folder will be replaced by their backup copies, and changes "
-                             "made to them since the backup will be lost:\n%2")
-                  .arg(replaced.size())
-                  .arg(dataFolderCare::someOf(replaced));
-    if (platform::services().ask(this, QStringLiteral("Restore all projects from the backup?"), detail,
+    // The project files the backup holds cut short are named before
+    // anything is replaced; what they replace goes to the Trash, the others
+    // are replaced as they stand.
+    const QStringList cut = projectList::cutProjectFiles(backupCopy);
+    QStringList replaced;
+    for (const QString& name : fileManagerModule::replacedBy(backupCopy, dataFolder))
+        if (!cut.contains(name))
+            replaced << name;
+    QStringList detail;
+    if (!cut.isEmpty())
+        detail << dataFolderCare::kRestoreCutCopiesText.arg(dataFolderCare::someOf(cut));
+    if (!replaced.isEmpty())
+        detail << QStringLiteral("%1 file(s) of the data folder will be replaced by their backup copies, and "
+                                 "changes made to them since the backup will be lost:\n%2")
+                      .arg(replaced.size())
+                      .arg(dataFolderCare::someOf(replaced));
+    else if (cut.isEmpty())
+        detail << QStringLiteral("Every item of the backup is copied into the data folder. No file of the data "
+                                 "folder is replaced.");
+    if (platform::services().ask(this, QStringLiteral("Restore all projects from the backup?"),
+                                 detail.join(QStringLiteral("\n\n")),
                                  {QStringLiteral("Restore"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
     if (!closeDataFolderWindows(this))
@@ -160,20 +172,28 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
 
     busy_ = true;
     fileManagerModule::TreeCopy result;
+    dataFolderCare::CutRestored restoredCut;
     {
         platform::ProgressWindow progress(this, QStringLiteral("Restoring the projects from the backup..."));
         const qint64 total = fileManagerModule::countItems(backupCopy);
         qint64 done = 0;
-        result = dataFolderCare::restoreAll(backupCopy, dataFolder, [&] { return progress.step(++done, total); });
+        result = dataFolderCare::restoreAll(
+            backupCopy, dataFolder, [&] { return progress.step(++done, total); }, &restoredCut);
     }
     busy_ = false;
     dataFolderCare::reloadDataFolder();
 
+    QStringList doneDetail;
+    if (!restoredCut.restored.isEmpty())
+        doneDetail << dataFolderCare::kRestoredCutCopiesText.arg(dataFolderCare::someOf(restoredCut.restored));
+    if (!restoredCut.trashed.isEmpty())
+        doneDetail << dataFolderCare::kReplacedByCutCopiesText.arg(dataFolderCare::someOf(restoredCut.trashed));
     dataFolderCare::tellOutcome(
         this, result.cancelled, result.failed,
         {QStringLiteral("The restore was stopped."),
          QStringLiteral("The files restored up to then are complete; the others are as they were."),
-         QStringLiteral("Some items could not be restored."), dataFolderCare::kRestoredAllText});
+         QStringLiteral("Some items could not be restored."), dataFolderCare::kRestoredAllText,
+         doneDetail.join(QStringLiteral("\n\n"))});
 }
 
 void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& dataFolder)
@@ -190,21 +210,31 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
         return;
     }
     const QString name = QDir(dataFolder).relativeFilePath(target);
-    if (platform::itemInfo(target).kind != platform::ItemKind::Missing &&
+    // A copy the backup holds cut short is named before it replaces the
+    // file there, which goes to the Trash.
+    const bool cut = dataFolderCare::isCutProjectCopy(file, backupCopy);
+    const bool replaces = platform::itemInfo(target).kind != platform::ItemKind::Missing;
+    if (replaces &&
         platform::services().ask(
-            this, QStringLiteral("Replace \"%1\" with its backup copy?").arg(name),
-            QStringLiteral("The file now in the data folder goes to the Trash. Changes made since the backup will "
-                           "be lost."),
+            this,
+            cut ? dataFolderCare::kReplaceWithCutCopyQuestion.arg(name)
+                : QStringLiteral("Replace \"%1\" with its backup copy?").arg(name),
+            cut ? dataFolderCare::kReplaceWithCutCopyDetail
+                : QStringLiteral("The file now in the data folder goes to the Trash. Changes made since the "
+                                 "backup will be lost."),
             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
     if (!closeDataFolderWindows(this))
         return;
     const QString error = dataFolderCare::restoreOne(file, backupCopy, dataFolder);
     dataFolderCare::reloadDataFolder();
-    if (error.isEmpty())
-        platform::services().message(this, dataFolderCare::kRestoredOneText);
-    else
+    if (!error.isEmpty())
         platform::services().message(this, QStringLiteral("The project was not restored."), error);
+    else if (cut)
+        platform::services().message(this, dataFolderCare::kRestoredOneCutText,
+                                     replaces ? QStringLiteral("The file it replaced is in the Trash.") : QString());
+    else
+        platform::services().message(this, dataFolderCare::kRestoredOneText);
 }
 
 // ---- Sync: the data folder's place -----------------------------------------------------------------

@@ -98,13 +98,17 @@ public:
             return QStringView();
         }
         const QStringView line = reader_ ? reader_->readLineView() : QStringView(list_->at(index_++));
-        if (tally_)
+        if (tally_ && afterRows_)
             tally_->add(line);
+        else if (tally_)
+            tally_->addBefore(line);
         return line;
     }
     bool pastEnd() const { return pastEnd_; }
-    // From here on every line read is counted as a line after the rows.
+    // Every line read is told to the tally: from the footer on as a line
+    // after the rows, before it for a NUL alone.
     void countInto(FooterTally* tally) { tally_ = tally; }
+    void footerStarts() { afterRows_ = true; }
     // The last line has no line end (a list's lines all have theirs).
     bool lastLineCut() const { return reader_ && reader_->lastLineCut(); }
 
@@ -114,6 +118,7 @@ private:
     qsizetype index_ = 0;
     bool pastEnd_ = false;
     FooterTally* tally_ = nullptr;
+    bool afterRows_ = false;
 };
 
 // A session line's row, from its fields as split.
@@ -143,6 +148,8 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 {
     ProjectData d;
     const QDate today = options.today.isValid() ? options.today : platform::today();
+    FooterTally tally;
+    in.countInto(&tally);
 
     // Header (kHeaderLineCount lines)
     d.rate = decodeValue(in.next());
@@ -186,9 +193,8 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 
     // Footer: each line by the footer's one rule (footerValue), but the
     // free texts whose line breaks are stored as markers.
-    FooterTally tally;
     if (endOfRows)
-        in.countInto(&tally);
+        in.footerStarts();
     int n = 0;
     const auto value = [&in, &n] { return footerValue(++n, in.nextView()); };
     const auto text = [&in, &n](const QString& marker) {
@@ -279,7 +285,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 
     if (info) {
         info->isProjectFile = endOfRows;
-        info->complete = endOfRows && reachedEnd;
+        info->complete = endOfRows && reachedEnd && !tally.heldNul();
         info->cutShort = endOfRows && !tally.whole(in.lastLineCut());
         info->olderFooterLines = olderLines;
         info->taxFrom = taxFrom;
@@ -558,8 +564,11 @@ QString paidDateWithoutItsLine(const QString& status, const QString& statusDate,
     return platform::sameText(status, paidName) ? statusDate : QString();
 }
 
+bool holdsNul(QStringView line) { return line.contains(QChar(0)); }
+
 void FooterTally::add(QStringView line)
 {
+    nul_ = nul_ || holdsNul(line);
     if (footer_ < kFooterLineCount)
         ++footer_;
     else if (closing_ == 0 && (line.isEmpty() || isPaymentLine(line)))
@@ -576,6 +585,8 @@ void FooterTally::add(QStringView line)
 
 bool FooterTally::whole(bool lastLineCut) const
 {
+    if (nul_)
+        return false;
     if (older(lastLineCut))
         return true;
     return footer_ >= kFooterLineCount && closing_ >= kClosingLineCount && (!lastLineCut || lastIsFlag_);
@@ -583,29 +594,41 @@ bool FooterTally::whole(bool lastLineCut) const
 
 int FooterTally::olderLines(bool lastLineCut) const
 {
-    // A footer as an older layout wrote it, its last line with its line end.
-    if (!lastLineCut && std::ranges::find(kOlderFooterLineCounts, lines_) != std::end(kOlderFooterLineCounts))
-        return lines_;
-    // Or one followed by nothing but blank lines where the present layout
+    if (nul_)
+        return 0;
+    // The layout is the shortest that holds every line filled: the lines
+    // an older layout wrote last are never all blank (its dates, or their
+    // placeholders), so blank lines after them are no lines of a longer
+    // layout, however many there are.
+    const auto layout = std::ranges::find_if(kOlderFooterLineCounts, [this](int n) { return filled_ <= n; });
+    if (layout == std::end(kOlderFooterLineCounts))
+        return 0;
+    const int n = *layout;
+    // Its footer as it wrote it, the last line with its line end.
+    if (lines_ == n)
+        return lastLineCut ? 0 : n;
+    // Or followed by nothing but blank lines where the present layout
     // writes a line that is never blank: no cut of a present file leaves
-    // that line blank (cut inside, it holds its first characters). Its
-    // lines up to the last one filled lie within that footer and past the
-    // shortest one's, whose blank lines after it stay a possible cut.
-    for (const int n : kOlderFooterLineCountsBeforeAFilledLine)
-        if (filled_ <= n)
-            return filled_ > kOlderFooterLineCounts[0] && lines_ > n ? n : 0;
-    return 0;
+    // that line blank (cut inside, it holds its first characters). After
+    // the shortest footer the blank lines stay a possible cut.
+    return lines_ > n && std::ranges::find(kOlderFooterLineCountsBeforeAFilledLine, n) !=
+                             std::end(kOlderFooterLineCountsBeforeAFilledLine)
+               ? n
+               : 0;
 }
 
 namespace {
 
-// The tally of the lines after the end-of-rows line; nothing without one.
+// The tally of the lines of a file, those after the end-of-rows line
+// counted; nothing without one.
 std::optional<FooterTally> footerTally(const QStringList& lines)
 {
     const qsizetype end = endOfRowsIndex(lines);
     if (end < 0)
         return std::nullopt;
     FooterTally tally;
+    for (qsizetype i = 0; i <= end; ++i)
+        tally.addBefore(lines.at(i));
     for (qsizetype i = end + 1; i < lines.size(); ++i)
         tally.add(lines.at(i));
     return tally;

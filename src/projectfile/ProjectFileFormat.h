@@ -105,11 +105,13 @@ enum class TaxFrom {
 struct ReadInfo {
     bool opened = true;         // the file could be read
     bool isProjectFile = false; // a lone "#@#" line ended the rows
-    bool complete = false;      // the file reached its last closing line
+    // The file reached its last closing line, and holds no NUL.
+    bool complete = false;
     // A file that ends inside its footer (FooterTally: neither whole in the
     // present layout nor in an older one), wherever it stands: what followed
     // the cut is not known, so it is no whole project and is never written
-    // over unasked.
+    // over unasked. So is one that holds a NUL anywhere (holdsNul): what the
+    // damage covered is not known either.
     bool cutShort = false;
     // Whole with the footer of an older layout (FooterTally::olderLines):
     // its footer's length, 12, 21 or 31 (blank lines after it not
@@ -257,38 +259,56 @@ QString projectTaxPercent(const std::optional<QString>& taxLine, bool showTaxes,
 // such a footer, and the project reader hands it on to every writer.
 QString paidDateWithoutItsLine(const QString& status, const QString& statusDate, const QString& paidName);
 
+// Whether a line holds a NUL character. No writer of project files writes
+// one (a value holding it is stored escaped): a file that holds one anywhere
+// is damaged (a disk block zeroed over its lines, whatever its size) or of
+// another form (UTF-16), and no reader takes it whole.
+bool holdsNul(QStringView line);
+
 // Counts the lines after the end-of-rows line as the present layout writes
 // them (kFooterLineCount footer lines, the payment lines, with blank lines
 // among them passed over as the reader passes them, then
 // kClosingLineCount closing lines), to tell whether the file ends inside
-// them. Every reader of project files asks it, so all of them take a file
-// cut in its footer alike.
+// them, and looks for a NUL in every line, before the footer too. Every
+// reader of project files asks it, so all of them take a file cut in its
+// footer, or holding a NUL, alike.
 class FooterTally {
 public:
     void add(QStringView line);
-    // Whole: every line is there, and a last line without its line end
-    // (lastLineCut) is a whole changed flag ("true" or "false"), which no
-    // cut short of the file's end leaves. Or the footer is an older
-    // layout's (kOlderFooterLineCounts), its last line with its line end,
-    // or followed by nothing but blank lines where that cannot be a cut
-    // (kOlderFooterLineCountsBeforeAFilledLine).
+    // A line before the end-of-rows line (the header, the rows): it counts
+    // only for a NUL it holds.
+    void addBefore(QStringView line) { nul_ = nul_ || holdsNul(line); }
+    // Whole: no line holds a NUL, every line is there, and a last line
+    // without its line end (lastLineCut) is a whole changed flag ("true"
+    // or "false"), which no cut short of the file's end leaves. Or the
+    // footer is an older layout's (kOlderFooterLineCounts), its last line
+    // with its line end, or followed by nothing but blank lines where that
+    // cannot be a cut (kOlderFooterLineCountsBeforeAFilledLine).
     bool whole(bool lastLineCut) const;
     // Whole as an older layout's footer.
     bool older(bool lastLineCut) const { return olderLines(lastLineCut) != 0; }
     // The length of that older footer (12, 21 or 31), its blank lines after
-    // it not counted; 0 when it is none.
+    // it not counted; 0 when it is none. The layout is the shortest one
+    // that holds every line that is not blank, however many blank lines
+    // follow: 21 lines and ten blank lines are the 21-line layout, never a
+    // 31-line footer with empty lines; 12 lines and nine blank lines stay
+    // the 12-line layout followed by blank lines, which may be a cut.
     int olderLines(bool lastLineCut) const;
+    // A line seen holds a NUL.
+    bool heldNul() const { return nul_; }
 
 private:
     int footer_ = 0;
     int closing_ = 0;
     bool lastIsFlag_ = false;
+    bool nul_ = false;
     int lines_ = 0;  // every line counted
     int filled_ = 0; // the lines up to the last one that is not blank
 };
 // Whether the lines of a file (its last one without a line end:
-// lastLineCut) that has an end-of-rows line end inside the footer, by
-// FooterTally; false for a file without one.
+// lastLineCut) that has an end-of-rows line are not whole by FooterTally:
+// it ends inside the footer, or a line of it, before the footer too, holds
+// a NUL; false for a file without one.
 bool endsInsideFooter(const QStringList& lines, bool lastLineCut);
 // The length of the footer of such lines when it is an older layout's
 // (FooterTally::olderLines); 0 for every other file.

@@ -72,11 +72,12 @@ bool takesSessionDay(const ValueRequest& request, const QDate& day)
     return day.isValid() && day >= request.from && day <= request.to;
 }
 
-void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v)
+void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValues& v, FooterTally& tally)
 {
     const bool wantRows = request.sessions != SessionPick::None || request.items;
     while (!in.atEnd()) {
         const QStringView line = in.readLineView();
+        tally.addBefore(line);
         if (line == kFieldSeparator) {
             v.hasFooter = true;
             return;
@@ -167,19 +168,27 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     for (QString* value : header) {
         const QStringView line = in.readLineView();
         // A project file never holds a NUL; UTF-16 holds one in every line.
-        if (line.contains(QChar(0))) {
+        if (holdsNul(line)) {
             v.notText = true;
             return v;
         }
         *value = decodeValue(line.toString());
     }
-    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
-        readRows(in, request, v);
     FooterTally tally;
+    if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
+        readRows(in, request, v, tally);
     readFooter(in, request.footerLines, v, tally);
     if (v.hasFooter) {
         checkFooter(in, v, tally);
         v.olderFooterLines = tally.olderLines(in.lastLineCut());
+    }
+    // A NUL further on (a disk block zeroed over some lines) leaves lines
+    // that read as others: nothing of the file counts either.
+    if (tally.heldNul()) {
+        ProjectValues damaged;
+        damaged.opened = true;
+        damaged.notText = true;
+        return damaged;
     }
     return v;
 }

@@ -83,8 +83,10 @@ struct ProjectValues {
     // stands: its status, dates and totals are not known, so its footer
     // reads as empty lines and its sessions as stored.
     bool footerCut = false;
-    // A header line holds a NUL character: the file is not text of the
-    // project file's form (UTF-16, a binary file), and nothing of it counts.
+    // A line holds a NUL character (projectfile::holdsNul), in its header
+    // or, once a request reads past it, anywhere: the file is not text of
+    // the project file's form (UTF-16, a binary file, a disk block zeroed
+    // over some of its lines), and nothing of it counts.
     bool notText = false;
     // The file is whole with an older layout's footer (FooterTally::
     // olderLines): its length, 12, 21 or 31, so no labelled totals; 0 for
@@ -167,13 +169,14 @@ ProjectValues readProjectValues(const FileRef& file, const ValueRequest& request
 
 // From the start of a file: skips the header and the rows and gives the
 // next `count` footer lines, decoded (lines past the end are empty). False
-// when the file has no "#@#" line after its header, or a footer cut short.
+// when the file has no "#@#" line after its header, a footer cut short, or
+// a NUL in any line.
 bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
 // Whether the file at path reads as a whole project: it has its end-of-rows
-// line and its footer is not cut short, so an emptied file is not whole.
-// Nothing when it cannot be opened. The one question the roads that copy
-// whole files (the backup, the synchronisation) ask before a file replaces
-// another.
+// line, its footer is not cut short and no line holds a NUL, so an emptied
+// file is not whole. Nothing when it cannot be opened. The one question the
+// roads that copy whole files (the backup, the restore, the
+// synchronisation) ask before a file replaces another.
 std::optional<bool> readsWhole(const QString& path);
 
 // Reads the files in parallel; the future's results come in the order of

@@ -55,14 +55,63 @@ bool keepsOldCopy(WhenInDoubt doubt, const QString& keptText, const QString& que
     return platform::services().ask(nullptr, question, detail, {kBackUpAnywayText, kKeepOldCopyText}, 1, 1) != 0;
 }
 
-// The project files of a folder that the project reader calls cut short.
-QStringList cutProjectFiles(const QString& folder)
+// What a new copy holds of the project files cut short in it.
+struct CutInCopy {
+    QStringList wholeKept;   // the previous copy's whole copy put in their place
+    QStringList heldCut;     // held as they are: the previous copy holds none whole of that name
+    QStringList earlierKept; // whole projects of the previous copy kept under names the new one lacks
+    QString error;           // a copy that failed: the new copy is incomplete
+};
+
+// The previous copy's whole project files that go into the new copy in
+// place of those cut short in it (cut): a file cut short (a crash, a copy
+// stopped part-way, an emptied file) never sends the last whole copy of a
+// project to the Trash, and the other projects are still backed up as they
+// are now. A file cut short of which the previous copy holds no whole copy
+// of that name may be a project renamed since (its whole copy under the
+// earlier name) or a new one: the previous copy's whole projects that the
+// new copy lacks are kept as well, until no such file is left.
+CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QStringList& cut)
 {
-    QStringList cut;
-    for (const projectList::ListedFile& file : projectList::listProjectFiles(folder))
-        if (projectfile::readsWhole(file.path) == false)
-            cut << file.name;
-    return cut;
+    CutInCopy out;
+    const auto keep = [&](const QString& name, QStringList& kept) {
+        QString error;
+        if (!platform::copyItemReplacing(platform::child(previous, name), platform::child(made, name), &error)) {
+            out.error = QDir::toNativeSeparators(platform::child(previous, name)) + QStringLiteral(": ") + error;
+            return false;
+        }
+        kept << name;
+        return true;
+    };
+    for (const QString& name : cut) {
+        if (projectfile::readsWhole(platform::child(previous, name)) != true)
+            out.heldCut << name;
+        else if (!keep(name, out.wholeKept))
+            return out;
+    }
+    if (out.heldCut.isEmpty())
+        return out;
+    for (const projectList::ListedFile& file : projectList::listProjectFiles(previous))
+        if (platform::itemInfo(platform::child(made, file.name)).kind == platform::ItemKind::Missing &&
+            projectfile::readsWhole(file.path) == true && !keep(file.name, out.earlierKept))
+            return out;
+    return out;
+}
+
+// What a backup made says of the files cut short it met, "" for none.
+QString cutFilesNotice(const CutInCopy& cut)
+{
+    QStringList parts;
+    if (!cut.wholeKept.isEmpty()) {
+        parts << kBackupKeptWholeCopiesText.arg(cut.wholeKept.join(u'\n'));
+        if (!cut.heldCut.isEmpty())
+            parts << kBackupAlsoHoldsCutFilesText.arg(cut.heldCut.join(u'\n'));
+    } else if (!cut.heldCut.isEmpty()) {
+        parts << kBackupHoldsCutFilesText.arg(cut.heldCut.join(u'\n'));
+    }
+    if (!cut.earlierKept.isEmpty())
+        parts << kBackupKeptEarlierNamesText.arg(cut.earlierKept.join(u'\n'));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace
@@ -134,21 +183,16 @@ BackupResult doBackup(WhenInDoubt doubt)
                          QStringLiteral("\n\n") + made.report.failed.value(0));
         return BackupResult::Failed;
     }
-    // The copy as made is what would replace the previous one: a project
-    // file cut short in it (a crash, a copy stopped part-way, an emptied
-    // file) that the previous copy holds whole would send the last whole
-    // copy of that project to the Trash.
-    const QStringList cut = cutProjectFiles(made.folder);
-    if (previous == platform::ItemKind::Folder) {
-        QStringList wholeBefore;
-        for (const QString& name : cut)
-            if (projectfile::readsWhole(platform::child(copy, name)) == true)
-                wholeBefore << name;
-        const QString names = wholeBefore.join(u'\n');
-        if (!wholeBefore.isEmpty() && keepsOldCopy(doubt, kBackupCutFilesKeptText.arg(names), kBackupCutFilesQuestion,
-                                                   kBackupCutFilesDetail.arg(names))) {
+    // The copy as made is what replaces the previous one: a project file
+    // cut short in it takes the previous copy's whole copy in its place.
+    CutInCopy cut;
+    cut.heldCut = projectList::cutProjectFiles(made.folder);
+    if (previous == platform::ItemKind::Folder && !cut.heldCut.isEmpty()) {
+        cut = keepWholeCopies(copy, made.folder, cut.heldCut);
+        if (!cut.error.isEmpty()) {
             QDir(made.folder).removeRecursively();
-            return BackupResult::Kept;
+            showBackupNotice(kBackupWholeCopyFailedText + QStringLiteral("\n\n") + cut.error);
+            return BackupResult::Failed;
         }
     }
     const platform::Replacement placed = platform::replaceSendingOldToTrash(made.folder, copy);
@@ -160,10 +204,11 @@ BackupResult doBackup(WhenInDoubt doubt)
         return BackupResult::Failed;
     }
     PrefsModule::chosenDataFolderBackedUp();
-    // Cut files held are said whatever the message setting: the user is to
-    // know this copy cannot restore them.
-    if (!cut.isEmpty())
-        showBackupNotice(kBackupHoldsCutFilesText.arg(cut.join(u'\n')));
+    // Files cut short are said whatever the message setting: the user is to
+    // know which of them this copy holds as they were, and which it cannot
+    // restore.
+    if (const QString told = cutFilesNotice(cut); !told.isEmpty())
+        showBackupNotice(told);
     else if (!gBackupMessageOff)
         showBackupNotice(kBackupCompleteText);
     return BackupResult::Done;
@@ -185,9 +230,9 @@ void checkForScheduledBackup()
     // Nobody is there to ask at start: a data folder that lost most of its
     // projects, or was chosen at a start and not backed up since, keeps the
     // previous copy, and the notice says why.
-    const BackupResult result = doBackup(WhenInDoubt::KeepOldCopy);
-    if (result != BackupResult::Failed && result != BackupResult::Refused &&
-        result != BackupResult::BackupFolderMissing && result != BackupResult::Kept)
+    // Only a backup made is recorded: the page shows no date of one that
+    // was not, and the next start tries again.
+    if (doBackup(WhenInDoubt::KeepOldCopy) == BackupResult::Done)
         PrefsModule::gLastBackUp = now;
 }
 

@@ -3,9 +3,11 @@
 // named "Hourvane Projects", inside the backup folder the user chose
 // ("Hourvane4 Backup"). Each backup makes a new complete copy beside the
 // previous one and only then moves the previous one to the Trash, so a
-// backup that fails part-way (a full disk) leaves the last good copy, and
-// a data folder that lost most of its projects, or that the user took at
-// start after a stopped move, never replaces it unasked.
+// backup that fails part-way (a full disk) leaves the last good copy, a
+// data folder that lost most of its projects, or that the user took at
+// start after a stopped move, never replaces it unasked, and a project
+// file cut short takes the last copy's whole file in its place in the new
+// one.
 
 #include <QString>
 #include <functional>
@@ -64,23 +66,34 @@ inline const QString kBackupFewerProjectsKeptText = QStringLiteral(
     "No backup was made at start: the data folder holds %1 project file(s), far fewer than the %2 of the "
     "last backup, so the last backup was kept as it was. If projects were lost, restore them from it; to "
     "replace it, use \"Now\" on the Backup page of the preferences.");
-// Project files of the new copy that the project reader calls cut short
-// (an emptied one among them), of which the last backup holds a whole
-// copy. %1: their names, one a line.
-inline const QString kBackupCutFilesQuestion = QStringLiteral(
-    "Some project files of the data folder are cut short or empty, and the last backup holds them whole. "
-    "Replace the last backup anyway?");
-inline const QString kBackupCutFilesDetail = QStringLiteral(
-    "Cut short or empty:\n%1\n\nIf they were cut by accident (a crash, a copy stopped part-way), keep the old "
-    "copy and restore each of them from it (Restore, Individual Project).");
-inline const QString kBackupCutFilesKeptText = QStringLiteral(
-    "No backup was made at start: some project files of the data folder are cut short or empty, and the last "
-    "backup holds them whole, so the last backup was kept as it was. Restore each of them from it (Restore, "
-    "Individual Project); to replace it, use \"Now\" on the Backup page of the preferences.\n\n%1");
-// A backup made that holds project files cut short or empty, which do not
-// open from it. %1: their names, one a line.
+// A project file of the data folder cut short (a crash, a copy stopped
+// part-way) or emptied, which the project reader cannot take whole: the
+// new backup holds the last backup's whole copy of it in its place, so
+// that a backup never sends the last whole copy of a project to the Trash
+// and the other projects are still backed up. Said even with the message
+// turned off. %1: their names, one a line.
+inline const QString kBackupKeptWholeCopiesText = QStringLiteral(
+    "Backup Complete, but these project files of the data folder are cut short or empty, so the backup holds "
+    "the whole copies the last backup held of them in their place. Restore each of them from it (Restore, "
+    "Individual Project):\n%1");
+// Of which the last backup holds no whole copy either: the backup holds
+// them as they are. The first text alone, the second after the one above.
 inline const QString kBackupHoldsCutFilesText = QStringLiteral(
     "Backup Complete, but these project files in it are cut short or empty and cannot be opened from it:\n%1");
+inline const QString kBackupAlsoHoldsCutFilesText =
+    QStringLiteral("These project files in it are cut short or empty and cannot be opened from it:\n%1");
+// Such a file may be a project renamed since the last backup, its whole
+// copy there under the earlier name: the last backup's whole projects that
+// the data folder no longer holds stay in the backup. %1: their names.
+inline const QString kBackupKeptEarlierNamesText = QStringLiteral(
+    "The last backup holds no whole copy of those under their names; one of them may be a project renamed "
+    "since, so the projects of the last backup that the data folder no longer holds are kept in this one as "
+    "they were:\n%1");
+// The whole copy could not be put in the new backup; the reason follows on
+// a line of its own.
+inline const QString kBackupWholeCopyFailedText = QStringLiteral(
+    "Backup Failed. The last backup's whole copy of a project that is cut short in the data folder could not "
+    "be put into the new backup, so the previous backup was kept as it was.");
 
 // Shows a text in the backup notice window. The preferences subsystem
 // installs its notice window here; while none is installed the text goes
@@ -97,23 +110,23 @@ enum class BackupResult {
     Failed,              // items could not be copied (the previous copy is kept), or the
                          // previous copy could not be moved to the Trash
     Kept,                // the data folder lost most of the projects of the previous copy,
-                         // was chosen at a start and not backed up since, or holds project
-                         // files cut short that the previous copy holds whole; the previous
+                         // or was chosen at a start and not backed up since; the previous
                          // copy was kept (by the user's answer, or at start)
 };
 
 // What a backup does when its copy may not deserve to replace the
 // previous one (the data folder holds far fewer project files than it,
 // none or under half of them, or was chosen at a start after a stopped
-// move and not backed up since, or the new copy holds a project file cut
-// short or empty that the previous one holds whole): ask the user (keeping
-// the previous copy by default), or keep it and say why (at start).
+// move and not backed up since): ask the user (keeping the previous copy
+// by default), or keep it and say why (at start). A project file cut short
+// never holds a backup back: the new copy takes the previous one's whole
+// copy of it.
 enum class WhenInDoubt { Ask, KeepOldCopy };
 bool farFewerProjects(qsizetype inDataFolder, qsizetype inPreviousCopy);
 
 // Makes the backup and reports the outcome in the backup notice, which
-// names the project files cut short the backup holds even when the
-// "Backup Complete" message is turned off. Does not
+// names the project files cut short in the data folder, and what the backup
+// holds of them, even when the "Backup Complete" message is turned off. Does not
 // change PrefsModule::gLastBackUp. The new copy takes the previous one's
 // place in one step before the previous one goes to the Trash, so the
 // backup folder always holds a complete "Hourvane Projects".
@@ -125,9 +138,10 @@ BackupResult doBackup(WhenInDoubt doubt = WhenInDoubt::Ask);
 bool backupIsDue(double nowSeconds, double lastBackupSeconds, const QString& interval);
 
 // Runs the backup when it is due and then records the time of the check
-// in PrefsModule::gLastBackUp, unless the backup failed, was refused or
-// kept the previous copy (so that the next start-up tries again). The start-up calls it only when
-// PrefsModule::gBackUpBySchedule is on.
+// in PrefsModule::gLastBackUp when the backup was made; one that was not
+// (no folder chosen, its disk not mounted, failed, refused, or the previous
+// copy kept) records nothing, so the next start-up tries again. The
+// start-up calls it only when PrefsModule::gBackUpBySchedule is on.
 void checkForScheduledBackup();
 
 } // namespace Globals

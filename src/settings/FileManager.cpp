@@ -79,7 +79,7 @@ int copyItem(const QFileInfo& item, const QString& destination, Existing existin
 QString failure(const QString& path, const QString& reason) { return path + QStringLiteral(": ") + reason; }
 
 void mergeInto(const QString& source, const QString& target, const Step& step, platform::FileTime time,
-               TreeCopy& report)
+               const Replace& replace, TreeCopy& report)
 {
     for (const QString& name : platform::folderEntries(source)) {
         if (report.cancelled)
@@ -98,7 +98,7 @@ void mergeInto(const QString& source, const QString& target, const Step& step, p
             if (step && !step())
                 report.cancelled = true;
             if (platform::itemInfo(to).kind == platform::ItemKind::Folder) {
-                mergeInto(from, to, step, time, report);
+                mergeInto(from, to, step, time, replace, report);
                 if (time == platform::FileTime::Kept)
                     platform::setModified(to, platform::itemInfo(from).modified);
             }
@@ -109,7 +109,7 @@ void mergeInto(const QString& source, const QString& target, const Step& step, p
             report.failed << failure(from, QStringLiteral("not a file"));
         else if (there == platform::ItemKind::Folder)
             report.failed << failure(from, QStringLiteral("a folder of that name is in the way"));
-        else if (!platform::copyItemReplacing(from, to, &error, time))
+        else if (replace ? !replace(from, to, &error) : !platform::copyItemReplacing(from, to, &error, time))
             report.failed << failure(from, error);
         else
             ++report.copied;
@@ -227,7 +227,8 @@ qint64 countItems(const QString& folder)
     return n;
 }
 
-TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step, platform::FileTime time)
+TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step, platform::FileTime time,
+                     const Replace& replace)
 {
     TreeCopy report;
     if (platform::itemInfo(source).kind != platform::ItemKind::Folder ||
@@ -239,7 +240,7 @@ TreeCopy mergeFolder(const QString& source, const QString& target, const Step& s
         report.failed << failure(source, QStringLiteral("the folders lie inside each other"));
         return report;
     }
-    mergeInto(source, target, step, time, report);
+    mergeInto(source, target, step, time, replace, report);
     return report;
 }
 

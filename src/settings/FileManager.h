@@ -51,8 +51,11 @@ struct TreeCopy {
 // anything that is neither a file, a link nor a folder. Links are copied as
 // links and never followed. With FileTime::Now every file and link copied
 // takes the time of the copy instead (and folders keep the time they get).
+// replace, when given, puts each file or link in place instead of that
+// copy (false, with why in *error, when it did not).
+using Replace = std::function<bool(const QString& from, const QString& to, QString* error)>;
 TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step = {},
-                     platform::FileTime time = platform::FileTime::Kept);
+                     platform::FileTime time = platform::FileTime::Kept, const Replace& replace = {});
 
 // A complete copy of the folder source (as mergeFolder makes it, with the
 // folder's own time and permissions) under a new hidden name of the given
