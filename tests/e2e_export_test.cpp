@@ -284,47 +284,6 @@ TEST_F(ExportEndToEnd, ATaxedProjectsDelimitedExportAddsUpAsItsInvoice)
     EXPECT_EQ(lines.value(taxLine + 1), "TOTAL:\t4543.00");
 }
 
-namespace {
-
-// Walks exported records list by list: a heading begins a list (the
-// column of its amounts given by amountColumn), its rows add up, a
-// "BILLED" line takes what it names off, a "TAX" or "TRAVEL" line adds
-// what it names, and every "TOTAL:" or "TOTALS:" line must state the sum;
-// the totals found, in order.
-QStringList checkTotalsAddUp(const QList<QStringList>& records,
-                             const std::function<int(const QStringList& record)>& amountColumn,
-                             const std::function<bool(const QStringList& record)>& isRow)
-{
-    QStringList totals;
-    double sum = 0;
-    int column = -1;
-    for (const QStringList& r : records) {
-        if (r.isEmpty())
-            continue;
-        const QString first = r.value(0);
-        // The figure a caption names: its last cell (the text report's item
-        // lines end in a Tab).
-        const QString last = r.last().isEmpty() && r.size() > 1 ? r.value(r.size() - 2) : r.last();
-        if (const int c = amountColumn(r); c >= 0) {
-            column = c;
-            sum = 0;
-        } else if (first.startsWith("BILLED")) {
-            sum -= platform::amountValue(last);
-        } else if (first.startsWith("TAX") || first.startsWith("TRAVEL")) {
-            sum += platform::amountValue(last);
-        } else if (first == "TOTAL:" || first == "TOTALS:") {
-            EXPECT_NEAR(sum, platform::amountValue(last), 0.001) << r.join('|').toStdString();
-            totals << last;
-            column = -1;
-        } else if (column >= 0 && isRow(r)) {
-            sum += platform::amountValue(r.value(column));
-        }
-    }
-    return totals;
-}
-
-} // namespace
-
 // A project with billed sessions, expenses and flat rates, and taxed
 // expenses, goes out through the delimited export with its totals and the
 // text report: every total it writes is what the window shows, and the rows
@@ -345,7 +304,7 @@ TEST_F(ExportEndToEnd, EveryExportedTotalAddsUpTheRowsAndLinesAboveIt)
         python.isEmpty() ? testsupport::readDelimited(read("billed.csv"), QLatin1Char(','))
                          : testsupport::readStrictlyWithPython(python, out + "/billed.csv", QLatin1Char(','), &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const QStringList delimitedTotals = checkTotalsAddUp(
+    const QStringList delimitedTotals = testsupport::checkTotalsAddUp(
         records,
         [](const QStringList& r) -> int {
             if (r.value(0) == "Date")
@@ -360,7 +319,7 @@ TEST_F(ExportEndToEnd, EveryExportedTotalAddsUpTheRowsAndLinesAboveIt)
     QList<QStringList> lines;
     for (const QString& line : read("report.txt").split(QLatin1Char('\n')))
         lines << line.split(QLatin1Char('\t'));
-    const QStringList reportTotals = checkTotalsAddUp(
+    const QStringList reportTotals = testsupport::checkTotalsAddUp(
         lines,
         [](const QStringList& r) -> int {
             if (r.value(0) == "Date" && r.contains("Amount"))

@@ -1421,6 +1421,165 @@ TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
     EXPECT_TRUE(customImport::dateProblem("01-Dec-2026", DateForm::Spreadsheet).contains("23-Jul-08"));
 }
 
+// Random projects, whose items are described by dates of every form or by
+// the exports' own words and whose notes are dates or headings, go out
+// through the delimited export under random options and through the text
+// report, are saved with their dates in a random form, and come back
+// through the custom import: exactly the sessions come back, with their
+// dates; and every total written adds up the lines above it.
+TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
+{
+    using customImport::DateForm;
+    std::mt19937 random(92);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto oneOf = [&](const QStringList& pool) { return pool[pick(0, int(pool.size()) - 1)]; };
+    const QStringList itemWords{"12/5/26",  "Dec 5, 2026", "2026-12-10", "5-Dec-26",  "20261205", "40012345",
+                                "Taxi",     "Expenses",    "Payments",   "Sessions",  "Flat Rate", "Date",
+                                "TOTAL: 5", "Hotel, 2 nights", "\"Big\" 5-Dec-26", ""};
+    const QStringList sessionWords{"Design", "Expenses", "Sessions", "12/5/26", "Call, \"soon\"", "Date", ""};
+    const QStringList notes{"", "2026-12-05", "Expenses", "Sessions", "Payments\n2026-12-05", "a\n\n2026-12-06",
+                            "TOTAL: 5", "Date\t\tTime"};
+    const auto money = [](double v) { return totals::signedMoney(v); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        exportRules::ExportedProject p;
+        const bool taxOn = pick(0, 1);
+        double unbilledSessions = 0;
+        for (int i = pick(0, 4); i > 0; --i) {
+            const int minutes = pick(1, 600);
+            const double amount = totals::toCents(minutes * 60.0 / 60.0);
+            QStringList row(13);
+            row[sessionCol::Date] = QStringLiteral("2026-12-0%1").arg(pick(1, 9));
+            row[sessionCol::Start] = QStringLiteral("9:00 AM");
+            row[sessionCol::End] = platform::shortTime(QTime(9, 0).addSecs(minutes * 60));
+            row[sessionCol::Time] = sessionMath::hmText(minutes);
+            row[sessionCol::Rate] = QStringLiteral("60.00");
+            row[sessionCol::Amount] = money(amount);
+            row[sessionCol::Description] = oneOf(sessionWords);
+            row[sessionCol::Notes] = oneOf(notes).replace(u'\n', QStringLiteral("*#^"));
+            const bool billed = pick(0, 3) == 0;
+            p.sessions << row;
+            p.sessionsBilled << billed;
+            if (!billed)
+                unbilledSessions += amount;
+        }
+        const double sessionsTax = taxOn ? totals::toCents(unbilledSessions * 0.08) : 0.0;
+        p.timeCharges = money(unbilledSessions + sessionsTax);
+        if (taxOn) {
+            p.timeChargesTax = money(sessionsTax);
+            p.taxPercent = QStringLiteral("8");
+        }
+        p.totalTime = QStringLiteral("1:00");
+        const double travel = pick(0, 1) ? 15.0 : 0.0;
+        p.travelAmount = money(travel);
+        auto items = [&](QList<QStringList>& rows, QList<bool>& billed, bool taxed, double extra) {
+            double total = extra;
+            for (int i = pick(0, 3); i > 0; --i) {
+                const double amount = pick(-500, 50000) / 100.0;
+                const double tax = taxed && pick(0, 1) ? totals::toCents(amount * 0.1) : 0.0;
+                rows << QStringList{"2026-12-02", oneOf(itemWords), money(amount), tax != 0 ? "10" : "0", money(tax),
+                                    money(amount + tax), "notbilled", ""};
+                billed << (pick(0, 3) == 0);
+                if (!billed.last())
+                    total += amount + tax;
+            }
+            return money(total);
+        };
+        p.expensesTotal = items(p.expenses, p.expensesBilled, true, travel);
+        p.flatRatesTotal = items(p.flatRates, p.flatRatesBilled, true, 0);
+        p.paymentsTotal = items(p.payments, p.paymentsBilled, false, 0);
+
+        exportRules::DelimitedOptions o;
+        o.delimiter = pick(0, 1) ? QLatin1Char('\t') : QLatin1Char(',');
+        o.client = o.project = o.invoiceNumber = pick(0, 1);
+        o.headings = pick(0, 1);
+        o.totals = pick(0, 1);
+        o.date = true;
+        o.start = pick(0, 1);
+        o.end = pick(0, 1);
+        o.time = pick(0, 1);
+        o.rate = pick(0, 1);
+        o.amount = pick(0, 1);
+        o.description = pick(0, 1);
+        o.expenses = pick(0, 1);
+        o.flatRates = pick(0, 1);
+        o.payments = pick(0, 1);
+        // The import's field numbers for the cells chosen, in their order.
+        std::array<qint64, customImport::kMappedColumns> fields{};
+        qint64 next = 0;
+        for (const auto& [chosen, column] :
+             {std::pair{o.date, 0}, std::pair{o.start, 1}, std::pair{o.end, 2}, std::pair{o.time, 4},
+              std::pair{o.rate, 5}, std::pair{o.amount, 6}, std::pair{o.description, 7}})
+            if (chosen)
+                fields[column] = ++next;
+
+        // Saved by a spreadsheet with its dates in the form the import reads.
+        const DateForm form = DateForm(pick(0, 2));
+        const auto resaved = [form](QString text) {
+            for (int day = 1; day <= 9; ++day) {
+                const QString sql = QStringLiteral("2026-12-0%1").arg(day);
+                text.replace(sql, form == DateForm::Spreadsheet ? QStringLiteral("%1-Dec-26").arg(day)
+                                  : form == DateForm::Bank      ? QStringLiteral("2026120%1").arg(day)
+                                                                : sql);
+            }
+            return text;
+        };
+        const QString delimited = exchange::fileText(exportRules::delimitedLines(p, o));
+        const QString report = exportRules::textReport(p, QDate(2026, 12, 13));
+        const struct {
+            const char* what;
+            QString text;
+            QString delimiter;
+            std::array<qint64, customImport::kMappedColumns> fields;
+        } roads[] = {{"delimited", delimited, QString(o.delimiter), fields},
+                     {"text report", report, QStringLiteral("\t"), {1, 0, 0, 0, 2, 4, 6, 8}}};
+        for (const auto& road : roads) {
+            customImport::Mapping m;
+            m.fields = road.fields;
+            m.delimiter = road.delimiter;
+            m.dateForm = form;
+            auto reader = platform::TextReader::fromText(resaved(road.text));
+            const customImport::ReadResult r = customImport::readDelimited(reader, m);
+            QStringList dates, expected;
+            for (const Row& row : r.rows)
+                dates << row.cells[sessionCol::Date];
+            for (const QStringList& s : p.sessions)
+                expected << s[sessionCol::Date];
+            EXPECT_EQ(dates, expected) << road.what << " form " << int(form) << "\n" << road.text.toStdString();
+        }
+
+        // Every total written adds up the rows and the lines above it.
+        const auto itemHeading = [](const QStringList& r) {
+            return r.value(0) == "Expenses" || r.value(0) == "Flat Rate" || r.value(0) == "Flat Rate Items" ||
+                   r.value(0) == "Payments";
+        };
+        if (o.totals && o.headings && o.amount)
+            testsupport::checkTotalsAddUp(
+                testsupport::readDelimited(delimited, o.delimiter),
+                [&](const QStringList& r) -> int {
+                    if (r.value(0) == "Date")
+                        return int(r.indexOf("Total"));
+                    return itemHeading(r) && r.size() == 2 && r[1] == "Amount" ? 1 : -1;
+                },
+                [](const QStringList& r) { return !r.value(0).isEmpty() || r.size() > 1; });
+        QList<QStringList> lines;
+        for (const QString& line : report.split(u'\n'))
+            lines << line.split(u'\t');
+        // The report's own item headings follow a total; a note may read as
+        // one.
+        QString before;
+        testsupport::checkTotalsAddUp(
+            lines,
+            [&](const QStringList& r) -> int {
+                const QString previous = std::exchange(before, r.join(QString()).isEmpty() ? before : r.value(0));
+                if (r.join(u'\t') == exportRules::kReportSessionsHeading)
+                    return 5;
+                return r.size() == 1 && itemHeading(r) && previous == "TOTAL:" ? 1 : -1;
+            },
+            [](const QStringList& r) { return r.size() >= 8 ? r[2].isEmpty() : r.size() == 3 && r[2].isEmpty(); });
+    }
+}
+
 // A stray quote in a hand-made file (a cell that opens a quote it never
 // closes, a later cell with a quote inside) swallows no rows: that line is
 // read as it stands and the lines after it keep their own sessions.

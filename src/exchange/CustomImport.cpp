@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace customImport {
 
@@ -338,18 +339,25 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
     const bool summary = isSummaryExport(allFields);
 
     Section section = Section::Sessions;
+    // Under the text report's sessions a line that reads as a heading is a
+    // note ("Expenses" alone), unless it follows the sessions' "TOTAL:"
+    // line, as the report's own headings do.
+    bool afterReportTotal = false;
     for (const Record& r : records) {
         auto leaveOut = [&](const QString& what) { out.leftOut.append({r.line, what}); };
         if (summary) {
             leaveOut(QStringLiteral("a project's row of the summary export") + kNotASession);
             continue;
         }
-        if (const std::optional<Section> opened = headingOf(r.fields)) {
+        const bool caption = exportRules::isCaption(r.fields.value(0));
+        const bool sessionsClosed = std::exchange(
+            afterReportTotal, section == Section::ReportSessions && r.fields.value(0).startsWith(exportRules::kTotalCaption));
+        if (const std::optional<Section> opened = headingOf(r.fields);
+            opened && (section != Section::ReportSessions || sessionsClosed)) {
             section = *opened;
             leaveOut(QStringLiteral("a heading") + kNotASession);
             continue;
         }
-        const bool caption = exportRules::isCaption(r.fields.value(0));
         if (section != Section::Sessions && section != Section::ReportSessions) {
             leaveOut(caption ? QStringLiteral("a caption") + kNotASession : itemReason(section));
             continue;

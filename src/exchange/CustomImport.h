@@ -32,7 +32,9 @@
 //     export's "Date,Start,...", the text report's);
 //   - under the text report's sessions heading a session is a line of the
 //     report's session layout (its cells 3, 5 and 7 empty); any other line
-//     there is a session's note;
+//     there is a session's note, one that reads as a heading too
+//     ("Expenses"), but for the report's own headings after the sessions'
+//     "TOTAL:" line;
 //   - the summary export of all projects is known by its layout, every
 //     line of it: its twelve cells each ended by the delimiter, the
 //     expenses and flat-rate sums written as amounts; none of its rows is

@@ -122,7 +122,7 @@ bool isCaption(const QString& firstCell)
 {
     static const QStringList prefixes = {
         QStringLiteral("Client: "),        QStringLiteral("Project: "),  QStringLiteral("Invoice #: "),
-        QStringLiteral("Date: "),          QStringLiteral("TOTALS:"),    QStringLiteral("TOTAL:"),
+        QStringLiteral("Date: "),          kTotalsCaption,               kTotalCaption,
         QStringLiteral("TAX (") ,          kItemTaxCaption,              kBilledSessionsCaption,
         kBilledCaption,                    kTravelCaption,               QStringLiteral("Balance Forward:"),
         QStringLiteral("Credit:"),         QStringLiteral("Discount:"),  QStringLiteral("GRAND TOTAL:")};
@@ -259,7 +259,7 @@ QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
             lines << joined({kBilledSessionsCaption, sessionMath::hmText(c.billedMinutes), totals::signedMoney(c.billed)});
         if (!p.timeChargesTax.isEmpty())
             lines << joined({taxCaption(p), QString(), p.timeChargesTax});
-        lines << joined({QStringLiteral("TOTALS:"), p.totalTime, p.timeCharges});
+        lines << joined({kTotalsCaption, p.totalTime, p.timeCharges});
     }
 
     auto section = [&](bool chosen, const QString& heading, const QList<QStringList>& rows, const QList<bool>& billed,
@@ -276,7 +276,7 @@ QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
             return;
         for (const QStringList& cells : closingCells(itemsClosing(rows, billed, total, travel, taxed, p.currency)))
             lines << joined(cells);
-        lines << joined({QStringLiteral("TOTAL:"), total});
+        lines << joined({kTotalCaption, total});
     };
     section(o.expenses, kExpensesHeading, p.expenses, p.expensesBilled, p.expensesTotal, p.travelAmount, true);
     section(o.flatRates, kFlatRateHeading, p.flatRates, p.flatRatesBilled, p.flatRatesTotal, QString(), true);
@@ -313,7 +313,7 @@ QString textReport(const ExportedProject& p, const QDate& today)
         line(kBilledCaption + tab + totals::signedMoney(c.billed));
     if (!p.timeChargesTax.isEmpty())
         line(taxCaption(p) + tab + p.timeChargesTax);
-    line(QStringLiteral("TOTAL:") + tab + p.timeCharges);
+    line(kTotalCaption + tab + p.timeCharges);
 
     auto items = [&](const QString& heading, const QList<QStringList>& rows, const QList<bool>& billed,
                      const QString& total, const QString& travel, bool taxed) {
@@ -323,7 +323,7 @@ QString textReport(const ExportedProject& p, const QDate& today)
             line(cellOf(row, itemCol::Description) + tab + cellOf(row, itemCol::Amount) + tab);
         for (const QStringList& cells : closingCells(itemsClosing(rows, billed, total, travel, taxed, p.currency)))
             line(cells.join(tab));
-        line(QStringLiteral("TOTAL:") + tab + total);
+        line(kTotalCaption + tab + total);
     };
     items(kExpensesHeading, p.expenses, p.expensesBilled, p.expensesTotal, p.travelAmount, true);
     items(kFlatRateItemsHeading, p.flatRates, p.flatRatesBilled, p.flatRatesTotal, QString(), true);

@@ -79,6 +79,10 @@ inline const QString kAmountHeading = QStringLiteral("Amount");
 inline const QString kSessionsHeading = QStringLiteral("Sessions"); // the text report's
 // The text report's heading over its sessions, its cells between Tabs.
 inline const QString kReportSessionsHeading = QStringLiteral("Date\t\tTime\t\tRate\t\tAmount\tDescription");
+// The captions of the lists' totals: the delimited export's sessions', and
+// every other list's (the text report's sessions' too).
+inline const QString kTotalsCaption = QStringLiteral("TOTALS:");
+inline const QString kTotalCaption = QStringLiteral("TOTAL:");
 // The delimited export's names of the session cells, in their order.
 QStringList sessionHeadings();
 
