@@ -208,8 +208,6 @@ QString dateProblem(const QString& text, DateForm form)
 
 namespace {
 
-using projectImport::RefusedRow;
-
 const QString kNotASession = QStringLiteral(", not a session");
 
 bool sameWord(const QString& cell, const QString& word) { return platform::sameText(cell.trimmed(), word); }
@@ -265,15 +263,22 @@ bool isReportSessionLine(const QStringList& fields)
     return fields.size() >= 8 && fields[2].isEmpty() && fields[4].isEmpty() && fields[6].isEmpty();
 }
 
+// A record of the file: its fields and the line it begins on, from 1.
+struct Record {
+    QStringList fields;
+    int line = 0;
+};
+
 // The summary export of all projects, known by every line of it: its
 // twelve cells each followed by the delimiter, and the sums of its
 // expenses and flat rates written as plain amounts, which the summary
 // always writes. A file of any other layout is none.
-bool isSummaryExport(const QList<QStringList>& records)
+bool isSummaryExport(const QList<Record>& records)
 {
     static const QRegularExpression sum(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
     bool any = false;
-    for (const QStringList& fields : records) {
+    for (const Record& r : records) {
+        const QStringList& fields = r.fields;
         if (filledCells(fields).isEmpty())
             continue;
         if (fields.size() != summaryExport::column::Count + 1 || !fields.last().isEmpty()
@@ -301,11 +306,6 @@ QString itemReason(Section section)
     return QString();
 }
 
-struct Record {
-    QStringList fields;
-    int line = 0;
-};
-
 } // namespace
 
 ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
@@ -332,11 +332,7 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
         if (!record.trimmed().isEmpty())
             records.append({std::move(fields), recordLine});
     }
-    QList<QStringList> allFields;
-    allFields.reserve(records.size());
-    for (const Record& r : records)
-        allFields << r.fields;
-    const bool summary = isSummaryExport(allFields);
+    const bool summary = isSummaryExport(records);
 
     Section section = Section::Sessions;
     // Under the text report's sessions a line that reads as a heading is a
