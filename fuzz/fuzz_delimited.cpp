@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              platform::writeLines(copy, exportRules::delimitedLines(project, everyCell(delimiter))));
             m.dateForm = customImport::DateForm::Computer;
             const customImport::ReadResult second = customImport::readDelimitedFile(copy, m);
-            fuzz::expectTrue("the heading line of an export was imported", second.undated.size() == 1,
-                             QString::number(second.undated.size()));
+            fuzz::expectTrue("the heading line of an export was imported", second.leftOut.size() == 1,
+                             QString::number(second.leftOut.size()));
 
             QList<Row> expected = first.rows;
             for (Row& r : expected)

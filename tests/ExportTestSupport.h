@@ -15,6 +15,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Amount.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
 namespace testsupport {
 
 // The records of a delimited text; a record ends at an LF (or CR LF) that
@@ -157,6 +163,44 @@ inline QList<QStringList> withoutTrailingEmptyCells(QList<QStringList> records)
         while (!record.isEmpty() && record.last().isEmpty())
             record.removeLast();
     return records;
+}
+
+// The lists of exported records, each begun by a heading (amountColumn
+// gives the column of its amounts, -1 for a record that is no heading):
+// its rows (isRow) add up, a "BILLED" line takes off what it names, a
+// "TAX" or "TRAVEL" line adds what it names, and every "TOTAL:" or
+// "TOTALS:" line must state the sum to the cent (checked). The figures of
+// the totals found, in order.
+inline QStringList checkTotalsAddUp(const QList<QStringList>& records,
+                                    const std::function<int(const QStringList& record)>& amountColumn,
+                                    const std::function<bool(const QStringList& record)>& isRow)
+{
+    QStringList totals;
+    double sum = 0;
+    int column = -1;
+    for (const QStringList& r : records) {
+        if (r.isEmpty())
+            continue;
+        const QString first = r.value(0);
+        // The figure a caption names: its last cell (the text report's item
+        // lines end in a Tab).
+        const QString last = r.last().isEmpty() && r.size() > 1 ? r.value(r.size() - 2) : r.last();
+        if (const int c = amountColumn(r); c >= 0) {
+            column = c;
+            sum = 0;
+        } else if (first.startsWith(QLatin1String("BILLED"))) {
+            sum -= platform::amountValue(last);
+        } else if (first.startsWith(QLatin1String("TAX")) || first.startsWith(QLatin1String("TRAVEL"))) {
+            sum += platform::amountValue(last);
+        } else if (first == QLatin1String("TOTAL:") || first == QLatin1String("TOTALS:")) {
+            EXPECT_NEAR(sum, platform::amountValue(last), 0.001) << r.join('|').toStdString();
+            totals << last;
+            column = -1;
+        } else if (column >= 0 && isRow(r)) {
+            sum += platform::amountValue(r.value(column));
+        }
+    }
+    return totals;
 }
 
 } // namespace testsupport

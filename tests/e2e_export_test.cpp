@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -154,6 +156,10 @@ TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
                                              {col::Date, col::Start, col::End, col::Time, col::Rate, col::Amount,
                                               col::Description}))
             << row;
+    // The billed session is named before the time charges, which leave it
+    // out.
+    EXPECT_EQ(records.value(at++), (QStringList{"BILLED (not in TOTALS):", w->listbox1->Cell(1, col::Time),
+                                               w->listbox1->Cell(1, col::Amount)}));
     // The project is taxed: the tax the time charges hold is named before
     // them, so that the unbilled rows and the tax add up to them.
     ASSERT_TRUE(w->TaxCheckBox->isChecked());
@@ -190,6 +196,10 @@ TEST_F(ExportEndToEnd, DelimitedDataReadsBackIntoTheWindowsCells)
         EXPECT_EQ(records.value(at++), (QStringList{s.heading, "Amount"}));
         for (int row = 0; row < s.list->ListCount(); ++row)
             EXPECT_EQ(records.value(at++), cells(s.list, row, {itemCol::Description, itemCol::Amount})) << s.heading;
+        // What the total leaves out and adds (each list has a billed row).
+        EXPECT_TRUE(records.value(at).value(0).startsWith("BILLED")) << s.heading;
+        while (QRegularExpression("^(BILLED|TAX|TRAVEL)").match(records.value(at).value(0)).hasMatch())
+            ++at;
         EXPECT_EQ(records.value(at++), (QStringList{"TOTAL:", s.total}));
     }
     EXPECT_EQ(at, records.size());
@@ -272,6 +282,53 @@ TEST_F(ExportEndToEnd, ATaxedProjectsDelimitedExportAddsUpAsItsInvoice)
     const qsizetype taxLine = lines.indexOf("TAX (18%):\t693.00");
     ASSERT_GE(taxLine, 0);
     EXPECT_EQ(lines.value(taxLine + 1), "TOTAL:\t4543.00");
+}
+
+// A project with billed sessions, expenses and flat rates, and taxed
+// expenses, goes out through the delimited export with its totals and the
+// text report: every total it writes is what the window shows, and the rows
+// listed above it, less the billed ones a line names, with the tax (and the
+// travel) a line names, add up to it. Read as a spreadsheet reads it.
+TEST_F(ExportEndToEnd, EveryExportedTotalAddsUpTheRowsAndLinesAboveIt)
+{
+    w->TaxCheckBox->setChecked(true);
+    w->recalcTotalMins2();
+    ASSERT_TRUE(w->listbox1->CellCheck(1, 0));
+    ASSERT_TRUE(w->exBox->CellCheck(1, 0));
+    const QStringList shown{w->StaticText10->text(), w->totalExFld->text(), w->totalFrFld->text(),
+                            w->totalPayments->text()};
+    ASSERT_TRUE(exportWithHeadingsAndTotals("billed"));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QString error;
+    const QList<QStringList> records =
+        python.isEmpty() ? testsupport::readDelimited(read("billed.csv"), QLatin1Char(','))
+                         : testsupport::readStrictlyWithPython(python, out + "/billed.csv", QLatin1Char(','), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QStringList delimitedTotals = testsupport::checkTotalsAddUp(
+        records,
+        [](const QStringList& r) -> int {
+            if (r.value(0) == "Date")
+                return int(r.indexOf("Total"));
+            return r.value(0) == "Expenses" || r.value(0) == "Flat Rate" || r.value(0) == "Payments" ? 1 : -1;
+        },
+        [](const QStringList& r) { return !r.value(0).isEmpty(); });
+    EXPECT_EQ(delimitedTotals, shown) << read("billed.csv").toStdString();
+
+    fakeServices().fileAnswers.enqueue(out + "/report");
+    ASSERT_TRUE(choose("FileExportProjectasText"));
+    QList<QStringList> lines;
+    for (const QString& line : read("report.txt").split(QLatin1Char('\n')))
+        lines << line.split(QLatin1Char('\t'));
+    const QStringList reportTotals = testsupport::checkTotalsAddUp(
+        lines,
+        [](const QStringList& r) -> int {
+            if (r.value(0) == "Date" && r.contains("Amount"))
+                return 5;
+            return r.size() == 1 && (r[0] == "Expenses" || r[0] == "Flat Rate Items" || r[0] == "Payments") ? 1 : -1;
+        },
+        // A session's line, not its notes; an item's line ends in a Tab.
+        [](const QStringList& r) { return r.size() >= 3 && (r.size() < 8 || r[2].isEmpty()); });
+    EXPECT_EQ(reportTotals, shown) << read("report.txt").toStdString();
 }
 
 TEST_F(ExportEndToEnd, DelimitedExportsReadBackThroughTheCustomImport)

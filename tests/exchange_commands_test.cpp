@@ -134,8 +134,11 @@ TEST_F(ExportCommands, ExportAtOnceWritesTheDefaultChoiceWhateverTheOptionsHeld)
                                 "Invoice #: INV-7\n"
                                 "2026-12-01,9:00 AM,10:30 AM,1:30,60.00,90.00,Design\n"
                                 "\n"
+                                "Expenses\n"
                                 "\n"
-                                "\n");
+                                "Flat Rate\n"
+                                "\n"
+                                "Payments\n");
     EXPECT_FALSE(Globals::gExHeadings);
     EXPECT_TRUE(Globals::gExAmount);
 }

@@ -12,6 +12,7 @@
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportRules.h"
 #include "exchange/ProjectImport.h"
+#include "exchange/SummaryExport.h"
 #include "invoice/InvoiceModule.h"
 #include "manager/newProject.h"
 #include "platform/RecordingGraphics.h"
@@ -145,6 +146,27 @@ protected:
         o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
         testsupport::writeFile(
             file, exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+    }
+
+    // A file brought into a project window by the custom import with a
+    // date form, a delimiter and the field numbers of Date, Start, End,
+    // Pause, Time, Rate, Amount and Description; the closing message is the
+    // one fakeServices holds.
+    static void importFile(logWindow* to, const QString& file, customImport::DateForm form, bool tab,
+                           const std::array<qint64, customImport::kMappedColumns>& fields)
+    {
+        CustomImportWindow* ci = CustomImportWindow::openFor(to);
+        ci->RadioButton2->setChecked(tab);
+        ci->RadioButton5->setChecked(form == customImport::DateForm::Computer);
+        ci->RadioButton3->setChecked(form == customImport::DateForm::Spreadsheet);
+        ci->RadioButton4->setChecked(form == customImport::DateForm::Bank);
+        for (int i = 0; i < customImport::kMappedColumns; ++i)
+            ci->findChild<QLineEdit*>(QStringLiteral("EditField%1").arg(i + 1))->setText(QString::number(fields[i]));
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        fakeServices().fileAnswers.enqueue(file);
+        ASSERT_TRUE(ci->PushButton1_Action());
+        settle();
     }
 
     // That file brought into a project window by the custom import, with
@@ -655,7 +677,16 @@ TEST(CustomImport, DateForms)
         QDate date;
     } cases[] = {
         {"20090723", DateForm::Bank, QDate(2009, 7, 23)},
-        {"20091350", DateForm::Bank, QDate(2010, 2, 19)}, // brought into the calendar
+        {"20240229", DateForm::Bank, QDate(2024, 2, 29)},
+        // Days outside the calendar are no dates, never brought into it.
+        {"20091350", DateForm::Bank, QDate()},
+        {"20230229", DateForm::Bank, QDate()},
+        {"20260100", DateForm::Bank, QDate()},
+        {"40012345", DateForm::Bank, QDate()}, // a transfer reference
+        {"29-Feb-24", DateForm::Spreadsheet, QDate(2024, 2, 29)},
+        {"31-Feb-26", DateForm::Spreadsheet, QDate()},
+        {"0-Jan-26", DateForm::Spreadsheet, QDate()},
+        {"2/30/26", DateForm::Computer, QDate()},
         {"23-Jul-08", DateForm::Spreadsheet, QDate(2008, 7, 23)},
         {"5-DEC-99", DateForm::Spreadsheet, QDate(1999, 12, 5)},
         {"1-Jan-74", DateForm::Spreadsheet, QDate(2074, 1, 1)},
@@ -700,7 +731,9 @@ TEST(CustomImport, FieldsAreTakenByNumberAsTheyStand)
                                                  "   \n"
                                                  "20260106,1:00 PM\n");
     const customImport::ReadResult r = customImport::readDelimited(reader, m);
-    EXPECT_EQ(r.undated, QList<int>{1}); // the heading line
+    ASSERT_EQ(r.leftOut.size(), 1); // the heading line
+    EXPECT_EQ(r.leftOut[0].line, 1);
+    EXPECT_TRUE(r.leftOut[0].reason.startsWith("not a date in the bank form")) << r.leftOut[0].reason.toStdString();
     EXPECT_EQ(r.lines, (QList<int>{2, 5}));
     ASSERT_EQ(r.rows.size(), 2);
     EXPECT_EQ(r.rows[0].cells.mid(0, 8),
@@ -923,7 +956,7 @@ TEST(CustomImport, SampleFilesRead)
         const customImport::ReadResult r = customImport::readDelimitedFile(path, m);
         QList<Row> rows = r.rows;
         const qsizetype refused =
-            r.undated.size() + projectImport::prepareSessions(rows, r.lines, {false, 0}, "$", "60.00").size();
+            r.leftOut.size() + projectImport::prepareSessions(rows, r.lines, {false, 0}, "$", "60.00").size();
         EXPECT_EQ(rows.size(), c.rows) << c.name;
         EXPECT_EQ(refused, c.refused) << c.name;
         EXPECT_EQ(rows.value(0).cells.value(sessionCol::Description), QString::fromUtf8(c.firstDescription))
@@ -1217,6 +1250,333 @@ TEST_F(ProjectImportWindow, AnExportReadBackInTheSpreadsheetFormBringsItsSession
         // The project charges what was exported, tax and all.
         EXPECT_EQ(to->StaticText19->text(), "3:30");
         EXPECT_EQ(to->StaticText10->text(), "226.80");
+    }
+}
+
+// An expense, a flat rate and a payment described by a date (a bank
+// transfer is often logged by its date), and a session note that is a date
+// alone, go out through the text report, a Tab export without headings and
+// a CSV without Start and End, are saved by a spreadsheet with its dates in
+// the chosen form, and come back through the custom import with the date
+// and time fields where the export put them: the one session comes back,
+// and nothing else; the message says what each line left out was.
+TEST_F(ProjectImportWindow, ItemsAndNotesDescribedByDatesNeverComeBackAsSessions)
+{
+    using customImport::DateForm;
+    const struct {
+        const char* form;
+        DateForm dateForm;
+        const char* sessionDate; // 2026-12-01 in the form
+        const char* noteDate;    // 2026-12-05 in the form
+        const char* described;   // what the items are described by
+    } forms[] = {
+        {"computer, short form", DateForm::Computer, "12/1/26", "12/5/26", "12/5/26"},
+        {"computer, month's name", DateForm::Computer, "2026-12-01", "2026-12-05", "Dec 5, 2026"},
+        {"computer, SQL form", DateForm::Computer, "2026-12-01", "2026-12-05", "2026-12-10"},
+        {"spreadsheet", DateForm::Spreadsheet, "1-Dec-26", "5-Dec-26", "5-Dec-26"},
+        {"bank", DateForm::Bank, "20261201", "20261205", "20261205"},
+        {"bank, a transfer reference", DateForm::Bank, "20261201", "20261205", "40012345"},
+    };
+    enum Export { TextReport, TabWithoutHeadings, CsvWithoutStartAndEnd };
+    const struct {
+        const char* what;
+        Export road;
+        std::array<qint64, customImport::kMappedColumns> fields; // Date, Start, End, Pause, Time, Rate, Amount, Description
+    } exports[] = {
+        {"the text report", TextReport, {1, 0, 0, 0, 2, 4, 6, 8}},
+        {"a Tab export without headings", TabWithoutHeadings, {1, 0, 0, 0, 2, 0, 3, 4}},
+        {"a CSV without Start and End", CsvWithoutStartAndEnd, {1, 0, 0, 0, 2, 3, 4, 5}},
+    };
+    const QString out = testsupport::makeTempFolder(QStringLiteral("exports"));
+    int n = 0;
+    for (const auto& f : forms) {
+        ProjectData d = project();
+        Row worked = session("2026-12-01", "", "", 90, "60.00", false, "Design");
+        worked.cells[sessionCol::Notes] = QStringLiteral("2026-12-05");
+        d.sessions = {worked};
+        const QString described = QString::fromLatin1(f.described);
+        d.expenses = {expense("2026-12-02", described, "12.50")};
+        d.flatRates = {flatRate("2026-12-03", described, "300.00")};
+        d.payments = {payment("2026-12-04", described, "20.00")};
+        logWindow* from = open(QStringLiteral("Acme - From %1").arg(++n), d);
+        ASSERT_EQ(from->listbox1->ListCount(), 1);
+
+        for (const auto& e : exports) {
+            SCOPED_TRACE(std::string(f.form) + ", " + e.what);
+            const QString file = out + QStringLiteral("/export-%1-%2").arg(n).arg(int(e.road));
+            if (e.road == TextReport) {
+                fakeServices().fileAnswers.enqueue(file);
+                from->FileExportProjectasText_Action();
+            } else {
+                exportRules::DelimitedOptions o;
+                o.delimiter = e.road == TabWithoutHeadings ? QLatin1Char('\t') : QLatin1Char(',');
+                o.headings = e.road == CsvWithoutStartAndEnd;
+                o.totals = e.road == TabWithoutHeadings;
+                o.date = o.time = o.amount = o.description = true;
+                o.rate = e.road == CsvWithoutStartAndEnd;
+                o.expenses = o.flatRates = o.payments = true;
+                testsupport::writeFile(
+                    file + ".txt",
+                    exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+            }
+            // As a spreadsheet saves it: every date in its own form.
+            QString text = QString::fromUtf8(testsupport::readFile(file + ".txt"));
+            text.replace("2026-12-01", f.sessionDate).replace("2026-12-05", f.noteDate);
+            testsupport::writeFile(file + ".resaved", text.toUtf8());
+
+            logWindow* to = open(QStringLiteral("Acme - To %1 %2").arg(n).arg(int(e.road)), project());
+            importFile(to, file + ".resaved", f.dateForm, e.road != CsvWithoutStartAndEnd, e.fields);
+            ASSERT_EQ(to->listbox1->ListCount(), 1) << to->listbox1->Cell(1, sessionCol::Time).toStdString();
+            EXPECT_EQ(to->listbox1->Cell(0, sessionCol::Date), "2026-12-01");
+            EXPECT_EQ(to->listbox1->Cell(0, sessionCol::Time), "1:30");
+            EXPECT_EQ(to->listbox1->Cell(0, sessionCol::Description), "Design");
+            EXPECT_EQ(to->StaticText10->text(), "90.00");
+            // What each line left out was.
+            ASSERT_EQ(fakeServices().messages.size(), 1);
+            EXPECT_TRUE(fakeServices().messages[0].startsWith("1 session was imported;"))
+                << fakeServices().messages[0].toStdString();
+            const QString told = fakeServices().messageDetails.value(0);
+            for (const char* what : {": an expense, not a session.", ": a flat-rate item, not a session.",
+                                     ": a payment, not a session."})
+                EXPECT_TRUE(told.contains(what)) << what << " in\n" << told.toStdString();
+            if (e.road == TextReport)
+                EXPECT_TRUE(told.contains(": a session's note, not a session.")) << told.toStdString();
+            EXPECT_FALSE(told.contains("no date")) << told.toStdString();
+        }
+    }
+}
+
+// The summary export of all projects read back, by the field numbers of
+// its columns or by those the window opens with: no project's row is a
+// session (its status date in field 1, its time charges where a session's
+// time would be), and the message says what the lines were.
+TEST_F(ProjectImportWindow, TheSummaryExportReadBackBringsNoSession)
+{
+    ProjectData taxed = project();
+    taxed.statusDate = QStringLiteral("2026-12-10");
+    taxed.showTaxes = true;
+    taxed.taxRate = QStringLiteral("8");
+    taxed.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", false, "Design"),
+                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
+    taxed.expenses = {expense("2026-12-02", "Taxi", "12.50")};
+    writeProject(pathOf("Acme - Taxed"), taxed);
+    ProjectData other = project();
+    other.statusDate = QStringLiteral("2026-11-30");
+    other.sessions = {session("2026-11-01", "", "", 45, "60.00")};
+    writeProject(pathOf("Beta - Other"), other);
+    const QList<QStringList> rows = summaryExport::gatherRows(data);
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows[0][summaryExport::column::Sessions], "226.80");
+
+    for (const QChar d : {QLatin1Char(','), QLatin1Char('\t')}) {
+        const QString file = writeText(QStringLiteral("summary.txt"),
+                                       exchange::fileText(summaryExport::summaryLines(rows, d)).toUtf8());
+        for (const std::array<qint64, 8>& fields : {std::array<qint64, 8>{1, 2, 3, 4, 5, 6, 7, 8},
+                                                    std::array<qint64, 8>{1, 0, 0, 0, 5, 0, 0, 4}}) {
+            logWindow* to = open(QStringLiteral("Acme - Summary %1 %2").arg(int(d.unicode())).arg(fields[1]), project());
+            importFile(to, file, customImport::DateForm::Computer, d == u'\t', fields);
+            EXPECT_EQ(to->listbox1->ListCount(), 0) << to->listbox1->Cell(0, sessionCol::Time).toStdString();
+            EXPECT_EQ(fakeServices().messages, QStringList{"No sessions were imported; 2 lines were not sessions."});
+            EXPECT_EQ(fakeServices().messageDetails.value(0),
+                      "Lines 1, 2: a project's row of the summary export, not a session.");
+        }
+    }
+}
+
+// A date form reads real dates only: a month from 1 to 12 and a day the
+// month has, never brought forward into the calendar ("31-Feb-26" is no 3
+// March, an eight-digit bank reference no day of the year 4001), and the
+// message says what the form wants.
+TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
+{
+    using customImport::DateForm;
+    const struct {
+        DateForm form;
+        const char* text;
+        const char* told;
+        const char* imported; // the date of the second line
+    } cases[] = {
+        {DateForm::Spreadsheet, "31-Feb-26\n1-Mar-26\n", "Line 1: not a day of the calendar", "2026-03-01"},
+        {DateForm::Spreadsheet, "01-Dec-2026\n1-Dec-26\n", "Line 1: not a date in the spreadsheet form",
+         "2026-12-01"},
+        {DateForm::Bank, "40012345\n20260301\n", "Line 1: not a day of the calendar", "2026-03-01"},
+        {DateForm::Bank, "2026-03-01\n20260301\n", "Line 1: not a date in the bank form", "2026-03-01"},
+        {DateForm::Computer, "2/30/26\n3/1/26\n", "Line 1: not a date in this computer's form", "2026-03-01"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        logWindow* to = open(QStringLiteral("Acme - Dates %1").arg(++n), project());
+        QByteArray text;
+        for (const QByteArray& line : QByteArray(c.text).split('\n'))
+            if (!line.isEmpty())
+                text += line + ",1:30\n";
+        importFile(to, writeText(QStringLiteral("dates.csv"), text), c.form, false, {1, 0, 0, 0, 2, 0, 0, 0});
+        ASSERT_EQ(to->listbox1->ListCount(), 1);
+        EXPECT_EQ(to->listbox1->Cell(0, sessionCol::Date), c.imported);
+        EXPECT_TRUE(fakeServices().messageDetails.value(0).startsWith(c.told))
+            << fakeServices().messageDetails.value(0).toStdString();
+    }
+    // The spreadsheet form names its form and an example.
+    EXPECT_TRUE(customImport::dateProblem("01-Dec-2026", DateForm::Spreadsheet).contains("23-Jul-08"));
+}
+
+// Random projects, whose items are described by dates of every form or by
+// the exports' own words and whose notes are dates or headings, go out
+// through the delimited export under random options and through the text
+// report, are saved with their dates in a random form, and come back
+// through the custom import: exactly the sessions come back, with their
+// dates; and every total written adds up the lines above it.
+TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
+{
+    using customImport::DateForm;
+    std::mt19937 random(92);
+    const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const auto oneOf = [&](const QStringList& pool) { return pool[pick(0, int(pool.size()) - 1)]; };
+    const QStringList itemWords{"12/5/26",  "Dec 5, 2026", "2026-12-10", "5-Dec-26",  "20261205", "40012345",
+                                "Taxi",     "Expenses",    "Payments",   "Sessions",  "Flat Rate", "Date",
+                                "TOTAL: 5", "Hotel, 2 nights", "\"Big\" 5-Dec-26", ""};
+    const QStringList sessionWords{"Design", "Expenses", "Sessions", "12/5/26", "Call, \"soon\"", "Date", ""};
+    const QStringList notes{"", "2026-12-05", "Expenses", "Sessions", "Payments\n2026-12-05", "a\n\n2026-12-06",
+                            "TOTAL: 5", "Date\t\tTime"};
+    const auto money = [](double v) { return totals::signedMoney(v); };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        exportRules::ExportedProject p;
+        const bool taxOn = pick(0, 1);
+        double unbilledSessions = 0;
+        for (int i = pick(0, 4); i > 0; --i) {
+            const int minutes = pick(1, 600);
+            const double amount = totals::toCents(minutes * 60.0 / 60.0);
+            QStringList row(13);
+            row[sessionCol::Date] = QStringLiteral("2026-12-0%1").arg(pick(1, 9));
+            row[sessionCol::Start] = QStringLiteral("9:00 AM");
+            row[sessionCol::End] = platform::shortTime(QTime(9, 0).addSecs(minutes * 60));
+            row[sessionCol::Time] = sessionMath::hmText(minutes);
+            row[sessionCol::Rate] = QStringLiteral("60.00");
+            row[sessionCol::Amount] = money(amount);
+            row[sessionCol::Description] = oneOf(sessionWords);
+            row[sessionCol::Notes] = oneOf(notes).replace(u'\n', QStringLiteral("*#^"));
+            const bool billed = pick(0, 3) == 0;
+            p.sessions << row;
+            p.sessionsBilled << billed;
+            if (!billed)
+                unbilledSessions += amount;
+        }
+        const double sessionsTax = taxOn ? totals::toCents(unbilledSessions * 0.08) : 0.0;
+        p.timeCharges = money(unbilledSessions + sessionsTax);
+        if (taxOn) {
+            p.timeChargesTax = money(sessionsTax);
+            p.taxPercent = QStringLiteral("8");
+        }
+        p.totalTime = QStringLiteral("1:00");
+        const double travel = pick(0, 1) ? 15.0 : 0.0;
+        p.travelAmount = money(travel);
+        auto items = [&](QList<QStringList>& rows, QList<bool>& billed, bool taxed, double extra) {
+            double total = extra;
+            for (int i = pick(0, 3); i > 0; --i) {
+                const double amount = pick(-500, 50000) / 100.0;
+                const double tax = taxed && pick(0, 1) ? totals::toCents(amount * 0.1) : 0.0;
+                rows << QStringList{"2026-12-02", oneOf(itemWords), money(amount), tax != 0 ? "10" : "0", money(tax),
+                                    money(amount + tax), "notbilled", ""};
+                billed << (pick(0, 3) == 0);
+                if (!billed.last())
+                    total += amount + tax;
+            }
+            return money(total);
+        };
+        p.expensesTotal = items(p.expenses, p.expensesBilled, true, travel);
+        p.flatRatesTotal = items(p.flatRates, p.flatRatesBilled, true, 0);
+        p.paymentsTotal = items(p.payments, p.paymentsBilled, false, 0);
+
+        exportRules::DelimitedOptions o;
+        o.delimiter = pick(0, 1) ? QLatin1Char('\t') : QLatin1Char(',');
+        o.client = o.project = o.invoiceNumber = pick(0, 1);
+        o.headings = pick(0, 1);
+        o.totals = pick(0, 1);
+        o.date = true;
+        o.start = pick(0, 1);
+        o.end = pick(0, 1);
+        o.time = pick(0, 1);
+        o.rate = pick(0, 1);
+        o.amount = pick(0, 1);
+        o.description = pick(0, 1);
+        o.expenses = pick(0, 1);
+        o.flatRates = pick(0, 1);
+        o.payments = pick(0, 1);
+        // The import's field numbers for the cells chosen, in their order.
+        std::array<qint64, customImport::kMappedColumns> fields{};
+        qint64 next = 0;
+        for (const auto& [chosen, column] :
+             {std::pair{o.date, 0}, std::pair{o.start, 1}, std::pair{o.end, 2}, std::pair{o.time, 4},
+              std::pair{o.rate, 5}, std::pair{o.amount, 6}, std::pair{o.description, 7}})
+            if (chosen)
+                fields[column] = ++next;
+
+        // Saved by a spreadsheet with its dates in the form the import reads.
+        const DateForm form = DateForm(pick(0, 2));
+        const auto resaved = [form](QString text) {
+            for (int day = 1; day <= 9; ++day) {
+                const QString sql = QStringLiteral("2026-12-0%1").arg(day);
+                text.replace(sql, form == DateForm::Spreadsheet ? QStringLiteral("%1-Dec-26").arg(day)
+                                  : form == DateForm::Bank      ? QStringLiteral("2026120%1").arg(day)
+                                                                : sql);
+            }
+            return text;
+        };
+        const QString delimited = exchange::fileText(exportRules::delimitedLines(p, o));
+        const QString report = exportRules::textReport(p, QDate(2026, 12, 13));
+        const struct {
+            const char* what;
+            QString text;
+            QString delimiter;
+            std::array<qint64, customImport::kMappedColumns> fields;
+        } roads[] = {{"delimited", delimited, QString(o.delimiter), fields},
+                     {"text report", report, QStringLiteral("\t"), {1, 0, 0, 0, 2, 4, 6, 8}}};
+        for (const auto& road : roads) {
+            customImport::Mapping m;
+            m.fields = road.fields;
+            m.delimiter = road.delimiter;
+            m.dateForm = form;
+            auto reader = platform::TextReader::fromText(resaved(road.text));
+            const customImport::ReadResult r = customImport::readDelimited(reader, m);
+            QStringList dates, expected;
+            for (const Row& row : r.rows)
+                dates << row.cells[sessionCol::Date];
+            for (const QStringList& s : p.sessions)
+                expected << s[sessionCol::Date];
+            EXPECT_EQ(dates, expected) << road.what << " form " << int(form) << "\n" << road.text.toStdString();
+        }
+
+        // Every total written adds up the rows and the lines above it.
+        const auto itemHeading = [](const QStringList& r) {
+            return r.value(0) == "Expenses" || r.value(0) == "Flat Rate" || r.value(0) == "Flat Rate Items" ||
+                   r.value(0) == "Payments";
+        };
+        if (o.totals && o.headings && o.amount)
+            testsupport::checkTotalsAddUp(
+                testsupport::readDelimited(delimited, o.delimiter),
+                [&](const QStringList& r) -> int {
+                    if (r.value(0) == "Date")
+                        return int(r.indexOf("Total"));
+                    return itemHeading(r) && r.size() == 2 && r[1] == "Amount" ? 1 : -1;
+                },
+                [](const QStringList& r) { return !r.value(0).isEmpty() || r.size() > 1; });
+        QList<QStringList> lines;
+        for (const QString& line : report.split(u'\n'))
+            lines << line.split(u'\t');
+        // The report's own item headings follow a total; a note may read as
+        // one.
+        QString before;
+        testsupport::checkTotalsAddUp(
+            lines,
+            [&](const QStringList& r) -> int {
+                const QString previous = std::exchange(before, r.join(QString()).isEmpty() ? before : r.value(0));
+                if (r.join(u'\t') == exportRules::kReportSessionsHeading)
+                    return 5;
+                return r.size() == 1 && itemHeading(r) && previous == "TOTAL:" ? 1 : -1;
+            },
+            [](const QStringList& r) { return r.size() >= 8 ? r[2].isEmpty() : r.size() == 3 && r[2].isEmpty(); });
     }
 }
 

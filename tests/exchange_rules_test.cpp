@@ -42,6 +42,7 @@ ExportedProject smallProject()
     p.expenses = {{"2026-12-01", "Taxi", "12.50", "10", "1.25", "13.75", "notbilled"}};
     p.flatRates = {{"2026-12-05", "Logo", "$200.00", "0", "0.00", "200.00", "notbilled", "3848083200"}};
     p.payments = {{"2026-12-07", "Deposit", "100.00", "", "", "", "notbilled", "3848256000"}};
+    p.sessionsBilled = {false, true};
     p.totalTime = QStringLiteral("1:30");
     p.timeCharges = QStringLiteral("90.00");
     p.expensesTotal = QStringLiteral("13.75");
@@ -84,7 +85,7 @@ TEST(DelimitedExport, ExactFileForFourOptionSets)
         // One empty line per session and nothing else.
         {"all off", none, "\n\n"},
         // No item section, so no "TOTAL:" line.
-        {"totals only", totalsOnly, "\n\nTOTALS:,1:30,90.00\n"},
+        {"totals only", totalsOnly, "\n\nBILLED (not in TOTALS):,2:00,120.00\nTOTALS:,1:30,90.00\n"},
         {"all on", allOn(),
          "Client: Acme\n"
          "Project: Website\n"
@@ -92,10 +93,12 @@ TEST(DelimitedExport, ExactFileForFourOptionSets)
          "Date,Start,End,Time,Rate,Total,Description\n"
          "2026-12-01,9:00 AM,10:30 AM,1:30,60.00,90.00,Design review\n"
          "2026-12-02,1:00 PM,3:00 PM,2:00,60.00,120.00,Coding\n"
+         "BILLED (not in TOTALS):,2:00,120.00\n"
          "TOTALS:,1:30,90.00\n"
          "\n"
          "Expenses,Amount\n"
          "Taxi,12.50\n"
+         "TAX:,1.25\n"
          "TOTAL:,13.75\n"
          "\n"
          "Flat Rate,Amount\n"
@@ -145,7 +148,7 @@ TEST(DelimitedExport, TabDelimiterAndEmptySections)
                                            "2026-12-01\t9:00 AM\t10:30 AM\t1:30\t60.00\t90.00\tDesign review",
                                            "2026-12-02\t1:00 PM\t3:00 PM\t2:00\t60.00\t120.00\tCoding"}));
     // An empty section keeps its empty line, heading and total.
-    EXPECT_EQ(lines.mid(7), (QStringList{"", "Expenses\tAmount", "TOTAL:\t13.75"}));
+    EXPECT_EQ(lines.mid(8), (QStringList{"", "Expenses\tAmount", "TOTAL:\t13.75"}));
 }
 
 TEST(DelimitedExport, DelimiterSetting)
@@ -167,11 +170,11 @@ TEST(DelimitedExport, NoCellEverSplitsItsLine)
     // Comma: quoted as RFC 4180 has it; a reader gets the cell back whole.
     const QString csv = exchange::fileText(exportRules::delimitedLines(p, allOn()));
     const QList<QStringList> records = testsupport::readDelimited(csv, QLatin1Char(','));
-    ASSERT_EQ(records.size(), 19);
+    ASSERT_EQ(records.size(), 21);
     EXPECT_EQ(records[0], QStringList{"Client: Smith, Jones"});
     EXPECT_EQ(records[4].size(), 7);
     EXPECT_EQ(records[4][6], awkward);
-    EXPECT_EQ(records[9], (QStringList{awkward, "12.50"}));
+    EXPECT_EQ(records[10], (QStringList{awkward, "12.50"}));
     EXPECT_EQ(exportRules::delimitedCell(QStringLiteral("plain text"), QLatin1Char(',')), "plain text");
     EXPECT_EQ(exportRules::delimitedCell(QStringLiteral("a \"b\""), QLatin1Char(',')), "\"a \"\"b\"\"\"");
 
@@ -180,7 +183,7 @@ TEST(DelimitedExport, NoCellEverSplitsItsLine)
     DelimitedOptions o = allOn();
     o.delimiter = QLatin1Char('\t');
     const QStringList lines = exportRules::delimitedLines(p, o);
-    EXPECT_EQ(lines.size(), 19);
+    EXPECT_EQ(lines.size(), 21);
     EXPECT_EQ(lines[4].split(QLatin1Char('\t')).size(), 7);
     EXPECT_EQ(lines[4].split(QLatin1Char('\t')).last(), "\"Lunch, \"\"big\"\" meeting with notes and a tab\"");
     EXPECT_EQ(lines[0], "Client: Smith, Jones");
@@ -230,6 +233,7 @@ TEST(DelimitedExport, TabFilesReadBackCellForCellInPythonsCsv)
     p.clientName = QStringLiteral("\"Big\" Client");
     p.projectName = QStringLiteral("\"Q\" Project");
     p.sessions.clear();
+    p.sessionsBilled.clear();
     for (int i = 0; i < descriptions.size(); ++i)
         p.sessions << session(QStringLiteral("2026-12-%1").arg(i + 1, 2, 10, QLatin1Char('0')), "9:00 AM",
                               "10:00 AM", "1:00", "60.00", "60.00", descriptions[i]);
@@ -338,13 +342,15 @@ TEST(TextReport, ItemsCreditDiscountAndLineBreaks)
     p.expenses[0][1] = QStringLiteral("Taxi\rto the airport");
     const QString report = exportRules::textReport(p, QDate(2026, 12, 13));
     EXPECT_FALSE(report.contains(QLatin1Char('\r')));
-    EXPECT_TRUE(report.contains("Expenses\nTaxi\nto the airport\t12.50\t\nTOTAL:\t13.75\n"));
+    EXPECT_TRUE(report.contains("Expenses\nTaxi\nto the airport\t12.50\t\nTAX:\t1.25\nTOTAL:\t13.75\n"));
     EXPECT_TRUE(report.contains("Flat Rate Items\nLogo\t$200.00\t\nTOTAL:\t200.00\n"));
     EXPECT_TRUE(report.contains("Payments\nDeposit\t100.00\t\nTOTAL:\t100.00\n\nCredit:\t5.00\nDiscount:\t2.50\n\n"
                                 "GRAND TOTAL:\t203.75\n"));
     EXPECT_FALSE(report.contains("Balance Forward:"));
-    // A billed session is listed like the others.
-    EXPECT_TRUE(report.contains("2026-12-02\t2:00\t\t60.00\t\t120.00\t\tCoding\n\n"));
+    // A billed session is listed like the others, and named before the
+    // total that leaves it out.
+    EXPECT_TRUE(report.contains("2026-12-02\t2:00\t\t60.00\t\t120.00\t\tCoding\n\n"
+                                "BILLED (not in TOTAL):\t120.00\nTOTAL:\t90.00\n"));
 }
 
 TEST(TextReport, GrandTotalIsReadAsAnAmountAndKeepsItsSign)

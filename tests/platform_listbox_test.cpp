@@ -366,6 +366,37 @@ TEST(ListBoxSort, TextNumbersCaseAndStability)
     EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("cherry"));
 }
 
+// A report's totals under its rows stay there, in their order, however the
+// rows above are sorted; the selection follows its row; a list emptied
+// keeps none.
+TEST(ListBoxSort, TheRowsKeptLastStayBelowWhateverTheSort)
+{
+    ListBox list;
+    list.ColumnCount(2);
+    for (const char* name : {"m", "Total in b", "a", "z", "Total in Fr.", "Tax in b"})
+        list.AddRow({QString::fromUtf8(name), QString()});
+    list.KeptLastRows(2);
+    EXPECT_EQ(list.KeptLastRows(), 2);
+    list.ListIndex(3); // "z"
+    const auto column0 = [&list] {
+        QStringList out;
+        for (int r = 0; r < list.ListCount(); ++r)
+            out << list.Cell(r, 0);
+        return out;
+    };
+    list.PressHeader(0);
+    EXPECT_EQ(column0(), (QStringList{"a", "m", "Total in b", "z", "Total in Fr.", "Tax in b"}));
+    list.PressHeader(0);
+    EXPECT_EQ(column0(), (QStringList{"z", "Total in b", "m", "a", "Total in Fr.", "Tax in b"}));
+    EXPECT_EQ(list.Cell(list.ListIndex(), 0), "z");
+    // More kept than there are rows: nothing moves.
+    list.KeptLastRows(9);
+    list.PressHeader(0);
+    EXPECT_EQ(column0(), (QStringList{"z", "Total in b", "m", "a", "Total in Fr.", "Tax in b"}));
+    list.DeleteAllRows();
+    EXPECT_EQ(list.KeptLastRows(), 0);
+}
+
 TEST(ListBoxSort, CompareRowsDecidesWhenItAnswers)
 {
     ListBox list;

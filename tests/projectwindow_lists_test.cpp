@@ -814,3 +814,23 @@ TEST(ProjectWindowLists, TabOutOfARefusedPauseOrTimeKeepsTheRow)
         EXPECT_EQ(cell(w.listbox1, 0, 8), s("8")) << typed;
     }
 }
+
+// A Time typed into a new row at 1:34 AM: the session ran from 10:34 PM the
+// day before, which is its date in every report by date.
+TEST(ProjectWindowLists, ATimeTypedAfterMidnightDatesTheRowTheDayItsStartLiesIn)
+{
+    fakeServices().clock = QDateTime(QDate(2026, 12, 14), QTime(1, 34));
+    logWindow w;
+    w.Editfield1->setText(s("60"));
+    addSession(w, "", "", "0", "");
+    w.listbox1->Cell(0, 0, s("2026-12-14"));
+    w.listbox1->Cell(0, 4, s("3:00"));
+    w.listbox1_CellLostFocus(0, 4);
+    EXPECT_EQ(cell(w.listbox1, 0, 0), s("2026-12-13"));
+    EXPECT_EQ(cell(w.listbox1, 0, 1), s("10:34 PM"));
+    EXPECT_EQ(cell(w.listbox1, 0, 2), s("1:34 AM"));
+    EXPECT_EQ(cell(w.listbox1, 0, 4), s("3:00"));
+    EXPECT_EQ(cell(w.listbox1, 0, 6), s("180.00"));
+    EXPECT_EQ(cell(w.listbox1, 0, 11),
+              QString::number(platform::totalSeconds(QDate(2026, 12, 13)) + 180 * 60));
+}

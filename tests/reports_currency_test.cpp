@@ -18,10 +18,12 @@
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
 
+#include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/RecordingGraphics.h"
 #include "platform/Windows.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -266,4 +268,154 @@ TEST_F(Currencies, AProjectsFiguresReadTheSameInItsWindowItsInvoiceAndEveryRepor
     ASSERT_NE(sessions, nullptr);
     sessions->waitForReport();
     EXPECT_EQ(sessions->ListBox1->Cell(0, 3), "£" + window.amounts.front());
+}
+
+// A Daily Report of the £ and the Fr. project sorted by a click on each
+// heading, both ways, then printed: the paper holds each session once and
+// each currency's totals once, never a total as a session; on screen the
+// totals rows stay below the sessions. So do the date-range and the annual
+// reports' "Total in" and "Tax in" rows.
+TEST_F(Currencies, ASortedReportPrintsTheRowsItListsAndItsTotalsOnce)
+{
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
+    dailyReportWindow* daily = platform::existing<dailyReportWindow>();
+    ASSERT_NE(daily, nullptr);
+    daily->PushButton1->click();
+    daily->waitForReport();
+    for (int heading = 0; heading < 4; ++heading) {
+        for (int click = 0; click < 2; ++click) {
+            SCOPED_TRACE(testing::Message() << "daily, heading " << heading << ", click " << click);
+            daily->ListBox1->PressHeader(heading);
+            EXPECT_EQ(column(daily->ListBox1, 0).mid(2), (QStringList{"Total in £", "Total in Fr."}));
+            const QString text = paper(testsupport::printedPdf([daily] { daily->Canvas1->Action(); }));
+            for (const char* line : {"Apps Ltd - App Work 150min. £212.50", "Verlag - Katalog Work 199min. Fr.398.00",
+                                     "Totals: 150 min. £212.50", "Totals: 199 min. Fr.398.00"})
+                EXPECT_EQ(text.count(line), 1) << line << " in\n" << text.toStdString();
+            EXPECT_FALSE(text.contains("Total in")) << text.toStdString();
+        }
+    }
+
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    ASSERT_NE(range, nullptr);
+    range->waitForReport();
+    range->taxPC->setText("10");
+    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
+    simpleReportwindow* annual = platform::existing<simpleReportwindow>();
+    ASSERT_NE(annual, nullptr);
+    annual->EditField1->setText("2026");
+    annual->taxPC->setText("10");
+    annual->PushButton1->click();
+    annual->waitForReport();
+    const QStringList closing{"Total in £", "Total in Fr.", "Tax in £", "Tax in Fr."};
+    for (int heading = 0; heading < 4; ++heading) {
+        for (int click = 0; click < 2; ++click) {
+            SCOPED_TRACE(testing::Message() << "heading " << heading << ", click " << click);
+            range->ListBox1->PressHeader(heading);
+            EXPECT_EQ(column(range->ListBox1, 0).mid(2), closing);
+            annual->ListBox1->PressHeader(heading);
+            EXPECT_EQ(column(annual->ListBox1, 0).mid(2), closing);
+        }
+    }
+    // A tax typed since keeps them there.
+    range->taxPC->setText("8");
+    EXPECT_EQ(column(range->ListBox1, 0).mid(2), closing);
+    const QString text = paper(testsupport::printedPdf([range] { range->Canvas1->Action(); }));
+    EXPECT_EQ(text.count("Apps Ltd - App Work 150min. £212.50"), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains("Total in")) << text.toStdString();
+}
+
+// The report's own tax field, empty or 0, is no statement about each
+// project's tax: no "Tax in" rows then.
+TEST_F(Currencies, NoTaxRowsForAnEmptyOrZeroTaxField)
+{
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    ASSERT_NE(range, nullptr);
+    range->waitForReport();
+    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
+    simpleReportwindow* annual = platform::existing<simpleReportwindow>();
+    ASSERT_NE(annual, nullptr);
+    annual->EditField1->setText("2026");
+    annual->PushButton1->click();
+    annual->waitForReport();
+    for (const char* tax : {"", "0", "0.0", "10"}) {
+        range->taxPC->setText(tax);
+        annual->taxPC->setText(tax);
+        const bool taxed = QString(tax) == "10";
+        for (platform::ListBox* list : {range->ListBox1, annual->ListBox1}) {
+            const QStringList projects = column(list, 0);
+            EXPECT_EQ(projects.contains("Tax in £"), taxed) << tax;
+            EXPECT_EQ(projects.contains("Tax in Fr."), taxed) << tax;
+            EXPECT_TRUE(projects.contains("Total in Fr.")) << tax;
+        }
+    }
+}
+
+// A currency typed with a blank at its end is the same currency: one total.
+TEST_F(Currencies, ACurrencyWithATrailingBlankIsTotalledWithItsSelf)
+{
+    ProjectData blank = paid();
+    blank.currency = "Fr. ";
+    blank.sessions << session("60", "100.00", "100.00");
+    save("Blank - Fr", blank);
+    ProjectData katalogOnly = paid();
+    katalogOnly.currency = "Fr.";
+    katalogOnly.sessions << session("30", "100.00", "50.00");
+    save("Plain - Fr", katalogOnly);
+    QFile::remove(appPath);
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    ASSERT_NE(range, nullptr);
+    range->waitForReport();
+    EXPECT_EQ(column(range->ListBox1, 0), (QStringList{"Blank - Fr", "Plain - Fr", "Verlag - Katalog"}));
+    EXPECT_EQ(range->StaticText1->text(), "Fr.548.00");
+    EXPECT_EQ(range->StaticText7->text(), "289 min.");
+}
+
+// The £ project's file cut inside its footer, after the currency line: its
+// sessions stand under £, never in the Fr. total. A file cut before its
+// currency line is known (cut in its rows) keeps its sessions out of every
+// total, and says so.
+TEST_F(Currencies, ACutShortFileKeepsItsCurrencyWhereItsCurrencyLineStands)
+{
+    QStringList lines = QString::fromUtf8(testsupport::readFile(appPath)).split('\n');
+    const qsizetype footer = lines.indexOf("#@#");
+    ASSERT_GT(footer, 0);
+    ASSERT_EQ(lines.value(footer + 5), "£");
+    testsupport::writeFile(appPath, (lines.mid(0, footer + 21).join('\n') + '\n').toUtf8());
+    // A file cut in its rows: its currency is lost.
+    ProjectData lost = paid();
+    lost.currency = "£";
+    lost.sessions << session("30", "500.00", "250.00");
+    const QStringList lostLines = projectfile::writeProjectLines(lost);
+    testsupport::writeFile(platform::child(data, "Lost - Site"), (lostLines.mid(0, 4).join('\n') + '\n').toUtf8());
+
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    ASSERT_NE(range, nullptr);
+    range->waitForReport();
+    EXPECT_EQ(listText(range->ListBox1, 4).toStdString(),
+              "Apps Ltd - App|Work|150|£212.50\n"
+              "Apps Ltd - App|" + reports::kCutShortNote.toStdString() + "||\n"
+              "Lost - Site|Work|30|250.00\n"
+              "Lost - Site|" + reports::kCutShortNoTotalNote.toStdString() + "||\n"
+              "Verlag - Katalog|Work|199|Fr.398.00\n"
+              "Total in £||150|£212.50\n"
+              "Total in Fr.||199|Fr.398.00");
+    EXPECT_EQ(range->StaticText7->text(), "349 min.");
+    const QString text = paper(testsupport::printedPdf([range] { range->Canvas1->Action(); }));
+    for (const char* line : {"Totals: 150 min. £212.50", "Totals: 199 min. Fr.398.00"})
+        EXPECT_TRUE(text.contains(line)) << line << " in\n" << text.toStdString();
+    for (const char* wrong : {"Fr.610.50", "Fr.250.00", "£462.50", "Fr.648.00"})
+        EXPECT_FALSE(text.contains(wrong)) << wrong << " in\n" << text.toStdString();
+
+    // The daily report of the day says the same.
+    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
+    dailyReportWindow* daily = platform::existing<dailyReportWindow>();
+    ASSERT_NE(daily, nullptr);
+    daily->PushButton1->click();
+    daily->waitForReport();
+    EXPECT_EQ(column(daily->ListBox1, 3).mid(5), (QStringList{"£212.50", "Fr.398.00"}));
+    EXPECT_EQ(daily->StaticText5->text(), "349 min.");
 }

@@ -19,6 +19,7 @@
 #include "reports/ColumnReportWindow.h"
 #include "reports/ReportValues.h"
 #include "reports/ReportWindows.h"
+#include "reports/SessionReports.h"
 #include "reports/dailyReportWindow.h"
 #include "reports/reportsWindow.h"
 #include "reports/sessionsReportWindow2.h"
@@ -136,9 +137,10 @@ TEST_F(CutShort, TheReaderKnowsAFileWithoutItsEndOfRowsLineWhereverItIsCut)
     EXPECT_EQ(reports::leftOutReason(whole), "");
 }
 
+// Its currency is lost with its end: its sessions are counted in no total.
 TEST_F(CutShort, TheSessionsReportsShowTheSessionsReadAndThenSaySoOnScreenAndOnPaper)
 {
-    const QStringList listed{"Session 1", "Session 2", "Session 3", reports::kCutShortNote};
+    const QStringList listed{"Session 1", "Session 2", "Session 3", reports::kCutShortNoTotalNote};
     const auto lumenRows = [](const platform::ListBox* list) {
         QStringList out;
         for (int r = 0; r < list->ListCount(); ++r)
@@ -146,12 +148,16 @@ TEST_F(CutShort, TheSessionsReportsShowTheSessionsReadAndThenSaySoOnScreenAndOnP
                 out << list->Cell(r, 1);
         return out;
     };
-    // The mark on paper: whole on one line of its own, no figure beside it.
+    // The mark on paper: whole, wrapped in its column, on lines of its own
+    // beside the file's name, no figure beside it.
     const auto checkPrinted = [](const QString& pdf, const std::string& what) {
         const QStringList marks = printedLinesWith(pdf, "short:");
         ASSERT_EQ(marks.size(), 1) << what;
-        EXPECT_EQ(marks[0], "Lumen - Site " + reports::kCutShortNote) << what;
-        EXPECT_TRUE(testsupport::pdfText(pdf).contains("90 min.")) << what;
+        EXPECT_TRUE(marks[0].startsWith("Lumen - Site Cut short:")) << what;
+        EXPECT_FALSE(marks[0].contains("min.")) << what;
+        const QString text = testsupport::pdfText(pdf).simplified();
+        EXPECT_TRUE(text.contains(reports::kCutShortNoTotalNote)) << what;
+        EXPECT_TRUE(text.contains("Totals: 0 min.")) << what;
     };
     for (const Cut& cut : cuts()) {
         writeCut(cut);
@@ -162,8 +168,8 @@ TEST_F(CutShort, TheSessionsReportsShowTheSessionsReadAndThenSaySoOnScreenAndOnP
         daily->PushButton1->click();
         daily->waitForReport();
         EXPECT_EQ(lumenRows(daily->ListBox1), listed) << cut.what;
-        EXPECT_EQ(daily->StaticText5->text(), "90 min.") << cut.what;
-        EXPECT_EQ(daily->StaticText2->text(), "$90.00") << cut.what;
+        EXPECT_EQ(daily->StaticText5->text(), "0 min.") << cut.what;
+        EXPECT_EQ(daily->StaticText2->text(), "$0.00") << cut.what;
         checkPrinted(testsupport::printedPdf([daily] { daily->Canvas1->Action(); }), std::string("daily, ") + cut.what);
         daily->close();
 
@@ -176,7 +182,7 @@ TEST_F(CutShort, TheSessionsReportsShowTheSessionsReadAndThenSaySoOnScreenAndOnP
         range->PushButton1->click();
         range->waitForReport();
         EXPECT_EQ(column(range->ListBox1, 1), listed) << cut.what;
-        EXPECT_EQ(range->StaticText7->text(), "90 min.") << cut.what;
+        EXPECT_EQ(range->StaticText7->text(), "0 min.") << cut.what;
         checkPrinted(testsupport::printedPdf([range] { range->Canvas1->Action(); }),
                      std::string("date range, ") + cut.what);
         // A range with no session of the file still names it: sessions of
@@ -185,7 +191,7 @@ TEST_F(CutShort, TheSessionsReportsShowTheSessionsReadAndThenSaySoOnScreenAndOnP
         range->DateControl2->setDateValue(QDate(2026, 11, 30));
         range->PushButton1->click();
         range->waitForReport();
-        EXPECT_EQ(column(range->ListBox1, 1), QStringList{reports::kCutShortNote}) << cut.what;
+        EXPECT_EQ(column(range->ListBox1, 1), QStringList{reports::kCutShortNoTotalNote}) << cut.what;
         EXPECT_EQ(range->StaticText7->text(), "0 min.") << cut.what;
         range->close();
     }
@@ -265,5 +271,42 @@ TEST_F(CutShort, TheOverviewAndTheAnnualReportNameTheFileWithoutFigures)
         EXPECT_EQ(rows[0].project, "Lumen - Site") << cut.what;
         EXPECT_EQ(rows[0].leftOut, reports::kCutShortNote) << cut.what;
         EXPECT_DOUBLE_EQ(annualReport::totalsOf(rows).grand, 0.0) << cut.what;
+    }
+}
+
+// A file cut inside its footer keeps its currency for the reports where its
+// currency line stands whole before the cut: cut before it, or inside it,
+// the currency is not known.
+TEST_F(CutShort, ACutFootersCurrencyIsKnownWhereItsLineStandsWhole)
+{
+    projectfile::ProjectData d;
+    d.rate = "60.00";
+    d.currency = "£";
+    d.taxRate = "0";
+    d.sessions << session(platform::sqlDate(kDay), "Session");
+    const QStringList lines = projectfile::writeProjectLines(d);
+    const qsizetype footer = lines.indexOf("#@#");
+    ASSERT_GT(footer, 0);
+    ASSERT_EQ(lines.value(footer + projectfile::footer::Currency), "£");
+    const auto through = [&](int footerLines) { return (lines.mid(0, footer + 1 + footerLines).join('\n') + '\n').toUtf8(); };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::optional<QString> currency;
+    } cases[] = {
+        {"cut after footer line 4", through(4), std::nullopt},
+        {"cut inside the currency line", through(4) + "\xc2", std::nullopt},
+        {"cut after the currency line without its line end", through(5).chopped(1), std::nullopt},
+        {"cut after the currency line", through(5), QString("£")},
+        {"cut after footer line 20", through(20), QString("£")},
+        {"whole", (lines.join('\n') + '\n').toUtf8(), QString("£")},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(platform::child(data, "Pound - Site"), c.bytes);
+        const projectfile::ProjectValues v = projectfile::readProjectValues(
+            {"Pound - Site", platform::child(data, "Pound - Site")}, sessionReport::valueRequest(kDay, kDay));
+        EXPECT_EQ(reports::ownCurrency(v), c.currency) << c.what;
+        // The footer as a whole still reads as empty lines.
+        EXPECT_EQ(v.footerLine(projectfile::footer::Currency), reports::isCutShort(v) ? "" : "£") << c.what;
     }
 }

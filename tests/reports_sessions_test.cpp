@@ -460,10 +460,11 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
     // Written without its "#@#" line, cut in the middle of a line or at a
     // line end: a line cut inside counts for nothing, and as sessions of
     // any day may have followed the cut, the file says so after the
-    // sessions it showed.
+    // sessions it showed; its currency is lost with its end, so they are
+    // in no total.
     const QByteArray head = "60.00\n1:00\n60.00\n"
                             "2026-12-13#@#9:00 AM#@#10:00 AM#@#20#@#Whole#@#60.00#@##@#notbilled#@#20#@#20.00\n";
-    const QString cut = reports::kCutShortNote;
+    const QString cut = reports::kCutShortNoTotalNote;
     const struct {
         const char* what;
         QByteArray tail;
@@ -502,13 +503,13 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
     daily->PushButton1->click();
     daily->waitForReport();
     EXPECT_EQ(column(daily->ListBox1, 1), listed);
-    EXPECT_EQ(daily->StaticText5->text(), "80 min."); // not 200
+    EXPECT_EQ(daily->StaticText5->text(), "60 min."); // the cut file's in no total
 
     EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
     sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
     range->waitForReport();
     EXPECT_EQ(column(range->ListBox1, 1), listed);
-    EXPECT_EQ(range->StaticText7->text(), "80 min.");
+    EXPECT_EQ(range->StaticText7->text(), "60 min.");
 
     // Printed, the mark stands on a line of its own, after the file's
     // session, with no time and no amount beside it.
@@ -529,7 +530,7 @@ TEST_F(SessionReports, AHalfWrittenFileLeavesOutItsCutLastLineAndSaysSo)
         for (const QString& w : line)
             EXPECT_FALSE(w.contains("min.") || w.contains('$') || w.contains(QRegularExpression("[0-9]")))
                 << what << ": " << line.join(' ').toStdString();
-        EXPECT_TRUE(testsupport::pdfText(pdf).contains("80 min.")) << what;
+        EXPECT_TRUE(testsupport::pdfText(pdf).contains("60 min.")) << what;
     };
     checkPrinted(testsupport::printedPdf([daily] { daily->Canvas1->Action(); }), "daily");
     checkPrinted(testsupport::printedPdf([range] { range->Canvas1->Action(); }), "date range");

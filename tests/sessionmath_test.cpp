@@ -553,6 +553,36 @@ TEST(SessionTypedTime, EndFollowsStartAndTheTypedTime)
     }
 }
 
+// A Time typed into a new row soon after midnight: the session began the
+// day before, and a session's date is the day its Start lies in, so the
+// hours worked yesterday count for yesterday. A time over whole days goes
+// back as many days.
+TEST(SessionTypedTime, ATimeTypedAfterMidnightDatesTheRowByItsStart)
+{
+    const struct {
+        int hour, minute;
+        const char *typed, *date, *start, *end;
+    } cases[] = {
+        {1, 34, "3:00", "2026-03-01", "10:34 PM", "1:34 AM"},
+        {0, 0, "0:01", "2026-03-01", "11:59 PM", "12:00 AM"},
+        {1, 34, "1:34", "2026-03-02", "12:00 AM", "1:34 AM"},
+        {1, 34, "49:00", "2026-02-28", "12:34 AM", "1:34 AM"},
+        {15, 0, "1:30", "2026-03-02", "1:30 PM", "3:00 PM"},
+    };
+    for (const auto& c : cases) {
+        ListRow row = sessionRow("", "", "0");
+        row.cells[sessionCol::Time] = s(c.typed);
+        EXPECT_TRUE(adjustElapsedTime(row, at(c.hour, c.minute), kNoRounding)) << c.typed;
+        EXPECT_EQ(row.cells[sessionCol::Date], s(c.date)) << c.typed;
+        EXPECT_EQ(row.cells[sessionCol::Start], s(c.start)) << c.typed;
+        EXPECT_EQ(row.cells[sessionCol::End], s(c.end)) << c.typed;
+        EXPECT_EQ(row.cells[sessionCol::Time], s(c.typed)) << c.typed;
+        ListRow keyed = row;
+        reCalcTotalSecs(keyed);
+        EXPECT_EQ(row.cells[sessionCol::DateKey], keyed.cells[sessionCol::DateKey]) << c.typed;
+    }
+}
+
 // A Time below 0 or one that does not read moves nothing: the window
 // refuses it where it is typed.
 TEST(SessionTypedTime, ATimeBelowZeroOrUnreadableChangesNothing)

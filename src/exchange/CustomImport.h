@@ -14,13 +14,35 @@
 // closing quote of a field: that line is read as it stands, so a stray
 // quote never joins the lines after it into one field.
 // Blank lines are passed over. A line whose date field does not read as a
-// date in the chosen form gives no row (its line is kept, so the user can
-// be told): sessions are kept by their date, and the lines an export writes
-// around its sessions (headings, "TOTALS:", "TAX (8%):", the text report's
-// "Date:" and "Invoice #:") are thereby never sessions, in any date form.
-// For the same reason a mapping without a date field is refused before
-// anything is read.
+// date in the chosen form gives no row (its line is kept with why, so the
+// user can be told): sessions are kept by their date, and the lines an
+// export writes around its sessions (headings, "TOTALS:", "TAX (8%):", the
+// text report's "Date:" and "Invoice #:") are thereby never sessions, in
+// any date form. For the same reason a mapping without a date field is
+// refused before anything is read. A date form reads real dates only: a
+// month from 1 to 12 and a day the month has, never one brought forward
+// into the calendar ("31-Feb-26", an eight-digit bank reference).
+//
+// Whatever this application's exports write reads back as what it is, even
+// where a description or a note reads as a date in the chosen form:
+//   - an item section is known by its heading ("Expenses", "Flat Rate",
+//     "Flat Rate Items", "Payments", alone or with "Amount"), which the
+//     exports always write: every line after it is an item, never a
+//     session, until a sessions heading ("Sessions", the delimited
+//     export's "Date,Start,...", the text report's);
+//   - under the text report's sessions heading a session is a line of the
+//     report's session layout (its cells 3, 5 and 7 empty); any other line
+//     there is a session's note, one that reads as a heading too
+//     ("Expenses"), but for the report's own headings after the sessions'
+//     "TOTAL:" line;
+//   - the summary export of all projects is known by its layout, every
+//     line of it: its twelve cells each ended by the delimiter, the
+//     expenses and flat-rate sums written as amounts; none of its rows is
+//     a session.
+// A foreign file, which holds none of these, is read line by line by its
+// dates as before.
 
+#include "exchange/ProjectImport.h"
 #include "projectfile/ProjectData.h"
 
 #include <QDate>
@@ -67,30 +89,33 @@ QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimite
 // Why the mapping cannot be imported, "" when it can.
 QString mappingProblem(const Mapping& mapping);
 
-// A date from its year, month and day as a date type brings them into the
-// calendar (month 13 is January of the next year, day 0 the last day of the
-// month before); invalid for a year below 1.
-QDate normalizedDate(qint64 year, qint64 month, qint64 day);
-
 // The spreadsheet form, day-month word-year ("23-Jul-08", "5-DEC-99",
 // "1-December-26"): a day of one or two digits, a month's English name or
 // its first three letters (letter case ignored), a year of two digits, below
 // 75 in the 2000s, else in the 1900s. Any other text is no date, so that a
 // line of words and figures ("TAX (8%):", "Invoice #: 12") is never taken
-// for a session.
+// for a session, and so is a day the month does not have.
 QDate getSSDate(const QString& text);
 // The bank form "YYYYMMDD", eight digits and nothing else: year from the
-// first four, month from the fifth and sixth, day from the last two.
+// first four, month from the fifth and sixth, day from the last two; a
+// month or a day outside the calendar is no date.
 QDate bankDate(const QString& text);
 // The date of a date text in the form; invalid when the text does not read
 // as a date in that form. Blanks around the text are ignored.
 QDate importDate(const QString& text, DateForm form);
+// Why a date text is no date in the form, a phrase that follows "Line 4: "
+// ("not a date in the spreadsheet form, ... such as 23-Jul-08", "not a day
+// of the calendar ..."); "" when it is one.
+QString dateProblem(const QString& text, DateForm form);
 
 struct ReadResult {
     bool opened = true;
     QList<projectfile::Row> rows; // session rows, 13 cells, unbilled
     QList<int> lines;             // the line of the file each row begins on, from 1
-    QList<int> undated;           // the lines passed over for their date
+    // The lines that are no sessions, each with what it was ("a payment,
+    // not a session", "a caption, not a session", "not a date in the bank
+    // form, ..."), in the order of the file.
+    QList<projectImport::RefusedRow> leftOut;
 };
 
 // The rows of the lines of a text or a file. A file is read only when it

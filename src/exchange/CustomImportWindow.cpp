@@ -223,8 +223,7 @@ bool CustomImportWindow::PushButton1_Action()
     QList<projectImport::RefusedRow> refused = projectImport::prepareSessions(
         rows, read.lines, {Globals::gRoundOn, Globals::gRoundAmount},
         totals::currencyText(target->myCurrency, PrefsModule::gCurrencyChar), target->Editfield1->text(), &rated);
-    for (const int line : read.undated)
-        refused.append({line, QStringLiteral("no date in the chosen date format (sessions are kept by their date)")});
+    refused.append(read.leftOut);
     for (const projectfile::Row& r : rows)
         target->listbox1->AddRow(r.cells);
     target->recalcTotalMins2();

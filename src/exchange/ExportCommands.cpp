@@ -54,6 +54,20 @@ QList<QStringList> rowsOf(const platform::ListBox* list)
     return rows;
 }
 
+namespace {
+
+// The check marks of a list's rows: its billed rows.
+QList<bool> billedMarksOf(const platform::ListBox* list)
+{
+    QList<bool> marks;
+    marks.reserve(list->ListCount());
+    for (int row = 0; row < list->ListCount(); ++row)
+        marks << list->CellCheck(row, 0);
+    return marks;
+}
+
+} // namespace
+
 exportRules::ExportedProject exportedProject(const logWindow& w)
 {
     exportRules::ExportedProject p;
@@ -73,6 +87,11 @@ exportRules::ExportedProject exportedProject(const logWindow& w)
     p.expenses = rowsOf(w.exBox);
     p.flatRates = rowsOf(w.frbox);
     p.payments = rowsOf(w.paymentBox);
+    p.sessionsBilled = billedMarksOf(w.listbox1);
+    p.expensesBilled = billedMarksOf(w.exBox);
+    p.flatRatesBilled = billedMarksOf(w.frbox);
+    p.paymentsBilled = billedMarksOf(w.paymentBox);
+    p.currency = totals::currencyText(w.myCurrency, PrefsModule::gCurrencyChar);
     p.totalTime = w.StaticText19->text();
     p.timeCharges = w.StaticText10->text();
     p.expensesTotal = w.totalExFld->text();
@@ -82,9 +101,8 @@ exportRules::ExportedProject exportedProject(const logWindow& w)
     p.travelAmount = w.EditField4->text();
     if (w.TaxCheckBox->isChecked()) {
         // The tax as the invoice states it.
-        const QString currency = totals::currencyText(w.myCurrency, PrefsModule::gCurrencyChar);
         p.timeChargesTax =
-            totals::signedMoney(totals::chargesTax(logWindow::listRows(w.listbox1), p.timeCharges, currency).tax);
+            totals::signedMoney(totals::chargesTax(logWindow::listRows(w.listbox1), p.timeCharges, p.currency).tax);
         p.taxPercent = invoiceModule::percentText(w.taxFld->text());
     }
     p.balanceField = w.balanceFld->text();

@@ -7,6 +7,8 @@
 #include "projectwindow/Totals.h"
 #include "settings/Globals.h"
 
+#include <cmath>
+
 namespace exportRules {
 
 namespace sessionCol = sessionMath::sessionCol;
@@ -33,7 +35,103 @@ bool hasLineBreak(const QString& text)
     return false;
 }
 
+const QString kBilledSessionsCaption = QStringLiteral("BILLED (not in TOTALS):");
+const QString kBilledCaption = QStringLiteral("BILLED (not in TOTAL):");
+const QString kItemTaxCaption = QStringLiteral("TAX:");
+const QString kTravelCaption = QStringLiteral("TRAVEL:");
+
+bool isNotZero(double value) { return std::fabs(value) >= 0.005; }
+
+bool billedAt(const QList<bool>& marks, qsizetype row) { return row < marks.size() && marks[row]; }
+
+// What a list's total leaves out of the rows listed above it and what it
+// adds to them, each a line of its own before the total.
+struct Closing {
+    bool anyBilled = false;
+    double billed = 0;         // the billed rows' amounts as listed
+    qint64 billedMinutes = 0;  // sessions: their times as listed
+    double tax = 0;            // items: what the total adds to the unbilled rows, travel aside
+    double travel = 0;         // expenses: the travel amount in the total
+};
+
+// The billed session rows as they are listed.
+Closing sessionsClosing(const ExportedProject& p)
+{
+    Closing c;
+    for (qsizetype i = 0; i < p.sessions.size(); ++i) {
+        if (!billedAt(p.sessionsBilled, i))
+            continue;
+        c.anyBilled = true;
+        c.billed += totals::cellAmount(cellOf(p.sessions[i], sessionCol::Amount), p.currency);
+        c.billedMinutes +=
+            sessionMath::readDuration(cellOf(p.sessions[i], sessionCol::Time)).value_or(0);
+    }
+    c.billed = totals::toCents(c.billed);
+    return c;
+}
+
+// An item list's: its billed rows, and what its total adds to the unbilled
+// amounts listed (their tax, where a row is taxed, and the travel amount
+// of the expenses), each to the cent as the rows show it, so that the
+// lines add up to the total.
+Closing itemsClosing(const QList<QStringList>& rows, const QList<bool>& billed, const QString& total,
+                     const QString& travel, bool taxed, const QString& currency)
+{
+    Closing c;
+    double unbilled = 0;
+    bool anyTax = false;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const double amount = totals::cellAmount(cellOf(rows[i], itemCol::Amount), currency);
+        if (billedAt(billed, i)) {
+            c.anyBilled = true;
+            c.billed += amount;
+        } else {
+            unbilled += amount;
+            anyTax = anyTax || isNotZero(totals::cellAmount(cellOf(rows[i], itemCol::Tax), currency));
+        }
+    }
+    c.billed = totals::toCents(c.billed);
+    c.travel = travel.isEmpty() ? 0.0 : totals::toCents(totals::cellAmount(travel, currency));
+    if (taxed && anyTax)
+        c.tax = totals::toCents(totals::cellAmount(total, currency) - c.travel - totals::toCents(unbilled));
+    return c;
+}
+
+// An item list's lines before its total: caption and figure of each.
+QList<QStringList> closingCells(const Closing& c)
+{
+    QList<QStringList> out;
+    if (c.anyBilled)
+        out.append({kBilledCaption, totals::signedMoney(c.billed)});
+    if (isNotZero(c.tax))
+        out.append({kItemTaxCaption, totals::signedMoney(c.tax)});
+    if (isNotZero(c.travel))
+        out.append({kTravelCaption, totals::signedMoney(c.travel)});
+    return out;
+}
+
 } // namespace
+
+QStringList sessionHeadings()
+{
+    return {QStringLiteral("Date"), QStringLiteral("Start"), QStringLiteral("End"), QStringLiteral("Time"),
+            QStringLiteral("Rate"), QStringLiteral("Total"), QStringLiteral("Description")};
+}
+
+bool isCaption(const QString& firstCell)
+{
+    static const QStringList prefixes = {
+        QStringLiteral("Client: "),        QStringLiteral("Project: "),  QStringLiteral("Invoice #: "),
+        QStringLiteral("Date: "),          kTotalsCaption,               kTotalCaption,
+        QStringLiteral("TAX (") ,          kItemTaxCaption,              kBilledSessionsCaption,
+        kBilledCaption,                    kTravelCaption,               QStringLiteral("Balance Forward:"),
+        QStringLiteral("Credit:"),         QStringLiteral("Discount:"),  QStringLiteral("GRAND TOTAL:")};
+    const QString cell = firstCell.trimmed();
+    for (const QString& prefix : prefixes)
+        if (cell.startsWith(prefix.trimmed()))
+            return true;
+    return false;
+}
 
 
 // ---- Delimited export ------------------------------------------------------
@@ -154,27 +252,35 @@ QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
     for (const QStringList& row : p.sessions)
         lines << fieldsLine([&](const Field& f) { return cell(cellOf(row, f.column)); });
     if (o.totals) {
-        // The time charges hold the tax: the file names it, as the invoice
+        // The time charges count the unbilled sessions and hold the tax:
+        // the file names what they leave out and the tax, as the invoice
         // does, so that a sheet summing the file comes to the same total.
+        if (const Closing c = sessionsClosing(p); c.anyBilled)
+            lines << joined({kBilledSessionsCaption, sessionMath::hmText(c.billedMinutes), totals::signedMoney(c.billed)});
         if (!p.timeChargesTax.isEmpty())
             lines << joined({taxCaption(p), QString(), p.timeChargesTax});
-        lines << joined({QStringLiteral("TOTALS:"), p.totalTime, p.timeCharges});
+        lines << joined({kTotalsCaption, p.totalTime, p.timeCharges});
     }
 
-    auto section = [&](bool chosen, const char* heading, const QList<QStringList>& rows, const QString& total) {
+    auto section = [&](bool chosen, const QString& heading, const QList<QStringList>& rows, const QList<bool>& billed,
+                       const QString& total, const QString& travel, bool taxed) {
         if (!chosen)
             return;
         lines << QString();
-        if (o.headings)
-            lines << joined({QString::fromLatin1(heading), QStringLiteral("Amount")});
+        // The heading tells an item line from a session, so it is always
+        // written; the column's name only with the headings.
+        lines << (o.headings ? joined({heading, kAmountHeading}) : cell(heading));
         for (const QStringList& row : rows)
             lines << joined({cellOf(row, itemCol::Description), cellOf(row, itemCol::Amount)});
-        if (o.totals)
-            lines << joined({QStringLiteral("TOTAL:"), total});
+        if (!o.totals)
+            return;
+        for (const QStringList& cells : closingCells(itemsClosing(rows, billed, total, travel, taxed, p.currency)))
+            lines << joined(cells);
+        lines << joined({kTotalCaption, total});
     };
-    section(o.expenses, "Expenses", p.expenses, p.expensesTotal);
-    section(o.flatRates, "Flat Rate", p.flatRates, p.flatRatesTotal);
-    section(o.payments, "Payments", p.payments, p.paymentsTotal);
+    section(o.expenses, kExpensesHeading, p.expenses, p.expensesBilled, p.expensesTotal, p.travelAmount, true);
+    section(o.flatRates, kFlatRateHeading, p.flatRates, p.flatRatesBilled, p.flatRatesTotal, QString(), true);
+    section(o.payments, kPaymentsHeading, p.payments, p.paymentsBilled, p.paymentsTotal, QString(), false);
     return lines;
 }
 
@@ -191,8 +297,8 @@ QString textReport(const ExportedProject& p, const QDate& today)
     line(QStringLiteral("Project: ") + p.projectName);
     line(QStringLiteral("Invoice #: ") + p.invoiceNumber);
     line();
-    line(QStringLiteral("Sessions"));
-    line(QStringLiteral("Date\t\tTime\t\tRate\t\tAmount\tDescription"));
+    line(kSessionsHeading);
+    line(kReportSessionsHeading);
     for (const QStringList& row : p.sessions) {
         line(cellOf(row, sessionCol::Date) + tab + cellOf(row, sessionCol::Time) + tab + tab
              + cellOf(row, sessionCol::Rate) + tab + tab + cellOf(row, sessionCol::Amount) + tab + tab
@@ -203,20 +309,25 @@ QString textReport(const ExportedProject& p, const QDate& today)
             line(notes);
         line();
     }
+    if (const Closing c = sessionsClosing(p); c.anyBilled)
+        line(kBilledCaption + tab + totals::signedMoney(c.billed));
     if (!p.timeChargesTax.isEmpty())
         line(taxCaption(p) + tab + p.timeChargesTax);
-    line(QStringLiteral("TOTAL:") + tab + p.timeCharges);
+    line(kTotalCaption + tab + p.timeCharges);
 
-    auto items = [&](const char* heading, const QList<QStringList>& rows, const QString& total) {
+    auto items = [&](const QString& heading, const QList<QStringList>& rows, const QList<bool>& billed,
+                     const QString& total, const QString& travel, bool taxed) {
         line();
-        line(QString::fromLatin1(heading));
+        line(heading);
         for (const QStringList& row : rows)
             line(cellOf(row, itemCol::Description) + tab + cellOf(row, itemCol::Amount) + tab);
-        line(QStringLiteral("TOTAL:") + tab + total);
+        for (const QStringList& cells : closingCells(itemsClosing(rows, billed, total, travel, taxed, p.currency)))
+            line(cells.join(tab));
+        line(kTotalCaption + tab + total);
     };
-    items("Expenses", p.expenses, p.expensesTotal);
-    items("Flat Rate Items", p.flatRates, p.flatRatesTotal);
-    items("Payments", p.payments, p.paymentsTotal);
+    items(kExpensesHeading, p.expenses, p.expensesBilled, p.expensesTotal, p.travelAmount, true);
+    items(kFlatRateItemsHeading, p.flatRates, p.flatRatesBilled, p.flatRatesTotal, QString(), true);
+    items(kPaymentsHeading, p.payments, p.paymentsBilled, p.paymentsTotal, QString(), false);
     line();
 
     if (!p.balance.isEmpty())

@@ -9,6 +9,19 @@
 // that keep files readable: a delimited cell can never split (see
 // delimitedCell), and the text report ends every line with LF, line breaks
 // inside notes and cells included.
+//
+// Every list is written whole, billed rows too, and closed by its total as
+// the window shows it (only the unbilled rows, with their tax, and the
+// expenses with the travel amount). So that the figures written add up,
+// the lines before a total name what it leaves out and what it adds: the
+// billed rows ("BILLED (not in TOTAL):"), the tax ("TAX (8%):", "TAX:")
+// and the travel ("TRAVEL:"); the rows less the first, plus the others,
+// come to the total to the cent.
+//
+// Every item section is opened by its heading, "Expenses", "Flat Rate"
+// ("Flat Rate Items" in the text report) or "Payments", whatever else is
+// chosen: the custom import knows the item lines by it, so that an item
+// whose description reads as a date never comes back as a session.
 
 #include <QChar>
 #include <QDate>
@@ -49,7 +62,35 @@ struct ExportedProject {
     QString balance;        // myBalance
     QString credit;         // myCredit
     QString discount;       // myDiscount
+    // The rows' billed marks, in list order (a row past the end is
+    // unbilled), and the currency the cells and labels are read in.
+    QList<bool> sessionsBilled, expensesBilled, flatRatesBilled, paymentsBilled;
+    QString currency;
 };
+
+// ---- What the exports write around the rows ---------------------------------
+
+// The headings that open the item sections and the text report's sessions.
+inline const QString kExpensesHeading = QStringLiteral("Expenses");
+inline const QString kFlatRateHeading = QStringLiteral("Flat Rate");
+inline const QString kFlatRateItemsHeading = QStringLiteral("Flat Rate Items"); // the text report's
+inline const QString kPaymentsHeading = QStringLiteral("Payments");
+inline const QString kAmountHeading = QStringLiteral("Amount");
+inline const QString kSessionsHeading = QStringLiteral("Sessions"); // the text report's
+// The text report's heading over its sessions, its cells between Tabs.
+inline const QString kReportSessionsHeading = QStringLiteral("Date\t\tTime\t\tRate\t\tAmount\tDescription");
+// The captions of the lists' totals: the delimited export's sessions', and
+// every other list's (the text report's sessions' too).
+inline const QString kTotalsCaption = QStringLiteral("TOTALS:");
+inline const QString kTotalCaption = QStringLiteral("TOTAL:");
+// The delimited export's names of the session cells, in their order.
+QStringList sessionHeadings();
+
+// Whether a line's first cell is one of the captions the exports write
+// ("Client: ", "Invoice #: ", the text report's "Date: ", "TOTALS:",
+// "TOTAL:", "TAX (8%):", "BILLED (not in TOTAL):", "TRAVEL:", "Balance
+// Forward:", "Credit:", "Discount:", "GRAND TOTAL:").
+bool isCaption(const QString& firstCell);
 
 // ---- Delimited export ------------------------------------------------------
 
@@ -93,12 +134,16 @@ struct DelimitedOptions {
 //   one line per session: its chosen cells, each followed by the delimiter
 //   but the description, which ends the line;
 //   with totals, "TOTALS:", the total time and the time charges, after a
-//   line naming the tax they hold when the tax is on ("TAX (18%):", an
-//   empty cell and the tax), so that the unbilled rows and the tax add up
-//   to them as on the invoice;
+//   line naming the billed sessions when there are any ("BILLED (not in
+//   TOTALS):", their time and amount) and one naming the tax they hold
+//   when the tax is on ("TAX (18%):", an empty cell and the tax), so that
+//   the rows less the billed ones, with the tax, add up to them as on the
+//   invoice;
 //   per chosen item section: an empty line, the heading ("Expenses",
-//   "Flat Rate", "Payments", then "Amount"), description and amount of every
-//   row, and with totals "TOTAL:" and the list's total.
+//   "Flat Rate", "Payments", then "Amount" with headings; the word alone
+//   without), description and amount of every row, and with totals the
+//   lines naming the billed rows, the tax and (expenses) the travel that
+//   the total leaves out or adds, then "TOTAL:" and the list's total.
 // Every row is written, billed or not.
 QStringList delimitedLines(const ExportedProject& project, const DelimitedOptions& options);
 
@@ -106,11 +151,12 @@ QStringList delimitedLines(const ExportedProject& project, const DelimitedOption
 
 // The project as a plain-text report, every line ended by LF: the date of
 // today, client, project, invoice number; every session (date, time, rate,
-// amount and description, then its notes) with the sessions' total, after
-// the tax it holds when the tax is on; every
+// amount and description, then its notes) with the sessions' total; every
 // expense, flat-rate item and payment (description and amount) with each
-// list's total; the balance forward, credit and discount when set; the
-// grand total, read with platform::amountValue and written "-######0.00".
+// list's total; before each total the lines naming the billed rows it
+// leaves out and the tax and travel it adds; the balance forward, credit
+// and discount when set; the grand total, read with platform::amountValue
+// and written "-######0.00".
 QString textReport(const ExportedProject& project, const QDate& today);
 
 // ---- Totals line -----------------------------------------------------------

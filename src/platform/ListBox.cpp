@@ -512,6 +512,7 @@ void ListBox::DeleteAllRows()
         model_->clear();
     }
     lastIndex_ = -1;
+    keptLast_ = 0;
     expanding_.clear();
     if (hadSelection)
         raiseChange();
@@ -1003,7 +1004,9 @@ void ListBox::Sort()
 {
     ++sortsRun_;
     const int column = sortedColumn_;
-    const int n = ListCount();
+    // The rows kept last take no part.
+    const int all = ListCount();
+    const int n = all - std::clamp(keptLast_, 0, all);
     if (column < 0 || n < 2)
         return;
     if (ActiveCell())
@@ -1051,14 +1054,16 @@ void ListBox::Sort()
     });
 
     std::vector<int> order;
-    order.reserve(n);
+    order.reserve(all);
     for (int i = 0; i < leading; ++i)
         order.push_back(i);
     for (int h : heads)
         for (int i = h; i < blockEnd[h]; ++i)
             order.push_back(i);
+    for (int i = n; i < all; ++i)
+        order.push_back(i);
     bool same = true;
-    for (int i = 0; i < n && same; ++i)
+    for (int i = 0; i < all && same; ++i)
         same = order[i] == i;
     if (same)
         return;
@@ -1066,8 +1071,8 @@ void ListBox::Sort()
         Quiet quiet(quietSelection_);
         model_->permute(order);
     }
-    if (lastIndex_ >= 0 && lastIndex_ < n) {
-        for (int i = 0; i < n; ++i) {
+    if (lastIndex_ >= 0 && lastIndex_ < all) {
+        for (int i = 0; i < all; ++i) {
             if (order[i] == lastIndex_) {
                 lastIndex_ = i;
                 break;
@@ -1075,6 +1080,10 @@ void ListBox::Sort()
         }
     }
 }
+
+int ListBox::KeptLastRows() const { return keptLast_; }
+
+void ListBox::KeptLastRows(int rows) { keptLast_ = std::max(0, rows); }
 
 void ListBox::headerClicked(int column)
 {

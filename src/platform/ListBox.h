@@ -197,6 +197,11 @@ public:
     void Sort();
     // Does what a click on a column heading does.
     void PressHeader(int column);
+    // The last `rows` rows (a report's totals under its rows) stay last, in
+    // their order, whatever the sort; 0 at first, and again once every row
+    // is deleted.
+    int KeptLastRows() const;
+    void KeptLastRows(int rows);
 
     // ---- look and behaviour -------------------------------------------
     int DefaultRowHeight() const;
@@ -323,6 +328,7 @@ private:
     bool applyingWidths_ = false;
     int quietSelection_ = 0;
     int sortsRun_ = 0;
+    int keptLast_ = 0;
 
     // Where rows added during ExpandRow go.
     struct ExpandContext {

@@ -114,8 +114,9 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
     }
 }
 
-void readFooter(platform::TextReader& in, int count, ProjectValues& v, FooterTally& tally)
+void readFooter(platform::TextReader& in, int count, ProjectValues& v, FooterTally& tally, int& wholeLines)
 {
+    wholeLines = 0;
     v.footer.reserve(count);
     // Past the end every line is the empty text.
     for (int n = 1; n <= count; ++n) {
@@ -126,18 +127,23 @@ void readFooter(platform::TextReader& in, int count, ProjectValues& v, FooterTal
         const QStringView line = in.readLineView();
         tally.add(line);
         v.footer << footerValue(n, line);
+        // A last line without its line end may be cut inside.
+        wholeLines = in.atEnd() && in.lastLineCut() ? n - 1 : n;
     }
 }
 
 // Reads on to the file's end: a file that ends inside its footer keeps no
-// figure of it, not even of a line cut in two.
-void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally)
+// figure of it, not even of a line cut in two; the lines that stood whole
+// before the cut are kept apart.
+void checkFooter(platform::TextReader& in, ProjectValues& v, FooterTally& tally, int wholeLines)
 {
     while (!in.atEnd())
         tally.add(in.readLineView());
     v.footerCut = !tally.whole(in.lastLineCut());
-    if (v.footerCut)
+    if (v.footerCut) {
+        v.footerBeforeCut = v.footer.mid(0, wholeLines);
         v.footer.fill(QString());
+    }
 }
 
 } // namespace
@@ -177,9 +183,10 @@ ProjectValues readProjectValues(platform::TextReader& in, const ValueRequest& re
     FooterTally tally;
     if (request.sessions != SessionPick::None || request.items || request.footerLines > 0)
         readRows(in, request, v, tally);
-    readFooter(in, request.footerLines, v, tally);
+    int wholeLines = 0;
+    readFooter(in, request.footerLines, v, tally, wholeLines);
     if (v.hasFooter) {
-        checkFooter(in, v, tally);
+        checkFooter(in, v, tally, wholeLines);
         v.olderFooterLines = tally.olderLines(in.lastLineCut());
     }
     // A NUL further on (a disk block zeroed over some lines) leaves lines

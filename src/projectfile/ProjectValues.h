@@ -110,6 +110,11 @@ struct ProjectValues {
     QStringList footer;
     // Footer line n (from 1); "" past those read.
     QString footerLine(int n) const;
+    // A footer cut short (footerCut): of the lines asked for, those that
+    // stood whole before the cut, read as footer reads them. What a line
+    // says there is known (the reports take a project's currency from
+    // it); the footer as a whole is not.
+    QStringList footerBeforeCut;
     // The paid date (footer line 20, asked for), or for an older layout's
     // footer that ends before it (olderFooterLines) the status date of a
     // project in the Paid status, by its name paidName

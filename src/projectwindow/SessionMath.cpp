@@ -30,6 +30,8 @@ qint64 floorMod(qint64 a, qint64 b)
     return r < 0 ? r + b : r;
 }
 
+qint64 floorDiv(qint64 a, qint64 b) { return (a - floorMod(a, b)) / b; }
+
 QTime timeAtMinute(qint64 minute)
 {
     return QTime(0, 0).addSecs(int(floorMod(minute, kMinutesPerDay)) * 60);
@@ -409,6 +411,13 @@ bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& round
         const qint64 nowMinute = t.hour() * 60 + t.minute();
         setCell(row, sessionCol::End, platform::shortTime(t));
         setCell(row, sessionCol::Start, platform::shortTime(timeAtMinute(nowMinute - gross)));
+        // The session ends now, on the row's day; it is dated by the day
+        // its Start lies in, which is days earlier when the time typed
+        // reaches back past midnight.
+        const qint64 daysBack = -floorDiv(nowMinute - gross, kMinutesPerDay);
+        const QDate day = platform::parseDate(cell(row, sessionCol::Date));
+        if (daysBack > 0 && day.isValid())
+            setCell(row, sessionCol::Date, platform::sqlDate(day.addDays(-daysBack)));
     } else if (noStart) {
         const qint64 end = minuteOfDay(cell(row, sessionCol::End));
         setCell(row, sessionCol::Start, platform::shortTime(timeAtMinute(end - gross)));
@@ -418,7 +427,10 @@ bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& round
     // The typed time is the row's length until the recalculation says
     // otherwise; it also carries whole days that the times of day cannot.
     setCell(row, sessionCol::Minutes, QString::number(typed));
-    return recalcRowTime(row, rounding);
+    const bool recalculated = recalcRowTime(row, rounding);
+    if (noStart && noEnd)
+        reCalcTotalSecs(row);
+    return recalculated;
 }
 
 void changePause(ListRow& row, const QString& pauseText)

@@ -216,7 +216,9 @@ bool keepRowTime(ListRow& row, qint64 minutes);
 
 // After the user typed a Time: moves End to Start + Time + Pause, or, with
 // no Start, Start to End - Time - Pause, or, with neither, End to now and
-// Start back from it; then recalculates the row (returns its result). The
+// Start back from it, the row then dated by the day its Start lies in (a
+// day earlier for 3:00 typed at 1:34 AM) with its date key; then
+// recalculates the row (returns its result). The
 // typed Time is the net time, so it survives the recalculation. An empty
 // Time is 0; one that readDuration does not read, or below 0, changes
 // nothing (returns false): the cell is refused where it is typed.

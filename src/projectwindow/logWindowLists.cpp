@@ -291,7 +291,8 @@ void logWindow::adjustTimeCell(qint64 row)
     if (!sessionMath::adjustElapsedTime(r, platform::now(), {Globals::gRoundOn, Globals::gRoundAmount}))
         return;
     writeCells(listbox1, int(row), r,
-               {sessionCol::Start, sessionCol::End, sessionCol::Minutes, sessionCol::Time});
+               {sessionCol::Date, sessionCol::Start, sessionCol::End, sessionCol::Minutes, sessionCol::Time,
+                sessionCol::DateKey});
     newerRecalcRow(row);
 }
 

@@ -65,7 +65,7 @@ std::vector<Row> makeRows(const std::vector<projectfile::ProjectValues>& files,
             r.flatRate += reports::amountOf(f.amount);
         r.total = r.sessions + r.expenses + r.flatRate;
         r.date = dateCell(paidDate);
-        r.currency = reports::ownCurrency(v);
+        r.currency = reports::ownCurrency(v).value_or(QString());
         rows.push_back(r);
     }
     return rows;

@@ -32,7 +32,7 @@ Figures projectFigures(const projectfile::ProjectValues& v)
     f.leftOut = !reports::leftOutReason(v).isEmpty();
     if (f.leftOut)
         return f;
-    f.currency = reports::ownCurrency(v);
+    f.currency = reports::ownCurrency(v).value_or(QString());
     f.totalTime = v.totalTime;
     // Each line to the cent as the window's row shows it, and each sum
     // kept to the cent, so that what the block shows adds up.

@@ -32,6 +32,8 @@ QList<projectfile::FileRef> projectFiles(const QString& folder)
 }
 
 const QString kCutShortNote = QStringLiteral("Cut short: its end is missing");
+const QString kCutShortNoTotalNote =
+    QStringLiteral("Cut short: its end and its currency are missing; its sessions are in no total");
 const QString kUndecodableNameNote = QStringLiteral("Left out: its name is not valid UTF-8");
 const QString kUnreadableNote = QStringLiteral("Left out: the file cannot be read");
 const QString kNotTextNote = QStringLiteral("Left out: not a project file in the expected text form");
@@ -68,12 +70,17 @@ QString currency() { return currencyOf(QString(), PrefsModule::gCurrencyChar); }
 QString currencyOf(const QString& projectCurrency, const QString& prefCurrency)
 {
     // Put right before figures: one that cannot be told from them is left off.
-    return totals::printedCurrency(projectCurrency, prefCurrency, QStringLiteral("$"));
+    return totals::printedCurrency(projectCurrency, prefCurrency, QStringLiteral("$")).trimmed();
 }
 
-QString ownCurrency(const projectfile::ProjectValues& values)
+std::optional<QString> ownCurrency(const projectfile::ProjectValues& values)
 {
-    return leftOutReason(values).isEmpty() ? values.footerLine(projectfile::footer::Currency) : QString();
+    constexpr int line = projectfile::footer::Currency;
+    if (leftOutReason(values).isEmpty())
+        return values.footerLine(line);
+    if (isCutShort(values) && values.footerBeforeCut.size() >= line)
+        return values.footerBeforeCut.at(line - 1);
+    return std::nullopt;
 }
 
 QString plainMoney(double value)

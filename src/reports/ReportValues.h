@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace reports {
@@ -32,6 +33,10 @@ extern const QString kUndecodableNameNote; // "Left out: its name is not valid U
 extern const QString kUnreadableNote;      // "Left out: the file cannot be read"
 extern const QString kNotTextNote;         // "Left out: not a project file in the expected text form"
 extern const QString kCutShortNote;        // "Cut short: its end is missing"
+// The same said of a file whose currency is lost with its end: its
+// figures are in no total ("Cut short: its end and its currency are
+// missing; its sessions are in no total").
+extern const QString kCutShortNoTotalNote;
 
 // The file was read but ends before the "#@#" line that closes its rows,
 // at a line end or inside a line: its rows up to the cut are known (a line
@@ -60,11 +65,16 @@ QString currency();
 // it, else the preferences' (prefCurrency), "$" while both are empty;
 // none for one that cannot be told from figures. The rule of the project
 // window and the invoice (totals::printedCurrency), so a report shows a
-// project's figures under the currency its window shows them in.
+// project's figures under the currency its window shows them in; blanks
+// around it are left off, so that "Fr. " and "Fr." are one currency with
+// one total.
 QString currencyOf(const QString& projectCurrency, const QString& prefCurrency);
-// The project's own currency as its file gives it; "" for none (the
-// preferences' then), and for a file whose footer is not known.
-QString ownCurrency(const projectfile::ProjectValues& values);
+// The project's own currency as its file gives it, "" for none (the
+// preferences' then): its currency line, also in a footer cut short after
+// that line (ProjectValues::footerBeforeCut). Nothing when it is not known:
+// a file left out, or cut short before its currency line stands whole,
+// whose figures then belong to no currency's total.
+std::optional<QString> ownCurrency(const projectfile::ProjectValues& values);
 
 // The total of a currency among a report's totals by currency (each a
 // struct with a `currency`), made after the others for a currency not met

@@ -122,11 +122,14 @@ AutoButton* makePrintButton(QWidget* parent, const QString& toolTip)
     return b; // opens on its first show, at the size its owner gives it
 }
 
-void fillList(platform::ListBox* list, const std::vector<QStringList>& rows)
+void fillList(platform::ListBox* list, const std::vector<QStringList>& rows, int totals)
 {
     list->DeleteAllRows();
     for (const QStringList& row : rows)
         list->AddRow(row);
+    list->KeptLastRows(totals);
+    if (list->SortedColumn() >= 0)
+        list->Sort();
 }
 
 QList<QStringList> listRows(const platform::ListBox* list, int columns)
@@ -139,6 +142,13 @@ QList<QStringList> listRows(const platform::ListBox* list, int columns)
             cells << list->Cell(r, c);
         rows << cells;
     }
+    return rows;
+}
+
+QList<QStringList> listedRows(const platform::ListBox* list, int columns)
+{
+    QList<QStringList> rows = listRows(list, columns);
+    rows.resize(std::max<qsizetype>(0, rows.size() - list->KeptLastRows()));
     return rows;
 }
 

@@ -86,10 +86,16 @@ QProgressBar* makeProgressBar(QWidget* parent);
 // The print picture button of the report windows, with its tooltip.
 AutoButton* makePrintButton(QWidget* parent, const QString& toolTip);
 
-// Replaces the rows of a list with these, in one pass.
-void fillList(platform::ListBox* list, const std::vector<QStringList>& rows);
+// Replaces the rows of a list with these, in one pass; the last `totals`
+// of them (a report's totals) stay below the others whatever order the
+// list is sorted in (ListBox::KeptLastRows). A list the user sorted is
+// sorted again the same way.
+void fillList(platform::ListBox* list, const std::vector<QStringList>& rows, int totals = 0);
 // The texts of a list's rows, the first `columns` cells of each.
 QList<QStringList> listRows(const platform::ListBox* list, int columns);
+// The same without the totals kept below them: the rows a report prints,
+// in the order the list shows them.
+QList<QStringList> listedRows(const platform::ListBox* list, int columns);
 
 // The client labels of the client records (the company, or the name when
 // the company is empty), in the records' order; the same labels begin the

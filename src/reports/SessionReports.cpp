@@ -31,13 +31,16 @@ std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& file
             rows.push_back({v.file.name, reason, QString(), QString(), QString(), true});
             continue;
         }
-        const QString currency = reports::ownCurrency(v);
+        // A file cut before its currency line: its sessions go in no total.
+        const std::optional<QString> currency = reports::ownCurrency(v);
         for (const projectfile::SessionValues& s : v.sessions)
-            rows.push_back({v.file.name, s.description, s.minutes, s.amount, currency});
+            rows.push_back({v.file.name, s.description, s.minutes, s.amount, currency.value_or(QString()), false,
+                            !currency});
         // Sessions of the range may have stood past the cut: the file says
         // so after the sessions it showed.
         if (cutShort)
-            rows.push_back({v.file.name, reports::kCutShortNote, QString(), QString(), QString(), true});
+            rows.push_back({v.file.name, currency ? reports::kCutShortNote : reports::kCutShortNoTotalNote,
+                            QString(), QString(), QString(), true});
     }
     return rows;
 }
@@ -55,6 +58,8 @@ Totals totalsOf(const std::vector<Row>& rows)
 {
     Totals t;
     for (const Row& r : rows) {
+        if (r.currencyUnknown)
+            continue;
         t.minutes = reports::addMinutes(t.minutes, r.minutes);
         t.amount += reports::amountOf(r.amount);
     }
@@ -65,7 +70,7 @@ std::vector<Totals> totalsByCurrency(const std::vector<Row>& rows, const QString
 {
     std::vector<Totals> out;
     for (const Row& r : rows) {
-        if (r.noFigures)
+        if (r.noFigures || r.currencyUnknown)
             continue;
         Totals& t = reports::totalOf(out, reports::currencyOf(r.currency, prefCurrency));
         t.minutes = reports::addMinutes(t.minutes, r.minutes);
@@ -87,13 +92,14 @@ Shown shown(const std::vector<Row>& rows, const QString& prefCurrency, const std
         return s;
     // Each figure with its currency, where the list mixes them.
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].noFigures)
+        if (!rows[i].noFigures && !rows[i].currencyUnknown)
             s.cells[i][3] = reports::moneyText(reports::amountOf(rows[i].amount),
                                                reports::currencyOf(rows[i].currency, prefCurrency));
     for (const Totals& t : s.byCurrency)
         s.closing.push_back({QStringLiteral("Total in ") + t.currency, QString(), QString::number(t.minutes),
                              reports::moneyText(t.amount, t.currency)});
-    if (taxPercent)
+    // The report's own tax field, empty or 0, says nothing of any tax.
+    if (taxPercent && *taxPercent != 0)
         for (std::size_t i = 0; i < s.byCurrency.size(); ++i)
             s.closing.push_back({QStringLiteral("Tax in ") + s.byCurrency[i].currency, QString(), QString(),
                                  reports::moneyText(s.taxes[i], s.byCurrency[i].currency)});

@@ -27,6 +27,9 @@ struct Row {
     // The row names a file left out, or says a file is cut short: no
     // figure of any currency.
     bool noFigures = false;
+    // A session of a file cut short before its currency line: its figures
+    // are shown as the file holds them and counted in no total.
+    bool currencyUnknown = false;
 };
 
 // What the reports read: the sessions dated from `from` to `to`, both
@@ -41,8 +44,10 @@ projectfile::ValueRequest valueRequest(const QDate& from, const QDate& to);
 // in place of the description, with no minutes and no amount; a file cut
 // short (reports::isCutShort) gives its sessions up to the cut and then
 // such a row saying so (reports::kCutShortNote), whatever the range, as
-// sessions of any day may have followed. Billed and unbilled sessions
-// alike.
+// sessions of any day may have followed; its sessions stand under its
+// currency where its currency line stands before the cut, else apart
+// (Row::currencyUnknown, reports::kCutShortNoTotalNote). Billed and
+// unbilled sessions alike.
 std::vector<Row> sessionRows(const std::vector<projectfile::ProjectValues>& files,
                              const std::optional<QString>& client = std::nullopt);
 
@@ -54,7 +59,8 @@ struct Totals {
     double amount = 0;
     QString currency; // totalsByCurrency: the currency put before the amount
 };
-// The totals of all the rows, whatever their currencies (the minutes).
+// The totals of all the rows, whatever their currencies (the minutes),
+// but those of no known currency.
 Totals totalsOf(const std::vector<Row>& rows);
 // The totals of the rows of each currency (reports::currencyOf the row's
 // and the preferences' currency), in the order the currencies first come;
@@ -63,10 +69,11 @@ std::vector<Totals> totalsByCurrency(const std::vector<Row>& rows, const QString
 
 // What a report of sessions shows, in the list and on paper: the rows'
 // cells as the files hold them while the report has one currency; with
-// more than one, each amount with its currency, and after the rows one row
-// per currency with its minutes and amount ("Total in £"), and one with
-// its tax at the percentage when one is given ("Tax in £"); nothing
-// totals two currencies.
+// more than one, each amount with its currency (a row of no known currency
+// as its file holds it), and after the rows one row per currency with its
+// minutes and amount ("Total in £"), and one with its tax at the
+// percentage when one above 0 is given ("Tax in £"); nothing totals two
+// currencies.
 struct Shown {
     std::vector<Totals> byCurrency;
     std::vector<QStringList> cells;   // the sessions' rows

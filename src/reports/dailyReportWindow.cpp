@@ -12,8 +12,6 @@
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
 
-#include <algorithm>
-
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -84,7 +82,8 @@ void dailyReportWindow::getProjects()
 void dailyReportWindow::showRows(const std::vector<sessionReport::Row>& rows)
 {
     shown_ = sessionReport::shown(rows, PrefsModule::gCurrencyChar);
-    reports::fillList(ListBox1, sessionReport::listCells(shown_));
+    // The totals by currency stay below the sessions however they are sorted.
+    reports::fillList(ListBox1, sessionReport::listCells(shown_), int(shown_.closing.size()));
     totals_ = sessionReport::totalsOf(rows);
     // Amounts of two currencies have no one total: the list gives each.
     StaticText2->setText(shown_.mixed() ? QString()
@@ -101,13 +100,13 @@ void dailyReportWindow::printReport(platform::Graphics& g)
 {
     const QString title =
         QStringLiteral("Daily Report for ") + platform::abbreviatedDate(DateControl1->dateValue());
-    // The rows listed, without those of the totals by currency.
-    QList<QStringList> rows = reports::listRows(ListBox1, 4);
-    rows.resize(std::max<qsizetype>(0, rows.size() - qsizetype(shown_.closing.size())));
     // Before a report is made: its totals of nothing.
     const sessionReport::Shown shown =
         shown_.byCurrency.empty() ? sessionReport::shown({}, PrefsModule::gCurrencyChar) : shown_;
-    reportPrinting::printTable(g, sessionReport::sessionTable(title, rows, sessionReport::closingLines(shown, 400, false)));
+    // The rows listed, in the order listed, and the totals by currency once,
+    // under them.
+    reportPrinting::printTable(g, sessionReport::sessionTable(title, reports::listedRows(ListBox1, 4),
+                                                              sessionReport::closingLines(shown, 400, false)));
 }
 
 bool dailyReportWindow::_FileClose_Action()

@@ -160,7 +160,7 @@ void sessionsReportWindow2::showTax(bool refill)
     // Amounts of two currencies have no one total nor one tax: the list
     // gives each currency's after the sessions, their tax as it is typed.
     if (refill || shown_.mixed())
-        reports::fillList(ListBox1, sessionReport::listCells(shown_));
+        reports::fillList(ListBox1, sessionReport::listCells(shown_), int(shown_.closing.size()));
     if (shown_.mixed()) {
         StaticText1->clear();
         taxText->clear();
@@ -187,10 +187,10 @@ void sessionsReportWindow2::printReport(platform::Graphics& g)
     const QString title = QStringLiteral("Sessions Report: ") +
                           platform::sqlDate(DateControl1->dateValue()) + QStringLiteral(" to ") +
                           platform::sqlDate(DateControl2->dateValue());
-    // The rows listed, without those of the totals by currency.
-    QList<QStringList> rows = reports::listRows(ListBox1, 4);
-    rows.resize(std::max<qsizetype>(0, rows.size() - qsizetype(shown_.closing.size())));
-    reportPrinting::printTable(g, sessionReport::sessionTable(title, rows, sessionReport::closingLines(shown_, 300, true)));
+    // The rows listed, in the order listed, without those of the totals by
+    // currency, which stay last.
+    reportPrinting::printTable(g, sessionReport::sessionTable(title, reports::listedRows(ListBox1, 4),
+                                                              sessionReport::closingLines(shown_, 300, true)));
 }
 
 bool sessionsReportWindow2::_FileClose_Action()

@@ -173,7 +173,6 @@ void simpleReportwindow::showTax(bool refill)
     if (byCurrency.size() == 1) {
         if (refill)
             reports::fillList(ListBox1, cells_);
-        closingRows_ = 0;
         tax_ = reports::showTax(taxPC, byCurrency.front().grand, taxText);
         return;
     }
@@ -182,12 +181,14 @@ void simpleReportwindow::showTax(bool refill)
         cells.push_back({QStringLiteral("Total in ") + t.currency, reports::moneyText(t.sessions, t.currency),
                          reports::moneyText(t.expenses, t.currency), reports::moneyText(t.flatRates, t.currency),
                          reports::moneyText(t.grand, t.currency), QString()});
-    if (percent)
+    // The report's own tax field, empty or 0, says nothing of any tax.
+    if (percent && *percent != 0)
         for (std::size_t i = 0; i < byCurrency.size(); ++i)
             cells.push_back({QStringLiteral("Tax in ") + byCurrency[i].currency, QString(), QString(), QString(),
                              reports::moneyText(taxes_[i], byCurrency[i].currency), QString()});
-    closingRows_ = qsizetype(cells.size() - cells_.size());
-    reports::fillList(ListBox1, cells);
+    // The totals stay below the projects whatever the order the list is
+    // sorted in.
+    reports::fillList(ListBox1, cells, int(cells.size() - cells_.size()));
     taxText->clear();
     tax_ = 0;
 }
@@ -218,9 +219,9 @@ void simpleReportwindow::printReport(platform::Graphics& g)
                  {QStringLiteral("Expenses"), 300, false, {}},
                  {QStringLiteral("Flat Rate"), 380, false, {}},
                  {QStringLiteral("Total"), 460, false, {}}};
-    // The rows listed, without those of the totals by currency.
-    t.rows = reports::listRows(ListBox1, 5);
-    t.rows.resize(std::max<qsizetype>(0, t.rows.size() - closingRows_));
+    // The rows listed, in the order listed, without those of the totals by
+    // currency, which stay last.
+    t.rows = reports::listedRows(ListBox1, 5);
     // A totals line per currency, then a tax line per currency.
     const std::vector<annualReport::Totals> byCurrency = shownTotals();
     for (const annualReport::Totals& c : byCurrency)

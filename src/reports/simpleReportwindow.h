@@ -78,7 +78,6 @@ private:
     std::vector<annualReport::Totals> byCurrency_;
     std::vector<QStringList> cells_; // the projects' rows
     std::vector<double> taxes_;      // each currency's tax
-    qsizetype closingRows_ = 0;      // the list's last rows: the totals by currency
     double tax_ = 0;
     // The year the rows shown were made for; a print asked for another
     // year once a report was made makes the report first and prints when
