@@ -206,7 +206,6 @@ int judged(const char* path, const struct stat& st, bool writable)
     return 0;
 }
 
-
 bool inFolder(const QString& path, const QString& folder)
 {
     return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
