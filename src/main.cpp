@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <cstdio>
@@ -120,14 +121,30 @@ int main(int argc, char* argv[])
             QStringLiteral("It could not write where it listens: %1\nOpen your projects from Hourvane's File menu "
                            "while it runs: a project opened from elsewhere does not reach it.")
                 .arg(why));
+    } else if (const QStringList published = lock->published();
+               !lock->unpublished().isEmpty() &&
+               std::none_of(published.begin(), published.end(), SingleInstance::isRuntimePlace)) {
+        // A place it holds says nothing, and no place every start meets
+        // says where it listens: a start that finds only that place cannot
+        // reach it.
+        const QString unwritten = lock->unpublished().join(QLatin1Char('\n'));
+        std::fprintf(stderr, "Hourvane could not tell every later start where it listens: %s\n",
+                     qPrintable(unwritten));
+        platform::services().message(
+            nullptr, QStringLiteral("Hourvane runs, but some later starts cannot reach it."),
+            QStringLiteral("It holds its lock where it could not write where it listens:\n%1\nA start that finds "
+                           "only that place (from sudo, cron or another home folder) cannot hand its projects over. "
+                           "Open your projects from Hourvane's File menu while it runs.")
+                .arg(unwritten));
     }
 
-    // Notices that their own disk will not let go of are remembered as told
-    // beside the lock, which this run holds in a folder it can write.
-    QStringList lockFolders;
+    // Notices that Application Support will not take, and the memory of
+    // those told that their disk will not let go of, are kept beside the
+    // lock, which this run holds in folders of the user's.
+    QList<keptNotices::Folder> spare;
     for (const QString& place : lock->places())
-        lockFolders << QFileInfo(place).absolutePath();
-    keptNotices::setToldMemoryFolders(lockFolders);
+        spare.append({QFileInfo(place).absolutePath(), !SingleInstance::isRuntimePlace(place)});
+    keptNotices::setSpareFolders(spare);
 
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
     watchTermination(app, &app);

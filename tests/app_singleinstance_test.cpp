@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -767,8 +768,232 @@ TEST(AppSingleInstanceStart, ALaterStartThatFindsNoAnswerSaysWhatIsTrue)
         EXPECT_FALSE(text.isEmpty());
         EXPECT_FALSE(detail.contains(QLatin1String("Wait a moment"))) << detail.toStdString();
         EXPECT_TRUE(detail.contains(QLatin1String("Nothing was opened"))) << detail.toStdString();
+        // Never that the copy told something: this start cannot know it.
+        EXPECT_FALSE(detail.contains(QLatin1String("told you"))) << detail.toStdString();
     }
+    // Where it holds the lock it cannot reach: named.
+    EXPECT_TRUE(SingleInstance::notHandedWords(full, true).second.contains(places.first())); 
     EXPECT_TRUE(SingleInstance::notHandedWords(apart, false).first.contains(QLatin1String("on this computer")));
 }
 
 } // namespace
+
+namespace {
+
+// The places of a start: the user database's home, HOME, and the private
+// folder in the shared temporary one that every start of the user meets.
+QStringList placesOf(const QString& database, const QString& home, const QString& shared)
+{
+    return SingleInstance::lockPlaces(database, {}, home, shared);
+}
+
+// A copy that holds the lock over places and listens: what a first start
+// is once its start-up has begun.
+struct RunningCopy {
+    explicit RunningCopy(const QStringList& places) : claim(places)
+    {
+        if (claim.state() == SingleInstance::Claim::Held && server.listen())
+            published = claim.publish(server.address(), &why);
+    }
+    SingleInstance::Claim claim;
+    QList<QStringList> received;
+    SingleInstance::Server server{[this](const QStringList& f) { received << f; }};
+    bool published = false;
+    QString why;
+};
+
+} // namespace
+
+TEST(AppSingleInstanceStart, ALaterStartReachesACopyWhoseLockShowsAsAnothers)
+{
+    // An NFS home with all-squash, a FUSE volume: the lock file in the
+    // user's own state folder shows as root's, mode 0666. The first copy
+    // holds it and writes its address there; a second start with a project
+    // reads that address, judged as the lock is, and the project opens.
+    PlacesAsTheyAre after;
+    const QString volume = testsupport::makeTempFolder(QStringLiteral("shown-volume"));
+    const QStringList places = SingleInstance::lockPlaces(volume, {}, volume);
+    ASSERT_EQ(places.size(), 1);
+    ASSERT_TRUE(SingleInstance::makeLockFolder(places.first(), nullptr));
+    leaveDeadHolder(places.first());
+    // Root's, as the volume shows it (the tests' administrator gives it to
+    // another user for real, and plays a user to whom it shows so).
+    QFile::setPermissions(places.first(), QFileDevice::Permissions(0x6666));
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(places.first()).constData(), 65534, 65534), 0);
+    Lock::setOwnerShownForTests({volume}, 0 == ::geteuid() ? 65534 : 0);
+
+    RunningCopy first(places);
+    ASSERT_EQ(first.claim.state(), SingleInstance::Claim::Held) << first.claim.why().toStdString();
+    ASSERT_TRUE(first.published) << first.why.toStdString();
+    EXPECT_EQ(SingleInstance::publishedIn(places.first()).address, first.server.address());
+
+    const QStringList files = {QStringLiteral("/p/Acme - Site")};
+    SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
+    const SingleInstance::HandOverResult handed = secondStart(places, files, 3000, &state);
+    EXPECT_EQ(state, SingleInstance::Claim::Taken);
+    EXPECT_EQ(handed.handed, SingleInstance::Handed::Taken);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first.received.isEmpty(); }, 10000));
+    EXPECT_EQ(first.received, QList<QStringList>{files});
+
+    // What another user could have written is never read: the same file in
+    // a folder others may write, or one the user may not write.
+    const QString open = testsupport::makeTempFolder(QStringLiteral("shown-open"));
+    const QString there = open + QStringLiteral("/instance.lock");
+    leaveDeadHolder(there);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(there).constData(), 65534, 65534), 0);
+    Lock::setOwnerShownForTests({volume, open}, 0 == ::geteuid() ? 65534 : 0);
+    QFile::setPermissions(open, QFileDevice::Permissions(0x7777));
+    EXPECT_EQ(SingleInstance::publishedIn(there), SingleInstance::Holder{});
+    QFile::setPermissions(open, kPrivate);
+    EXPECT_FALSE(SingleInstance::publishedIn(there).address.isEmpty());
+    Lock::setUnwritableForTests({there}, EACCES);
+    EXPECT_EQ(SingleInstance::publishedIn(there), SingleInstance::Holder{});
+}
+
+TEST(AppSingleInstanceStart, ALaterStartWithAnotherHomeReachesACopyWhereverItHoldsTheLock)
+{
+    // The user database's home is read-only or full and holds a lock file:
+    // the first copy (its HOME elsewhere) locks it as it is and cannot
+    // write its address there. A second start whose HOME is that home (as
+    // sudo -u and cron give it) meets the copy all the same, also once the
+    // disk has room again. And a home read-only at the first start, without
+    // a lock file, and writable at the second with yet another HOME: the two
+    // starts meet too, never two copies.
+    PlacesAsTheyAre after;
+    const struct {
+        const char* what;
+        int error;
+        bool lockFile;
+        bool writableAtSecond;
+    } cases[] = {
+        {"a read-only home with a lock file", EROFS, true, false},
+        {"a full home with a lock file", ENOSPC, true, false},
+        {"a full home with a lock file, with room again", ENOSPC, true, true},
+        {"a read-only home, writable at the second start", EROFS, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString database = testsupport::makeTempFolder(QStringLiteral("database-home"));
+        const QString shared = testsupport::makeTempFolder(QStringLiteral("shared-tmp"));
+        QFile::setPermissions(shared, kPrivate);
+        const QString home = testsupport::makeTempFolder(QStringLiteral("first-home"));
+        QDir().mkpath(database + QStringLiteral("/.local/state"));
+        if (c.lockFile) {
+            ASSERT_TRUE(SingleInstance::makeLockFolder(SingleInstance::lockPathIn(database), nullptr));
+            leaveDeadHolder(SingleInstance::lockPathIn(database));
+        }
+        Lock::setUnwritableForTests({database}, c.error);
+        RunningCopy first(placesOf(database, home, shared));
+        ASSERT_EQ(first.claim.state(), SingleInstance::Claim::Held) << first.claim.why().toStdString();
+        ASSERT_TRUE(first.published) << first.why.toStdString();
+        EXPECT_EQ(first.claim.places().contains(SingleInstance::lockPathIn(database)), c.lockFile);
+        if (c.writableAtSecond)
+            Lock::setUnwritableForTests({}, 0);
+
+        const QString secondHome = c.writableAtSecond && !c.lockFile
+                                       ? testsupport::makeTempFolder(QStringLiteral("other-home"))
+                                       : database;
+        const QStringList files = {QStringLiteral("/p/Acme - Site")};
+        SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
+        const SingleInstance::HandOverResult handed =
+            secondStart(placesOf(database, secondHome, shared), files, 3000, &state);
+        EXPECT_EQ(state, SingleInstance::Claim::Taken);
+        EXPECT_EQ(handed.handed, SingleInstance::Handed::Taken);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !first.received.isEmpty(); }, 10000));
+        EXPECT_EQ(first.received, QList<QStringList>{files});
+        Lock::setUnwritableForTests({}, 0);
+    }
+}
+
+TEST(AppSingleInstanceStart, EveryStartMeetsTheUsersOwnFolderInTheSharedTemporaryOne)
+{
+    // Named by the user's id alone: the same for every start of the user,
+    // whatever its HOME, and a place for the lock after the runtime folder.
+    // Of use only as the user's own, which no one else may enter: one that
+    // another user made first, or a link, is left alone and not used.
+    const QString tmp = testsupport::makeTempFolder(QStringLiteral("shared-parent"));
+    const QString mine = QStringLiteral("%1/hourvane-%2").arg(tmp).arg(::geteuid());
+    EXPECT_EQ(SingleInstance::privateFolderIn(tmp), mine);
+    EXPECT_EQ(QFileInfo(mine).permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
+    EXPECT_EQ(SingleInstance::privateFolderIn(tmp), mine) << "found again as it is";
+    EXPECT_EQ(SingleInstance::lockPlaces(QStringLiteral("/home/u"), QStringLiteral("/run/user/7"), QStringLiteral("/w"), mine),
+              (QStringList{QStringLiteral("/home/u/.local/state/Hourvane/instance.lock"),
+                           QStringLiteral("/run/user/7/Hourvane/instance.lock"), mine + QStringLiteral("/instance.lock"),
+                           QStringLiteral("/w/.local/state/Hourvane/instance.lock")}));
+    EXPECT_TRUE(SingleInstance::isRuntimePlace(QStringLiteral("/tmp/hourvane-%1/instance.lock").arg(::geteuid())));
+    EXPECT_FALSE(SingleInstance::isRuntimePlace(SingleInstance::lockPathIn(QStringLiteral("/home/u"))));
+
+    QFile::setPermissions(mine, QFileDevice::Permissions(0x7777));
+    EXPECT_EQ(SingleInstance::privateFolderIn(tmp), QString()) << "a folder others may write";
+    EXPECT_EQ(QFileInfo(mine).permissions(), QFileDevice::Permissions(0x7777)) << "left as it is";
+    QDir().rmdir(mine);
+    const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("shared-target"));
+    QFile::setPermissions(elsewhere, kPrivate);
+    ASSERT_TRUE(QFile::link(elsewhere, mine));
+    EXPECT_EQ(SingleInstance::privateFolderIn(tmp), QString()) << "a link";
+    QFile::remove(mine);
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkdir(mine));
+        QFile::setPermissions(mine, kPrivate);
+        ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);
+        EXPECT_EQ(SingleInstance::privateFolderIn(tmp), QString()) << "another user's";
+    }
+}
+
+TEST(AppSingleInstanceLock, ABusyCopyIsWaitedForOrSaidToBeBusy)
+{
+    // Many starts at once (a file manager opening many files, one start
+    // each) while the copy is busy: its queue of connections is full, and
+    // a connection is refused for the moment. That copy is waited for, and
+    // said to be busy when it stays so: never a copy out of reach.
+    const QString path = lockIn(QStringLiteral("lock-busy"));
+    Lock first(path);
+    ASSERT_EQ(first.state(), Lock::Held);
+    QList<QStringList> received;
+    SingleInstance::Server server([&](const QStringList& f) { received << f; });
+    ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+    ASSERT_TRUE(first.publish(server.address()));
+    // The queue filled while this thread, the copy's, does not turn its loop.
+    sockaddr_un place{};
+    const socklen_t length = rawAddress(server.address(), &place);
+    std::vector<int> waiting;
+    for (int i = 0; i < 1000; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ASSERT_GE(fd, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&place), length) != 0) {
+            EXPECT_EQ(errno, EAGAIN);
+            ::close(fd);
+            break;
+        }
+        waiting.push_back(fd);
+    }
+    ASSERT_LT(waiting.size(), 1000u);
+
+    const QStringList files = {QStringLiteral("/p/Acme - Site")};
+    const SingleInstance::HandOverResult busy = SingleInstance::handOverToHolder({path}, files, 500, 800);
+    EXPECT_EQ(busy.handed, SingleInstance::Handed::Busy);
+    const auto [text, detail] = SingleInstance::notHandedWords(busy, true);
+    EXPECT_TRUE(text.contains(QLatin1String("busy"))) << text.toStdString();
+    EXPECT_FALSE(detail.contains(QLatin1String("sandbox"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QLatin1String("Nothing was opened"))) << detail.toStdString();
+    EXPECT_TRUE(received.isEmpty());
+
+    // Busy for a moment only: the start waits and hands over.
+    std::atomic<bool> done{false};
+    std::atomic<int> handed{-1};
+    std::thread second([&] {
+        handed = int(SingleInstance::handOverToHolder({path}, files, 5000, 10000).handed);
+        done = true;
+    });
+    QThread::msleep(500);
+    EXPECT_FALSE(done.load());
+    for (int fd : waiting)
+        ::close(fd);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 15000));
+    second.join();
+    EXPECT_EQ(handed.load(), int(SingleInstance::Handed::Taken));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+    EXPECT_EQ(received, QList<QStringList>{files});
+}

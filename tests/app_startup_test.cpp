@@ -573,6 +573,17 @@ TEST_F(AppStartup, AProjectHandedOverDuringANoticeOpensAtTheNextStartAfterALogou
     testsupport::deleteProjectWindows();
 }
 
+// Puts the stand-ins for disks that cannot be written, and the spare
+// folders, back as a run has them, however a test ends.
+struct NoticesAsTheyAre {
+    ~NoticesAsTheyAre()
+    {
+        keptNotices::setUnwritableForTests(QString());
+        keptNotices::setSpareFolders({});
+        platform::setUnreadableForTests({});
+    }
+};
+
 TEST_F(AppStartup, KeptNoticesThatCannotBeReadAreSetAsideAndToldOnce)
 {
     // "Hourvane Notices" damaged (its first line not its title): kept
@@ -601,6 +612,7 @@ TEST_F(AppStartup, KeptNoticesThatCannotBeReadAreSetAsideAndToldOnce)
 
 TEST_F(AppStartup, KeptNoticesThatCannotBeWrittenAreToldOnceMoreAtMost)
 {
+    NoticesAsTheyAre after;
     // "Hourvane Notices" on a disk that will not let go of it (read-only):
     // its notices show once, with the reason they stay in the file, and not
     // again at every later start; once the file can be written it is
@@ -609,7 +621,7 @@ TEST_F(AppStartup, KeptNoticesThatCannotBeWrittenAreToldOnceMoreAtMost)
     ASSERT_TRUE(keptNotices::keepForNextStart(QStringLiteral("A notice"), QStringLiteral("its detail")));
     ASSERT_TRUE(keptNotices::keepToOpen(QStringLiteral("/nowhere/Acme - Site")));
     keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"));
-    keptNotices::setToldMemoryFolders({lockFolder.path() + QStringLiteral("/gone"), lockFolder.path()});
+    keptNotices::setSpareFolders({{lockFolder.path() + QStringLiteral("/gone"), true}, {lockFolder.path(), true}});
     fakeServices().takeMessages();
     QStringList opened;
     const auto open = [&opened](const QString& path) { opened << path; };
@@ -637,15 +649,163 @@ TEST_F(AppStartup, KeptNoticesThatCannotBeWrittenAreToldOnceMoreAtMost)
     EXPECT_TRUE(keptNotices::kept().isEmpty());
     EXPECT_TRUE(QDir(lockFolder.path()).entryList(QDir::Files).isEmpty());
 
-    // Where nothing can remember them, the user learns they may show again.
+    // Where nothing can remember them, the user learns they show again.
     ASSERT_TRUE(keptNotices::keepForNextStart(QStringLiteral("A notice"), QString()));
-    keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"));
-    keptNotices::setToldMemoryFolders({});
+    keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"),
+                                       {platform::applicationSupportFolder()});
+    keptNotices::setSpareFolders({});
     keptNotices::tellKept(open);
     const QStringList again = fakeServices().takeMessages();
     ASSERT_EQ(again.size(), 2);
-    EXPECT_TRUE(again.at(1).contains(QStringLiteral("may show once more")));
+    EXPECT_TRUE(again.at(1).contains(QStringLiteral("again at every start")));
     keptNotices::setUnwritableForTests(QString());
+}
+
+TEST_F(AppStartup, KeptNoticesWrittenAgainAfterTheUserRemovedThemShowAgain)
+{
+    NoticesAsTheyAre after;
+    // Told on a read-only disk and remembered as told; the disk writable
+    // again, the user removed the file as the message asked; a later
+    // ending keeps the same project again, the same bytes: the next start
+    // shows it, and the project opens.
+    QTemporaryDir lockFolder;
+    keptNotices::setSpareFolders({{lockFolder.path(), true}});
+    ASSERT_TRUE(keptNotices::keepToOpen(QStringLiteral("/nowhere/Acme - Site")));
+    const QByteArray bytes = testsupport::readFile(keptNotices::file());
+    keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"));
+    fakeServices().takeMessages();
+    QStringList opened;
+    const auto open = [&opened](const QString& path) { opened << path; };
+    keptNotices::tellKept(open);
+    EXPECT_EQ(fakeServices().takeMessages().size(), 2);
+    EXPECT_EQ(opened.size(), 1);
+
+    keptNotices::setUnwritableForTests(QString());
+    ASSERT_TRUE(QFile::remove(keptNotices::file()));
+    QTest::qWait(20);
+    ASSERT_TRUE(keptNotices::keepToOpen(QStringLiteral("/nowhere/Acme - Site")));
+    ASSERT_EQ(testsupport::readFile(keptNotices::file()), bytes);
+    keptNotices::tellKept(open);
+    EXPECT_EQ(fakeServices().takeMessages(),
+              QStringList{QStringLiteral("Hourvane ended before it could open a project it was given.\n"
+                                         "\"/nowhere/Acme - Site\" opens now.")});
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(keptNotices::kept().isEmpty());
+    keptNotices::setSpareFolders({});
+}
+
+TEST_F(AppStartup, AnUnreadableNoticesFileIsSetAsideAndWhatAnEndingKeepsIsNotLost)
+{
+    NoticesAsTheyAre after;
+    // "Hourvane Notices" the user may not read (mode 000, or root's left by
+    // a start as root with the user's HOME): set aside, told once, and a
+    // project handed over as the application ended is kept all the same,
+    // and opens at the next start.
+    const QString file = keptNotices::file();
+    const QString aside = file + QStringLiteral(" (unreadable)");
+    testsupport::writeFile(file, "Hourvane Notices\nnot for the user\n");
+    platform::setUnreadableForTests({file});
+    const bool keptToOpen = keptNotices::keepToOpen(QStringLiteral("/nowhere/Acme - Site"));
+    platform::setUnreadableForTests({});
+    ASSERT_TRUE(keptToOpen);
+    EXPECT_EQ(testsupport::readFile(aside), QByteArray("Hourvane Notices\nnot for the user\n"));
+    fakeServices().takeMessages();
+    QStringList opened;
+    const auto open = [&opened](const QString& path) { opened << path; };
+    keptNotices::tellKept(open);
+    const QStringList told = fakeServices().takeMessages();
+    ASSERT_EQ(told.size(), 2) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told.at(0).startsWith(QStringLiteral("Notices kept from an earlier run could not be read.")));
+    EXPECT_TRUE(told.at(0).contains(aside)) << told.at(0).toStdString();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/nowhere/Acme - Site")});
+    keptNotices::tellKept(open);
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+    EXPECT_EQ(opened.size(), 1);
+
+    // Found so at the start, with nothing kept since: told once too.
+    QFile::remove(aside);
+    testsupport::writeFile(file, "Hourvane Notices\nnot for the user\n");
+    platform::setUnreadableForTests({file});
+    keptNotices::tellKept(open);
+    platform::setUnreadableForTests({});
+    EXPECT_EQ(fakeServices().takeMessages().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(aside));
+    keptNotices::tellKept(open);
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+
+    // Where it cannot even be set aside (its folder read-only), what an
+    // ending keeps goes beside the lock, and opens at the next start.
+    QFile::remove(aside);
+    QTemporaryDir lockFolder;
+    testsupport::writeFile(file, "Hourvane Notices\nnot for the user\n");
+    platform::setUnreadableForTests({file});
+    keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"), {platform::applicationSupportFolder()});
+    keptNotices::setSpareFolders({{lockFolder.path(), true}});
+    ASSERT_TRUE(keptNotices::keepToOpen(QStringLiteral("/nowhere/Bolt - Roof")));
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    EXPECT_EQ(testsupport::readFile(file), QByteArray("Hourvane Notices\nnot for the user\n"));
+    keptNotices::tellKept(open);
+    EXPECT_EQ(fakeServices().takeMessages().size(), 1);
+    EXPECT_EQ(opened.last(), QStringLiteral("/nowhere/Bolt - Roof"));
+    EXPECT_TRUE(QDir(lockFolder.path()).entryList(QDir::Files).isEmpty());
+    QFile::remove(file);
+}
+
+TEST_F(AppStartup, KeptNoticesSayTrulyWhetherTheyShowAgain)
+{
+    NoticesAsTheyAre after;
+    // The notices file, Application Support and the lasting lock folder
+    // read-only: the memory that they were shown can stand only in the
+    // login's runtime folder (emptied at a logout), or nowhere. The words
+    // say so, and what they say comes true.
+    QTemporaryDir lasting;
+    QTemporaryDir runtime;
+    const QString support = platform::applicationSupportFolder();
+    const QString why = QStringLiteral("Read-only file system");
+    ASSERT_TRUE(keptNotices::keepForNextStart(QStringLiteral("A notice"), QString()));
+    keptNotices::setUnwritableForTests(why, {support, lasting.path()});
+    keptNotices::setSpareFolders({{runtime.path(), false}, {lasting.path(), true}});
+    fakeServices().takeMessages();
+    keptNotices::tellKept();
+    QStringList told = fakeServices().takeMessages();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.at(1).contains(QStringLiteral("before you log in anew"))) << told.at(1).toStdString();
+    EXPECT_FALSE(told.at(1).contains(QStringLiteral("while the file stays"))) << told.at(1).toStdString();
+    keptNotices::tellKept();
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty()) << "not again during this login";
+    // A new login: the runtime folder starts empty.
+    const auto newLogin = [&runtime] {
+        for (const QString& name : QDir(runtime.path()).entryList(QDir::Files))
+            QFile::remove(runtime.path() + u'/' + name);
+    };
+    newLogin();
+    keptNotices::tellKept();
+    EXPECT_EQ(fakeServices().takeMessages().size(), 2) << "once more after a new login";
+
+    // Nowhere at all: every start shows them, and says so.
+    newLogin();
+    keptNotices::setUnwritableForTests(why, {support, lasting.path(), runtime.path()});
+    for (int start = 0; start < 3; ++start) {
+        keptNotices::tellKept();
+        told = fakeServices().takeMessages();
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_TRUE(told.at(1).contains(QStringLiteral("again at every start"))) << told.at(1).toStdString();
+    }
+
+    // Only the file itself read-only: remembered beside it, for good.
+    keptNotices::setUnwritableForTests(why);
+    keptNotices::setSpareFolders({});
+    keptNotices::tellKept();
+    told = fakeServices().takeMessages();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.at(1).contains(QStringLiteral("while the file stays as it is"))) << told.at(1).toStdString();
+    keptNotices::tellKept();
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+    keptNotices::setUnwritableForTests(QString());
+    keptNotices::tellKept();
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+    EXPECT_TRUE(keptNotices::kept().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(platform::child(support, QStringLiteral("Hourvane Notices Told"))));
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "projectfile/FileValues.h"
+#include "settings/PrefsFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -15,58 +18,132 @@ namespace keptNotices {
 namespace {
 
 const QString kTitle = QStringLiteral("Hourvane Notices");
+const QString kMemoryName = QStringLiteral("Hourvane Notices Told");
 
-QStringList& toldMemoryFolders()
+QList<Folder>& spareFolders()
 {
-    static QStringList folders;
+    static QList<Folder> folders;
     return folders;
 }
 
-QString& unwritableForTests()
+struct Refusal {
+    QString why;
+    QStringList folders;
+};
+
+Refusal& refusedForTests()
 {
-    static QString why;
-    return why;
+    static Refusal refusal;
+    return refusal;
 }
 
-// The files that remember the one file of notices told although it could
-// not be rewritten (the SHA-256 of its bytes, in hex): one in each folder
-// given, of which the first that can be written is written.
-QStringList toldMemories()
+// Tests only: whether a file may not be written, made or renamed there.
+bool refused(const QString& path, QString* why)
 {
-    QStringList out;
-    for (const QString& folder : toldMemoryFolders())
-        out << platform::child(folder, QStringLiteral("Hourvane Notices Told"));
+    const Refusal& r = refusedForTests();
+    if (r.why.isEmpty() ||
+        (path != file() && !r.folders.contains(QDir::cleanPath(QFileInfo(path).absolutePath()))))
+        return false;
+    if (why)
+        *why = r.why;
+    return true;
+}
+
+// Where notices and the memory of those told may be kept, in the order
+// they are tried: Application Support (beside the preferences), then the
+// spare folders, those that outlive a logout first.
+QList<Folder> places()
+{
+    QList<Folder> out{{QDir::cleanPath(platform::applicationSupportFolder()), true}};
+    QList<Folder> candidates{{QFileInfo(PrefsModule::prefsFilePath()).absolutePath(), true}};
+    candidates += spareFolders();
+    std::stable_partition(candidates.begin(), candidates.end(), [](const Folder& f) { return f.lasting; });
+    for (const Folder& f : candidates) {
+        const QString path = QDir::cleanPath(f.path);
+        if (!path.isEmpty() && std::none_of(out.begin(), out.end(), [&](const Folder& o) { return o.path == path; }))
+            out.append({path, f.lasting});
+    }
     return out;
 }
 
-bool toldBefore(const QByteArray& sum)
+QString noticesIn(const Folder& place) { return platform::child(place.path, kTitle); }
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// ---- The memory of files of notices told that could not be rewritten ----
+// One line a file: the SHA-256 of its bytes in hex, its modification time
+// and its path, tab-separated. A file written again (even with the same
+// bytes, once the user removed it) has another time, and is told.
+
+struct Seen {
+    QByteArray sum;
+    qint64 modified = 0;
+};
+
+Seen seenOf(const QString& path)
 {
-    if (sum.isEmpty())
+    return {platform::fileSum(path), platform::itemInfo(path).modified};
+}
+
+QString record(const QString& path, const Seen& seen)
+{
+    return QStringLiteral("%1\t%2\t%3").arg(QString::fromLatin1(seen.sum.toHex())).arg(seen.modified).arg(path);
+}
+
+bool recordOf(const QString& line, const QString& path) { return line.section(QLatin1Char('\t'), 2) == path; }
+
+QString memoryIn(const Folder& place) { return platform::child(place.path, kMemoryName); }
+
+bool toldBefore(const QString& path, const Seen& seen)
+{
+    if (seen.sum.isEmpty())
         return false;
-    for (const QString& memory : toldMemories()) {
-        platform::TextReader in(memory);
-        if (in.ok() && in.readLine() == QString::fromLatin1(sum.toHex()))
+    const QString wanted = record(path, seen);
+    for (const Folder& place : places())
+        if (platform::readLines(memoryIn(place)).contains(wanted))
             return true;
+    return false;
+}
+
+bool writeMemory(const QString& memory, const QStringList& lines)
+{
+    if (refused(memory, nullptr))
+        return false;
+    if (lines.isEmpty())
+        return QFile::remove(memory) || platform::itemInfo(memory).kind == platform::ItemKind::Missing;
+    return platform::writeLines(memory, lines, nullptr, platform::WriteMode::Own);
+}
+
+void forgetTold(const QString& path)
+{
+    for (const Folder& place : places()) {
+        const QString memory = memoryIn(place);
+        if (platform::itemInfo(memory).kind == platform::ItemKind::Missing)
+            continue;
+        QStringList lines = platform::readLines(memory);
+        if (lines.removeIf([&](const QString& line) { return recordOf(line, path); }) > 0)
+            writeMemory(memory, lines);
     }
-    return false;
 }
 
-bool rememberTold(const QByteArray& sum)
+enum class Remembered { ForGood, ThisLogin, Nowhere };
+
+Remembered rememberTold(const QString& path, const Seen& seen)
 {
-    if (sum.isEmpty())
-        return false;
-    for (const QString& memory : toldMemories())
-        if (platform::writeLines(memory, QStringList{QString::fromLatin1(sum.toHex())}, nullptr,
-                                 platform::WriteMode::Own))
-            return true;
-    return false;
+    if (seen.sum.isEmpty())
+        return Remembered::Nowhere;
+    for (const Folder& place : places()) {
+        const QString memory = memoryIn(place);
+        QStringList lines = platform::readLines(memory);
+        lines.removeIf([&](const QString& line) { return recordOf(line, path); });
+        lines << record(path, seen);
+        if (writeMemory(memory, lines))
+            return place.lasting ? Remembered::ForGood : Remembered::ThisLogin;
+    }
+    return Remembered::Nowhere;
 }
 
-void forgetTold()
-{
-    for (const QString& memory : toldMemories())
-        QFile::remove(memory);
-}
+// ---- The files of notices ----
 
 QString keptLine(const QString& text, const QString& detail, const QString& path = QString())
 {
@@ -76,18 +153,20 @@ QString keptLine(const QString& text, const QString& detail, const QString& path
     return line;
 }
 
-// Moves a file of that name that is not a file of notices aside, beside
-// it under a name of its own; the name it took ("" where it could not).
-QString setAside()
+// Moves a file of that name that is not a file of notices, or one the user
+// may not read, aside, beside it under a name of its own: renaming needs
+// no reading. The name it took ("" where it could not).
+QString setAside(const QString& path)
 {
-    const QString path = file();
-    const QString folder = platform::applicationSupportFolder();
+    const QString folder = QFileInfo(path).absolutePath();
     for (int n = 1; n <= 100; ++n) {
         const QString aside = platform::child(
             folder, n == 1 ? kTitle + QStringLiteral(" (unreadable)")
                            : kTitle + QStringLiteral(" (unreadable %1)").arg(n));
         if (platform::itemInfo(aside).kind != platform::ItemKind::Missing)
             continue;
+        if (refused(aside, nullptr))
+            return {};
         if (platform::renameItem(path, aside))
             return aside;
         if (platform::itemInfo(aside).kind == platform::ItemKind::Missing)
@@ -96,14 +175,13 @@ QString setAside()
     return {};
 }
 
-// The lines of the file: its title, then one notice a line (text, detail
-// and, for a project to open, its path, each escaped so that none holds a
-// separator or a line break). A file there that is not this file is set
-// aside, and a notice saying so heads the lines; nothing when it cannot
-// be: it is then never written over.
-std::optional<QStringList> readLines()
+// The lines of a file of notices: its title, then one notice a line (text,
+// detail and, for a project to open, its path, each escaped so that none
+// holds a separator or a line break). A file there that is not this file,
+// or that cannot be read, is set aside, and a notice saying so heads the
+// lines; nothing when it cannot be: it is then never written over.
+std::optional<QStringList> readLines(const QString& path)
 {
-    const QString path = file();
     const platform::ItemKind kind = platform::itemInfo(path).kind;
     if (kind == platform::ItemKind::Missing)
         return QStringList{kTitle};
@@ -116,31 +194,113 @@ std::optional<QStringList> readLines()
                     lines << line;
             return lines;
         }
-        // Read, and not this file: what it held is kept beside, for the
-        // user to look at, and the notices start again.
-        if (in.ok()) {
-            const QString aside = setAside();
-            if (!aside.isEmpty())
-                return QStringList{kTitle, keptLine(QStringLiteral("Notices kept from an earlier run could not be read."),
-                                                    QStringLiteral("Their file was set aside as \"%1\".")
-                                                        .arg(QDir::toNativeSeparators(aside)))};
-        }
+        // Not this file, or not for the user to read (mode 000, a file of
+        // root's): what it holds is kept beside, for the user to look at,
+        // and the notices start again.
+        const QString aside = setAside(path);
+        if (!aside.isEmpty())
+            return QStringList{kTitle, keptLine(QStringLiteral("Notices kept from an earlier run could not be read."),
+                                                QStringLiteral("Their file was set aside as \"%1\".").arg(shown(aside)))};
     }
     return std::nullopt;
 }
 
-bool write(const QStringList& lines, QString* why)
+bool write(const QString& path, const QStringList& lines, QString* why)
 {
-    if (!unwritableForTests().isEmpty()) {
-        if (why)
-            *why = unwritableForTests();
+    if (refused(path, why))
         return false;
-    }
     if (lines.size() <= 1) {
-        if (QFile::remove(file()) || platform::itemInfo(file()).kind == platform::ItemKind::Missing)
+        if (QFile::remove(path) || platform::itemInfo(path).kind == platform::ItemKind::Missing)
             return true;
     }
-    return platform::writeLines(file(), lines, why, platform::WriteMode::Own);
+    return platform::writeLines(path, lines, why, platform::WriteMode::Own);
+}
+
+// Keeps one line in the first file of notices that takes it.
+bool keepLine(const QString& line, QString* why)
+{
+    QStringList failed;
+    for (const Folder& place : places()) {
+        const QString path = noticesIn(place);
+        std::optional<QStringList> lines = readLines(path);
+        if (!lines) {
+            failed << QStringLiteral("\"%1\" is not a file of notices and could not be set aside").arg(shown(path));
+            continue;
+        }
+        *lines << line;
+        QString reason;
+        if (write(path, *lines, &reason)) {
+            forgetTold(path);
+            return true;
+        }
+        failed << QStringLiteral("\"%1\" could not be written: %2").arg(shown(path), reason);
+    }
+    if (why)
+        *why = failed.join(QStringLiteral("; "));
+    return false;
+}
+
+// Tells the notices of one file; see tellKept.
+void tellFile(const QString& path, const std::function<void(const QString& path)>& open)
+{
+    std::optional<QStringList> lines = readLines(path);
+    if (!lines)
+        return;
+    if (lines->size() <= 1) {
+        // The file the memory describes went (the user removed it): what is
+        // written there later is told.
+        if (platform::itemInfo(path).kind == platform::ItemKind::Missing)
+            forgetTold(path);
+        return;
+    }
+    // A file of notices told at an earlier start that could not be rewritten
+    // then (a read-only disk) is not told again while it stays as it was:
+    // only emptied once it can be.
+    if (toldBefore(path, seenOf(path))) {
+        if (write(path, {kTitle}, nullptr))
+            forgetTold(path);
+        return;
+    }
+    QString unwritten;
+    while (lines->size() > 1 && !platform::endingUnasked()) {
+        const QString line = lines->at(1);
+        platform::services().message(nullptr, projectfile::fieldOf(line, 1), projectfile::fieldOf(line, 2));
+        // A box that could not show (the ending began while it waited) is
+        // no notice told.
+        if (platform::endingUnasked())
+            break;
+        lines->removeAt(1);
+        // What counts is what the file holds in the end: a full disk that
+        // cannot rewrite it may still let it be removed.
+        QString why;
+        unwritten = write(path, *lines, &why) ? QString()
+                    : why.isEmpty()           ? QStringLiteral("it could not be written")
+                                              : why;
+        if (const QString file = projectfile::fieldOf(line, 3); !file.isEmpty() && open)
+            open(file);
+    }
+    if (unwritten.isEmpty() || platform::endingUnasked())
+        return;
+    // Told once with the reason, and the words say what comes of it where
+    // it could be remembered: for good, for this login, or nowhere.
+    QString after;
+    switch (rememberTold(path, seenOf(path))) {
+    case Remembered::ForGood:
+        after = QStringLiteral("They are not shown again while the file stays as it is. Remove \"%1\" once its "
+                               "disk can be written.");
+        break;
+    case Remembered::ThisLogin:
+        after = QStringLiteral("They are not shown again before you log in anew or the computer restarts; then "
+                               "they may show once more. Remove \"%1\" once its disk can be written.");
+        break;
+    case Remembered::Nowhere:
+        after = QStringLiteral("Nowhere could keep a note that they were shown, so they show again at every start "
+                               "until \"%1\" is removed. Remove it once its disk can be written.");
+        break;
+    }
+    platform::services().message(
+        nullptr, QStringLiteral("The notices just shown could not be removed from \"%1\".").arg(kTitle),
+        QStringLiteral("%1.\n%2").arg(unwritten, after.arg(shown(path))));
 }
 
 } // namespace
@@ -149,37 +309,26 @@ QString file() { return platform::child(platform::applicationSupportFolder(), kT
 
 bool keepForNextStart(const QString& text, const QString& detail, QString* why)
 {
-    std::optional<QStringList> lines = readLines();
-    if (!lines) {
-        if (why)
-            *why = QStringLiteral("\"%1\" is not a file of notices").arg(file());
-        return false;
-    }
-    *lines << keptLine(text, detail);
-    return write(*lines, why);
+    return keepLine(keptLine(text, detail), why);
 }
 
 bool keepToOpen(const QString& path, QString* why)
 {
-    std::optional<QStringList> lines = readLines();
-    if (!lines) {
-        if (why)
-            *why = QStringLiteral("\"%1\" is not a file of notices").arg(file());
-        return false;
-    }
-    *lines << keptLine(QStringLiteral("Hourvane ended before it could open a project it was given."),
-                       QStringLiteral("\"%1\" opens now.").arg(QDir::toNativeSeparators(path)), path);
-    return write(*lines, why);
+    return keepLine(keptLine(QStringLiteral("Hourvane ended before it could open a project it was given."),
+                             QStringLiteral("\"%1\" opens now.").arg(shown(path)), path),
+                    why);
 }
 
 QList<std::pair<QString, QString>> kept()
 {
     QList<std::pair<QString, QString>> out;
-    const std::optional<QStringList> lines = readLines();
-    if (!lines)
-        return out;
-    for (qsizetype i = 1; i < lines->size(); ++i)
-        out.append({projectfile::fieldOf(lines->at(i), 1), projectfile::fieldOf(lines->at(i), 2)});
+    for (const Folder& place : places()) {
+        const std::optional<QStringList> lines = readLines(noticesIn(place));
+        if (!lines)
+            continue;
+        for (qsizetype i = 1; i < lines->size(); ++i)
+            out.append({projectfile::fieldOf(lines->at(i), 1), projectfile::fieldOf(lines->at(i), 2)});
+    }
     return out;
 }
 
@@ -195,48 +344,21 @@ void tell(QWidget* parent, const QString& text, const QString& detail)
 
 void tellKept(const std::function<void(const QString& path)>& open)
 {
-    std::optional<QStringList> lines = readLines();
-    if (!lines || lines->size() <= 1)
-        return;
-    // A file of notices told at an earlier start that could not be rewritten
-    // then (a read-only disk) is not told again at every start: only emptied
-    // once it can be.
-    const QByteArray seen = platform::fileSum(file());
-    if (toldBefore(seen)) {
-        if (write({kTitle}, nullptr))
-            forgetTold();
-        return;
-    }
-    QString unwritten;
-    while (lines->size() > 1 && !platform::endingUnasked()) {
-        const QString line = lines->at(1);
-        platform::services().message(nullptr, projectfile::fieldOf(line, 1), projectfile::fieldOf(line, 2));
-        // A box that could not show (the ending began while it waited) is
-        // no notice told.
+    for (const Folder& place : places()) {
         if (platform::endingUnasked())
-            break;
-        lines->removeAt(1);
-        if (QString why; !write(*lines, &why) && unwritten.isEmpty())
-            unwritten = why.isEmpty() ? QStringLiteral("it could not be written") : why;
-        if (const QString path = projectfile::fieldOf(line, 3); !path.isEmpty() && open)
-            open(path);
+            return;
+        tellFile(noticesIn(place), open);
     }
-    if (unwritten.isEmpty() || platform::endingUnasked())
-        return;
-    // Told once with the reason; remembered elsewhere where that can be,
-    // so the same notices do not come back at the next start.
-    const bool remembered = lines->size() <= 1 && rememberTold(seen);
-    platform::services().message(
-        nullptr, QStringLiteral("The notices just shown could not be removed from \"%1\".").arg(kTitle),
-        QStringLiteral("%1.\n%2 Remove \"%3\" once its disk can be written.")
-            .arg(unwritten,
-                 remembered ? QStringLiteral("They are not shown again while the file stays as it is.")
-                            : QStringLiteral("They may show once more at the next start."),
-                 QDir::toNativeSeparators(file())));
 }
 
-void setToldMemoryFolders(const QStringList& folders) { toldMemoryFolders() = folders; }
+void setSpareFolders(const QList<Folder>& folders) { spareFolders() = folders; }
 
-void setUnwritableForTests(const QString& why) { unwritableForTests() = why; }
+void setUnwritableForTests(const QString& why, const QStringList& folders)
+{
+    QStringList clean;
+    for (const QString& f : folders)
+        clean << QDir::cleanPath(f);
+    refusedForTests() = {why, clean};
+}
 
 } // namespace keptNotices

@@ -171,10 +171,44 @@ bool folderOfTheUser(const char* folder, bool* own)
 }
 
 // Whether the user may write the file (and so its holder emptied it).
-bool writableFile(const QString& path)
+bool writableFile(const char* path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    return unwritableError(name.constData()) == 0 && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+    return unwritableError(path) == 0 && ::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0;
+}
+
+bool writableFile(const QString& path) { return writableFile(QFile::encodeName(path).constData()); }
+
+// A lock file judged by what the user can do with it, not by the owner its
+// file system shows: 0 for one of the user's (a plain file shown as the
+// user's, or one the user can write in a folder that is the user's or
+// that the user alone can write, where no other user can put or replace
+// a file); ELOOP for something the user must remove (not a plain file, or
+// another's in the user's own folder); EACCES for a place of no use.
+int judged(const char* path, const struct stat& st, bool writable)
+{
+    if (!S_ISREG(st.st_mode))
+        return ELOOP;
+    if (shownOwner(path, st.st_uid) == ::geteuid())
+        return 0;
+    char folder[PATH_MAX];
+    const char* slash = std::strrchr(path, '/');
+    const size_t length = slash == nullptr ? 0 : slash == path ? 1 : size_t(slash - path);
+    if (length == 0 || length >= sizeof folder)
+        return ELOOP;
+    std::memcpy(folder, path, length);
+    folder[length] = 0;
+    bool ownFolder = false;
+    const bool usersFolder = folderOfTheUser(folder, &ownFolder);
+    if (!writable || !usersFolder)
+        // In the user's own folder the user can remove it; elsewhere the
+        // place is of no use.
+        return ownFolder ? ELOOP : EACCES;
+    return 0;
+}
+
+bool inFolder(const QString& path, const QString& folder)
+{
+    return !folder.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
 }
 
 std::vector<std::string> toPlain(const QStringList& folders)
@@ -227,12 +261,31 @@ QString loginRuntimeFolder()
     return folder;
 }
 
-QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home)
+QString privateFolderIn(const QString& parent)
+{
+    // Of use only as a folder of the user's own that no one else may enter,
+    // never through a link: one another user made first is left alone.
+    const QString folder = platform::child(parent, QStringLiteral("hourvane-%1").arg(::geteuid()));
+    const QByteArray name = QFile::encodeName(folder);
+    if (unwritableError(QFile::encodeName(parent).constData()) == 0)
+        ::mkdir(name.constData(), 0700);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+QString sharedFolder() { return privateFolderIn(QStringLiteral("/tmp")); }
+
+QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home,
+                       const QString& shared)
 {
     QStringList places;
     const QString candidates[] = {
         databaseHome.isEmpty() ? QString() : lockPathIn(databaseHome),
         runtimeFolder.isEmpty() ? QString() : platform::child(runtimeFolder, QStringLiteral("Hourvane/instance.lock")),
+        shared.isEmpty() ? QString() : platform::child(shared, QStringLiteral("instance.lock")),
         home.isEmpty() ? QString() : lockPathIn(home),
     };
     for (const QString& c : candidates)
@@ -244,7 +297,15 @@ QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder
 QStringList lockPlaces()
 {
     const QString home = qEnvironmentVariable("HOME");
-    return lockPlaces(userHome(), loginRuntimeFolder(), home.startsWith(QLatin1Char('/')) ? home : QString());
+    return lockPlaces(userHome(), loginRuntimeFolder(), home.startsWith(QLatin1Char('/')) ? home : QString(),
+                      sharedFolder());
+}
+
+bool isRuntimePlace(const QString& place)
+{
+    const QString clean = QDir::cleanPath(place);
+    return inFolder(clean, loginRuntimeFolder()) ||
+           inFolder(clean, platform::child(QStringLiteral("/tmp"), QStringLiteral("hourvane-%1").arg(::geteuid())));
 }
 
 bool makeLockFolder(const QString& lockPath, QString* why)
@@ -311,13 +372,15 @@ Holder publishedIn(const QString& lockPath)
 {
     // Written by the holder in one piece; anything else (an empty file, one
     // in the middle of its writing, foreign bytes) is nothing published.
-    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Judged as the lock itself is: never what another user could write.
+    const QByteArray path = QFile::encodeName(lockPath);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
     char bytes[1024];
     struct stat st {};
     ssize_t n = -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+    if (::fstat(fd, &st) == 0 && judged(path.constData(), st, writableFile(path.constData())) == 0)
         n = ::pread(fd, bytes, sizeof bytes, 0);
     ::close(fd);
     if (n <= 0 || size_t(n) == sizeof bytes || bytes[n - 1] != '\n')
@@ -367,26 +430,8 @@ int Lock::take(const char* path, int* err)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return fail(errno);
-    if (!S_ISREG(st.st_mode))
-        return fail(ELOOP);
-    if (shownOwner(path, st.st_uid) != ::geteuid()) {
-        // Judged by what the user can do with it: one the user can write,
-        // in a folder no other user can put a file in, is the user's lock
-        // whatever owner its file system shows.
-        char folder[PATH_MAX];
-        const char* slash = std::strrchr(path, '/');
-        const size_t length = slash == nullptr ? 0 : slash == path ? 1 : size_t(slash - path);
-        if (length == 0 || length >= sizeof folder)
-            return fail(ELOOP);
-        std::memcpy(folder, path, length);
-        folder[length] = 0;
-        bool ownFolder = false;
-        const bool usersFolder = folderOfTheUser(folder, &ownFolder);
-        if (!writable || !usersFolder)
-            // In the user's own folder the user can remove it; elsewhere
-            // the place is of no use.
-            return fail(ownFolder ? ELOOP : EACCES);
-    }
+    if (const int refusal = judged(path, st, writable); refusal != 0)
+        return fail(refusal);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail(errno);
     // What an earlier holder wrote names an address nobody listens at any
@@ -491,7 +536,7 @@ Claim::Claim(const QStringList& places)
             return;
         case Lock::Taken:
             state_ = Taken;
-            places_ = places.mid(i);
+            places_ = places.mid(i) + places.mid(0, i);
             return;
         case Lock::Held:
             break;
@@ -509,7 +554,7 @@ Claim::Claim(const QStringList& places)
             if (later->state() == Lock::Taken) {
                 held_.clear();
                 state_ = Taken;
-                places_ = places.mid(j);
+                places_ = places.mid(j) + places.mid(0, j);
                 return;
             }
             if (later->state() == Lock::Held) {
@@ -525,18 +570,18 @@ Claim::Claim(const QStringList& places)
 
 bool Claim::publish(const QString& address, QString* why)
 {
-    QStringList failed;
-    bool told = false;
-    for (const auto& lock : held_) {
+    published_.clear();
+    unpublished_.clear();
+    for (size_t i = 0; i < held_.size(); ++i) {
         QString reason;
-        if (lock->publish(address, &reason))
-            told = true;
+        if (held_[i]->publish(address, &reason))
+            published_ << places_.at(qsizetype(i));
         else
-            failed << reason;
+            unpublished_ << reason;
     }
-    if (!told && why)
-        *why = failed.isEmpty() ? QStringLiteral("the lock is not held.") : failed.join(QLatin1Char('\n'));
-    return told;
+    if (published_.isEmpty() && why)
+        *why = unpublished_.isEmpty() ? QStringLiteral("the lock is not held.") : unpublished_.join(QLatin1Char('\n'));
+    return !published_.isEmpty();
 }
 
 QByteArray encodeRequest(const QStringList& files)
@@ -629,9 +674,10 @@ Sent handOver(const QString& address, const QStringList& files, int timeoutMs)
     if (socket.fd < 0)
         return Sent::NoAnswer;
     // Refused: nothing listens there; would block: the listener's queue is
-    // full, it takes no connection now. Nothing was sent either way.
+    // full, it takes no connection for the moment. Nothing was sent either
+    // way.
     if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&place), length) != 0)
-        return Sent::NotListening;
+        return errno == EAGAIN ? Sent::Busy : Sent::NotListening;
     // An address of the abstract namespace belongs to whoever took it
     // first: the paths go only to a process of this user.
     if (!peerIsThisUser(socket.fd))
@@ -661,16 +707,23 @@ HandOverResult handOverToHolder(const QStringList& places, const QStringList& fi
     waited.start();
     QString silent;
     qint64 silentSince = 0;
+    const QString taken = places.value(0);
     for (;;) {
+        // A holder whose queue of connections is full is waited for: it
+        // takes new ones once it has answered those before.
+        bool busy = false;
         for (qsizetype i = 0; i < places.size(); ++i) {
             const Holder holder = publishedIn(places.at(i));
             if (holder.address.isEmpty())
                 continue;
             switch (handOver(holder.address, files, timeoutMs)) {
             case Sent::Taken:
-                return {Handed::Taken, {}};
+                return {Handed::Taken, {}, taken};
             case Sent::NoAnswer:
-                return {Handed::NoAnswer, {}};
+                return {Handed::NoAnswer, {}, taken};
+            case Sent::Busy:
+                busy = true;
+                break;
             case Sent::NotListening:
                 // A later place may hold what a copy killed earlier wrote,
                 // and so may a lock file its holder could not empty.
@@ -678,18 +731,21 @@ HandOverResult handOverToHolder(const QStringList& places, const QStringList& fi
                     break;
                 // An address lives on its own computer alone.
                 if (holder.host != here)
-                    return {Handed::OtherComputer, holder.host};
+                    return {Handed::OtherComputer, holder.host, taken};
                 if (holder.address != silent) {
                     silent = holder.address;
                     silentSince = waited.elapsed();
                 } else if (waited.elapsed() - silentSince >= kSettleMs) {
-                    return {Handed::Unreachable, {}};
+                    return {Handed::Unreachable, {}, taken};
                 }
                 break;
             }
         }
         if (waited.elapsed() >= waitForListenerMs)
-            return {silent.isEmpty() ? Handed::Unpublished : Handed::Unreachable, {}};
+            return {busy                ? Handed::Busy
+                    : silent.isEmpty() ? Handed::Unpublished
+                                       : Handed::Unreachable,
+                    {}, taken};
         QThread::msleep(50);
     }
 }
@@ -711,10 +767,20 @@ std::pair<QString, QString> notHandedWords(const HandOverResult& result, bool wi
                                "your projects in the Hourvane that runs, or quit it and start Hourvane again here.")
                     .arg(nothing)};
     case Handed::Unpublished:
-        return {QStringLiteral("Hourvane is already running, but it cannot be reached."),
-                QStringLiteral("It holds its lock but could not say where it listens (its disk may be full or "
-                               "read-only; it told you so as it started). %1Open your projects in the Hourvane that "
-                               "runs, or quit it and start Hourvane again.")
+        // What this start knows, and no more: where the lock is held, and
+        // that nothing it can read there or elsewhere says where.
+        return {QStringLiteral("Hourvane is already running, but this start cannot reach it."),
+                QStringLiteral("It holds its lock%1, and no place this start can read says where it listens (a full "
+                               "or read-only disk can keep it from writing that). %2Open your projects in the "
+                               "Hourvane that runs, or quit it and start Hourvane again.")
+                    .arg(result.place.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" in \"%1\"").arg(QDir::toNativeSeparators(result.place)),
+                         nothing)};
+    case Handed::Busy:
+        return {QStringLiteral("Hourvane is already running but is busy."),
+                QStringLiteral("It took no new request while this start waited. %1Try again once it answers; if it "
+                               "stays busy, quit it (or end it from the system monitor) and start it again.")
                     .arg(nothing)};
     case Handed::NoAnswer:
         break;

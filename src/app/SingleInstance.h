@@ -60,14 +60,30 @@ QString lockPath();
 // ("/run/user/<uid>", never the one the environment names, which sudo -u
 // and cron leave out): "" when it is not a folder of the user's own.
 QString loginRuntimeFolder();
+// The user's private folder in the temporary folder every process of the
+// computer shares ("/tmp/hourvane-<uid>", never the one the environment
+// names), made for the user alone where missing: named by the user's id
+// alone, so every start of the user meets it whatever its environment and
+// whatever state the homes are in. "" when it is not a folder of the
+// user's own that no one else may enter (another user made it first).
+QString sharedFolder();
+// The same in another folder that every process shares: "hourvane-<uid>"
+// in parent, judged alike.
+QString privateFolderIn(const QString& parent);
 // Where the lock may stand, in the order every start tries them: the
 // state folder of the user database's home, the runtime folder of the
-// login, the state folder of HOME (the one place the environment names,
-// last, for an account whose database home is of no use). Duplicates and
-// empty folders left out.
-QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home);
-// lockPlaces for this user: userHome(), loginRuntimeFolder(), HOME.
+// login, the shared folder, the state folder of HOME (the one place the
+// environment names, last, for an account whose database home is of no
+// use). Duplicates and empty folders left out.
+QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home,
+                       const QString& shared = {});
+// lockPlaces for this user: userHome(), loginRuntimeFolder(), HOME,
+// sharedFolder().
 QStringList lockPlaces();
+// Whether a place (or a path below one) is in the login's runtime folder or
+// the shared folder: met by every start of the user on this computer, and
+// gone at a restart (the runtime folder already at the logout).
+bool isRuntimePlace(const QString& place);
 // Makes the lock file's folder where it is missing (each new folder for
 // the user alone). False, with the reason in *why, when it cannot.
 bool makeLockFolder(const QString& lockPath, QString* why);
@@ -155,17 +171,23 @@ public:
     explicit Claim(const QStringList& places);
     State state() const { return state_; }
     QString why() const { return why_; }
-    // Held: the places held. Taken: the place found taken and the later
-    // ones, where its holder may have said where it listens.
+    // Held: the places held. Taken: the place found taken first, then the
+    // others, where its holder may have said where it listens.
     QStringList places() const { return places_; }
     // Tells later starts where this holder listens, in every lock it holds
     // that can be written; false, with every reason, where none could be.
     bool publish(const QString& address, QString* why = nullptr);
+    // After publish: the places written, and why each held place that was
+    // not could not be (a read-only or full disk).
+    QStringList published() const { return published_; }
+    QStringList unpublished() const { return unpublished_; }
 
 private:
     State state_ = Failed;
     QString why_;
     QStringList places_;
+    QStringList published_;
+    QStringList unpublished_;
     std::vector<std::unique_ptr<Lock>> held_;
 };
 
@@ -182,26 +204,33 @@ QStringList filesFromArguments(const QStringList& arguments, const QString& work
 
 // One hand-over to the instance listening at address, within timeoutMs.
 // Taken: it has the files and acts on them. NotListening: nothing listens
-// there (yet, or any more), nothing was sent. NoAnswer: a listener that is
-// not of this user (nothing was sent to it), or one that did not take the
-// files in time: the request is taken back, it will not act on it later.
-enum class Sent { Taken, NotListening, NoAnswer };
+// there (yet, or any more), nothing was sent. Busy: its queue of
+// connections is full for the moment, nothing was sent. NoAnswer: a
+// listener that is not of this user (nothing was sent to it), or one that
+// did not take the files in time: the request is taken back, it will not
+// act on it later.
+enum class Sent { Taken, NotListening, Busy, NoAnswer };
 Sent handOver(const QString& address, const QStringList& files, int timeoutMs = 5000);
 
 // A later start's hand-over to the lock's holder: the address is read from
-// the lock files of places (the one found taken first), waiting up to
-// waitForListenerMs for a holder that is still starting. Taken: handed
-// over. NoAnswer: the holder's listener did not answer (busy, frozen or
-// ending). OtherComputer: the holder runs on another computer that shares
-// the home folder (host names it). Unreachable: the holder said where it
-// listens on this computer, and nobody listens there for this start (it
-// runs in a network namespace of its own, a sandbox's). Unpublished: the
-// holder never said where it listens (a full or read-only disk). Nothing
-// was sent unless Taken.
-enum class Handed { Taken, NoAnswer, OtherComputer, Unreachable, Unpublished };
+// the lock files of places (the one found taken first, then every other
+// place of the start: the holder writes it into every place it holds that
+// it can write, the shared folder among them), each judged as a lock file
+// is, waiting up to waitForListenerMs for a holder that is still starting
+// or busy. Taken: handed over. NoAnswer: the holder's listener did not
+// answer (frozen or ending). Busy: its queue of connections stayed full.
+// OtherComputer: the holder runs on another computer that shares the home
+// folder (host names it). Unreachable: the holder said where it listens on
+// this computer, and nobody listens there for this start (it runs in a
+// network namespace of its own, a sandbox's). Unpublished: nothing this
+// start can read says where the holder listens (a full or read-only disk
+// where it holds the lock, and no place in common that it could write).
+// Nothing was sent unless Taken.
+enum class Handed { Taken, NoAnswer, Busy, OtherComputer, Unreachable, Unpublished };
 struct HandOverResult {
     Handed handed = Handed::NoAnswer;
     QString host;
+    QString place; // the place found taken
     bool operator==(const HandOverResult&) const = default;
 };
 HandOverResult handOverToHolder(const QStringList& places, const QStringList& files, int timeoutMs,
