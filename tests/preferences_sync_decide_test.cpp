@@ -7,6 +7,7 @@
 #include "FakeServices.h"
 #include "SyncTestSupport.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "platform/Files.h"
 #include "preferences/FolderSync.h"
@@ -241,6 +242,80 @@ TEST_F(UsbStickTest, AProjectFileCutShortWithNoWholeCopyIsCarriedAndNamed)
     EXPECT_EQ(report.differed, QList<folderSync::Displaced>({{"Bob - Roof", 1}}));
 }
 
+// A project removed on one computer while another folder's copy of it
+// was cut short (a crash, a stick pulled out): the cut copy is no change
+// of the user's, so the removal stands. It goes to the Trash, named, and
+// never comes back into the folder the project was removed from; the
+// project's side files go with the removal, and the removal reaches the
+// other computer's whole copy. Also where an earlier run had told the cut
+// copy (and so kept it looking changed).
+TEST_F(UsbStickTest, AProjectRemovedWhileACopyIsCutShortStaysRemoved)
+{
+    const QString name = "Acme - Site";
+    const QStringList sides{"File Lists/Acme - Site", "Project Notes/Acme - Site Notes"};
+    const struct {
+        const char* what;
+        bool cutOnStick; // A removes it, the stick's copy is cut; else B removes it, A's copy is cut
+        bool toldFirst;  // A's run told the cut copy before the removal
+    } cases[] = {
+        {"removed on A, cut on the stick", true, false},
+        {"removed on A, cut on the stick, told first", true, true},
+        {"removed on B, cut on A", false, false},
+        {"removed on B, cut on A, told first", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        put(pc + "/" + name, wholeProject(), at(0));
+        for (const QString& side : sides)
+            put(pc + "/" + side, "side of " + side.toUtf8(), at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        put((c.cutOnStick ? stick : pc) + "/" + name, cutProject(), at(30));
+        if (c.toldFirst) {
+            const folderSync::Report told = sync();
+            ASSERT_EQ(told.cutLeft, QList<folderSync::Displaced>({{name, c.cutOnStick ? 1 : 2}})) << toldText(told);
+        }
+        // The user removes the project, as the manager does: its side
+        // files with it.
+        const QString remover = c.cutOnStick ? pc : home;
+        for (const QString& item : QStringList{name} + sides)
+            ASSERT_TRUE(QFile::remove(remover + "/" + item));
+        if (!c.cutOnStick)
+            ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+
+        const folderSync::Report report = sync();
+        const folderSync::Told told = folderSync::toldOf(report);
+        EXPECT_EQ(told.text, folderSync::kDoneText) << toldText(report);
+        EXPECT_EQ(report.cutRemoved, QList<folderSync::Displaced>({{name, c.cutOnStick ? 2 : 1}})) << toldText(report);
+        EXPECT_TRUE(told.detail.contains(name + (c.cutOnStick ? " (from Folder 2)" : " (from Folder 1)")))
+            << toldText(report);
+        EXPECT_TRUE(told.detail.contains("the removal stands")) << toldText(report);
+        EXPECT_TRUE(report.keptChanged.isEmpty() && report.cutLeft.isEmpty() && report.cutCarried.isEmpty())
+            << toldText(report);
+        const folderSync::Report onB = folderSync::synchronize(home, stick);
+        EXPECT_EQ(folderSync::toldOf(onB).text, folderSync::kDoneText) << toldText(onB);
+        const std::string left = lines({"Bob - Roof=roof", "File Lists/", "Project Notes/"});
+        EXPECT_TRUE(onB.cutLeft.isEmpty()) << toldText(onB);
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), left) << qPrintable(f);
+        // Nothing is lost: the cut copy, and a whole one the removal
+        // reached, are in the Trash.
+        const QStringList trash = trashContents();
+        EXPECT_TRUE(trash.contains(QString::fromUtf8(cutProject())));
+        EXPECT_TRUE(trash.contains(QString::fromUtf8(wholeProject())));
+        // Nothing is left to do, and nothing comes back.
+        for (const QString& computer : {pc, home}) {
+            const folderSync::Report next = folderSync::synchronize(computer, stick);
+            EXPECT_EQ(next.copied + next.trashed, 0) << qPrintable(computer) << toldText(next);
+            EXPECT_EQ(folderSync::toldOf(next).text, folderSync::kDoneText) << toldText(next);
+        }
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), left) << qPrintable(f);
+    }
+}
+
 TEST_F(TwoComputersTest, AProjectEditedOnBothKeepsTheLaterEditAndTheOtherInTheTrashNamed)
 {
     const struct {
@@ -332,7 +407,10 @@ TEST_F(TwoComputersTest, RenamesAndRemovalsOnOneComputerCarryToEveryFolder)
     put(m + "/Acme - Site", "site", at(0));
     put(m + "/File Lists/Acme - Site", "site links", at(0));
     put(m + "/Bob - Roof", "roof", at(0));
-    put(m + "/Dan - Deck", "deck", at(0));
+    // A project as the writer writes it: a change of the user's.
+    const QByteArray deck = testsupport::wholeProjectFile("deck");
+    const QByteArray deckChanged = testsupport::wholeProjectFile("deck changed on L");
+    put(m + "/Dan - Deck", deck, at(0));
     put(m + "/Project Notes/Eve - Gate Notes", "gate notes", at(0));
     put(m + "/Cat - Shed", "upper", at(0)); // case twins: two projects
     put(m + "/cat - shed", "lower", at(0));
@@ -349,21 +427,22 @@ TEST_F(TwoComputersTest, RenamesAndRemovalsOnOneComputerCarryToEveryFolder)
     ASSERT_TRUE(QDir(m + "/Project Notes").removeRecursively());
     ASSERT_TRUE(QFile::remove(m + "/cat - shed"));
     ASSERT_TRUE(QFile::remove(m + "/plan"));
-    put(l + "/Dan - Deck", "deck changed on L", at(30));
+    put(l + "/Dan - Deck", deckChanged, at(30));
 
     const folderSync::Report firstM = syncM();
     const folderSync::Report onL = syncL();
     syncM();
     for (const QString& f : {m, l, shared})
-        EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Cat - Shed=upper", "Dan - Deck=deck changed on L",
-                                        "File Lists/", "File Lists/Acme - Website=site links"}))
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Cat - Shed=upper",
+                                        "Dan - Deck=" + QString::fromUtf8(deckChanged), "File Lists/",
+                                        "File Lists/Acme - Website=site links"}))
             << qPrintable(f);
     EXPECT_EQ(lines(tree(outside)), "plan.pdf=plan");
     // What went away is in the Trash (from the shared folder and from L's).
     const QStringList trash = trashContents();
     for (const char* content : {"site", "site links", "roof", "gate notes", "lower"})
         EXPECT_EQ(trash.count(QString::fromUtf8(content)), 2) << content;
-    EXPECT_EQ(trash.count("deck"), 1); // from the shared folder; L's was changed there
+    EXPECT_EQ(trash.count(QString::fromUtf8(deck)), 1); // from the shared folder; L's was changed there
     const QList<folderSync::Displaced> removedOnL{{"Acme - Site", 1}, {"Bob - Roof", 1}, {"File Lists/Acme - Site", 1},
                                                   {"Project Notes", 1}, {"cat - shed", 1}, {"plan", 1}};
     EXPECT_EQ(onL.removed, removedOnL);
