@@ -10,15 +10,22 @@
 #include "WholeProjectFile.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "preferences/FolderSync.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "settings/ClientStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -313,6 +320,182 @@ TEST_F(UsbStickTest, AProjectRemovedWhileACopyIsCutShortStaysRemoved)
         }
         for (const QString& f : {pc, stick, home})
             EXPECT_EQ(lines(tree(f)), left) << qPrintable(f);
+    }
+}
+
+// A project that both folders came to hold since the last run (copied in
+// by hand, or renamed alike in letter case on both), whole in the data
+// folder and cut short on the stick: told at every run; once the user
+// removes the whole one, the removal stands against the one cut short.
+TEST_F(UsbStickTest, AProjectNewOnBothSidesAndCutShortOnOneStaysRemovedOnceRemoved)
+{
+    const QString name = "Acme - Site";
+    put(pc + "/Bob - Roof", wholeProject(), at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    put(pc + "/" + name, wholeProject(), at(10));
+    put(stick + "/" + name, cutProject(), at(20));
+    for (int run = 0; run < 2; ++run) {
+        const folderSync::Report told = sync();
+        EXPECT_EQ(told.cutLeft, QList<folderSync::Displaced>({{name, 1}})) << toldText(told);
+    }
+    ASSERT_TRUE(QFile::remove(pc + "/" + name));
+    const folderSync::Report removed = sync();
+    EXPECT_EQ(removed.cutRemoved, QList<folderSync::Displaced>({{name, 2}})) << toldText(removed);
+    EXPECT_TRUE(removed.cutCarried.isEmpty()) << toldText(removed);
+    const folderSync::Report next = sync();
+    EXPECT_EQ(next.copied + next.trashed, 0) << toldText(next);
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Bob - Roof=" + QString::fromUtf8(wholeProject())})) << qPrintable(f);
+    EXPECT_TRUE(trashContents().contains(QString::fromUtf8(cutProject())));
+}
+
+// Random work on two computers, A and B, each synchronising with one
+// stick: projects edited, renamed in letter case with their link lists
+// (now and then into a decomposed Unicode form), removed with them, and
+// copies cut short in any folder (a crash, a stick pulled out), with runs
+// in between in any order, then each computer's twice. No run loses a
+// whole version that any folder or the Trash held before it; no folder
+// ends with two names of one project, or a link list under another name
+// than its project's; and a project removed where every folder held it
+// alike (or cut short), and touched since by nothing but damage, ends
+// removed from every folder. HV_SYNC_ROUNDS runs more rounds.
+TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
+{
+    const QStringList bases{QString::fromUtf8("Acme - Caf\xc3\xa9"), "Bob - Roof", "Cat - Shed"};
+    const int rounds = qEnvironmentVariableIsSet("HV_SYNC_ROUNDS") ? qEnvironmentVariableIntValue("HV_SYNC_ROUNDS") : 6;
+    const QRegularExpression versionMark(QStringLiteral("version-\\d+-end"));
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        std::mt19937 random(9100 + round);
+        const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+        const QString home = again();
+        const QString folders[3] = {pc, home, stick};
+        const auto nameIn = [](const QString& folder, const QString& base) {
+            for (const QString& name : platform::folderEntries(folder))
+                if (platform::sameName(name, base))
+                    return name;
+            return QString();
+        };
+        // The versions of projects held whole in any folder or the Trash.
+        const auto wholeVersions = [&] {
+            std::set<QString> found;
+            QStringList places{testsupport::trashFolder()};
+            for (const QString& f : folders)
+                places << f;
+            for (const QString& place : places) {
+                QDirIterator it(place, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString file = it.next();
+                    const QRegularExpressionMatch m = versionMark.match(QString::fromUtf8(testsupport::readFile(file)));
+                    if (m.hasMatch() && projectfile::readsWhole(file) == true)
+                        found.insert(m.captured());
+                }
+            }
+            return found;
+        };
+        int version = 0;
+        int minute = 0;
+        std::map<QString, bool> removedClean; // by base: removed where all agreed, untouched since
+        for (const QString& base : bases) {
+            put(pc + "/" + base, testsupport::wholeProjectFile(QStringLiteral("version-%1-end").arg(++version)), at(0));
+            put(pc + "/File Lists/" + base, "links of " + base.toUtf8(), at(0));
+        }
+        // Projects no one touches: a folder that lacks most of what it held
+        // is taken for one made anew, and its removals are not carried.
+        for (int n = 0; n < 8; ++n)
+            put(pc + QStringLiteral("/Dan - Job %1").arg(n), testsupport::wholeProjectFile("job"), at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        QStringList done;
+        for (int step = 0; step < 16; ++step) {
+            minute += 5;
+            const int c = pick(2); // A or B
+            const QString folder = folders[c];
+            const QString base = bases[pick(int(bases.size()))];
+            const QString name = nameIn(folder, base);
+            const int action = pick(6);
+            if (action == 0 || action == 1) { // a run
+                const std::set<QString> before = wholeVersions();
+                const folderSync::Report r = folderSync::synchronize(folder, stick);
+                EXPECT_TRUE(r.failed.isEmpty()) << lines(done) << toldText(r);
+                const std::set<QString> after = wholeVersions();
+                for (const QString& v : before)
+                    EXPECT_TRUE(after.count(v)) << qPrintable(v) << " lost by the run of " << c << "\n" << lines(done);
+                done << QStringLiteral("run %1").arg(c) + QString::fromStdString(toldText(r)).replace(u'\n', u' ');
+                continue;
+            }
+            if (name.isEmpty())
+                continue;
+            if (action == 2) { // an edit
+                put(folder + "/" + name, testsupport::wholeProjectFile(QStringLiteral("version-%1-end").arg(++version)),
+                    at(minute));
+                removedClean[base] = false;
+                done << QStringLiteral("edit %1 on %2").arg(name).arg(c);
+            } else if (action == 3) { // damage, here or on the stick
+                const QString where = pick(2) ? folder : stick;
+                const QString cut = nameIn(where, base);
+                if (cut.isEmpty())
+                    continue;
+                QByteArray bytes = testsupport::readFile(where + "/" + cut);
+                qsizetype keep = bytes.size() / 2;
+                do
+                    put(where + "/" + cut, bytes.left(keep--), at(minute));
+                while (keep > 0 && projectfile::readsWhole(where + "/" + cut) == true);
+                done << QStringLiteral("cut %1 in %2").arg(cut, where == stick ? "stick" : QString::number(c));
+            } else if (action == 4) { // a rename in letter case, with the link list
+                const QString forms[] = {base, base.toUpper(), base.toLower(),
+                                         base.toLower().normalized(QString::NormalizationForm_D)};
+                const QString to = forms[pick(4)];
+                if (to == name)
+                    continue;
+                ASSERT_TRUE(platform::renameItem(folder + "/" + name, folder + "/" + to));
+                const QString list = nameIn(folder + "/File Lists", base);
+                if (!list.isEmpty())
+                    ASSERT_TRUE(platform::renameItem(folder + "/File Lists/" + list, folder + "/File Lists/" + to));
+                removedClean[base] = false;
+                done << QStringLiteral("rename %1 to %2 on %3").arg(name, to).arg(c);
+            } else { // removed, with its link list
+                const QByteArray bytes = testsupport::readFile(folder + "/" + name);
+                bool agreed = true;
+                for (const QString& f : folders) {
+                    const QString there = nameIn(f, base);
+                    if (!there.isEmpty() && (there != name || (testsupport::readFile(f + "/" + there) != bytes &&
+                                                                projectfile::readsWhole(f + "/" + there) == true)))
+                        agreed = false;
+                }
+                ASSERT_TRUE(QFile::remove(folder + "/" + name));
+                QFile::remove(folder + "/File Lists/" + nameIn(folder + "/File Lists", base));
+                removedClean[base] = agreed;
+                done << QStringLiteral("remove %1 on %2%3").arg(name).arg(c).arg(agreed ? " (all agreed)" : "");
+            }
+        }
+        for (const int c : {0, 1, 0, 1}) {
+            const std::set<QString> before = wholeVersions();
+            const folderSync::Report r = folderSync::synchronize(folders[c], stick);
+            EXPECT_TRUE(r.failed.isEmpty()) << lines(done) << toldText(r);
+            const std::set<QString> after = wholeVersions();
+            for (const QString& v : before)
+                EXPECT_TRUE(after.count(v)) << qPrintable(v) << " lost by the last runs\n" << lines(done);
+        }
+        for (const QString& f : folders) {
+            const QStringList names = platform::folderEntries(f);
+            const QStringList lists = platform::folderEntries(f + "/File Lists");
+            for (const QString& base : bases) {
+                QStringList projects, listed;
+                for (const QString& n : names)
+                    if (platform::sameName(n, base))
+                        projects << n;
+                for (const QString& n : lists)
+                    if (platform::sameName(n, base))
+                        listed << n;
+                EXPECT_LE(projects.size(), 1) << lines(projects) << "\n" << lines(done);
+                if (projects.size() == 1)
+                    for (const QString& l : listed)
+                        EXPECT_EQ(l, projects.first()) << qPrintable(f) << "\n" << lines(done);
+                if (removedClean[base])
+                    EXPECT_TRUE(projects.isEmpty()) << qPrintable(f) << " " << lines(projects) << "\n" << lines(done);
+            }
+        }
     }
 }
 

@@ -60,6 +60,17 @@ void Run::keepOld(const QString& rel)
         now.insert(it.key(), it.value());
 }
 
+void Run::keepCutLeft(const QString& rel, int whole)
+{
+    if (!trusted || old.contains(rel)) {
+        keepOld(rel);
+        return;
+    }
+    Pair pair;
+    pair[whole] = sides.recorded(whole, rel, sides.stateAt(whole, rel));
+    now.insert(rel, pair);
+}
+
 void Run::clearLeftovers(int side, const QString& rel)
 {
     const QString folder = path(side, rel);
@@ -248,14 +259,13 @@ bool Run::copyOver(const Item& it, int from, bool trash)
     // run looked at it (another program writing it in place). One cut
     // short, newer or changed, never takes the place of the whole one: the
     // reader refuses it, and the whole one would be left only in the
-    // Trash. The record keeps what it said, so that the next run sees both
-    // as they are now and tells it again until it is mended.
+    // Trash.
     const std::optional<bool> wholeCopy =
         isProject(it, from) ? projectfile::readsWhole(made) : std::optional<bool>();
     if (wholeCopy == false && wholeProject(it, to) == true) {
         QFile::remove(made);
         report.cutLeft << Displaced{it.rel, to + 1};
-        keepOld(it.rel);
+        keepCutLeft(it.rel, to);
         return false;
     }
     bool placed = false;

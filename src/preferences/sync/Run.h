@@ -159,6 +159,15 @@ struct Run {
     // what it said of it, so that the next run sees the same change again.
     void keepOld(const QString& rel);
 
+    // A project file cut short left as it was beside the whole one (of
+    // side whole): the record keeps what it said, so that the next run
+    // sees the one cut short as changed and tells it again until it is
+    // mended. One the record did not know yet (new on both sides) is
+    // recorded as the whole one alone: the one cut short still shows as a
+    // change, and a removal of the whole one since is seen as a removal,
+    // which stands against it (settleBoth).
+    void keepCutLeft(const QString& rel, int whole);
+
     // What a stopped run left in a folder. A file or a link is a copy in
     // the making, whose original is still in its place: removed. An item set
     // aside (alone in a hidden folder) whose place is empty, where the last
