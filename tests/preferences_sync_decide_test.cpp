@@ -357,8 +357,8 @@ TEST_F(UsbStickTest, AProjectNewOnBothSidesAndCutShortOnOneStaysRemovedOnceRemov
 // whole version that any folder or the Trash held before it; no folder
 // ends with two names of one project, or a link list under another name
 // than its project's; and a project removed where every folder held it
-// alike (or cut short), and touched since by nothing but damage, ends
-// removed from every folder. HV_SYNC_ROUNDS runs more rounds.
+// alike (or cut short), with no change of the other computer's waiting,
+// and touched since by nothing but damage, ends removed from every folder. HV_SYNC_ROUNDS runs more rounds.
 TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
 {
     const QStringList bases{QString::fromUtf8("Acme - Caf\xc3\xa9"), "Bob - Roof", "Cat - Shed"};
@@ -396,6 +396,7 @@ TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
         int version = 0;
         int minute = 0;
         std::map<QString, bool> removedClean; // by base: removed where all agreed, untouched since
+        std::map<QString, bool> pending[2];   // by base: edited or renamed on a computer since its last run
         for (const QString& base : bases) {
             put(pc + "/" + base, testsupport::wholeProjectFile(QStringLiteral("version-%1-end").arg(++version)), at(0));
             put(pc + "/File Lists/" + base, "links of " + base.toUtf8(), at(0));
@@ -422,6 +423,7 @@ TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
                 for (const QString& v : before)
                     EXPECT_TRUE(after.count(v)) << qPrintable(v) << " lost by the run of " << c << "\n" << lines(done);
                 done << QStringLiteral("run %1").arg(c) + QString::fromStdString(toldText(r)).replace(u'\n', u' ');
+                pending[c].clear();
                 continue;
             }
             if (name.isEmpty())
@@ -430,6 +432,7 @@ TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
                 put(folder + "/" + name, testsupport::wholeProjectFile(QStringLiteral("version-%1-end").arg(++version)),
                     at(minute));
                 removedClean[base] = false;
+                pending[c][base] = true;
                 done << QStringLiteral("edit %1 on %2").arg(name).arg(c);
             } else if (action == 3) { // damage, here or on the stick
                 const QString where = pick(2) ? folder : stick;
@@ -453,10 +456,13 @@ TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
                 if (!list.isEmpty())
                     ASSERT_TRUE(platform::renameItem(folder + "/File Lists/" + list, folder + "/File Lists/" + to));
                 removedClean[base] = false;
+                pending[c][base] = true;
                 done << QStringLiteral("rename %1 to %2 on %3").arg(name, to).arg(c);
             } else { // removed, with its link list
+                // Every folder holds it alike (or cut short), and the other
+                // computer has not changed or renamed it since its last run.
                 const QByteArray bytes = testsupport::readFile(folder + "/" + name);
-                bool agreed = true;
+                bool agreed = !pending[1 - c][base];
                 for (const QString& f : folders) {
                     const QString there = nameIn(f, base);
                     if (!there.isEmpty() && (there != name || (testsupport::readFile(f + "/" + there) != bytes &&
