@@ -164,6 +164,20 @@ TEST(Text, CompareWithoutLetterCase)
     EXPECT_EQ(compareText(QStringLiteral("Ab"), QStringLiteral("aB")), 0);
 }
 
+// A name in letter case and Unicode form of its own is one name: "É" as
+// one character or as "E" with a combining accent, upper or lower.
+TEST(Text, NamesAreOneWhateverTheirLetterCaseAndUnicodeForm)
+{
+    const QString composed = QString::fromUtf8("P0005 - CAF\xc3\x89");      // "É"
+    const QString decomposed = QString::fromUtf8("p0005 - cafe\xcc\x81");   // "e" and U+0301
+    const QString otherAccent = QString::fromUtf8("p0005 - cafe\xcc\x80");  // "e" and U+0300
+    EXPECT_TRUE(sameName(composed, decomposed));
+    EXPECT_EQ(nameKey(composed), nameKey(decomposed));
+    EXPECT_FALSE(sameName(composed, otherAccent));
+    EXPECT_FALSE(sameName(composed, QStringLiteral("p0005 - cafe")));
+    EXPECT_FALSE(sameText(composed, decomposed)); // texts compare as they stand
+}
+
 TEST(Text, EveryLineBreakBecomesOneSeparator)
 {
     const QString text = QStringLiteral("a\r\nb\rc\nd") + QChar(0x2028) + u'e' + QChar(0x2029) +

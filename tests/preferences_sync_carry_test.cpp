@@ -6,6 +6,7 @@
 #include "FakeServices.h"
 #include "SyncTestSupport.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "platform/Files.h"
 #include "preferences/DataFolderCare.h"
@@ -13,6 +14,8 @@
 #include "settings/ClientStore.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
+
+#include "projectfile/ProjectValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -598,6 +601,165 @@ TEST_F(UsbStickTest, AProjectRenamedInLetterCaseOnBothComputersStaysOneProject)
             EXPECT_EQ(lines(tree(f)), lines({"P0001 - Project 1=project 1", "P0002 - PROJECT 2=project 2 with b1"}))
                 << qPrintable(f);
         EXPECT_FALSE(trashContents().contains("project 2 with b1")) << lines(trashContents());
+    }
+}
+
+// Another program rewrites a project file in place (cut short, as a
+// crash part-way through its write leaves it) while the run is copying
+// it, after the run took it for whole: the copy as made is what would
+// take the place of the stick's whole one, so it is asked whether it
+// reads whole before it replaces anything. The whole one stays, the run
+// names it, and no copy in the making is left.
+TEST_F(UsbStickTest, AProjectFileCutWhileItIsCopiedNeverReplacesAWholeOne)
+{
+    const QString name = "Acme - Site";
+    // Larger than one piece of a copy, so that the copy reads it in two.
+    const QByteArray before = testsupport::wholeProjectFile("before", 30000);
+    const QByteArray edited = testsupport::wholeProjectFile("edited", 30000);
+    ASSERT_GT(edited.size(), 1 << 20);
+    put(pc + "/" + name, before, at(0));
+    put(pc + "/Bob - Roof", "roof", at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    put(pc + "/" + name, edited, at(10));
+    ASSERT_EQ(projectfile::readsWhole(pc + "/" + name), true);
+
+    // At the copy's first write on the stick, its first piece read, the
+    // file is rewritten in place and is cut short from then on.
+    struct Restore {
+        decltype(platform::writeSome) real = platform::writeSome;
+        ~Restore() { platform::writeSome = real; }
+    } restore;
+    bool rewritten = false;
+    platform::writeSome = [&](int fd, const char* data, qint64 size) {
+        const QString written = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd));
+        if (!rewritten && written.startsWith(stick + "/.hourvane-")) {
+            rewritten = true;
+            QFile file(pc + "/" + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(edited.left(edited.size() / 3));
+        }
+        return restore.real(fd, data, size);
+    };
+    const folderSync::Report report = sync();
+    platform::writeSome = restore.real;
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kCutLeftText) << toldText(report);
+    EXPECT_EQ(report.cutLeft, QList<folderSync::Displaced>({{name, 2}})) << toldText(report);
+    EXPECT_EQ(testsupport::readFile(stick + "/" + name), before);
+    EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+    EXPECT_FALSE(holdsLeftovers(root));
+
+    // The other program ends its write: the whole file is carried.
+    put(pc + "/" + name, edited, at(20));
+    const folderSync::Report mended = sync();
+    EXPECT_EQ(folderSync::toldOf(mended).text, folderSync::kDoneText) << toldText(mended);
+    EXPECT_EQ(testsupport::readFile(stick + "/" + name), edited);
+}
+
+// A renames a project in letter case, B in another letter case, and one
+// of the two new names is written in another Unicode form (an "é" as "e"
+// and a combining accent, as another system may write it): still one
+// project, under the name of the one changed last, in every folder.
+TEST_F(UsbStickTest, AProjectRenamedInLetterCaseOnBothInEitherUnicodeFormStaysOneProject)
+{
+    const QString recorded = QString::fromUtf8("P0005 - Caf\xc3\xa9");
+    const QString upperComposed = QString::fromUtf8("P0005 - CAF\xc3\x89");
+    const QString lowerDecomposed = QString::fromUtf8("p0005 - cafe\xcc\x81");
+    const QString upperDecomposed = QString::fromUtf8("P0005 - CAFE\xcc\x81");
+    const QString lowerComposed = QString::fromUtf8("p0005 - caf\xc3\xa9");
+    const struct {
+        const char* what;
+        QString onA, onB;
+    } cases[] = {
+        {"A's composed, B's decomposed", upperComposed, lowerDecomposed},
+        {"A's decomposed, B's composed", upperDecomposed, lowerComposed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        put(pc + "/P0001 - Project 1", "project 1", at(0));
+        put(pc + "/" + recorded, "project 5", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        ASSERT_TRUE(QFile::rename(pc + "/" + recorded, pc + "/" + c.onA));
+        ASSERT_TRUE(QFile::rename(home + "/" + recorded, home + "/" + c.onB));
+        put(home + "/" + c.onB, "project 5 with B's sessions", at(10));
+
+        QList<folderSync::CaseKept> kept;
+        for (const QString& computer : {pc, home, pc, home}) {
+            const folderSync::Report report = folderSync::synchronize(computer, stick);
+            EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(computer) << toldText(report);
+            EXPECT_TRUE(report.bothChanged.isEmpty() && report.keptChanged.isEmpty()) << toldText(report);
+            kept += report.caseKept;
+        }
+        EXPECT_EQ(kept, QList<folderSync::CaseKept>({{c.onB, c.onA, 1}}));
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), lines({"P0001 - Project 1=project 1", c.onB + "=project 5 with B's sessions"}))
+                << qPrintable(f);
+        EXPECT_FALSE(trashContents().contains("project 5 with B's sessions")) << lines(trashContents());
+    }
+}
+
+// A renames a project in letter case, and B in another, each with its
+// side files (its link list and its notes, renamed with it as the manager
+// renames them, so keeping their times); one of the two times work in
+// the project. On a plain folder and on a stick that does not tell letter
+// case apart, every folder ends with the project and its side files under
+// one name, the name kept for the project, so its links and notes show.
+TEST_F(UsbStickTest, SideFilesTakeTheNameKeptForTheirProjectAfterALetterCaseRenameOnBoth)
+{
+    const QString was = "P0002 - Project 2";
+    const QString onA = "p0002 - project 2";
+    const QString onB = "P0002 - PROJECT 2";
+    const auto sidesOf = [](const QString& project) {
+        return QStringList{"File Lists/" + project, "Project Notes/" + project + " Notes"};
+    };
+    const struct {
+        const char* what;
+        bool caseBlind;
+        bool editOnB; // else on A
+    } cases[] = {
+        {"a plain folder, B's work later", false, true},
+        {"a plain folder, A's work later", false, false},
+        {"a stick that does not tell letter case apart, B's work later", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        put(pc + "/P0001 - Project 1", "project 1", at(0));
+        put(pc + "/" + was, "project 2", at(0));
+        for (const QString& side : sidesOf(was))
+            put(pc + "/" + side, "side " + side.section(u'/', 0, 0).toUtf8(), at(0));
+        const auto blind = [&] {
+            if (c.caseBlind)
+                platform::setCaseInsensitiveForTests({stick});
+        };
+        blind();
+        ASSERT_TRUE(sync().failed.isEmpty());
+        blind();
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        for (const auto& [computer, name] : {std::pair{pc, onA}, std::pair{home, onB}})
+            for (const QString& from : QStringList{was} + sidesOf(was)) {
+                const QString to = QString(from).replace(was, name);
+                ASSERT_TRUE(QFile::rename(computer + "/" + from, computer + "/" + to));
+            }
+        const QString kept = c.editOnB ? onB : onA;
+        put((c.editOnB ? home : pc) + "/" + kept, "project 2 with work", at(10));
+
+        for (const QString& computer : {pc, home, pc, home}) {
+            blind();
+            const folderSync::Report report = folderSync::synchronize(computer, stick);
+            EXPECT_TRUE(report.failed.isEmpty()) << qPrintable(computer) << toldText(report);
+            EXPECT_TRUE(report.bothChanged.isEmpty() && report.keptChanged.isEmpty()) << toldText(report);
+        }
+        platform::setCaseInsensitiveForTests({});
+        QStringList expected{"P0001 - Project 1=project 1", kept + "=project 2 with work", "File Lists/",
+                             "Project Notes/"};
+        for (const QString& side : sidesOf(kept))
+            expected << side + "=side " + side.section(u'/', 0, 0);
+        expected.sort();
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), lines(expected)) << qPrintable(f);
     }
 }
 

@@ -7,17 +7,25 @@
 #include "FakeServices.h"
 #include "SyncTestSupport.h"
 #include "TestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "preferences/FolderSync.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "settings/ClientStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -241,6 +249,262 @@ TEST_F(UsbStickTest, AProjectFileCutShortWithNoWholeCopyIsCarriedAndNamed)
     EXPECT_EQ(report.differed, QList<folderSync::Displaced>({{"Bob - Roof", 1}}));
 }
 
+// A project removed on one computer while another folder's copy of it
+// was cut short (a crash, a stick pulled out): the cut copy is no change
+// of the user's, so the removal stands. It goes to the Trash, named, and
+// never comes back into the folder the project was removed from; the
+// project's side files go with the removal, and the removal reaches the
+// other computer's whole copy. Also where an earlier run had told the cut
+// copy (and so kept it looking changed).
+TEST_F(UsbStickTest, AProjectRemovedWhileACopyIsCutShortStaysRemoved)
+{
+    const QString name = "Acme - Site";
+    const QStringList sides{"File Lists/Acme - Site", "Project Notes/Acme - Site Notes"};
+    const struct {
+        const char* what;
+        bool cutOnStick; // A removes it, the stick's copy is cut; else B removes it, A's copy is cut
+        bool toldFirst;  // A's run told the cut copy before the removal
+    } cases[] = {
+        {"removed on A, cut on the stick", true, false},
+        {"removed on A, cut on the stick, told first", true, true},
+        {"removed on B, cut on A", false, false},
+        {"removed on B, cut on A, told first", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        put(pc + "/" + name, wholeProject(), at(0));
+        for (const QString& side : sides)
+            put(pc + "/" + side, "side of " + side.toUtf8(), at(0));
+        put(pc + "/Bob - Roof", "roof", at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        put((c.cutOnStick ? stick : pc) + "/" + name, cutProject(), at(30));
+        if (c.toldFirst) {
+            const folderSync::Report told = sync();
+            ASSERT_EQ(told.cutLeft, QList<folderSync::Displaced>({{name, c.cutOnStick ? 1 : 2}})) << toldText(told);
+        }
+        // The user removes the project, as the manager does: its side
+        // files with it.
+        const QString remover = c.cutOnStick ? pc : home;
+        for (const QString& item : QStringList{name} + sides)
+            ASSERT_TRUE(QFile::remove(remover + "/" + item));
+        if (!c.cutOnStick)
+            ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+
+        const folderSync::Report report = sync();
+        const folderSync::Told told = folderSync::toldOf(report);
+        EXPECT_EQ(told.text, folderSync::kDoneText) << toldText(report);
+        EXPECT_EQ(report.cutRemoved, QList<folderSync::Displaced>({{name, c.cutOnStick ? 2 : 1}})) << toldText(report);
+        EXPECT_TRUE(told.detail.contains(name + (c.cutOnStick ? " (from Folder 2)" : " (from Folder 1)")))
+            << toldText(report);
+        EXPECT_TRUE(told.detail.contains("the removal stands")) << toldText(report);
+        EXPECT_TRUE(report.keptChanged.isEmpty() && report.cutLeft.isEmpty() && report.cutCarried.isEmpty())
+            << toldText(report);
+        const folderSync::Report onB = folderSync::synchronize(home, stick);
+        EXPECT_EQ(folderSync::toldOf(onB).text, folderSync::kDoneText) << toldText(onB);
+        const std::string left = lines({"Bob - Roof=roof", "File Lists/", "Project Notes/"});
+        EXPECT_TRUE(onB.cutLeft.isEmpty()) << toldText(onB);
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), left) << qPrintable(f);
+        // Nothing is lost: the cut copy, and a whole one the removal
+        // reached, are in the Trash.
+        const QStringList trash = trashContents();
+        EXPECT_TRUE(trash.contains(QString::fromUtf8(cutProject())));
+        EXPECT_TRUE(trash.contains(QString::fromUtf8(wholeProject())));
+        // Nothing is left to do, and nothing comes back.
+        for (const QString& computer : {pc, home}) {
+            const folderSync::Report next = folderSync::synchronize(computer, stick);
+            EXPECT_EQ(next.copied + next.trashed, 0) << qPrintable(computer) << toldText(next);
+            EXPECT_EQ(folderSync::toldOf(next).text, folderSync::kDoneText) << toldText(next);
+        }
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(lines(tree(f)), left) << qPrintable(f);
+    }
+}
+
+// A project that both folders came to hold since the last run (copied in
+// by hand, or renamed alike in letter case on both), whole in the data
+// folder and cut short on the stick: told at every run; once the user
+// removes the whole one, the removal stands against the one cut short.
+TEST_F(UsbStickTest, AProjectNewOnBothSidesAndCutShortOnOneStaysRemovedOnceRemoved)
+{
+    const QString name = "Acme - Site";
+    put(pc + "/Bob - Roof", wholeProject(), at(0));
+    ASSERT_TRUE(sync().failed.isEmpty());
+    put(pc + "/" + name, wholeProject(), at(10));
+    put(stick + "/" + name, cutProject(), at(20));
+    for (int run = 0; run < 2; ++run) {
+        const folderSync::Report told = sync();
+        EXPECT_EQ(told.cutLeft, QList<folderSync::Displaced>({{name, 1}})) << toldText(told);
+    }
+    ASSERT_TRUE(QFile::remove(pc + "/" + name));
+    const folderSync::Report removed = sync();
+    EXPECT_EQ(removed.cutRemoved, QList<folderSync::Displaced>({{name, 2}})) << toldText(removed);
+    EXPECT_TRUE(removed.cutCarried.isEmpty()) << toldText(removed);
+    const folderSync::Report next = sync();
+    EXPECT_EQ(next.copied + next.trashed, 0) << toldText(next);
+    for (const QString& f : {pc, stick})
+        EXPECT_EQ(lines(tree(f)), lines({"Bob - Roof=" + QString::fromUtf8(wholeProject())})) << qPrintable(f);
+    EXPECT_TRUE(trashContents().contains(QString::fromUtf8(cutProject())));
+}
+
+// Random work on two computers, A and B, each synchronising with one
+// stick: projects edited, renamed in letter case with their link lists
+// (now and then into a decomposed Unicode form), removed with them, and
+// copies cut short in any folder (a crash, a stick pulled out), with runs
+// in between in any order, then each computer's twice. No run loses a
+// whole version that any folder or the Trash held before it; no folder
+// ends with two names of one project, or a link list under another name
+// than its project's; and a project removed where every folder held it
+// alike (or cut short), with no change of the other computer's waiting,
+// and touched since by nothing but damage, ends removed from every folder. HV_SYNC_ROUNDS runs more rounds.
+TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
+{
+    const QStringList bases{QString::fromUtf8("Acme - Caf\xc3\xa9"), "Bob - Roof", "Cat - Shed"};
+    const int rounds = qEnvironmentVariableIsSet("HV_SYNC_ROUNDS") ? qEnvironmentVariableIntValue("HV_SYNC_ROUNDS") : 6;
+    const QRegularExpression versionMark(QStringLiteral("version-\\d+-end"));
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        std::mt19937 random(9100 + round);
+        const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+        const QString home = again();
+        const QString folders[3] = {pc, home, stick};
+        const auto nameIn = [](const QString& folder, const QString& base) {
+            for (const QString& name : platform::folderEntries(folder))
+                if (platform::sameName(name, base))
+                    return name;
+            return QString();
+        };
+        // The versions of projects held whole in any folder or the Trash.
+        const auto wholeVersions = [&] {
+            std::set<QString> found;
+            QStringList places{testsupport::trashFolder()};
+            for (const QString& f : folders)
+                places << f;
+            for (const QString& place : places) {
+                QDirIterator it(place, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+                while (it.hasNext()) {
+                    const QString file = it.next();
+                    const QRegularExpressionMatch m = versionMark.match(QString::fromUtf8(testsupport::readFile(file)));
+                    if (m.hasMatch() && projectfile::readsWhole(file) == true)
+                        found.insert(m.captured());
+                }
+            }
+            return found;
+        };
+        int version = 0;
+        int minute = 0;
+        std::map<QString, bool> removedClean; // by base: removed where all agreed, untouched since
+        std::map<QString, bool> pending[2];   // by base: edited or renamed on a computer since its last run
+        for (const QString& base : bases) {
+            put(pc + "/" + base, testsupport::wholeProjectFile(QStringLiteral("version-%1-end").arg(++version)), at(0));
+            put(pc + "/File Lists/" + base, "links of " + base.toUtf8(), at(0));
+        }
+        // Projects no one touches: a folder that lacks most of what it held
+        // is taken for one made anew, and its removals are not carried.
+        for (int n = 0; n < 8; ++n)
+            put(pc + QStringLiteral("/Dan - Job %1").arg(n), testsupport::wholeProjectFile("job"), at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        QStringList done;
+        for (int step = 0; step < 16; ++step) {
+            minute += 5;
+            const int c = pick(2); // A or B
+            const QString folder = folders[c];
+            const QString base = bases[pick(int(bases.size()))];
+            const QString name = nameIn(folder, base);
+            const int action = pick(6);
+            if (action == 0 || action == 1) { // a run
+                const std::set<QString> before = wholeVersions();
+                const folderSync::Report r = folderSync::synchronize(folder, stick);
+                EXPECT_TRUE(r.failed.isEmpty()) << lines(done) << toldText(r);
+                const std::set<QString> after = wholeVersions();
+                for (const QString& v : before)
+                    EXPECT_TRUE(after.count(v)) << qPrintable(v) << " lost by the run of " << c << "\n" << lines(done);
+                done << QStringLiteral("run %1").arg(c) + QString::fromStdString(toldText(r)).replace(u'\n', u' ');
+                pending[c].clear();
+                continue;
+            }
+            if (name.isEmpty())
+                continue;
+            if (action == 2) { // an edit
+                put(folder + "/" + name, testsupport::wholeProjectFile(QStringLiteral("version-%1-end").arg(++version)),
+                    at(minute));
+                removedClean[base] = false;
+                pending[c][base] = true;
+                done << QStringLiteral("edit %1 on %2").arg(name).arg(c);
+            } else if (action == 3) { // damage, here or on the stick
+                const QString where = pick(2) ? folder : stick;
+                const QString cut = nameIn(where, base);
+                if (cut.isEmpty())
+                    continue;
+                QByteArray bytes = testsupport::readFile(where + "/" + cut);
+                qsizetype keep = bytes.size() / 2;
+                do
+                    put(where + "/" + cut, bytes.left(keep--), at(minute));
+                while (keep > 0 && projectfile::readsWhole(where + "/" + cut) == true);
+                done << QStringLiteral("cut %1 in %2").arg(cut, where == stick ? "stick" : QString::number(c));
+            } else if (action == 4) { // a rename in letter case, with the link list
+                const QString forms[] = {base, base.toUpper(), base.toLower(),
+                                         base.toLower().normalized(QString::NormalizationForm_D)};
+                const QString to = forms[pick(4)];
+                if (to == name)
+                    continue;
+                ASSERT_TRUE(platform::renameItem(folder + "/" + name, folder + "/" + to));
+                const QString list = nameIn(folder + "/File Lists", base);
+                if (!list.isEmpty())
+                    ASSERT_TRUE(platform::renameItem(folder + "/File Lists/" + list, folder + "/File Lists/" + to));
+                removedClean[base] = false;
+                pending[c][base] = true;
+                done << QStringLiteral("rename %1 to %2 on %3").arg(name, to).arg(c);
+            } else { // removed, with its link list
+                // Every folder holds it alike (or cut short), and the other
+                // computer has not changed or renamed it since its last run.
+                const QByteArray bytes = testsupport::readFile(folder + "/" + name);
+                bool agreed = !pending[1 - c][base];
+                for (const QString& f : folders) {
+                    const QString there = nameIn(f, base);
+                    if (!there.isEmpty() && (there != name || (testsupport::readFile(f + "/" + there) != bytes &&
+                                                                projectfile::readsWhole(f + "/" + there) == true)))
+                        agreed = false;
+                }
+                ASSERT_TRUE(QFile::remove(folder + "/" + name));
+                QFile::remove(folder + "/File Lists/" + nameIn(folder + "/File Lists", base));
+                removedClean[base] = agreed;
+                done << QStringLiteral("remove %1 on %2%3").arg(name).arg(c).arg(agreed ? " (all agreed)" : "");
+            }
+        }
+        for (const int c : {0, 1, 0, 1}) {
+            const std::set<QString> before = wholeVersions();
+            const folderSync::Report r = folderSync::synchronize(folders[c], stick);
+            EXPECT_TRUE(r.failed.isEmpty()) << lines(done) << toldText(r);
+            const std::set<QString> after = wholeVersions();
+            for (const QString& v : before)
+                EXPECT_TRUE(after.count(v)) << qPrintable(v) << " lost by the last runs\n" << lines(done);
+        }
+        for (const QString& f : folders) {
+            const QStringList names = platform::folderEntries(f);
+            const QStringList lists = platform::folderEntries(f + "/File Lists");
+            for (const QString& base : bases) {
+                QStringList projects, listed;
+                for (const QString& n : names)
+                    if (platform::sameName(n, base))
+                        projects << n;
+                for (const QString& n : lists)
+                    if (platform::sameName(n, base))
+                        listed << n;
+                EXPECT_LE(projects.size(), 1) << lines(projects) << "\n" << lines(done);
+                if (projects.size() == 1)
+                    for (const QString& l : listed)
+                        EXPECT_EQ(l, projects.first()) << qPrintable(f) << "\n" << lines(done);
+                if (removedClean[base])
+                    EXPECT_TRUE(projects.isEmpty()) << qPrintable(f) << " " << lines(projects) << "\n" << lines(done);
+            }
+        }
+    }
+}
+
 TEST_F(TwoComputersTest, AProjectEditedOnBothKeepsTheLaterEditAndTheOtherInTheTrashNamed)
 {
     const struct {
@@ -332,7 +596,10 @@ TEST_F(TwoComputersTest, RenamesAndRemovalsOnOneComputerCarryToEveryFolder)
     put(m + "/Acme - Site", "site", at(0));
     put(m + "/File Lists/Acme - Site", "site links", at(0));
     put(m + "/Bob - Roof", "roof", at(0));
-    put(m + "/Dan - Deck", "deck", at(0));
+    // A project as the writer writes it: a change of the user's.
+    const QByteArray deck = testsupport::wholeProjectFile("deck");
+    const QByteArray deckChanged = testsupport::wholeProjectFile("deck changed on L");
+    put(m + "/Dan - Deck", deck, at(0));
     put(m + "/Project Notes/Eve - Gate Notes", "gate notes", at(0));
     put(m + "/Cat - Shed", "upper", at(0)); // case twins: two projects
     put(m + "/cat - shed", "lower", at(0));
@@ -349,21 +616,22 @@ TEST_F(TwoComputersTest, RenamesAndRemovalsOnOneComputerCarryToEveryFolder)
     ASSERT_TRUE(QDir(m + "/Project Notes").removeRecursively());
     ASSERT_TRUE(QFile::remove(m + "/cat - shed"));
     ASSERT_TRUE(QFile::remove(m + "/plan"));
-    put(l + "/Dan - Deck", "deck changed on L", at(30));
+    put(l + "/Dan - Deck", deckChanged, at(30));
 
     const folderSync::Report firstM = syncM();
     const folderSync::Report onL = syncL();
     syncM();
     for (const QString& f : {m, l, shared})
-        EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Cat - Shed=upper", "Dan - Deck=deck changed on L",
-                                        "File Lists/", "File Lists/Acme - Website=site links"}))
+        EXPECT_EQ(lines(tree(f)), lines({"Acme - Website=site", "Cat - Shed=upper",
+                                        "Dan - Deck=" + QString::fromUtf8(deckChanged), "File Lists/",
+                                        "File Lists/Acme - Website=site links"}))
             << qPrintable(f);
     EXPECT_EQ(lines(tree(outside)), "plan.pdf=plan");
     // What went away is in the Trash (from the shared folder and from L's).
     const QStringList trash = trashContents();
     for (const char* content : {"site", "site links", "roof", "gate notes", "lower"})
         EXPECT_EQ(trash.count(QString::fromUtf8(content)), 2) << content;
-    EXPECT_EQ(trash.count("deck"), 1); // from the shared folder; L's was changed there
+    EXPECT_EQ(trash.count(QString::fromUtf8(deck)), 1); // from the shared folder; L's was changed there
     const QList<folderSync::Displaced> removedOnL{{"Acme - Site", 1}, {"Bob - Roof", 1}, {"File Lists/Acme - Site", 1},
                                                   {"Project Notes", 1}, {"cat - shed", 1}, {"plan", 1}};
     EXPECT_EQ(onL.removed, removedOnL);

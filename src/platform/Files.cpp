@@ -1166,12 +1166,6 @@ bool replaceWith(const QString& copy, const QString& target, QString* error)
     return true;
 }
 
-namespace {
-
-// The copy that is to take target's place, made beside it: on the disk
-// first only when an item is replaced, with the time asked for. timeKept
-// tells whether it holds its original's time (always so with Now, which
-// keeps none).
 QString copyForPlace(const QString& source, const QString& target, QString* error, FileTime time,
                      std::optional<qint64> modified, bool* timeKept)
 {
@@ -1184,8 +1178,6 @@ QString copyForPlace(const QString& source, const QString& target, QString* erro
         *timeKept = time == FileTime::Now || kept;
     return copy;
 }
-
-} // namespace
 
 bool copyItemReplacing(const QString& source, const QString& target, QString* error, FileTime time, bool* timeKept,
                        std::optional<qint64> modified)

@@ -292,6 +292,13 @@ bool replaceWith(const QString& copy, const QString& target, QString* error = nu
 // The time a copy is given: its original's (Kept), or the time it is made
 // (Now), for a copy that is to count as the newest version.
 enum class FileTime { Kept, Now };
+// The copy that is to take target's place (copyBeside into target's
+// folder, on the disk first only when an item stands at target), with the
+// time asked for; "" on failure (error says why). timeKept as copyBeside's,
+// always true with Now. The caller may look at the copy as made before it
+// puts it in place (replaceWith, replaceSendingOldToTrash) or removes it.
+QString copyForPlace(const QString& source, const QString& target, QString* error = nullptr,
+                     FileTime time = FileTime::Kept, std::optional<qint64> modified = {}, bool* timeKept = nullptr);
 // copyBeside into target's folder, then replaceWith target (on the disk
 // first only when an item is replaced). timeKept as copyBeside's, always
 // true with Now (as Replacement::timeKept).

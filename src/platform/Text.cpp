@@ -356,6 +356,20 @@ bool sameText(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
+QString nameKey(const QString& name)
+{
+    // Unicode's canonical caseless match: decomposed, folded, decomposed
+    // again (folding can give characters that decompose further).
+    return name.normalized(QString::NormalizationForm_D)
+        .toCaseFolded()
+        .normalized(QString::NormalizationForm_D);
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a == b || nameKey(a) == nameKey(b);
+}
+
 QStringList distinctTexts(const QStringList& texts)
 {
     QStringList out;

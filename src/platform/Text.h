@@ -35,6 +35,13 @@ bool sameText(const QString& a, const QString& b);
 // Each text once, letter case ignored, the first spelling kept, in order.
 QStringList distinctTexts(const QStringList& texts);
 
+// Names of files that a user takes for one: letter case ignored, and
+// whatever Unicode form each is in (an "É" typed as one character or as an
+// "E" with a combining accent, as another system may have written it).
+// nameKey is the form under which such names are equal.
+QString nameKey(const QString& name);
+bool sameName(const QString& a, const QString& b);
+
 // Line breaks inside a value stored on one file line. Any line break
 // (CR, LF, CR LF, U+2028, U+2029) becomes one separator; decoding turns
 // each separator back into "\n".

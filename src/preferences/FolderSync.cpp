@@ -109,6 +109,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         names[side] = run.namesIn(side, QString());
         held[side] = QSet<QString>(names[side].cbegin(), names[side].cend());
     }
+    run.findProjectsRenamedInCase(held);
     for (int pass = 1; pass <= 2 && !report.cancelled; ++pass) {
         const int side = pass - 1;
         run.pass = pass;

@@ -57,7 +57,10 @@
 // never put over one that it reads whole, whichever changed: both stay as
 // they are, and the user is told where the whole one is and how to mend
 // the other. One with no whole copy in either folder is carried as any
-// file is, and named.
+// file is, and named. The copy is asked so as made, before it replaces
+// anything (the file may have been rewritten since the run looked at it).
+// Nor is such a file ever the user's change against a removal: the
+// removal stands, and it goes to the Trash, named.
 // Whatever the rule, no file is overwritten or removed without the item it
 // displaces going to the Trash (platform::copySendingOldToTrash), where it
 // is recorded at its own folder under a name that says which folder's
@@ -71,7 +74,9 @@
 // where the other side changed the item: its change then crosses under the
 // new name as any change does. One renamed in letter case on both sides,
 // each in its own way, stays one item under the name of the one changed
-// last, and the run says which name it kept.
+// last, and the run says which name it kept; a project's side files take
+// the name kept for their project. Names are compared so whatever Unicode
+// form each is in (platform::nameKey).
 // Items in the making (platform::hiddenName's exact form), the folder's
 // mark and the data format marker (projectfile::kDataFormatMarkerName,
 // which tells the layout of its own folder's files only) are never
@@ -205,6 +210,10 @@ struct Report {
     // One cut short with no whole copy in either folder, carried as it is:
     // the folder it came from.
     QList<Displaced> cutCarried;
+    // One cut short (or empty) in one folder whose project was removed in
+    // the other since the last run: the removal stands, and it went to the
+    // Trash from the folder named.
+    QList<Displaced> cutRemoved;
     QList<CaseKept> caseKept; // renamed in letter case on both sides: the name kept
     // Why the record of the last run could not be used, so that removals
     // and renames since then were not carried ("" when it was, or at the

@@ -60,6 +60,17 @@ void Run::keepOld(const QString& rel)
         now.insert(it.key(), it.value());
 }
 
+void Run::keepCutLeft(const QString& rel, int whole)
+{
+    if (!trusted || old.contains(rel)) {
+        keepOld(rel);
+        return;
+    }
+    Pair pair;
+    pair[whole] = sides.recorded(whole, rel, sides.stateAt(whole, rel));
+    now.insert(rel, pair);
+}
+
 void Run::clearLeftovers(int side, const QString& rel)
 {
     const QString folder = path(side, rel);
@@ -201,9 +212,14 @@ bool Run::makeParents(int side, const QString& rel)
     return cut < 0 || QDir().mkpath(path(side, rel.left(cut)));
 }
 
+bool Run::isProject(const Item& it, int side) const
+{
+    return it.cur[side].kind == ItemKind::File && !it.rel.contains(u'/') && FileLister::isProjectName(it.rel);
+}
+
 std::optional<bool> Run::wholeProject(const Item& it, int side) const
 {
-    if (it.cur[side].kind != ItemKind::File || it.rel.contains(u'/') || !FileLister::isProjectName(it.rel))
+    if (!isProject(it, side))
         return std::nullopt;
     // The project reader's own judgement, as every reader takes the file:
     // one that ends inside its rows or its footer (or holds nothing) is no
@@ -220,16 +236,6 @@ bool Run::copyOver(const Item& it, int from, bool trash)
         settleSame(it);
         return true;
     }
-    // A file cut short, newer or changed, never takes the place of the
-    // whole one: the reader refuses it, and the whole one would be left
-    // only in the Trash. The record keeps what it said, so that the next
-    // run sees both as they are now and tells it again until it is mended.
-    const std::optional<bool> wholeFrom = wholeProject(it, from);
-    if (wholeFrom == false && wholeProject(it, to) == true) {
-        report.cutLeft << Displaced{it.rel, to + 1};
-        keepOld(it.rel);
-        return false;
-    }
     const QString source = path(from, it.rel);
     const QString target = path(to, it.rel);
     // A copy of a noted one takes its original's time, not the false
@@ -237,17 +243,37 @@ bool Run::copyOver(const Item& it, int from, bool trash)
     const std::optional<qint64> time =
         it.cur[from].noted ? std::optional<qint64>(it.cur[from].modified) : std::nullopt;
     QString error;
-    bool placed = false;
     bool timeKept = true;
-    if (!makeParents(to, it.rel)) {
-        error = QStringLiteral("its folder could not be made");
-    } else if (!trash && fileLike(it.cur[to].kind)) {
-        placed = platform::copyItemReplacing(source, target, &error, platform::FileTime::Kept, &timeKept, time);
+    const auto failed = [&](const QString& why) {
+        fail(target, why);
+        keepOld(it.rel);
+        return false;
+    };
+    if (!makeParents(to, it.rel))
+        return failed(QStringLiteral("its folder could not be made"));
+    const QString made = platform::copyForPlace(source, target, &error, platform::FileTime::Kept, time, &timeKept);
+    if (made.isEmpty())
+        return failed(error);
+    // The copy as made is what takes the place, so it is the one asked
+    // whether it reads whole: the file may have been rewritten since the
+    // run looked at it (another program writing it in place). One cut
+    // short, newer or changed, never takes the place of the whole one: the
+    // reader refuses it, and the whole one would be left only in the
+    // Trash.
+    const std::optional<bool> wholeCopy =
+        isProject(it, from) ? projectfile::readsWhole(made) : std::optional<bool>();
+    if (wholeCopy == false && wholeProject(it, to) == true) {
+        QFile::remove(made);
+        report.cutLeft << Displaced{it.rel, to + 1};
+        keepCutLeft(it.rel, to);
+        return false;
+    }
+    bool placed = false;
+    if (!trash && fileLike(it.cur[to].kind)) {
+        placed = platform::replaceWith(made, target, &error);
     } else {
-        const platform::Replacement r = platform::copySendingOldToTrash(
-            source, target, platform::FileTime::Kept, versionName(it.rel, to), time);
+        const platform::Replacement r = platform::replaceSendingOldToTrash(made, target, versionName(it.rel, to));
         placed = r.placed;
-        timeKept = r.timeKept;
         error = r.trashFailed ? QStringLiteral("the item it would replace could not be moved to the Trash (%1), "
                                                "so it was left as it was")
                                     .arg(r.error)
@@ -255,12 +281,11 @@ bool Run::copyOver(const Item& it, int from, bool trash)
         report.trashed += placed && it.cur[to].kind != ItemKind::Missing;
     }
     if (!placed) {
-        fail(target, error);
-        keepOld(it.rel);
-        return false;
+        QFile::remove(made);
+        return failed(error);
     }
     ++report.copied;
-    if (wholeFrom == false)
+    if (wholeCopy == false)
         report.cutCarried << Displaced{it.rel, from + 1};
     sides.dropNote(to, it.rel);
     if (!timeKept) {
@@ -317,7 +342,7 @@ void Run::bringOver(const Item& it, int from, bool useRecord)
     copyOver(it, from);
 }
 
-void Run::removeItem(const Item& it, int side)
+void Run::removeItem(const Item& it, int side, QList<Displaced>& named)
 {
     const QString target = path(side, it.rel);
     QString why;
@@ -328,14 +353,14 @@ void Run::removeItem(const Item& it, int side)
         return;
     }
     ++report.trashed;
-    report.removed << Displaced{it.rel, side + 1};
+    named << Displaced{it.rel, side + 1};
     now.remove(it.rel);
 }
 
 void Run::removeFolder(const Item& it, int side)
 {
     if (sides.unchangedBelow(side, it.rel, old)) {
-        removeItem(it, side);
+        removeItem(it, side, report.removed);
         return;
     }
     settleFolder(it.rel, true);

@@ -4,11 +4,14 @@
 
 #include "preferences/sync/Run.h"
 
+#include "manager/ProjectStore.h"
+#include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
 
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <array>
@@ -107,6 +110,15 @@ void Run::settleBoth(const Item& it)
             // name as any change does.
             if (renamedInCase(it.rel, side))
                 return;
+            // A project file that no reader takes whole (cut short by a
+            // crash or a stick pulled out, or emptied) is no change of the
+            // user's: the removal stands, and it goes to the Trash, named.
+            // Brought back, it would stand where the user removed the
+            // project, and keep the removal from every other folder.
+            if (wholeProject(it, side) == false) {
+                removeItem(it, side, report.cutRemoved);
+                return;
+            }
             // Removed on one side, changed on the other: kept, and
             // named so only where it was.
             const qsizetype failed = report.failed.size();
@@ -127,7 +139,7 @@ void Run::carry(const Item& it, int from)
         if (it.cur[to].kind == ItemKind::Folder)
             removeFolder(it, to);
         else
-            removeItem(it, to);
+            removeItem(it, to, report.removed);
     } else if (it.cur[to].kind == ItemKind::Folder && !sides.unchangedBelow(to, it.rel, old)) {
         // A file in place of a folder in which something changed.
         keepNewer(it, changedLast(it), report.bothChanged);
@@ -194,19 +206,14 @@ bool Run::renamedInCase(const QString& rel, int side)
     const bool isNew = !old.contains(rel);
     if (isNew) {
         // The record names the old one: a case twin of the new name.
-        if (!oldByCase) {
-            oldByCase.emplace();
-            for (auto it = old.cbegin(); it != old.cend(); ++it)
-                oldByCase->insert(it.key().toCaseFolded(), it.key());
-        }
-        if (!oldByCase->contains(rel.toCaseFolded()))
+        if (!recordedInCase(rel))
             return false;
     }
     const QString name = rel.mid(cut + 1);
     const QStringList here = entries(path(side, parent));
     const QStringList there = entries(path(1 - side, parent));
     for (const QString& other : isNew ? here : there) {
-        if (other == name || !platform::sameText(other, name) || (isNew ? there : here).contains(other))
+        if (other == name || !platform::sameName(other, name) || (isNew ? there : here).contains(other))
             continue;
         const QString otherRel = join(parent, other);
         if (isNew && !old.contains(otherRel))
@@ -221,22 +228,85 @@ bool Run::renamedInCaseOnBoth(int side, const QString& rel, const QString& other
     // The name the record knows, which neither side lists any more (a disk
     // that does not tell letter case apart would answer it with the item
     // of the new name).
-    QString was;
-    for (const QString& name : oldByCase->values(rel.toCaseFolded()))
-        if (name != rel && name != otherRel && !held.contains(QFileInfo(name).fileName()))
-            was = name;
+    const QString was = recordedNameOf(rel, otherRel, held);
     if (was.isEmpty())
         return false;
-    // The name of the item changed last is kept (Folder 2's on equal
-    // times): the one the user worked under most lately.
-    const qint64 mine = sides.stateAt(side, otherRel).modified;
-    const qint64 theirs = sides.stateAt(1 - side, rel).modified;
-    const int kept = mine > theirs ? side : theirs > mine ? 1 - side : 1;
+    const int kept = keptInCase(side, rel, otherRel);
     const bool renamed = kept == side ? renameInCase(1 - side, rel, otherRel, was)
                                       : renameInCase(side, otherRel, rel, was);
     if (renamed)
         report.caseKept << CaseKept{kept == side ? otherRel : rel, kept == side ? rel : otherRel, kept + 1};
     return renamed && kept != side;
+}
+
+bool Run::recordedInCase(const QString& rel)
+{
+    if (!oldByCase) {
+        oldByCase.emplace();
+        for (auto it = old.cbegin(); it != old.cend(); ++it)
+            oldByCase->insert(platform::nameKey(it.key()), it.key());
+    }
+    return oldByCase->contains(platform::nameKey(rel));
+}
+
+QString Run::recordedNameOf(const QString& rel, const QString& otherRel, const QStringList& held)
+{
+    if (!recordedInCase(rel))
+        return {};
+    QString was;
+    for (const QString& name : oldByCase->values(platform::nameKey(rel)))
+        if (name != rel && name != otherRel && !held.contains(QFileInfo(name).fileName()))
+            was = name;
+    return was;
+}
+
+int Run::changedLastOf(int side, const QString& mine, const QString& theirs) const
+{
+    const qint64 a = sides.stateAt(side, mine).modified;
+    const qint64 b = sides.stateAt(1 - side, theirs).modified;
+    return a > b ? side : b > a ? 1 - side : 1;
+}
+
+int Run::keptInCase(int side, const QString& rel, const QString& otherRel) const
+{
+    // A side file of a project takes the name kept for its project: under
+    // any other, the project would show no links and no notes.
+    if (rel.contains(u'/')) {
+        for (const QString& project : std::as_const(keptProjectNames)) {
+            for (const QString& place : projectStore::sideFilePlaces(sides.root[side], project)) {
+                const QString placed = QDir(sides.root[side]).relativeFilePath(place);
+                if (placed == rel)
+                    return 1 - side;
+                if (placed == otherRel)
+                    return side;
+            }
+        }
+    }
+    // Else the name of the item changed last (Folder 2's on equal times):
+    // the one the user worked under most lately.
+    return changedLastOf(side, otherRel, rel);
+}
+
+void Run::findProjectsRenamedInCase(const QSet<QString> held[2])
+{
+    if (!trusted)
+        return;
+    QHash<QString, QString> onlyIn2; // by nameKey
+    for (const QString& name : held[1])
+        if (!held[0].contains(name) && !old.contains(name) && FileLister::isProjectName(name))
+            onlyIn2.insert(platform::nameKey(name), name);
+    if (onlyIn2.isEmpty())
+        return;
+    const QStringList names =
+        QStringList(held[0].cbegin(), held[0].cend()) + QStringList(held[1].cbegin(), held[1].cend());
+    for (const QString& name : held[0]) {
+        if (held[1].contains(name) || old.contains(name))
+            continue;
+        const QString key = platform::nameKey(name);
+        const QString other = onlyIn2.value(key);
+        if (!other.isEmpty() && !recordedNameOf(name, other, names).isEmpty())
+            keptProjectNames.insert(key, changedLastOf(0, name, other) == 0 ? name : other);
+    }
 }
 
 } // namespace folderSync

@@ -11,6 +11,7 @@
 #include "preferences/sync/PairMemory.h"
 #include "preferences/sync/Sides.h"
 
+#include <QHash>
 #include <QList>
 #include <QMultiHash>
 #include <QSet>
@@ -39,7 +40,10 @@ struct Run {
     Entries now;          // the record it leaves
     QSet<QString> settledByCase; // old names whose rename of letter case was carried (renameInCase)
     QSet<QString> movedInCase;   // the new names they were given, which a listing made before did not show
-    std::optional<QMultiHash<QString, QString>> oldByCase; // the record's names by their case-folded form
+    std::optional<QMultiHash<QString, QString>> oldByCase; // the record's names by platform::nameKey
+    // Projects at the top renamed in letter case on both sides: the name
+    // kept for each, by platform::nameKey (findProjectsRenamedInCase).
+    QHash<QString, QString> keptProjectNames;
     int pass = 1;
     qint64 done = 0;
     qint64 total = 0;
@@ -57,7 +61,10 @@ struct Run {
     // A folder both sides hold (or have just made): every name either holds.
     void settleFolder(const QString& rel, bool useRecord);
 
-    // Changed on both sides since the last run.
+    // Changed on both sides since the last run. Removed on one and changed
+    // on the other, it is kept, unless what the other holds is a project
+    // file no reader takes whole: that is no change of the user's, and the
+    // removal stands.
     void settleBoth(const Item& it);
 
     // Changed on side `from` only: the change goes to the other side.
@@ -103,6 +110,33 @@ struct Run {
     // held: the names both sides list in the item's folder.
     bool renamedInCaseOnBoth(int side, const QString& rel, const QString& otherRel, const QStringList& held);
 
+    // Whether the record holds a name of this one's letter case and
+    // Unicode form aside (platform::nameKey).
+    bool recordedInCase(const QString& rel);
+
+    // The record's name of an item renamed in letter case on both sides
+    // (rel on one, otherRel on the other), which neither side holds any
+    // more (held: the names both list in its folder; a disk that does not
+    // tell letter case apart would answer it with the item of a new name);
+    // "" when there is none.
+    QString recordedNameOf(const QString& rel, const QString& otherRel, const QStringList& held);
+
+    // Of two names of one item (mine on side, theirs on the other), the
+    // side whose item changed last (Folder 2's on equal times).
+    int changedLastOf(int side, const QString& mine, const QString& theirs) const;
+
+    // The side whose name is kept for an item renamed in letter case on
+    // both sides (rel on the other side, otherRel on this one): for a side
+    // file of a project so renamed, the one that bears the name kept for
+    // the project; else the one changed last.
+    int keptInCase(int side, const QString& rel, const QString& otherRel) const;
+
+    // Before anything is settled: the projects at the top renamed in letter
+    // case on both sides since the last run (held: the names each side
+    // holds there), each with the name kept for it, so that its side files,
+    // which may come before it in the order of names, take that name too.
+    void findProjectsRenamedInCase(const QSet<QString> held[2]);
+
     // ---- doing it (Carry.cpp)
 
     // One item visited; false once the run is to stop.
@@ -124,6 +158,15 @@ struct Run {
     // The item (and what it holds) was left as it was: the record keeps
     // what it said of it, so that the next run sees the same change again.
     void keepOld(const QString& rel);
+
+    // A project file cut short left as it was beside the whole one (of
+    // side whole): the record keeps what it said, so that the next run
+    // sees the one cut short as changed and tells it again until it is
+    // mended. One the record did not know yet (new on both sides) is
+    // recorded as the whole one alone: the one cut short still shows as a
+    // change, and a removal of the whole one since is seen as a removal,
+    // which stands against it (settleBoth).
+    void keepCutLeft(const QString& rel, int whole);
 
     // What a stopped run left in a folder. A file or a link is a copy in
     // the making, whose original is still in its place: removed. An item set
@@ -174,16 +217,21 @@ struct Run {
     // item kept from a folder that the other side removed).
     bool makeParents(int side, const QString& rel);
 
-    // Whether the item on one side is a project file (a plain file at the
-    // top, named as the project list names one) that its reader takes as
-    // whole; nothing for any other item, and for one that cannot be read.
+    // Whether the item on one side is a project file: a plain file at the
+    // top, named as the project list names one.
+    bool isProject(const Item& it, int side) const;
+
+    // Whether the item on one side is a project file that its reader takes
+    // as whole; nothing for any other item, and for one that cannot be
+    // read.
     std::optional<bool> wholeProject(const Item& it, int side) const;
 
     // The file or link of side `from` put at the other side's place; what
     // stood there goes to the Trash (or, with trash false, for a version
     // wholly kept in the copy, is replaced in one step). A project file
-    // cut short (or empty) is never put over a whole one: both stay, named
-    // (cutLeft); one put where no whole one stands is named (cutCarried).
+    // whose copy, as made, is cut short (or empty) is never put over a
+    // whole one: both stay, named (cutLeft); one put where no whole one
+    // stands is named (cutCarried).
     bool copyOver(const Item& it, int from, bool trash = true);
 
     // The other side's file goes to the Trash, and an empty folder takes its
@@ -199,8 +247,9 @@ struct Run {
     void bringOver(const Item& it, int from, bool useRecord);
 
     // Removed (or renamed away) on the other side since the last run, and
-    // not changed on this one: into the Trash.
-    void removeItem(const Item& it, int side);
+    // not changed on this one (or changed only to a project file no reader
+    // takes whole): into the Trash, and named among those given.
+    void removeItem(const Item& it, int side, QList<Displaced>& named);
 
     // A folder removed on the other side: whole into the Trash when nothing
     // in it changed since; else item by item, so that what changed is kept

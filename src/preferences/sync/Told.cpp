@@ -84,6 +84,11 @@ Told toldOf(const Report& report)
                QStringLiteral("Removed in one folder but changed in the other since the last synchronization, so "
                               "kept in both:"),
                report.keptChanged);
+    addSection(sections,
+               QStringLiteral("Removed in one folder since the last synchronization, and cut short or empty in the "
+                              "other (Hourvane cannot read it as a whole project), so the removal stands: the copy "
+                              "cut short was moved to the Trash from the folder named:"),
+               linesOf(report.cutRemoved, QStringLiteral("from")));
     QStringList caseKept;
     for (const CaseKept& c : report.caseKept)
         caseKept << QStringLiteral("%1 (the name of Folder %2; Folder %3 had it as %4)")
