@@ -178,12 +178,16 @@ TEST_F(BackupPageTest, ANewLocationWithoutABackupShowsNeverAndIsBackedUpAtTheNex
     EXPECT_TRUE(QFileInfo(first + "/Hourvane Projects").isDir());
 }
 
+// Restore All brings back what the backup holds; every file it replaces
+// goes to the Trash once its backup copy stands in its place, and the
+// message says so, while a file that holds its backup copy's bytes is left
+// as it is.
 TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
 {
     PrefsWindow2* w = open();
     const QString folder = chooseLocation(w);
     w->PushButton4->click();
-    fakeServices().messages.clear();
+    fakeServices().takeMessages();
     // Since the backup: a project deleted, one changed, one added, notes gone.
     QFile::remove(data + "/Bob - Roof");
     put(data + "/Acme - Site", whole("site, changed"), kNew);
@@ -197,17 +201,44 @@ TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
 
     fakeServices().answers << 0;
     w->PushButton6->click();
-    EXPECT_EQ(fakeServices().messages, QStringList{dataFolderCare::kRestoredAllText});
+    EXPECT_EQ(lines(fakeServices().takeMessages()),
+              lines({dataFolderCare::kRestoredAllText + "\n" +
+                     dataFolderCare::kRestoreTrashedText.arg(1).arg("Acme - Site")}));
     EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), whole("roof"));
     EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site"));
     EXPECT_EQ(testsupport::readFile(data + "/Project Notes/Acme - Site Notes"), "notes");
     EXPECT_EQ(testsupport::readFile(data + "/Cat - New"), "new");
+    // The file replaced is in the Trash; the client file, the same as its
+    // backup copy, was not replaced.
+    EXPECT_EQ(trashNames(), QStringList{"Acme - Site"});
+    EXPECT_EQ(testsupport::readFile(testsupport::trashFolder() + "/Acme - Site"), whole("site, changed"));
     // Restored files take the time of the restore.
     EXPECT_GT(timeOf(data + "/Bob - Roof"), kNew.toMSecsSinceEpoch());
-    // The question named the file it would replace.
-    ASSERT_EQ(fakeServices().questions.size(), 2);
+    // The question named the file it would replace, and where it goes.
+    ASSERT_EQ(fakeServices().questionDetails.size(), 2);
+    EXPECT_EQ(fakeServices().questionDetails[1], dataFolderCare::kRestoreReplacesText.arg(1).arg("Acme - Site"));
     EXPECT_FALSE(holdsLeftovers(root));
     EXPECT_EQ(tree(folder + "/Hourvane Projects").size(), 5);
+
+    // Nothing differs now: nothing is replaced, nothing goes to the Trash.
+    QDir(testsupport::trashFolder()).removeRecursively();
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(fakeServices().questionDetails.last(), dataFolderCare::kRestoreReplacesNothingText);
+    EXPECT_EQ(fakeServices().takeMessages(), QStringList{dataFolderCare::kRestoredAllText + "\n"});
+    EXPECT_TRUE(trashNames().isEmpty());
+
+    // The Trash refuses: the file stays as it is, and the restore says so.
+    put(data + "/Acme - Site", whole("site, changed again"), kNew);
+    fakeServices().trashFails = true;
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    fakeServices().trashFails = false;
+    ASSERT_EQ(fakeServices().messages, QStringList{"Some items could not be restored."});
+    EXPECT_TRUE(fakeServices().messageDetails[0].contains("could not be moved to the Trash"))
+        << qPrintable(fakeServices().messageDetails[0]);
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site, changed again"));
+    EXPECT_FALSE(holdsLeftovers(root));
 }
 
 TEST_F(BackupPageTest, RestoringOneProjectReplacesItWholeAndNeverOntoItself)
@@ -434,7 +465,7 @@ TEST_F(BackupPageTest, ACopyCutShortIsNamedBeforeItReplacesAWholeFileWhichGoesTo
     EXPECT_EQ(fakeServices().takeMessages(),
               QStringList{dataFolderCare::kRestoredAllText + "\n" +
                           dataFolderCare::kRestoredCutCopiesText.arg("Acme - Site") + "\n\n" +
-                          dataFolderCare::kReplacedByCutCopiesText.arg("Acme - Site")});
+                          dataFolderCare::kRestoreTrashedText.arg(1).arg("Acme - Site")});
     EXPECT_FALSE(holdsLeftovers(root));
 
     // One project: named in the question; cancelled, nothing changes.

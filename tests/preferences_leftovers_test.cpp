@@ -181,12 +181,12 @@ TEST_F(StoppedRoad, ARestoreLeavesEachFileWholeAndWhatItReplacedInTheTrash)
     struct Case {
         const char* what;
         std::function<void(const QString& copy, const QString& data)> restore;
-        bool trashes; // what the restore replaces goes to the Trash
+        bool all; // every file the restore replaces, else the notes alone
     };
     const Case cases[] = {
-        {"all projects", [](const QString& c, const QString& d) { dataFolderCare::restoreAll(c, d); }, false},
+        {"all projects", [](const QString& c, const QString& d) { dataFolderCare::restoreAll(c, d); }, true},
         {"one file in a subfolder",
-         [&](const QString& c, const QString& d) { dataFolderCare::restoreOne(c + "/" + notes, c, d); }, true},
+         [&](const QString& c, const QString& d) { dataFolderCare::restoreOne(c + "/" + notes, c, d); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,8 +211,9 @@ TEST_F(StoppedRoad, ARestoreLeavesEachFileWholeAndWhatItReplacedInTheTrash)
                     const QByteArray backedUp = testsupport::readFile(copy() + "/" + file);
                     const QByteArray changed = file == notes ? QByteArray(1500, 'N') : QByteArray(2500, 'S');
                     EXPECT_TRUE(now == backedUp || now == changed) << qPrintable(file) << " " << now.size();
-                    if (c.trashes && file == notes && now == backedUp)
-                        EXPECT_EQ(testsupport::readFile(trashFolder() + "/Acme - Site Notes"), changed);
+                    // What the restore replaced is in the Trash.
+                    if ((c.all || file == notes) && now == backedUp)
+                        EXPECT_EQ(testsupport::readFile(trashFolder() + "/" + QFileInfo(file).fileName()), changed);
                 }
             });
     }

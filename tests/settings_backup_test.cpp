@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -717,46 +718,137 @@ TEST_F(SettingsBackup, TwoStartsWithOneProjectCutShortBackUpTheOthersEachTime)
     }
 }
 
+namespace {
+
+// A project whose sessions are told apart by their descriptions, one a
+// day from 2 November on.
+projectfile::ProjectData projectWithSessions(const QStringList& descriptions)
+{
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("50.00");
+    for (qsizetype i = 0; i < descriptions.size(); ++i) {
+        projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+        r.cells[projectfile::sessionCol::Date] = QDate(2026, 11, 2).addDays(i).toString(Qt::ISODate);
+        r.cells[projectfile::sessionCol::Start] = QStringLiteral("9:00 AM");
+        r.cells[projectfile::sessionCol::End] = QStringLiteral("10:00 AM");
+        r.cells[projectfile::sessionCol::Pause] = QStringLiteral("0");
+        r.cells[projectfile::sessionCol::Minutes] = QStringLiteral("60");
+        r.cells[projectfile::sessionCol::Rate] = QStringLiteral("50.00");
+        r.cells[projectfile::sessionCol::Amount] = QStringLiteral("50.00");
+        r.cells[projectfile::sessionCol::Description] = descriptions[i];
+        d.sessions << r;
+    }
+    return d;
+}
+
+QByteArray bytesOf(const projectfile::ProjectData& d)
+{
+    return (projectfile::writeProjectLines(d).join('\n') + '\n').toUtf8();
+}
+
+// A file cut short part-way through the line that holds text: the lines
+// before it are whole.
+QByteArray cutInside(const QByteArray& file, const QByteArray& text)
+{
+    return file.left(file.indexOf(text) + 2);
+}
+
+// A list of texts, one a line, as an expectation that fails shows it.
+std::string lines(const QStringList& texts) { return texts.join(u'\n').toStdString(); }
+
+} // namespace
+
 // Whether the last backup holds a whole copy of a file cut short is found
-// by what it holds, not by the name alone: a project renamed since and then
-// cut short has its whole copy there under the earlier name, which stays in
-// the backup with every project of the last backup that the data folder no
-// longer holds, by name, until no file cut short is left without its whole
-// copy.
+// by what it holds, not by the name alone. A project renamed since and then
+// cut short has its whole copy there under the earlier name: the one that
+// shares the most of its complete rows (edited since or not) stays in the
+// backup, named, while a project the user deleted, which no file cut short
+// comes from, is not kept. Only a file cut short before its first complete
+// row, which tells nothing, keeps every project of the last backup the
+// data folder no longer holds, and the message says why. Once mended, a
+// backup is the data folder's alone again.
 TEST_F(SettingsBackup, AProjectRenamedAndThenCutShortKeepsItsWholeCopyUnderTheEarlierName)
 {
-    testsupport::writeFile(data + "/Dan - Deck", project("Dan"));
-    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
-    const QByteArray acme = testsupport::readFile(copy() + "/Acme - Site");
-    // Renamed, then cut short; another project deleted.
-    ASSERT_TRUE(QFile::rename(data + "/Acme - Site", data + "/Acme - Website"));
-    testsupport::writeFile(data + "/Acme - Website", acme.left(acme.size() - 40));
-    QFile::remove(data + "/Dan - Deck");
-    fakeServices().messages.clear();
+    const projectfile::ProjectData site = projectWithSessions({"Sketch", "Layout", "Build", "Launch"});
+    const auto renamedTo = [&](const QByteArray& bytes) {
+        QFile::remove(data + "/Acme - Site");
+        testsupport::writeFile(data + "/Acme - Website", bytes);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList kept;  // projects of the last backup the new one keeps
+        QString told;
+    } cases[] = {
+        {"renamed then cut",
+         [&] { renamedTo(cutInside(bytesOf(site), "Launch")); },
+         {"Acme - Site"},
+         Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
+             Globals::kBackupKeptRenamedText.arg("Acme - Site (now Acme - Website)")},
+        {"renamed and edited then cut, another project deleted",
+         [&] {
+             projectfile::ProjectData edited = projectWithSessions({"Sketch", "Layout, revised", "Build", "Launch",
+                                                                   "Fixes"});
+             edited.sessions[0].checked = true; // billed since
+             renamedTo(cutInside(bytesOf(edited), "Fixes"));
+             QFile::remove(data + "/Dan - Deck");
+         },
+         {"Acme - Site"},
+         Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
+             Globals::kBackupKeptRenamedText.arg("Acme - Site (now Acme - Website)")},
+        {"a deleted project beside a cut new project",
+         [&] {
+             QFile::remove(data + "/Dan - Deck");
+             testsupport::writeFile(data + "/Eve - Barn",
+                                    cutInside(bytesOf(projectWithSessions({"Survey", "Plans", "Frame"})), "Frame"));
+         },
+         {},
+         Globals::kBackupHoldsCutFilesText.arg("Eve - Barn")},
+        {"a cut file with no complete row",
+         [&] {
+             const QByteArray whole = bytesOf(site);
+             renamedTo(whole.left(whole.indexOf('\n') + 3));
+             QFile::remove(data + "/Dan - Deck");
+         },
+         {"Acme - Site", "Dan - Deck"},
+         Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
+             Globals::kBackupKeptEarlierNamesText.arg("\"Acme - Website\"", "Acme - Site\nDan - Deck")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(data).removeRecursively();
+        QDir(copy()).removeRecursively();
+        testsupport::writeFile(data + "/Acme - Site", bytesOf(site));
+        testsupport::writeFile(data + "/Bob - Roof", bytesOf(projectWithSessions({"Tiles", "Gutter"})));
+        testsupport::writeFile(data + "/Dan - Deck", bytesOf(projectWithSessions({"Boards", "Stain"})));
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        const QStringList last = tree(copy());
+        c.change();
+        fakeServices().messages.clear();
 
-    PrefsModule::gBackUpInterval = QStringLiteral("1");
-    PrefsModule::gLastBackUp = 0;
-    Globals::checkForScheduledBackup();
-    EXPECT_NE(PrefsModule::gLastBackUp, 0.0);
-    EXPECT_TRUE(fakeServices().questions.isEmpty());
-    EXPECT_EQ(fakeServices().messages,
-              QStringList{Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
-                          Globals::kBackupKeptEarlierNamesText.arg("Acme - Site\nDan - Deck")});
-    EXPECT_EQ(testsupport::readFile(copy() + "/Acme - Site"), acme);
-    EXPECT_EQ(testsupport::readFile(copy() + "/Dan - Deck"), project("Dan"));
-    EXPECT_EQ(projectsOf(copy()),
-              (QStringList{"Acme - Site: whole", "Acme - Website: cut", "Bob - Roof: whole", "Dan - Deck: whole"}));
+        PrefsModule::gBackUpInterval = QStringLiteral("1");
+        PrefsModule::gLastBackUp = 0;
+        Globals::checkForScheduledBackup();
+        EXPECT_NE(PrefsModule::gLastBackUp, 0.0);
+        EXPECT_TRUE(fakeServices().questions.isEmpty());
+        EXPECT_EQ(lines(fakeServices().messages), lines({c.told}));
+        // The data folder as it is, and what was kept, as it was.
+        QStringList expected = tree(data);
+        for (const QString& name : c.kept)
+            expected += last.filter(QRegularExpression("^" + QRegularExpression::escape(name) + "="));
+        expected.sort();
+        QStringList held = tree(copy());
+        held.sort();
+        EXPECT_EQ(lines(held), lines(expected));
 
-    // The next backup keeps them still; once mended, a backup is the data
-    // folder's alone again.
-    fakeServices().messages.clear();
-    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
-    EXPECT_EQ(testsupport::readFile(copy() + "/Acme - Site"), acme);
-    testsupport::writeFile(data + "/Acme - Website", acme);
-    fakeServices().messages.clear();
-    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
-    EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCompleteText});
-    EXPECT_EQ(tree(copy()), tree(data));
+        // Mended: the backup is the data folder's alone.
+        const QString cut = QFileInfo::exists(data + "/Eve - Barn") ? "Eve - Barn" : "Acme - Website";
+        testsupport::writeFile(data + "/" + cut, bytesOf(site));
+        fakeServices().messages.clear();
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCompleteText});
+        EXPECT_EQ(tree(copy()), tree(data));
+    }
 }
 
 // A disk block zeroed over a project's footer lines (NUL bytes, its size

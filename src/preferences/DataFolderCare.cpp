@@ -83,21 +83,34 @@ bool isCutProjectCopy(const QString& file, const QString& backupCopy)
 }
 
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
-                                       const fileManagerModule::Step& step, CutRestored* restored)
+                                       const fileManagerModule::Step& step, Restored* restored)
 {
     // A data folder reached through a link is restored into, not refused
     // for being a link.
     const QString resolved = QFileInfo(dataFolder).canonicalFilePath();
     const QString target = resolved.isEmpty() ? dataFolder : resolved;
-    // A project file the backup holds cut short never puts the file it
-    // replaces (whole, most often: mended since) out of reach: that goes to
-    // the Trash once the copy stands in its place.
     QSet<QString> cut;
     for (const QString& name : projectList::cutProjectFiles(backupCopy))
         cut.insert(platform::child(target, name));
+    // Restored files take the time of the restore: they are the versions the
+    // user now wants, and with the backup's older times the next
+    // synchronisation would bring back the other computer's later versions
+    // over them. That holds for a file that already held the backup's
+    // bytes, which is left in its place.
+    const auto noteCut = [&](const QString& to) {
+        if (restored && cut.contains(to))
+            restored->cut << QFileInfo(to).fileName();
+    };
     const fileManagerModule::Replace replace = [&](const QString& from, const QString& to, QString* error) {
-        if (!cut.contains(to))
-            return platform::copyItemReplacing(from, to, error, platform::FileTime::Now);
+        if (fileManagerModule::holdSame(from, to)) {
+            platform::setModifiedNow(to);
+            noteCut(to);
+            return true;
+        }
+        // The file replaced (whole, most often: the user's version since
+        // the backup) goes to the Trash once the copy stands in its place,
+        // never before: stopped in between, it waits beside its place, and
+        // the next start sends it on (Leftovers.cpp).
         const bool replaces = platform::itemInfo(to).kind != platform::ItemKind::Missing;
         const platform::Replacement placed = platform::copySendingOldToTrash(from, to, platform::FileTime::Now);
         if (!placed.placed) {
@@ -108,17 +121,11 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
                          : placed.error;
             return false;
         }
-        if (restored) {
-            restored->restored << QFileInfo(to).fileName();
-            if (replaces)
-                restored->trashed << QFileInfo(to).fileName();
-        }
+        noteCut(to);
+        if (restored && replaces)
+            restored->trashed << QDir(target).relativeFilePath(to);
         return true;
     };
-    // Restored files take the time of the restore: they are the versions the
-    // user now wants, and with the backup's older times the next
-    // synchronisation would bring back the other computer's later versions
-    // over them.
     return fileManagerModule::mergeFolder(backupCopy, target, step, platform::FileTime::Now, replace);
 }
 
@@ -608,12 +615,17 @@ QString someOf(const QStringList& items)
 
 void tellOutcome(QWidget* parent, bool cancelled, const QStringList& failures, const Outcome& texts)
 {
+    const auto withSaid = [&](const QString& detail) {
+        return texts.said.isEmpty() ? detail
+               : detail.isEmpty()   ? texts.said
+                                    : detail + QStringLiteral("\n\n") + texts.said;
+    };
     if (cancelled)
-        platform::services().message(parent, texts.stopped, texts.stoppedDetail);
+        platform::services().message(parent, texts.stopped, withSaid(texts.stoppedDetail));
     else if (!failures.isEmpty())
-        platform::services().message(parent, texts.failed, someOf(failures));
+        platform::services().message(parent, texts.failed, withSaid(someOf(failures)));
     else
-        platform::services().message(parent, texts.done, texts.doneDetail);
+        platform::services().message(parent, texts.done, withSaid(QString()));
 }
 
 } // namespace dataFolderCare

@@ -24,12 +24,19 @@ inline const QString kRestoredOneText = QStringLiteral("Project restored from ba
 // A project file the backup holds cut short or empty, named before a
 // restore replaces anything. %1: the names, one a line.
 inline const QString kRestoreCutCopiesText = QStringLiteral(
-    "These project files of the backup are cut short or empty and cannot be opened once restored; a file of the "
-    "data folder that one of them replaces goes to the Trash:\n%1");
+    "These project files of the backup are cut short or empty and cannot be opened once restored:\n%1");
 inline const QString kRestoredCutCopiesText = QStringLiteral(
     "These project files were restored cut short or empty, as the backup holds them, and cannot be opened:\n%1");
-inline const QString kReplacedByCutCopiesText =
-    QStringLiteral("The files of the data folder they replaced are in the Trash:\n%1");
+// What Restore All replaces: every file of the data folder that holds
+// something else than its backup copy goes to the Trash once the copy
+// stands in its place. %1: how many, %2: their names, one a line.
+inline const QString kRestoreReplacesText = QStringLiteral(
+    "%1 file(s) of the data folder differ from their backup copies and will be replaced by them; the files "
+    "replaced go to the Trash:\n%2");
+inline const QString kRestoreReplacesNothingText = QStringLiteral(
+    "Every item of the backup is copied into the data folder. No file of the data folder is replaced.");
+inline const QString kRestoreTrashedText =
+    QStringLiteral("%1 file(s) of the data folder that the restore replaced are in the Trash:\n%2");
 // Restoring one such file. %1: its name in the data folder.
 inline const QString kReplaceWithCutCopyQuestion = QStringLiteral(
     "The backup copy of \"%1\" is cut short or empty. Replace the file in the data folder with it anyway?");
@@ -72,18 +79,22 @@ QString backupCopyOf(const QString& backupFolder);
 // it replaces anything, and what it replaces goes to the Trash.
 bool isCutProjectCopy(const QString& file, const QString& backupCopy);
 // Copies every item of the backup copy into the data folder: files replace
-// their namesakes with complete copies, subfolders are merged, items that
-// only the data folder holds stay. A project file the backup holds cut
-// short (projectList::cutProjectFiles) is restored as it is, and the file it replaces
-// goes to the Trash once the copy stands in its place (*cut names them).
-// The restored files take the time of the restore. Refused (one failure)
-// when the two folders are the same or lie inside each other.
-struct CutRestored {
-    QStringList restored; // project files restored cut short or empty, as the backup holds them
-    QStringList trashed;  // those of them whose namesake in the data folder went to the Trash
+// their namesakes, subfolders are merged, items that only the data folder
+// holds stay. Each copy is complete before it takes its namesake's place,
+// and only then does that namesake go to the Trash
+// (platform::copySendingOldToTrash), so nothing the restore replaces is
+// lost, whether a project file restored is whole or, as the backup holds
+// it, cut short (projectList::cutProjectFiles). A namesake that already
+// holds the backup copy's bytes (fileManagerModule::holdSame) stays as it
+// is. Every file restored takes the time of the restore. *restored names
+// what was restored cut short and what went to the Trash. Refused (one
+// failure) when the two folders are the same or lie inside each other.
+struct Restored {
+    QStringList cut;     // project files restored cut short or empty, as the backup holds them
+    QStringList trashed; // the files replaced, now in the Trash, as paths relative to the data folder
 };
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
-                                       const fileManagerModule::Step& step = {}, CutRestored* cut = nullptr);
+                                       const fileManagerModule::Step& step = {}, Restored* restored = nullptr);
 // Where a file of the backup copy belongs in the data folder: at its path
 // relative to the backup copy ("Project Notes/Acme - Site Notes" goes back
 // into "Project Notes"). "" for anything that is not a file or link inside
@@ -222,7 +233,7 @@ struct Outcome {
     QString stoppedDetail;
     QString failed;        // some items failed (they are listed under it)
     QString done;          // everything went
-    QString doneDetail;
+    QString said;          // what the job did, told under whichever of the three
 };
 void tellOutcome(QWidget* parent, bool cancelled, const QStringList& failures, const Outcome& texts);
 

@@ -145,24 +145,16 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
         return;
     }
     // The project files the backup holds cut short are named before
-    // anything is replaced; what they replace goes to the Trash, the others
-    // are replaced as they stand.
+    // anything is replaced, and every file replaced goes to the Trash; one
+    // that holds its backup copy's bytes already is not replaced.
     const QStringList cut = projectList::cutProjectFiles(backupCopy);
-    QStringList replaced;
-    for (const QString& name : fileManagerModule::replacedBy(backupCopy, dataFolder))
-        if (!cut.contains(name))
-            replaced << name;
+    const QStringList replaced = fileManagerModule::replacedBy(backupCopy, dataFolder);
     QStringList detail;
     if (!cut.isEmpty())
         detail << dataFolderCare::kRestoreCutCopiesText.arg(dataFolderCare::someOf(cut));
-    if (!replaced.isEmpty())
-        detail << QStringLiteral("%1 file(s) of the data folder will be replaced by their backup copies, and "
-                                 "changes made to them since the backup will be lost:\n%2")
-                      .arg(replaced.size())
-                      .arg(dataFolderCare::someOf(replaced));
-    else if (cut.isEmpty())
-        detail << QStringLiteral("Every item of the backup is copied into the data folder. No file of the data "
-                                 "folder is replaced.");
+    detail << (replaced.isEmpty() ? dataFolderCare::kRestoreReplacesNothingText
+                                  : dataFolderCare::kRestoreReplacesText.arg(replaced.size())
+                                        .arg(dataFolderCare::someOf(replaced)));
     if (platform::services().ask(this, QStringLiteral("Restore all projects from the backup?"),
                                  detail.join(QStringLiteral("\n\n")),
                                  {QStringLiteral("Restore"), QStringLiteral("Cancel")}, 1, 1) != 0)
@@ -172,28 +164,31 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
 
     busy_ = true;
     fileManagerModule::TreeCopy result;
-    dataFolderCare::CutRestored restoredCut;
+    dataFolderCare::Restored restored;
     {
         platform::ProgressWindow progress(this, QStringLiteral("Restoring the projects from the backup..."));
         const qint64 total = fileManagerModule::countItems(backupCopy);
         qint64 done = 0;
         result = dataFolderCare::restoreAll(
-            backupCopy, dataFolder, [&] { return progress.step(++done, total); }, &restoredCut);
+            backupCopy, dataFolder, [&] { return progress.step(++done, total); }, &restored);
     }
     busy_ = false;
     dataFolderCare::reloadDataFolder();
 
-    QStringList doneDetail;
-    if (!restoredCut.restored.isEmpty())
-        doneDetail << dataFolderCare::kRestoredCutCopiesText.arg(dataFolderCare::someOf(restoredCut.restored));
-    if (!restoredCut.trashed.isEmpty())
-        doneDetail << dataFolderCare::kReplacedByCutCopiesText.arg(dataFolderCare::someOf(restoredCut.trashed));
+    // What was restored cut short, and what went to the Trash (all of it:
+    // a long list is whole under the message's details), also when the
+    // restore was stopped or some items failed.
+    QStringList said;
+    if (!restored.cut.isEmpty())
+        said << dataFolderCare::kRestoredCutCopiesText.arg(dataFolderCare::someOf(restored.cut));
+    if (!restored.trashed.isEmpty())
+        said << dataFolderCare::kRestoreTrashedText.arg(restored.trashed.size()).arg(restored.trashed.join(u'\n'));
     dataFolderCare::tellOutcome(
         this, result.cancelled, result.failed,
         {QStringLiteral("The restore was stopped."),
          QStringLiteral("The files restored up to then are complete; the others are as they were."),
          QStringLiteral("Some items could not be restored."), dataFolderCare::kRestoredAllText,
-         doneDetail.join(QStringLiteral("\n\n"))});
+         said.join(QStringLiteral("\n\n"))});
 }
 
 void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& dataFolder)

@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 
 #include <algorithm>
 #include <cmath>
@@ -59,42 +61,112 @@ bool keepsOldCopy(WhenInDoubt doubt, const QString& keptText, const QString& que
 struct CutInCopy {
     QStringList wholeKept;   // the previous copy's whole copy put in their place
     QStringList heldCut;     // held as they are: the previous copy holds none whole of that name
-    QStringList earlierKept; // whole projects of the previous copy kept under names the new one lacks
+    QStringList renamedKept; // whole projects of the previous copy kept for the rows they share with
+                             // one of those, "earlier name (now new name)"
+    QStringList rowless;     // of heldCut, those that hold no complete row to compare
+    QStringList earlierKept; // for those, every whole project of the previous copy the new one lacks
     QString error;           // a copy that failed: the new copy is incomplete
 };
+
+// The complete rows of a project file as the project reader reads them
+// (sessions, expenses and flat-rate items before the end of its rows or the
+// cut; a line cut in two is none), each by what stays of it through the
+// edits of a renamed project: a session by its day, minutes and
+// description (billing it or a new rate changes the rest), an item by its
+// amount and tax. Empty for a file that holds none, or a NUL.
+QHash<QString, int> rowsOf(const projectfile::ProjectValues& file)
+{
+    QHash<QString, int> rows;
+    const QChar sep(0x1f);
+    for (const projectfile::SessionValues& s : file.sessions)
+        ++rows[u's' + s.date.toString(Qt::ISODate) + sep + s.minutes + sep + s.description];
+    for (const projectfile::ItemValues& e : file.expenses)
+        ++rows[u'e' + e.amount + sep + e.taxPercent];
+    for (const projectfile::ItemValues& f : file.flatRates)
+        ++rows[u'f' + f.amount + sep + f.taxPercent];
+    return rows;
+}
+
+qsizetype sharedRows(const QHash<QString, int>& a, const QHash<QString, int>& b)
+{
+    qsizetype shared = 0;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        shared += std::min(it.value(), b.value(it.key()));
+    return shared;
+}
 
 // The previous copy's whole project files that go into the new copy in
 // place of those cut short in it (cut): a file cut short (a crash, a copy
 // stopped part-way, an emptied file) never sends the last whole copy of a
 // project to the Trash, and the other projects are still backed up as they
 // are now. A file cut short of which the previous copy holds no whole copy
-// of that name may be a project renamed since (its whole copy under the
-// earlier name) or a new one: the previous copy's whole projects that the
-// new copy lacks are kept as well, until no such file is left.
+// of that name may be a project renamed since, its whole copy there under
+// the earlier name, or a new one: of the previous copy's whole projects
+// that the new copy lacks, the one that shares the most of its complete
+// rows (all that share as many) is kept as well. One that holds no complete
+// row tells nothing: then every one of them is kept.
 CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QStringList& cut)
 {
     CutInCopy out;
-    const auto keep = [&](const QString& name, QStringList& kept) {
+    const auto keep = [&](const QString& name, QStringList& kept, const QString& told) {
         QString error;
         if (!platform::copyItemReplacing(platform::child(previous, name), platform::child(made, name), &error)) {
             out.error = QDir::toNativeSeparators(platform::child(previous, name)) + QStringLiteral(": ") + error;
             return false;
         }
-        kept << name;
+        kept << told;
         return true;
     };
     for (const QString& name : cut) {
         if (projectfile::readsWhole(platform::child(previous, name)) != true)
             out.heldCut << name;
-        else if (!keep(name, out.wholeKept))
+        else if (!keep(name, out.wholeKept, name))
             return out;
     }
     if (out.heldCut.isEmpty())
         return out;
+    QList<projectfile::FileRef> lacking;
     for (const projectList::ListedFile& file : projectList::listProjectFiles(previous))
         if (platform::itemInfo(platform::child(made, file.name)).kind == platform::ItemKind::Missing &&
-            projectfile::readsWhole(file.path) == true && !keep(file.name, out.earlierKept))
+            projectfile::readsWhole(file.path) == true)
+            lacking << projectfile::FileRef{file.name, file.path};
+    if (lacking.isEmpty())
+        return out;
+    QList<projectfile::FileRef> held;
+    for (const QString& name : out.heldCut)
+        held << projectfile::FileRef{name, platform::child(made, name)};
+    projectfile::ValueRequest request;
+    request.sessions = projectfile::SessionPick::All;
+    request.items = true;
+    std::vector<QHash<QString, int>> lackingRows;
+    for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(lacking, request))
+        lackingRows.push_back(rowsOf(file));
+    // Each earlier name kept, with the files cut short that come from it.
+    QMap<QString, QStringList> from;
+    for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(held, request)) {
+        const QHash<QString, int> rows = rowsOf(file);
+        if (rows.isEmpty()) {
+            out.rowless << file.file.name;
+            continue;
+        }
+        std::vector<qsizetype> shared;
+        for (const QHash<QString, int>& candidate : lackingRows)
+            shared.push_back(sharedRows(rows, candidate));
+        const qsizetype most = *std::max_element(shared.begin(), shared.end());
+        for (qsizetype i = 0; most > 0 && i < lacking.size(); ++i)
+            if (shared[size_t(i)] == most)
+                from[lacking[i].name] << file.file.name;
+    }
+    for (const projectfile::FileRef& file : lacking) {
+        bool kept = true;
+        if (from.contains(file.name))
+            kept = keep(file.name, out.renamedKept,
+                        QStringLiteral("%1 (now %2)").arg(file.name, from[file.name].join(QStringLiteral(", "))));
+        else if (!out.rowless.isEmpty())
+            kept = keep(file.name, out.earlierKept, file.name);
+        if (!kept)
             return out;
+    }
     return out;
 }
 
@@ -109,8 +181,14 @@ QString cutFilesNotice(const CutInCopy& cut)
     } else if (!cut.heldCut.isEmpty()) {
         parts << kBackupHoldsCutFilesText.arg(cut.heldCut.join(u'\n'));
     }
-    if (!cut.earlierKept.isEmpty())
-        parts << kBackupKeptEarlierNamesText.arg(cut.earlierKept.join(u'\n'));
+    if (!cut.renamedKept.isEmpty())
+        parts << kBackupKeptRenamedText.arg(cut.renamedKept.join(u'\n'));
+    if (!cut.earlierKept.isEmpty()) {
+        QStringList quoted;
+        for (const QString& name : cut.rowless)
+            quoted << u'"' + name + u'"';
+        parts << kBackupKeptEarlierNamesText.arg(quoted.join(QStringLiteral(", ")), cut.earlierKept.join(u'\n'));
+    }
     return parts.join(QStringLiteral("\n\n"));
 }
 

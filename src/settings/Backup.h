@@ -83,12 +83,20 @@ inline const QString kBackupHoldsCutFilesText = QStringLiteral(
 inline const QString kBackupAlsoHoldsCutFilesText =
     QStringLiteral("These project files in it are cut short or empty and cannot be opened from it:\n%1");
 // Such a file may be a project renamed since the last backup, its whole
-// copy there under the earlier name: the last backup's whole projects that
-// the data folder no longer holds stay in the backup. %1: their names.
+// copy there under the earlier name: the last backup's whole project that
+// the data folder no longer holds and that shares the most of its complete
+// rows stays in the backup. %1: one a line, "earlier name (now new name)".
+inline const QString kBackupKeptRenamedText = QStringLiteral(
+    "The last backup holds no whole copy of those under their names, but it holds their lines in projects "
+    "the data folder no longer holds (renamed since): their whole copies are kept in this one under the "
+    "earlier names:\n%1");
+// A file cut short before its first complete row tells nothing of where it
+// comes from: the last backup's whole projects that the data folder no
+// longer holds all stay. %1: those files, quoted, %2: the projects kept.
 inline const QString kBackupKeptEarlierNamesText = QStringLiteral(
-    "The last backup holds no whole copy of those under their names; one of them may be a project renamed "
-    "since, so the projects of the last backup that the data folder no longer holds are kept in this one as "
-    "they were:\n%1");
+    "These files cut short hold no complete line to compare, so nothing tells which project of the last backup "
+    "they were: %1. One of them may be a project renamed since, so the projects of the last backup that the "
+    "data folder no longer holds are kept in this one as they were:\n%2");
 // The whole copy could not be put in the new backup; the reason follows on
 // a line of its own.
 inline const QString kBackupWholeCopyFailedText = QStringLiteral(

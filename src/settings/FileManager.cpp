@@ -128,7 +128,7 @@ void collectReplaced(const QString& source, const QString& target, const QString
         if (kind == platform::ItemKind::Folder && there == platform::ItemKind::Folder)
             collectReplaced(from, to, prefix + name + u'/', out);
         else if ((kind == platform::ItemKind::File || kind == platform::ItemKind::Link) &&
-                 (there == platform::ItemKind::File || there == platform::ItemKind::Link))
+                 (there == platform::ItemKind::File || there == platform::ItemKind::Link) && !holdSame(from, to))
             out << prefix + name;
     }
 }
@@ -187,6 +187,16 @@ bool heldBelow(const QString& folder, const QString& relative, const QStringList
 }
 
 } // namespace
+
+bool holdSame(const QString& a, const QString& b)
+{
+    const platform::ItemKind kind = platform::itemInfo(a).kind;
+    if (kind != platform::itemInfo(b).kind)
+        return false;
+    if (kind == platform::ItemKind::Link)
+        return platform::linkText(a) == platform::linkText(b);
+    return kind == platform::ItemKind::File && sameFileBytes(a, b);
+}
 
 bool beginsAFileOf(const QString& file, const QString& folder)
 {

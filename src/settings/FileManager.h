@@ -70,8 +70,13 @@ FolderCopy copyFolderBeside(const QString& source, const QString& parent, const 
                             const Step& step = {});
 
 // The files and links of target that mergeFolder(source, target) would
-// replace, as paths relative to target.
+// replace with something else, as paths relative to target: one that
+// holds what its namesake in source holds (holdSame) is left out.
 QStringList replacedBy(const QString& source, const QString& target);
+
+// True when both items hold the same: plain files with the same bytes, or
+// links with the same text (links not followed).
+bool holdSame(const QString& a, const QString& b);
 
 // True when the two folders hold the same tree: the same names at every
 // depth, of the same kinds, files with the same bytes and links with the
