@@ -20,6 +20,7 @@
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
 #include "projectfile/ProjectData.h"
+#include "projectfile/ProjectMerge3.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -628,6 +629,12 @@ public:
     // yet, so no marking bills it: it is billed once it ends (a billed row
     // keeps its amount).
     int timedRow() const;
+    // Whether the session row is timed by another copy of the application
+    // (another computer sharing the data folder): it is that copy's to
+    // change, so this window neither edits, bills nor removes it.
+    bool timedElsewhere(int row) const;
+    // Says so, naming where it is timed, when the row is; true then.
+    bool refusedAsTimedElsewhere(int row);
     // Time arithmetic over this window's settings (SessionMath does the work).
     void convertToHM();
     void doMinCharge(qint64 minutes);
@@ -876,8 +883,11 @@ private:
     MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, QStringList* conflicts,
                                QString* error);
     // Shows what the merge took from the file: the lists and values in which
-    // merged differs from mine (the window's own, as read back).
-    void showMerged(const projectfile::ProjectData& merged, const projectfile::ProjectData& mine);
+    // the merged project differs from mine (the window's own, as read back).
+    // A list is refilled row by row from the merge; what the user is doing
+    // in it (a cell being typed, the selection, the tags of billed rows
+    // cleared) stays with its row.
+    void showMerged(const projectfile::MergeResult& merge, const projectfile::ProjectData& mine);
     // The save's road when the file the window saw has gone: the window
     // follows a project file of the data folder that holds what it last saw
     // (renamed elsewhere) and saves there; otherwise the user chooses to keep
@@ -894,12 +904,25 @@ private:
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.
     void bookRunningSession(projectfile::ProjectData& data) const;
-    // The row of a session that was still running when the application last
-    // ended, with the mark its file gave it, while the user has not seen its
-    // notice: until then every save keeps that mark, so that the notice a
-    // logout cut short, or never let show, is told at the next start.
-    QPersistentModelIndex untoldRow_;
-    projectfile::RunningMark untoldMark_;
+    // Session rows that this window does not time but writes with their
+    // running mark: the sessions another copy times (another computer
+    // sharing the data folder, another Hourvane here), each written as this
+    // window last read it and never booked here, so that what changes in
+    // it comes from the copy that times it, through the merge; and the
+    // session a crash or a kill left running (untold), while the user has
+    // not seen its notice: until then every save keeps its mark, so that
+    // the notice a logout cut short, or never let show, is told at the next
+    // start.
+    struct HeldRow {
+        QPersistentModelIndex index;
+        projectfile::Row row;
+        projectfile::RunningMark mark;
+        bool untold = false;
+    };
+    QList<HeldRow> heldRows_;
+    // Holds the running rows of the list (as now filled) that this window
+    // does not time; untold: those a crash left, not yet told.
+    void holdRunningRows(const QList<projectfile::RunningSession>& running, const QList<qsizetype>& untold);
     bool saveFailureShown_ = false;
     bool reportSaveFailure(const QString& text, const QString& detail);
     // Lists and totals: the billed mark of the row in the undo record and
@@ -982,6 +1005,6 @@ private:
     bool openRowDateEditor(platform::ListBox* list, int row, int column, int x);
     void sessionDateLeft(int row);
     // Project commands: helpers of the status menu, delete and the session clipboard.
-    QList<QPersistentModelIndex> selectedSessionRows() const;
+    QList<QPersistentModelIndex> selectedSessionRows();
     void endSessionIfItsRowIn(const QList<QPersistentModelIndex>& rows);
 };

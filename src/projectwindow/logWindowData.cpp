@@ -33,7 +33,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -46,20 +48,25 @@ namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
 
+// A row of a list with its check box, its first `columns` cells.
+Row rowOf(const ListBox* list, int r, int columns)
+{
+    Row row;
+    row.cells.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        row.cells << list->Cell(r, c);
+    row.checked = list->CellCheck(r, 0);
+    return row;
+}
+
 // The rows of a list with their check boxes, the first `columns` cells each.
 QList<Row> rowsOf(const ListBox* list, int columns)
 {
     QList<Row> rows;
     const int n = list->ListCount();
     rows.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        Row row;
-        row.cells.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.cells << list->Cell(r, c);
-        row.checked = list->CellCheck(r, 0);
-        rows << std::move(row);
-    }
+    for (int r = 0; r < n; ++r)
+        rows << rowOf(list, r, columns);
     return rows;
 }
 
@@ -83,6 +90,41 @@ void appendRows(ListBox* list, QList<Row>&& rows)
         texts.append(std::move(r.cells));
     rows.clear();
     list->AddRows(std::move(texts));
+}
+
+// Refills a list with the rows of a merge, keeping with each row of the
+// window's own (fromMine) what the user does with it that its cells do not
+// hold: the cell being typed, with its text; the selection; the row tags
+// (what a billed session whose box was cleared was billed with).
+void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& fromMine)
+{
+    const ListBox::EditUnderWay edit = box->EditInProgress();
+    QHash<qsizetype, QVariant> tags;
+    QSet<qsizetype> selected;
+    for (int r = 0; r < box->ListCount(); ++r) {
+        if (const QVariant tag = box->RowTag(r); tag.isValid())
+            tags.insert(r, tag);
+        if (box->Selected(r))
+            selected.insert(r);
+    }
+    const int scroll = box->ScrollPosition();
+    box->DeleteAllRows();
+    appendRows(box, std::move(rows));
+    int editRow = -1;
+    for (int r = 0; r < fromMine.size() && r < box->ListCount(); ++r) {
+        const qsizetype was = fromMine.at(r);
+        if (was < 0)
+            continue;
+        if (const auto tag = tags.constFind(was); tag != tags.cend())
+            box->RowTag(r, *tag);
+        if (selected.contains(was))
+            box->Selected(r, true);
+        if (was == edit.row)
+            editRow = r;
+    }
+    if (box->ListCount() > 0)
+        box->ScrollPosition(std::min(scroll, box->ListCount() - 1));
+    box->TakeUpEdit(edit, editRow);
 }
 
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
@@ -188,29 +230,70 @@ ProjectData logWindow::projectData() const
 
 void logWindow::bookRunningSession(ProjectData& d) const
 {
-    if (!hasSession() && untoldRow_.isValid() && untoldRow_.row() < d.sessions.size()) {
-        // Left as the file had it (booked up to its last save), to be told.
-        d.runningSession = untoldRow_.row();
-        d.runningMark = untoldMark_;
-        return;
+    d.running.clear();
+    // The sessions other copies time, as this window last read them, and
+    // one a crash left, as the file had it (booked up to its last save, to
+    // be told): each with its mark.
+    for (const HeldRow& h : heldRows_) {
+        if (!h.index.isValid() || h.index.row() >= d.sessions.size())
+            continue;
+        if (!h.untold)
+            d.sessions[h.index.row()] = h.row;
+        d.running.append({h.index.row(), h.mark});
     }
-    if (!hasSession() || RunningIndex < 0 || RunningIndex >= d.sessions.size())
-        return;
-    Row& r = d.sessions[RunningIndex];
-    // Up to now, or to the start of the pause in progress; a sleep not
-    // answered for left out, so that a kill at the wake books none.
-    const QDateTime end = pauseOn ? pauseDate : platform::now();
-    const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
-    sessionMath::bookTimedSession(r, bookedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
-                                  end, rounding());
-    // Its amount as the row will show it: the readers of the file take it
-    // from the line.
-    QList<Row> row{r};
-    totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
-    r = row.first();
-    d.runningSession = RunningIndex;
-    // Which copy times it: a start of another copy leaves it alone.
-    d.runningMark = {platform::services().hostName(), platform::services().runId()};
+    if (hasSession() && RunningIndex >= 0 && RunningIndex < d.sessions.size()
+        && !projectfile::runningAt(d, RunningIndex)) {
+        Row& r = d.sessions[RunningIndex];
+        // Up to now, or to the start of the pause in progress; a sleep not
+        // answered for left out, so that a kill at the wake books none.
+        const QDateTime end = pauseOn ? pauseDate : platform::now();
+        const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
+        sessionMath::bookTimedSession(r, bookedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
+                                      end, rounding());
+        // Its amount as the row will show it: the readers of the file take it
+        // from the line.
+        QList<Row> row{r};
+        totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
+        r = row.first();
+        // Which copy times it: a start of another copy leaves it alone.
+        d.running.append({RunningIndex, {platform::services().hostName(), platform::services().runId()}});
+    }
+    std::sort(d.running.begin(), d.running.end(),
+              [](const projectfile::RunningSession& a, const projectfile::RunningSession& b) { return a.row < b.row; });
+}
+
+void logWindow::holdRunningRows(const QList<projectfile::RunningSession>& running, const QList<qsizetype>& untold)
+{
+    heldRows_.clear();
+    const projectfile::RunningMark here{platform::services().hostName(), platform::services().runId()};
+    for (const projectfile::RunningSession& r : running) {
+        if (r.row < 0 || r.row >= listbox1->ListCount() || (r.mark == here && !untold.contains(r.row)))
+            continue;
+        heldRows_.append({QPersistentModelIndex(listbox1->model()->index(int(r.row), 0)),
+                          rowOf(listbox1, int(r.row), projectfile::kSessionColumns), r.mark,
+                          untold.contains(r.row)});
+    }
+}
+
+bool logWindow::timedElsewhere(int row) const
+{
+    return std::any_of(heldRows_.cbegin(), heldRows_.cend(), [row](const HeldRow& h) {
+        return !h.untold && h.index.isValid() && h.index.row() == row;
+    });
+}
+
+bool logWindow::refusedAsTimedElsewhere(int row)
+{
+    for (const HeldRow& h : heldRows_) {
+        if (h.untold || !h.index.isValid() || h.index.row() != row)
+            continue;
+        platform::services().message(
+            this, projectfile::timedElsewhereText(windowTitle(), h.mark),
+            QStringLiteral("Hourvane there books this session and saves it, so it is left as it is here. Change "
+                           "it once it has stopped there."));
+        return true;
+    }
+    return false;
 }
 
 bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
@@ -346,10 +429,23 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             return MergeOutcome::Conflict;
         }
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine);
-        if (!merge.clean()) {
-            *conflicts = merge.conflicts;
+        *conflicts = merge.conflicts;
+        // A row the other side removed while a cell of it is being typed
+        // here: the typing would go with it.
+        const auto typedIn = [&](const ListBox* box, const QList<Row>& rows, const QList<qsizetype>& fromMine,
+                                 projectfile::RowList which) {
+            const ListBox::EditUnderWay edit = box->EditInProgress();
+            if (edit.row < 0 || edit.row >= rows.size() || edit.text == box->Cell(edit.row, edit.column)
+                || fromMine.contains(edit.row))
+                return;
+            *conflicts << projectfile::rowName(which, rows.at(edit.row));
+        };
+        typedIn(listbox1, mine.sessions, merge.fromMine.sessions, projectfile::RowList::Sessions);
+        typedIn(exBox, mine.expenses, merge.fromMine.expenses, projectfile::RowList::Expenses);
+        typedIn(frbox, mine.flatRates, merge.fromMine.flatRates, projectfile::RowList::FlatRates);
+        typedIn(paymentBox, mine.payments, merge.fromMine.payments, projectfile::RowList::Payments);
+        if (!conflicts->isEmpty())
             return MergeOutcome::Conflict;
-        }
         const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
         QByteArray sum;
         switch (platform::writeLinesOver(place, merged, seen, &sum, error)) {
@@ -358,7 +454,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             savedPath_ = place;
             savedLines_ = merged;
             fileSeen_ = sum;
-            showMerged(merge.merged, mine);
+            showMerged(merge, mine);
             return MergeOutcome::Merged;
         case platform::WriteOver::ChangedSince:
             continue;
@@ -372,8 +468,9 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
     return MergeOutcome::Conflict;
 }
 
-void logWindow::showMerged(const ProjectData& merged, const ProjectData& mine)
+void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectData& mine)
 {
+    const ProjectData& merged = merge.merged;
     const projectfile::WriteOptions options = App::projectWriteOptions();
     const QStringList was = projectfile::writeProjectLines(mine, options);
     if (projectfile::writeProjectLines(merged, options) == was)
@@ -384,27 +481,34 @@ void logWindow::showMerged(const ProjectData& merged, const ProjectData& mine)
             out << r.cells << QString::number(r.checked);
         return out;
     };
-    const auto refill = [&](ListBox* box, QList<Row> ProjectData::*list) {
+    const auto refill = [&](ListBox* box, QList<Row> ProjectData::*list, const QList<qsizetype>& fromMine) {
         if (lineSet(merged, list) == lineSet(mine, list))
             return false;
-        box->DeleteAllRows();
-        appendRows(box, merged.*list);
+        refillKeeping(box, QList<Row>(merged.*list), fromMine);
         return true;
     };
     recomputingOnly_ = true;
     if (lineSet(merged, &ProjectData::sessions) != lineSet(mine, &ProjectData::sessions)) {
+        const qint64 timed = hasSession() ? RunningIndex : -1;
         QList<Row> sessions = merged.sessions;
         totals::takeStoredSessions(sessions, {rounding(), merged.rate, merged.showTaxes, merged.taxRate});
         sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
-        listbox1->DeleteAllRows();
-        appendRows(listbox1, std::move(sessions));
+        refillKeeping(listbox1, std::move(sessions), merge.fromMine.sessions);
         // The session timed here stays in its row wherever the merge put it.
-        if (hasSession() && merged.runningSession >= 0)
-            RunningIndex = merged.runningSession;
+        if (timed >= 0)
+            RunningIndex = merge.fromMine.sessions.indexOf(timed);
     }
-    refill(exBox, &ProjectData::expenses);
-    refill(frbox, &ProjectData::flatRates);
-    refill(paymentBox, &ProjectData::payments);
+    // The sessions other copies time, as the merge has them now; one a
+    // crash left stays untold where it was.
+    QList<qsizetype> untold;
+    for (const projectfile::RunningSession& r : merged.running)
+        if (std::any_of(heldRows_.cbegin(), heldRows_.cend(),
+                        [&](const HeldRow& h) { return h.untold && h.mark == r.mark; }))
+            untold << r.row;
+    holdRunningRows(merged.running, untold);
+    refill(exBox, &ProjectData::expenses, merge.fromMine.expenses);
+    refill(frbox, &ProjectData::flatRates, merge.fromMine.flatRates);
+    refill(paymentBox, &ProjectData::payments, merge.fromMine.payments);
 
     if (merged.rate != mine.rate)
         Editfield1->setText(merged.rate);
@@ -589,11 +693,14 @@ void logWindow::releaseRunningRow(const QString& place, const QStringList& kept)
     projectfile::ReadInfo info;
     QByteArray seen;
     projectfile::ProjectData there = projectfile::readProjectFile(place, App::projectReadOptions(), &info, &seen);
-    if (!info.opened || !info.isProjectFile || info.cutShort || there.runningSession < 0
-        || there.runningSession >= there.sessions.size() || there.runningMark.host != here.host
-        || there.runningMark.run != here.run)
+    if (!info.opened || !info.isProjectFile || info.cutShort)
         return;
-    const Row& timed = there.sessions.at(there.runningSession);
+    const auto mine = std::find_if(there.running.cbegin(), there.running.cend(),
+                                   [&](const projectfile::RunningSession& r) { return r.mark == here; });
+    if (mine == there.running.cend() || mine->row < 0 || mine->row >= there.sessions.size())
+        return;
+    const qsizetype row = mine->row;
+    const Row& timed = there.sessions.at(row);
     const projectfile::ProjectData own = projectfile::readProjectLines(kept, App::projectReadOptions());
     const bool bookedThere = std::any_of(own.sessions.cbegin(), own.sessions.cend(), [&](const Row& r) {
         return r.cells.value(sessionCol::Date) == timed.cells.value(sessionCol::Date)
@@ -601,17 +708,31 @@ void logWindow::releaseRunningRow(const QString& place, const QStringList& kept)
     });
     if (!bookedThere)
         return;
-    there.sessions.removeAt(there.runningSession);
-    there.runningSession = -1;
-    there.runningMark = {};
+    projectfile::removeSession(there, row);
     // Only over the file as just read: a write that comes in meanwhile is
     // left alone.
     platform::writeLinesOver(place, projectfile::writeProjectLines(there, App::projectWriteOptions()), seen);
 }
 
-bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
+bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& place, QString* error,
                                const QStringList& conflicts)
 {
+    // The sessions other copies time stay in the file they time them in:
+    // the version kept is this window's own, without them.
+    QStringList lines = windowLines;
+    QList<int> timedThere;
+    for (const HeldRow& h : heldRows_)
+        if (!h.untold && h.index.isValid())
+            timedThere << h.index.row();
+    if (!timedThere.isEmpty()) {
+        projectfile::ProjectData own = projectfile::readProjectLines(windowLines, App::projectReadOptions());
+        std::sort(timedThere.begin(), timedThere.end(), std::greater<>());
+        for (const int row : timedThere) {
+            if (row < own.sessions.size())
+                projectfile::removeSession(own, row);
+        }
+        lines = projectfile::writeProjectLines(own, App::projectWriteOptions());
+    }
     const QString folder = QFileInfo(place).absolutePath();
     const QString was = windowTitle();
     const QDateTime when = platform::now();
@@ -647,6 +768,16 @@ bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, Q
     // go there, and the other version stays as it is, less the session this
     // window times, which the kept version books.
     releaseRunningRow(place, lines);
+    if (!timedThere.isEmpty()) {
+        // Rows after them stay with their own (the session timed here too).
+        recomputingOnly_ = true;
+        for (const int row : timedThere)
+            if (row < listbox1->ListCount())
+                listbox1->RemoveRow(row);
+        heldRows_.removeIf([](const HeldRow& h) { return !h.untold; });
+        recalcTotalMins2();
+        recomputingOnly_ = false;
+    }
     projectStore::retitleProjectWindow(this, kept);
     keptVersionPath = kept;
     Globals::gProjectFile = kept;
@@ -774,8 +905,14 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     // kill): its row books it up to the last save. Once the user has been
     // told, a save writes it as an ended session; until then it keeps its
     // running mark.
-    const auto [unfinished, unfinishedDetail] = projectfile::unfinishedSessionMessage(name, d);
-    const qsizetype untold = unfinished.isEmpty() || Globals::ProjectViewOnly ? -1 : d.runningSession;
+    // A session another running copy times (another computer sharing the
+    // data folder) is that copy's: written as read, never booked here.
+    QList<qsizetype> untold;
+    if (!Globals::ProjectViewOnly)
+        for (const projectfile::RunningSession& r : d.running)
+            if (!projectfile::heldElsewhere(r.mark))
+                untold << r.row;
+    const auto [unfinished, unfinishedDetail] = projectfile::unfinishedSessionMessage(name, d, untold);
 
     // Placement: alone, the window opens in the middle of the main screen;
     // otherwise it keeps the form's staggered place.
@@ -805,10 +942,6 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));
-    if (untold >= 0) {
-        untoldRow_ = QPersistentModelIndex(listbox1->model()->index(int(untold), 0));
-        untoldMark_ = d.runningMark;
-    }
     appendRows(exBox, d.expenses);
     if (!d.expenses.isEmpty())
         selectedRow = exBox->ListCount() - 1;
@@ -915,6 +1048,8 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     // total from the rows and fields as they now stand.
     checkForOldFlatRateItems();
     setCheckMarks();
+    if (!Globals::ProjectViewOnly)
+        holdRunningRows(d.running, untold);
     recalcTotalMins2(); // with every list's total and the grand total
     statusDate = d.statusDate;
     if (!Globals::ProjectViewOnly)
@@ -928,12 +1063,12 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     ConvToSQLDate(paymentBox);
     recomputingOnly_ = false;
     statusDateTimer->setMode(platform::Timer::Single);
-    if (untold >= 0) {
+    if (!unfinished.isEmpty() && !Globals::ProjectViewOnly) {
         platform::services().message(this, unfinished, unfinishedDetail);
         // Seen, unless the application began to end before the notice could
         // show or while it was up (a logout closes it unread).
         if (!platform::endingUnasked()) {
-            untoldRow_ = QPersistentModelIndex();
+            heldRows_.removeIf([](const HeldRow& h) { return h.untold; });
             saveTheData();
         }
     }
