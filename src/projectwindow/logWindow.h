@@ -21,6 +21,8 @@
 #include "platform/Timer.h"
 #include "projectfile/ProjectData.h"
 #include "projectfile/ProjectMerge3.h"
+#include "projectfile/ProjectWhereabouts.h"
+#include "platform/Files.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -866,20 +868,41 @@ private:
     QString savedPath_;
     QStringList savedLines_;
     std::optional<QByteArray> fileSeen_;
-    // The save's road when the file changed since the window saw it: the
-    // window's lines are written under a name of their own beside it, the
-    // window takes that name, and the user is told (at the next start
-    // while the application ends unasked). False, with why, when the
-    // version could not be written: the window stays as it was.
+    // The file as the window last wrote or found it: its identity on disk
+    // and its time, by which a file renamed elsewhere is known.
+    QString seenIdentity_;
+    qint64 seenModified_ = 0;
+    void noteFileSeen(const QString& path, const QByteArray& sum);
+    // The save's road when the file changed since the window saw it, or
+    // went: the window's lines are written under a name of their own beside
+    // it, the window takes that name, and the user is told (at the next
+    // start while the application ends unasked), that both changed the
+    // same things (conflicts) or that the file is another project now.
+    // False, with why, when the version could not be written: the window
+    // stays as it was.
+    enum class KeptBecause { Conflict, AnotherProject };
     bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
-                        const QStringList& conflicts = {});
+                        const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict);
+    // The save's road when the file the window saw was changed or has gone
+    // since (outcome): which file is the window's project now
+    // (whereIsProject) decides. Under its name, changed: merged with
+    // (mergeWithFile). Renamed elsewhere, changed there or not: followed,
+    // and saved there. Another project under its name (deleted and made
+    // anew), or a file that no longer reads: this window's version kept
+    // apart. None: asked (askGone). Nothing when the writing failed (the
+    // caller tells it).
+    std::optional<bool> saveWhereTheProjectIs(const QStringList& lines, const QString& place,
+                                              platform::WriteOver outcome, QString* error);
+    // projectfile::findProject over what the window saw and the project
+    // files of the data folder now (those another window holds left out).
+    projectfile::Found whereIsProject(const QString& place) const;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
     // the file now and the window's own (projectfile::mergeProjects) is
     // written over the file and shown at once; Conflict where both changed
     // the same thing differently (*conflicts names it), Gone when the file
-    // went meanwhile.
-    enum class MergeOutcome { Merged, Conflict, Gone, Failed };
+    // went meanwhile, Replaced when it is another project now.
+    enum class MergeOutcome { Merged, Conflict, Gone, Replaced, Failed };
     MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, QStringList* conflicts,
                                QString* error);
     // Shows what the merge took from the file: the lists and values in which
@@ -888,11 +911,9 @@ private:
     // in it (a cell being typed, the selection, the tags of billed rows
     // cleared) stays with its row.
     void showMerged(const projectfile::MergeResult& merge, const projectfile::ProjectData& mine);
-    // The save's road when the file the window saw has gone: the window
-    // follows a project file of the data folder that holds what it last saw
-    // (renamed elsewhere) and saves there; otherwise the user chooses to keep
+    // No file of the folder holds the project: the user chooses to keep
     // this window's version as a project again or to close the window.
-    bool followOrAskGone(const QString& place, QString* error);
+    bool askGone(const QString& place, QString* error);
     // Takes the row of the session this window timed out of the file at
     // place, where that row still carries this run's running mark and the
     // version kept beside it (kept, its lines) books the session: no other

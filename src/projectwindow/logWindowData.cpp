@@ -22,6 +22,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
 #include "projectfile/ProjectValues.h"
+#include "projectfile/ProjectWhereabouts.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
@@ -126,6 +127,9 @@ void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& from
         box->ScrollPosition(std::min(scroll, box->ListCount() - 1));
     box->TakeUpEdit(edit, editRow);
 }
+
+// What is told of a file the window saw that no longer reads as a project.
+const QString kDamagedConflict = QStringLiteral("the file, which no longer reads as a whole project");
 
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
 QDateTime dateTimeOf(const QDate& d) { return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime(); }
@@ -368,32 +372,11 @@ bool logWindow::saveTheData()
         projectfile::saveProjectLines(PrefsModule::gDataFolder, title, lines, &written, &error, &over);
     Globals::gProjectFile = path;
     myProjectFile = path;
-    if (over.outcome == platform::WriteOver::Gone)
-        return followOrAskGone(place, &error);
-    if (over.outcome == platform::WriteOver::ChangedSince) {
-        // Every change of either side goes in once; only what both changed
-        // differently keeps this window's version apart.
-        QStringList conflicts;
-        MergeOutcome merged = MergeOutcome::Conflict;
-        if (place == savedPath_ && !savedLines_.isEmpty())
-            merged = mergeWithFile(lines, place, &conflicts, &error);
-        switch (merged) {
-        case MergeOutcome::Merged:
-            saveFailureShown_ = false;
-            for (const QString& side : std::exchange(sideFilesToRemove_, {}))
-                QFile::remove(side);
-            return true;
-        case MergeOutcome::Gone:
-            return followOrAskGone(place, &error);
-        case MergeOutcome::Failed:
-            break;
-        case MergeOutcome::Conflict:
-            if (keepOwnVersion(lines, place, &error, conflicts)) {
-                saveFailureShown_ = false;
-                return true;
-            }
-            break;
-        }
+    if (over.outcome == platform::WriteOver::Gone || over.outcome == platform::WriteOver::ChangedSince) {
+        // The file the window saw was changed or has gone since: where its
+        // project is now decides what is written where.
+        if (const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, over.outcome, &error))
+            return *saved;
     }
     if (!written) {
         reportSaveFailure(notSaved, error.isEmpty() ? path : error);
@@ -401,7 +384,7 @@ bool logWindow::saveTheData()
     }
     savedPath_ = path;
     savedLines_ = lines;
-    fileSeen_ = over.sum;
+    noteFileSeen(path, over.sum);
     saveFailureShown_ = false;
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
@@ -425,9 +408,11 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         const projectfile::ProjectData theirs = projectfile::readProjectFile(place, options, &info, &seen);
         if (!info.opened || !info.isProjectFile || info.cutShort) {
             // What a damaged file holds cannot be merged into.
-            *conflicts = {QStringLiteral("the file, which no longer reads as a whole project")};
+            *conflicts = {kDamagedConflict};
             return MergeOutcome::Conflict;
         }
+        if (!projectfile::holdsSomeOf(base, theirs))
+            return MergeOutcome::Replaced;
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine);
         *conflicts = merge.conflicts;
         // A row the other side removed while a cell of it is being typed
@@ -453,7 +438,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         case platform::WriteOver::Held:
             savedPath_ = place;
             savedLines_ = merged;
-            fileSeen_ = sum;
+            noteFileSeen(place, sum);
             showMerged(merge, mine);
             return MergeOutcome::Merged;
         case platform::WriteOver::ChangedSince:
@@ -583,47 +568,147 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
     recomputingOnly_ = false;
 }
 
-bool logWindow::followOrAskGone(const QString& place, QString* error)
+projectfile::Found logWindow::whereIsProject(const QString& place) const
+{
+    const QString folder = QFileInfo(place).absolutePath();
+    const projectfile::ReadOptions options = App::projectReadOptions();
+    const auto fileAt = [&](const QString& path) {
+        projectfile::FolderFile f;
+        f.name = QFileInfo(path).fileName();
+        f.identity = platform::itemIdentity(path);
+        f.modified = platform::itemInfo(path).modified;
+        f.sum = [path] { return platform::fileSum(path); };
+        f.lines = [path, options]() -> std::optional<QStringList> {
+            projectfile::ReadInfo info;
+            projectfile::readProjectFile(path, options, &info);
+            if (!info.opened || !info.isProjectFile || info.cutShort)
+                return std::nullopt;
+            return platform::readLines(path);
+        };
+        return f;
+    };
+    projectfile::SeenFile seen;
+    seen.name = QFileInfo(place).fileName();
+    seen.lines = savedLines_;
+    seen.project = projectfile::readProjectLines(savedLines_, options);
+    seen.sum = fileSeen_.value_or(QByteArray());
+    seen.identity = seenIdentity_;
+    seen.modified = seenModified_;
+    std::optional<projectfile::FolderFile> under;
+    if (platform::itemInfo(place).kind != platform::ItemKind::Missing)
+        under = fileAt(place);
+    // The other project files of the folder, less those another window
+    // holds (their window follows them).
+    QList<projectfile::FolderFile> others;
+    for (const QString& name : platform::folderEntries(folder)) {
+        if (!name.contains(QLatin1String(" - ")))
+            continue;
+        const QString path = platform::child(folder, name);
+        if (platform::itemInfo(path).kind != platform::ItemKind::File || platform::sameItem(path, place))
+            continue;
+        const QList<logWindow*> holding = projectStore::projectWindows(path);
+        if (std::any_of(holding.cbegin(), holding.cend(), [this](const logWindow* w) { return w != this; }))
+            continue;
+        others << fileAt(path);
+    }
+    return projectfile::findProject(seen, under, others, options);
+}
+
+void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
+{
+    fileSeen_ = sum;
+    seenIdentity_ = platform::itemIdentity(path);
+    seenModified_ = platform::itemInfo(path).modified;
+}
+
+std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
+                                                     platform::WriteOver outcome, QString* error)
+{
+    const auto kept = [&](const QStringList& conflicts, KeptBecause why) -> std::optional<bool> {
+        if (!keepOwnVersion(lines, place, error, conflicts, why))
+            return std::nullopt;
+        saveFailureShown_ = false;
+        return true;
+    };
+    // What the window saw is not known (it never wrote the file): a file
+    // that came in is kept as it is, and one that went is asked about. (A
+    // rename here keeps the bytes the window saw, under its new name.)
+    if (savedLines_.isEmpty()) {
+        if (outcome == platform::WriteOver::Gone)
+            return askGone(place, error);
+        return kept({}, KeptBecause::Conflict);
+    }
+    const projectfile::Found found = whereIsProject(place);
+    switch (found.where) {
+    case projectfile::Whereabouts::Unchanged:
+    case projectfile::Whereabouts::Changed: {
+        // Every change of either side goes in once; only what both changed
+        // differently keeps this window's version apart.
+        QStringList conflicts;
+        switch (mergeWithFile(lines, place, &conflicts, error)) {
+        case MergeOutcome::Merged:
+            saveFailureShown_ = false;
+            for (const QString& side : std::exchange(sideFilesToRemove_, {}))
+                QFile::remove(side);
+            return true;
+        case MergeOutcome::Gone:
+        case MergeOutcome::Replaced:
+            // Gone or made anew while it was merged: looked for again.
+            if (followingGone_ >= 3)
+                return kept({kDamagedConflict}, KeptBecause::Conflict);
+            ++followingGone_;
+            {
+                const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, outcome, error);
+                --followingGone_;
+                return saved;
+            }
+        case MergeOutcome::Failed:
+            return std::nullopt;
+        case MergeOutcome::Conflict:
+            return kept(conflicts, KeptBecause::Conflict);
+        }
+        return std::nullopt;
+    }
+    case projectfile::Whereabouts::Renamed: {
+        // Renamed elsewhere (Rename, Switch Client, a client renamed), and
+        // maybe worked on there since: the window takes its name and saves
+        // there, merging what was done there.
+        if (followingGone_ >= 3)
+            return askGone(place, error);
+        const QString path = platform::child(QFileInfo(place).absolutePath(), found.name);
+        projectStore::retitleProjectWindow(this, path);
+        savedPath_ = path;
+        Globals::gProjectFile = path;
+        ++followingGone_;
+        const bool saved = saveTheData();
+        --followingGone_;
+        if (Globals::gManagerOpen)
+            if (projclientmanager* m = platform::existing<projclientmanager>())
+                m->loadList();
+        return saved;
+    }
+    case projectfile::Whereabouts::Replaced:
+        return kept({}, KeptBecause::AnotherProject);
+    case projectfile::Whereabouts::Damaged:
+        return kept({kDamagedConflict}, KeptBecause::Conflict);
+    case projectfile::Whereabouts::Gone:
+        return askGone(place, error);
+    }
+    return std::nullopt;
+}
+
+bool logWindow::askGone(const QString& place, QString* error)
 {
     const QString notSaved = QStringLiteral("This project could not be saved.");
     // While the user is asked, the saves that the question itself brings
     // about (the window loses the focus) wait for the answer.
     if (askingGone_)
         return false;
-    const QString folder = QFileInfo(place).absolutePath();
     const QString was = windowTitle();
-    // A project file of the data folder that holds what the window last
-    // saw: the project was renamed elsewhere (Rename, Switch Client, a
-    // client renamed), and the window follows it. Only one such file is
-    // followed; two are copies, which no rename makes.
-    if (fileSeen_ && !fileSeen_->isEmpty() && followingGone_ < 3) {
-        QStringList found;
-        for (const QString& name : platform::folderEntries(folder)) {
-            if (!name.contains(QLatin1String(" - ")) || name == was)
-                continue;
-            const QString path = platform::child(folder, name);
-            if (platform::itemInfo(path).kind != platform::ItemKind::File)
-                continue;
-            if (platform::fileSum(path) == *fileSeen_
-                || projectfile::differOnlyInPlacement(platform::readLines(path), savedLines_))
-                found << path;
-        }
-        if (found.size() == 1 && projectStore::projectWindows(found.first()).isEmpty()) {
-            projectStore::retitleProjectWindow(this, found.first());
-            savedPath_ = found.first();
-            Globals::gProjectFile = found.first();
-            ++followingGone_;
-            const bool saved = saveTheData();
-            --followingGone_;
-            if (Globals::gManagerOpen)
-                if (projclientmanager* m = platform::existing<projclientmanager>())
-                    m->loadList();
-            return saved;
-        }
-    }
-    // Removed elsewhere: nothing is written back unless the user says so.
-    // Ending unasked, nobody can answer: the window's version is kept as the
-    // project again, which loses nothing, and the next start tells it.
+    // Removed elsewhere (no file of the folder holds the project): nothing
+    // is written back unless the user says so. Ending unasked, nobody can
+    // answer: the window's version is kept as the project again, which
+    // loses nothing, and the next start tells it.
     const QString text = QStringLiteral("\"%1\" was removed from the data folder elsewhere.").arg(was);
     const QString detail =
         QStringLiteral("Another computer sharing the data folder, another copy of Hourvane or a synchronization "
@@ -666,7 +751,7 @@ bool logWindow::followOrAskGone(const QString& place, QString* error)
     case platform::WriteOver::Held:
         savedPath_ = place;
         savedLines_ = lines;
-        fileSeen_ = sum;
+        noteFileSeen(place, sum);
         saveFailureShown_ = false;
         if (Globals::gManagerOpen)
             if (projclientmanager* m = platform::existing<projclientmanager>())
@@ -715,7 +800,7 @@ void logWindow::releaseRunningRow(const QString& place, const QStringList& kept)
 }
 
 bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& place, QString* error,
-                               const QStringList& conflicts)
+                               const QStringList& conflicts, KeptBecause why)
 {
     // The sessions other copies time stay in the file they time them in:
     // the version kept is this window's own, without them.
@@ -783,13 +868,26 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     Globals::gProjectFile = kept;
     savedPath_ = kept;
     savedLines_ = lines;
-    fileSeen_ = sum;
+    noteFileSeen(kept, sum);
     if (Globals::gManagerOpen)
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
     if (holdKeptNotice)
         return true;
     const QString name = windowTitle();
+    if (why == KeptBecause::AnotherProject) {
+        keptNotices::tell(
+            this,
+            QStringLiteral("\"%1\" in the data folder is another project now, so this window's version is saved "
+                           "as \"%2\".")
+                .arg(was, name),
+            QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, deleted this "
+                           "project since this window opened or saved it and made a new project of that name, which "
+                           "holds none of this window's sessions or items. \"%1\" is left to that project, and this "
+                           "window went on as the project \"%2\".")
+                .arg(was, name));
+        return true;
+    }
     const QString differs =
         conflicts.isEmpty() ? QString()
                             : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
