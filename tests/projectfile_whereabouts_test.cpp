@@ -79,7 +79,10 @@ FolderFile file(const QString& name, const std::optional<ProjectData>& d, qint64
     f.modified = modified;
     const std::optional<QStringList> lines = d ? std::optional(writeProjectLines(*d)) : std::nullopt;
     f.sum = [lines] { return lines ? platform::bytesSum(lines->join(u'\n').toUtf8() + '\n') : QByteArray("x"); };
-    f.lines = [lines] { return lines; };
+    f.project = [lines]() -> std::optional<ProjectData> {
+        return lines ? std::optional(readProjectLines(*lines, options())) : std::nullopt;
+    };
+    f.lines = [lines] { return lines.value_or(QStringList{QStringLiteral("not a project")}); };
     return f;
 }
 
@@ -176,7 +179,7 @@ TEST(ProjectWhereabouts, AProjectIsKnownByWhatItHoldsNotByItsName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Found found = findProject(seenFile(seenProject(c.seenHasRows)), c.underItsName, c.others, options());
+        const Found found = findProject(seenFile(seenProject(c.seenHasRows)), c.underItsName, c.others);
         EXPECT_EQ(int(found.where), int(c.where));
         EXPECT_EQ(found.name, c.name);
     }
@@ -194,14 +197,18 @@ TEST(ProjectWhereabouts, OnlyTheFilesThatMayHoldTheProjectAreRead)
             ++read;
             return QByteArray();
         };
-        f.lines = [&read]() -> std::optional<QStringList> {
+        f.project = [&read]() -> std::optional<ProjectData> {
             ++read;
             return std::nullopt;
+        };
+        f.lines = [&read] {
+            ++read;
+            return QStringList();
         };
         others << f;
     }
     others << file(QStringLiteral("Acme - Web"), seenProject(), kSaved, QStringLiteral("4711:1"));
-    const Found found = findProject(seenFile(seenProject()), std::nullopt, others, options());
+    const Found found = findProject(seenFile(seenProject()), std::nullopt, others);
     EXPECT_EQ(int(found.where), int(Whereabouts::Renamed));
     EXPECT_EQ(found.name, QStringLiteral("Acme - Web"));
     EXPECT_EQ(read, 0);

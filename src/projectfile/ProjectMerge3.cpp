@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace projectfile {
@@ -15,19 +14,61 @@ namespace {
 
 // ---- matching the rows of a side to the rows of the base --------------------------
 
-// Equal texts get equal numbers, so that the matching compares numbers.
+// The cells of a row that the file's line keeps of it (less a running
+// mark), or that the row is known by: compared and hashed where they
+// stand, without the line being written. A session without a rate of its
+// own is written with the project's.
+struct Cells {
+    const Row* row = nullptr;
+    const QString* projectRate = nullptr;
+    const std::vector<int>* columns = nullptr;
+    bool withCheck = false;
+    size_t hash = 0; // of the cells, worked out once (hashed())
+
+    const QString& cell(int c) const
+    {
+        static const QString none;
+        const QString& text = c < row->cells.size() ? row->cells.at(c) : none;
+        if (projectRate && c == sessionCol::Rate && text.trimmed().isEmpty())
+            return *projectRate;
+        return text;
+    }
+    Cells hashed() &&
+    {
+        QtPrivate::QHashCombine combine;
+        for (const int c : *columns)
+            hash = combine(hash, cell(c));
+        if (withCheck)
+            hash = combine(hash, row->checked);
+        return *this;
+    }
+    friend bool operator==(const Cells& a, const Cells& b)
+    {
+        if (a.hash != b.hash || (a.withCheck && a.row->checked != b.row->checked))
+            return false;
+        for (const int c : *a.columns)
+            if (a.cell(c) != b.cell(c))
+                return false;
+        return true;
+    }
+    friend size_t qHash(const Cells& x, size_t seed = 0) { return x.hash ^ seed; }
+};
+
+// Equal cells get equal numbers, so that the matching compares numbers.
 class Interner {
 public:
-    int operator()(const QString& text)
+    explicit Interner(qsizetype expected) { ids_.reserve(expected); }
+    int operator()(const Cells& cells)
     {
-        auto it = ids_.constFind(text);
+        auto it = ids_.constFind(cells);
         if (it == ids_.cend())
-            it = ids_.insert(text, int(ids_.size()));
+            it = ids_.insert(cells, int(ids_.size()));
         return it.value();
     }
+    int size() const { return int(ids_.size()); }
 
 private:
-    QHash<QString, int> ids_;
+    QHash<Cells, int> ids_;
 };
 
 struct Pair {
@@ -53,10 +94,17 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
         qsizetype atA = 0;
     };
     std::vector<Range> todo{{a0, a1, b0, b1}};
-    std::unordered_map<int, Count> counts;
-    std::vector<Pair> unique;
+    // Counted by number (the numbers are those of an Interner: small), in
+    // a table kept from call to call, each entry emptied after its use.
+    thread_local std::vector<Count> counts;
+    std::vector<Pair> unique, anchors;
     std::vector<qsizetype> tails, before;
     const qsizetype first = qsizetype(out.size());
+    const auto countOf = [&counts](int id) -> Count& {
+        if (size_t(id) >= counts.size())
+            counts.resize(size_t(id) + 1);
+        return counts[size_t(id)];
+    };
     while (!todo.empty()) {
         Range r = todo.back();
         todo.pop_back();
@@ -66,20 +114,22 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
             out.push_back({--r.a1, --r.b1});
         if (r.a0 == r.a1 || r.b0 == r.b1)
             continue;
-        counts.clear();
         for (qsizetype i = r.a0; i < r.a1; ++i) {
-            Count& c = counts[a[size_t(i)]];
+            Count& c = countOf(a[size_t(i)]);
             ++c.inA;
             c.atA = i;
         }
         for (qsizetype j = r.b0; j < r.b1; ++j)
-            if (const auto it = counts.find(b[size_t(j)]); it != counts.end())
-                ++it->second.inB;
+            ++countOf(b[size_t(j)]).inB;
         unique.clear();
         for (qsizetype j = r.b0; j < r.b1; ++j)
-            if (const auto it = counts.find(b[size_t(j)]);
-                it != counts.end() && it->second.inA == 1 && it->second.inB == 1)
-                unique.push_back({it->second.atA, j});
+            if (const Count& c = counts[size_t(b[size_t(j)])]; c.inA == 1 && c.inB == 1)
+                unique.push_back({c.atA, j});
+        // Counted afresh for the next stretch.
+        for (qsizetype i = r.a0; i < r.a1; ++i)
+            counts[size_t(a[size_t(i)])] = Count();
+        for (qsizetype j = r.b0; j < r.b1; ++j)
+            counts[size_t(b[size_t(j)])] = Count();
         if (unique.empty())
             continue;
         // The longest run of them whose places in a increase (patience
@@ -96,18 +146,21 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
             else
                 *pile = k;
         }
-        std::vector<Pair> anchors;
+        anchors.clear();
         for (qsizetype k = tails.back(); k >= 0; k = before[size_t(k)])
             anchors.push_back(unique[size_t(k)]);
         std::reverse(anchors.begin(), anchors.end());
+        // The stretches between them, those with rows on both sides.
         qsizetype pa = r.a0, pb = r.b0;
         for (const Pair& p : anchors) {
             out.push_back(p);
-            todo.push_back({pa, p.a, pb, p.b});
+            if (pa < p.a && pb < p.b)
+                todo.push_back({pa, p.a, pb, p.b});
             pa = p.a + 1;
             pb = p.b + 1;
         }
-        todo.push_back({pa, r.a1, pb, r.b1});
+        if (pa < r.a1 && pb < r.b1)
+            todo.push_back({pa, r.a1, pb, r.b1});
     }
     std::sort(out.begin() + first, out.end(), [](const Pair& x, const Pair& y) { return x.a < y.a; });
 }
@@ -295,17 +348,35 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     return out;
 }
 
-ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, Interner& intern,
-                const std::function<QString(const Row&)>& line, const std::function<QString(const Row&)>& key,
-                bool sessions)
+// The cells each list's lines keep, and those its rows are known by.
+const std::vector<int> kSessionLine{sessionCol::Date,        sessionCol::Start, sessionCol::End,
+                                    sessionCol::Minutes,     sessionCol::Description, sessionCol::Notes,
+                                    sessionCol::Pause,       sessionCol::Rate,  sessionCol::Amount,
+                                    sessionCol::Category};
+const std::vector<int> kExpenseLine{itemCol::Description, itemCol::Amount, itemCol::TaxPercent, itemCol::Date};
+const std::vector<int> kFlatRateLine{itemCol::Date, itemCol::Description, itemCol::Amount, itemCol::Billed,
+                                     itemCol::TaxPercent};
+const std::vector<int> kPaymentLine{itemCol::Date, itemCol::Description, itemCol::Amount};
+const std::vector<int> kSessionKey{sessionCol::Date, sessionCol::Start};
+const std::vector<int> kItemKey{itemCol::Date, itemCol::Description};
+
+struct ListCells {
+    const std::vector<int>* line;
+    bool lineChecked; // the line keeps the billed box (a flat rate keeps its billed word)
+    const std::vector<int>* key;
+};
+
+ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListCells& cells, Interner& lines,
+                Interner& keys, bool sessions)
 {
     ListSide s;
     s.rows = &(d.*list);
     s.lines.reserve(size_t(s.rows->size()));
     s.keys.reserve(size_t(s.rows->size()));
+    const QString* rate = sessions ? &d.rate : nullptr;
     for (const Row& r : *s.rows) {
-        s.lines.push_back(intern(line(r)));
-        s.keys.push_back(intern(key(r)));
+        s.lines.push_back(lines(Cells{&r, rate, cells.line, cells.lineChecked}.hashed()));
+        s.keys.push_back(keys(Cells{&r, nullptr, cells.key, false}.hashed()));
     }
     if (sessions) {
         s.marks.assign(size_t(s.rows->size()), nullptr);
@@ -317,13 +388,6 @@ ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, Interner& i
 }
 
 QString cellOf(const Row& r, int c) { return r.cells.value(c); }
-
-// What a row is known by when its line changed: a session by its date and
-// start, an item by its date and description.
-QString keyOf(const Row& r, int first, int second)
-{
-    return cellOf(r, first) + QChar(0x1f) + cellOf(r, second);
-}
 
 } // namespace
 
@@ -371,14 +435,12 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
     value(&ProjectData::rate, "the rate");
 
     // The rows, each list row by row.
-    Interner intern;
-    const auto rows = [&](QList<Row> ProjectData::*list, const std::function<QString(const ProjectData&, const Row&)>& line,
-                          const std::function<QString(const Row&)>& key, RowList which,
+    const auto rows = [&](QList<Row> ProjectData::*list, const ListCells& cells, RowList which,
                           QList<qsizetype> MergeResult::FromMine::*fromMine) {
         const bool sessions = which == RowList::Sessions;
-        const auto side = [&](const ProjectData& d) {
-            return sideOf(d, list, intern, [&](const Row& r) { return line(d, r); }, key, sessions);
-        };
+        const qsizetype rowsOfAll = (base.*list).size() + (theirs.*list).size() + (mine.*list).size();
+        Interner lines(rowsOfAll), keys(rowsOfAll);
+        const auto side = [&](const ProjectData& d) { return sideOf(d, list, cells, lines, keys, sessions); };
         const ListSide b = side(base), t = side(theirs), mn = side(mine);
         ListMerge r = mergeList(b, t, mn);
         for (const qsizetype at : r.conflictAt)
@@ -388,15 +450,12 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
         if (sessions)
             m.running = std::move(r.running);
     };
-    rows(&ProjectData::sessions,
-         [](const ProjectData& d, const Row& r) { return formatSessionLine(r, d.rate); },
-         [](const Row& r) { return keyOf(r, sessionCol::Date, sessionCol::Start); }, RowList::Sessions,
+    rows(&ProjectData::sessions, {&kSessionLine, true, &kSessionKey}, RowList::Sessions,
          &MergeResult::FromMine::sessions);
-    const auto itemKey = [](const Row& r) { return keyOf(r, itemCol::Date, itemCol::Description); };
-    rows(&ProjectData::expenses, [](const ProjectData&, const Row& r) { return formatExpenseLine(r); }, itemKey,
-         RowList::Expenses, &MergeResult::FromMine::expenses);
-    rows(&ProjectData::flatRates, [](const ProjectData&, const Row& r) { return formatFlatRateLine(r); }, itemKey,
-         RowList::FlatRates, &MergeResult::FromMine::flatRates);
+    rows(&ProjectData::expenses, {&kExpenseLine, true, &kItemKey}, RowList::Expenses,
+         &MergeResult::FromMine::expenses);
+    rows(&ProjectData::flatRates, {&kFlatRateLine, false, &kItemKey}, RowList::FlatRates,
+         &MergeResult::FromMine::flatRates);
 
     value(&ProjectData::status, "the status");
     value(&ProjectData::statusDate, "the status date");
@@ -427,8 +486,8 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
     place(&ProjectData::lastPopupIndex);
     value(&ProjectData::dueDate, "the due date");
 
-    rows(&ProjectData::payments, [](const ProjectData&, const Row& r) { return formatPaymentLine(r); }, itemKey,
-         RowList::Payments, &MergeResult::FromMine::payments);
+    rows(&ProjectData::payments, {&kPaymentLine, true, &kItemKey}, RowList::Payments,
+         &MergeResult::FromMine::payments);
 
     place(&ProjectData::controllerLeft, &ProjectData::controllerTop);
     m.projectChanged = theirs.projectChanged || mine.projectChanged;

@@ -13,27 +13,30 @@ namespace {
 
 // What each row of a project is known by, whatever else of it changed:
 // a session by its date and start, an item by its date and description,
-// each with its list.
-QSet<QString> rowKeys(const ProjectData& d)
+// each with its list. Hashed: the question is how much of a project another
+// holds, which a rare collision does not change.
+QSet<size_t> rowKeys(const ProjectData& d)
 {
-    QSet<QString> keys;
-    const QChar sep(0x1f);
-    for (const Row& r : d.sessions)
-        keys.insert(QLatin1Char('s') + r.cells.value(sessionCol::Date) + sep + r.cells.value(sessionCol::Start));
-    const auto items = [&](const QList<Row>& rows, QChar list) {
-        for (const Row& r : rows)
-            keys.insert(list + r.cells.value(itemCol::Date) + sep + r.cells.value(itemCol::Description));
+    QSet<size_t> keys;
+    keys.reserve(d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size());
+    const auto add = [&](const QList<Row>& rows, int list, int first, int second) {
+        for (const Row& r : rows) {
+            const QString none;
+            keys.insert(qHashMulti(0, list, first < r.cells.size() ? r.cells.at(first) : none,
+                                   second < r.cells.size() ? r.cells.at(second) : none));
+        }
     };
-    items(d.expenses, QLatin1Char('e'));
-    items(d.flatRates, QLatin1Char('f'));
-    items(d.payments, QLatin1Char('p'));
+    add(d.sessions, 0, sessionCol::Date, sessionCol::Start);
+    add(d.expenses, 1, itemCol::Date, itemCol::Description);
+    add(d.flatRates, 2, itemCol::Date, itemCol::Description);
+    add(d.payments, 3, itemCol::Date, itemCol::Description);
     return keys;
 }
 
-qsizetype missingFrom(const QSet<QString>& seen, const QSet<QString>& file)
+qsizetype missingFrom(const QSet<size_t>& seen, const QSet<size_t>& file)
 {
     qsizetype missing = 0;
-    for (const QString& k : seen)
+    for (const size_t k : seen)
         if (!file.contains(k))
             ++missing;
     return missing;
@@ -50,8 +53,7 @@ struct Candidate {
     auto rank() const { return std::make_tuple(!sameItem, missing, !changed, -modified); }
 };
 
-std::optional<Candidate> asCandidate(const SeenFile& seen, const QSet<QString>& seenKeys, const FolderFile& f,
-                                     const ReadOptions& options)
+std::optional<Candidate> asCandidate(const SeenFile& seen, const QSet<size_t>& seenKeys, const FolderFile& f)
 {
     Candidate c;
     c.name = f.name;
@@ -66,14 +68,14 @@ std::optional<Candidate> asCandidate(const SeenFile& seen, const QSet<QString>& 
         return std::nullopt;
     if (!seen.sum.isEmpty() && f.sum && f.sum() == seen.sum)
         return c;
-    const std::optional<QStringList> lines = f.lines ? f.lines() : std::nullopt;
-    if (!lines)
+    const std::optional<ProjectData> project = f.project ? f.project() : std::nullopt;
+    if (!project)
         return std::nullopt;
-    if (differOnlyInPlacement(*lines, seen.lines))
+    if (f.lines && differOnlyInPlacement(f.lines(), seen.lines))
         return c;
     if (seenKeys.isEmpty())
         return std::nullopt;
-    c.missing = missingFrom(seenKeys, rowKeys(readProjectLines(*lines, options)));
+    c.missing = missingFrom(seenKeys, rowKeys(*project));
     // Most of what the window saw is there.
     if (c.missing * 2 >= seenKeys.size())
         return std::nullopt;
@@ -85,33 +87,32 @@ std::optional<Candidate> asCandidate(const SeenFile& seen, const QSet<QString>& 
 
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file)
 {
-    const QSet<QString> seenKeys = rowKeys(seen);
+    const QSet<size_t> seenKeys = rowKeys(seen);
     if (seenKeys.isEmpty())
         return true;
-    return missingFrom(seenKeys, rowKeys(file)) < seenKeys.size();
+    const QSet<size_t> fileKeys = rowKeys(file);
+    return std::any_of(seenKeys.cbegin(), seenKeys.cend(), [&](size_t k) { return fileKeys.contains(k); });
 }
 
-Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others,
-                  const ReadOptions& options)
+Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others)
 {
-    std::optional<ProjectData> there;
     if (underItsName) {
         if (!seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum)
             return {Whereabouts::Unchanged, underItsName->name};
-        const std::optional<QStringList> lines = underItsName->lines ? underItsName->lines() : std::nullopt;
-        if (!lines)
+        const std::optional<ProjectData> there = underItsName->project ? underItsName->project() : std::nullopt;
+        if (!there)
             return {Whereabouts::Damaged, underItsName->name};
-        if (holdsSomeOf(seen.project, readProjectLines(*lines, options)))
+        if (holdsSomeOf(seen.project, *there))
             return {Whereabouts::Changed, underItsName->name};
     }
     // Renamed elsewhere (and a new project made under the old name, or
     // none): the file that holds what the window saw.
-    const QSet<QString> seenKeys = rowKeys(seen.project);
+    const QSet<size_t> seenKeys = rowKeys(seen.project);
     std::optional<Candidate> best;
     for (const FolderFile& f : others) {
         if (underItsName && f.name == underItsName->name)
             continue;
-        const std::optional<Candidate> c = asCandidate(seen, seenKeys, f, options);
+        const std::optional<Candidate> c = asCandidate(seen, seenKeys, f);
         const auto order = [](const Candidate& x) { return std::tuple_cat(x.rank(), std::tie(x.name)); };
         if (c && (!best || order(*c) < order(*best)))
             best = c;

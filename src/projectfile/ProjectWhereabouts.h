@@ -52,8 +52,12 @@ struct FolderFile {
     QString identity;
     qint64 modified = 0;
     std::function<QByteArray()> sum;
-    // Its lines, when it reads as a whole project; nothing otherwise.
-    std::function<std::optional<QStringList>()> lines;
+    // The project it holds, read as the window reads, when it reads as a
+    // whole project; nothing otherwise.
+    std::function<std::optional<ProjectData>()> project;
+    // Its lines as they stand, to tell a file that differs from what the
+    // window saw only in where the windows stood.
+    std::function<QStringList()> lines;
 };
 
 enum class Whereabouts {
@@ -72,9 +76,9 @@ struct Found {
 
 // underItsName: the file under the window's name, nothing when there is
 // none; others: the other project files of the folder (those another
-// window holds left out by the caller). ReadOptions as the window reads.
+// window holds left out by the caller).
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName,
-                  const QList<FolderFile>& others, const ReadOptions& options);
+                  const QList<FolderFile>& others);
 
 // Whether a project read from a file holds a row of what the window saw,
 // so that it is that project, changed (the file under the window's name).

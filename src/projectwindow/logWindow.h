@@ -39,7 +39,11 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include <memory>
 #include <optional>
+
+// A project file read for the question where a window's project is now.
+struct FileReading;
 
 class logWindow : public WindowMenuWindow {
     Q_OBJECT
@@ -895,7 +899,10 @@ private:
                                               platform::WriteOver outcome, QString* error);
     // projectfile::findProject over what the window saw and the project
     // files of the data folder now (those another window holds left out).
-    projectfile::Found whereIsProject(const QString& place) const;
+    // base: what the window saw, read; *underItsName: the file under its
+    // name as read for the question, to merge with.
+    projectfile::Found whereIsProject(const QString& place, const projectfile::ProjectData& base,
+                                      std::shared_ptr<FileReading>* underItsName) const;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
     // the file now and the window's own (projectfile::mergeProjects) is
@@ -903,8 +910,11 @@ private:
     // the same thing differently (*conflicts names it), Gone when the file
     // went meanwhile, Replaced when it is another project now.
     enum class MergeOutcome { Merged, Conflict, Gone, Replaced, Failed };
-    MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, QStringList* conflicts,
-                               QString* error);
+    // read: the file as the question read it (its project and the sum of
+    // its bytes), merged with first.
+    MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, const projectfile::ProjectData& base,
+                               std::optional<std::pair<projectfile::ProjectData, QByteArray>> read,
+                               QStringList* conflicts, QString* error);
     // Shows what the merge took from the file: the lists and values in which
     // the merged project differs from mine (the window's own, as read back).
     // A list is refilled row by row from the merge; what the user is doing

@@ -39,11 +39,35 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 using platform::ListBox;
 using projectfile::ProjectData;
 using projectfile::Row;
+
+// A project file of the data folder, read at most once, and only as far as
+// a question about it asks.
+struct FileReading {
+    QString path;
+    projectfile::ReadOptions options;
+    bool done = false;
+    std::optional<projectfile::ProjectData> project; // nothing: not a whole project
+    QByteArray sum;                                  // of the bytes read
+    std::optional<QStringList> lines;
+
+    const std::optional<projectfile::ProjectData>& read()
+    {
+        if (!done) {
+            done = true;
+            projectfile::ReadInfo info;
+            projectfile::ProjectData d = projectfile::readProjectFile(path, options, &info, &sum);
+            if (info.opened && info.isProjectFile && !info.cutShort)
+                project = std::move(d);
+        }
+        return project;
+    }
+};
 
 namespace {
 
@@ -130,6 +154,25 @@ void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& from
 
 // What is told of a file the window saw that no longer reads as a project.
 const QString kDamagedConflict = QStringLiteral("the file, which no longer reads as a whole project");
+
+projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
+{
+    projectfile::FolderFile f;
+    f.name = QFileInfo(r->path).fileName();
+    f.identity = platform::itemIdentity(r->path);
+    f.modified = platform::itemInfo(r->path).modified;
+    f.sum = [r] {
+        r->read();
+        return r->sum;
+    };
+    f.project = [r] { return r->read(); };
+    f.lines = [r] {
+        if (!r->lines)
+            r->lines = platform::readLines(r->path);
+        return *r->lines;
+    };
+    return f;
+}
 
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
 QDateTime dateTimeOf(const QDate& d) { return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime(); }
@@ -393,23 +436,31 @@ bool logWindow::saveTheData()
 }
 
 logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const QString& place,
+                                                 const ProjectData& base,
+                                                 std::optional<std::pair<ProjectData, QByteArray>> read,
                                                  QStringList* conflicts, QString* error)
 {
     const projectfile::ReadOptions options = App::projectReadOptions();
-    const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
     const projectfile::ProjectData mine = projectfile::readProjectLines(lines, options);
     // Another write may come in between the reading and the writing: read
     // again, a few times, before this window's version is kept apart.
     for (int tries = 0; tries < 3; ++tries) {
-        if (platform::itemInfo(place).kind == platform::ItemKind::Missing)
-            return MergeOutcome::Gone;
-        projectfile::ReadInfo info;
+        ProjectData theirs;
         QByteArray seen;
-        const projectfile::ProjectData theirs = projectfile::readProjectFile(place, options, &info, &seen);
-        if (!info.opened || !info.isProjectFile || info.cutShort) {
-            // What a damaged file holds cannot be merged into.
-            *conflicts = {kDamagedConflict};
-            return MergeOutcome::Conflict;
+        if (read) {
+            theirs = std::move(read->first);
+            seen = read->second;
+            read.reset();
+        } else {
+            if (platform::itemInfo(place).kind == platform::ItemKind::Missing)
+                return MergeOutcome::Gone;
+            projectfile::ReadInfo info;
+            theirs = projectfile::readProjectFile(place, options, &info, &seen);
+            if (!info.opened || !info.isProjectFile || info.cutShort) {
+                // What a damaged file holds cannot be merged into.
+                *conflicts = {kDamagedConflict};
+                return MergeOutcome::Conflict;
+            }
         }
         if (!projectfile::holdsSomeOf(base, theirs))
             return MergeOutcome::Replaced;
@@ -439,7 +490,8 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             savedPath_ = place;
             savedLines_ = merged;
             noteFileSeen(place, sum);
-            showMerged(merge, mine);
+            if (merged != lines)
+                showMerged(merge, mine);
             return MergeOutcome::Merged;
         case platform::WriteOver::ChangedSince:
             continue;
@@ -456,24 +508,25 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
 void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectData& mine)
 {
     const ProjectData& merged = merge.merged;
-    const projectfile::WriteOptions options = App::projectWriteOptions();
-    const QStringList was = projectfile::writeProjectLines(mine, options);
-    if (projectfile::writeProjectLines(merged, options) == was)
-        return;
-    const auto lineSet = [](const ProjectData& d, QList<Row> ProjectData::*list) {
-        QStringList out;
-        for (const Row& r : d.*list)
-            out << r.cells << QString::number(r.checked);
-        return out;
+    // A list that is the window's own row for row is left as it stands.
+    const auto same = [&](QList<Row> ProjectData::*list, const QList<qsizetype>& fromMine) {
+        const QList<Row>& m = merged.*list;
+        if (m.size() != (mine.*list).size())
+            return false;
+        for (qsizetype i = 0; i < m.size(); ++i)
+            if (fromMine.at(i) != i || m.at(i).checked != (mine.*list).at(i).checked
+                || m.at(i).cells != (mine.*list).at(i).cells)
+                return false;
+        return true;
     };
     const auto refill = [&](ListBox* box, QList<Row> ProjectData::*list, const QList<qsizetype>& fromMine) {
-        if (lineSet(merged, list) == lineSet(mine, list))
+        if (same(list, fromMine))
             return false;
         refillKeeping(box, QList<Row>(merged.*list), fromMine);
         return true;
     };
     recomputingOnly_ = true;
-    if (lineSet(merged, &ProjectData::sessions) != lineSet(mine, &ProjectData::sessions)) {
+    if (!same(&ProjectData::sessions, merge.fromMine.sessions)) {
         const qint64 timed = hasSession() ? RunningIndex : -1;
         QList<Row> sessions = merged.sessions;
         totals::takeStoredSessions(sessions, {rounding(), merged.rate, merged.showTaxes, merged.taxRate});
@@ -568,35 +621,29 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
     recomputingOnly_ = false;
 }
 
-projectfile::Found logWindow::whereIsProject(const QString& place) const
+projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
+                                             std::shared_ptr<FileReading>* underItsName) const
 {
     const QString folder = QFileInfo(place).absolutePath();
     const projectfile::ReadOptions options = App::projectReadOptions();
-    const auto fileAt = [&](const QString& path) {
-        projectfile::FolderFile f;
-        f.name = QFileInfo(path).fileName();
-        f.identity = platform::itemIdentity(path);
-        f.modified = platform::itemInfo(path).modified;
-        f.sum = [path] { return platform::fileSum(path); };
-        f.lines = [path, options]() -> std::optional<QStringList> {
-            projectfile::ReadInfo info;
-            projectfile::readProjectFile(path, options, &info);
-            if (!info.opened || !info.isProjectFile || info.cutShort)
-                return std::nullopt;
-            return platform::readLines(path);
-        };
-        return f;
+    const auto reading = [&](const QString& path) {
+        auto r = std::make_shared<FileReading>();
+        r->path = path;
+        r->options = options;
+        return r;
     };
     projectfile::SeenFile seen;
     seen.name = QFileInfo(place).fileName();
     seen.lines = savedLines_;
-    seen.project = projectfile::readProjectLines(savedLines_, options);
+    seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
     seen.identity = seenIdentity_;
     seen.modified = seenModified_;
     std::optional<projectfile::FolderFile> under;
-    if (platform::itemInfo(place).kind != platform::ItemKind::Missing)
-        under = fileAt(place);
+    if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
+        *underItsName = reading(place);
+        under = folderFile(*underItsName);
+    }
     // The other project files of the folder, less those another window
     // holds (their window follows them).
     QList<projectfile::FolderFile> others;
@@ -609,9 +656,9 @@ projectfile::Found logWindow::whereIsProject(const QString& place) const
         const QList<logWindow*> holding = projectStore::projectWindows(path);
         if (std::any_of(holding.cbegin(), holding.cend(), [this](const logWindow* w) { return w != this; }))
             continue;
-        others << fileAt(path);
+        others << folderFile(reading(path));
     }
-    return projectfile::findProject(seen, under, others, options);
+    return projectfile::findProject(seen, under, others);
 }
 
 void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
@@ -638,14 +685,20 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
             return askGone(place, error);
         return kept({}, KeptBecause::Conflict);
     }
-    const projectfile::Found found = whereIsProject(place);
+    const projectfile::ReadOptions options = App::projectReadOptions();
+    const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
+    std::shared_ptr<FileReading> there;
+    const projectfile::Found found = whereIsProject(place, base, &there);
     switch (found.where) {
     case projectfile::Whereabouts::Unchanged:
     case projectfile::Whereabouts::Changed: {
         // Every change of either side goes in once; only what both changed
         // differently keeps this window's version apart.
         QStringList conflicts;
-        switch (mergeWithFile(lines, place, &conflicts, error)) {
+        std::optional<std::pair<ProjectData, QByteArray>> read;
+        if (there && there->project)
+            read.emplace(std::move(*there->project), there->sum);
+        switch (mergeWithFile(lines, place, base, std::move(read), &conflicts, error)) {
         case MergeOutcome::Merged:
             saveFailureShown_ = false;
             for (const QString& side : std::exchange(sideFilesToRemove_, {}))
