@@ -490,7 +490,12 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
          &MergeResult::FromMine::payments);
 
     place(&ProjectData::controllerLeft, &ProjectData::controllerTop);
-    m.projectChanged = theirs.projectChanged || mine.projectChanged;
+    // Changed on either side is changed; a side that left the flag as it
+    // was takes the other's.
+    m.projectChanged = mine.projectChanged == base.projectChanged ? theirs.projectChanged
+                       : theirs.projectChanged == base.projectChanged
+                           ? mine.projectChanged
+                           : theirs.projectChanged || mine.projectChanged;
     return out;
 }
 
