@@ -100,7 +100,7 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
     std::vector<Pair> unique, anchors;
     std::vector<qsizetype> tails, before;
     const qsizetype first = qsizetype(out.size());
-    const auto countOf = [&counts](int id) -> Count& {
+    const auto countOf = [](int id) -> Count& {
         if (size_t(id) >= counts.size())
             counts.resize(size_t(id) + 1);
         return counts[size_t(id)];
