@@ -22,6 +22,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -547,4 +548,70 @@ TEST_F(TwoComputersOneProject, ARenameInLetterCaseOnBothComputersKeepsOneProject
     EXPECT_EQ(d.notes, QStringLiteral("Typed on the laptop"));
     EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+// ---- a damaged file, a computer killed --------------------------------------------------
+
+TEST_F(TwoComputersOneProject, AFileDamagedElsewhereIsLeftAsItIsAndTheWindowsVersionKeptApart)
+{
+    const auto [desk, laptop] = openOnBoth();
+    Q_UNUSED(laptop);
+    // A transfer cut the file inside its footer.
+    QByteArray bytes = testsupport::readFile(pathOf(kSite));
+    bytes.truncate(bytes.indexOf("nilsentdate"));
+    testsupport::writeFile(pathOf(kSite), bytes);
+
+    on(kDesk);
+    desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
+    EXPECT_TRUE(desk->saveTheData());
+    const QString kept = QStringLiteral("Acme - Site (version kept 2026-12-13 10.00)");
+    EXPECT_EQ(testsupport::readFile(pathOf(kSite)), bytes);
+    EXPECT_EQ(listed(), QStringList({kSite, kept}));
+    EXPECT_EQ(read(kept).notes, QStringLiteral("Typed on the desk"));
+    EXPECT_EQ(read(kept).sessions.size(), 1);
+    ASSERT_EQ(services().messageDetails.size(), 1);
+    EXPECT_TRUE(services().messageDetails.first().contains(
+        QStringLiteral("the file, which no longer reads as a whole project")));
+}
+
+TEST_F(TwoComputersOneProject, AComputerKilledWhileTimingHasItsSessionToldAtItsNextStartAndCountedOnce)
+{
+    const auto [desk, laptop] = openOnBoth();
+    on(kDesk);
+    desk->startSession();
+    minutesPass(10);
+    desk->AutoSaveTimer_Action();
+    on(kLaptop);
+    laptop->startSession();
+    minutesPass(5);
+    laptop->AutoSaveTimer_Action();
+
+    // The desk is killed: its window goes without another save.
+    Globals::logWins.removeAll(QPointer<logWindow>(desk));
+    desk->AutoButton3->hide();
+    delete desk;
+
+    // The desk starts again (another run); the laptop's window is another
+    // computer's. The session the desk left running is told and ended; the
+    // laptop's is left to it.
+    Globals::logWins.removeAll(QPointer<logWindow>(laptop));
+    fakeServices().host = kDesk.host;
+    fakeServices().run = QStringLiteral("100-2");
+    fakeServices().runsGoingOn = {kLaptop.run};
+    services().messages.clear();
+    app->openUnfinishedSessions();
+    EXPECT_EQ(services().messages.count(QStringLiteral("A session of \"Acme - Site\" was still running when Hourvane ended.")),
+              1)
+        << services().messages.join(u'\n').toStdString();
+    projectfile::ProjectData d = read();
+    ASSERT_EQ(d.running.size(), 1);
+    EXPECT_EQ(d.running.first().mark.host, kLaptop.host);
+
+    // The laptop stops: one project, every minute once, no mark left.
+    on(kLaptop);
+    minutesPass(5);
+    laptop->endSession();
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(minutesBooked(), 60 + 10 + 10);
+    EXPECT_FALSE(anyRunningMark());
 }
