@@ -148,6 +148,16 @@ protected:
 
     FakeServices& services() { return fakeServices(); }
 
+    // The computer starts a session in its window and autosaves it after
+    // some minutes.
+    void timesAndSaves(const Computer& c, logWindow* w, int minutes)
+    {
+        on(c);
+        w->startSession();
+        minutesPass(minutes);
+        w->AutoSaveTimer_Action();
+    }
+
     // The project made and open on both computers, nothing told yet.
     std::pair<logWindow*, logWindow*> openOnBoth()
     {
@@ -262,10 +272,7 @@ TEST_F(TwoComputersOneProject, ASessionRunningHereWhileTheOtherAddsAnExpenseAndA
 TEST_F(TwoComputersOneProject, AnotherComputersRunningSessionIsNeitherBilledEditedNorRemovedHere)
 {
     const auto [desk, laptop] = openOnBoth();
-    on(kDesk);
-    desk->startSession();
-    minutesPass(10);
-    desk->AutoSaveTimer_Action();
+    timesAndSaves(kDesk, desk, 10);
     on(kLaptop);
     laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
     laptop->saveTheData(); // takes the desk's session in
@@ -314,10 +321,7 @@ TEST_F(TwoComputersOneProject, AProjectAnotherComputerTimesOpensHereWithItsSessi
 {
     makeProject();
     logWindow* desk = openOn(kDesk);
-    on(kDesk);
-    desk->startSession();
-    minutesPass(10);
-    desk->AutoSaveTimer_Action();
+    timesAndSaves(kDesk, desk, 10);
 
     // The laptop opens it: asked, "Open" (the first answer) leaves the
     // session to the desk. (The desk's window is another computer's: this
@@ -577,14 +581,8 @@ TEST_F(TwoComputersOneProject, AFileDamagedElsewhereIsLeftAsItIsAndTheWindowsVer
 TEST_F(TwoComputersOneProject, AComputerKilledWhileTimingHasItsSessionToldAtItsNextStartAndCountedOnce)
 {
     const auto [desk, laptop] = openOnBoth();
-    on(kDesk);
-    desk->startSession();
-    minutesPass(10);
-    desk->AutoSaveTimer_Action();
-    on(kLaptop);
-    laptop->startSession();
-    minutesPass(5);
-    laptop->AutoSaveTimer_Action();
+    timesAndSaves(kDesk, desk, 10);
+    timesAndSaves(kLaptop, laptop, 5);
 
     // The desk is killed: its window goes without another save.
     Globals::logWins.removeAll(QPointer<logWindow>(desk));
