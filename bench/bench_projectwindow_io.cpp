@@ -1,5 +1,6 @@
 // Opening a project into a project window (App::displayProject, which also
-// writes the project back) and saving it from the window (saveTheData), for
+// writes the project back) and saving it from the window (saveTheData, also
+// over a file another computer changed since, which merges), for
 // 100 sessions and for 10,000 sessions with 1,000 rows in each other list,
 // next to merely reading the file's lines. Costs should grow linearly with
 // the rows: compare the per-row times of the two sizes. BM_DisplayAgainstLines
@@ -86,6 +87,37 @@ void BM_SaveTheData(benchmark::State& state)
     setItems(state);
 }
 BENCHMARK(BM_SaveTheData)->Apply(args);
+
+// A save over a file another computer changed since the window saved it:
+// the file read, merged with the window's own change and written, the
+// merged rows shown. Each pass another session of the file is billed there
+// and another one's description typed here.
+void BM_SaveWithMerge(benchmark::State& state)
+{
+    const QString path = projectPath(int(state.range(0)), int(state.range(1)));
+    logWindow* w = app().displayProject(path);
+    w->saveTheData();
+    const int sessions = w->listbox1->ListCount();
+    int pass = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ProjectData there = readProjectFile(path, App::projectReadOptions());
+        // Different rows on the two sides: one in the first half there, one
+        // in the second half here.
+        Row& billed = there.sessions[(pass * 7919) % (sessions / 2)];
+        billed.checked = !billed.checked;
+        platform::writeLines(path, writeProjectLines(there, App::projectWriteOptions()));
+        const int row = sessions / 2 + (pass * 104729) % (sessions / 2);
+        w->listbox1->Cell(row, sessionMath::sessionCol::Description, QStringLiteral("Typed here %1").arg(pass));
+        ++pass;
+        state.ResumeTiming();
+        w->saveTheData();
+    }
+    closeWithoutSaving(w);
+    Globals::logWins.clear();
+    setItems(state);
+}
+BENCHMARK(BM_SaveWithMerge)->Apply(args);
 
 void BM_DisplayAgainstLines(benchmark::State& state)
 {

@@ -29,8 +29,7 @@ const QString& dataFolder()
     static const benchfolders::MadeFolder folder([](const QTemporaryDir& dir) {
         projectfile::ProjectData d = benchprojects::makeProject(kSessions, 10);
         const QStringList plain = projectfile::writeProjectLines(d);
-        d.runningSession = kSessions - 1;
-        d.runningMark = {QStringLiteral("desk"), QStringLiteral("4711-1")};
+        d.running = {{kSessions - 1, {QStringLiteral("desk"), QStringLiteral("4711-1")}}};
         const QStringList running = projectfile::writeProjectLines(d);
         for (int f = 0; f < kFiles; ++f)
             platform::writeLines(dir.filePath(QStringLiteral("Client %1 - Project %2").arg(f % 50).arg(f)),

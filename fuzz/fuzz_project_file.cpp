@@ -46,7 +46,9 @@ QStringList dump(const ProjectData& d)
                     d.travelAmount, d.notes, QString::number(d.lastPopupIndex), d.dueDate,
                     QString::number(d.controllerLeft), QString::number(d.controllerTop),
                     QString::number(d.screenIndex), d.projectChanged ? "changed" : "unchanged",
-                    QString::number(d.runningSession), d.runningMark.host, d.runningMark.run};
+                    QStringLiteral("running")};
+    for (const RunningSession& r : d.running)
+        out << QString::number(r.row) << r.mark.host << r.mark.run;
     // Column 9 of a session holds the billed word as the file spelled it;
     // the writer spells it from the check box, which the rows keep.
     out << QStringLiteral("sessions") << fuzz::rowLines(d.sessions, {sessionCol::Billed});

@@ -30,6 +30,7 @@ declare -A seeds=(
   [fuzz_side_files]=sidefiles
   [fuzz_calendar]=calendar
   [fuzz_merge]=projectfile
+  [fuzz_merge3]=projectfile
   [fuzz_delimited]=delimited
   [fuzz_sync_memory]=sync
 )
@@ -42,7 +43,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_project_file fuzz_exchange fuzz_preferences fuzz_clients
            fuzz_recent_projects fuzz_side_files fuzz_calendar fuzz_merge
-           fuzz_delimited fuzz_sync_memory)
+           fuzz_merge3 fuzz_delimited fuzz_sync_memory)
 fi
 jobs=${HOURVANE_FUZZ_JOBS:-1}
 if [ "$jobs" -gt 2 ]; then jobs=2; fi

@@ -171,7 +171,7 @@ TEST_F(Termination, ALogoutWhoseSavesAreSlowButMovingBooksEveryRunningSession)
         const projectfile::ProjectData saved = projectfile::readProjectFile(
             platform::child(PrefsModule::gDataFolder, name), App::projectReadOptions());
         ASSERT_EQ(saved.sessions.size(), 1);
-        EXPECT_EQ(saved.runningSession, -1);
+        EXPECT_TRUE(saved.running.isEmpty());
         EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
         EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
     }
@@ -209,10 +209,9 @@ TEST_F(Termination, TheNextStartTellsEveryProjectLeftRunningAmongTheRecentOnesOr
     EXPECT_EQ(shown, testsupport::leftRunningNotices(names));
     // Each told once: the files no longer hold a running session.
     for (const QString& name : names)
-        EXPECT_EQ(projectfile::readProjectFile(platform::child(PrefsModule::gDataFolder, name),
-                                               App::projectReadOptions())
-                      .runningSession,
-                  -1)
+        EXPECT_TRUE(projectfile::readProjectFile(platform::child(PrefsModule::gDataFolder, name),
+                                                 App::projectReadOptions())
+                        .running.isEmpty())
             << name.toStdString();
 }
 

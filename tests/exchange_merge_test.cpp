@@ -301,8 +301,7 @@ TEST_F(Merge, ASessionLeftRunningIsToldAndOneAnotherCopyTimesRefusesTheMerge)
 {
     // "Acme - A" holds a session still being timed when its file was saved.
     ProjectData a = readProject(pathOf("Acme - A"));
-    a.runningSession = 0;
-    a.runningMark = {fakeServices().host, QStringLiteral("4711-1")};
+    a.running = {{0, {fakeServices().host, QStringLiteral("4711-1")}}};
     writeProject(pathOf("Acme - A"), a);
     const QStringList rows{QStringLiteral("Acme - Target"), QStringLiteral("Acme - A")};
 
@@ -319,7 +318,7 @@ TEST_F(Merge, ASessionLeftRunningIsToldAndOneAnotherCopyTimesRefusesTheMerge)
     };
     for (const auto& h : held) {
         SCOPED_TRACE(h.where);
-        a.runningMark.host = h.host ? QString::fromLatin1(h.host) : fakeServices().host;
+        a.running[0].mark.host = h.host ? QString::fromLatin1(h.host) : fakeServices().host;
         writeProject(pathOf("Acme - A"), a);
         fakeServices().runsGoingOn.clear();
         if (h.goingOn)
@@ -336,7 +335,7 @@ TEST_F(Merge, ASessionLeftRunningIsToldAndOneAnotherCopyTimesRefusesTheMerge)
 
     // Left by a run that ended: merged as its file books it, and told.
     fakeServices().runsGoingOn.clear();
-    a.runningMark.host = fakeServices().host;
+    a.running[0].mark.host = fakeServices().host;
     writeProject(pathOf("Acme - A"), a);
     auto* manager = platform::single<projclientmanager>();
     manager->mergeRows = rows;
@@ -357,7 +356,7 @@ TEST_F(Merge, ASessionLeftRunningIsToldAndOneAnotherCopyTimesRefusesTheMerge)
         << fakeServices().messages.join(" | ").toStdString();
     const ProjectData merged = readProject(pathOf("Acme - Target"));
     EXPECT_EQ(merged.sessions.size(), 2 + 2);
-    EXPECT_EQ(merged.runningSession, -1);
+    EXPECT_TRUE(merged.running.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(pathOf("Acme - A")));
     EXPECT_NE(source, testsupport::readFile(pathOf("Acme - Target")));
 }

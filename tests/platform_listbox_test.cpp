@@ -671,6 +671,43 @@ TEST(ListBoxEditing, TheEditedCellFollowsItsRowAndGoesWithIt)
     EXPECT_EQ(events, 0);
 }
 
+TEST(ListBoxEditing, AnEditUnderWayIsTakenUpAgainAfterTheRowsAreRefilled)
+{
+    ShownList s(2);
+    ListBox& list = s.list;
+    for (const char* t : {"a", "b", "c"})
+        list.AddRow(QString::fromUtf8(t));
+    int lost = 0;
+    list.CellLostFocus = [&](int, int) { ++lost; };
+    list.EditCell(1, 1);
+    QTest::keyClicks(list.ActiveCell(), QStringLiteral("half typ"));
+    const ListBox::EditUnderWay edit = list.EditInProgress();
+    EXPECT_EQ(edit.row, 1);
+    EXPECT_EQ(edit.column, 1);
+    EXPECT_EQ(edit.text, QStringLiteral("half typ"));
+
+    // The rows refilled from code, one more before the edited one: the
+    // editor opens again on that row with the text as typed, and nothing
+    // was committed meanwhile.
+    list.DeleteAllRows();
+    list.AddRows(QList<QStringList>{{"new"}, {"a"}, {"b"}, {"c"}});
+    list.TakeUpEdit(edit, 2);
+    ASSERT_NE(list.ActiveCell(), nullptr);
+    EXPECT_EQ(list.EditRow(), 2);
+    EXPECT_EQ(list.ActiveCell()->text(), QStringLiteral("half typ"));
+    EXPECT_EQ(list.Cell(2, 1), QString());
+    QTest::keyClicks(list.ActiveCell(), QStringLiteral("ed"));
+    list.EndEdit(true);
+    EXPECT_EQ(list.Cell(2, 1), QStringLiteral("half typed"));
+    EXPECT_EQ(lost, 1);
+
+    // No edit under way, or no row for it: nothing opens.
+    list.TakeUpEdit(list.EditInProgress(), 0);
+    EXPECT_EQ(list.ActiveCell(), nullptr);
+    list.TakeUpEdit(edit, -1);
+    EXPECT_EQ(list.ActiveCell(), nullptr);
+}
+
 TEST(ListBoxEditing, DoubleClickAndKeysOfTheList)
 {
     ShownList s(1);

@@ -633,7 +633,7 @@ TEST(ProjectFileWriter, ASessionStillBeingTimedIsMarkedBeyondTheFieldsReadersTak
 {
     ProjectData d = fullProject();
     ProjectData plain = d;
-    d.runningSession = 2;
+    d.running = {{2, {}}};
     const QStringList lines = writeProjectLines(d);
     const QStringList plainLines = writeProjectLines(plain);
     ASSERT_EQ(lines.size(), plainLines.size());
@@ -647,8 +647,8 @@ TEST(ProjectFileWriter, ASessionStillBeingTimedIsMarkedBeyondTheFieldsReadersTak
     // The project reader finds it; the row reads as without the mark, and
     // the file writes back the same.
     const ProjectData back = readProjectLines(lines, testOptions());
-    EXPECT_EQ(back.runningSession, 2);
-    EXPECT_EQ(readProjectLines(plainLines, testOptions()).runningSession, -1);
+    EXPECT_EQ(back.running, (QList<RunningSession>{{2, {}}}));
+    EXPECT_TRUE(readProjectLines(plainLines, testOptions()).running.isEmpty());
     ASSERT_EQ(back.sessions.size(), 3);
     EXPECT_EQ(back.sessions[2].cells, readProjectLines(plainLines, testOptions()).sessions[2].cells);
     EXPECT_EQ(writeProjectLines(back), lines);
@@ -670,17 +670,27 @@ TEST(ProjectFileWriter, ASessionStillBeingTimedIsMarkedBeyondTheFieldsReadersTak
 
     // The mark says which computer and which run wrote it; a file of before
     // names none.
-    d.runningMark = {QStringLiteral("laptop#@#one"), QStringLiteral("4711-99")};
+    d.running = {{2, {QStringLiteral("laptop#@#one"), QStringLiteral("4711-99")}}};
     const QStringList owned = writeProjectLines(d);
     EXPECT_TRUE(owned[5].startsWith(plainLines[5] + "#@#running#@#")) << owned[5].toStdString();
     EXPECT_TRUE(isRunningSessionLine(owned[5]));
     const ProjectData ownedBack = readProjectLines(owned, testOptions());
-    EXPECT_EQ(ownedBack.runningSession, 2);
-    EXPECT_EQ(ownedBack.runningMark.host, QStringLiteral("laptop#@#one"));
-    EXPECT_EQ(ownedBack.runningMark.run, QStringLiteral("4711-99"));
+    EXPECT_EQ(ownedBack.running, d.running);
     EXPECT_EQ(ownedBack.sessions[2].cells, back.sessions[2].cells);
     EXPECT_EQ(writeProjectLines(ownedBack), owned);
-    EXPECT_TRUE(back.runningMark.host.isEmpty() && back.runningMark.run.isEmpty());
+    EXPECT_TRUE(back.running.first().mark.host.isEmpty() && back.running.first().mark.run.isEmpty());
+
+    // Two computers timing the project at once: each line its own mark,
+    // read back and written again as they were.
+    ProjectData both = fullProject();
+    both.running = {{0, {QStringLiteral("desk"), QStringLiteral("100-1")}},
+                    {2, {QStringLiteral("laptop"), QStringLiteral("200-1")}}};
+    const QStringList twice = writeProjectLines(both);
+    EXPECT_TRUE(twice[3].endsWith(QStringLiteral("#@#running#@#desk#@#100-1"))) << twice[3].toStdString();
+    EXPECT_EQ(twice[4], plainLines[4]);
+    EXPECT_TRUE(twice[5].endsWith(QStringLiteral("#@#running#@#laptop#@#200-1"))) << twice[5].toStdString();
+    EXPECT_EQ(readProjectLines(twice, testOptions()).running, both.running);
+    EXPECT_EQ(writeProjectLines(readProjectLines(twice, testOptions())), twice);
 
     // The readers that look at many files at once take the row as booked.
     const QString folder = testsupport::makeTempFolder(QStringLiteral("running"));

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace projectfile;
@@ -99,6 +103,25 @@ const Change statusPaid = [](ProjectData& d) {
     d.paidDate = QDate(2026, 12, 13);
 };
 const Change paymentAdded = [](ProjectData& d) { d.payments << payment("2026-12-13", "70.00"); };
+const Change otherPaymentAdded = [](ProjectData& d) { d.payments << payment("2026-12-14", "30.00"); };
+const Change bothSessionsBilled = [](ProjectData& d) {
+    for (Row& r : d.sessions) {
+        r.checked = true;
+        r.cells[sessionCol::Billed] = QStringLiteral("billed");
+    }
+};
+const Change sessionPutBetween = [](ProjectData& d) {
+    d.sessions.insert(1, session("2026-12-01", "Typed between", "30", "30.00"));
+    d.sessions[1].cells[sessionCol::Start] = QStringLiteral("2:00 PM");
+};
+const Change everySessionRepriced = [](ProjectData& d) {
+    for (Row& r : d.sessions) {
+        r.cells[sessionCol::Rate] = QStringLiteral("80.00");
+        r.cells[sessionCol::Amount] = QStringLiteral("80.00");
+    }
+};
+const Change secondSessionRenamed = [](ProjectData& d) { d.sessions[1].cells[sessionCol::Description] = "Build v2"; };
+const Change secondSessionRemoved = [](ProjectData& d) { d.sessions.removeAt(1); };
 const Change paymentRemoved = [](ProjectData& d) { d.payments.clear(); };
 const Change paymentChanged = [](ProjectData& d) { d.payments[0].cells[2] = QStringLiteral("55.00"); };
 
@@ -157,6 +180,18 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
          both(paymentAdded, otherSessionAdded), {}},
         {"a payment removed there that was changed here", paymentRemoved, paymentChanged, nullptr,
          {QStringLiteral("the payment of 2026-12-03")}},
+        {"a session put between two the other side billed", bothSessionsBilled, sessionPutBetween,
+         both(bothSessionsBilled, sessionPutBetween), {}},
+        {"two sessions billed beside one put between them there", sessionPutBetween, bothSessionsBilled,
+         both(bothSessionsBilled, sessionPutBetween), {}},
+        {"a payment both added, beside one only this side added", paymentAdded, both(paymentAdded, otherPaymentAdded),
+         both(paymentAdded, otherPaymentAdded), {}},
+        {"the rate applied to every session there, one session edited here", everySessionRepriced,
+         secondSessionRenamed, nullptr, {QStringLiteral("the session of 2026-12-02 \"Build\"")}},
+        {"a session edited there, removed here", secondSessionRenamed, secondSessionRemoved, nullptr,
+         {QStringLiteral("the session of 2026-12-02 \"Build\"")}},
+        {"the same session removed on both sides", secondSessionRemoved, secondSessionRemoved, secondSessionRemoved,
+         {}},
         {"everything at once on different values", both(movedWindow, both(statusPaid, sessionAdded)),
          both(notesTyped, both(paymentAdded, secondSessionRepriced)),
          both(movedWindow, both(statusPaid, both(sessionAdded, both(notesTyped, both(paymentAdded,
@@ -172,57 +207,413 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
     }
 }
 
-TEST(ProjectMerge3, TheSessionTimedHereKeepsItsRowAndItsMarkWhereverTheMergePutsIt)
+namespace {
+
+const RunningMark kDesk{QStringLiteral("desk"), QStringLiteral("100-1")};
+const RunningMark kLaptop{QStringLiteral("laptop"), QStringLiteral("200-1")};
+
+// The session a computer times, booked up to `minutes`.
+Row timed(const QString& start, int minutes)
 {
-    const RunningMark here{QStringLiteral("desk"), QStringLiteral("run-1")};
-    ProjectData base = baseProject();
-    base.runningSession = 1;
-    base.runningMark = here;
-    // Timed on here: the row books more minutes at each save.
-    ProjectData mine = base;
-    mine.sessions[1].cells[sessionCol::Minutes] = QStringLiteral("90");
-    mine.sessions[1].cells[sessionCol::Amount] = QStringLiteral("90.00");
-    // There, the first session went and a payment came.
-    ProjectData theirs = base;
-    firstSessionRemoved(theirs);
-    theirs.runningSession = 0;
-    paymentAdded(theirs);
-
-    const MergeResult r = mergeProjects(base, theirs, mine);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
-    ASSERT_EQ(r.merged.sessions.size(), 1);
-    EXPECT_EQ(r.merged.runningSession, 0);
-    EXPECT_EQ(r.merged.runningMark.run, here.run);
-    EXPECT_EQ(r.merged.sessions[0].cells[sessionCol::Minutes], QStringLiteral("90"));
-    EXPECT_EQ(r.merged.payments.size(), 2);
-
-    // A session another copy times there is left with its mark.
-    ProjectData timedThere = baseProject();
-    timedThere.sessions << session("2026-12-13", "Timed there", "15", "15.00");
-    timedThere.runningSession = 2;
-    timedThere.runningMark = {QStringLiteral("laptop"), QStringLiteral("run-9")};
-    const MergeResult t = mergeProjects(baseProject(), timedThere, changed(notesTyped));
-    ASSERT_TRUE(t.clean());
-    EXPECT_EQ(t.merged.runningSession, 2);
-    EXPECT_EQ(t.merged.runningMark.host, QStringLiteral("laptop"));
-    EXPECT_EQ(t.merged.notes, QStringLiteral("Typed here"));
+    Row r = session("2026-12-13", "", QString::number(minutes), QStringLiteral("%1.00").arg(minutes));
+    r.cells[sessionCol::Start] = start;
+    r.cells[sessionCol::End] = QString();
+    return r;
 }
 
-TEST(ProjectMerge3, ManyRowsMergeRowByRow)
+// What a merged project's rows are, each list as its lines (with a
+// session's mark), for comparing whole results.
+QStringList rowLines(const ProjectData& d)
 {
-    // Long lists are matched past their common start and end.
+    QStringList out;
+    for (qsizetype i = 0; i < d.sessions.size(); ++i) {
+        const RunningSession* r = runningAt(d, i);
+        out << formatSessionLine(d.sessions[i], d.rate, r, r ? r->mark : RunningMark{});
+    }
+    for (const Row& r : d.expenses)
+        out << formatExpenseLine(r);
+    for (const Row& r : d.flatRates)
+        out << formatFlatRateLine(r);
+    for (const Row& r : d.payments)
+        out << formatPaymentLine(r);
+    return out;
+}
+
+} // namespace
+
+TEST(ProjectMerge3, EveryComputersRunningSessionKeepsItsRowAndItsMark)
+{
+    // Both computers time a session of the project: the desk's row is
+    // first, the laptop's second, each marked by its own.
     ProjectData base = baseProject();
-    for (int i = 0; i < 3000; ++i)
-        base.sessions << session("2026-11-01", QStringLiteral("Row %1").arg(i), "60", "60.00");
-    ProjectData theirs = base, mine = base;
-    theirs.sessions[10].cells[sessionCol::Description] = QStringLiteral("Changed there");
-    theirs.sessions.removeAt(2000);
-    mine.sessions[2500].cells[sessionCol::Description] = QStringLiteral("Changed here");
-    mine.sessions << session("2026-12-13", "Added here", "60", "60.00");
+    base.sessions << timed("9:00 AM", 10) << timed("9:05 AM", 5);
+    base.running = {{2, kDesk}, {3, kLaptop}};
+
+    // The desk books on (theirs), and a payment came; the laptop books on
+    // and its user adds an expense (mine). Each wrote the other's row as
+    // it read it.
+    ProjectData desk = base;
+    desk.sessions[2] = timed("9:00 AM", 25);
+    paymentAdded(desk);
+    ProjectData laptop = base;
+    laptop.sessions[3] = timed("9:05 AM", 20);
+    laptop.expenses << laptop.expenses.first();
+    laptop.expenses.last().cells[itemCol::Description] = QStringLiteral("Cables");
+
+    MergeResult r = mergeProjects(base, desk, laptop);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    ASSERT_EQ(r.merged.sessions.size(), 4);
+    EXPECT_EQ(r.merged.sessions[2].cells[sessionCol::Minutes], QStringLiteral("25"));
+    EXPECT_EQ(r.merged.sessions[3].cells[sessionCol::Minutes], QStringLiteral("20"));
+    EXPECT_EQ(r.merged.running, (QList<RunningSession>{{2, kDesk}, {3, kLaptop}}));
+    EXPECT_EQ(r.merged.payments.size(), 2);
+    EXPECT_EQ(r.merged.expenses.size(), 2);
+
+    // The desk stops: its row is final and unmarked. The laptop, which
+    // still writes the desk's row as it last read it, takes the stop: a
+    // mark dropped is no change of its own.
+    base = r.merged;
+    ProjectData stopped = base;
+    stopped.sessions[2] = timed("9:00 AM", 30);
+    stopped.sessions[2].cells[sessionCol::End] = QStringLiteral("9:30 AM");
+    stopped.running = {{3, kLaptop}};
+    laptop = base;
+    laptop.sessions[3] = timed("9:05 AM", 28);
+    r = mergeProjects(base, stopped, laptop);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_EQ(r.merged.sessions[2].cells[sessionCol::End], QStringLiteral("9:30 AM"));
+    EXPECT_EQ(r.merged.sessions[3].cells[sessionCol::Minutes], QStringLiteral("28"));
+    EXPECT_EQ(r.merged.running, (QList<RunningSession>{{3, kLaptop}}));
+
+    // The laptop stops too, while the desk's last file still marks the
+    // laptop's row: the laptop's own stop is kept, no mark is left.
+    base = r.merged;
+    ProjectData laptopStopped = base;
+    laptopStopped.sessions[3] = timed("9:05 AM", 31);
+    laptopStopped.running.clear();
+    ProjectData deskAgain = base;
+    deskAgain.notes = QStringLiteral("Typed at the desk");
+    r = mergeProjects(base, deskAgain, laptopStopped);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_TRUE(r.merged.running.isEmpty());
+    EXPECT_EQ(r.merged.sessions[3].cells[sessionCol::Minutes], QStringLiteral("31"));
+    EXPECT_EQ(r.merged.notes, QStringLiteral("Typed at the desk"));
+
+    // Whatever the other side does to the marks alone, a row whose line
+    // one side changed keeps that side's mark: a copy that wrote the
+    // laptop's row unmarked (an older Hourvane) does not unmark it.
+    base = baseProject();
+    base.sessions << timed("9:05 AM", 5);
+    base.running = {{2, kLaptop}};
+    ProjectData unmarked = base;
+    unmarked.running.clear();
+    laptop = base;
+    laptop.sessions[2] = timed("9:05 AM", 9);
+    r = mergeProjects(base, unmarked, laptop);
+    ASSERT_TRUE(r.clean());
+    EXPECT_EQ(r.merged.running, (QList<RunningSession>{{2, kLaptop}}));
+}
+
+TEST(ProjectMerge3, RowsMoveWithTheirRunningMarksAndTheWindowsRows)
+{
+    // This side times a session (the last row) while the other removed the
+    // first session: the mark follows the row, and each merged row says
+    // which row of this side it is.
+    ProjectData base = baseProject();
+    base.sessions << timed("9:05 AM", 5);
+    base.running = {{2, kLaptop}};
+    ProjectData mine = base;
+    mine.sessions[2] = timed("9:05 AM", 15);
+    ProjectData theirs = base;
+    firstSessionRemoved(theirs);
+    theirs.running = {{1, kLaptop}};
+    theirs.sessions.insert(1, session("2026-12-12", "Added there", "60", "60.00"));
+    theirs.running = {{2, kLaptop}};
     const MergeResult r = mergeProjects(base, theirs, mine);
     ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
-    ASSERT_EQ(r.merged.sessions.size(), base.sessions.size());
-    EXPECT_EQ(r.merged.sessions[10].cells[sessionCol::Description], QStringLiteral("Changed there"));
-    EXPECT_EQ(r.merged.sessions[2499].cells[sessionCol::Description], QStringLiteral("Changed here"));
-    EXPECT_EQ(r.merged.sessions.last().cells[sessionCol::Description], QStringLiteral("Added here"));
+    ASSERT_EQ(r.merged.sessions.size(), 3);
+    EXPECT_EQ(r.merged.sessions[2].cells[sessionCol::Minutes], QStringLiteral("15"));
+    EXPECT_EQ(r.merged.running, (QList<RunningSession>{{2, kLaptop}}));
+    EXPECT_EQ(r.fromMine.sessions, (QList<qsizetype>{1, -1, 2}));
+    EXPECT_EQ(r.fromMine.payments, (QList<qsizetype>{0}));
+}
+
+TEST(ProjectMerge3, LongListsWithChangesAtBothEndsAndInTheMiddleMergeRowByRow)
+{
+    for (const int rows : {2000, 20000}) {
+        SCOPED_TRACE(rows);
+        ProjectData base = baseProject();
+        base.sessions.clear();
+        for (int i = 0; i < rows; ++i) {
+            Row r = session(QStringLiteral("2026-%1-%2").arg(1 + i / 2000 % 12, 2, 10, QChar(u'0')).arg(1 + i % 28, 2, 10, QChar(u'0')),
+                            QStringLiteral("Row %1").arg(i), "60", "60.00");
+            r.cells[sessionCol::Start] = QStringLiteral("%1:%2").arg(i / 60 % 24).arg(i % 60, 2, 10, QChar(u'0'));
+            base.sessions << r;
+        }
+        base.sessions << timed("9:05 AM", 5);
+        base.running = {{rows, kLaptop}};
+
+        // There: the first row billed, one in the middle removed, one put
+        // in beside another, a row added at the end. Here: the running row
+        // booked on, the second row and one in the middle edited.
+        ProjectData theirs = base, mine = base;
+        theirs.sessions[0].checked = true;
+        theirs.sessions.removeAt(rows / 2);
+        theirs.sessions.insert(rows / 3, session("2026-12-13", "Put in there", "15", "15.00"));
+        theirs.sessions << session("2026-12-14", "Added there", "60", "60.00");
+        theirs.running = {{rows, kLaptop}};
+        mine.sessions[rows] = timed("9:05 AM", 25);
+        mine.sessions[1].cells[sessionCol::Description] = QStringLiteral("Edited here");
+        mine.sessions[rows / 2 + 1].cells[sessionCol::Description] = QStringLiteral("Edited here too");
+
+        const MergeResult r = mergeProjects(base, theirs, mine);
+        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+        const QList<Row>& s = r.merged.sessions;
+        ASSERT_EQ(s.size(), rows + 2);
+        EXPECT_TRUE(s[0].checked);
+        EXPECT_EQ(s[1].cells[sessionCol::Description], QStringLiteral("Edited here"));
+        EXPECT_EQ(s[rows / 3].cells[sessionCol::Description], QStringLiteral("Put in there"));
+        EXPECT_EQ(s[rows / 2 + 1].cells[sessionCol::Description], QStringLiteral("Edited here too"));
+        EXPECT_EQ(std::count_if(s.cbegin(), s.cend(),
+                                [&](const Row& x) {
+                                    return x.cells[sessionCol::Description] == QStringLiteral("Row %1").arg(rows / 2);
+                                }),
+                  0);
+        // The running row keeps its mark wherever the rows put in there
+        // moved it; the row added there comes after it, as there.
+        ASSERT_EQ(r.merged.running.size(), 1);
+        EXPECT_EQ(s[r.merged.running.first().row].cells[sessionCol::Minutes], QStringLiteral("25"));
+        EXPECT_EQ(r.merged.running.first().mark, kLaptop);
+        EXPECT_EQ(s.last().cells[sessionCol::Description], QStringLiteral("Added there"));
+
+        // Both changed the middle row: that row, and only it, is named.
+        theirs.sessions[rows / 2 + 1].cells[sessionCol::Description] = QStringLiteral("Edited there");
+        const MergeResult c = mergeProjects(base, theirs, mine);
+        EXPECT_EQ(c.conflicts,
+                  QStringList{QStringLiteral("the session of %1 \"Row %2\"")
+                                  .arg(base.sessions[rows / 2 + 1].cells[sessionCol::Date])
+                                  .arg(rows / 2 + 1)});
+    }
+}
+
+namespace {
+
+// Random changes of two sides to different rows and values of one base.
+class RandomChanges {
+public:
+    explicit RandomChanges(unsigned seed) : rng_(seed) {}
+
+    ProjectData base()
+    {
+        ProjectData d = baseProject();
+        d.sessions.clear();
+        d.expenses.clear();
+        d.payments.clear();
+        for (int i = 0, n = pick(0, 40); i < n; ++i)
+            d.sessions << newSession();
+        for (int i = 0, n = pick(0, 12); i < n; ++i)
+            d.expenses << newItem(kExpenseColumns);
+        for (int i = 0, n = pick(0, 8); i < n; ++i)
+            d.flatRates << newItem(kFlatRateColumns);
+        for (int i = 0, n = pick(0, 8); i < n; ++i)
+            d.payments << newItem(kPaymentColumns);
+        if (!d.sessions.isEmpty() && pick(0, 1))
+            d.running = {{pick(0, int(d.sessions.size()) - 1), kDesk}};
+        return d;
+    }
+
+    // Changes theirs and mine from base, each touching rows and values the
+    // other does not; expected gets the changes of both.
+    void change(const ProjectData& base, ProjectData& theirs, ProjectData& mine, ProjectData& expected)
+    {
+        theirs = mine = expected = base;
+        changeRows(base, &ProjectData::sessions, theirs, mine, expected, true);
+        changeRows(base, &ProjectData::expenses, theirs, mine, expected, false);
+        changeRows(base, &ProjectData::flatRates, theirs, mine, expected, false);
+        changeRows(base, &ProjectData::payments, theirs, mine, expected, false);
+        // Values: each side some of its own.
+        const std::function<void(ProjectData&, int)> values[] = {
+            [](ProjectData& d, int k) { d.notes = QStringLiteral("Notes %1").arg(k); },
+            [](ProjectData& d, int k) { d.status = QStringLiteral("Status %1").arg(k); },
+            [](ProjectData& d, int k) { d.invoiceNumber = QString::number(k); },
+            [](ProjectData& d, int k) { d.discount = QStringLiteral("%1.00").arg(k); },
+            [](ProjectData& d, int k) { d.dueDate = QStringLiteral("2027-01-%1").arg(k % 28 + 1, 2, 10, QChar(u'0')); },
+        };
+        for (const auto& v : values) {
+            const int k = pick(1, 99);
+            switch (pick(0, 2)) {
+            case 1:
+                v(theirs, k);
+                v(expected, k);
+                break;
+            case 2:
+                v(mine, k);
+                v(expected, k);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    Row newSession()
+    {
+        const int n = ++made_;
+        Row r = session(QStringLiteral("2026-%1-%2").arg(pick(1, 12), 2, 10, QChar(u'0')).arg(pick(1, 28), 2, 10, QChar(u'0')),
+                        QStringLiteral("Session %1").arg(n), QString::number(pick(1, 600)), QStringLiteral("%1.00").arg(n));
+        r.cells[sessionCol::Start] = QStringLiteral("%1:%2 AM").arg(pick(1, 12)).arg(pick(0, 59), 2, 10, QChar(u'0'));
+        return r;
+    }
+
+    Row newItem(int columns)
+    {
+        Row r = emptyRow(columns);
+        r.cells[itemCol::Date] = QStringLiteral("2026-%1-%2").arg(pick(1, 12), 2, 10, QChar(u'0')).arg(pick(1, 28), 2, 10, QChar(u'0'));
+        r.cells[itemCol::Description] = QStringLiteral("Item %1").arg(++made_);
+        r.cells[itemCol::Amount] = QStringLiteral("%1.00").arg(pick(1, 999));
+        return r;
+    }
+
+    Row changedRow(Row r, bool session)
+    {
+        switch (pick(0, 2)) {
+        case 0:
+            r.checked = !r.checked;
+            if (session)
+                r.cells[sessionCol::Billed] = r.checked ? QStringLiteral("billed") : QStringLiteral("notbilled");
+            break;
+        case 1:
+            r.cells[session ? sessionCol::Description : itemCol::Description] += QStringLiteral(" (edited %1)").arg(++made_);
+            break;
+        default:
+            r.cells[session ? sessionCol::Amount : itemCol::Amount] = QStringLiteral("%1.50").arg(++made_);
+            break;
+        }
+        return r;
+    }
+
+    // Each base row is left, or changed or removed by one side only; new
+    // rows go in on either side, anywhere. expected gets every row's fate
+    // and every new row (the order of rows is checked apart).
+    void changeRows(const ProjectData& base, QList<Row> ProjectData::*list, ProjectData& theirs, ProjectData& mine,
+                    ProjectData& expected, bool sessions)
+    {
+        const QList<Row>& rows = base.*list;
+        QList<Row> t, m, e;
+        QList<RunningSession> tRunning, mRunning, eRunning;
+        const int columns = int(sessions ? kSessionColumns : (base.*list).isEmpty() ? kExpenseColumns
+                                                                                      : rows.first().cells.size());
+        const auto addSome = [&](QList<Row>& side) {
+            if (pick(0, 5) != 0)
+                return;
+            const Row r = sessions ? newSession() : newItem(columns);
+            side << r;
+            e << r;
+        };
+        for (qsizetype i = 0; i <= rows.size(); ++i) {
+            addSome(t);
+            addSome(m);
+            if (i == rows.size())
+                break;
+            const RunningSession* running = sessions ? runningAt(base, i) : nullptr;
+            // The running row is the desk's (theirs) to change, never to remove.
+            const int side = running ? pick(0, 1) : pick(0, 4) < 3 ? 0 : pick(1, 2);
+            const bool removed = !running && pick(0, 1) == 1;
+            const Row changed = changedRow(rows.at(i), sessions);
+            const auto keep = [&](QList<Row>& to, QList<RunningSession>& marks, const Row& r) {
+                if (running)
+                    marks.append({to.size(), running->mark});
+                to << r;
+            };
+            if (side == 0 || !removed) {
+                keep(t, tRunning, side == 1 ? changed : rows.at(i));
+                keep(m, mRunning, side == 2 ? changed : rows.at(i));
+                keep(e, eRunning, side == 0 ? rows.at(i) : changed);
+            } else if (side == 1) {
+                keep(m, mRunning, rows.at(i));
+            } else {
+                keep(t, tRunning, rows.at(i));
+            }
+        }
+        theirs.*list = t;
+        mine.*list = m;
+        expected.*list = e;
+        if (sessions) {
+            theirs.running = tRunning;
+            mine.running = mRunning;
+            expected.running = eRunning;
+        }
+    }
+
+    std::mt19937 rng_;
+    int made_ = 0;
+};
+
+int propertyRounds()
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_MERGE_ROUNDS");
+    return asked > 0 ? asked : 400;
+}
+
+} // namespace
+
+TEST(ProjectMerge3, RandomChangesToDifferentRowsNeverConflictAndTheIdentitiesHold)
+{
+    // More rounds by hand: HOURVANE_MERGE_ROUNDS=20000.
+    for (int round = 0; round < propertyRounds(); ++round) {
+        SCOPED_TRACE(round);
+        RandomChanges random{unsigned(round)};
+        const ProjectData base = random.base();
+        ProjectData theirs, mine, expected;
+        random.change(base, theirs, mine, expected);
+
+        const MergeResult r = mergeProjects(base, theirs, mine);
+        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+        // Every row once, with its mark; the values of both sides.
+        QStringList got = rowLines(r.merged), want = rowLines(expected);
+        got.sort();
+        want.sort();
+        EXPECT_EQ(got, want);
+        const auto withoutRows = [](ProjectData d) {
+            d.sessions.clear();
+            d.expenses.clear();
+            d.flatRates.clear();
+            d.payments.clear();
+            d.running.clear();
+            return lines(d);
+        };
+        EXPECT_EQ(withoutRows(r.merged), withoutRows(expected));
+        // The rows nobody touched keep their order.
+        const auto untouched = [&](const ProjectData& d) {
+            const QStringList all = rowLines(base);
+            QStringList out;
+            for (const QString& l : rowLines(d))
+                if (all.contains(l))
+                    out << l;
+            return out;
+        };
+        const QStringList inBoth = [&] {
+            QStringList out;
+            const QStringList t = untouched(theirs), m = untouched(mine);
+            for (const QString& l : t)
+                if (m.contains(l))
+                    out << l;
+            return out;
+        }();
+        QStringList mergedOrder;
+        for (const QString& l : untouched(r.merged))
+            if (inBoth.contains(l))
+                mergedOrder << l;
+        EXPECT_EQ(mergedOrder, inBoth);
+
+        // merge(b, t, b) = t, merge(b, b, m) = m, merge(b, m, m) = m.
+        EXPECT_EQ(lines(mergeProjects(base, theirs, base).merged), lines(theirs));
+        EXPECT_EQ(lines(mergeProjects(base, base, mine).merged), lines(mine));
+        EXPECT_EQ(lines(mergeProjects(base, mine, mine).merged), lines(mine));
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }

@@ -693,7 +693,8 @@ TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
         w->startSession();
         services().clock = services().clock.addSecs(10 * 60);
         ASSERT_TRUE(w->saveTheData()); // the autosave books 10 minutes, marked running
-        ASSERT_EQ(read(kSite).runningSession, 0);
+        ASSERT_EQ(read(kSite).running.size(), 1);
+        ASSERT_EQ(read(kSite).running.first().row, 0);
 
         // Another writer changes the notes and leaves the session's line.
         projectfile::ProjectData there = read(kSite);
@@ -711,7 +712,7 @@ TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
         qint64 minutes = 0;
         for (const QString& name : listed()) {
             const projectfile::ProjectData d = read(name);
-            EXPECT_LT(d.runningSession, 0) << name.toStdString();
+            EXPECT_TRUE(d.running.isEmpty()) << name.toStdString();
             for (const projectfile::Row& r : d.sessions)
                 minutes += r.cells[col::Minutes].toLongLong();
         }

@@ -204,7 +204,7 @@ TEST_F(SessionAgainstClocks, ASessionBooksTheTimeItRanWhateverTheWallClockDid)
         const QString file = platform::child(PrefsModule::gDataFolder, w->windowTitle());
         projectfile::ProjectData read = projectfile::readProjectFile(file, App::projectReadOptions());
         ASSERT_EQ(read.sessions.size(), 1);
-        EXPECT_EQ(read.runningSession, -1);
+        EXPECT_TRUE(read.running.isEmpty());
         totals::SessionOptions options;
         options.projectRate = read.rate;
         totals::takeStoredSessions(read.sessions, options);
@@ -739,7 +739,7 @@ TEST_F(LeftRunning, ASessionTheApplicationLeftRunningIsBookedAtTheNextStartWithA
         EXPECT_FALSE(again->hasSession());
 
         // Told once: the file no longer holds a running session.
-        EXPECT_EQ(projectfile::readProjectFile(projectFile(), App::projectReadOptions()).runningSession, -1);
+        EXPECT_TRUE(projectfile::readProjectFile(projectFile(), App::projectReadOptions()).running.isEmpty());
         delete again;
         fakeServices().messages.clear();
         start();
@@ -816,7 +816,7 @@ TEST_F(LeftRunning, ATerminationSignalKeepsTheRunningSessionWhateverTheAnswer)
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     const projectfile::ProjectData saved = projectfile::readProjectFile(projectFile(), App::projectReadOptions());
     ASSERT_EQ(saved.sessions.size(), 1);
-    EXPECT_EQ(saved.runningSession, -1);
+    EXPECT_TRUE(saved.running.isEmpty());
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::End), QStringLiteral("9:25 AM"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QStringLiteral("25"));
     EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Amount), QStringLiteral("25.00"));
@@ -880,7 +880,7 @@ TEST_F(LeftRunning, ATerminationSignalAtTheWakeLeavesTheSleepOutUnlessTheUserBoo
         EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(" | ").toStdString();
         const projectfile::ProjectData saved = projectfile::readProjectFile(projectFile(), App::projectReadOptions());
         ASSERT_EQ(saved.sessions.size(), 1);
-        EXPECT_EQ(saved.runningSession, -1);
+        EXPECT_TRUE(saved.running.isEmpty());
         EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Minutes), QString::fromLatin1(c.minutes));
         EXPECT_EQ(sessionMath::cell(saved.sessions[0], col::Pause), QString::fromLatin1(c.pause));
         if (idleWindow* q = idleWindow::current())
@@ -961,6 +961,7 @@ TEST_F(LeftRunning, ASessionTimedByAnotherCopyIsLeftToItAndAWindowNotChangedWrit
             EXPECT_FALSE(w && w->windowTitle() == web);
         // Opened by hand, it is asked about; Cancel leaves it.
         fakeServices().questions.clear();
+        fakeServices().answers.enqueue(2); // Cancel
         EXPECT_EQ(app->displayProject(fileIn(folderB, web)), nullptr);
         EXPECT_EQ(fakeServices().questions, QStringList{QString::fromLatin1(c.told)});
         logWindow* otherB = app->displayProject(fileIn(folderB, other));
@@ -977,7 +978,8 @@ TEST_F(LeftRunning, ASessionTimedByAnotherCopyIsLeftToItAndAWindowNotChangedWrit
         EXPECT_EQ(testsupport::readFile(fileIn(folderB, other)), other3);
         const projectfile::ProjectData booked = projectfile::readProjectFile(fileIn(folderB, web), App::projectReadOptions());
         ASSERT_EQ(booked.sessions.size(), 1);
-        EXPECT_EQ(booked.runningSession, 0);
+        ASSERT_EQ(booked.running.size(), 1);
+        EXPECT_EQ(booked.running.first().row, 0);
         EXPECT_EQ(sessionMath::cell(booked.sessions[0], col::Minutes), QStringLiteral("3"));
         fakeServices().runsGoingOn.clear();
     }

@@ -700,8 +700,8 @@ void App::openUnfinishedSessions()
         else
             platform::services().message(
                 nullptr, projectfile::timedElsewhereText(u.title, u.mark),
-                QStringLiteral("Hourvane leaves it alone here: it is booked and saved there. Open it once the "
-                               "session has stopped there."));
+                QStringLiteral("Hourvane leaves it to that copy: it is booked and saved there. Opened here, the "
+                               "project shows the session as it is booked there."));
     }
 }
 

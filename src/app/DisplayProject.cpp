@@ -9,7 +9,6 @@
 // on every way out.
 
 #include "app/App.h"
-#include "app/HeldElsewhere.h"
 
 #include "exchange/DataUpdate.h"
 #include "exchange/corruptWindow.h"
@@ -26,6 +25,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -133,15 +133,32 @@ logWindow* App::displayProject(const QString& path)
     }
 
     // A session that another running copy times (on another computer over a
-    // shared data folder, or another run on this one) is that copy's: a
-    // window here would write over what it books, or be written over.
-    if (data.runningSession >= 0 && !Globals::ProjectViewOnly
-        && !heldElsewhere::mayTakeHere(
-            data.runningMark, projectfile::timedElsewhereText(name, data.runningMark),
-            QStringLiteral("Hourvane there books the session and saves the project. Open the project once the "
-                           "session has stopped there."),
-            QStringLiteral("books the session up to the project's last save and opens the project.")))
-        return nullptr;
+    // shared data folder, or another run on this one) is that copy's: the
+    // window writes its row as it reads it and never books it, and the
+    // merge brings what that copy books. The user may take it over instead,
+    // for a copy that may have crashed or be gone.
+    if (!Globals::ProjectViewOnly) {
+        const auto held = std::find_if(data.running.cbegin(), data.running.cend(),
+                                       [](const auto& r) { return projectfile::heldElsewhere(r.mark); });
+        if (held != data.running.cend()) {
+            const QString gone = projectfile::ofAnotherComputer(held->mark)
+                                     ? QStringLiteral("the computer crashed or is gone")
+                                     : QStringLiteral("it hangs or no longer answers");
+            const int answer = platform::services().ask(
+                nullptr, projectfile::timedElsewhereText(name, held->mark),
+                QStringLiteral("Hourvane there books the session and saves it; open here, the project shows it as "
+                               "it is booked there. If Hourvane no longer runs there (%1), Book It Here books the "
+                               "session up to the project's last save and opens the project.")
+                    .arg(gone),
+                {QStringLiteral("Open"), QStringLiteral("Book It Here"), QStringLiteral("Cancel")}, 0, 2);
+            if (answer == 2)
+                return nullptr;
+            if (answer == 1)
+                for (projectfile::RunningSession& r : data.running)
+                    if (projectfile::heldElsewhere(r.mark))
+                        r.mark = {}; // left running by a copy that no longer runs: told and ended
+        }
+    }
 
     // A copy from outside the data folder (Downloads, a backup) is saved into
     // the data folder under its name once it opens: a different project of

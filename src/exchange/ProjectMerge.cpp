@@ -317,9 +317,10 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read);
         if (!p)
             out.problem = unreadable(name);
-        else if (p->data.runningSession >= 0 && projectfile::heldElsewhere(p->data.runningMark))
-            out.problem = projectfile::timedElsewhereText(name, p->data.runningMark)
-                          + QStringLiteral(" Nothing was merged.");
+        else if (const auto held = std::find_if(p->data.running.cbegin(), p->data.running.cend(),
+                                                [](const auto& r) { return projectfile::heldElsewhere(r.mark); });
+                 held != p->data.running.cend())
+            out.problem = projectfile::timedElsewhereText(name, held->mark) + QStringLiteral(" Nothing was merged.");
         else if (!p->sideFiles.unreadable.isEmpty())
             out.problem = QStringLiteral("The older side file \"%1\" of \"%2\" could not be read. Nothing was merged.")
                               .arg(QFileInfo(p->sideFiles.unreadable.first()).fileName(), name);

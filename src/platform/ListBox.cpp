@@ -825,6 +825,25 @@ void ListBox::EndEdit(bool keep)
                              : QAbstractItemDelegate::RevertModelCache);
 }
 
+ListBox::EditUnderWay ListBox::EditInProgress() const
+{
+    QLineEdit* editor = ActiveCell();
+    if (!editor)
+        return {};
+    return {EditRow(), EditColumn(), editor->text(), editor->cursorPosition()};
+}
+
+void ListBox::TakeUpEdit(const EditUnderWay& edit, int row)
+{
+    if (edit.row < 0 || row < 0 || row >= ListCount() || edit.column < 0 || edit.column >= ColumnCount())
+        return;
+    EditCell(row, edit.column);
+    if (QLineEdit* editor = ActiveCell(); editor && EditRow() == row) {
+        editor->setText(edit.text);
+        editor->setCursorPosition(edit.cursor);
+    }
+}
+
 void ListBox::commitData(QWidget* editor)
 {
     QTableView::commitData(editor);

@@ -184,6 +184,18 @@ public:
     int EditColumn() const; // -1 when no cell is being edited
     // Ends the in-place editing, keeping the typed text or not.
     void EndEdit(bool keep = true);
+    // The in-place edit under way (row -1: none): its cell, the text typed
+    // so far and the cursor. Rows refilled from code close the editor
+    // without events; TakeUpEdit opens it again on the edit's row as it now
+    // stands, with that text, raising CellGotFocus as EditCell does.
+    struct EditUnderWay {
+        int row = -1;
+        int column = -1;
+        QString text;
+        int cursor = 0;
+    };
+    EditUnderWay EditInProgress() const;
+    void TakeUpEdit(const EditUnderWay& edit, int row);
 
     // ---- sorting -------------------------------------------------------
     int SortedColumn() const; // -1 when none

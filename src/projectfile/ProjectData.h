@@ -45,6 +45,15 @@ struct StoredTotals {
 struct RunningMark {
     QString host;
     QString run;
+    friend bool operator==(const RunningMark&, const RunningMark&) = default;
+};
+
+// A session row still being timed when the file was written, and the copy
+// that times it.
+struct RunningSession {
+    qsizetype row = -1;
+    RunningMark mark;
+    friend bool operator==(const RunningSession&, const RunningSession&) = default;
 };
 
 struct ProjectData {
@@ -56,15 +65,17 @@ struct ProjectData {
     // held. Expenses 7, flat rates 8, payments 8 cells; for flat-rate rows
     // the writer saves the billed word of column 6, for the others the box.
     QList<Row> sessions;
-    // The session row that was still being timed when the file was written
-    // (-1: none). Its row books the session up to that save (End, minutes,
-    // amount), as every reader reads it; the line carries a twelfth field,
-    // "running", which readers of the eleven fields pass over, and then the
-    // mark's computer and run. The window that opens the file (a session a
-    // crash or a kill left) tells the user and saves it as an ended
-    // session; a session another running copy times is left to it.
-    qsizetype runningSession = -1;
-    RunningMark runningMark;
+    // The session rows that were still being timed when the file was
+    // written, in row order: one of each copy of the application that times
+    // a session of the project (computers sharing the data folder may each
+    // time one at once). Each row books its session up to that copy's last
+    // save (End, minutes, amount), as every reader reads it; its line
+    // carries a twelfth field, "running", which readers of the eleven fields
+    // pass over, and then the mark's computer and run. A window writes
+    // another copy's running row as it read it and never books it; the
+    // window that opens a file whose session a crash or a kill left tells
+    // the user and saves it as an ended session.
+    QList<RunningSession> running;
     QList<Row> expenses;
     QList<Row> flatRates;
     QList<Row> payments;
@@ -108,6 +119,25 @@ struct ProjectData {
     StoredTotals storedTotals;
     QString storedStatusDate;
 };
+
+// The running session of a session row, nullptr when the row is none.
+inline const RunningSession* runningAt(const ProjectData& d, qsizetype row)
+{
+    for (const RunningSession& r : d.running)
+        if (r.row == row)
+            return &r;
+    return nullptr;
+}
+
+// Removes a session row, and its running mark with it.
+inline void removeSession(ProjectData& d, qsizetype row)
+{
+    d.sessions.removeAt(row);
+    d.running.removeIf([row](const RunningSession& r) { return r.row == row; });
+    for (RunningSession& r : d.running)
+        if (r.row > row)
+            --r.row;
+}
 
 // A row with the given number of empty cells.
 inline Row emptyRow(int columns)

@@ -175,10 +175,9 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
         case RowKind::Session: {
             // One split of the line serves the row and the running mark.
             const LineFields fields(l);
-            if (fields.stored(kRunningField) == kRunningMark) {
-                d.runningSession = d.sessions.size();
-                d.runningMark = {fieldOf(fields, kRunningField + 1), fieldOf(fields, kRunningField + 2)};
-            }
+            if (fields.stored(kRunningField) == kRunningMark)
+                d.running.append(
+                    {d.sessions.size(), {fieldOf(fields, kRunningField + 1), fieldOf(fields, kRunningField + 2)}});
             d.sessions.append(sessionRowOf(fields, projectRate));
             break;
         }
@@ -423,9 +422,14 @@ std::optional<RunningMark> runningMarkOf(const QString& path)
         return std::nullopt;
     ReadInfo info;
     const ProjectData d = readProjectFile(path, ReadOptions(), &info);
-    if (!info.complete || d.runningSession < 0)
+    if (!info.complete || d.running.isEmpty())
         return std::nullopt;
-    return d.runningMark;
+    // A session no running copy holds (a crash left it) is the one to act
+    // on; the others are their copies'.
+    for (const RunningSession& r : d.running)
+        if (!heldElsewhere(r.mark))
+            return r.mark;
+    return d.running.first().mark;
 }
 
 bool heldElsewhere(const RunningMark& mark)
@@ -436,18 +440,30 @@ bool heldElsewhere(const RunningMark& mark)
     return !mark.run.isEmpty() && mark.run != here.runId() && here.runGoingOn(mark.run);
 }
 
-std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName, const ProjectData& d)
+std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName, const ProjectData& d,
+                                                     std::optional<QList<qsizetype>> rows)
 {
-    if (d.runningSession < 0 || d.runningSession >= d.sessions.size())
+    if (!rows) {
+        rows.emplace();
+        for (const RunningSession& r : d.running)
+            rows->append(r.row);
+    }
+    QStringList booked;
+    for (const qsizetype row : *rows) {
+        if (row < 0 || row >= d.sessions.size())
+            continue;
+        const Row& r = d.sessions.at(row);
+        const QDate day = platform::parseDate(cellOf(r, sessionCol::Date));
+        const QString date = day.isValid() ? platform::abbreviatedDate(day) : cellOf(r, sessionCol::Date);
+        booked << QStringLiteral("The session of %1 that began at %2 is booked up to the project's last save, at "
+                                 "%3: %4.")
+                      .arg(date, cellOf(r, sessionCol::Start), cellOf(r, sessionCol::End),
+                           sessionMath::hmText(sessionMath::countedMinutes(cellOf(r, sessionCol::Minutes))));
+    }
+    if (booked.isEmpty())
         return {};
-    const Row& r = d.sessions.at(d.runningSession);
-    const QDate day = platform::parseDate(cellOf(r, sessionCol::Date));
-    const QString date = day.isValid() ? platform::abbreviatedDate(day) : cellOf(r, sessionCol::Date);
     return {QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(projectName),
-            QStringLiteral("The session of %1 that began at %2 is booked up to the project's last save, at %3: "
-                           "%4. If you worked on after that, change its End.")
-                .arg(date, cellOf(r, sessionCol::Start), cellOf(r, sessionCol::End),
-                     sessionMath::hmText(sessionMath::countedMinutes(cellOf(r, sessionCol::Minutes))))};
+            booked.join(u' ') + QStringLiteral(" If you worked on after that, change its End.")};
 }
 
 QString timedElsewhereText(const QString& projectName, const RunningMark& mark)
@@ -702,7 +718,10 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
     // Every session row is written, one without a date too: the totals
     // above count it, and the list shows it.
     for (qsizetype i = 0; i < d.sessions.size(); ++i)
-        out << formatSessionLine(d.sessions[i], d.rate, i == d.runningSession, d.runningMark);
+    {
+        const RunningSession* running = runningAt(d, i);
+        out << formatSessionLine(d.sessions[i], d.rate, running, running ? running->mark : RunningMark{});
+    }
     for (const Row& r : d.expenses)
         out << formatExpenseLine(r);
     for (const Row& r : d.flatRates)

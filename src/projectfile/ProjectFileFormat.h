@@ -158,8 +158,10 @@ inline Row parseSessionLine(const QString& line, const QString& projectRate)
 // was written (its twelfth field is "running").
 bool isRunningSessionLine(QStringView line);
 // The mark of a session being timed in a whole project file (read to its
-// last closing line); nothing for a file without one, and for a file that
-// cannot be read or was cut short: a start never opens such a file unasked.
+// last closing line): one that no running copy holds (a crash or a kill
+// left it) before those other copies hold; nothing for a file without one,
+// and for a file that cannot be read or was cut short: a start never opens
+// such a file unasked.
 std::optional<RunningMark> runningMarkOf(const QString& path);
 // Whether a mark belongs to another copy of the application that is still
 // running: one of another computer (whether it still runs there cannot be
@@ -175,8 +177,10 @@ bool ofAnotherComputer(const RunningMark& mark);
 QString timedElsewhereText(const QString& projectName, const RunningMark& mark);
 // What the user is told of a project whose session a crash or a kill left
 // running, when it is opened or merged: a title naming the project, and
-// what its row books. Empty texts for a project without one.
-std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName, const ProjectData& data);
+// what the rows (of data.running; nothing: all of them) book. Empty texts
+// for a project without one.
+std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName, const ProjectData& data,
+                                                     std::optional<QList<qsizetype>> rows = std::nullopt);
 // Expense and flat-rate lines: amount read whatever its currency, sign kept,
 // tax and total computed (totals::recalcExpenseRow / recalcFlatRateRow), billed word normalised, check box
 // set from it.

@@ -2,6 +2,8 @@
 
 #include "projectfile/ProjectFileFormat.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -10,204 +12,400 @@ namespace projectfile {
 
 namespace {
 
-// Base rows [b0, b1) replaced by a side's rows [s0, s1).
-struct Hunk {
-    qsizetype b0 = 0, b1 = 0;
-    qsizetype s0 = 0, s1 = 0;
+// ---- matching the rows of a side to the rows of the base --------------------------
+
+// The cells of a row that the file's line keeps of it (less a running
+// mark), or that the row is known by: compared and hashed where they
+// stand, without the line being written. A session without a rate of its
+// own is written with the project's.
+struct Cells {
+    const Row* row = nullptr;
+    const QString* projectRate = nullptr;
+    const std::vector<int>* columns = nullptr;
+    bool withCheck = false;
+    size_t hash = 0; // of the cells, worked out once (hashed())
+
+    const QString& cell(int c) const
+    {
+        static const QString none;
+        const QString& text = c < row->cells.size() ? row->cells.at(c) : none;
+        if (projectRate && c == sessionCol::Rate && text.trimmed().isEmpty())
+            return *projectRate;
+        return text;
+    }
+    Cells hashed() &&
+    {
+        QtPrivate::QHashCombine combine;
+        for (const int c : *columns)
+            hash = combine(hash, cell(c));
+        if (withCheck)
+            hash = combine(hash, row->checked);
+        return *this;
+    }
+    friend bool operator==(const Cells& a, const Cells& b)
+    {
+        if (a.hash != b.hash || (a.withCheck && a.row->checked != b.row->checked))
+            return false;
+        for (const int c : *a.columns)
+            if (a.cell(c) != b.cell(c))
+                return false;
+        return true;
+    }
+    friend size_t qHash(const Cells& x, size_t seed = 0) { return x.hash ^ seed; }
 };
 
-// Past this many cells a changed stretch of rows is not matched row by row:
-// it counts as replaced whole, which is a conflict only where the other side
-// changed rows within it too.
-constexpr qsizetype kMatchCells = 4'000'000;
+// Equal cells get equal numbers, so that the matching compares numbers.
+class Interner {
+public:
+    explicit Interner(qsizetype expected) { ids_.reserve(expected); }
+    int operator()(const Cells& cells)
+    {
+        auto it = ids_.constFind(cells);
+        if (it == ids_.cend())
+            it = ids_.insert(cells, int(ids_.size()));
+        return it.value();
+    }
+    int size() const { return int(ids_.size()); }
 
-// The stretches of base that a side replaced, in base order, by the longest
-// common run of rows (after the common start and end, which every save
-// between two computers leaves long).
-QList<Hunk> hunksOf(const QStringList& base, const QStringList& side)
+private:
+    QHash<Cells, int> ids_;
+};
+
+struct Pair {
+    qsizetype a = 0, b = 0;
+};
+
+// The pairs of equal elements of a[a0, a1) and b[b0, b1) that a patience
+// diff finds, in order: the common start and end; then the elements that
+// occur exactly once in each, kept where they stand in the same order in
+// both (the longest increasing run of their places); then the same again
+// in every stretch between those. What it leaves unpaired is what changed.
+// Each stretch costs about its length, and a change leaves the stretches
+// around it short, so a save of a few changes costs about what reading the
+// rows does, however long the list.
+void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const std::vector<int>& b, qsizetype b0,
+                 qsizetype b1, std::vector<Pair>& out)
 {
-    const qsizetype n = base.size(), m = side.size();
-    qsizetype head = 0;
-    while (head < n && head < m && base.at(head) == side.at(head))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < n - head && tail < m - head && base.at(n - 1 - tail) == side.at(m - 1 - tail))
-        ++tail;
-    const qsizetype bn = n - head - tail, sn = m - head - tail;
-    if (bn == 0 && sn == 0)
-        return {};
-    if (bn == 0 || sn == 0 || bn * sn > kMatchCells)
-        return {{head, n - tail, head, m - tail}};
-
-    // lengths[i][j]: the longest common run of base[head+i..] and side[head+j..].
-    const qsizetype w = sn + 1;
-    std::vector<qint32> lengths(size_t((bn + 1) * w), 0);
-    for (qsizetype i = bn - 1; i >= 0; --i)
-        for (qsizetype j = sn - 1; j >= 0; --j)
-            lengths[size_t(i * w + j)] = base.at(head + i) == side.at(head + j)
-                                             ? lengths[size_t((i + 1) * w + j + 1)] + 1
-                                             : std::max(lengths[size_t((i + 1) * w + j)],
-                                                        lengths[size_t(i * w + j + 1)]);
-    QList<Hunk> hunks;
-    qsizetype i = 0, j = 0, bi = 0, sj = 0;
-    const auto flush = [&] {
-        if (bi < i || sj < j)
-            hunks.append({head + bi, head + i, head + sj, head + j});
+    struct Range {
+        qsizetype a0, a1, b0, b1;
     };
-    while (i < bn && j < sn) {
-        if (base.at(head + i) == side.at(head + j)) {
-            flush();
-            bi = ++i;
-            sj = ++j;
-        } else if (lengths[size_t((i + 1) * w + j)] >= lengths[size_t(i * w + j + 1)]) {
-            ++i;
-        } else {
-            ++j;
+    struct Count {
+        int inA = 0, inB = 0;
+        qsizetype atA = 0;
+    };
+    std::vector<Range> todo{{a0, a1, b0, b1}};
+    // Counted by number (the numbers are those of an Interner: small), in
+    // a table kept from call to call, each entry emptied after its use.
+    thread_local std::vector<Count> counts;
+    std::vector<Pair> unique, anchors;
+    std::vector<qsizetype> tails, before;
+    const qsizetype first = qsizetype(out.size());
+    const auto countOf = [](int id) -> Count& {
+        if (size_t(id) >= counts.size())
+            counts.resize(size_t(id) + 1);
+        return counts[size_t(id)];
+    };
+    while (!todo.empty()) {
+        Range r = todo.back();
+        todo.pop_back();
+        while (r.a0 < r.a1 && r.b0 < r.b1 && a[size_t(r.a0)] == b[size_t(r.b0)])
+            out.push_back({r.a0++, r.b0++});
+        while (r.a0 < r.a1 && r.b0 < r.b1 && a[size_t(r.a1 - 1)] == b[size_t(r.b1 - 1)])
+            out.push_back({--r.a1, --r.b1});
+        if (r.a0 == r.a1 || r.b0 == r.b1)
+            continue;
+        for (qsizetype i = r.a0; i < r.a1; ++i) {
+            Count& c = countOf(a[size_t(i)]);
+            ++c.inA;
+            c.atA = i;
         }
+        for (qsizetype j = r.b0; j < r.b1; ++j)
+            ++countOf(b[size_t(j)]).inB;
+        unique.clear();
+        for (qsizetype j = r.b0; j < r.b1; ++j)
+            if (const Count& c = counts[size_t(b[size_t(j)])]; c.inA == 1 && c.inB == 1)
+                unique.push_back({c.atA, j});
+        // Counted afresh for the next stretch.
+        for (qsizetype i = r.a0; i < r.a1; ++i)
+            counts[size_t(a[size_t(i)])] = Count();
+        for (qsizetype j = r.b0; j < r.b1; ++j)
+            counts[size_t(b[size_t(j)])] = Count();
+        if (unique.empty())
+            continue;
+        // The longest run of them whose places in a increase (patience
+        // sorting): tails[k] ends the best run of length k + 1.
+        tails.clear();
+        before.assign(unique.size(), -1);
+        for (qsizetype k = 0; k < qsizetype(unique.size()); ++k) {
+            const auto pile = std::lower_bound(tails.begin(), tails.end(), unique[size_t(k)].a,
+                                               [&](qsizetype t, qsizetype at) { return unique[size_t(t)].a < at; });
+            if (pile != tails.begin())
+                before[size_t(k)] = *(pile - 1);
+            if (pile == tails.end())
+                tails.push_back(k);
+            else
+                *pile = k;
+        }
+        anchors.clear();
+        for (qsizetype k = tails.back(); k >= 0; k = before[size_t(k)])
+            anchors.push_back(unique[size_t(k)]);
+        std::reverse(anchors.begin(), anchors.end());
+        // The stretches between them, those with rows on both sides.
+        qsizetype pa = r.a0, pb = r.b0;
+        for (const Pair& p : anchors) {
+            out.push_back(p);
+            if (pa < p.a && pb < p.b)
+                todo.push_back({pa, p.a, pb, p.b});
+            pa = p.a + 1;
+            pb = p.b + 1;
+        }
+        if (pa < r.a1 && pb < r.b1)
+            todo.push_back({pa, r.a1, pb, r.b1});
     }
-    i = bn;
-    j = sn;
-    flush();
-    return hunks;
+    std::sort(out.begin() + first, out.end(), [](const Pair& x, const Pair& y) { return x.a < y.a; });
 }
 
-// Whether two sides' changes touch the same rows: overlapping stretches,
-// rows added at the same place, or rows added inside a stretch the other
-// replaced.
-bool touchSameRows(const Hunk& a, const Hunk& b)
-{
-    const bool aAdds = a.b0 == a.b1, bAdds = b.b0 == b.b1;
-    if (aAdds && bAdds)
-        return a.b0 == b.b0;
-    if (aAdds)
-        return b.b0 < a.b0 && a.b0 < b.b1;
-    if (bAdds)
-        return a.b0 < b.b0 && b.b0 < a.b1;
-    return a.b0 < b.b1 && b.b0 < a.b1;
-}
-
-enum class Side { Theirs, Mine };
-struct Origin {
-    Side side;
-    qsizetype index;
+// One list as a side holds it: each row's line as the file keeps it (less
+// a running mark), the key it is known by (its date and start, or its date
+// and description), and, for sessions, its running mark.
+struct ListSide {
+    const QList<Row>* rows = nullptr;
+    std::vector<int> lines;
+    std::vector<int> keys;
+    std::vector<const RunningMark*> marks;
 };
 
-// One side's version of base rows [g0, g1), given its stretches there.
-QStringList sideVersion(const QStringList& base, const QStringList& side, const QList<Hunk>& hunks, qsizetype g0,
-                        qsizetype g1, QList<Origin>* origins, Side which, qsizetype offset)
+// Which row of a side each base row is, and which base row each row of the
+// side is (-1: the base row went there; the side's row is new). Rows
+// stay the same row when their lines are the same (matched as commonPairs
+// does); of the rows left over between two such, those of the same key are
+// the same row changed, and of those still left, stretches of the same
+// length on both sides are taken as the same rows changed in place.
+struct SideMatch {
+    std::vector<qsizetype> sideOf;
+    std::vector<qsizetype> baseOf;
+};
+
+// Adds the pairs to all, calling gap(a0, a1, b0, b1) first for every
+// stretch before, between and after them up to a1 and b1.
+template <typename Gap>
+void withStretches(const std::vector<Pair>& pairs, qsizetype a0, qsizetype b0, qsizetype a1, qsizetype b1,
+                   std::vector<Pair>& all, const Gap& gap)
 {
-    QStringList out;
-    qsizetype pos = g0;
-    for (const Hunk& h : hunks) {
-        for (; pos < h.b0; ++pos) {
-            out << base.at(pos);
-            if (origins)
-                origins->append({which, pos + offset});
-        }
-        for (qsizetype k = h.s0; k < h.s1; ++k) {
-            out << side.at(k);
-            if (origins)
-                origins->append({which, k});
-        }
-        pos = h.b1;
-        offset = h.s1 - h.b1;
+    for (const Pair& p : pairs) {
+        gap(a0, p.a, b0, p.b);
+        all.push_back(p);
+        a0 = p.a + 1;
+        b0 = p.b + 1;
     }
-    for (; pos < g1; ++pos) {
-        out << base.at(pos);
-        if (origins)
-            origins->append({which, pos + offset});
+    gap(a0, a1, b0, b1);
+}
+
+SideMatch matchRows(const ListSide& base, const ListSide& side)
+{
+    const qsizetype n = qsizetype(base.lines.size()), m = qsizetype(side.lines.size());
+    std::vector<Pair> same;
+    commonPairs(base.lines, 0, n, side.lines, 0, m, same);
+    std::vector<Pair> all, byKey;
+    all.reserve(size_t(std::max(n, m)));
+    const auto inPlace = [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
+        if (a1 - a0 == b1 - b0)
+            for (qsizetype k = 0; k < a1 - a0; ++k)
+                all.push_back({a0 + k, b0 + k});
+    };
+    withStretches(same, 0, 0, n, m, all, [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
+        if (a0 == a1 || b0 == b1)
+            return;
+        byKey.clear();
+        commonPairs(base.keys, a0, a1, side.keys, b0, b1, byKey);
+        withStretches(byKey, a0, b0, a1, b1, all, inPlace);
+    });
+    SideMatch out;
+    out.sideOf.assign(size_t(n), -1);
+    out.baseOf.assign(size_t(m), -1);
+    for (const Pair& p : all) {
+        out.sideOf[size_t(p.a)] = p.b;
+        out.baseOf[size_t(p.b)] = p.a;
     }
     return out;
 }
 
-struct RowsMerge {
-    QList<Origin> rows;
-    QList<qsizetype> conflictAt; // base rows (or -1: rows added) both changed
+// ---- the three-way merge of one list ------------------------------------------------
+
+struct ListMerge {
+    QList<Row> rows;
+    QList<qsizetype> fromMine;
+    QList<RunningSession> running;
+    QList<qsizetype> conflictAt; // base rows both changed differently
 };
 
-// The three-way merge of a list's rows, each known by the line the file
-// keeps of it.
-RowsMerge mergeRows(const QStringList& base, const QStringList& theirs, const QStringList& mine)
+bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a && b && *a == *b); }
+
+// Every row of base, theirs and mine, each a row of its own: a row one side
+// changed comes from that side, a row one side removed goes (unless the
+// other changed it: a conflict), and the rows each side added go in where
+// that side put them, those both added at one place once where they are the
+// same row (theirs first). A row's running mark goes with the side its
+// row comes from: the copy that times a session changes its row, the other
+// writes it as it read it.
+ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide& mine)
 {
-    const QList<Hunk> th = hunksOf(base, theirs), mh = hunksOf(base, mine);
-    RowsMerge out;
-    qsizetype pos = 0, ti = 0, mi = 0;
-    qsizetype offT = 0, offM = 0; // side index - base index past the stretches taken
-    const auto common = [&](qsizetype upTo) {
-        for (; pos < upTo; ++pos)
-            out.rows.append({Side::Mine, pos + offM});
+    const SideMatch t = matchRows(base, theirs), m = matchRows(base, mine);
+    const qsizetype n = qsizetype(base.lines.size());
+    ListMerge out;
+    out.rows.reserve(std::max(theirs.rows->size(), mine.rows->size()));
+    out.fromMine.reserve(out.rows.capacity());
+    const auto markOf = [](const ListSide& s, qsizetype i) {
+        return s.marks.empty() ? nullptr : s.marks[size_t(i)];
     };
-    while (ti < th.size() || mi < mh.size()) {
-        const bool haveT = ti < th.size(), haveM = mi < mh.size();
-        if (haveT && haveM && touchSameRows(th.at(ti), mh.at(mi))) {
-            // Gather every stretch of either side that touches the group.
-            QList<Hunk> gt{th.at(ti++)}, gm{mh.at(mi++)};
-            qsizetype g0 = std::min(gt.first().b0, gm.first().b0);
-            qsizetype g1 = std::max(gt.first().b1, gm.first().b1);
-            for (bool grew = true; grew;) {
-                grew = false;
-                const Hunk group{g0, g1, 0, 0};
-                const auto touches = [&](const Hunk& h) { return touchSameRows(h, group); };
-                if (ti < th.size() && touches(th.at(ti))) {
-                    gt << th.at(ti++);
-                    grew = true;
-                }
-                if (mi < mh.size() && touches(mh.at(mi))) {
-                    gm << mh.at(mi++);
-                    grew = true;
-                }
-                g0 = std::min({g0, gt.last().b0, gm.last().b0});
-                g1 = std::max({g1, gt.last().b1, gm.last().b1});
-            }
-            common(g0);
-            QList<Origin> theirRows, myRows;
-            const QStringList t = sideVersion(base, theirs, gt, g0, g1, &theirRows, Side::Theirs, offT);
-            const QStringList m = sideVersion(base, mine, gm, g0, g1, &myRows, Side::Mine, offM);
-            if (t == m) {
-                out.rows << myRows;
-            } else if (g0 == g1) {
-                // Rows added at the same place on both sides: all of them.
-                out.rows << theirRows << myRows;
-            } else {
-                out.rows << myRows;
-                out.conflictAt << g0;
-            }
-            offT = gt.last().s1 - gt.last().b1;
-            offM = gm.last().s1 - gm.last().b1;
-            pos = g1;
+    const auto put = [&](const ListSide& s, qsizetype i, qsizetype mineRow, const RunningMark* mark) {
+        if (mark)
+            out.running.append({out.rows.size(), *mark});
+        out.rows.append(s.rows->at(i));
+        out.fromMine.append(mineRow);
+    };
+
+    // The rows a side added, each with the base row it stands before (n:
+    // at the end), in the side's order.
+    struct Added {
+        qsizetype before, row;
+    };
+    const auto added = [n](const SideMatch& s) {
+        std::vector<Added> list;
+        qsizetype next = n;
+        for (qsizetype j = qsizetype(s.baseOf.size()) - 1; j >= 0; --j) {
+            if (s.baseOf[size_t(j)] >= 0)
+                next = s.baseOf[size_t(j)];
+            else
+                list.push_back({next, j});
+        }
+        std::reverse(list.begin(), list.end());
+        return list;
+    };
+    const std::vector<Added> tAdded = added(t), mAdded = added(m);
+    size_t ta = 0, ma = 0;
+    std::vector<int> tLines, mLines;
+    std::vector<qsizetype> tRows, mRows;
+    std::vector<Pair> both;
+    const auto addedBefore = [&](qsizetype k) {
+        tLines.clear();
+        tRows.clear();
+        mLines.clear();
+        mRows.clear();
+        for (; ta < tAdded.size() && tAdded[ta].before == k; ++ta) {
+            tRows.push_back(tAdded[ta].row);
+            tLines.push_back(theirs.lines[size_t(tAdded[ta].row)]);
+        }
+        for (; ma < mAdded.size() && mAdded[ma].before == k; ++ma) {
+            mRows.push_back(mAdded[ma].row);
+            mLines.push_back(mine.lines[size_t(mAdded[ma].row)]);
+        }
+        both.clear();
+        if (!tRows.empty() && !mRows.empty())
+            commonPairs(tLines, 0, qsizetype(tLines.size()), mLines, 0, qsizetype(mLines.size()), both);
+        qsizetype ti = 0, mi = 0;
+        const auto upTo = [&](qsizetype tEnd, qsizetype mEnd) {
+            for (; ti < tEnd; ++ti)
+                put(theirs, tRows[size_t(ti)], -1, markOf(theirs, tRows[size_t(ti)]));
+            for (; mi < mEnd; ++mi)
+                put(mine, mRows[size_t(mi)], mRows[size_t(mi)], markOf(mine, mRows[size_t(mi)]));
+        };
+        for (const Pair& p : both) {
+            upTo(p.a, p.b);
+            ++ti; // the same row added on both sides: once, as mine holds it
+            upTo(ti, p.b + 1);
+        }
+        upTo(qsizetype(tRows.size()), qsizetype(mRows.size()));
+    };
+
+    for (qsizetype k = 0; k <= n; ++k) {
+        addedBefore(k);
+        if (k == n)
+            break;
+        const qsizetype ti = t.sideOf[size_t(k)], mi = m.sideOf[size_t(k)];
+        const int line = base.lines[size_t(k)];
+        const bool tChanged = ti >= 0 && theirs.lines[size_t(ti)] != line;
+        const bool mChanged = mi >= 0 && mine.lines[size_t(mi)] != line;
+        if (ti < 0 || mi < 0) {
+            // Removed on one side at least: gone, unless the other side
+            // changed it.
+            if (tChanged || mChanged)
+                out.conflictAt << k;
+            if (mChanged)
+                put(mine, mi, mi, markOf(mine, mi));
             continue;
         }
-        // The stretch that comes first (rows added before a stretch replaced
-        // from the same place come first).
-        const auto before = [](const Hunk& a, const Hunk& b) {
-            return a.b0 < b.b0 || (a.b0 == b.b0 && a.b0 == a.b1);
-        };
-        const bool takeT = haveT && (!haveM || before(th.at(ti), mh.at(mi)));
-        const Hunk h = takeT ? th.at(ti++) : mh.at(mi++);
-        common(h.b0);
-        for (qsizetype k = h.s0; k < h.s1; ++k)
-            out.rows.append({takeT ? Side::Theirs : Side::Mine, k});
-        (takeT ? offT : offM) = h.s1 - h.b1;
-        pos = h.b1;
+        const RunningMark *tm = markOf(theirs, ti), *mm = markOf(mine, mi);
+        if (tChanged && !mChanged) {
+            put(theirs, ti, mi, tm);
+            continue;
+        }
+        if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)])
+            out.conflictAt << k;
+        // Mine's row; its mark as mine changed it, else as theirs did.
+        put(mine, mi, mi, mChanged || !sameMark(mm, markOf(base, k)) ? mm : tm);
     }
-    common(base.size());
     return out;
 }
 
-// The line the file keeps of each row of a list.
-using LineOf = std::function<QString(const ProjectData&, qsizetype)>;
-QStringList linesOf(const ProjectData& d, const QList<Row>& rows, const LineOf& line)
+// The cells each list's lines keep, and those its rows are known by.
+const std::vector<int> kSessionLine{sessionCol::Date,        sessionCol::Start, sessionCol::End,
+                                    sessionCol::Minutes,     sessionCol::Description, sessionCol::Notes,
+                                    sessionCol::Pause,       sessionCol::Rate,  sessionCol::Amount,
+                                    sessionCol::Category};
+const std::vector<int> kExpenseLine{itemCol::Description, itemCol::Amount, itemCol::TaxPercent, itemCol::Date};
+const std::vector<int> kFlatRateLine{itemCol::Date, itemCol::Description, itemCol::Amount, itemCol::Billed,
+                                     itemCol::TaxPercent};
+const std::vector<int> kPaymentLine{itemCol::Date, itemCol::Description, itemCol::Amount};
+const std::vector<int> kSessionKey{sessionCol::Date, sessionCol::Start};
+const std::vector<int> kItemKey{itemCol::Date, itemCol::Description};
+
+struct ListCells {
+    const std::vector<int>* line;
+    bool lineChecked; // the line keeps the billed box (a flat rate keeps its billed word)
+    const std::vector<int>* key;
+};
+
+ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListCells& cells, Interner& lines,
+                Interner& keys, bool sessions)
 {
-    QStringList out;
-    out.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        out << line(d, i);
-    return out;
+    ListSide s;
+    s.rows = &(d.*list);
+    s.lines.reserve(size_t(s.rows->size()));
+    s.keys.reserve(size_t(s.rows->size()));
+    const QString* rate = sessions ? &d.rate : nullptr;
+    for (const Row& r : *s.rows) {
+        s.lines.push_back(lines(Cells{&r, rate, cells.line, cells.lineChecked}.hashed()));
+        s.keys.push_back(keys(Cells{&r, nullptr, cells.key, false}.hashed()));
+    }
+    if (sessions) {
+        s.marks.assign(size_t(s.rows->size()), nullptr);
+        for (const RunningSession& r : d.running)
+            if (r.row >= 0 && r.row < s.rows->size())
+                s.marks[size_t(r.row)] = &r.mark;
+    }
+    return s;
 }
 
 QString cellOf(const Row& r, int c) { return r.cells.value(c); }
 
 } // namespace
+
+QString rowName(RowList list, const Row& r)
+{
+    switch (list) {
+    case RowList::Sessions:
+        return QStringLiteral("the session of %1 \"%2\"")
+            .arg(cellOf(r, sessionCol::Date), cellOf(r, sessionCol::Description));
+    case RowList::Expenses:
+        return QStringLiteral("the expense \"%1\"").arg(cellOf(r, itemCol::Description));
+    case RowList::FlatRates:
+        return QStringLiteral("the flat-rate item \"%1\"").arg(cellOf(r, itemCol::Description));
+    case RowList::Payments:
+        break;
+    }
+    return QStringLiteral("the payment of %1").arg(cellOf(r, itemCol::Date));
+}
 
 MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine)
 {
@@ -236,48 +434,28 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
 
     value(&ProjectData::rate, "the rate");
 
-    // The rows.
-    const LineOf sessionLine = [](const ProjectData& d, qsizetype i) {
-        return formatSessionLine(d.sessions.at(i), d.rate, i == d.runningSession,
-                                 i == d.runningSession ? d.runningMark : RunningMark{});
-    };
-    const auto rows = [&](QList<Row> ProjectData::*list, const LineOf& line, const std::function<QString(const Row&)>& name,
-                          bool sessions) {
-        const QList<Row>& b = base.*list;
-        const RowsMerge r = mergeRows(linesOf(base, b, line), linesOf(theirs, theirs.*list, line),
-                                      linesOf(mine, mine.*list, line));
+    // The rows, each list row by row.
+    const auto rows = [&](QList<Row> ProjectData::*list, const ListCells& cells, RowList which,
+                          QList<qsizetype> MergeResult::FromMine::*fromMine) {
+        const bool sessions = which == RowList::Sessions;
+        const qsizetype rowsOfAll = (base.*list).size() + (theirs.*list).size() + (mine.*list).size();
+        Interner lines(rowsOfAll), keys(rowsOfAll);
+        const auto side = [&](const ProjectData& d) { return sideOf(d, list, cells, lines, keys, sessions); };
+        const ListSide b = side(base), t = side(theirs), mn = side(mine);
+        ListMerge r = mergeList(b, t, mn);
         for (const qsizetype at : r.conflictAt)
-            out.conflicts << (at >= 0 && at < b.size() ? name(b.at(at)) : name(Row{}));
-        QList<Row> merged;
-        merged.reserve(r.rows.size());
-        qsizetype running = -1;
-        RunningMark mark;
-        for (const Origin& o : r.rows) {
-            const ProjectData& from = o.side == Side::Mine ? mine : theirs;
-            if (sessions && o.index == from.runningSession
-                && (o.side == Side::Mine || mine.runningSession < 0 || running < 0)) {
-                running = merged.size();
-                mark = from.runningMark;
-            }
-            merged << (from.*list).at(o.index);
-        }
-        m.*list = std::move(merged);
-        if (sessions) {
-            m.runningSession = running;
-            m.runningMark = running >= 0 ? mark : RunningMark{};
-        }
+            out.conflicts << rowName(which, (base.*list).at(at));
+        m.*list = std::move(r.rows);
+        out.fromMine.*fromMine = std::move(r.fromMine);
+        if (sessions)
+            m.running = std::move(r.running);
     };
-    rows(&ProjectData::sessions, sessionLine,
-         [](const Row& r) {
-             return QStringLiteral("the session of %1 \"%2\"")
-                 .arg(cellOf(r, sessionCol::Date), cellOf(r, sessionCol::Description));
-         },
-         true);
-    rows(&ProjectData::expenses, [](const ProjectData& d, qsizetype i) { return formatExpenseLine(d.expenses.at(i)); },
-         [](const Row& r) { return QStringLiteral("the expense \"%1\"").arg(cellOf(r, 1)); }, false);
-    rows(&ProjectData::flatRates,
-         [](const ProjectData& d, qsizetype i) { return formatFlatRateLine(d.flatRates.at(i)); },
-         [](const Row& r) { return QStringLiteral("the flat-rate item \"%1\"").arg(cellOf(r, 1)); }, false);
+    rows(&ProjectData::sessions, {&kSessionLine, true, &kSessionKey}, RowList::Sessions,
+         &MergeResult::FromMine::sessions);
+    rows(&ProjectData::expenses, {&kExpenseLine, true, &kItemKey}, RowList::Expenses,
+         &MergeResult::FromMine::expenses);
+    rows(&ProjectData::flatRates, {&kFlatRateLine, false, &kItemKey}, RowList::FlatRates,
+         &MergeResult::FromMine::flatRates);
 
     value(&ProjectData::status, "the status");
     value(&ProjectData::statusDate, "the status date");
@@ -308,11 +486,16 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
     place(&ProjectData::lastPopupIndex);
     value(&ProjectData::dueDate, "the due date");
 
-    rows(&ProjectData::payments, [](const ProjectData& d, qsizetype i) { return formatPaymentLine(d.payments.at(i)); },
-         [](const Row& r) { return QStringLiteral("the payment of %1").arg(cellOf(r, 0)); }, false);
+    rows(&ProjectData::payments, {&kPaymentLine, true, &kItemKey}, RowList::Payments,
+         &MergeResult::FromMine::payments);
 
     place(&ProjectData::controllerLeft, &ProjectData::controllerTop);
-    m.projectChanged = theirs.projectChanged || mine.projectChanged;
+    // Changed on either side is changed; a side that left the flag as it
+    // was takes the other's.
+    m.projectChanged = mine.projectChanged == base.projectChanged ? theirs.projectChanged
+                       : theirs.projectChanged == base.projectChanged
+                           ? mine.projectChanged
+                           : theirs.projectChanged || mine.projectChanged;
     return out;
 }
 

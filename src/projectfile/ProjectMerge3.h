@@ -12,6 +12,18 @@
 // (bounds, page setup, the controller's place, the screen) is never one:
 // the window's own place wins. Comparing read projects, line ends, a
 // byte-order mark and anything else that reads the same are no difference.
+//
+// Rows are merged one by one: each row of each side is matched to the row
+// of the base it comes from, or is new. A row whose line is the same is the
+// same row wherever it moved to (a patience diff of the lines); of the rows
+// left between two such, one of the same key (a session's date and start,
+// an item's date and description) is that row changed, and the rest of a
+// stretch of the same length on both sides are the rows changed in place.
+// Rows both sides added at one place go in once each where they are the
+// same row. A running mark is no part of what a row is matched or compared
+// by: it goes with the side its row comes from, so every computer's running
+// session keeps its row and its mark. The cost is about that of reading
+// the rows, whatever their number.
 
 #include "projectfile/ProjectData.h"
 
@@ -20,15 +32,25 @@
 namespace projectfile {
 
 struct MergeResult {
-    // All three merged; meaningful when conflicts is empty. Its running
-    // session is mine's where mine times one, else theirs'.
+    // All three merged; meaningful when conflicts is empty.
     ProjectData merged;
     // What both sides changed differently ("the notes", "the session of
     // 2026-12-13 \"Design\""), in file order.
     QStringList conflicts;
+    // For each row of each merged list, the row of mine that it is (as mine
+    // holds it, or as theirs changed it), -1 for a row that only theirs
+    // holds: the window brings its lists to the merge row by row.
+    struct FromMine {
+        QList<qsizetype> sessions, expenses, flatRates, payments;
+    } fromMine;
     bool clean() const { return conflicts.isEmpty(); }
 };
 
 MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine);
+
+// How a conflict names a row of a list: "the session of 2026-12-13
+// \"Design\"", "the expense \"Fonts\"", "the payment of 2026-12-03".
+enum class RowList { Sessions, Expenses, FlatRates, Payments };
+QString rowName(RowList list, const Row& row);
 
 } // namespace projectfile

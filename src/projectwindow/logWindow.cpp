@@ -775,6 +775,19 @@ void logWindow::bindListEvents()
                 own(r, c);
         };
     }
+    // A cell of another computer's running session reached by the keys
+    // closes again, as a click on it does not open.
+    listbox1->CellGotFocus = [this, own = listbox1->CellGotFocus](int r, int c) {
+        if (own)
+            own(r, c);
+        if (timedElsewhere(r))
+            QMetaObject::invokeMethod(this, [this, w = QPointer<logWindow>(this), r] {
+                if (w && listbox1->EditRow() == r && timedElsewhere(r)) {
+                    listbox1->EndEdit(false);
+                    refusedAsTimedElsewhere(r);
+                }
+            }, Qt::QueuedConnection);
+    };
 
     // The running session's row index follows its row.
     QAbstractItemModel* m = listbox1->model();

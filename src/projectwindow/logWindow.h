@@ -20,6 +20,9 @@
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
 #include "projectfile/ProjectData.h"
+#include "projectfile/ProjectMerge3.h"
+#include "projectfile/ProjectWhereabouts.h"
+#include "platform/Files.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -36,7 +39,11 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include <memory>
 #include <optional>
+
+// A project file read for the question where a window's project is now.
+struct FileReading;
 
 class logWindow : public WindowMenuWindow {
     Q_OBJECT
@@ -628,6 +635,12 @@ public:
     // yet, so no marking bills it: it is billed once it ends (a billed row
     // keeps its amount).
     int timedRow() const;
+    // Whether the session row is timed by another copy of the application
+    // (another computer sharing the data folder): it is that copy's to
+    // change, so this window neither edits, bills nor removes it.
+    bool timedElsewhere(int row) const;
+    // Says so, naming where it is timed, when the row is; true then.
+    bool refusedAsTimedElsewhere(int row);
     // Time arithmetic over this window's settings (SessionMath does the work).
     void convertToHM();
     void doMinCharge(qint64 minutes);
@@ -859,30 +872,58 @@ private:
     QString savedPath_;
     QStringList savedLines_;
     std::optional<QByteArray> fileSeen_;
-    // The save's road when the file changed since the window saw it: the
-    // window's lines are written under a name of their own beside it, the
-    // window takes that name, and the user is told (at the next start
-    // while the application ends unasked). False, with why, when the
-    // version could not be written: the window stays as it was.
+    // The file as the window last wrote or found it: its identity on disk
+    // and its time, by which a file renamed elsewhere is known.
+    QString seenIdentity_;
+    qint64 seenModified_ = 0;
+    void noteFileSeen(const QString& path, const QByteArray& sum);
+    // The save's road when the file changed since the window saw it, or
+    // went: the window's lines are written under a name of their own beside
+    // it, the window takes that name, and the user is told (at the next
+    // start while the application ends unasked), that both changed the
+    // same things (conflicts) or that the file is another project now.
+    // False, with why, when the version could not be written: the window
+    // stays as it was.
+    enum class KeptBecause { Conflict, AnotherProject };
     bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
-                        const QStringList& conflicts = {});
+                        const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict);
+    // The save's road when the file the window saw was changed or has gone
+    // since (outcome): which file is the window's project now
+    // (whereIsProject) decides. Under its name, changed: merged with
+    // (mergeWithFile). Renamed elsewhere, changed there or not: followed,
+    // and saved there. Another project under its name (deleted and made
+    // anew), or a file that no longer reads: this window's version kept
+    // apart. None: asked (askGone). Nothing when the writing failed (the
+    // caller tells it).
+    std::optional<bool> saveWhereTheProjectIs(const QStringList& lines, const QString& place,
+                                              platform::WriteOver outcome, QString* error);
+    // projectfile::findProject over what the window saw and the project
+    // files of the data folder now (those another window holds left out).
+    // base: what the window saw, read; *underItsName: the file under its
+    // name as read for the question, to merge with.
+    projectfile::Found whereIsProject(const QString& place, const projectfile::ProjectData& base,
+                                      std::shared_ptr<FileReading>* underItsName) const;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
     // the file now and the window's own (projectfile::mergeProjects) is
     // written over the file and shown at once; Conflict where both changed
     // the same thing differently (*conflicts names it), Gone when the file
-    // went meanwhile.
-    enum class MergeOutcome { Merged, Conflict, Gone, Failed };
-    MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, QStringList* conflicts,
-                               QString* error);
+    // went meanwhile, Replaced when it is another project now.
+    enum class MergeOutcome { Merged, Conflict, Gone, Replaced, Failed };
+    // read: the file as the question read it (its project and the sum of
+    // its bytes), merged with first.
+    MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, const projectfile::ProjectData& base,
+                               std::optional<std::pair<projectfile::ProjectData, QByteArray>> read,
+                               QStringList* conflicts, QString* error);
     // Shows what the merge took from the file: the lists and values in which
-    // merged differs from mine (the window's own, as read back).
-    void showMerged(const projectfile::ProjectData& merged, const projectfile::ProjectData& mine);
-    // The save's road when the file the window saw has gone: the window
-    // follows a project file of the data folder that holds what it last saw
-    // (renamed elsewhere) and saves there; otherwise the user chooses to keep
+    // the merged project differs from mine (the window's own, as read back).
+    // A list is refilled row by row from the merge; what the user is doing
+    // in it (a cell being typed, the selection, the tags of billed rows
+    // cleared) stays with its row.
+    void showMerged(const projectfile::MergeResult& merge, const projectfile::ProjectData& mine);
+    // No file of the folder holds the project: the user chooses to keep
     // this window's version as a project again or to close the window.
-    bool followOrAskGone(const QString& place, QString* error);
+    bool askGone(const QString& place, QString* error);
     // Takes the row of the session this window timed out of the file at
     // place, where that row still carries this run's running mark and the
     // version kept beside it (kept, its lines) books the session: no other
@@ -894,12 +935,25 @@ private:
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.
     void bookRunningSession(projectfile::ProjectData& data) const;
-    // The row of a session that was still running when the application last
-    // ended, with the mark its file gave it, while the user has not seen its
-    // notice: until then every save keeps that mark, so that the notice a
-    // logout cut short, or never let show, is told at the next start.
-    QPersistentModelIndex untoldRow_;
-    projectfile::RunningMark untoldMark_;
+    // Session rows that this window does not time but writes with their
+    // running mark: the sessions another copy times (another computer
+    // sharing the data folder, another Hourvane here), each written as this
+    // window last read it and never booked here, so that what changes in
+    // it comes from the copy that times it, through the merge; and the
+    // session a crash or a kill left running (untold), while the user has
+    // not seen its notice: until then every save keeps its mark, so that
+    // the notice a logout cut short, or never let show, is told at the next
+    // start.
+    struct HeldRow {
+        QPersistentModelIndex index;
+        projectfile::Row row;
+        projectfile::RunningMark mark;
+        bool untold = false;
+    };
+    QList<HeldRow> heldRows_;
+    // Holds the running rows of the list (as now filled) that this window
+    // does not time; untold: those a crash left, not yet told.
+    void holdRunningRows(const QList<projectfile::RunningSession>& running, const QList<qsizetype>& untold);
     bool saveFailureShown_ = false;
     bool reportSaveFailure(const QString& text, const QString& detail);
     // Lists and totals: the billed mark of the row in the undo record and
@@ -982,6 +1036,6 @@ private:
     bool openRowDateEditor(platform::ListBox* list, int row, int column, int x);
     void sessionDateLeft(int row);
     // Project commands: helpers of the status menu, delete and the session clipboard.
-    QList<QPersistentModelIndex> selectedSessionRows() const;
+    QList<QPersistentModelIndex> selectedSessionRows();
     void endSessionIfItsRowIn(const QList<QPersistentModelIndex>& rows);
 };

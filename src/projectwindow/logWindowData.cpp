@@ -22,6 +22,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
 #include "projectfile/ProjectValues.h"
+#include "projectfile/ProjectWhereabouts.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
@@ -33,18 +34,55 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
+#include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 using platform::ListBox;
 using projectfile::ProjectData;
 using projectfile::Row;
 
+// A project file of the data folder, read at most once, and only as far as
+// a question about it asks.
+struct FileReading {
+    QString path;
+    projectfile::ReadOptions options;
+    bool done = false;
+    std::optional<projectfile::ProjectData> project; // nothing: not a whole project
+    QByteArray sum;                                  // of the bytes read
+    std::optional<QStringList> lines;
+
+    const std::optional<projectfile::ProjectData>& read()
+    {
+        if (!done) {
+            done = true;
+            projectfile::ReadInfo info;
+            projectfile::ProjectData d = projectfile::readProjectFile(path, options, &info, &sum);
+            if (info.opened && info.isProjectFile && !info.cutShort)
+                project = std::move(d);
+        }
+        return project;
+    }
+};
+
 namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
+
+// A row of a list with its check box, its first `columns` cells.
+Row rowOf(const ListBox* list, int r, int columns)
+{
+    Row row;
+    row.cells.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        row.cells << list->Cell(r, c);
+    row.checked = list->CellCheck(r, 0);
+    return row;
+}
 
 // The rows of a list with their check boxes, the first `columns` cells each.
 QList<Row> rowsOf(const ListBox* list, int columns)
@@ -52,14 +90,8 @@ QList<Row> rowsOf(const ListBox* list, int columns)
     QList<Row> rows;
     const int n = list->ListCount();
     rows.reserve(n);
-    for (int r = 0; r < n; ++r) {
-        Row row;
-        row.cells.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.cells << list->Cell(r, c);
-        row.checked = list->CellCheck(r, 0);
-        rows << std::move(row);
-    }
+    for (int r = 0; r < n; ++r)
+        rows << rowOf(list, r, columns);
     return rows;
 }
 
@@ -83,6 +115,63 @@ void appendRows(ListBox* list, QList<Row>&& rows)
         texts.append(std::move(r.cells));
     rows.clear();
     list->AddRows(std::move(texts));
+}
+
+// Refills a list with the rows of a merge, keeping with each row of the
+// window's own (fromMine) what the user does with it that its cells do not
+// hold: the cell being typed, with its text; the selection; the row tags
+// (what a billed session whose box was cleared was billed with).
+void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& fromMine)
+{
+    const ListBox::EditUnderWay edit = box->EditInProgress();
+    QHash<qsizetype, QVariant> tags;
+    QSet<qsizetype> selected;
+    for (int r = 0; r < box->ListCount(); ++r) {
+        if (const QVariant tag = box->RowTag(r); tag.isValid())
+            tags.insert(r, tag);
+        if (box->Selected(r))
+            selected.insert(r);
+    }
+    const int scroll = box->ScrollPosition();
+    box->DeleteAllRows();
+    appendRows(box, std::move(rows));
+    int editRow = -1;
+    for (int r = 0; r < fromMine.size() && r < box->ListCount(); ++r) {
+        const qsizetype was = fromMine.at(r);
+        if (was < 0)
+            continue;
+        if (const auto tag = tags.constFind(was); tag != tags.cend())
+            box->RowTag(r, *tag);
+        if (selected.contains(was))
+            box->Selected(r, true);
+        if (was == edit.row)
+            editRow = r;
+    }
+    if (box->ListCount() > 0)
+        box->ScrollPosition(std::min(scroll, box->ListCount() - 1));
+    box->TakeUpEdit(edit, editRow);
+}
+
+// What is told of a file the window saw that no longer reads as a project.
+const QString kDamagedConflict = QStringLiteral("the file, which no longer reads as a whole project");
+
+projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
+{
+    projectfile::FolderFile f;
+    f.name = QFileInfo(r->path).fileName();
+    f.identity = platform::itemIdentity(r->path);
+    f.modified = platform::itemInfo(r->path).modified;
+    f.sum = [r] {
+        r->read();
+        return r->sum;
+    };
+    f.project = [r] { return r->read(); };
+    f.lines = [r] {
+        if (!r->lines)
+            r->lines = platform::readLines(r->path);
+        return *r->lines;
+    };
+    return f;
 }
 
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
@@ -188,29 +277,70 @@ ProjectData logWindow::projectData() const
 
 void logWindow::bookRunningSession(ProjectData& d) const
 {
-    if (!hasSession() && untoldRow_.isValid() && untoldRow_.row() < d.sessions.size()) {
-        // Left as the file had it (booked up to its last save), to be told.
-        d.runningSession = untoldRow_.row();
-        d.runningMark = untoldMark_;
-        return;
+    d.running.clear();
+    // The sessions other copies time, as this window last read them, and
+    // one a crash left, as the file had it (booked up to its last save, to
+    // be told): each with its mark.
+    for (const HeldRow& h : heldRows_) {
+        if (!h.index.isValid() || h.index.row() >= d.sessions.size())
+            continue;
+        if (!h.untold)
+            d.sessions[h.index.row()] = h.row;
+        d.running.append({h.index.row(), h.mark});
     }
-    if (!hasSession() || RunningIndex < 0 || RunningIndex >= d.sessions.size())
-        return;
-    Row& r = d.sessions[RunningIndex];
-    // Up to now, or to the start of the pause in progress; a sleep not
-    // answered for left out, so that a kill at the wake books none.
-    const QDateTime end = pauseOn ? pauseDate : platform::now();
-    const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
-    sessionMath::bookTimedSession(r, bookedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
-                                  end, rounding());
-    // Its amount as the row will show it: the readers of the file take it
-    // from the line.
-    QList<Row> row{r};
-    totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
-    r = row.first();
-    d.runningSession = RunningIndex;
-    // Which copy times it: a start of another copy leaves it alone.
-    d.runningMark = {platform::services().hostName(), platform::services().runId()};
+    if (hasSession() && RunningIndex >= 0 && RunningIndex < d.sessions.size()
+        && !projectfile::runningAt(d, RunningIndex)) {
+        Row& r = d.sessions[RunningIndex];
+        // Up to now, or to the start of the pause in progress; a sleep not
+        // answered for left out, so that a kill at the wake books none.
+        const QDateTime end = pauseOn ? pauseDate : platform::now();
+        const qint64 measuredMs = (pauseOn ? pauseClockMs : platform::uptimeMs()) - startClockMs;
+        sessionMath::bookTimedSession(r, bookedMinutes(r), sessionMath::wallClockMoved(sessionStart, end, measuredMs),
+                                      end, rounding());
+        // Its amount as the row will show it: the readers of the file take it
+        // from the line.
+        QList<Row> row{r};
+        totals::recalcTotalMins2(row, {rounding(), d.rate, d.showTaxes, d.taxRate});
+        r = row.first();
+        // Which copy times it: a start of another copy leaves it alone.
+        d.running.append({RunningIndex, {platform::services().hostName(), platform::services().runId()}});
+    }
+    std::sort(d.running.begin(), d.running.end(),
+              [](const projectfile::RunningSession& a, const projectfile::RunningSession& b) { return a.row < b.row; });
+}
+
+void logWindow::holdRunningRows(const QList<projectfile::RunningSession>& running, const QList<qsizetype>& untold)
+{
+    heldRows_.clear();
+    const projectfile::RunningMark here{platform::services().hostName(), platform::services().runId()};
+    for (const projectfile::RunningSession& r : running) {
+        if (r.row < 0 || r.row >= listbox1->ListCount() || (r.mark == here && !untold.contains(r.row)))
+            continue;
+        heldRows_.append({QPersistentModelIndex(listbox1->model()->index(int(r.row), 0)),
+                          rowOf(listbox1, int(r.row), projectfile::kSessionColumns), r.mark,
+                          untold.contains(r.row)});
+    }
+}
+
+bool logWindow::timedElsewhere(int row) const
+{
+    return std::any_of(heldRows_.cbegin(), heldRows_.cend(), [row](const HeldRow& h) {
+        return !h.untold && h.index.isValid() && h.index.row() == row;
+    });
+}
+
+bool logWindow::refusedAsTimedElsewhere(int row)
+{
+    for (const HeldRow& h : heldRows_) {
+        if (h.untold || !h.index.isValid() || h.index.row() != row)
+            continue;
+        platform::services().message(
+            this, projectfile::timedElsewhereText(windowTitle(), h.mark),
+            QStringLiteral("Hourvane there books this session and saves it, so it is left as it is here. Change "
+                           "it once it has stopped there."));
+        return true;
+    }
+    return false;
 }
 
 bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
@@ -285,32 +415,11 @@ bool logWindow::saveTheData()
         projectfile::saveProjectLines(PrefsModule::gDataFolder, title, lines, &written, &error, &over);
     Globals::gProjectFile = path;
     myProjectFile = path;
-    if (over.outcome == platform::WriteOver::Gone)
-        return followOrAskGone(place, &error);
-    if (over.outcome == platform::WriteOver::ChangedSince) {
-        // Every change of either side goes in once; only what both changed
-        // differently keeps this window's version apart.
-        QStringList conflicts;
-        MergeOutcome merged = MergeOutcome::Conflict;
-        if (place == savedPath_ && !savedLines_.isEmpty())
-            merged = mergeWithFile(lines, place, &conflicts, &error);
-        switch (merged) {
-        case MergeOutcome::Merged:
-            saveFailureShown_ = false;
-            for (const QString& side : std::exchange(sideFilesToRemove_, {}))
-                QFile::remove(side);
-            return true;
-        case MergeOutcome::Gone:
-            return followOrAskGone(place, &error);
-        case MergeOutcome::Failed:
-            break;
-        case MergeOutcome::Conflict:
-            if (keepOwnVersion(lines, place, &error, conflicts)) {
-                saveFailureShown_ = false;
-                return true;
-            }
-            break;
-        }
+    if (over.outcome == platform::WriteOver::Gone || over.outcome == platform::WriteOver::ChangedSince) {
+        // The file the window saw was changed or has gone since: where its
+        // project is now decides what is written where.
+        if (const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, over.outcome, &error))
+            return *saved;
     }
     if (!written) {
         reportSaveFailure(notSaved, error.isEmpty() ? path : error);
@@ -318,7 +427,7 @@ bool logWindow::saveTheData()
     }
     savedPath_ = path;
     savedLines_ = lines;
-    fileSeen_ = over.sum;
+    noteFileSeen(path, over.sum);
     saveFailureShown_ = false;
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
@@ -327,29 +436,52 @@ bool logWindow::saveTheData()
 }
 
 logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const QString& place,
+                                                 const ProjectData& base,
+                                                 std::optional<std::pair<ProjectData, QByteArray>> read,
                                                  QStringList* conflicts, QString* error)
 {
     const projectfile::ReadOptions options = App::projectReadOptions();
-    const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
     const projectfile::ProjectData mine = projectfile::readProjectLines(lines, options);
     // Another write may come in between the reading and the writing: read
     // again, a few times, before this window's version is kept apart.
     for (int tries = 0; tries < 3; ++tries) {
-        if (platform::itemInfo(place).kind == platform::ItemKind::Missing)
-            return MergeOutcome::Gone;
-        projectfile::ReadInfo info;
+        ProjectData theirs;
         QByteArray seen;
-        const projectfile::ProjectData theirs = projectfile::readProjectFile(place, options, &info, &seen);
-        if (!info.opened || !info.isProjectFile || info.cutShort) {
-            // What a damaged file holds cannot be merged into.
-            *conflicts = {QStringLiteral("the file, which no longer reads as a whole project")};
-            return MergeOutcome::Conflict;
+        if (read) {
+            theirs = std::move(read->first);
+            seen = read->second;
+            read.reset();
+        } else {
+            if (platform::itemInfo(place).kind == platform::ItemKind::Missing)
+                return MergeOutcome::Gone;
+            projectfile::ReadInfo info;
+            theirs = projectfile::readProjectFile(place, options, &info, &seen);
+            if (!info.opened || !info.isProjectFile || info.cutShort) {
+                // What a damaged file holds cannot be merged into.
+                *conflicts = {kDamagedConflict};
+                return MergeOutcome::Conflict;
+            }
         }
+        if (!projectfile::holdsSomeOf(base, theirs))
+            return MergeOutcome::Replaced;
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine);
-        if (!merge.clean()) {
-            *conflicts = merge.conflicts;
+        *conflicts = merge.conflicts;
+        // A row the other side removed while a cell of it is being typed
+        // here: the typing would go with it.
+        const auto typedIn = [&](const ListBox* box, const QList<Row>& rows, const QList<qsizetype>& fromMine,
+                                 projectfile::RowList which) {
+            const ListBox::EditUnderWay edit = box->EditInProgress();
+            if (edit.row < 0 || edit.row >= rows.size() || edit.text == box->Cell(edit.row, edit.column)
+                || fromMine.contains(edit.row))
+                return;
+            *conflicts << projectfile::rowName(which, rows.at(edit.row));
+        };
+        typedIn(listbox1, mine.sessions, merge.fromMine.sessions, projectfile::RowList::Sessions);
+        typedIn(exBox, mine.expenses, merge.fromMine.expenses, projectfile::RowList::Expenses);
+        typedIn(frbox, mine.flatRates, merge.fromMine.flatRates, projectfile::RowList::FlatRates);
+        typedIn(paymentBox, mine.payments, merge.fromMine.payments, projectfile::RowList::Payments);
+        if (!conflicts->isEmpty())
             return MergeOutcome::Conflict;
-        }
         const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
         QByteArray sum;
         switch (platform::writeLinesOver(place, merged, seen, &sum, error)) {
@@ -357,8 +489,9 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         case platform::WriteOver::Held:
             savedPath_ = place;
             savedLines_ = merged;
-            fileSeen_ = sum;
-            showMerged(merge.merged, mine);
+            noteFileSeen(place, sum);
+            if (merged != lines)
+                showMerged(merge, mine);
             return MergeOutcome::Merged;
         case platform::WriteOver::ChangedSince:
             continue;
@@ -372,39 +505,48 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
     return MergeOutcome::Conflict;
 }
 
-void logWindow::showMerged(const ProjectData& merged, const ProjectData& mine)
+void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectData& mine)
 {
-    const projectfile::WriteOptions options = App::projectWriteOptions();
-    const QStringList was = projectfile::writeProjectLines(mine, options);
-    if (projectfile::writeProjectLines(merged, options) == was)
-        return;
-    const auto lineSet = [](const ProjectData& d, QList<Row> ProjectData::*list) {
-        QStringList out;
-        for (const Row& r : d.*list)
-            out << r.cells << QString::number(r.checked);
-        return out;
-    };
-    const auto refill = [&](ListBox* box, QList<Row> ProjectData::*list) {
-        if (lineSet(merged, list) == lineSet(mine, list))
+    const ProjectData& merged = merge.merged;
+    // A list that is the window's own row for row is left as it stands.
+    const auto same = [&](QList<Row> ProjectData::*list, const QList<qsizetype>& fromMine) {
+        const QList<Row>& m = merged.*list;
+        if (m.size() != (mine.*list).size())
             return false;
-        box->DeleteAllRows();
-        appendRows(box, merged.*list);
+        for (qsizetype i = 0; i < m.size(); ++i)
+            if (fromMine.at(i) != i || m.at(i).checked != (mine.*list).at(i).checked
+                || m.at(i).cells != (mine.*list).at(i).cells)
+                return false;
+        return true;
+    };
+    const auto refill = [&](ListBox* box, QList<Row> ProjectData::*list, const QList<qsizetype>& fromMine) {
+        if (same(list, fromMine))
+            return false;
+        refillKeeping(box, QList<Row>(merged.*list), fromMine);
         return true;
     };
     recomputingOnly_ = true;
-    if (lineSet(merged, &ProjectData::sessions) != lineSet(mine, &ProjectData::sessions)) {
+    if (!same(&ProjectData::sessions, merge.fromMine.sessions)) {
+        const qint64 timed = hasSession() ? RunningIndex : -1;
         QList<Row> sessions = merged.sessions;
         totals::takeStoredSessions(sessions, {rounding(), merged.rate, merged.showTaxes, merged.taxRate});
         sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
-        listbox1->DeleteAllRows();
-        appendRows(listbox1, std::move(sessions));
+        refillKeeping(listbox1, std::move(sessions), merge.fromMine.sessions);
         // The session timed here stays in its row wherever the merge put it.
-        if (hasSession() && merged.runningSession >= 0)
-            RunningIndex = merged.runningSession;
+        if (timed >= 0)
+            RunningIndex = merge.fromMine.sessions.indexOf(timed);
     }
-    refill(exBox, &ProjectData::expenses);
-    refill(frbox, &ProjectData::flatRates);
-    refill(paymentBox, &ProjectData::payments);
+    // The sessions other copies time, as the merge has them now; one a
+    // crash left stays untold where it was.
+    QList<qsizetype> untold;
+    for (const projectfile::RunningSession& r : merged.running)
+        if (std::any_of(heldRows_.cbegin(), heldRows_.cend(),
+                        [&](const HeldRow& h) { return h.untold && h.mark == r.mark; }))
+            untold << r.row;
+    holdRunningRows(merged.running, untold);
+    refill(exBox, &ProjectData::expenses, merge.fromMine.expenses);
+    refill(frbox, &ProjectData::flatRates, merge.fromMine.flatRates);
+    refill(paymentBox, &ProjectData::payments, merge.fromMine.payments);
 
     if (merged.rate != mine.rate)
         Editfield1->setText(merged.rate);
@@ -479,47 +621,147 @@ void logWindow::showMerged(const ProjectData& merged, const ProjectData& mine)
     recomputingOnly_ = false;
 }
 
-bool logWindow::followOrAskGone(const QString& place, QString* error)
+projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
+                                             std::shared_ptr<FileReading>* underItsName) const
+{
+    const QString folder = QFileInfo(place).absolutePath();
+    const projectfile::ReadOptions options = App::projectReadOptions();
+    const auto reading = [&](const QString& path) {
+        auto r = std::make_shared<FileReading>();
+        r->path = path;
+        r->options = options;
+        return r;
+    };
+    projectfile::SeenFile seen;
+    seen.name = QFileInfo(place).fileName();
+    seen.lines = savedLines_;
+    seen.project = base;
+    seen.sum = fileSeen_.value_or(QByteArray());
+    seen.identity = seenIdentity_;
+    seen.modified = seenModified_;
+    std::optional<projectfile::FolderFile> under;
+    if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
+        *underItsName = reading(place);
+        under = folderFile(*underItsName);
+    }
+    // The other project files of the folder, less those another window
+    // holds (their window follows them).
+    QList<projectfile::FolderFile> others;
+    for (const QString& name : platform::folderEntries(folder)) {
+        if (!name.contains(QLatin1String(" - ")))
+            continue;
+        const QString path = platform::child(folder, name);
+        if (platform::itemInfo(path).kind != platform::ItemKind::File || platform::sameItem(path, place))
+            continue;
+        const QList<logWindow*> holding = projectStore::projectWindows(path);
+        if (std::any_of(holding.cbegin(), holding.cend(), [this](const logWindow* w) { return w != this; }))
+            continue;
+        others << folderFile(reading(path));
+    }
+    return projectfile::findProject(seen, under, others);
+}
+
+void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
+{
+    fileSeen_ = sum;
+    seenIdentity_ = platform::itemIdentity(path);
+    seenModified_ = platform::itemInfo(path).modified;
+}
+
+std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
+                                                     platform::WriteOver outcome, QString* error)
+{
+    const auto kept = [&](const QStringList& conflicts, KeptBecause why) -> std::optional<bool> {
+        if (!keepOwnVersion(lines, place, error, conflicts, why))
+            return std::nullopt;
+        saveFailureShown_ = false;
+        return true;
+    };
+    // What the window saw is not known (it never wrote the file): a file
+    // that came in is kept as it is, and one that went is asked about. (A
+    // rename here keeps the bytes the window saw, under its new name.)
+    if (savedLines_.isEmpty()) {
+        if (outcome == platform::WriteOver::Gone)
+            return askGone(place, error);
+        return kept({}, KeptBecause::Conflict);
+    }
+    const projectfile::ReadOptions options = App::projectReadOptions();
+    const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
+    std::shared_ptr<FileReading> there;
+    const projectfile::Found found = whereIsProject(place, base, &there);
+    switch (found.where) {
+    case projectfile::Whereabouts::Unchanged:
+    case projectfile::Whereabouts::Changed: {
+        // Every change of either side goes in once; only what both changed
+        // differently keeps this window's version apart.
+        QStringList conflicts;
+        std::optional<std::pair<ProjectData, QByteArray>> read;
+        if (there && there->project)
+            read.emplace(std::move(*there->project), there->sum);
+        switch (mergeWithFile(lines, place, base, std::move(read), &conflicts, error)) {
+        case MergeOutcome::Merged:
+            saveFailureShown_ = false;
+            for (const QString& side : std::exchange(sideFilesToRemove_, {}))
+                QFile::remove(side);
+            return true;
+        case MergeOutcome::Gone:
+        case MergeOutcome::Replaced:
+            // Gone or made anew while it was merged: looked for again.
+            if (followingGone_ >= 3)
+                return kept({kDamagedConflict}, KeptBecause::Conflict);
+            ++followingGone_;
+            {
+                const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, outcome, error);
+                --followingGone_;
+                return saved;
+            }
+        case MergeOutcome::Failed:
+            return std::nullopt;
+        case MergeOutcome::Conflict:
+            return kept(conflicts, KeptBecause::Conflict);
+        }
+        return std::nullopt;
+    }
+    case projectfile::Whereabouts::Renamed: {
+        // Renamed elsewhere (Rename, Switch Client, a client renamed), and
+        // maybe worked on there since: the window takes its name and saves
+        // there, merging what was done there.
+        if (followingGone_ >= 3)
+            return askGone(place, error);
+        const QString path = platform::child(QFileInfo(place).absolutePath(), found.name);
+        projectStore::retitleProjectWindow(this, path);
+        savedPath_ = path;
+        Globals::gProjectFile = path;
+        ++followingGone_;
+        const bool saved = saveTheData();
+        --followingGone_;
+        if (Globals::gManagerOpen)
+            if (projclientmanager* m = platform::existing<projclientmanager>())
+                m->loadList();
+        return saved;
+    }
+    case projectfile::Whereabouts::Replaced:
+        return kept({}, KeptBecause::AnotherProject);
+    case projectfile::Whereabouts::Damaged:
+        return kept({kDamagedConflict}, KeptBecause::Conflict);
+    case projectfile::Whereabouts::Gone:
+        return askGone(place, error);
+    }
+    return std::nullopt;
+}
+
+bool logWindow::askGone(const QString& place, QString* error)
 {
     const QString notSaved = QStringLiteral("This project could not be saved.");
     // While the user is asked, the saves that the question itself brings
     // about (the window loses the focus) wait for the answer.
     if (askingGone_)
         return false;
-    const QString folder = QFileInfo(place).absolutePath();
     const QString was = windowTitle();
-    // A project file of the data folder that holds what the window last
-    // saw: the project was renamed elsewhere (Rename, Switch Client, a
-    // client renamed), and the window follows it. Only one such file is
-    // followed; two are copies, which no rename makes.
-    if (fileSeen_ && !fileSeen_->isEmpty() && followingGone_ < 3) {
-        QStringList found;
-        for (const QString& name : platform::folderEntries(folder)) {
-            if (!name.contains(QLatin1String(" - ")) || name == was)
-                continue;
-            const QString path = platform::child(folder, name);
-            if (platform::itemInfo(path).kind != platform::ItemKind::File)
-                continue;
-            if (platform::fileSum(path) == *fileSeen_
-                || projectfile::differOnlyInPlacement(platform::readLines(path), savedLines_))
-                found << path;
-        }
-        if (found.size() == 1 && projectStore::projectWindows(found.first()).isEmpty()) {
-            projectStore::retitleProjectWindow(this, found.first());
-            savedPath_ = found.first();
-            Globals::gProjectFile = found.first();
-            ++followingGone_;
-            const bool saved = saveTheData();
-            --followingGone_;
-            if (Globals::gManagerOpen)
-                if (projclientmanager* m = platform::existing<projclientmanager>())
-                    m->loadList();
-            return saved;
-        }
-    }
-    // Removed elsewhere: nothing is written back unless the user says so.
-    // Ending unasked, nobody can answer: the window's version is kept as the
-    // project again, which loses nothing, and the next start tells it.
+    // Removed elsewhere (no file of the folder holds the project): nothing
+    // is written back unless the user says so. Ending unasked, nobody can
+    // answer: the window's version is kept as the project again, which
+    // loses nothing, and the next start tells it.
     const QString text = QStringLiteral("\"%1\" was removed from the data folder elsewhere.").arg(was);
     const QString detail =
         QStringLiteral("Another computer sharing the data folder, another copy of Hourvane or a synchronization "
@@ -562,7 +804,7 @@ bool logWindow::followOrAskGone(const QString& place, QString* error)
     case platform::WriteOver::Held:
         savedPath_ = place;
         savedLines_ = lines;
-        fileSeen_ = sum;
+        noteFileSeen(place, sum);
         saveFailureShown_ = false;
         if (Globals::gManagerOpen)
             if (projclientmanager* m = platform::existing<projclientmanager>())
@@ -589,11 +831,14 @@ void logWindow::releaseRunningRow(const QString& place, const QStringList& kept)
     projectfile::ReadInfo info;
     QByteArray seen;
     projectfile::ProjectData there = projectfile::readProjectFile(place, App::projectReadOptions(), &info, &seen);
-    if (!info.opened || !info.isProjectFile || info.cutShort || there.runningSession < 0
-        || there.runningSession >= there.sessions.size() || there.runningMark.host != here.host
-        || there.runningMark.run != here.run)
+    if (!info.opened || !info.isProjectFile || info.cutShort)
         return;
-    const Row& timed = there.sessions.at(there.runningSession);
+    const auto mine = std::find_if(there.running.cbegin(), there.running.cend(),
+                                   [&](const projectfile::RunningSession& r) { return r.mark == here; });
+    if (mine == there.running.cend() || mine->row < 0 || mine->row >= there.sessions.size())
+        return;
+    const qsizetype row = mine->row;
+    const Row& timed = there.sessions.at(row);
     const projectfile::ProjectData own = projectfile::readProjectLines(kept, App::projectReadOptions());
     const bool bookedThere = std::any_of(own.sessions.cbegin(), own.sessions.cend(), [&](const Row& r) {
         return r.cells.value(sessionCol::Date) == timed.cells.value(sessionCol::Date)
@@ -601,17 +846,31 @@ void logWindow::releaseRunningRow(const QString& place, const QStringList& kept)
     });
     if (!bookedThere)
         return;
-    there.sessions.removeAt(there.runningSession);
-    there.runningSession = -1;
-    there.runningMark = {};
+    projectfile::removeSession(there, row);
     // Only over the file as just read: a write that comes in meanwhile is
     // left alone.
     platform::writeLinesOver(place, projectfile::writeProjectLines(there, App::projectWriteOptions()), seen);
 }
 
-bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
-                               const QStringList& conflicts)
+bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& place, QString* error,
+                               const QStringList& conflicts, KeptBecause why)
 {
+    // The sessions other copies time stay in the file they time them in:
+    // the version kept is this window's own, without them.
+    QStringList lines = windowLines;
+    QList<int> timedThere;
+    for (const HeldRow& h : heldRows_)
+        if (!h.untold && h.index.isValid())
+            timedThere << h.index.row();
+    if (!timedThere.isEmpty()) {
+        projectfile::ProjectData own = projectfile::readProjectLines(windowLines, App::projectReadOptions());
+        std::sort(timedThere.begin(), timedThere.end(), std::greater<>());
+        for (const int row : timedThere) {
+            if (row < own.sessions.size())
+                projectfile::removeSession(own, row);
+        }
+        lines = projectfile::writeProjectLines(own, App::projectWriteOptions());
+    }
     const QString folder = QFileInfo(place).absolutePath();
     const QString was = windowTitle();
     const QDateTime when = platform::now();
@@ -647,18 +906,41 @@ bool logWindow::keepOwnVersion(const QStringList& lines, const QString& place, Q
     // go there, and the other version stays as it is, less the session this
     // window times, which the kept version books.
     releaseRunningRow(place, lines);
+    if (!timedThere.isEmpty()) {
+        // Rows after them stay with their own (the session timed here too).
+        recomputingOnly_ = true;
+        for (const int row : timedThere)
+            if (row < listbox1->ListCount())
+                listbox1->RemoveRow(row);
+        heldRows_.removeIf([](const HeldRow& h) { return !h.untold; });
+        recalcTotalMins2();
+        recomputingOnly_ = false;
+    }
     projectStore::retitleProjectWindow(this, kept);
     keptVersionPath = kept;
     Globals::gProjectFile = kept;
     savedPath_ = kept;
     savedLines_ = lines;
-    fileSeen_ = sum;
+    noteFileSeen(kept, sum);
     if (Globals::gManagerOpen)
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
     if (holdKeptNotice)
         return true;
     const QString name = windowTitle();
+    if (why == KeptBecause::AnotherProject) {
+        keptNotices::tell(
+            this,
+            QStringLiteral("\"%1\" in the data folder is another project now, so this window's version is saved "
+                           "as \"%2\".")
+                .arg(was, name),
+            QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, deleted this "
+                           "project since this window opened or saved it and made a new project of that name, which "
+                           "holds none of this window's sessions or items. \"%1\" is left to that project, and this "
+                           "window went on as the project \"%2\".")
+                .arg(was, name));
+        return true;
+    }
     const QString differs =
         conflicts.isEmpty() ? QString()
                             : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
@@ -774,8 +1056,14 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     // kill): its row books it up to the last save. Once the user has been
     // told, a save writes it as an ended session; until then it keeps its
     // running mark.
-    const auto [unfinished, unfinishedDetail] = projectfile::unfinishedSessionMessage(name, d);
-    const qsizetype untold = unfinished.isEmpty() || Globals::ProjectViewOnly ? -1 : d.runningSession;
+    // A session another running copy times (another computer sharing the
+    // data folder) is that copy's: written as read, never booked here.
+    QList<qsizetype> untold;
+    if (!Globals::ProjectViewOnly)
+        for (const projectfile::RunningSession& r : d.running)
+            if (!projectfile::heldElsewhere(r.mark))
+                untold << r.row;
+    const auto [unfinished, unfinishedDetail] = projectfile::unfinishedSessionMessage(name, d, untold);
 
     // Placement: alone, the window opens in the middle of the main screen;
     // otherwise it keeps the form's staggered place.
@@ -805,10 +1093,6 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
     listbox1->DeleteAllRows();
     appendRows(listbox1, std::move(sessions));
-    if (untold >= 0) {
-        untoldRow_ = QPersistentModelIndex(listbox1->model()->index(int(untold), 0));
-        untoldMark_ = d.runningMark;
-    }
     appendRows(exBox, d.expenses);
     if (!d.expenses.isEmpty())
         selectedRow = exBox->ListCount() - 1;
@@ -915,6 +1199,8 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     // total from the rows and fields as they now stand.
     checkForOldFlatRateItems();
     setCheckMarks();
+    if (!Globals::ProjectViewOnly)
+        holdRunningRows(d.running, untold);
     recalcTotalMins2(); // with every list's total and the grand total
     statusDate = d.statusDate;
     if (!Globals::ProjectViewOnly)
@@ -928,12 +1214,12 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
     ConvToSQLDate(paymentBox);
     recomputingOnly_ = false;
     statusDateTimer->setMode(platform::Timer::Single);
-    if (untold >= 0) {
+    if (!unfinished.isEmpty() && !Globals::ProjectViewOnly) {
         platform::services().message(this, unfinished, unfinishedDetail);
         // Seen, unless the application began to end before the notice could
         // show or while it was up (a logout closes it unread).
         if (!platform::endingUnasked()) {
-            untoldRow_ = QPersistentModelIndex();
+            heldRows_.removeIf([](const HeldRow& h) { return h.untold; });
             saveTheData();
         }
     }

@@ -238,8 +238,11 @@ void logWindow::sessionsFld_LostFocus() { update(); }
 
 bool logWindow::listbox1_HeaderPressed(int)
 {
-    // The running session's row must stay where the clock expects it.
-    return sessionRunning();
+    // The running session's row must stay where the clock expects it, and
+    // another computer's where its merges find it.
+    return sessionRunning() || std::any_of(heldRows_.cbegin(), heldRows_.cend(), [](const HeldRow& h) {
+               return !h.untold && h.index.isValid();
+           });
 }
 
 bool logWindow::listbox1_CellTextPaint(QPainter& g, int row, int column, int, int)
@@ -283,7 +286,8 @@ void logWindow::listbox1_Change()
         pal.setColor(QPalette::Text, Qt::black);
         sessionsFld->setPalette(pal);
         sessionsFld->setPlainText(projectform::notesFromCell(listbox1->Cell(row, 10)));
-        sessionsFld->setReadOnly(false);
+        // Another computer's running session takes notes there.
+        sessionsFld->setReadOnly(timedElsewhere(row));
     } else {
         pal.setColor(QPalette::Text, QColor(128, 128, 128));
         sessionsFld->setPalette(pal);

@@ -510,7 +510,7 @@ void logWindow::CategoryPop_Change()
     } else if (row < 0) {
         if (!categoriesLoading && index != 0)
             platform::services().message(this, kNoSession);
-    } else if (index != 0 && chosen != kCategory && !chosen.isEmpty()) {
+    } else if (index != 0 && chosen != kCategory && !chosen.isEmpty() && !refusedAsTimedElsewhere(row)) {
         listbox1->Cell(row, sessionCol::Category, chosen);
     }
     if (index != 0) {
@@ -678,6 +678,10 @@ bool logWindow::openRowDateEditor(ListBox* list, int row, int column, int x)
 
 bool logWindow::listbox1_CellClick(int row, int column, int x, int)
 {
+    // Another computer's running session is changed only there: no box,
+    // time or cell of it opens here.
+    if (column <= sessionCol::Description && column != sessionCol::Amount && refusedAsTimedElsewhere(row))
+        return true;
     switch (column) {
     case sessionCol::Date:
         openRowDateEditor(listbox1, row, column, x);
@@ -797,7 +801,7 @@ void logWindow::setAllSessionChecks(bool on)
     const int running = on ? timedRow() : -1;
     quietChecks_ = true;
     for (int row = 0; row < listbox1->ListCount(); ++row) {
-        if (row == running || listbox1->CellCheck(row, 0) == on)
+        if (row == running || listbox1->CellCheck(row, 0) == on || timedElsewhere(row))
             continue;
         listbox1->CellCheck(row, 0, on);
         billedBoxChanged(row);
@@ -1068,9 +1072,11 @@ void logWindow::checkAll()
     // No totals here: the caller recomputes them once afterwards.
     quietChecks_ = true;
     // The session being timed is left unbilled, even one checked by hand.
+    // So is one another computer times: its row is that computer's.
     const int running = timedRow();
     for (int row = 0; row < listbox1->ListCount(); ++row)
-        listbox1->CellCheck(row, 0, row != running);
+        if (!timedElsewhere(row))
+            listbox1->CellCheck(row, 0, row != running);
     for (ListBox* list : {exBox, frbox, paymentBox}) {
         for (int row = 0; row < list->ListCount(); ++row) {
             list->CellCheck(row, 0, true);

@@ -393,12 +393,21 @@ void logWindow::showRegularItems()
     openAppWindow(window);
 }
 
-QList<QPersistentModelIndex> logWindow::selectedSessionRows() const
+QList<QPersistentModelIndex> logWindow::selectedSessionRows()
 {
+    // Another computer's running session stays: it is removed there.
     QList<QPersistentModelIndex> rows;
-    for (int row = 0; row < listbox1->ListCount(); ++row)
-        if (listbox1->Selected(row))
+    int timedThere = -1;
+    for (int row = 0; row < listbox1->ListCount(); ++row) {
+        if (!listbox1->Selected(row))
+            continue;
+        if (timedElsewhere(row))
+            timedThere = row;
+        else
             rows << QPersistentModelIndex(listbox1->model()->index(row, 0));
+    }
+    if (timedThere >= 0)
+        refusedAsTimedElsewhere(timedThere);
     return rows;
 }
 
@@ -433,7 +442,9 @@ void logWindow::deleteSelectedRows()
         // The rows the user chose, kept across the end of a session, which
         // moves the selection to the session's own row.
         const QList<QPersistentModelIndex> chosen = selectedSessionRows();
-        storeUndoInfo(first, listbox1);
+        if (chosen.isEmpty())
+            return;
+        storeUndoInfo(chosen.first().row(), listbox1);
         if (eTimer->mode() != platform::Timer::Off)
             endSession();
         else
@@ -663,6 +674,8 @@ bool logWindow::SessionsCutSessions_Action()
         return true;
     }
     const QList<QPersistentModelIndex> chosen = selectedSessionRows();
+    if (chosen.isEmpty())
+        return true;
     // A session whose row goes is ended first, so that the clipboard holds
     // the finished row and the session never loses its row.
     endSessionIfItsRowIn(chosen);

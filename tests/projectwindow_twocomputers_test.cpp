@@ -1,0 +1,615 @@
+// Two computers working on one project at once, over a shared data folder:
+// two project windows of one test, each saving as a computer of its own
+// (the fake services' host and run). Each times its own session, types,
+// adds and bills what it likes; every save merges what the other wrote.
+// Nothing is lost, counted twice or left marked as running, and the folder
+// holds one project.
+
+#include "AppStartTest.h"
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "app/App.h"
+#include "manager/ProjectCreation.h"
+#include "manager/ProjectList.h"
+#include "manager/ProjectStore.h"
+#include "platform/Files.h"
+#include "platform/Services.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/logWindow.h"
+#include "settings/Globals.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace col = sessionMath::sessionCol;
+
+namespace {
+
+const QString kSite = QStringLiteral("Acme - Site");
+
+struct Computer {
+    QString host;
+    QString run;
+};
+const Computer kDesk{QStringLiteral("desk"), QStringLiteral("100-1")};
+const Computer kLaptop{QStringLiteral("laptop"), QStringLiteral("200-1")};
+
+class TwoComputersOneProject : public AppStartTest {
+protected:
+    void SetUp() override
+    {
+        AppStartTest::SetUp();
+        // One window's start would pause the other's session: they stand
+        // for two computers.
+        Globals::gUseAutoPause = false;
+        Globals::gRoundOn = false;
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
+    }
+    void TearDown() override
+    {
+        testsupport::deleteProjectWindows();
+        app.reset();
+        fakeServices().host = QStringLiteral("this-computer");
+        fakeServices().run = QStringLiteral("1000-1");
+        fakeServices().runsGoingOn.clear();
+    }
+
+    QString pathOf(const QString& name) const { return platform::child(PrefsModule::gDataFolder, name); }
+    projectfile::ProjectData read(const QString& name = kSite) const
+    {
+        return projectfile::readProjectFile(pathOf(name), App::projectReadOptions());
+    }
+    QStringList listed() const
+    {
+        QStringList names;
+        for (const projectList::ListedFile& f : projectList::listProjectFiles(PrefsModule::gDataFolder))
+            names << f.name;
+        names.sort();
+        return names;
+    }
+
+    // What the computer does next is done there: its host and run, and the
+    // other computer's run going on.
+    void on(const Computer& c)
+    {
+        fakeServices().host = c.host;
+        fakeServices().run = c.run;
+        fakeServices().runsGoingOn = {kDesk.run, kLaptop.run};
+    }
+    void minutesPass(int minutes) { fakeServices().clock = fakeServices().clock.addSecs(minutes * 60); }
+
+    // A project of one session at its rate, written as another computer
+    // writes it.
+    void writeProject(const QString& rate, const QString& date, const QString& start, int hours,
+                      const QString& description)
+    {
+        projectfile::ProjectData d;
+        d.rate = rate;
+        d.status = QStringLiteral("Begun");
+        projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+        r.cells[col::Date] = date;
+        r.cells[col::Start] = start;
+        r.cells[col::End] = QTime::fromString(start, QStringLiteral("h:mm AP")).addSecs(hours * 3600)
+                                .toString(QStringLiteral("h:mm AP"));
+        r.cells[col::Pause] = QStringLiteral("0");
+        r.cells[col::Minutes] = QString::number(hours * 60);
+        r.cells[col::Rate] = rate;
+        r.cells[col::Amount] = QString::number(hours * rate.toDouble(), 'f', 2);
+        r.cells[col::Description] = description;
+        d.sessions << r;
+        ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    }
+    // "Acme - Site" at 60.00 an hour with a one-hour "Design" session.
+    void makeProject()
+    {
+        writeProject(QStringLiteral("60.00"), QStringLiteral("2026-12-12"), QStringLiteral("9:00 AM"), 1,
+                     QStringLiteral("Design"));
+    }
+
+    // The project opened on a computer, as its manager opens it there.
+    logWindow* openOn(const Computer& c, const QString& name = kSite)
+    {
+        on(c);
+        projectfile::ReadInfo info;
+        QByteArray seen;
+        projectfile::ProjectData d = projectfile::readProjectFile(pathOf(name), App::projectReadOptions(), &info, &seen);
+        EXPECT_TRUE(info.isProjectFile && !info.cutShort);
+        logWindow::connectStatusRewrite();
+        auto* w = new logWindow();
+        w->setFileSeen(seen);
+        Globals::gOpeningProject = true;
+        w->loadProject(std::move(d), pathOf(name), name);
+        w->show();
+        return w;
+    }
+
+    // Every minute booked in every project file of the folder, and whether
+    // any row is still marked as running.
+    qint64 minutesBooked() const
+    {
+        qint64 minutes = 0;
+        for (const QString& name : listed())
+            for (const projectfile::Row& r : read(name).sessions)
+                minutes += r.cells[col::Minutes].toLongLong();
+        return minutes;
+    }
+    bool anyRunningMark() const
+    {
+        for (const QString& name : listed())
+            if (!read(name).running.isEmpty())
+                return true;
+        return false;
+    }
+
+    FakeServices& services() { return fakeServices(); }
+
+    // The computer starts a session in its window and autosaves it after
+    // some minutes.
+    void timesAndSaves(const Computer& c, logWindow* w, int minutes)
+    {
+        on(c);
+        w->startSession();
+        minutesPass(minutes);
+        w->AutoSaveTimer_Action();
+    }
+
+    // The project made and open on both computers, nothing told yet.
+    std::pair<logWindow*, logWindow*> openOnBoth()
+    {
+        makeProject();
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        services().questions.clear();
+        return {desk, laptop};
+    }
+};
+
+} // namespace
+
+TEST_F(TwoComputersOneProject, BothTimingOneProjectEachStoppingInTurnMakeOneProjectWithEveryMinuteOnce)
+{
+    const auto [desk, laptop] = openOnBoth();
+
+    // 10:00 the desk starts, 10:05 the laptop; each autosaves now and then.
+    on(kDesk);
+    desk->startSession();
+    minutesPass(5);
+    on(kLaptop);
+    laptop->startSession();
+    for (int i = 0; i < 3; ++i) {
+        minutesPass(5);
+        on(kDesk);
+        desk->AutoSaveTimer_Action();
+        minutesPass(2);
+        on(kLaptop);
+        laptop->AutoSaveTimer_Action();
+    }
+    // Both sessions are in the file, each marked by its computer.
+    const projectfile::ProjectData running = read();
+    ASSERT_EQ(running.sessions.size(), 3);
+    ASSERT_EQ(running.running.size(), 2);
+    EXPECT_EQ(running.running[0].mark.host, kDesk.host);
+    EXPECT_EQ(running.running[1].mark.host, kLaptop.host);
+    EXPECT_EQ(desk->listbox1->ListCount(), 3);
+    EXPECT_EQ(laptop->listbox1->ListCount(), 3);
+
+    // 10:30 the desk stops, 10:45 the laptop.
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 30));
+    on(kDesk);
+    desk->endSession();
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 45));
+    on(kLaptop);
+    laptop->endSession();
+    // Each saves once more as it loses the focus.
+    on(kDesk);
+    desk->saveTheData();
+    on(kLaptop);
+    laptop->saveTheData();
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(minutesBooked(), 60 + 30 + 40);
+    EXPECT_FALSE(anyRunningMark());
+    const projectfile::ProjectData d = read();
+    ASSERT_EQ(d.sessions.size(), 3);
+    EXPECT_EQ(d.sessions[1].cells[col::Start], QStringLiteral("10:00 AM"));
+    EXPECT_EQ(d.sessions[1].cells[col::End], QStringLiteral("10:30 AM"));
+    EXPECT_EQ(d.sessions[2].cells[col::Start], QStringLiteral("10:05 AM"));
+    EXPECT_EQ(d.sessions[2].cells[col::End], QStringLiteral("10:45 AM"));
+    EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("130.00"));
+    // The laptop's window, which saved last, shows what the file holds.
+    ASSERT_EQ(laptop->listbox1->ListCount(), 3);
+    EXPECT_EQ(laptop->listbox1->Cell(1, col::End), QStringLiteral("10:30 AM"));
+    EXPECT_EQ(laptop->listbox1->Cell(2, col::End), QStringLiteral("10:45 AM"));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+TEST_F(TwoComputersOneProject, ASessionRunningHereWhileTheOtherAddsAnExpenseAndAPaymentIsCountedOnce)
+{
+    const auto [desk, laptop] = openOnBoth();
+
+    on(kDesk);
+    desk->startSession();
+    minutesPass(10);
+    // The laptop adds an expense and loses the focus.
+    on(kLaptop);
+    laptop->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Fonts"), QStringLiteral("20.00"), QString());
+    laptop->saveTheData();
+    minutesPass(5);
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    // Then a payment there, and the desk's next save.
+    on(kLaptop);
+    laptop->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Transfer"),
+                                           QStringLiteral("100.00")});
+    laptop->doTotalPayments();
+    laptop->saveTheData();
+    minutesPass(5);
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    minutesPass(10);
+    desk->endSession();
+    on(kLaptop);
+    laptop->saveTheData();
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(minutesBooked(), 60 + 30);
+    EXPECT_FALSE(anyRunningMark());
+    const projectfile::ProjectData d = read();
+    EXPECT_EQ(d.sessions.size(), 2);
+    ASSERT_EQ(d.expenses.size(), 1);
+    ASSERT_EQ(d.payments.size(), 1);
+    EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("90.00"));
+    EXPECT_EQ(d.storedTotals.payments, QStringLiteral("100.00"));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+TEST_F(TwoComputersOneProject, AnotherComputersRunningSessionIsNeitherBilledEditedNorRemovedHere)
+{
+    const auto [desk, laptop] = openOnBoth();
+    timesAndSaves(kDesk, desk, 10);
+    on(kLaptop);
+    laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
+    laptop->saveTheData(); // takes the desk's session in
+    ASSERT_EQ(laptop->listbox1->ListCount(), 2);
+    ASSERT_TRUE(laptop->timedElsewhere(1));
+    EXPECT_FALSE(laptop->timedElsewhere(0));
+
+    // Check All Sessions bills the laptop's rows only; a click on the
+    // desk's row is told and opens nothing; deleting it leaves it.
+    services().messages.clear();
+    laptop->SessionsCheckAllSession_Action();
+    EXPECT_TRUE(laptop->listbox1->CellCheck(0, 0));
+    EXPECT_FALSE(laptop->listbox1->CellCheck(1, 0));
+    EXPECT_TRUE(laptop->listbox1_CellClick(1, col::Description, 5, 5));
+    EXPECT_EQ(services().messages,
+              QStringList{QStringLiteral("The session of \"Acme - Site\" is being timed on the computer \"desk\".")});
+    Globals::gShowDelWarning = false;
+    laptop->PagePanel1->setValue(projectform::SessionsPage);
+    laptop->listbox1->ListIndex(1);
+    laptop->deleteSelectedRows();
+    EXPECT_EQ(laptop->listbox1->ListCount(), 2);
+
+    // Whatever the laptop's window shows of it, its saves write the
+    // desk's row as they read it: the desk's stop merges in cleanly.
+    laptop->listbox1->Cell(1, col::Description, QStringLiteral("Changed here"));
+    laptop->saveTheData();
+    minutesPass(20);
+    on(kDesk);
+    desk->endSession();
+    EXPECT_EQ(listed(), QStringList{kSite});
+    const projectfile::ProjectData d = read();
+    ASSERT_EQ(d.sessions.size(), 2);
+    EXPECT_TRUE(d.sessions[0].checked);
+    EXPECT_EQ(d.sessions[1].cells[col::Minutes], QStringLiteral("30"));
+    EXPECT_TRUE(d.running.isEmpty());
+    // The laptop's next save takes the stop in: the row is the laptop's to
+    // bill now.
+    on(kLaptop);
+    laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop again"));
+    laptop->saveTheData();
+    EXPECT_FALSE(laptop->timedElsewhere(1));
+    EXPECT_EQ(laptop->listbox1->Cell(1, col::Minutes), QStringLiteral("30"));
+}
+
+TEST_F(TwoComputersOneProject, AProjectAnotherComputerTimesOpensHereWithItsSessionLeftToIt)
+{
+    makeProject();
+    logWindow* desk = openOn(kDesk);
+    timesAndSaves(kDesk, desk, 10);
+
+    // The laptop opens it: asked, "Open" (the first answer) leaves the
+    // session to the desk. (The desk's window is another computer's: this
+    // application does not know it.)
+    Globals::logWins.removeAll(QPointer<logWindow>(desk));
+    on(kLaptop);
+    services().questions.clear();
+    logWindow* laptop = app->displayProject(pathOf(kSite));
+    ASSERT_NE(laptop, nullptr);
+    ASSERT_NE(laptop, desk);
+    EXPECT_EQ(services().questions,
+              QStringList{QStringLiteral("The session of \"Acme - Site\" is being timed on the computer \"desk\".")});
+    EXPECT_TRUE(laptop->timedElsewhere(1));
+    const QByteArray before = testsupport::readFile(pathOf(kSite));
+    laptop->saveTheData();
+    EXPECT_EQ(testsupport::readFile(pathOf(kSite)), before);
+
+    minutesPass(20);
+    on(kDesk);
+    desk->endSession();
+    on(kLaptop);
+    laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
+    laptop->saveTheData();
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(minutesBooked(), 60 + 30);
+    EXPECT_FALSE(anyRunningMark());
+    EXPECT_EQ(read().notes, QStringLiteral("Noted on the laptop"));
+}
+
+TEST_F(TwoComputersOneProject, WhatIsBeingTypedStaysWhenAMergeRefreshesTheLists)
+{
+    const auto [desk, laptop] = openOnBoth();
+
+    // The desk starts: the new row's description opens for typing.
+    on(kDesk);
+    desk->startSession();
+    ASSERT_NE(desk->listbox1->ActiveCell(), nullptr);
+    QTest::keyClicks(desk->listbox1->ActiveCell(), QStringLiteral("Writing the"));
+
+    // The laptop adds a session of its own; the desk's autosave merges it
+    // in, refilling the sessions.
+    on(kLaptop);
+    laptop->SessionAddSession_Action();
+    laptop->listbox1->Cell(1, col::Description, QStringLiteral("Added on the laptop"));
+    laptop->saveTheData();
+    minutesPass(10);
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    ASSERT_EQ(desk->listbox1->ListCount(), 3);
+    EXPECT_EQ(desk->listbox1->Cell(2, col::Description), QStringLiteral("Added on the laptop"));
+    ASSERT_NE(desk->listbox1->ActiveCell(), nullptr);
+    EXPECT_EQ(desk->listbox1->ActiveCell()->text(), QStringLiteral("Writing the"));
+    EXPECT_EQ(desk->listbox1->EditRow(), 1);
+    EXPECT_EQ(desk->RunningIndex, 1);
+
+    // The typing goes on, and the user's Save writes it.
+    QTest::keyClicks(desk->listbox1->ActiveCell(), QStringLiteral(" report"));
+    EXPECT_TRUE(desk->saveAskedFor());
+    QStringList descriptions;
+    for (const projectfile::Row& r : read().sessions)
+        descriptions << r.cells[col::Description];
+    EXPECT_EQ(descriptions, QStringList({QStringLiteral("Design"), QStringLiteral("Writing the report"),
+                                         QStringLiteral("Added on the laptop")}));
+    EXPECT_EQ(read().running.size(), 1);
+
+    // A payment row added on the desk waits for its description while the
+    // laptop adds a payment: the merge keeps the row and its typing.
+    desk->PagePanel1->setValue(projectform::PaymentsPage);
+    desk->addPayBtn_Action();
+    ASSERT_NE(desk->paymentBox->ActiveCell(), nullptr);
+    QTest::keyClicks(desk->paymentBox->ActiveCell(), QStringLiteral("Deposit"));
+    on(kLaptop);
+    laptop->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Cheque"),
+                                           QStringLiteral("10.00")});
+    laptop->saveTheData();
+    on(kDesk);
+    minutesPass(5);
+    desk->AutoSaveTimer_Action();
+    ASSERT_EQ(desk->paymentBox->ListCount(), 2);
+    ASSERT_NE(desk->paymentBox->ActiveCell(), nullptr);
+    EXPECT_EQ(desk->paymentBox->ActiveCell()->text(), QStringLiteral("Deposit"));
+    EXPECT_TRUE(desk->saveAskedFor());
+    QStringList payments;
+    for (const projectfile::Row& r : read().payments)
+        payments << r.cells[1];
+    payments.sort();
+    EXPECT_EQ(payments, QStringList({QStringLiteral("Cheque"), QStringLiteral("Deposit")}));
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+// ---- a project known by what it holds ----------------------------------------------------
+
+TEST_F(TwoComputersOneProject, ARenameElsewhereIsFollowedAlsoWhenTheProjectWasWorkedOnThereSince)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    for (const bool copyKept : {false, true}) {
+        SCOPED_TRACE(copyKept ? "a copy of the project kept there before the rename" : "renamed");
+        testsupport::deleteProjectWindows();
+        for (const QString& name : listed())
+            QFile::remove(pathOf(name));
+        makeProject();
+        logWindow* desk = openOn(kDesk);
+        services().messages.clear();
+        services().questions.clear();
+
+        // The laptop keeps a copy, renames the project and times an hour
+        // in it; the desk's user types a note meanwhile.
+        on(kLaptop);
+        const QString copy = QStringLiteral("Acme - Site copy");
+        if (copyKept)
+            ASSERT_TRUE(QFile::copy(pathOf(kSite), pathOf(copy)));
+        minutesPass(1);
+        ASSERT_TRUE(QFile::rename(pathOf(kSite), pathOf(web)));
+        projectfile::ProjectData there = read(web);
+        projectfile::Row r = there.sessions.first();
+        r.cells[col::Date] = QStringLiteral("2026-12-13");
+        r.cells[col::Description] = QStringLiteral("Timed there");
+        there.sessions << r;
+        ASSERT_TRUE(platform::writeLines(pathOf(web), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+
+        on(kDesk);
+        desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
+        EXPECT_TRUE(desk->saveTheData());
+        EXPECT_EQ(desk->windowTitle(), web);
+        EXPECT_EQ(listed(), copyKept ? QStringList({copy, web}) : QStringList{web});
+        const projectfile::ProjectData d = read(web);
+        EXPECT_EQ(d.sessions.size(), 2);
+        EXPECT_EQ(d.notes, QStringLiteral("Typed on the desk"));
+        EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("120.00"));
+        EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        if (copyKept)
+            EXPECT_EQ(read(copy).notes, QString());
+    }
+}
+
+TEST_F(TwoComputersOneProject, AProjectDeletedAndMadeAnewElsewhereIsAnotherProject)
+{
+    makeProject();
+    logWindow* desk = openOn(kDesk);
+    services().messages.clear();
+
+    // The laptop deletes "Acme - Site" and makes a new one: 100.00 an hour,
+    // one session of three hours.
+    on(kLaptop);
+    ASSERT_TRUE(QFile::remove(pathOf(kSite)));
+    writeProject(QStringLiteral("100.00"), QStringLiteral("2026-12-13"), QStringLiteral("7:00 AM"), 3,
+                 QStringLiteral("Kick-off"));
+    const QByteArray theirs = testsupport::readFile(pathOf(kSite));
+
+    // The desk adds an expense and saves: the new project stays as it was
+    // made, the desk's goes beside it, and the user is told.
+    on(kDesk);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Fonts"), QStringLiteral("20.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    const QString kept = QStringLiteral("Acme - Site (version kept 2026-12-13 10.00)");
+    EXPECT_EQ(testsupport::readFile(pathOf(kSite)), theirs);
+    EXPECT_EQ(listed(), QStringList({kSite, kept}));
+    EXPECT_EQ(desk->windowTitle(), kept);
+    const projectfile::ProjectData d = read(kept);
+    ASSERT_EQ(d.sessions.size(), 1);
+    EXPECT_EQ(d.sessions.first().cells[col::Description], QStringLiteral("Design"));
+    EXPECT_EQ(d.expenses.size(), 1);
+    ASSERT_EQ(services().messages.size(), 1);
+    EXPECT_EQ(services().messages.first(),
+              QStringLiteral("\"Acme - Site\" in the data folder is another project now, so this window's version is "
+                             "saved as \"%1\".")
+                  .arg(kept));
+    EXPECT_EQ(desk->listbox1->ListCount(), 1);
+}
+
+TEST_F(TwoComputersOneProject, ARenameInLetterCaseOnBothComputersKeepsOneProject)
+{
+    const auto [desk, laptop] = openOnBoth();
+    services().questions.clear();
+    const auto renamedTo = [&](logWindow* w, const QString& client, const QString& project) {
+        const auto out = projectCreation::renameProject(PrefsModule::gDataFolder, w->myProjectFile, client, project,
+                                                        false);
+        EXPECT_EQ(out.result, projectCreation::RenameResult::Renamed);
+        projectStore::retitleProjectWindow(w, out.newPath);
+    };
+
+    // Each computer's application knows its own window only: the other's
+    // stands aside while one acts.
+    struct Aside {
+        logWindow* w;
+        QString title, file;
+        explicit Aside(logWindow* window) : w(window), title(window->windowTitle()), file(window->myProjectFile)
+        {
+            w->setWindowTitle(QStringLiteral("Elsewhere"));
+            w->myProjectFile.clear();
+        }
+        ~Aside()
+        {
+            w->setWindowTitle(title);
+            w->myProjectFile = file;
+        }
+    };
+
+    // The desk renames it "Acme - site"; the laptop, which still shows
+    // "Acme - Site", follows it at its next save, and renames it "ACME - Site".
+    {
+        on(kDesk);
+        Aside aside(laptop);
+        renamedTo(desk, QStringLiteral("Acme"), QStringLiteral("site"));
+    }
+    {
+        on(kLaptop);
+        Aside aside(desk);
+        laptop->notesFld->setPlainText(QStringLiteral("Typed on the laptop"));
+        EXPECT_TRUE(laptop->saveTheData());
+        EXPECT_EQ(laptop->windowTitle(), QStringLiteral("Acme - site"));
+        renamedTo(laptop, QStringLiteral("ACME"), QStringLiteral("Site"));
+    }
+    {
+        on(kDesk);
+        Aside aside(laptop);
+        desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Fonts"), QStringLiteral("20.00"), QString());
+        EXPECT_TRUE(desk->saveTheData());
+        EXPECT_EQ(desk->windowTitle(), QStringLiteral("ACME - Site"));
+    }
+
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("ACME - Site")});
+    const projectfile::ProjectData d = read(QStringLiteral("ACME - Site"));
+    EXPECT_EQ(d.sessions.size(), 1);
+    EXPECT_EQ(d.expenses.size(), 1);
+    EXPECT_EQ(d.notes, QStringLiteral("Typed on the laptop"));
+    EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+// ---- a damaged file, a computer killed --------------------------------------------------
+
+TEST_F(TwoComputersOneProject, AFileDamagedElsewhereIsLeftAsItIsAndTheWindowsVersionKeptApart)
+{
+    const auto [desk, laptop] = openOnBoth();
+    Q_UNUSED(laptop);
+    // A transfer cut the file inside its footer.
+    QByteArray bytes = testsupport::readFile(pathOf(kSite));
+    bytes.truncate(bytes.indexOf("nilsentdate"));
+    testsupport::writeFile(pathOf(kSite), bytes);
+
+    on(kDesk);
+    desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
+    EXPECT_TRUE(desk->saveTheData());
+    const QString kept = QStringLiteral("Acme - Site (version kept 2026-12-13 10.00)");
+    EXPECT_EQ(testsupport::readFile(pathOf(kSite)), bytes);
+    EXPECT_EQ(listed(), QStringList({kSite, kept}));
+    EXPECT_EQ(read(kept).notes, QStringLiteral("Typed on the desk"));
+    EXPECT_EQ(read(kept).sessions.size(), 1);
+    ASSERT_EQ(services().messageDetails.size(), 1);
+    EXPECT_TRUE(services().messageDetails.first().contains(
+        QStringLiteral("the file, which no longer reads as a whole project")));
+}
+
+TEST_F(TwoComputersOneProject, AComputerKilledWhileTimingHasItsSessionToldAtItsNextStartAndCountedOnce)
+{
+    const auto [desk, laptop] = openOnBoth();
+    timesAndSaves(kDesk, desk, 10);
+    timesAndSaves(kLaptop, laptop, 5);
+
+    // The desk is killed: its window goes without another save.
+    Globals::logWins.removeAll(QPointer<logWindow>(desk));
+    desk->AutoButton3->hide();
+    delete desk;
+
+    // The desk starts again (another run); the laptop's window is another
+    // computer's. The session the desk left running is told and ended; the
+    // laptop's is left to it.
+    Globals::logWins.removeAll(QPointer<logWindow>(laptop));
+    fakeServices().host = kDesk.host;
+    fakeServices().run = QStringLiteral("100-2");
+    fakeServices().runsGoingOn = {kLaptop.run};
+    services().messages.clear();
+    app->openUnfinishedSessions();
+    EXPECT_EQ(services().messages.count(QStringLiteral("A session of \"Acme - Site\" was still running when Hourvane ended.")),
+              1)
+        << services().messages.join(u'\n').toStdString();
+    projectfile::ProjectData d = read();
+    ASSERT_EQ(d.running.size(), 1);
+    EXPECT_EQ(d.running.first().mark.host, kLaptop.host);
+
+    // The laptop stops: one project, every minute once, no mark left.
+    on(kLaptop);
+    minutesPass(5);
+    laptop->endSession();
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(minutesBooked(), 60 + 10 + 10);
+    EXPECT_FALSE(anyRunningMark());
+}
