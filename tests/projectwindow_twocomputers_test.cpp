@@ -229,6 +229,48 @@ TEST_F(TwoComputersOneProject, BothTimingOneProjectEachStoppingInTurnMakeOneProj
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
 }
 
+TEST_F(TwoComputersOneProject, SessionsStartedInTheSameMinuteOnBothComputersStayTwoSessions)
+{
+    const auto [desk, laptop] = openOnBoth();
+
+    // 10:00 both start: two rows of one date and start, alike but for
+    // their running marks, each added on its own computer.
+    on(kDesk);
+    desk->startSession();
+    on(kLaptop);
+    laptop->startSession();
+    ASSERT_EQ(read().running.size(), 2);
+    minutesPass(10);
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    minutesPass(5);
+    on(kLaptop);
+    laptop->AutoSaveTimer_Action();
+    const projectfile::ProjectData running = read();
+    ASSERT_EQ(running.sessions.size(), 3);
+    ASSERT_EQ(running.running.size(), 2);
+
+    // 10:20 the desk stops, 10:30 the laptop.
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 20));
+    on(kDesk);
+    desk->endSession();
+    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 30));
+    on(kLaptop);
+    laptop->endSession();
+    on(kDesk);
+    desk->saveTheData();
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(minutesBooked(), 60 + 20 + 30);
+    EXPECT_FALSE(anyRunningMark());
+    const projectfile::ProjectData d = read();
+    ASSERT_EQ(d.sessions.size(), 3);
+    QStringList ends{d.sessions[1].cells[col::End], d.sessions[2].cells[col::End]};
+    ends.sort();
+    EXPECT_EQ(ends, (QStringList{QStringLiteral("10:20 AM"), QStringLiteral("10:30 AM")}));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
 TEST_F(TwoComputersOneProject, ASessionRunningHereWhileTheOtherAddsAnExpenseAndAPaymentIsCountedOnce)
 {
     const auto [desk, laptop] = openOnBoth();

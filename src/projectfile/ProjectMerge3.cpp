@@ -311,6 +311,10 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
                 put(mine, mRows[size_t(mi)], mRows[size_t(mi)], markOf(mine, mRows[size_t(mi)]));
         };
         for (const Pair& p : both) {
+            // Rows alike that two running copies each time (a session
+            // both started in one minute) are two sessions: both go in.
+            if (!sameMark(markOf(theirs, tRows[size_t(p.a)]), markOf(mine, mRows[size_t(p.b)])))
+                continue;
             upTo(p.a, p.b);
             ++ti; // the same row added on both sides: once, as mine holds it
             upTo(ti, p.b + 1);
