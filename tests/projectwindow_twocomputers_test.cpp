@@ -455,6 +455,70 @@ TEST_F(TwoComputersOneProject, WhatIsBeingTypedStaysWhenAMergeRefreshesTheLists)
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
 }
 
+TEST_F(TwoComputersOneProject, ADescriptionBeingTypedIsInTheFileAfterAnAutosaveAndAfterTheStop)
+{
+    const auto [desk, laptop] = openOnBoth();
+    const auto descriptions = [this] {
+        QStringList out;
+        for (const projectfile::Row& r : read().sessions)
+            out << r.cells[col::Description];
+        return out;
+    };
+
+    // The desk starts and types its session's description; an autosave
+    // comes while the editor is open.
+    on(kDesk);
+    desk->startSession();
+    ASSERT_NE(desk->listbox1->ActiveCell(), nullptr);
+    QTest::keyClicks(desk->listbox1->ActiveCell(), QStringLiteral("Writing the"));
+    minutesPass(5);
+    desk->AutoSaveTimer_Action();
+    EXPECT_EQ(descriptions(), QStringList({QStringLiteral("Design"), QStringLiteral("Writing the")}));
+    // The editor stays open under the typing, its cursor where it was.
+    QLineEdit* editor = desk->listbox1->ActiveCell();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(desk->listbox1->EditRow(), 1);
+    EXPECT_EQ(editor->text(), QStringLiteral("Writing the"));
+    EXPECT_EQ(editor->cursorPosition(), 11);
+
+    // The typing goes on and the desk stops: the file has the whole text,
+    // and the laptop's next save shows it there.
+    QTest::keyClicks(editor, QStringLiteral(" report"));
+    minutesPass(5);
+    EXPECT_TRUE(desk->endSession());
+    EXPECT_EQ(descriptions(), QStringList({QStringLiteral("Design"), QStringLiteral("Writing the report")}));
+    EXPECT_TRUE(read().running.isEmpty());
+    on(kLaptop);
+    laptop->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Fonts"), QStringLiteral("20.00"), QString());
+    EXPECT_TRUE(laptop->saveTheData());
+    ASSERT_EQ(laptop->listbox1->ListCount(), 2);
+    EXPECT_EQ(laptop->listbox1->Cell(1, col::Description), QStringLiteral("Writing the report"));
+
+    // A description typed on the desk into a row the laptop then removes
+    // is the desk's change of that row: the file keeps the laptop's
+    // version, and the desk's goes beside it with the typed text.
+    on(kDesk);
+    desk->listbox1->EditCell(0, col::Description);
+    ASSERT_NE(desk->listbox1->ActiveCell(), nullptr);
+    desk->listbox1->ActiveCell()->selectAll();
+    QTest::keyClicks(desk->listbox1->ActiveCell(), QStringLiteral("Design and build"));
+    on(kLaptop);
+    laptop->listbox1->RemoveRow(0);
+    EXPECT_TRUE(laptop->saveTheData());
+    // The desk saves (its window loses the focus).
+    on(kDesk);
+    minutesPass(5);
+    EXPECT_TRUE(desk->saveTheData());
+    const QString kept = QStringLiteral("Acme - Site (version kept 2026-12-13 10.15)");
+    EXPECT_EQ(listed(), QStringList({kSite, kept}));
+    EXPECT_EQ(descriptions(), QStringList{QStringLiteral("Writing the report")});
+    ASSERT_FALSE(read(kept).sessions.isEmpty());
+    EXPECT_EQ(read(kept).sessions.first().cells[col::Description], QStringLiteral("Design and build"));
+    ASSERT_EQ(services().messages.size(), 1);
+    EXPECT_TRUE(services().messageDetails.value(0).contains(QStringLiteral("the session of 2026-12-12 \"Design\"")))
+        << services().messageDetails.value(0).toStdString();
+}
+
 // ---- a project known by what it holds ----------------------------------------------------
 
 TEST_F(TwoComputersOneProject, ARenameElsewhereIsFollowedAlsoWhenTheProjectWasWorkedOnThereSince)

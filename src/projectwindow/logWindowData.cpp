@@ -95,6 +95,18 @@ QList<Row> rowsOf(const ListBox* list, int columns)
     return rows;
 }
 
+// The description being typed into a list's open editor, in its row: a
+// save while the user types (Stop, an autosave) writes the text as it
+// stands and leaves the editor open under the typing. Only descriptions
+// are taken: they are kept as typed, while a time, an amount or a date is
+// checked when its cell is left, and keeps its cell's text until then.
+void withDescriptionBeingTyped(const ListBox* list, QList<Row>& rows, int column)
+{
+    const ListBox::EditUnderWay edit = list->EditInProgress();
+    if (edit.column == column && edit.row >= 0 && edit.row < rows.size() && column < rows[edit.row].cells.size())
+        rows[edit.row].cells[column] = edit.text;
+}
+
 // Appends rows with their cells; check boxes stay off (they are set from
 // the billed words in one quiet pass afterwards).
 void appendRows(ListBox* list, const QList<Row>& rows)
@@ -396,6 +408,10 @@ bool logWindow::saveTheData()
     // The stored totals are computed as the labels are, with the same
     // settings.
     ProjectData data = projectData();
+    withDescriptionBeingTyped(listbox1, data.sessions, sessionCol::Description);
+    withDescriptionBeingTyped(exBox, data.expenses, sessionMath::itemCol::Description);
+    withDescriptionBeingTyped(frbox, data.flatRates, sessionMath::itemCol::Description);
+    withDescriptionBeingTyped(paymentBox, data.payments, sessionMath::itemCol::Description);
     bookRunningSession(data);
     const QStringList lines = projectfile::writeProjectLines(data, App::projectWriteOptions());
     // A window that holds what it last wrote (or found written) writes
