@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -205,6 +207,126 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
         if (c.expected)
             EXPECT_EQ(lines(r.merged), lines(changed(c.expected)));
     }
+}
+
+namespace {
+
+// Four sessions of different days, as the list first held them.
+ProjectData fourSessions()
+{
+    ProjectData d = baseProject();
+    d.sessions = {session("2026-12-01", "Design", "60", "60.00"), session("2026-12-02", "Build", "60", "60.00"),
+                  session("2026-12-03", "Review", "30", "30.00"), session("2026-12-04", "Assembly", "90", "90.00")};
+    return d;
+}
+
+QStringList descriptions(const QList<Row>& rows)
+{
+    QStringList out;
+    for (const Row& r : rows)
+        out << r.cells[sessionCol::Description];
+    return out;
+}
+
+Row* sessionOf(ProjectData& d, const QString& description)
+{
+    for (Row& r : d.sessions)
+        if (r.cells[sessionCol::Description] == description)
+            return &r;
+    return nullptr;
+}
+
+void bill(Row& r)
+{
+    r.checked = true;
+    r.cells[sessionCol::Billed] = QStringLiteral("billed");
+}
+
+} // namespace
+
+TEST(ProjectMerge3, RowsOneSideSortedOrMovedAreTheSameRowsTheOtherChanged)
+{
+    const ProjectData base = fourSessions();
+    const auto sortedBy = [&](bool reversed) {
+        ProjectData d = base;
+        if (reversed)
+            std::reverse(d.sessions.begin(), d.sessions.end());
+        else
+            std::stable_sort(d.sessions.begin(), d.sessions.end(), [](const Row& a, const Row& b) {
+                return a.cells[sessionCol::Description] < b.cells[sessionCol::Description];
+            });
+        return d;
+    };
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "sorted by description");
+        const ProjectData sorted = sortedBy(reversed);
+        // There, every session billed in turn, an expense added and a
+        // session added after "Review".
+        for (const QString& billed : descriptions(base.sessions)) {
+            SCOPED_TRACE(billed.toStdString());
+            ProjectData there = base;
+            bill(*sessionOf(there, billed));
+            there.expenses << there.expenses.first();
+            there.expenses.last().cells[itemCol::Description] = QStringLiteral("Cables");
+            there.sessions.insert(3, session("2026-12-05", "Added there", "15", "15.00"));
+
+            // Sorted here, changed there; and the other way round.
+            for (const bool sortedHere : {true, false}) {
+                SCOPED_TRACE(sortedHere ? "sorted here" : "sorted there");
+                const MergeResult r = sortedHere ? mergeProjects(base, there, sorted) : mergeProjects(base, sorted, there);
+                ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+                // The sorted order, the session added there after the row
+                // it followed, the row billed, the expense in.
+                QStringList order = descriptions(sorted.sessions);
+                order.insert(order.indexOf(QStringLiteral("Review")) + 1, QStringLiteral("Added there"));
+                EXPECT_EQ(descriptions(r.merged.sessions), order);
+                for (const Row& row : r.merged.sessions)
+                    EXPECT_EQ(row.checked, row.cells[sessionCol::Description] == billed);
+                EXPECT_EQ(r.merged.expenses.size(), 2);
+                // Each merged row is the row of this window it comes from.
+                const ProjectData& here = sortedHere ? sorted : there;
+                ASSERT_EQ(r.fromMine.sessions.size(), r.merged.sessions.size());
+                for (qsizetype i = 0; i < r.merged.sessions.size(); ++i) {
+                    const qsizetype from = r.fromMine.sessions[i];
+                    if (from < 0)
+                        EXPECT_TRUE(sortedHere && r.merged.sessions[i].cells[sessionCol::Description] == "Added there");
+                    else
+                        EXPECT_EQ(here.sessions[from].cells[sessionCol::Description],
+                                  r.merged.sessions[i].cells[sessionCol::Description]);
+                }
+            }
+        }
+    }
+
+    // A row moved here and removed there goes; moved here and changed
+    // differently there is the one conflict.
+    ProjectData moved = base;
+    moved.sessions.move(0, 3);
+    ProjectData removed = base;
+    removed.sessions.removeAt(0);
+    MergeResult r = mergeProjects(base, removed, moved);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_EQ(descriptions(r.merged.sessions), (QStringList{"Build", "Review", "Assembly"}));
+    ProjectData movedAndRenamed = moved;
+    movedAndRenamed.sessions[3].cells[sessionCol::Description] = QStringLiteral("Design v2");
+    ProjectData renamed = base;
+    renamed.sessions[0].cells[sessionCol::Description] = QStringLiteral("Sketches");
+    r = mergeProjects(base, renamed, movedAndRenamed);
+    EXPECT_EQ(r.conflicts, QStringList{QStringLiteral("the session of 2026-12-01 \"Design\"")});
+    // Moved alike there with a rename: one row, renamed, where both put it.
+    r = mergeProjects(base, movedAndRenamed, moved);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_EQ(descriptions(r.merged.sessions), (QStringList{"Build", "Review", "Assembly", "Design v2"}));
+    // Both sorted differently: this window's order, each side's change in.
+    ProjectData sortedThere = sortedBy(true);
+    bill(*sessionOf(sortedThere, QStringLiteral("Build")));
+    ProjectData sortedHere = sortedBy(false);
+    sessionOf(sortedHere, QStringLiteral("Review"))->cells[sessionCol::Notes] = QStringLiteral("Typed here");
+    r = mergeProjects(base, sortedThere, sortedHere);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_EQ(descriptions(r.merged.sessions), descriptions(sortedHere.sessions));
+    EXPECT_TRUE(sessionOf(r.merged, QStringLiteral("Build"))->checked);
+    EXPECT_EQ(sessionOf(r.merged, QStringLiteral("Review"))->cells[sessionCol::Notes], QStringLiteral("Typed here"));
 }
 
 namespace {
@@ -456,6 +578,20 @@ public:
         }
     }
 
+    // Reorders the rows of one side, or now and then of both, as a sort by
+    // a column heading or rows dragged elsewhere do: the sides whose rows
+    // it reordered.
+    std::pair<bool, bool> reorder(ProjectData& theirs, ProjectData& mine)
+    {
+        const int which = pick(0, 9); // 0-3 theirs, 4-7 mine, 8-9 both
+        const bool t = which < 4 || which > 7, m = which > 3;
+        if (t)
+            reorderSide(theirs);
+        if (m)
+            reorderSide(mine);
+        return {t, m};
+    }
+
 private:
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
 
@@ -464,7 +600,12 @@ private:
         const int n = ++made_;
         Row r = session(QStringLiteral("2026-%1-%2").arg(pick(1, 12), 2, 10, QChar(u'0')).arg(pick(1, 28), 2, 10, QChar(u'0')),
                         QStringLiteral("Session %1").arg(n), QString::number(pick(1, 600)), QStringLiteral("%1.00").arg(n));
-        r.cells[sessionCol::Start] = QStringLiteral("%1:%2 AM").arg(pick(1, 12)).arg(pick(0, 59), 2, 10, QChar(u'0'));
+        // A new session's date and start are those of no other: the same
+        // key elsewhere would be that session moved.
+        do
+            r.cells[sessionCol::Start] = QStringLiteral("%1:%2 AM").arg(pick(1, 12)).arg(pick(0, 59), 2, 10, QChar(u'0'));
+        while (keys_.contains(r.cells[sessionCol::Date] + r.cells[sessionCol::Start]));
+        keys_.insert(r.cells[sessionCol::Date] + r.cells[sessionCol::Start]);
         return r;
     }
 
@@ -548,14 +689,124 @@ private:
         }
     }
 
+    void reorderSide(ProjectData& d)
+    {
+        reorderRows(d, &ProjectData::sessions, sessionCol::Description, sessionCol::Amount);
+        reorderRows(d, &ProjectData::expenses, itemCol::Description, itemCol::Amount);
+        reorderRows(d, &ProjectData::flatRates, itemCol::Date, itemCol::Amount);
+        reorderRows(d, &ProjectData::payments, itemCol::Date, itemCol::Amount);
+    }
+
+    // Sorted by one of two columns either way, reversed, a few rows dragged
+    // elsewhere, or left; a running mark stays with its row.
+    void reorderRows(ProjectData& d, QList<Row> ProjectData::*list, int column, int otherColumn)
+    {
+        QList<Row>& rows = d.*list;
+        std::vector<qsizetype> order(size_t(rows.size()));
+        std::iota(order.begin(), order.end(), 0);
+        switch (pick(0, 3)) {
+        case 0:
+            std::reverse(order.begin(), order.end());
+            break;
+        case 1: {
+            const int c = pick(0, 1) ? column : otherColumn;
+            const bool down = pick(0, 1);
+            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                const QString &x = rows[a].cells[c], &y = rows[b].cells[c];
+                return down ? y < x : x < y;
+            });
+            break;
+        }
+        case 2:
+            for (int i = 0, moves = order.empty() ? 0 : pick(1, 3); i < moves; ++i) {
+                const auto from = order.begin() + pick(0, int(order.size()) - 1);
+                const qsizetype row = *from;
+                order.erase(from);
+                order.insert(order.begin() + pick(0, int(order.size())), row);
+            }
+            break;
+        default:
+            return;
+        }
+        QList<Row> sorted;
+        for (const qsizetype i : order)
+            sorted << rows[i];
+        if (list == &ProjectData::sessions)
+            for (RunningSession& r : d.running)
+                r.row = std::find(order.begin(), order.end(), r.row) - order.begin();
+        rows = sorted;
+    }
+
     std::mt19937 rng_;
     int made_ = 0;
+    QSet<QString> keys_;
 };
 
 int propertyRounds()
 {
     const int asked = qEnvironmentVariableIntValue("HOURVANE_MERGE_ROUNDS");
     return asked > 0 ? asked : 400;
+}
+
+} // namespace
+
+namespace {
+
+// The lines of one list of a project (sessions with their marks).
+QStringList listLines(const ProjectData& d, QList<Row> ProjectData::*list)
+{
+    ProjectData only;
+    only.rate = d.rate;
+    only.*list = d.*list;
+    if (list == &ProjectData::sessions)
+        only.running = d.running;
+    return rowLines(only);
+}
+
+// Merges theirs and mine, changed from base at different rows and values:
+// no conflict, every row of expected once with its mark, its values; the
+// rows neither touched in the order of one of `orders` (each list in one);
+// and merge(b, t, b) = t, merge(b, b, m) = m, merge(b, m, m) = m.
+void expectMergedWithTheIdentities(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine,
+                                   const ProjectData& expected, const std::vector<const ProjectData*>& orders)
+{
+    const MergeResult r = mergeProjects(base, theirs, mine);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    // Every row once, with its mark; the values of both sides.
+    QStringList got = rowLines(r.merged), want = rowLines(expected);
+    got.sort();
+    want.sort();
+    EXPECT_EQ(got, want);
+    const auto withoutRows = [](ProjectData d) {
+        d.sessions.clear();
+        d.expenses.clear();
+        d.flatRates.clear();
+        d.payments.clear();
+        d.running.clear();
+        return lines(d);
+    };
+    EXPECT_EQ(withoutRows(r.merged), withoutRows(expected));
+    // The rows nobody touched keep their order.
+    for (QList<Row> ProjectData::*list :
+         {&ProjectData::sessions, &ProjectData::expenses, &ProjectData::flatRates, &ProjectData::payments}) {
+        const QStringList all = listLines(base, list), t = listLines(theirs, list), m = listLines(mine, list);
+        const auto untouched = [&](const ProjectData& d) {
+            QStringList out;
+            for (const QString& l : listLines(d, list))
+                if (all.contains(l) && t.contains(l) && m.contains(l))
+                    out << l;
+            return out;
+        };
+        const QStringList merged = untouched(r.merged);
+        EXPECT_TRUE(std::any_of(orders.cbegin(), orders.cend(), [&](const ProjectData* d) {
+            return untouched(*d) == merged;
+        })) << merged.join(u'\n').toStdString();
+    }
+
+    // merge(b, t, b) = t, merge(b, b, m) = m, merge(b, m, m) = m.
+    EXPECT_EQ(lines(mergeProjects(base, theirs, base).merged), lines(theirs));
+    EXPECT_EQ(lines(mergeProjects(base, base, mine).merged), lines(mine));
+    EXPECT_EQ(lines(mergeProjects(base, mine, mine).merged), lines(mine));
 }
 
 } // namespace
@@ -570,49 +821,30 @@ TEST(ProjectMerge3, RandomChangesToDifferentRowsNeverConflictAndTheIdentitiesHol
         ProjectData theirs, mine, expected;
         random.change(base, theirs, mine, expected);
 
-        const MergeResult r = mergeProjects(base, theirs, mine);
-        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
-        // Every row once, with its mark; the values of both sides.
-        QStringList got = rowLines(r.merged), want = rowLines(expected);
-        got.sort();
-        want.sort();
-        EXPECT_EQ(got, want);
-        const auto withoutRows = [](ProjectData d) {
-            d.sessions.clear();
-            d.expenses.clear();
-            d.flatRates.clear();
-            d.payments.clear();
-            d.running.clear();
-            return lines(d);
-        };
-        EXPECT_EQ(withoutRows(r.merged), withoutRows(expected));
-        // The rows nobody touched keep their order.
-        const auto untouched = [&](const ProjectData& d) {
-            const QStringList all = rowLines(base);
-            QStringList out;
-            for (const QString& l : rowLines(d))
-                if (all.contains(l))
-                    out << l;
-            return out;
-        };
-        const QStringList inBoth = [&] {
-            QStringList out;
-            const QStringList t = untouched(theirs), m = untouched(mine);
-            for (const QString& l : t)
-                if (m.contains(l))
-                    out << l;
-            return out;
-        }();
-        QStringList mergedOrder;
-        for (const QString& l : untouched(r.merged))
-            if (inBoth.contains(l))
-                mergedOrder << l;
-        EXPECT_EQ(mergedOrder, inBoth);
+        expectMergedWithTheIdentities(base, theirs, mine, expected, {&theirs});
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
 
-        // merge(b, t, b) = t, merge(b, b, m) = m, merge(b, m, m) = m.
-        EXPECT_EQ(lines(mergeProjects(base, theirs, base).merged), lines(theirs));
-        EXPECT_EQ(lines(mergeProjects(base, base, mine).merged), lines(mine));
-        EXPECT_EQ(lines(mergeProjects(base, mine, mine).merged), lines(mine));
+TEST(ProjectMerge3, RowsOneSideSortsOrMovesAreMergedWithTheOthersChangesWithoutConflict)
+{
+    // More rounds by hand: HOURVANE_MERGE_ROUNDS=20000.
+    for (int round = 0; round < propertyRounds(); ++round) {
+        SCOPED_TRACE(round);
+        RandomChanges random{unsigned(round) + 7919u};
+        const ProjectData base = random.base();
+        ProjectData theirs, mine, expected;
+        random.change(base, theirs, mine, expected);
+        const auto [theirsMoved, mineMoved] = random.reorder(theirs, mine);
+        // The side that moved rows gives the order; where both did, one
+        // of them does, list by list.
+        std::vector<const ProjectData*> orders;
+        if (mineMoved)
+            orders.push_back(&mine);
+        if (theirsMoved)
+            orders.push_back(&theirs);
+        expectMergedWithTheIdentities(base, theirs, mine, expected, orders);
         if (::testing::Test::HasFailure())
             break;
     }

@@ -311,6 +311,76 @@ TEST_F(TwoComputersOneProject, ASessionRunningHereWhileTheOtherAddsAnExpenseAndA
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
 }
 
+TEST_F(TwoComputersOneProject, ASortOnOneComputerAndASessionBilledOnTheOtherMakeOneProjectWithBoth)
+{
+    // Three sessions, not in the order of their descriptions.
+    makeProject();
+    projectfile::ProjectData d = read();
+    projectfile::Row r = d.sessions.first();
+    for (const auto& [date, what] : {std::pair{"2026-12-10", "Build"}, std::pair{"2026-12-11", "Assembly"}}) {
+        r.cells[col::Date] = QString::fromLatin1(date);
+        r.cells[col::Description] = QString::fromLatin1(what);
+        d.sessions << r;
+    }
+    ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    logWindow* desk = openOn(kDesk);
+    logWindow* laptop = openOn(kLaptop);
+    services().messages.clear();
+    const auto order = [](logWindow* w) {
+        QStringList out;
+        for (int row = 0; row < w->listbox1->ListCount(); ++row)
+            out << w->listbox1->Cell(row, col::Description);
+        return out;
+    };
+
+    // The desk sorts its sessions by their descriptions and saves.
+    on(kDesk);
+    desk->listbox1->PressHeader(col::Description);
+    const QStringList sorted{QStringLiteral("Assembly"), QStringLiteral("Build"), QStringLiteral("Design")};
+    ASSERT_EQ(order(desk), sorted);
+    ASSERT_TRUE(desk->saveTheData());
+    // The laptop, which read the file before, bills "Build" and saves.
+    on(kLaptop);
+    ASSERT_EQ(laptop->listbox1->Cell(1, col::Description), QStringLiteral("Build"));
+    laptop->listbox1->CellCheck(1, 0, true);
+    laptop->listbox1_CellAction(1, 0);
+    ASSERT_TRUE(laptop->saveTheData());
+
+    // One project, in the desk's order, with "Build" billed; the laptop
+    // shows it so.
+    EXPECT_EQ(listed(), QStringList{kSite});
+    const projectfile::ProjectData merged = read();
+    QStringList fileOrder;
+    for (const projectfile::Row& row : merged.sessions) {
+        fileOrder << row.cells[col::Description];
+        EXPECT_EQ(row.checked, row.cells[col::Description] == QStringLiteral("Build"));
+    }
+    EXPECT_EQ(fileOrder, sorted);
+    EXPECT_EQ(order(laptop), sorted);
+    EXPECT_TRUE(laptop->listbox1->CellCheck(1, 0));
+    EXPECT_FALSE(laptop->listbox1->CellCheck(0, 0));
+
+    // The other way round: the desk bills "Assembly", then the laptop
+    // sorts by date and saves over it. Its order, both rows billed.
+    on(kDesk);
+    desk->listbox1->CellCheck(0, 0, true);
+    desk->listbox1_CellAction(0, 0);
+    ASSERT_TRUE(desk->saveTheData());
+    on(kLaptop);
+    laptop->listbox1->PressHeader(col::Date);
+    const QStringList byDate{QStringLiteral("Build"), QStringLiteral("Assembly"), QStringLiteral("Design")};
+    ASSERT_EQ(order(laptop), byDate);
+    ASSERT_TRUE(laptop->saveTheData());
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(order(laptop), byDate);
+    QStringList billed;
+    for (const projectfile::Row& row : read().sessions)
+        billed << (row.checked ? row.cells[col::Description] : QString());
+    EXPECT_EQ(billed, (QStringList{QStringLiteral("Build"), QStringLiteral("Assembly"), QString()}));
+    EXPECT_TRUE(laptop->listbox1->CellCheck(0, 0) && laptop->listbox1->CellCheck(1, 0));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
 TEST_F(TwoComputersOneProject, AnotherComputersRunningSessionIsNeitherBilledEditedNorRemovedHere)
 {
     const auto [desk, laptop] = openOnBoth();

@@ -179,11 +179,15 @@ struct ListSide {
 // side is (-1: the base row went there; the side's row is new). Rows
 // stay the same row when their lines are the same (matched as commonPairs
 // does); of the rows left over between two such, those of the same key are
-// the same row changed, and of those still left, stretches of the same
+// the same row changed. Of the rows still left, one whose line, or else
+// whose key, is that of just one row left on each side is that row moved
+// elsewhere (a list sorted, rows dragged): `moved` tells that the side
+// changed the order of rows. Of those still left, stretches of the same
 // length on both sides are taken as the same rows changed in place.
 struct SideMatch {
     std::vector<qsizetype> sideOf;
     std::vector<qsizetype> baseOf;
+    bool moved = false;
 };
 
 // Adds the pairs to all, calling gap(a0, a1, b0, b1) first for every
@@ -201,6 +205,42 @@ void withStretches(const std::vector<Pair>& pairs, qsizetype a0, qsizetype b0, q
     gap(a0, a1, b0, b1);
 }
 
+struct Stretch {
+    qsizetype a0, a1, b0, b1;
+};
+
+// Pairs the rows the stretches leave unmatched on both sides whose number
+// (line or key) occurs once among them on each side: rows moved.
+void pairMoved(const std::vector<Stretch>& left, const std::vector<int>& baseIds, const std::vector<int>& sideIds,
+               SideMatch& out)
+{
+    struct Seen {
+        int inBase = 0, inSide = 0;
+        qsizetype atBase = 0, atSide = 0;
+    };
+    QHash<int, Seen> seen;
+    for (const Stretch& s : left) {
+        for (qsizetype a = s.a0; a < s.a1; ++a)
+            if (out.sideOf[size_t(a)] < 0) {
+                Seen& x = seen[baseIds[size_t(a)]];
+                ++x.inBase;
+                x.atBase = a;
+            }
+        for (qsizetype b = s.b0; b < s.b1; ++b)
+            if (out.baseOf[size_t(b)] < 0) {
+                Seen& x = seen[sideIds[size_t(b)]];
+                ++x.inSide;
+                x.atSide = b;
+            }
+    }
+    for (const Seen& x : std::as_const(seen))
+        if (x.inBase == 1 && x.inSide == 1) {
+            out.sideOf[size_t(x.atBase)] = x.atSide;
+            out.baseOf[size_t(x.atSide)] = x.atBase;
+            out.moved = true;
+        }
+}
+
 SideMatch matchRows(const ListSide& base, const ListSide& side)
 {
     const qsizetype n = qsizetype(base.lines.size()), m = qsizetype(side.lines.size());
@@ -208,17 +248,20 @@ SideMatch matchRows(const ListSide& base, const ListSide& side)
     commonPairs(base.lines, 0, n, side.lines, 0, m, same);
     std::vector<Pair> all, byKey;
     all.reserve(size_t(std::max(n, m)));
-    const auto inPlace = [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
-        if (a1 - a0 == b1 - b0)
-            for (qsizetype k = 0; k < a1 - a0; ++k)
-                all.push_back({a0 + k, b0 + k});
+    // The stretches of rows left unmatched.
+    std::vector<Stretch> left;
+    const auto leave = [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
+        if (a0 < a1 || b0 < b1)
+            left.push_back({a0, a1, b0, b1});
     };
     withStretches(same, 0, 0, n, m, all, [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
-        if (a0 == a1 || b0 == b1)
+        if (a0 == a1 && b0 == b1)
             return;
+        if (a0 == a1 || b0 == b1)
+            return leave(a0, a1, b0, b1);
         byKey.clear();
         commonPairs(base.keys, a0, a1, side.keys, b0, b1, byKey);
-        withStretches(byKey, a0, b0, a1, b1, all, inPlace);
+        withStretches(byKey, a0, b0, a1, b1, all, leave);
     });
     SideMatch out;
     out.sideOf.assign(size_t(n), -1);
@@ -226,6 +269,30 @@ SideMatch matchRows(const ListSide& base, const ListSide& side)
     for (const Pair& p : all) {
         out.sideOf[size_t(p.a)] = p.b;
         out.baseOf[size_t(p.b)] = p.a;
+    }
+    const bool removed = std::any_of(left.cbegin(), left.cend(), [](const Stretch& s) { return s.a0 < s.a1; });
+    const bool added = std::any_of(left.cbegin(), left.cend(), [](const Stretch& s) { return s.b0 < s.b1; });
+    if (removed && added) {
+        pairMoved(left, base.lines, side.lines, out);
+        pairMoved(left, base.keys, side.keys, out);
+    }
+    // The rows changed in place: of what is still left of a stretch, as
+    // many rows on both sides.
+    std::vector<qsizetype> as, bs;
+    for (const Stretch& s : left) {
+        as.clear();
+        bs.clear();
+        for (qsizetype a = s.a0; a < s.a1; ++a)
+            if (out.sideOf[size_t(a)] < 0)
+                as.push_back(a);
+        for (qsizetype b = s.b0; b < s.b1; ++b)
+            if (out.baseOf[size_t(b)] < 0)
+                bs.push_back(b);
+        if (as.size() == bs.size())
+            for (size_t k = 0; k < as.size(); ++k) {
+                out.sideOf[size_t(as[k])] = bs[k];
+                out.baseOf[size_t(bs[k])] = as[k];
+            }
     }
     return out;
 }
@@ -241,13 +308,60 @@ struct ListMerge {
 
 bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a && b && *a == *b); }
 
+// The rows where a side moved some: in the order of the side that moved
+// rows (mine where both did), each base row merged by mergeRow where that
+// side holds it, and after it the rows either side added after it (by
+// putAdded, given them in tRows and mRows). A row the other side added
+// follows the row before it there that the leading side kept (or goes
+// first). Base rows the leading side removed are merged for their
+// conflicts only (they are gone, unless the other side changed them).
+template <typename MergeRow, typename PutAdded>
+void mergeMoved(const SideMatch& t, const SideMatch& m, qsizetype n, const MergeRow& mergeRow,
+                std::vector<qsizetype>& tRows, std::vector<qsizetype>& mRows, const PutAdded& putAdded,
+                QList<qsizetype>& conflictAt)
+{
+    const bool mineLeads = m.moved;
+    const SideMatch& lead = mineLeads ? m : t;
+    // Each side's added rows by the base row they follow (+1; 0: first).
+    const auto addedAfter = [&](const SideMatch& s) {
+        std::vector<std::vector<qsizetype>> after(size_t(n + 1));
+        qsizetype anchor = -1;
+        for (qsizetype j = 0; j < qsizetype(s.baseOf.size()); ++j) {
+            const qsizetype k = s.baseOf[size_t(j)];
+            if (k < 0)
+                after[size_t(anchor + 1)].push_back(j);
+            else if (lead.sideOf[size_t(k)] >= 0)
+                anchor = k;
+        }
+        return after;
+    };
+    const std::vector<std::vector<qsizetype>> tAfter = addedAfter(t), mAfter = addedAfter(m);
+    const auto addedAt = [&](qsizetype k) {
+        tRows = tAfter[size_t(k + 1)];
+        mRows = mAfter[size_t(k + 1)];
+        putAdded();
+    };
+    addedAt(-1);
+    for (const qsizetype k : lead.baseOf)
+        if (k >= 0) {
+            mergeRow(k);
+            addedAt(k);
+        }
+    for (qsizetype k = 0; k < n; ++k)
+        if (lead.sideOf[size_t(k)] < 0)
+            mergeRow(k);
+    std::sort(conflictAt.begin(), conflictAt.end());
+}
+
 // Every row of base, theirs and mine, each a row of its own: a row one side
 // changed comes from that side, a row one side removed goes (unless the
 // other changed it: a conflict), and the rows each side added go in where
 // that side put them, those both added at one place once where they are the
 // same row (theirs first). A row's running mark goes with the side its
 // row comes from: the copy that times a session changes its row, the other
-// writes it as it read it.
+// writes it as it read it. Where a side moved rows, the rows stand in that
+// side's order (in mine's where both did), the other side's additions
+// after the row they follow there: the order alone is never a conflict.
 ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide& mine)
 {
     const SideMatch t = matchRows(base, theirs), m = matchRows(base, mine);
@@ -265,41 +379,18 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
         out.fromMine.append(mineRow);
     };
 
-    // The rows a side added, each with the base row it stands before (n:
-    // at the end), in the side's order.
-    struct Added {
-        qsizetype before, row;
-    };
-    const auto added = [n](const SideMatch& s) {
-        std::vector<Added> list;
-        qsizetype next = n;
-        for (qsizetype j = qsizetype(s.baseOf.size()) - 1; j >= 0; --j) {
-            if (s.baseOf[size_t(j)] >= 0)
-                next = s.baseOf[size_t(j)];
-            else
-                list.push_back({next, j});
-        }
-        std::reverse(list.begin(), list.end());
-        return list;
-    };
-    const std::vector<Added> tAdded = added(t), mAdded = added(m);
-    size_t ta = 0, ma = 0;
+    // The rows both sides added at one place (tRows, mRows, each in its
+    // side's order): theirs first, a row both added once, as mine holds it.
     std::vector<int> tLines, mLines;
     std::vector<qsizetype> tRows, mRows;
     std::vector<Pair> both;
-    const auto addedBefore = [&](qsizetype k) {
+    const auto putAdded = [&] {
         tLines.clear();
-        tRows.clear();
         mLines.clear();
-        mRows.clear();
-        for (; ta < tAdded.size() && tAdded[ta].before == k; ++ta) {
-            tRows.push_back(tAdded[ta].row);
-            tLines.push_back(theirs.lines[size_t(tAdded[ta].row)]);
-        }
-        for (; ma < mAdded.size() && mAdded[ma].before == k; ++ma) {
-            mRows.push_back(mAdded[ma].row);
-            mLines.push_back(mine.lines[size_t(mAdded[ma].row)]);
-        }
+        for (const qsizetype i : tRows)
+            tLines.push_back(theirs.lines[size_t(i)]);
+        for (const qsizetype i : mRows)
+            mLines.push_back(mine.lines[size_t(i)]);
         both.clear();
         if (!tRows.empty() && !mRows.empty())
             commonPairs(tLines, 0, qsizetype(tLines.size()), mLines, 0, qsizetype(mLines.size()), both);
@@ -322,10 +413,8 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
         upTo(qsizetype(tRows.size()), qsizetype(mRows.size()));
     };
 
-    for (qsizetype k = 0; k <= n; ++k) {
-        addedBefore(k);
-        if (k == n)
-            break;
+    // Base row k, as each side left it.
+    const auto mergeRow = [&](qsizetype k) {
         const qsizetype ti = t.sideOf[size_t(k)], mi = m.sideOf[size_t(k)];
         const int line = base.lines[size_t(k)];
         const bool tChanged = ti >= 0 && theirs.lines[size_t(ti)] != line;
@@ -337,17 +426,55 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
                 out.conflictAt << k;
             if (mChanged)
                 put(mine, mi, mi, markOf(mine, mi));
-            continue;
+            return;
         }
         const RunningMark *tm = markOf(theirs, ti), *mm = markOf(mine, mi);
         if (tChanged && !mChanged) {
             put(theirs, ti, mi, tm);
-            continue;
+            return;
         }
         if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)])
             out.conflictAt << k;
         // Mine's row; its mark as mine changed it, else as theirs did.
         put(mine, mi, mi, mChanged || !sameMark(mm, markOf(base, k)) ? mm : tm);
+    };
+
+    if (t.moved || m.moved) {
+        mergeMoved(t, m, n, mergeRow, tRows, mRows, putAdded, out.conflictAt);
+        return out;
+    }
+
+    // The rows a side added, each with the base row it stands before (n:
+    // at the end), in the side's order.
+    struct Added {
+        qsizetype before, row;
+    };
+    const auto added = [n](const SideMatch& s) {
+        std::vector<Added> list;
+        qsizetype next = n;
+        for (qsizetype j = qsizetype(s.baseOf.size()) - 1; j >= 0; --j) {
+            if (s.baseOf[size_t(j)] >= 0)
+                next = s.baseOf[size_t(j)];
+            else
+                list.push_back({next, j});
+        }
+        std::reverse(list.begin(), list.end());
+        return list;
+    };
+    const std::vector<Added> tAdded = added(t), mAdded = added(m);
+    size_t ta = 0, ma = 0;
+    for (qsizetype k = 0; k <= n; ++k) {
+        tRows.clear();
+        mRows.clear();
+        for (; ta < tAdded.size() && tAdded[ta].before == k; ++ta)
+            tRows.push_back(tAdded[ta].row);
+        for (; ma < mAdded.size() && mAdded[ma].before == k; ++ma)
+            mRows.push_back(mAdded[ma].row);
+        if (!tRows.empty() || !mRows.empty())
+            putAdded();
+        if (k == n)
+            break;
+        mergeRow(k);
     }
     return out;
 }

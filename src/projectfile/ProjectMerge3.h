@@ -15,10 +15,13 @@
 //
 // Rows are merged one by one: each row of each side is matched to the row
 // of the base it comes from, or is new. A row whose line is the same is the
-// same row wherever it moved to (a patience diff of the lines); of the rows
-// left between two such, one of the same key (a session's date and start,
-// an item's date and description) is that row changed, and the rest of a
-// stretch of the same length on both sides are the rows changed in place.
+// same row (a patience diff of the lines); of the rows left between two
+// such, one of the same key (a session's date and start, an item's date and
+// description) is that row changed; a row left whose line, or else key, no
+// other row left has is that row moved elsewhere (a list sorted, rows
+// dragged), and the rest of a stretch of the same length on both sides are
+// the rows changed in place. Where a side moved rows, the list takes that
+// side's order (mine where both did): the order alone is never a conflict.
 // Rows both sides added at one place go in once each where they are the
 // same row. A running mark is no part of what a row is matched or compared
 // by: it goes with the side its row comes from, so every computer's running
