@@ -311,14 +311,13 @@ bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a 
 // The rows where a side moved some: in the order of the side that moved
 // rows (mine where both did), each base row merged by mergeRow where that
 // side holds it, and after it the rows either side added after it (by
-// putAdded, given them in tRows and mRows). A row the other side added
-// follows the row before it there that the leading side kept (or goes
-// first). Base rows the leading side removed are merged for their
-// conflicts only (they are gone, unless the other side changed them).
+// putAdded). A row the other side added follows the row before it there
+// that the leading side kept (or goes first). Base rows the leading side
+// removed are merged for their conflicts only (they are gone, unless the
+// other side changed them).
 template <typename MergeRow, typename PutAdded>
 void mergeMoved(const SideMatch& t, const SideMatch& m, qsizetype n, const MergeRow& mergeRow,
-                std::vector<qsizetype>& tRows, std::vector<qsizetype>& mRows, const PutAdded& putAdded,
-                QList<qsizetype>& conflictAt)
+                const PutAdded& putAdded, QList<qsizetype>& conflictAt)
 {
     const bool mineLeads = m.moved;
     const SideMatch& lead = mineLeads ? m : t;
@@ -336,16 +335,11 @@ void mergeMoved(const SideMatch& t, const SideMatch& m, qsizetype n, const Merge
         return after;
     };
     const std::vector<std::vector<qsizetype>> tAfter = addedAfter(t), mAfter = addedAfter(m);
-    const auto addedAt = [&](qsizetype k) {
-        tRows = tAfter[size_t(k + 1)];
-        mRows = mAfter[size_t(k + 1)];
-        putAdded();
-    };
-    addedAt(-1);
+    putAdded(tAfter[0], mAfter[0]);
     for (const qsizetype k : lead.baseOf)
         if (k >= 0) {
             mergeRow(k);
-            addedAt(k);
+            putAdded(tAfter[size_t(k + 1)], mAfter[size_t(k + 1)]);
         }
     for (qsizetype k = 0; k < n; ++k)
         if (lead.sideOf[size_t(k)] < 0)
@@ -382,9 +376,10 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     // The rows both sides added at one place (tRows, mRows, each in its
     // side's order): theirs first, a row both added once, as mine holds it.
     std::vector<int> tLines, mLines;
-    std::vector<qsizetype> tRows, mRows;
     std::vector<Pair> both;
-    const auto putAdded = [&] {
+    const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
+        if (tRows.empty() && mRows.empty())
+            return;
         tLines.clear();
         mLines.clear();
         for (const qsizetype i : tRows)
@@ -440,42 +435,31 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     };
 
     if (t.moved || m.moved) {
-        mergeMoved(t, m, n, mergeRow, tRows, mRows, putAdded, out.conflictAt);
+        mergeMoved(t, m, n, mergeRow, putAdded, out.conflictAt);
         return out;
     }
 
-    // The rows a side added, each with the base row it stands before (n:
-    // at the end), in the side's order.
-    struct Added {
-        qsizetype before, row;
-    };
-    const auto added = [n](const SideMatch& s) {
-        std::vector<Added> list;
+    // Each side's added rows by the base row they stand before (n: at the
+    // end), in the side's order.
+    const auto addedBefore = [n](const SideMatch& s) {
+        std::vector<std::vector<qsizetype>> before(size_t(n + 1));
         qsizetype next = n;
         for (qsizetype j = qsizetype(s.baseOf.size()) - 1; j >= 0; --j) {
             if (s.baseOf[size_t(j)] >= 0)
                 next = s.baseOf[size_t(j)];
             else
-                list.push_back({next, j});
+                before[size_t(next)].push_back(j);
         }
-        std::reverse(list.begin(), list.end());
-        return list;
+        for (std::vector<qsizetype>& rows : before)
+            std::reverse(rows.begin(), rows.end());
+        return before;
     };
-    const std::vector<Added> tAdded = added(t), mAdded = added(m);
-    size_t ta = 0, ma = 0;
-    for (qsizetype k = 0; k <= n; ++k) {
-        tRows.clear();
-        mRows.clear();
-        for (; ta < tAdded.size() && tAdded[ta].before == k; ++ta)
-            tRows.push_back(tAdded[ta].row);
-        for (; ma < mAdded.size() && mAdded[ma].before == k; ++ma)
-            mRows.push_back(mAdded[ma].row);
-        if (!tRows.empty() || !mRows.empty())
-            putAdded();
-        if (k == n)
-            break;
+    const std::vector<std::vector<qsizetype>> tBefore = addedBefore(t), mBefore = addedBefore(m);
+    for (qsizetype k = 0; k < n; ++k) {
+        putAdded(tBefore[size_t(k)], mBefore[size_t(k)]);
         mergeRow(k);
     }
+    putAdded(tBefore[size_t(n)], mBefore[size_t(n)]);
     return out;
 }
 
