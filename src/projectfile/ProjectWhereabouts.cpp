@@ -83,31 +83,33 @@ std::optional<Candidate> asCandidate(const SeenFile& seen, const QSet<size_t>& s
     return c;
 }
 
-} // namespace
-
-bool holdsSomeOf(const ProjectData& seen, const ProjectData& file)
+// holdsSomeOf, by the keys of what the window saw.
+bool holdsSomeOfKeys(const QSet<size_t>& seenKeys, const ProjectData& file)
 {
-    const QSet<size_t> seenKeys = rowKeys(seen);
     if (seenKeys.isEmpty())
         return true;
     const QSet<size_t> fileKeys = rowKeys(file);
     return std::any_of(seenKeys.cbegin(), seenKeys.cend(), [&](size_t k) { return fileKeys.contains(k); });
 }
 
+} // namespace
+
+bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return holdsSomeOfKeys(rowKeys(seen), file); }
+
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others)
 {
+    if (underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum)
+        return {Whereabouts::Unchanged, underItsName->name};
+    const QSet<size_t> seenKeys = rowKeys(seen.project);
     if (underItsName) {
-        if (!seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum)
-            return {Whereabouts::Unchanged, underItsName->name};
         const std::optional<ProjectData> there = underItsName->project ? underItsName->project() : std::nullopt;
         if (!there)
             return {Whereabouts::Damaged, underItsName->name};
-        if (holdsSomeOf(seen.project, *there))
+        if (holdsSomeOfKeys(seenKeys, *there))
             return {Whereabouts::Changed, underItsName->name};
     }
     // Renamed elsewhere (and a new project made under the old name, or
     // none): the file that holds what the window saw.
-    const QSet<size_t> seenKeys = rowKeys(seen.project);
     std::optional<Candidate> best;
     for (const FolderFile& f : others) {
         if (underItsName && f.name == underItsName->name)
