@@ -108,6 +108,44 @@ protected:
             EXPECT_FALSE(text.contains(wrong)) << wrong << " in\n" << text.toStdString();
     }
 
+    // The date-range report as it opens, made; none when it did not open.
+    static sessionsReportWindow2* madeRangeReport()
+    {
+        EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
+        sessionsReportWindow2* w = platform::existing<sessionsReportWindow2>();
+        if (w != nullptr)
+            w->waitForReport();
+        return w;
+    }
+
+    // The daily report of today, made; none when it did not open.
+    static dailyReportWindow* madeDailyReport()
+    {
+        EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
+        dailyReportWindow* w = platform::existing<dailyReportWindow>();
+        if (w != nullptr) {
+            w->PushButton1->click();
+            w->waitForReport();
+        }
+        return w;
+    }
+
+    // The annual report of 2026 at the tax typed (none typed for ""), made;
+    // none when it did not open.
+    static simpleReportwindow* madeAnnualReport(const QString& tax)
+    {
+        MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
+        simpleReportwindow* w = platform::existing<simpleReportwindow>();
+        if (w != nullptr) {
+            w->EditField1->setText("2026");
+            if (!tax.isEmpty())
+                w->taxPC->setText(tax);
+            w->PushButton1->click();
+            w->waitForReport();
+        }
+        return w;
+    }
+
     QString appPath;
 };
 
@@ -127,10 +165,8 @@ QString listText(const platform::ListBox* list, int columns)
 
 TEST_F(Currencies, TheSessionsReportsShowEachAmountUnderItsCurrencyAndTotalEachApart)
 {
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
-    sessionsReportWindow2* w = platform::existing<sessionsReportWindow2>();
+    sessionsReportWindow2* w = madeRangeReport();
     ASSERT_NE(w, nullptr);
-    w->waitForReport();
     w->taxPC->setText("10");
     EXPECT_EQ(listText(w->ListBox1, 4).toStdString(),
               "Apps Ltd - App|Work|150|£212.50\n"
@@ -156,11 +192,8 @@ TEST_F(Currencies, TheSessionsReportsShowEachAmountUnderItsCurrencyAndTotalEachA
     expectWithinThePage(pdf);
 
     // The daily report of the same day.
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
-    dailyReportWindow* daily = platform::existing<dailyReportWindow>();
+    dailyReportWindow* daily = madeDailyReport();
     ASSERT_NE(daily, nullptr);
-    daily->PushButton1->click();
-    daily->waitForReport();
     EXPECT_EQ(column(daily->ListBox1, 3), (QStringList{"£212.50", "Fr.398.00", "£212.50", "Fr.398.00"}));
     EXPECT_EQ(daily->StaticText2->text(), "");
     const QString dailyText = paper(testsupport::printedPdf([daily] { daily->Canvas1->Action(); }));
@@ -171,13 +204,8 @@ TEST_F(Currencies, TheSessionsReportsShowEachAmountUnderItsCurrencyAndTotalEachA
 
 TEST_F(Currencies, TheAnnualReportShowsEachProjectUnderItsCurrencyAndTotalsEachApart)
 {
-    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
-    simpleReportwindow* w = platform::existing<simpleReportwindow>();
+    simpleReportwindow* w = madeAnnualReport("10");
     ASSERT_NE(w, nullptr);
-    w->EditField1->setText("2026");
-    w->taxPC->setText("10");
-    w->PushButton1->click();
-    w->waitForReport();
     EXPECT_EQ(listText(w->ListBox1, 6).toStdString(),
               "Apps Ltd - App|£212.50|£0.00|£300.00|£512.50|2026-12-13\n"
               "Verlag - Katalog|Fr.398.00|Fr.64.80|Fr.500.00|Fr.962.80|2026-12-13\n"
@@ -263,10 +291,8 @@ TEST_F(Currencies, AProjectsFiguresReadTheSameInItsWindowItsInvoiceAndEveryRepor
     platform::RecordingGraphics g;
     clientReport::drawReport(g, clientReport::makeReport(values, {}, "All Clients"), PrefsModule::gCurrencyChar);
     EXPECT_NE(g.findText("Time Charges: £" + window.charges), nullptr);
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
-    sessionsReportWindow2* sessions = platform::existing<sessionsReportWindow2>();
+    sessionsReportWindow2* sessions = madeRangeReport();
     ASSERT_NE(sessions, nullptr);
-    sessions->waitForReport();
     EXPECT_EQ(sessions->ListBox1->Cell(0, 3), "£" + window.amounts.front());
 }
 
@@ -277,11 +303,8 @@ TEST_F(Currencies, AProjectsFiguresReadTheSameInItsWindowItsInvoiceAndEveryRepor
 // reports' "Total in" and "Tax in" rows.
 TEST_F(Currencies, ASortedReportPrintsTheRowsItListsAndItsTotalsOnce)
 {
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
-    dailyReportWindow* daily = platform::existing<dailyReportWindow>();
+    dailyReportWindow* daily = madeDailyReport();
     ASSERT_NE(daily, nullptr);
-    daily->PushButton1->click();
-    daily->waitForReport();
     for (int heading = 0; heading < 4; ++heading) {
         for (int click = 0; click < 2; ++click) {
             SCOPED_TRACE(testing::Message() << "daily, heading " << heading << ", click " << click);
@@ -295,18 +318,11 @@ TEST_F(Currencies, ASortedReportPrintsTheRowsItListsAndItsTotalsOnce)
         }
     }
 
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
-    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    sessionsReportWindow2* range = madeRangeReport();
     ASSERT_NE(range, nullptr);
-    range->waitForReport();
     range->taxPC->setText("10");
-    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
-    simpleReportwindow* annual = platform::existing<simpleReportwindow>();
+    simpleReportwindow* annual = madeAnnualReport("10");
     ASSERT_NE(annual, nullptr);
-    annual->EditField1->setText("2026");
-    annual->taxPC->setText("10");
-    annual->PushButton1->click();
-    annual->waitForReport();
     const QStringList closing{"Total in £", "Total in Fr.", "Tax in £", "Tax in Fr."};
     for (int heading = 0; heading < 4; ++heading) {
         for (int click = 0; click < 2; ++click) {
@@ -329,16 +345,10 @@ TEST_F(Currencies, ASortedReportPrintsTheRowsItListsAndItsTotalsOnce)
 // project's tax: no "Tax in" rows then.
 TEST_F(Currencies, NoTaxRowsForAnEmptyOrZeroTaxField)
 {
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
-    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    sessionsReportWindow2* range = madeRangeReport();
     ASSERT_NE(range, nullptr);
-    range->waitForReport();
-    MenuBar21().choose(MenuBar21().find("OptionsMakeSimpleReport"));
-    simpleReportwindow* annual = platform::existing<simpleReportwindow>();
+    simpleReportwindow* annual = madeAnnualReport("");
     ASSERT_NE(annual, nullptr);
-    annual->EditField1->setText("2026");
-    annual->PushButton1->click();
-    annual->waitForReport();
     for (const char* tax : {"", "0", "0.0", "10"}) {
         range->taxPC->setText(tax);
         annual->taxPC->setText(tax);
@@ -364,10 +374,8 @@ TEST_F(Currencies, ACurrencyWithATrailingBlankIsTotalledWithItsSelf)
     katalogOnly.sessions << session("30", "100.00", "50.00");
     save("Plain - Fr", katalogOnly);
     QFile::remove(appPath);
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
-    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    sessionsReportWindow2* range = madeRangeReport();
     ASSERT_NE(range, nullptr);
-    range->waitForReport();
     EXPECT_EQ(column(range->ListBox1, 0), (QStringList{"Blank - Fr", "Plain - Fr", "Verlag - Katalog"}));
     EXPECT_EQ(range->StaticText1->text(), "Fr.548.00");
     EXPECT_EQ(range->StaticText7->text(), "289 min.");
@@ -391,10 +399,8 @@ TEST_F(Currencies, ACutShortFileKeepsItsCurrencyWhereItsCurrencyLineStands)
     const QStringList lostLines = projectfile::writeProjectLines(lost);
     testsupport::writeFile(platform::child(data, "Lost - Site"), (lostLines.mid(0, 4).join('\n') + '\n').toUtf8());
 
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDateRangeSessionsReport")));
-    sessionsReportWindow2* range = platform::existing<sessionsReportWindow2>();
+    sessionsReportWindow2* range = madeRangeReport();
     ASSERT_NE(range, nullptr);
-    range->waitForReport();
     EXPECT_EQ(listText(range->ListBox1, 4).toStdString(),
               "Apps Ltd - App|Work|150|£212.50\n"
               "Apps Ltd - App|" + reports::kCutShortNote.toStdString() + "||\n"
@@ -411,11 +417,8 @@ TEST_F(Currencies, ACutShortFileKeepsItsCurrencyWhereItsCurrencyLineStands)
         EXPECT_FALSE(text.contains(wrong)) << wrong << " in\n" << text.toStdString();
 
     // The daily report of the day says the same.
-    EXPECT_TRUE(MenuBar21().choose(MenuBar21().find("OptionsMakeDailyReport")));
-    dailyReportWindow* daily = platform::existing<dailyReportWindow>();
+    dailyReportWindow* daily = madeDailyReport();
     ASSERT_NE(daily, nullptr);
-    daily->PushButton1->click();
-    daily->waitForReport();
     EXPECT_EQ(column(daily->ListBox1, 3).mid(5), (QStringList{"£212.50", "Fr.398.00"}));
     EXPECT_EQ(daily->StaticText5->text(), "349 min.");
 }

@@ -54,28 +54,35 @@ std::vector<QStringList> cellsOf(const std::vector<Row>& rows)
     return cells;
 }
 
+namespace {
+
+// Whether a row's figures count in a total: a row of no figures holds
+// none, and one of no known currency belongs to no total.
+bool counted(const Row& r) { return !r.noFigures && !r.currencyUnknown; }
+
+void add(Totals& t, const Row& r)
+{
+    t.minutes = reports::addMinutes(t.minutes, r.minutes);
+    t.amount += reports::amountOf(r.amount);
+}
+
+} // namespace
+
 Totals totalsOf(const std::vector<Row>& rows)
 {
     Totals t;
-    for (const Row& r : rows) {
-        if (r.currencyUnknown)
-            continue;
-        t.minutes = reports::addMinutes(t.minutes, r.minutes);
-        t.amount += reports::amountOf(r.amount);
-    }
+    for (const Row& r : rows)
+        if (counted(r))
+            add(t, r);
     return t;
 }
 
 std::vector<Totals> totalsByCurrency(const std::vector<Row>& rows, const QString& prefCurrency)
 {
     std::vector<Totals> out;
-    for (const Row& r : rows) {
-        if (r.noFigures || r.currencyUnknown)
-            continue;
-        Totals& t = reports::totalOf(out, reports::currencyOf(r.currency, prefCurrency));
-        t.minutes = reports::addMinutes(t.minutes, r.minutes);
-        t.amount += reports::amountOf(r.amount);
-    }
+    for (const Row& r : rows)
+        if (counted(r))
+            add(reports::totalOf(out, reports::currencyOf(r.currency, prefCurrency)), r);
     if (out.empty())
         reports::totalOf(out, reports::currencyOf(QString(), prefCurrency));
     return out;
@@ -92,7 +99,7 @@ Shown shown(const std::vector<Row>& rows, const QString& prefCurrency, const std
         return s;
     // Each figure with its currency, where the list mixes them.
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].noFigures && !rows[i].currencyUnknown)
+        if (counted(rows[i]))
             s.cells[i][3] = reports::moneyText(reports::amountOf(rows[i].amount),
                                                reports::currencyOf(rows[i].currency, prefCurrency));
     for (const Totals& t : s.byCurrency)
