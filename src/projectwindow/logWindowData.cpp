@@ -47,25 +47,41 @@ using projectfile::ProjectData;
 using projectfile::Row;
 
 // A project file of the data folder, read at most once, and only as far as
-// a question about it asks.
+// a question about it asks: its sum, its project and its lines are of one
+// reading.
 struct FileReading {
     QString path;
     projectfile::ReadOptions options;
     bool done = false;
     std::optional<projectfile::ProjectData> project; // nothing: not a whole project
     QByteArray sum;                                  // of the bytes read
+    QString text;                                    // as read
     std::optional<QStringList> lines;
 
     const std::optional<projectfile::ProjectData>& read()
     {
         if (!done) {
             done = true;
+            platform::TextReader file(path, &sum);
+            if (!file.ok())
+                return project;
+            text = file.readAll();
+            // Read from the text itself, which tells a last line cut short.
+            platform::TextReader reader = platform::TextReader::fromText(text);
             projectfile::ReadInfo info;
-            projectfile::ProjectData d = projectfile::readProjectFile(path, options, &info, &sum);
-            if (info.opened && info.isProjectFile && !info.cutShort)
+            projectfile::ProjectData d = projectfile::readProjectLines(reader, options, &info);
+            if (info.isProjectFile && !info.cutShort)
                 project = std::move(d);
         }
         return project;
+    }
+    const QStringList& readLines()
+    {
+        if (!lines) {
+            read();
+            lines = platform::splitLines(text);
+        }
+        return *lines;
     }
 };
 
@@ -178,11 +194,7 @@ projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
         return r->sum;
     };
     f.project = [r] { return r->read(); };
-    f.lines = [r] {
-        if (!r->lines)
-            r->lines = platform::readLines(r->path);
-        return *r->lines;
-    };
+    f.lines = [r] { return r->readLines(); };
     return f;
 }
 
