@@ -346,25 +346,25 @@ void logWindow::holdRunningRows(const QList<projectfile::RunningSession>& runnin
     }
 }
 
-bool logWindow::timedElsewhere(int row) const
+const logWindow::HeldRow* logWindow::timedThereAt(int row) const
 {
-    return std::any_of(heldRows_.cbegin(), heldRows_.cend(), [row](const HeldRow& h) {
-        return !h.untold && h.index.isValid() && h.index.row() == row;
-    });
+    const auto h = std::find_if(heldRows_.cbegin(), heldRows_.cend(),
+                                [row](const HeldRow& h) { return h.timedThere() && h.index.row() == row; });
+    return h == heldRows_.cend() ? nullptr : &*h;
 }
+
+bool logWindow::timedElsewhere(int row) const { return timedThereAt(row) != nullptr; }
 
 bool logWindow::refusedAsTimedElsewhere(int row)
 {
-    for (const HeldRow& h : heldRows_) {
-        if (h.untold || !h.index.isValid() || h.index.row() != row)
-            continue;
-        platform::services().message(
-            this, projectfile::timedElsewhereText(windowTitle(), h.mark),
-            QStringLiteral("Hourvane there books this session and saves it, so it is left as it is here. Change "
-                           "it once it has stopped there."));
-        return true;
-    }
-    return false;
+    const HeldRow* h = timedThereAt(row);
+    if (!h)
+        return false;
+    platform::services().message(
+        this, projectfile::timedElsewhereText(windowTitle(), h->mark),
+        QStringLiteral("Hourvane there books this session and saves it, so it is left as it is here. Change "
+                       "it once it has stopped there."));
+    return true;
 }
 
 bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
@@ -888,7 +888,7 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     QStringList lines = windowLines;
     QList<int> timedThere;
     for (const HeldRow& h : heldRows_)
-        if (!h.untold && h.index.isValid())
+        if (h.timedThere())
             timedThere << h.index.row();
     if (!timedThere.isEmpty()) {
         projectfile::ProjectData own = projectfile::readProjectLines(windowLines, App::projectReadOptions());
