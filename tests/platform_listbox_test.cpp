@@ -48,6 +48,16 @@ struct ShownList {
     }
 };
 
+// A shown list of two columns holding the rows "a", "b" and "c".
+struct ShownAbc : ShownList {
+    ShownAbc()
+        : ShownList(2)
+    {
+        for (const char* t : {"a", "b", "c"})
+            list.AddRow(QString::fromUtf8(t));
+    }
+};
+
 std::vector<int> widths(const char* text, int columns, int available)
 {
     return ListBox::computeColumnWidths(QString::fromUtf8(text), columns, available);
@@ -639,10 +649,8 @@ TEST(ListBoxEditing, CellKeyDownMovesTheEditorLikeTheItemLists)
 
 TEST(ListBoxEditing, TheEditedCellFollowsItsRowAndGoesWithIt)
 {
-    ShownList s(2);
+    ShownAbc s;
     ListBox& list = s.list;
-    for (const char* t : {"a", "b", "c"})
-        list.AddRow(QString::fromUtf8(t));
     int events = 0;
     list.CellLostFocus = [&](int, int) { ++events; };
     list.CellAction = [&](int, int) { ++events; };
@@ -673,10 +681,8 @@ TEST(ListBoxEditing, TheEditedCellFollowsItsRowAndGoesWithIt)
 
 TEST(ListBoxEditing, AnEditUnderWayIsTakenUpAgainAfterTheRowsAreRefilled)
 {
-    ShownList s(2);
+    ShownAbc s;
     ListBox& list = s.list;
-    for (const char* t : {"a", "b", "c"})
-        list.AddRow(QString::fromUtf8(t));
     int lost = 0;
     list.CellLostFocus = [&](int, int) { ++lost; };
     list.EditCell(1, 1);

@@ -158,6 +158,23 @@ protected:
         w->AutoSaveTimer_Action();
     }
 
+    // The computer stops its session at that time of the test's day.
+    void stopsAt(const Computer& c, logWindow* w, QTime t)
+    {
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), t);
+        on(c);
+        w->endSession();
+    }
+
+    // The folder holds the one project, with every minute booked in it once
+    // and no session left marked as running.
+    void expectOneProjectBooking(qint64 minutes) const
+    {
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_EQ(minutesBooked(), minutes);
+        EXPECT_FALSE(anyRunningMark());
+    }
+
     // The project made and open on both computers, nothing told yet.
     std::pair<logWindow*, logWindow*> openOnBoth()
     {
@@ -200,21 +217,15 @@ TEST_F(TwoComputersOneProject, BothTimingOneProjectEachStoppingInTurnMakeOneProj
     EXPECT_EQ(laptop->listbox1->ListCount(), 3);
 
     // 10:30 the desk stops, 10:45 the laptop.
-    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 30));
-    on(kDesk);
-    desk->endSession();
-    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 45));
-    on(kLaptop);
-    laptop->endSession();
+    stopsAt(kDesk, desk, QTime(10, 30));
+    stopsAt(kLaptop, laptop, QTime(10, 45));
     // Each saves once more as it loses the focus.
     on(kDesk);
     desk->saveTheData();
     on(kLaptop);
     laptop->saveTheData();
 
-    EXPECT_EQ(listed(), QStringList{kSite});
-    EXPECT_EQ(minutesBooked(), 60 + 30 + 40);
-    EXPECT_FALSE(anyRunningMark());
+    expectOneProjectBooking(60 + 30 + 40);
     const projectfile::ProjectData d = read();
     ASSERT_EQ(d.sessions.size(), 3);
     EXPECT_EQ(d.sessions[1].cells[col::Start], QStringLiteral("10:00 AM"));
@@ -251,18 +262,12 @@ TEST_F(TwoComputersOneProject, SessionsStartedInTheSameMinuteOnBothComputersStay
     ASSERT_EQ(running.running.size(), 2);
 
     // 10:20 the desk stops, 10:30 the laptop.
-    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 20));
-    on(kDesk);
-    desk->endSession();
-    fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 30));
-    on(kLaptop);
-    laptop->endSession();
+    stopsAt(kDesk, desk, QTime(10, 20));
+    stopsAt(kLaptop, laptop, QTime(10, 30));
     on(kDesk);
     desk->saveTheData();
 
-    EXPECT_EQ(listed(), QStringList{kSite});
-    EXPECT_EQ(minutesBooked(), 60 + 20 + 30);
-    EXPECT_FALSE(anyRunningMark());
+    expectOneProjectBooking(60 + 20 + 30);
     const projectfile::ProjectData d = read();
     ASSERT_EQ(d.sessions.size(), 3);
     QStringList ends{d.sessions[1].cells[col::End], d.sessions[2].cells[col::End]};
@@ -299,9 +304,7 @@ TEST_F(TwoComputersOneProject, ASessionRunningHereWhileTheOtherAddsAnExpenseAndA
     on(kLaptop);
     laptop->saveTheData();
 
-    EXPECT_EQ(listed(), QStringList{kSite});
-    EXPECT_EQ(minutesBooked(), 60 + 30);
-    EXPECT_FALSE(anyRunningMark());
+    expectOneProjectBooking(60 + 30);
     const projectfile::ProjectData d = read();
     EXPECT_EQ(d.sessions.size(), 2);
     ASSERT_EQ(d.expenses.size(), 1);
@@ -457,9 +460,7 @@ TEST_F(TwoComputersOneProject, AProjectAnotherComputerTimesOpensHereWithItsSessi
     on(kLaptop);
     laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
     laptop->saveTheData();
-    EXPECT_EQ(listed(), QStringList{kSite});
-    EXPECT_EQ(minutesBooked(), 60 + 30);
-    EXPECT_FALSE(anyRunningMark());
+    expectOneProjectBooking(60 + 30);
     EXPECT_EQ(read().notes, QStringLiteral("Noted on the laptop"));
 }
 
@@ -785,7 +786,5 @@ TEST_F(TwoComputersOneProject, AComputerKilledWhileTimingHasItsSessionToldAtItsN
     on(kLaptop);
     minutesPass(5);
     laptop->endSession();
-    EXPECT_EQ(listed(), QStringList{kSite});
-    EXPECT_EQ(minutesBooked(), 60 + 10 + 10);
-    EXPECT_FALSE(anyRunningMark());
+    expectOneProjectBooking(60 + 10 + 10);
 }

@@ -949,8 +949,13 @@ private:
         projectfile::Row row;
         projectfile::RunningMark mark;
         bool untold = false;
+        // Timed by another copy, its row still in the list.
+        bool timedThere() const { return !untold && index.isValid(); }
     };
     QList<HeldRow> heldRows_;
+    // The held row another copy times at that row of the list; nothing
+    // when none is.
+    const HeldRow* timedThereAt(int row) const;
     // Holds the running rows of the list (as now filled) that this window
     // does not time; untold: those a crash left, not yet told.
     void holdRunningRows(const QList<projectfile::RunningSession>& running, const QList<qsizetype>& untold);

@@ -47,25 +47,41 @@ using projectfile::ProjectData;
 using projectfile::Row;
 
 // A project file of the data folder, read at most once, and only as far as
-// a question about it asks.
+// a question about it asks: its sum, its project and its lines are of one
+// reading.
 struct FileReading {
     QString path;
     projectfile::ReadOptions options;
     bool done = false;
     std::optional<projectfile::ProjectData> project; // nothing: not a whole project
     QByteArray sum;                                  // of the bytes read
+    QString text;                                    // as read
     std::optional<QStringList> lines;
 
     const std::optional<projectfile::ProjectData>& read()
     {
         if (!done) {
             done = true;
+            platform::TextReader file(path, &sum);
+            if (!file.ok())
+                return project;
+            text = file.readAll();
+            // Read from the text itself, which tells a last line cut short.
+            platform::TextReader reader = platform::TextReader::fromText(text);
             projectfile::ReadInfo info;
-            projectfile::ProjectData d = projectfile::readProjectFile(path, options, &info, &sum);
-            if (info.opened && info.isProjectFile && !info.cutShort)
+            projectfile::ProjectData d = projectfile::readProjectLines(reader, options, &info);
+            if (info.isProjectFile && !info.cutShort)
                 project = std::move(d);
         }
         return project;
+    }
+    const QStringList& readLines()
+    {
+        if (!lines) {
+            read();
+            lines = platform::splitLines(text);
+        }
+        return *lines;
     }
 };
 
@@ -178,11 +194,7 @@ projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
         return r->sum;
     };
     f.project = [r] { return r->read(); };
-    f.lines = [r] {
-        if (!r->lines)
-            r->lines = platform::readLines(r->path);
-        return *r->lines;
-    };
+    f.lines = [r] { return r->readLines(); };
     return f;
 }
 
@@ -334,25 +346,25 @@ void logWindow::holdRunningRows(const QList<projectfile::RunningSession>& runnin
     }
 }
 
-bool logWindow::timedElsewhere(int row) const
+const logWindow::HeldRow* logWindow::timedThereAt(int row) const
 {
-    return std::any_of(heldRows_.cbegin(), heldRows_.cend(), [row](const HeldRow& h) {
-        return !h.untold && h.index.isValid() && h.index.row() == row;
-    });
+    const auto h = std::find_if(heldRows_.cbegin(), heldRows_.cend(),
+                                [row](const HeldRow& h) { return h.timedThere() && h.index.row() == row; });
+    return h == heldRows_.cend() ? nullptr : &*h;
 }
+
+bool logWindow::timedElsewhere(int row) const { return timedThereAt(row) != nullptr; }
 
 bool logWindow::refusedAsTimedElsewhere(int row)
 {
-    for (const HeldRow& h : heldRows_) {
-        if (h.untold || !h.index.isValid() || h.index.row() != row)
-            continue;
-        platform::services().message(
-            this, projectfile::timedElsewhereText(windowTitle(), h.mark),
-            QStringLiteral("Hourvane there books this session and saves it, so it is left as it is here. Change "
-                           "it once it has stopped there."));
-        return true;
-    }
-    return false;
+    const HeldRow* h = timedThereAt(row);
+    if (!h)
+        return false;
+    platform::services().message(
+        this, projectfile::timedElsewhereText(windowTitle(), h->mark),
+        QStringLiteral("Hourvane there books this session and saves it, so it is left as it is here. Change "
+                       "it once it has stopped there."));
+    return true;
 }
 
 bool logWindow::reportSaveFailure(const QString& text, const QString& detail)
@@ -876,7 +888,7 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     QStringList lines = windowLines;
     QList<int> timedThere;
     for (const HeldRow& h : heldRows_)
-        if (!h.untold && h.index.isValid())
+        if (h.timedThere())
             timedThere << h.index.row();
     if (!timedThere.isEmpty()) {
         projectfile::ProjectData own = projectfile::readProjectLines(windowLines, App::projectReadOptions());

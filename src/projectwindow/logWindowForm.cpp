@@ -240,9 +240,8 @@ bool logWindow::listbox1_HeaderPressed(int)
 {
     // The running session's row must stay where the clock expects it, and
     // another computer's where its merges find it.
-    return sessionRunning() || std::any_of(heldRows_.cbegin(), heldRows_.cend(), [](const HeldRow& h) {
-               return !h.untold && h.index.isValid();
-           });
+    return sessionRunning()
+           || std::any_of(heldRows_.cbegin(), heldRows_.cend(), [](const HeldRow& h) { return h.timedThere(); });
 }
 
 bool logWindow::listbox1_CellTextPaint(QPainter& g, int row, int column, int, int)
