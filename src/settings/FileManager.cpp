@@ -156,14 +156,10 @@ bool heldIn(const QString& path, const QString& relative, const QStringList& ref
     const QString folder = QFileInfo(relative).path();
     for (const QString& reference : references) {
         const QString there = platform::child(reference, relative);
-        const platform::ItemKind found = platform::itemInfo(there).kind;
         if (kind == platform::ItemKind::File && platform::isHiddenName(name, QStringLiteral("copy")) &&
             beginsAFileOf(path, folder == QLatin1String(".") ? reference : platform::child(reference, folder)))
             return true;
-        if (kind == platform::ItemKind::File && found == platform::ItemKind::File && sameFileBytes(path, there))
-            return true;
-        if (kind == platform::ItemKind::Link && found == platform::ItemKind::Link &&
-            platform::linkText(path) == platform::linkText(there))
+        if (holdSame(path, there))
             return true;
     }
     return false;
@@ -296,10 +292,8 @@ bool sameTree(const QString& a, const QString& b, QString* difference)
         bool same = ia.kind == ib.kind;
         if (same && ia.kind == platform::ItemKind::Folder)
             same = sameTree(pa, pb, difference);
-        else if (same && ia.kind == platform::ItemKind::Link)
-            same = platform::linkText(pa) == platform::linkText(pb);
-        else if (same && ia.kind == platform::ItemKind::File)
-            same = sameFileBytes(pa, pb);
+        else if (same && (ia.kind == platform::ItemKind::Link || ia.kind == platform::ItemKind::File))
+            same = holdSame(pa, pb);
         if (!same) {
             if (difference && difference->isEmpty())
                 *difference = pa;
