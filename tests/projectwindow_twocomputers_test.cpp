@@ -14,9 +14,12 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Files.h"
+#include "platform/ListBox.h"
 #include "platform/Services.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
@@ -173,6 +176,18 @@ protected:
         EXPECT_EQ(listed(), QStringList{kSite});
         EXPECT_EQ(minutesBooked(), minutes);
         EXPECT_FALSE(anyRunningMark());
+    }
+
+    // No window and no project in the folder, the clock at that time of
+    // the test's day, nothing told: a case of a table starts here.
+    void startAgain(QTime at)
+    {
+        testsupport::deleteProjectWindows();
+        for (const QString& name : listed())
+            QFile::remove(pathOf(name));
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), at);
+        services().messages.clear();
+        services().questions.clear();
     }
 
     // The project made and open on both computers, nothing told yet.
@@ -588,6 +603,203 @@ TEST_F(TwoComputersOneProject, ADescriptionBeingTypedIsInTheFileAfterAnAutosaveA
     ASSERT_EQ(services().messages.size(), 1);
     EXPECT_TRUE(services().messageDetails.value(0).contains(QStringLiteral("the session of 2026-12-12 \"Design\"")))
         << services().messageDetails.value(0).toStdString();
+}
+
+// ---- what the user did here, held as what it is -----------------------------------------
+
+namespace {
+
+// "Acme - Site" at 60.00 an hour with the one-hour "Design" session and the
+// "Fonts" expense of 20.00, both billed or neither.
+void writeProjectWithExpense(const QString& path, bool billed)
+{
+    projectfile::ProjectData d = projectfile::readProjectFile(path, App::projectReadOptions());
+    d.sessions.first().checked = billed;
+    d.sessions.first().cells[col::Billed] = billed ? QStringLiteral("billed") : QStringLiteral("notbilled");
+    projectfile::Row fonts = totals::makeExpenseRow(QStringLiteral("2026-12-12"), QStringLiteral("Fonts"),
+                                                    QStringLiteral("20.00"), QStringLiteral("0"));
+    fonts.checked = billed;
+    fonts.cells[sessionMath::itemCol::Billed] = billed ? QStringLiteral("billed") : QStringLiteral("notbilled");
+    d.expenses << fonts;
+    ASSERT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d, App::projectWriteOptions())));
+}
+
+// The row of a list whose cell in the column reads the text, -1 when none
+// does.
+int rowWith(const platform::ListBox* list, int column, const QString& text)
+{
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (list->Cell(row, column) == text)
+            return row;
+    return -1;
+}
+
+QStringList descriptionsOf(const QList<projectfile::Row>& rows)
+{
+    QStringList out;
+    for (const projectfile::Row& r : rows)
+        out << r.cells[col::Description];
+    return out;
+}
+
+// The computer's session, started now, with its description typed.
+void startDescribed(logWindow* w, const QString& description)
+{
+    w->startSession();
+    if (QLineEdit* editor = w->listbox1->ActiveCell()) {
+        editor->setText(description);
+        w->listbox1->EndEdit(true);
+    } else {
+        w->listbox1->Cell(int(w->RunningIndex), col::Description, description);
+    }
+}
+
+} // namespace
+
+TEST_F(TwoComputersOneProject, ABilledMarkSetOrClearedHereStaysThroughTheOtherComputersSaveOfSomethingElse)
+{
+    struct Case {
+        const char* name;
+        bool expense;   // the expense's box, else the session's
+        bool billedNow; // ticked, else cleared
+        bool stop;      // the desk's next save is its Stop, else a save of a note
+    };
+    const Case cases[] = {
+        {"a session ticked, then a save", false, true, false},
+        {"a session ticked, then the Stop", false, true, true},
+        {"a session cleared, then a save", false, false, false},
+        {"a session cleared, then the Stop", false, false, true},
+        {"an expense ticked, then a save", true, true, false},
+        {"an expense ticked, then the Stop", true, true, true},
+        {"an expense cleared, then a save", true, false, false},
+        {"an expense cleared, then the Stop", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        makeProject();
+        writeProjectWithExpense(pathOf(kSite), !c.billedNow);
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        platform::ListBox* list = c.expense ? desk->exBox : desk->listbox1;
+        const auto billedInFile = [&] {
+            const projectfile::ProjectData d = read();
+            return c.expense ? d.expenses.value(0).checked : d.sessions.value(0).checked;
+        };
+
+        // The desk (timing or not) sets the box by a click and saves.
+        on(kDesk);
+        if (c.stop) {
+            desk->startSession();
+            minutesPass(10);
+        }
+        list->CellCheck(0, 0, c.billedNow);
+        ASSERT_TRUE(desk->saveTheData());
+        ASSERT_EQ(billedInFile(), c.billedNow);
+
+        // The laptop writes a note, which leaves both lists alone.
+        on(kLaptop);
+        laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
+        ASSERT_TRUE(laptop->saveTheData());
+
+        // The desk's next save merges the note in; the one after it writes
+        // the box as the user left it.
+        on(kDesk);
+        minutesPass(10);
+        if (c.stop) {
+            ASSERT_TRUE(desk->endSession());
+        } else {
+            desk->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Transfer"),
+                                                 QStringLiteral("100.00")});
+            desk->doTotalPayments();
+            ASSERT_TRUE(desk->saveTheData());
+        }
+        EXPECT_EQ(list->CellCheck(0, 0), c.billedNow);
+        EXPECT_EQ(billedInFile(), c.billedNow);
+        desk->notesFld->setPlainText(QStringLiteral("Noted again on the desk"));
+        ASSERT_TRUE(desk->saveTheData());
+        EXPECT_EQ(list->CellCheck(0, 0), c.billedNow);
+        EXPECT_EQ(billedInFile(), c.billedNow);
+        EXPECT_EQ(read().notes, QStringLiteral("Noted again on the desk"));
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(TwoComputersOneProject, RowsChosenForRemovalWhileTimingGoAfterTheOtherComputerSaved)
+{
+    struct Case {
+        const char* name;
+        bool laptopTimes;     // the laptop times a session, else it adds one
+        bool withOwnSession;  // the desk's own running row is chosen too
+        bool cut;             // Cut, else Delete
+    };
+    const Case cases[] = {
+        {"Delete of an old row, a session added there", false, false, false},
+        {"Delete of an old row while both time", true, false, false},
+        {"Delete of an old row and the session timed here, a session added there", false, true, false},
+        {"Delete of an old row and the session timed here while both time", true, true, false},
+        {"Cut of an old row and the session timed here while both time", true, true, true},
+    };
+    Globals::gShowDelWarning = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        const auto [desk, laptop] = openOnBoth();
+
+        // The desk times; the laptop, timing or not, adds its session and
+        // saves.
+        on(kDesk);
+        startDescribed(desk, QStringLiteral("Timed on the desk"));
+        minutesPass(5);
+        desk->AutoSaveTimer_Action();
+        on(kLaptop);
+        if (c.laptopTimes) {
+            startDescribed(laptop, QStringLiteral("Timed on the laptop"));
+            minutesPass(5);
+            laptop->AutoSaveTimer_Action();
+        } else {
+            ASSERT_FALSE(laptop->SessionAddSession_Action());
+            laptop->listbox1->Cell(laptop->listbox1->LastIndex(), col::Description,
+                                   QStringLiteral("Added on the laptop"));
+            ASSERT_TRUE(laptop->saveTheData());
+        }
+        const QString there = c.laptopTimes ? QStringLiteral("Timed on the laptop") : QStringLiteral("Added on the laptop");
+
+        // On the desk the user chooses "Design" (and its own session) and
+        // removes them: the Stop that comes first merges the laptop's row.
+        on(kDesk);
+        minutesPass(5);
+        desk->PagePanel1->setValue(projectform::SessionsPage);
+        desk->listbox1->ListIndex(rowWith(desk->listbox1, col::Description, QStringLiteral("Design")));
+        if (c.withOwnSession)
+            desk->listbox1->Selected(int(desk->RunningIndex), true);
+        if (c.cut)
+            ASSERT_TRUE(desk->SessionsCutSessions_Action());
+        else
+            desk->deleteSelectedRows();
+
+        EXPECT_FALSE(desk->hasSession());
+        const QStringList left = c.withOwnSession ? QStringList{there} : QStringList{QStringLiteral("Timed on the desk"), there};
+        QStringList shown;
+        for (int row = 0; row < desk->listbox1->ListCount(); ++row)
+            shown << desk->listbox1->Cell(row, col::Description);
+        EXPECT_EQ(shown, left);
+        ASSERT_TRUE(desk->saveTheData());
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(descriptionsOf(d.sessions), left);
+        if (!c.withOwnSession) // 10:00 to the Stop, at 10:10 or, with the laptop's five minutes, 10:15
+            EXPECT_EQ(d.sessions.value(0).cells[col::Minutes].toStdString(), c.laptopTimes ? "15" : "10");
+        // Only the laptop's session, if it times one, is marked as running.
+        ASSERT_EQ(d.running.size(), c.laptopTimes ? 1 : 0);
+        if (c.laptopTimes)
+            EXPECT_EQ(d.running.first().mark.host, kLaptop.host);
+        if (c.cut)
+            EXPECT_EQ(sessionMath::sessionClipboardRows(Module1::gTheSessions).size(), 2);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
 }
 
 // ---- a project known by what it holds ----------------------------------------------------

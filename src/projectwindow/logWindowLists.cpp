@@ -1077,12 +1077,9 @@ void logWindow::checkAll()
     for (int row = 0; row < listbox1->ListCount(); ++row)
         if (!timedElsewhere(row))
             listbox1->CellCheck(row, 0, row != running);
-    for (ListBox* list : {exBox, frbox, paymentBox}) {
-        for (int row = 0; row < list->ListCount(); ++row) {
+    for (ListBox* list : {exBox, frbox, paymentBox})
+        for (int row = 0; row < list->ListCount(); ++row)
             list->CellCheck(row, 0, true);
-            list->Cell(row, itemCol::Billed, QStringLiteral("billed"));
-        }
-    }
     quietChecks_ = false;
 }
 
