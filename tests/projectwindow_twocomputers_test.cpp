@@ -10,11 +10,14 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "invoice/InvoiceModule.h"
+#include "invoice/InvoiceWindow2.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
+#include "platform/RecordingGraphics.h"
 #include "platform/Services.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/ProjectWindowControls.h"
@@ -797,6 +800,78 @@ TEST_F(TwoComputersOneProject, RowsChosenForRemovalWhileTimingGoAfterTheOtherCom
             EXPECT_EQ(d.running.first().mark.host, kLaptop.host);
         if (c.cut)
             EXPECT_EQ(sessionMath::sessionClipboardRows(Module1::gTheSessions).size(), 2);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(TwoComputersOneProject, AnInvoiceLeavesASessionStillBeingTimedToALaterInvoice)
+{
+    struct Case {
+        const char* name;
+        bool here; // timed in the window the invoice is of, else on the other computer
+    };
+    const Case cases[] = {{"timed on the other computer", false}, {"timed in the invoice's own window", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        const auto [desk, laptop] = openOnBoth();
+        logWindow* timing = c.here ? desk : laptop;
+        const Computer& timer = c.here ? kDesk : kLaptop;
+        const QString timed = QStringLiteral("Still being timed");
+        const auto timeCharges = [&] {
+            platform::RecordingGraphics g;
+            invoiceModule::makeInvoice3(g, desk);
+            QString line;
+            for (const QString& t : g.texts())
+                if (t.startsWith(QStringLiteral("Time Charges = ")))
+                    line = t;
+            return std::pair{g.texts().contains(timed), line};
+        };
+
+        // 10:00 the session starts; at 10:30 it is saved, booked so far, and
+        // the desk's window takes in a session the other computer added.
+        on(timer);
+        startDescribed(timing, timed);
+        on(c.here ? kLaptop : kDesk);
+        logWindow* other = c.here ? laptop : desk;
+        other->listbox1->AddRow(QStringList{QStringLiteral("2026-12-12"), QStringLiteral("8:00 AM"),
+                                            QStringLiteral("8:30 AM"), QStringLiteral("0"), QStringLiteral("0:30"),
+                                            QStringLiteral("60.00"), QStringLiteral("30.00"), QStringLiteral("Added"),
+                                            QStringLiteral("30"), QStringLiteral("notbilled")});
+        other->recalcTotalMins2();
+        ASSERT_TRUE(other->saveTheData());
+        minutesPass(30);
+        on(timer);
+        timing->AutoSaveTimer_Action();
+        on(kDesk);
+        desk->notesFld->setPlainText(QStringLiteral("Invoiced"));
+        ASSERT_TRUE(desk->saveTheData());
+        ASSERT_EQ(desk->listbox1->ListCount(), 3);
+
+        // The invoice charges the finished sessions only and lists no
+        // session being timed; marking it billed leaves that session
+        // unbilled.
+        const auto [listedFirst, firstCharges] = timeCharges();
+        EXPECT_FALSE(listedFirst);
+        EXPECT_EQ(firstCharges.toStdString(), "Time Charges = $90.00");
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+        ASSERT_NE(invoice, nullptr);
+        invoice->markBilledSessions();
+        invoice->close();
+        const int row = rowWith(desk->listbox1, col::Description, timed);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(desk->listbox1->CellCheck(row, 0));
+
+        // It stops at 11:00 and is saved; the next invoice charges its
+        // hour, once.
+        stopsAt(timer, timing, QTime(11, 0));
+        on(kDesk);
+        desk->notesFld->setPlainText(QStringLiteral("Invoiced again"));
+        ASSERT_TRUE(desk->saveTheData());
+        const auto [listedNext, nextCharges] = timeCharges();
+        EXPECT_TRUE(listedNext);
+        EXPECT_EQ(nextCharges.toStdString(), "Time Charges = $60.00");
         EXPECT_EQ(listed(), QStringList{kSite});
         EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
     }

@@ -348,6 +348,15 @@ const logWindow::HeldRow* logWindow::timedThereAt(int row) const
 
 bool logWindow::timedElsewhere(int row) const { return timedThereAt(row) != nullptr; }
 
+QList<int> logWindow::rowsBeingTimed() const
+{
+    QList<int> rows;
+    const int here = timedRow();
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        if (row == here || timedElsewhere(row))
+            rows << row;
+    return rows;
+}
 
 bool logWindow::refusedAsTimedElsewhere(int row)
 {
