@@ -32,6 +32,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace col = sessionMath::sessionCol;
 
 namespace {
@@ -874,6 +877,203 @@ TEST_F(TwoComputersOneProject, AnInvoiceLeavesASessionStillBeingTimedToALaterInv
         EXPECT_EQ(nextCharges.toStdString(), "Time Charges = $60.00");
         EXPECT_EQ(listed(), QStringList{kSite});
         EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRemovalAndMinute)
+{
+    // Each computer starts and stops sessions, adds expenses and payments,
+    // ticks and clears billed boxes, deletes sessions while timing or not,
+    // and saves now and then, on rows of its own (changes of one row on two
+    // computers are conflicts, told, which is another test's matter). More
+    // rounds by hand: HOURVANE_WINDOW_ROUNDS=200.
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_WINDOW_ROUNDS");
+    const int rounds = asked > 0 ? asked : 6;
+    const Computer kStudio{QStringLiteral("studio"), QStringLiteral("300-1")};
+    const Computer computers[] = {kDesk, kLaptop, kStudio};
+    Globals::gShowDelWarning = false;
+    // A row by its description: a session or an expense, or a payment.
+    enum Kind { Session, Expense, Payment };
+    struct Expected {
+        Kind kind = Session;
+        int owner = -1;
+        bool billed = false;
+        bool removed = false;
+        qint64 minutes = 60; // a session's; -1 while it is timed
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const unsigned seed = 9800u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int count = 2 + round % 2;
+        SCOPED_TRACE(QStringLiteral("seed %1, %2 computers").arg(seed).arg(count).toStdString());
+        startAgain(QTime(8, 0));
+
+        // Four sessions of an hour, each a computer's to work on, and one
+        // none works on (a project all of whose rows that a window saw were
+        // removed elsewhere is taken for another one: not this test's
+        // matter).
+        QMap<QString, Expected> expected;
+        {
+            makeProject();
+            projectfile::ProjectData d = read();
+            projectfile::Row r = d.sessions.first();
+            r.cells[col::Date] = QStringLiteral("2026-11-30");
+            r.cells[col::Description] = QStringLiteral("Kept");
+            d.sessions = {r};
+            expected.insert(r.cells[col::Description], {});
+            for (int i = 0; i < 4; ++i) {
+                r.cells[col::Date] = QStringLiteral("2026-12-0%1").arg(i + 1);
+                r.cells[col::Description] = QStringLiteral("Old %1").arg(i + 1);
+                d.sessions << r;
+                expected.insert(r.cells[col::Description], {Session, i % count});
+            }
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        const auto onComputer = [&](int k) {
+            on(computers[k]);
+            fakeServices().runsGoingOn = {kDesk.run, kLaptop.run, kStudio.run};
+        };
+        QList<logWindow*> windows;
+        for (int k = 0; k < count; ++k) {
+            windows << openOn(computers[k]);
+            onComputer(k);
+        }
+        QList<QString> timing(count); // the description of the session each times
+        QList<QDateTime> startedAt(count);
+        int made = 0;
+        const auto newName = [&](int k) { return QStringLiteral("%1 %2").arg(computers[k].host).arg(++made); };
+        const auto stopped = [&](int k) {
+            if (!timing[k].isEmpty() && !expected[timing[k]].removed)
+                expected[timing[k]].minutes = startedAt[k].secsTo(fakeServices().clock) / 60;
+            timing[k].clear();
+        };
+        // The rows a computer may work on in a list of its window: its own,
+        // there, and not the session it times.
+        const auto ownRows = [&](int k, platform::ListBox* list, int column) {
+            QList<int> rows;
+            for (int row = 0; row < list->ListCount(); ++row) {
+                const QString d = list->Cell(row, column);
+                if (expected.contains(d) && expected[d].owner == k && !expected[d].removed && d != timing[k])
+                    rows << row;
+            }
+            return rows;
+        };
+        const auto tickOne = [&](platform::ListBox* list, const QList<int>& rows, int column) {
+            if (rows.isEmpty())
+                return;
+            const int row = rows.at(pick(0, int(rows.size()) - 1));
+            Expected& e = expected[list->Cell(row, column)];
+            e.billed = !list->CellCheck(row, 0);
+            list->CellCheck(row, 0, e.billed);
+        };
+
+        for (int step = 0; step < 40; ++step) {
+            const int k = pick(0, count - 1);
+            logWindow* w = windows[k];
+            onComputer(k);
+            switch (pick(0, 8)) {
+            case 0: // start or stop
+                if (timing[k].isEmpty()) {
+                    timing[k] = newName(k);
+                    startedAt[k] = fakeServices().clock;
+                    expected.insert(timing[k], {Session, k, false, false, -1});
+                    startDescribed(w, timing[k]);
+                } else {
+                    ASSERT_TRUE(w->endSession());
+                    stopped(k);
+                }
+                minutesPass(1);
+                break;
+            case 1: // a session's billed box ticked or cleared
+                tickOne(w->listbox1, ownRows(k, w->listbox1, col::Description), col::Description);
+                break;
+            case 2: // an expense's
+                tickOne(w->exBox, ownRows(k, w->exBox, sessionMath::itemCol::Description),
+                        sessionMath::itemCol::Description);
+                break;
+            case 3: { // sessions deleted, the one timed here among them or not
+                QList<int> rows = ownRows(k, w->listbox1, col::Description);
+                if (!timing[k].isEmpty() && pick(0, 2) == 0)
+                    rows << rowWith(w->listbox1, col::Description, timing[k]);
+                if (rows.isEmpty())
+                    break;
+                w->PagePanel1->setValue(projectform::SessionsPage);
+                w->listbox1->ListIndex(-1);
+                for (int i = pick(1, 2); i > 0 && !rows.isEmpty(); --i) {
+                    const int row = rows.takeAt(pick(0, int(rows.size()) - 1));
+                    w->listbox1->Selected(row, true);
+                    expected[w->listbox1->Cell(row, col::Description)].removed = true;
+                }
+                w->deleteSelectedRows(); // stops the session timed here
+                stopped(k);
+                break;
+            }
+            case 4: { // an expense or a payment added: a change of that list alone
+                const QString name = newName(k);
+                if (pick(0, 1) == 0) {
+                    w->addExpense(QStringLiteral("2026-12-13"), name, QStringLiteral("10.00"), QStringLiteral("0"));
+                    expected.insert(name, {Expense, k});
+                } else {
+                    w->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), name, QStringLiteral("10.00")});
+                    w->doTotalPayments();
+                    expected.insert(name, {Payment, k});
+                }
+                break;
+            }
+            case 5:
+                ASSERT_TRUE(w->saveTheData());
+                break;
+            case 6:
+                w->AutoSaveTimer_Action();
+                break;
+            default:
+                minutesPass(pick(1, 10));
+                break;
+            }
+        }
+        // Every computer stops and saves.
+        for (int k = 0; k < count; ++k) {
+            onComputer(k);
+            if (!timing[k].isEmpty()) {
+                ASSERT_TRUE(windows[k]->endSession());
+                stopped(k);
+            }
+            minutesPass(1);
+        }
+        for (int k = 0; k < count; ++k) {
+            onComputer(k);
+            ASSERT_TRUE(windows[k]->saveTheData());
+        }
+
+        // One project; each row in it once, as its computer left it.
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        const projectfile::ProjectData d = read();
+        EXPECT_TRUE(d.running.isEmpty());
+        QMap<QString, Expected> found;
+        const auto take = [&](const QList<projectfile::Row>& rows, Kind kind, int column) {
+            for (const projectfile::Row& r : rows) {
+                const QString name = r.cells[column];
+                EXPECT_FALSE(found.contains(name)) << name.toStdString() << " is in the file twice";
+                found.insert(name, {kind, -1, r.checked, false,
+                                    kind == Session ? r.cells[col::Minutes].toLongLong() : 60});
+            }
+        };
+        take(d.sessions, Session, col::Description);
+        take(d.expenses, Expense, sessionMath::itemCol::Description);
+        take(d.payments, Payment, sessionMath::itemCol::Description);
+        for (auto e = expected.cbegin(); e != expected.cend(); ++e) {
+            SCOPED_TRACE(e.key().toStdString());
+            EXPECT_EQ(found.contains(e.key()), !e->removed);
+            if (e->removed || !found.contains(e.key()))
+                continue;
+            const Expected& f = found[e.key()];
+            EXPECT_EQ(f.kind, e->kind);
+            EXPECT_EQ(f.billed, e->billed);
+            EXPECT_EQ(f.minutes, e->minutes);
+        }
+        EXPECT_EQ(found.size(), std::count_if(expected.cbegin(), expected.cend(), [](const Expected& e) { return !e.removed; }));
     }
 }
 
