@@ -1,7 +1,10 @@
 // Filling and sorting a list box of ten thousand rows of thirteen columns,
 // the size of a long-running project's sessions list. BM_FillGrowth reports
 // as "growth" how many times longer 10,000 rows take to fill than 1,000:
-// linear is 10, and it must stay within "goal".
+// linear is 10, and it must stay within "goal". BM_RefillAfterMerge
+// reports as "vs_clear" how much longer a merge's refill takes, with every
+// row keeping its tags, selection and held indexes, than emptying the list
+// and adding the rows again.
 
 #include "BenchClock.h"
 #include "BenchGuiMain.h"
@@ -129,6 +132,61 @@ void BM_DeleteAllRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DeleteAllRows)->Unit(benchmark::kMillisecond);
+
+// A merge's refill of 10,000 rows, a third of them billed: a row added at
+// the top, one removed in the middle, the others each from its old row,
+// two of them held (a Delete's rows across its save).
+QList<QStringList> mergedTexts(const platform::ListBox& list)
+{
+    QList<QStringList> rows{{QStringLiteral("2025-01-01")}};
+    for (int r = 0; r < list.ListCount(); ++r) {
+        if (r == 5000)
+            continue;
+        QStringList cells;
+        for (int c = 0; c < kColumns; ++c)
+            cells << list.Cell(r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+void BM_RefillAfterMerge(benchmark::State& state)
+{
+    platform::ListBox* list = makeList();
+    fill(*list, 10000);
+    QList<qsizetype> from{-1};
+    for (int r = 0; r < 10000; ++r)
+        if (r != 5000)
+            from << r;
+    const auto checks = [list] {
+        for (int r = 0; r < list->ListCount(); ++r)
+            if (r % 3 == 1)
+                list->CellCheck(r, 0, true);
+        QCoreApplication::processEvents();
+    };
+    const QPersistentModelIndex held1(list->model()->index(100, 0)), held2(list->model()->index(9000, 0));
+    benchclock::sideBySide(
+        state, "vs_clear", 1.5, "clear",
+        [&] {
+            QList<QStringList> rows = mergedTexts(*list);
+            const double start = benchclock::cpuNow();
+            list->DeleteAllRows();
+            list->AddRows(std::move(rows));
+            checks();
+            return benchclock::cpuNow() - start;
+        },
+        "replace",
+        [&] {
+            QList<QStringList> rows = mergedTexts(*list);
+            const double start = benchclock::cpuNow();
+            list->ReplaceRows(std::move(rows), from);
+            checks();
+            return benchclock::cpuNow() - start;
+        });
+    benchmark::DoNotOptimize(held1.row() + held2.row());
+    delete list;
+}
+BENCHMARK(BM_RefillAfterMerge)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using platform::ListBox;
@@ -681,37 +682,121 @@ TEST(ListBoxEditing, TheEditedCellFollowsItsRowAndGoesWithIt)
 
 TEST(ListBoxEditing, AnEditUnderWayIsTakenUpAgainAfterTheRowsAreRefilled)
 {
-    ShownAbc s;
-    ListBox& list = s.list;
-    int lost = 0;
-    list.CellLostFocus = [&](int, int) { ++lost; };
-    list.EditCell(1, 1);
-    QTest::keyClicks(list.ActiveCell(), QStringLiteral("half typ"));
-    const ListBox::EditUnderWay edit = list.EditInProgress();
-    EXPECT_EQ(edit.row, 1);
-    EXPECT_EQ(edit.column, 1);
-    EXPECT_EQ(edit.text, QStringLiteral("half typ"));
-
-    // The rows refilled from code, one more before the edited one: the
-    // editor opens again on that row with the text as typed, and nothing
+    // The rows refilled from code, one more before the edited one, emptied
+    // and added again or replaced row for row: the editor closes without
+    // events, and opens again on that row with the text as typed; nothing
     // was committed meanwhile.
-    list.DeleteAllRows();
-    list.AddRows(QList<QStringList>{{"new"}, {"a"}, {"b"}, {"c"}});
-    list.TakeUpEdit(edit, 2);
-    ASSERT_NE(list.ActiveCell(), nullptr);
-    EXPECT_EQ(list.EditRow(), 2);
-    EXPECT_EQ(list.ActiveCell()->text(), QStringLiteral("half typ"));
-    EXPECT_EQ(list.Cell(2, 1), QString());
-    QTest::keyClicks(list.ActiveCell(), QStringLiteral("ed"));
-    list.EndEdit(true);
-    EXPECT_EQ(list.Cell(2, 1), QStringLiteral("half typed"));
-    EXPECT_EQ(lost, 1);
+    struct Case {
+        const char* name;
+        std::function<void(ListBox&)> refill;
+    };
+    const Case cases[] = {
+        {"emptied and added again",
+         [](ListBox& list) {
+             list.DeleteAllRows();
+             list.AddRows(QList<QStringList>{{"new"}, {"a"}, {"b"}, {"c"}});
+         }},
+        {"replaced row for row",
+         [](ListBox& list) {
+             list.ReplaceRows(QList<QStringList>{{"new"}, {"a"}, {"b"}, {"c"}}, QList<qsizetype>{-1, 0, 1, 2});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownAbc s;
+        ListBox& list = s.list;
+        int lost = 0;
+        list.CellLostFocus = [&](int, int) { ++lost; };
+        list.EditCell(1, 1);
+        QTest::keyClicks(list.ActiveCell(), QStringLiteral("half typ"));
+        const ListBox::EditUnderWay edit = list.EditInProgress();
+        EXPECT_EQ(edit.row, 1);
+        EXPECT_EQ(edit.column, 1);
+        EXPECT_EQ(edit.text, QStringLiteral("half typ"));
 
-    // No edit under way, or no row for it: nothing opens.
-    list.TakeUpEdit(list.EditInProgress(), 0);
-    EXPECT_EQ(list.ActiveCell(), nullptr);
-    list.TakeUpEdit(edit, -1);
-    EXPECT_EQ(list.ActiveCell(), nullptr);
+        c.refill(list);
+        EXPECT_EQ(list.ActiveCell(), nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lost, 0);
+        list.TakeUpEdit(edit, 2);
+        ASSERT_NE(list.ActiveCell(), nullptr);
+        EXPECT_EQ(list.EditRow(), 2);
+        EXPECT_EQ(list.ActiveCell()->text(), QStringLiteral("half typ"));
+        EXPECT_EQ(list.Cell(2, 1), QString());
+        QTest::keyClicks(list.ActiveCell(), QStringLiteral("ed"));
+        list.EndEdit(true);
+        EXPECT_EQ(list.Cell(2, 1), QStringLiteral("half typed"));
+        EXPECT_EQ(lost, 1);
+
+        // No edit under way, or no row for it: nothing opens.
+        list.TakeUpEdit(list.EditInProgress(), 0);
+        EXPECT_EQ(list.ActiveCell(), nullptr);
+        list.TakeUpEdit(edit, -1);
+        EXPECT_EQ(list.ActiveCell(), nullptr);
+    }
+}
+
+TEST(ListBoxRows, RowsReplacedKeepWhatIsHeldOnTheRowsTheyComeFrom)
+{
+    // Five rows "a" to "e": a command holds "b" and "d" (the indexes a
+    // Delete keeps across a save), "c" is selected with "e", "b" has a tag.
+    ShownList s(2, 400, 400);
+    ListBox& list = s.list;
+    list.MultipleSelection(true);
+    for (const char* t : {"a", "b", "c", "d", "e"})
+        list.AddRow(QString::fromUtf8(t));
+    list.RowTag(1, QStringLiteral("b's tag"));
+    list.CellCheck(0, 0, true);
+    const QPersistentModelIndex b(list.model()->index(1, 0));
+    const QPersistentModelIndex d(list.model()->index(3, 0));
+    list.Selected(2, true);
+    list.Selected(4, true);
+    int changes = 0;
+    list.Change = [&] { ++changes; };
+
+    // The refill: "x" new at the top, "d" edited and moved before "b", "c"
+    // and "e" as they were, "a" gone, and two rows more at the end.
+    struct Case {
+        QStringList texts;
+        qsizetype from;
+    };
+    const Case rows[] = {{{"x"}, -1}, {{"d", "edited"}, 3}, {{"b"}, 1}, {{"c"}, 2},
+                         {{"e"}, 4},  {{"y"}, -1},          {{"z"}, 9}};
+    QList<QStringList> texts;
+    QList<qsizetype> from;
+    for (const Case& c : rows) {
+        texts << c.texts;
+        from << c.from;
+    }
+    list.ReplaceRows(std::move(texts), from);
+
+    EXPECT_EQ(s.column(0), (QStringList{"x", "d", "b", "c", "e", "y", "z"}));
+    EXPECT_EQ(list.Cell(1, 1), QStringLiteral("edited"));
+    ASSERT_TRUE(b.isValid() && d.isValid());
+    EXPECT_EQ(b.row(), 2);
+    EXPECT_EQ(d.row(), 1);
+    EXPECT_EQ(list.RowTag(2), QVariant(QStringLiteral("b's tag")));
+    EXPECT_FALSE(list.RowTag(0).isValid());
+    for (int row = 0; row < list.ListCount(); ++row) {
+        EXPECT_EQ(list.Selected(row), row == 3 || row == 4) << row;
+        EXPECT_FALSE(list.CellCheck(row, 0)) << row;
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.LastIndex(), 6);
+    // The view shows every row of the new list, each where it stands.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.verticalHeader()->count(), 7);
+    EXPECT_GT(s.cellPoint(6, 0).y(), s.cellPoint(5, 0).y());
+
+    // A row held that the refill leaves out is gone with its index, and
+    // none other takes its place.
+    list.ReplaceRows(QList<QStringList>{{"x"}, {"b"}}, QList<qsizetype>{0, 2});
+    EXPECT_FALSE(d.isValid());
+    ASSERT_TRUE(b.isValid());
+    EXPECT_EQ(b.row(), 1);
+    EXPECT_EQ(list.SelCount(), 0);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(list.verticalHeader()->count(), 2);
 }
 
 TEST(ListBoxEditing, DoubleClickAndKeysOfTheList)

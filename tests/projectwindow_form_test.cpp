@@ -399,21 +399,24 @@ TEST(ProjectWindowForm, CheckMarksComeFromTheBilledWordOnly)
             l->Cell(l->LastIndex(), 6, word);
         }
     }
-    // A row ticked by hand before loading is cleared when its word says otherwise.
+    // A row ticked by hand before the set-up step is the user's mark: its
+    // word goes with the box at once, and the step leaves it ticked.
     w.exBox->CellCheck(2, 0, true);
+    EXPECT_EQ(w.exBox->Cell(2, 6), QStringLiteral("billed"));
 
     EXPECT_FALSE(w.isVisible());
     waitUntil([&] { return w.isVisible(); });
     ASSERT_TRUE(w.isVisible()); // the check timer showed it, after setting the boxes
     for (int i = 0; i < words.size(); ++i) {
         EXPECT_EQ(w.listbox1->CellCheck(i, 0), expected[i]) << i;
-        EXPECT_EQ(w.exBox->CellCheck(i, 0), expected[i]) << i;
+        EXPECT_EQ(w.exBox->CellCheck(i, 0), expected[i] || i == 2) << i;
         EXPECT_EQ(w.frbox->CellCheck(i, 0), expected[i]) << i;
         EXPECT_EQ(w.paymentBox->CellCheck(i, 0), expected[i]) << i;
     }
-    // The flat-rate and payment lists keep their billed word equal to the box.
+    // Every list's word follows its box.
     EXPECT_EQ(w.frbox->Cell(1, 6), QStringLiteral("billed"));
     EXPECT_EQ(w.paymentBox->Cell(2, 6), QStringLiteral("notbilled"));
+    EXPECT_EQ(w.listbox1->Cell(1, 9), QStringLiteral("billed"));
 }
 
 TEST(ProjectWindowForm, CheckMarksAreAllSetBeforeAnythingElseRuns)

@@ -717,7 +717,9 @@ TEST(ProjectWindowLists, BilledMarksStatusAndSkin)
     addItem(w.paymentBox, "1");
     w.checkAll();
     EXPECT_TRUE(w.listbox1->CellCheck(0, 0));
-    EXPECT_EQ(cell(w.listbox1, 0, 9), s("notbilled"));
+    // Every list's hidden word goes with its box.
+    EXPECT_EQ(cell(w.listbox1, 0, 9), s("billed"));
+    EXPECT_EQ(cell(w.exBox, 0, 6), s("billed"));
     EXPECT_TRUE(w.exBox->CellCheck(0, 0));
     EXPECT_EQ(cell(w.paymentBox, 0, 6), s("billed"));
 

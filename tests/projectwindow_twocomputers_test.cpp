@@ -10,13 +10,19 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "invoice/InvoiceModule.h"
+#include "invoice/InvoiceWindow2.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Files.h"
+#include "platform/ListBox.h"
+#include "platform/RecordingGraphics.h"
 #include "platform/Services.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
@@ -25,6 +31,9 @@
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace col = sessionMath::sessionCol;
 
@@ -173,6 +182,18 @@ protected:
         EXPECT_EQ(listed(), QStringList{kSite});
         EXPECT_EQ(minutesBooked(), minutes);
         EXPECT_FALSE(anyRunningMark());
+    }
+
+    // No window and no project in the folder, the clock at that time of
+    // the test's day, nothing told: a case of a table starts here.
+    void startAgain(QTime at)
+    {
+        testsupport::deleteProjectWindows();
+        for (const QString& name : listed())
+            QFile::remove(pathOf(name));
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), at);
+        services().messages.clear();
+        services().questions.clear();
     }
 
     // The project made and open on both computers, nothing told yet.
@@ -588,6 +609,472 @@ TEST_F(TwoComputersOneProject, ADescriptionBeingTypedIsInTheFileAfterAnAutosaveA
     ASSERT_EQ(services().messages.size(), 1);
     EXPECT_TRUE(services().messageDetails.value(0).contains(QStringLiteral("the session of 2026-12-12 \"Design\"")))
         << services().messageDetails.value(0).toStdString();
+}
+
+// ---- what the user did here, held as what it is -----------------------------------------
+
+namespace {
+
+// "Acme - Site" at 60.00 an hour with the one-hour "Design" session and the
+// "Fonts" expense of 20.00, both billed or neither.
+void writeProjectWithExpense(const QString& path, bool billed)
+{
+    projectfile::ProjectData d = projectfile::readProjectFile(path, App::projectReadOptions());
+    d.sessions.first().checked = billed;
+    d.sessions.first().cells[col::Billed] = billed ? QStringLiteral("billed") : QStringLiteral("notbilled");
+    projectfile::Row fonts = totals::makeExpenseRow(QStringLiteral("2026-12-12"), QStringLiteral("Fonts"),
+                                                    QStringLiteral("20.00"), QStringLiteral("0"));
+    fonts.checked = billed;
+    fonts.cells[sessionMath::itemCol::Billed] = billed ? QStringLiteral("billed") : QStringLiteral("notbilled");
+    d.expenses << fonts;
+    ASSERT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d, App::projectWriteOptions())));
+}
+
+// The row of a list whose cell in the column reads the text, -1 when none
+// does.
+int rowWith(const platform::ListBox* list, int column, const QString& text)
+{
+    for (int row = 0; row < list->ListCount(); ++row)
+        if (list->Cell(row, column) == text)
+            return row;
+    return -1;
+}
+
+QStringList descriptionsOf(const QList<projectfile::Row>& rows)
+{
+    QStringList out;
+    for (const projectfile::Row& r : rows)
+        out << r.cells[col::Description];
+    return out;
+}
+
+// The computer's session, started now, with its description typed.
+void startDescribed(logWindow* w, const QString& description)
+{
+    w->startSession();
+    if (QLineEdit* editor = w->listbox1->ActiveCell()) {
+        editor->setText(description);
+        w->listbox1->EndEdit(true);
+    } else {
+        w->listbox1->Cell(int(w->RunningIndex), col::Description, description);
+    }
+}
+
+} // namespace
+
+TEST_F(TwoComputersOneProject, ABilledMarkSetOrClearedHereStaysThroughTheOtherComputersSaveOfSomethingElse)
+{
+    struct Case {
+        const char* name;
+        bool expense;   // the expense's box, else the session's
+        bool billedNow; // ticked, else cleared
+        bool stop;      // the desk's next save is its Stop, else a save of a note
+    };
+    const Case cases[] = {
+        {"a session ticked, then a save", false, true, false},
+        {"a session ticked, then the Stop", false, true, true},
+        {"a session cleared, then a save", false, false, false},
+        {"a session cleared, then the Stop", false, false, true},
+        {"an expense ticked, then a save", true, true, false},
+        {"an expense ticked, then the Stop", true, true, true},
+        {"an expense cleared, then a save", true, false, false},
+        {"an expense cleared, then the Stop", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        makeProject();
+        writeProjectWithExpense(pathOf(kSite), !c.billedNow);
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        platform::ListBox* list = c.expense ? desk->exBox : desk->listbox1;
+        const auto billedInFile = [&] {
+            const projectfile::ProjectData d = read();
+            return c.expense ? d.expenses.value(0).checked : d.sessions.value(0).checked;
+        };
+
+        // The desk (timing or not) sets the box by a click and saves.
+        on(kDesk);
+        if (c.stop) {
+            desk->startSession();
+            minutesPass(10);
+        }
+        list->CellCheck(0, 0, c.billedNow);
+        ASSERT_TRUE(desk->saveTheData());
+        ASSERT_EQ(billedInFile(), c.billedNow);
+
+        // The laptop writes a note, which leaves both lists alone.
+        on(kLaptop);
+        laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
+        ASSERT_TRUE(laptop->saveTheData());
+
+        // The desk's next save merges the note in; the one after it writes
+        // the box as the user left it.
+        on(kDesk);
+        minutesPass(10);
+        if (c.stop) {
+            ASSERT_TRUE(desk->endSession());
+        } else {
+            desk->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Transfer"),
+                                                 QStringLiteral("100.00")});
+            desk->doTotalPayments();
+            ASSERT_TRUE(desk->saveTheData());
+        }
+        EXPECT_EQ(list->CellCheck(0, 0), c.billedNow);
+        EXPECT_EQ(billedInFile(), c.billedNow);
+        desk->notesFld->setPlainText(QStringLiteral("Noted again on the desk"));
+        ASSERT_TRUE(desk->saveTheData());
+        EXPECT_EQ(list->CellCheck(0, 0), c.billedNow);
+        EXPECT_EQ(billedInFile(), c.billedNow);
+        EXPECT_EQ(read().notes, QStringLiteral("Noted again on the desk"));
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(TwoComputersOneProject, RowsChosenForRemovalWhileTimingGoAfterTheOtherComputerSaved)
+{
+    struct Case {
+        const char* name;
+        bool laptopTimes;     // the laptop times a session, else it adds one
+        bool withOwnSession;  // the desk's own running row is chosen too
+        bool cut;             // Cut, else Delete
+    };
+    const Case cases[] = {
+        {"Delete of an old row, a session added there", false, false, false},
+        {"Delete of an old row while both time", true, false, false},
+        {"Delete of an old row and the session timed here, a session added there", false, true, false},
+        {"Delete of an old row and the session timed here while both time", true, true, false},
+        {"Cut of an old row and the session timed here while both time", true, true, true},
+    };
+    Globals::gShowDelWarning = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        const auto [desk, laptop] = openOnBoth();
+
+        // The desk times; the laptop, timing or not, adds its session and
+        // saves.
+        on(kDesk);
+        startDescribed(desk, QStringLiteral("Timed on the desk"));
+        minutesPass(5);
+        desk->AutoSaveTimer_Action();
+        on(kLaptop);
+        if (c.laptopTimes) {
+            startDescribed(laptop, QStringLiteral("Timed on the laptop"));
+            minutesPass(5);
+            laptop->AutoSaveTimer_Action();
+        } else {
+            ASSERT_FALSE(laptop->SessionAddSession_Action());
+            laptop->listbox1->Cell(laptop->listbox1->LastIndex(), col::Description,
+                                   QStringLiteral("Added on the laptop"));
+            ASSERT_TRUE(laptop->saveTheData());
+        }
+        const QString there = c.laptopTimes ? QStringLiteral("Timed on the laptop") : QStringLiteral("Added on the laptop");
+
+        // On the desk the user chooses "Design" (and its own session) and
+        // removes them: the Stop that comes first merges the laptop's row.
+        on(kDesk);
+        minutesPass(5);
+        desk->PagePanel1->setValue(projectform::SessionsPage);
+        desk->listbox1->ListIndex(rowWith(desk->listbox1, col::Description, QStringLiteral("Design")));
+        if (c.withOwnSession)
+            desk->listbox1->Selected(int(desk->RunningIndex), true);
+        if (c.cut)
+            ASSERT_TRUE(desk->SessionsCutSessions_Action());
+        else
+            desk->deleteSelectedRows();
+
+        EXPECT_FALSE(desk->hasSession());
+        const QStringList left = c.withOwnSession ? QStringList{there} : QStringList{QStringLiteral("Timed on the desk"), there};
+        QStringList shown;
+        for (int row = 0; row < desk->listbox1->ListCount(); ++row)
+            shown << desk->listbox1->Cell(row, col::Description);
+        EXPECT_EQ(shown, left);
+        ASSERT_TRUE(desk->saveTheData());
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(descriptionsOf(d.sessions), left);
+        if (!c.withOwnSession) // 10:00 to the Stop, at 10:10 or, with the laptop's five minutes, 10:15
+            EXPECT_EQ(d.sessions.value(0).cells[col::Minutes].toStdString(), c.laptopTimes ? "15" : "10");
+        // Only the laptop's session, if it times one, is marked as running.
+        ASSERT_EQ(d.running.size(), c.laptopTimes ? 1 : 0);
+        if (c.laptopTimes)
+            EXPECT_EQ(d.running.first().mark.host, kLaptop.host);
+        if (c.cut)
+            EXPECT_EQ(sessionMath::sessionClipboardRows(Module1::gTheSessions).size(), 2);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(TwoComputersOneProject, AnInvoiceLeavesASessionStillBeingTimedToALaterInvoice)
+{
+    struct Case {
+        const char* name;
+        bool here; // timed in the window the invoice is of, else on the other computer
+    };
+    const Case cases[] = {{"timed on the other computer", false}, {"timed in the invoice's own window", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        const auto [desk, laptop] = openOnBoth();
+        logWindow* timing = c.here ? desk : laptop;
+        const Computer& timer = c.here ? kDesk : kLaptop;
+        const QString timed = QStringLiteral("Still being timed");
+        const auto timeCharges = [&] {
+            platform::RecordingGraphics g;
+            invoiceModule::makeInvoice3(g, desk);
+            QString line;
+            for (const QString& t : g.texts())
+                if (t.startsWith(QStringLiteral("Time Charges = ")))
+                    line = t;
+            return std::pair{g.texts().contains(timed), line};
+        };
+
+        // 10:00 the session starts; at 10:30 it is saved, booked so far, and
+        // the desk's window takes in a session the other computer added.
+        on(timer);
+        startDescribed(timing, timed);
+        on(c.here ? kLaptop : kDesk);
+        logWindow* other = c.here ? laptop : desk;
+        other->listbox1->AddRow(QStringList{QStringLiteral("2026-12-12"), QStringLiteral("8:00 AM"),
+                                            QStringLiteral("8:30 AM"), QStringLiteral("0"), QStringLiteral("0:30"),
+                                            QStringLiteral("60.00"), QStringLiteral("30.00"), QStringLiteral("Added"),
+                                            QStringLiteral("30"), QStringLiteral("notbilled")});
+        other->recalcTotalMins2();
+        ASSERT_TRUE(other->saveTheData());
+        minutesPass(30);
+        on(timer);
+        timing->AutoSaveTimer_Action();
+        on(kDesk);
+        desk->notesFld->setPlainText(QStringLiteral("Invoiced"));
+        ASSERT_TRUE(desk->saveTheData());
+        ASSERT_EQ(desk->listbox1->ListCount(), 3);
+
+        // The invoice charges the finished sessions only and lists no
+        // session being timed; marking it billed leaves that session
+        // unbilled.
+        const auto [listedFirst, firstCharges] = timeCharges();
+        EXPECT_FALSE(listedFirst);
+        EXPECT_EQ(firstCharges.toStdString(), "Time Charges = $90.00");
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+        ASSERT_NE(invoice, nullptr);
+        invoice->markBilledSessions();
+        invoice->close();
+        const int row = rowWith(desk->listbox1, col::Description, timed);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(desk->listbox1->CellCheck(row, 0));
+
+        // It stops at 11:00 and is saved; the next invoice charges its
+        // hour, once.
+        stopsAt(timer, timing, QTime(11, 0));
+        on(kDesk);
+        desk->notesFld->setPlainText(QStringLiteral("Invoiced again"));
+        ASSERT_TRUE(desk->saveTheData());
+        const auto [listedNext, nextCharges] = timeCharges();
+        EXPECT_TRUE(listedNext);
+        EXPECT_EQ(nextCharges.toStdString(), "Time Charges = $60.00");
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRemovalAndMinute)
+{
+    // Each computer starts and stops sessions, adds expenses and payments,
+    // ticks and clears billed boxes, deletes sessions while timing or not,
+    // and saves now and then, on rows of its own (changes of one row on two
+    // computers are conflicts, told, which is another test's matter). More
+    // rounds by hand: HOURVANE_WINDOW_ROUNDS=200.
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_WINDOW_ROUNDS");
+    const int rounds = asked > 0 ? asked : 6;
+    const Computer kStudio{QStringLiteral("studio"), QStringLiteral("300-1")};
+    const Computer computers[] = {kDesk, kLaptop, kStudio};
+    Globals::gShowDelWarning = false;
+    // A row by its description: a session or an expense, or a payment.
+    enum Kind { Session, Expense, Payment };
+    struct Expected {
+        Kind kind = Session;
+        int owner = -1;
+        bool billed = false;
+        bool removed = false;
+        qint64 minutes = 60; // a session's; -1 while it is timed
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const unsigned seed = 9800u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int count = 2 + round % 2;
+        SCOPED_TRACE(QStringLiteral("seed %1, %2 computers").arg(seed).arg(count).toStdString());
+        startAgain(QTime(8, 0));
+
+        // Four sessions of an hour, each a computer's to work on, and one
+        // none works on (a project all of whose rows that a window saw were
+        // removed elsewhere is taken for another one: not this test's
+        // matter).
+        QMap<QString, Expected> expected;
+        {
+            makeProject();
+            projectfile::ProjectData d = read();
+            projectfile::Row r = d.sessions.first();
+            r.cells[col::Date] = QStringLiteral("2026-11-30");
+            r.cells[col::Description] = QStringLiteral("Kept");
+            d.sessions = {r};
+            expected.insert(r.cells[col::Description], {});
+            for (int i = 0; i < 4; ++i) {
+                r.cells[col::Date] = QStringLiteral("2026-12-0%1").arg(i + 1);
+                r.cells[col::Description] = QStringLiteral("Old %1").arg(i + 1);
+                d.sessions << r;
+                expected.insert(r.cells[col::Description], {Session, i % count});
+            }
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        const auto onComputer = [&](int k) {
+            on(computers[k]);
+            fakeServices().runsGoingOn = {kDesk.run, kLaptop.run, kStudio.run};
+        };
+        QList<logWindow*> windows;
+        for (int k = 0; k < count; ++k) {
+            windows << openOn(computers[k]);
+            onComputer(k);
+        }
+        QList<QString> timing(count); // the description of the session each times
+        QList<QDateTime> startedAt(count);
+        int made = 0;
+        const auto newName = [&](int k) { return QStringLiteral("%1 %2").arg(computers[k].host).arg(++made); };
+        const auto stopped = [&](int k) {
+            if (!timing[k].isEmpty() && !expected[timing[k]].removed)
+                expected[timing[k]].minutes = startedAt[k].secsTo(fakeServices().clock) / 60;
+            timing[k].clear();
+        };
+        // The rows a computer may work on in a list of its window: its own,
+        // there, and not the session it times.
+        const auto ownRows = [&](int k, platform::ListBox* list, int column) {
+            QList<int> rows;
+            for (int row = 0; row < list->ListCount(); ++row) {
+                const QString d = list->Cell(row, column);
+                if (expected.contains(d) && expected[d].owner == k && !expected[d].removed && d != timing[k])
+                    rows << row;
+            }
+            return rows;
+        };
+        const auto tickOne = [&](platform::ListBox* list, const QList<int>& rows, int column) {
+            if (rows.isEmpty())
+                return;
+            const int row = rows.at(pick(0, int(rows.size()) - 1));
+            Expected& e = expected[list->Cell(row, column)];
+            e.billed = !list->CellCheck(row, 0);
+            list->CellCheck(row, 0, e.billed);
+        };
+
+        for (int step = 0; step < 40; ++step) {
+            const int k = pick(0, count - 1);
+            logWindow* w = windows[k];
+            onComputer(k);
+            switch (pick(0, 8)) {
+            case 0: // start or stop
+                if (timing[k].isEmpty()) {
+                    timing[k] = newName(k);
+                    startedAt[k] = fakeServices().clock;
+                    expected.insert(timing[k], {Session, k, false, false, -1});
+                    startDescribed(w, timing[k]);
+                } else {
+                    ASSERT_TRUE(w->endSession());
+                    stopped(k);
+                }
+                minutesPass(1);
+                break;
+            case 1: // a session's billed box ticked or cleared
+                tickOne(w->listbox1, ownRows(k, w->listbox1, col::Description), col::Description);
+                break;
+            case 2: // an expense's
+                tickOne(w->exBox, ownRows(k, w->exBox, sessionMath::itemCol::Description),
+                        sessionMath::itemCol::Description);
+                break;
+            case 3: { // sessions deleted, the one timed here among them or not
+                QList<int> rows = ownRows(k, w->listbox1, col::Description);
+                if (!timing[k].isEmpty() && pick(0, 2) == 0)
+                    rows << rowWith(w->listbox1, col::Description, timing[k]);
+                if (rows.isEmpty())
+                    break;
+                w->PagePanel1->setValue(projectform::SessionsPage);
+                w->listbox1->ListIndex(-1);
+                for (int i = pick(1, 2); i > 0 && !rows.isEmpty(); --i) {
+                    const int row = rows.takeAt(pick(0, int(rows.size()) - 1));
+                    w->listbox1->Selected(row, true);
+                    expected[w->listbox1->Cell(row, col::Description)].removed = true;
+                }
+                w->deleteSelectedRows(); // stops the session timed here
+                stopped(k);
+                break;
+            }
+            case 4: { // an expense or a payment added: a change of that list alone
+                const QString name = newName(k);
+                if (pick(0, 1) == 0) {
+                    w->addExpense(QStringLiteral("2026-12-13"), name, QStringLiteral("10.00"), QStringLiteral("0"));
+                    expected.insert(name, {Expense, k});
+                } else {
+                    w->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), name, QStringLiteral("10.00")});
+                    w->doTotalPayments();
+                    expected.insert(name, {Payment, k});
+                }
+                break;
+            }
+            case 5:
+                ASSERT_TRUE(w->saveTheData());
+                break;
+            case 6:
+                w->AutoSaveTimer_Action();
+                break;
+            default:
+                minutesPass(pick(1, 10));
+                break;
+            }
+        }
+        // Every computer stops and saves.
+        for (int k = 0; k < count; ++k) {
+            onComputer(k);
+            if (!timing[k].isEmpty()) {
+                ASSERT_TRUE(windows[k]->endSession());
+                stopped(k);
+            }
+            minutesPass(1);
+        }
+        for (int k = 0; k < count; ++k) {
+            onComputer(k);
+            ASSERT_TRUE(windows[k]->saveTheData());
+        }
+
+        // One project; each row in it once, as its computer left it.
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        const projectfile::ProjectData d = read();
+        EXPECT_TRUE(d.running.isEmpty());
+        QMap<QString, Expected> found;
+        const auto take = [&](const QList<projectfile::Row>& rows, Kind kind, int column) {
+            for (const projectfile::Row& r : rows) {
+                const QString name = r.cells[column];
+                EXPECT_FALSE(found.contains(name)) << name.toStdString() << " is in the file twice";
+                found.insert(name, {kind, -1, r.checked, false,
+                                    kind == Session ? r.cells[col::Minutes].toLongLong() : 60});
+            }
+        };
+        take(d.sessions, Session, col::Description);
+        take(d.expenses, Expense, sessionMath::itemCol::Description);
+        take(d.payments, Payment, sessionMath::itemCol::Description);
+        for (auto e = expected.cbegin(); e != expected.cend(); ++e) {
+            SCOPED_TRACE(e.key().toStdString());
+            EXPECT_EQ(found.contains(e.key()), !e->removed);
+            if (e->removed || !found.contains(e.key()))
+                continue;
+            const Expected& f = found[e.key()];
+            EXPECT_EQ(f.kind, e->kind);
+            EXPECT_EQ(f.billed, e->billed);
+            EXPECT_EQ(f.minutes, e->minutes);
+        }
+        EXPECT_EQ(found.size(), std::count_if(expected.cbegin(), expected.cend(), [](const Expected& e) { return !e.removed; }));
+    }
 }
 
 // ---- a project known by what it holds ----------------------------------------------------

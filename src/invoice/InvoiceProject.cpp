@@ -33,7 +33,13 @@ InvoiceProject invoiceProject(const logWindow& w)
     p.myDiscount = w.myDiscount;
     p.myMessage = w.myMessage;
 
+    // A session still being timed, here or on another computer, has no time
+    // yet: this invoice neither lists nor charges it, and leaves it to a
+    // later one (no marking bills it either).
     p.sessions = logWindow::listRows(w.listbox1);
+    const QList<int> timed = w.rowsBeingTimed();
+    for (qsizetype i = timed.size() - 1; i >= 0; --i)
+        p.sessions.removeAt(timed.at(i));
     p.expenses = logWindow::listRows(w.exBox);
     p.flatRates = logWindow::listRows(w.frbox);
     p.payments = logWindow::listRows(w.paymentBox);
@@ -54,6 +60,11 @@ InvoiceProject invoiceProject(const logWindow& w)
     p.totalFlatRates = textOf(w.totalFrFld, p.totalFlatRates);
     p.totalPayments = textOf(w.totalPayments, p.totalPayments);
     p.grandTotal = textOf(w.grandTotalFld, p.grandTotal);
+    if (!timed.isEmpty()) {
+        const totals::ProjectTotals t = w.totalsWithSessions(p.sessions);
+        p.timeCharges = t.sessions.chargesText;
+        p.grandTotal = t.grand.text;
+    }
     p.currencyLabel = textOf(w.StaticText50);
     return p;
 }

@@ -29,7 +29,9 @@ struct InvoiceProject {
     QString myDiscount;          // as typed
     QString myMessage;           // the project's own invoice message
 
-    // The lists, every row with its billed box (ListRow::checked).
+    // The lists, every row with its billed box (ListRow::checked). The
+    // sessions leave out those still being timed, here or elsewhere: a
+    // later invoice charges them.
     QList<ListRow> sessions;     // listbox1
     QList<ListRow> expenses;     // exBox
     QList<ListRow> flatRates;    // frbox
@@ -37,7 +39,9 @@ struct InvoiceProject {
     // The category names of the category popup, in its order.
     QStringList categories;
 
-    // Labels and fields of the totals bars, as the window shows them.
+    // Labels and fields of the totals bars, as the window shows them; with
+    // a session being timed, the time charges and the grand total are
+    // those of the sessions listed.
     QString timeCharges = QStringLiteral("0.00");    // StaticText10, tax included
     bool taxOn = false;                              // TaxCheckBox
     QString taxPercent;                              // taxFld, as typed

@@ -432,6 +432,26 @@ void ListBox::AddRows(const QList<QStringList>& rows)
     AddRows(QList<QStringList>(rows));
 }
 
+namespace {
+
+// The rows of a block as AddRows makes them, the texts taken over.
+std::vector<ListBoxRow> rowsOfTexts(QList<QStringList>&& rows)
+{
+    std::vector<ListBoxRow> block(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QStringList& texts = rows[i];
+        ListBoxRow& r = block[i];
+        r.cells.resize(std::clamp<qsizetype>(texts.size(), 1, ListBox::kMaxColumns));
+        const bool own = texts.isDetached(); // else another list shares the texts
+        for (qsizetype c = 0; c < qsizetype(r.cells.size()) && c < texts.size(); ++c)
+            r.cells[c].text = own ? std::move(texts[c]) : texts.at(c);
+    }
+    rows.clear();
+    return block;
+}
+
+} // namespace
+
 void ListBox::AddRows(QList<QStringList>&& rows)
 {
     if (!expanding_.empty()) {
@@ -441,18 +461,45 @@ void ListBox::AddRows(QList<QStringList>&& rows)
     }
     if (rows.isEmpty())
         return;
-    std::vector<ListBoxRow> block(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QStringList& texts = rows[i];
-        ListBoxRow& r = block[i];
-        r.cells.resize(std::clamp<qsizetype>(texts.size(), 1, kMaxColumns));
-        const bool own = texts.isDetached(); // else another list shares the texts
-        for (qsizetype c = 0; c < qsizetype(r.cells.size()) && c < texts.size(); ++c)
-            r.cells[c].text = own ? std::move(texts[c]) : texts.at(c);
-    }
-    rows.clear();
-    model_->appendRows(std::move(block));
+    model_->appendRows(rowsOfTexts(std::move(rows)));
     lastIndex_ = ListCount() - 1;
+}
+
+void ListBox::ReplaceRows(QList<QStringList>&& rows, const QList<qsizetype>& from)
+{
+    const int before = ListCount();
+    std::vector<ListBoxRow> block = rowsOfTexts(std::move(rows));
+    // Where each old row goes, -1 where it goes away.
+    std::vector<int> newPlace(before, -1);
+    for (qsizetype i = 0; i < qsizetype(block.size()) && i < from.size(); ++i) {
+        const qsizetype was = from.at(i);
+        if (was < 0 || was >= before || newPlace[was] >= 0)
+            continue;
+        newPlace[was] = int(i);
+        block[i].extras = std::move(model_->rows[was].extras);
+    }
+    QList<int> selected;
+    for (int row = 0; row < before; ++row)
+        if (newPlace[row] >= 0 && Selected(row))
+            selected << newPlace[row];
+    const bool hadSelection = selectionModel()->hasSelection();
+    // The editor closes here, without events: rows that stay keep their
+    // place in the view, and with it an editor the list no longer knows.
+    if (QLineEdit* editor = ActiveCell()) {
+        dropEditorIn(0, before);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    {
+        Quiet quiet(quietSelection_);
+        model_->replaceRows(std::move(block), newPlace);
+        selectionModel()->clearSelection();
+        for (int row : std::as_const(selected))
+            selectionModel()->select(model_->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    lastIndex_ = ListCount() - 1;
+    expanding_.clear();
+    if (hadSelection || selectionModel()->hasSelection())
+        raiseChange();
 }
 
 void ListBox::AddFolder(const QString& text)

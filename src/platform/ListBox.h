@@ -127,6 +127,18 @@ public:
     // of them in one block.
     void AddRows(const QList<QStringList>& rows);
     void AddRows(QList<QStringList>&& rows); // the texts are taken over
+    // Puts rows in place of every row of the list, for a refill that knows
+    // where each of its rows comes from: the new row i is the old row
+    // from[i], or a row new to the list where from[i] is -1 (or out of
+    // range, or an old row taken over already). A row taken over keeps what
+    // its texts do not hold: its row tag, picture and cell tags, its
+    // selection, and every index held on it (a QPersistentModelIndex
+    // follows it to its new place), so that a command holding rows across a
+    // refill still finds them, and never another row; the old rows not
+    // taken over go, with their indexes. Check boxes are off, as AddRows
+    // makes them. An edit under way ends without events (TakeUpEdit opens
+    // it again); Change is raised once when rows were or are selected.
+    void ReplaceRows(QList<QStringList>&& rows, const QList<qsizetype>& from);
     // Appends an expandable folder row, collapsed.
     void AddFolder(const QString& text);
     // Inserts a row before row (row == ListCount appends).

@@ -191,6 +191,27 @@ void ListBoxModel::permute(const std::vector<int>& order)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void ListBoxModel::replaceRows(std::vector<ListBoxRow>&& fresh, const std::vector<int>& newPlace)
+{
+    settle();
+    // One change of the layout, not a reset: a reset would drop every
+    // index held on the rows.
+    emit layoutAboutToBeChanged();
+    rows.swap(fresh);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        const int to = i.row() < static_cast<int>(newPlace.size()) ? newPlace[i.row()] : -1;
+        after.append(to >= 0 ? index(to, i.column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+    // The view lays out and paints every row again: until then, changes
+    // to their cells need not be told one by one.
+    freshFrom_ = rows.empty() ? -1 : 0;
+}
+
 void ListBoxModel::moveRows(int from, int count, int to)
 {
     // `to` is the row before which the block goes, counted before the move.

@@ -121,6 +121,10 @@ public:
     void settle() { freshFrom_ = -1; }
     // Reorders the rows: the new row i is the old row order[i].
     void permute(const std::vector<int>& order);
+    // Puts `fresh` in place of the rows: the old row r is the new row
+    // newPlace[r], or is gone where that is -1. Indexes held on a row
+    // follow it.
+    void replaceRows(std::vector<ListBoxRow>&& fresh, const std::vector<int>& newPlace);
     void moveRows(int from, int count, int to);
 
     std::vector<ListBoxRow> rows;

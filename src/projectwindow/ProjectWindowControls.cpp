@@ -243,6 +243,8 @@ QString notesFromCell(const QString& cell) { return platform::decodeLineBreaks(c
 
 bool isBilledWord(const QString& word) { return platform::sameText(word.trimmed(), QStringLiteral("billed")); }
 
+QString billedWordOf(bool billed) { return billed ? QStringLiteral("billed") : QStringLiteral("notbilled"); }
+
 namespace {
 int order(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 } // namespace

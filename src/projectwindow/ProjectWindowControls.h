@@ -169,6 +169,8 @@ QString notesFromCell(const QString& cell);
 
 // A stored billed word ticks the check box: "billed", in any letter case.
 bool isBilledWord(const QString& word);
+// The word a row's box stands for: "billed" or "notbilled".
+QString billedWordOf(bool billed);
 
 // Orders two cells of a sessions list column: times of day by the minute,
 // Time by its minutes, pause, rate and amount by their number; other

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
+#include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "settings/Globals.h"
 
@@ -767,6 +768,22 @@ void logWindow::bindListEvents()
     l->CellBackgroundPaint = [this](QPainter& g, int r, int c) { return exBox_CellBackgroundPaint(g, r, c); };
     l->CompareRows = [this](int a, int b, int c, int& res) { return itemList_CompareRows(exBox, a, b, c, res); };
 
+    // A billed box's hidden word goes with the box at once, however the box
+    // changed (a click, Check All, the invoice's marking, an Undo): the
+    // opening's deferred pass sets the boxes from these words, and a word
+    // left behind would undo the user's mark.
+    const std::pair<platform::ListBox*, int> billedWords[] = {{listbox1, sessionMath::sessionCol::Billed},
+                                                              {exBox, sessionMath::itemCol::Billed},
+                                                              {frbox, sessionMath::itemCol::Billed},
+                                                              {paymentBox, sessionMath::itemCol::Billed}};
+    for (const auto& [list, column] : billedWords) {
+        list->CellAction = [list, column, own = list->CellAction](int r, int c) {
+            if (c == 0 && r >= 0 && r < list->ListCount())
+                list->Cell(r, column, projectform::billedWordOf(list->CellCheck(r, 0)));
+            if (own)
+                own(r, c);
+        };
+    }
     // Every list notes the text of the cell whose editing begins.
     for (platform::ListBox* list : {listbox1, paymentBox, frbox, exBox}) {
         list->CellGotFocus = [this, list, own = list->CellGotFocus](int r, int c) {

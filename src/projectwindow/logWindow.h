@@ -639,6 +639,9 @@ public:
     // (another computer sharing the data folder): it is that copy's to
     // change, so this window neither edits, bills nor removes it.
     bool timedElsewhere(int row) const;
+    // The session rows being timed, here or by another copy, in list order:
+    // none has its time yet, so an invoice leaves them to a later one.
+    QList<int> rowsBeingTimed() const;
     // Says so, naming where it is timed, when the row is; true then.
     bool refusedAsTimedElsewhere(int row);
     // Time arithmetic over this window's settings (SessionMath does the work).
@@ -770,6 +773,10 @@ public:
     void totalFlatRates();
     void doTotalPayments();     // the payments total (the label is totalPayments)
     void doGrandTotal();
+    // The project's totals as the labels would show them with these session
+    // rows in place of the list's: what an invoice that leaves some out
+    // charges.
+    totals::ProjectTotals totalsWithSessions(QList<sessionMath::ListRow> sessions) const;
     void doCurrencyTexts();
     void loadCategories();
     void recalcTotal2();        // the expense row selectedRow, then the expenses total

@@ -147,37 +147,30 @@ void appendRows(ListBox* list, QList<Row>&& rows)
 
 // Refills a list with the rows of a merge, keeping with each row of the
 // window's own (fromMine) what the user does with it that its cells do not
-// hold: the cell being typed, with its text; the selection; the row tags
-// (what a billed session whose box was cleared was billed with).
+// hold (ListBox::ReplaceRows): the row tags (what a billed session whose
+// box was cleared was billed with), the selection, the rows a command holds
+// across the save (those chosen for Delete, the session timed here), and
+// the cell being typed, with its text. Each box shows its merged row's own
+// billed mark.
 void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& fromMine)
 {
     const ListBox::EditUnderWay edit = box->EditInProgress();
-    QHash<qsizetype, QVariant> tags;
-    QSet<qsizetype> selected;
-    for (int r = 0; r < box->ListCount(); ++r) {
-        if (const QVariant tag = box->RowTag(r); tag.isValid())
-            tags.insert(r, tag);
-        if (box->Selected(r))
-            selected.insert(r);
-    }
     const int scroll = box->ScrollPosition();
-    box->DeleteAllRows();
-    appendRows(box, std::move(rows));
-    int editRow = -1;
-    for (int r = 0; r < fromMine.size() && r < box->ListCount(); ++r) {
-        const qsizetype was = fromMine.at(r);
-        if (was < 0)
-            continue;
-        if (const auto tag = tags.constFind(was); tag != tags.cend())
-            box->RowTag(r, *tag);
-        if (selected.contains(was))
-            box->Selected(r, true);
-        if (was == edit.row)
-            editRow = r;
+    QList<QStringList> texts;
+    QList<int> billed;
+    texts.reserve(rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (rows[r].checked)
+            billed << int(r);
+        texts.append(std::move(rows[r].cells));
     }
+    rows.clear();
+    box->ReplaceRows(std::move(texts), fromMine);
+    for (const int r : std::as_const(billed))
+        box->CellCheck(r, 0, true);
     if (box->ListCount() > 0)
         box->ScrollPosition(std::min(scroll, box->ListCount() - 1));
-    box->TakeUpEdit(edit, editRow);
+    box->TakeUpEdit(edit, edit.row < 0 ? -1 : int(fromMine.indexOf(edit.row)));
 }
 
 // What is told of a file the window saw that no longer reads as a project.
@@ -354,6 +347,16 @@ const logWindow::HeldRow* logWindow::timedThereAt(int row) const
 }
 
 bool logWindow::timedElsewhere(int row) const { return timedThereAt(row) != nullptr; }
+
+QList<int> logWindow::rowsBeingTimed() const
+{
+    QList<int> rows;
+    const int here = timedRow();
+    for (int row = 0; row < listbox1->ListCount(); ++row)
+        if (row == here || timedElsewhere(row))
+            rows << row;
+    return rows;
+}
 
 bool logWindow::refusedAsTimedElsewhere(int row)
 {
@@ -554,6 +557,10 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
         return true;
     };
     recomputingOnly_ = true;
+    // The marks a refill sets are the file's, no change of the user's: the
+    // totals follow below, and a list left as it stands keeps the boxes
+    // the user set.
+    quietChecks_ = true;
     if (!same(&ProjectData::sessions, merge.fromMine.sessions)) {
         const qint64 timed = hasSession() ? RunningIndex : -1;
         QList<Row> sessions = merged.sessions;
@@ -575,6 +582,7 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
     refill(exBox, &ProjectData::expenses, merge.fromMine.expenses);
     refill(frbox, &ProjectData::flatRates, merge.fromMine.flatRates);
     refill(paymentBox, &ProjectData::payments, merge.fromMine.payments);
+    quietChecks_ = false;
 
     if (merged.rate != mine.rate)
         Editfield1->setText(merged.rate);
@@ -640,10 +648,8 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
         storedPlacement_ = {merged.windowLeft, merged.windowTop, merged.windowWidth, merged.windowHeight};
     cLeft = merged.controllerLeft;
     cTop = merged.controllerTop;
-    // The billed marks as the file holds them, then every total: what the
-    // file holds is no change of the user's, so the changed flag is the
-    // merged one.
-    setCheckMarks();
+    // Every total: what the file holds is no change of the user's, so the
+    // changed flag is the merged one.
     recalcTotalMins2();
     checkTabBullets();
     recomputingOnly_ = false;

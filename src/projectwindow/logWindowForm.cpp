@@ -442,23 +442,13 @@ bool logWindow::paymentBox_CellBackgroundPaint(QPainter& g, int row, int column)
     return paintItemRow(paymentBox, g, row, column);
 }
 
-void logWindow::paymentBox_CellAction(int row, int column)
-{
-    if (column == 0)
-        paymentBox->Cell(row, 6, paymentBox->CellCheck(row, 0) ? QStringLiteral("billed") : QStringLiteral("notbilled"));
-    doTotalPayments();
-}
+void logWindow::paymentBox_CellAction(int, int) { doTotalPayments(); }
 
 void logWindow::frbox_CellGotFocus(int row, int) { selectedRow = row; }
 
 void logWindow::frbox_Change() {}
 
-void logWindow::frbox_CellAction(int row, int column)
-{
-    if (column == 0)
-        frbox->Cell(row, 6, frbox->CellCheck(row, 0) ? QStringLiteral("billed") : QStringLiteral("notbilled"));
-    totalFlatRates();
-}
+void logWindow::frbox_CellAction(int, int) { totalFlatRates(); }
 
 bool logWindow::frbox_HeaderPressed(int column)
 {

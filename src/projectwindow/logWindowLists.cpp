@@ -405,6 +405,30 @@ void logWindow::doTravelExpenses()
     doGrandTotal();
 }
 
+namespace {
+
+// What the window's totals are computed with, as the file's writer computes
+// them.
+totals::ProjectOptions projectOptions(const logWindow& w)
+{
+    totals::ProjectOptions o;
+    o.sessions = sessionOptions(w);
+    o.currency = windowCurrency(w);
+    o.travelAmount = w.EditField4->text();
+    o.balance = w.myBalance;
+    o.discount = w.myDiscount;
+    return o;
+}
+
+} // namespace
+
+totals::ProjectTotals logWindow::totalsWithSessions(QList<ListRow> sessions) const
+{
+    return totals::projectTotals(std::move(sessions), totalsRowsOf(exBox, totals::kExpenseTotalsColumns),
+                                 totalsRowsOf(frbox, totals::kFlatRateTotalsColumns),
+                                 totalsRowsOf(paymentBox, totals::kPaymentTotalsColumns), projectOptions(*this));
+}
+
 void logWindow::doGrandTotal()
 {
     if (!grandTotalFld || !totalExFld || !totalFrFld || !totalPayments || !EditField4 || !exBox || !frbox
@@ -414,15 +438,10 @@ void logWindow::doGrandTotal()
     // them, from the session totals of the last recalculation (every change
     // of a session, the rate or the tax makes one) and the lists and fields
     // as they stand.
-    totals::ProjectOptions o;
-    o.currency = windowCurrency(*this);
-    o.travelAmount = EditField4->text();
-    o.balance = myBalance;
-    o.discount = myDiscount;
     const totals::ProjectTotals t =
         totals::projectTotals(sessionTotals_, totalsRowsOf(exBox, totals::kExpenseTotalsColumns),
                               totalsRowsOf(frbox, totals::kFlatRateTotalsColumns),
-                              totalsRowsOf(paymentBox, totals::kPaymentTotalsColumns), o);
+                              totalsRowsOf(paymentBox, totals::kPaymentTotalsColumns), projectOptions(*this));
     expensesTotal = t.expenses.sum;
     totalExFld->setText(t.expenses.text);
     flatrateTotal = t.flatRates.sum;
@@ -1077,12 +1096,9 @@ void logWindow::checkAll()
     for (int row = 0; row < listbox1->ListCount(); ++row)
         if (!timedElsewhere(row))
             listbox1->CellCheck(row, 0, row != running);
-    for (ListBox* list : {exBox, frbox, paymentBox}) {
-        for (int row = 0; row < list->ListCount(); ++row) {
+    for (ListBox* list : {exBox, frbox, paymentBox})
+        for (int row = 0; row < list->ListCount(); ++row)
             list->CellCheck(row, 0, true);
-            list->Cell(row, itemCol::Billed, QStringLiteral("billed"));
-        }
-    }
     quietChecks_ = false;
 }
 

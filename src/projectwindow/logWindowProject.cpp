@@ -440,11 +440,12 @@ void logWindow::deleteSelectedRows()
         if (!delSession)
             return;
         // The rows the user chose, kept across the end of a session, which
-        // moves the selection to the session's own row.
+        // moves the selection to the session's own row, and across the save
+        // it makes, whose merge may refill the list: each index follows its
+        // row, and one the other computer removed meanwhile is gone.
         const QList<QPersistentModelIndex> chosen = selectedSessionRows();
         if (chosen.isEmpty())
             return;
-        storeUndoInfo(chosen.first().row(), listbox1);
         if (eTimer->mode() != platform::Timer::Off)
             endSession();
         else
@@ -455,6 +456,9 @@ void logWindow::deleteSelectedRows()
             if (r.isValid())
                 rows << r.row();
         std::sort(rows.begin(), rows.end());
+        // The first of them as it is removed, ended if it was timed.
+        if (!rows.isEmpty())
+            storeUndoInfo(rows.first(), listbox1);
         for (qsizetype i = rows.size() - 1; i >= 0; --i)
             listbox1->RemoveRow(rows.at(i));
         listbox1->Refresh();
