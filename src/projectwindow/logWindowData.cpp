@@ -188,7 +188,6 @@ projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
     projectfile::FolderFile f;
     f.name = QFileInfo(r->path).fileName();
     f.identity = platform::itemIdentity(r->path);
-    f.modified = platform::itemInfo(r->path).modified;
     f.sum = [r] {
         r->read();
         return r->sum;
@@ -666,7 +665,6 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
     seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
     seen.identity = seenIdentity_;
-    seen.modified = seenModified_;
     std::optional<projectfile::FolderFile> under;
     if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
         *underItsName = reading(place);
@@ -693,14 +691,14 @@ void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
 {
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
-    seenModified_ = platform::itemInfo(path).modified;
 }
 
 std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
                                                      platform::WriteOver outcome, QString* error)
 {
-    const auto kept = [&](const QStringList& conflicts, KeptBecause why) -> std::optional<bool> {
-        if (!keepOwnVersion(lines, place, error, conflicts, why))
+    const auto kept = [&](const QStringList& conflicts, KeptBecause why,
+                          const QStringList& holders = {}) -> std::optional<bool> {
+        if (!keepOwnVersion(lines, place, error, conflicts, why, holders))
             return std::nullopt;
         saveFailureShown_ = false;
         return true;
@@ -768,6 +766,11 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
                 m->loadList();
         return saved;
     }
+    case projectfile::Whereabouts::Uncertain:
+        // Several files hold the project (a copy kept and the rename brought
+        // as a new file look alike), or one holds only part of it: none is
+        // followed or written into unasked.
+        return kept({}, KeptBecause::Uncertain, found.holders);
     case projectfile::Whereabouts::Replaced:
         return kept({}, KeptBecause::AnotherProject);
     case projectfile::Whereabouts::Damaged:
@@ -881,7 +884,7 @@ void logWindow::releaseRunningRow(const QString& place, const QStringList& kept)
 }
 
 bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& place, QString* error,
-                               const QStringList& conflicts, KeptBecause why)
+                               const QStringList& conflicts, KeptBecause why, const QStringList& holders)
 {
     // The sessions other copies time stay in the file they time them in:
     // the version kept is this window's own, without them.
@@ -934,6 +937,8 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     // go there, and the other version stays as it is, less the session this
     // window times, which the kept version books.
     releaseRunningRow(place, lines);
+    for (const QString& holder : holders)
+        releaseRunningRow(platform::child(folder, holder), lines);
     if (!timedThere.isEmpty()) {
         // Rows after them stay with their own (the session timed here too).
         recomputingOnly_ = true;
@@ -956,6 +961,30 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     if (holdKeptNotice)
         return true;
     const QString name = windowTitle();
+    if (why == KeptBecause::Uncertain) {
+        QStringList quoted;
+        for (const QString& holder : holders)
+            quoted << QStringLiteral("\"%1\"").arg(holder);
+        const QString which =
+            holders.size() == 1
+                ? QStringLiteral("%1 holds most of what this window saved, but not all of it, so nothing tells "
+                                 "whether it is this project now, and it does not take this window's changes.")
+                      .arg(quoted.first())
+                : QStringLiteral("These files hold what this window saved, and nothing tells which of them is "
+                                 "this project now, so none of them takes this window's changes: %1.")
+                      .arg(quoted.join(QStringLiteral(", ")));
+        keptNotices::tell(
+            this,
+            QStringLiteral("\"%1\" was renamed, copied or removed elsewhere, so this window's version is saved as "
+                           "\"%2\".")
+                .arg(was, name),
+            QStringLiteral("Another computer sharing the data folder or a synchronization service renamed, copied "
+                           "or removed this project since this window saved it. %1 This window went on as the "
+                           "project \"%2\".\n\nCompare them in the Project Manager, keep what you need in one of "
+                           "them and delete the others.")
+                .arg(which, name));
+        return true;
+    }
     if (why == KeptBecause::AnotherProject) {
         keptNotices::tell(
             this,
