@@ -924,8 +924,10 @@ private:
     // cleared) stays with its row.
     void showMerged(const projectfile::MergeResult& merge, const projectfile::ProjectData& mine);
     // No file of the folder holds the project: the user chooses to keep
-    // this window's version as a project again or to close the window.
-    bool askGone(const QString& place, QString* error);
+    // this window's version as a project again or to close the window; the
+    // default is to keep it only where the window holds a change of its
+    // own (ownChange).
+    bool askGone(const QString& place, QString* error, bool ownChange);
     // Takes the row of the session this window timed out of the file at
     // place, where that row still carries this run's running mark and the
     // version kept beside it (kept, its lines) books the session: no other

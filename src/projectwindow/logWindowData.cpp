@@ -703,12 +703,16 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         saveFailureShown_ = false;
         return true;
     };
+    // Whether the window holds a change of its own since it last wrote or
+    // found its file (where the windows stand is no change of the project's).
+    const bool ownChange = savedLines_.isEmpty()
+                           || (lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_));
     // What the window saw is not known (it never wrote the file): a file
     // that came in is kept as it is, and one that went is asked about. (A
     // rename here keeps the bytes the window saw, under its new name.)
     if (savedLines_.isEmpty()) {
         if (outcome == platform::WriteOver::Gone)
-            return askGone(place, error);
+            return askGone(place, error, ownChange);
         return kept({}, KeptBecause::Conflict);
     }
     const projectfile::ReadOptions options = App::projectReadOptions();
@@ -753,7 +757,7 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // maybe worked on there since: the window takes its name and saves
         // there, merging what was done there.
         if (followingGone_ >= 3)
-            return askGone(place, error);
+            return askGone(place, error, ownChange);
         const QString path = platform::child(QFileInfo(place).absolutePath(), found.name);
         projectStore::retitleProjectWindow(this, path);
         savedPath_ = path;
@@ -776,12 +780,12 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
     case projectfile::Whereabouts::Damaged:
         return kept({kDamagedConflict}, KeptBecause::Conflict);
     case projectfile::Whereabouts::Gone:
-        return askGone(place, error);
+        return askGone(place, error, ownChange);
     }
     return std::nullopt;
 }
 
-bool logWindow::askGone(const QString& place, QString* error)
+bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
 {
     const QString notSaved = QStringLiteral("This project could not be saved.");
     // While the user is asked, the saves that the question itself brings
@@ -790,17 +794,23 @@ bool logWindow::askGone(const QString& place, QString* error)
         return false;
     const QString was = windowTitle();
     // Removed elsewhere (no file of the folder holds the project): nothing
-    // is written back unless the user says so. Ending unasked, nobody can
-    // answer: the window's version is kept as the project again, which
-    // loses nothing, and the next start tells it.
+    // is written back unless the user says so. A window with a change of
+    // its own keeps it by default, and, ending unasked, as nobody can
+    // answer, its version is kept as the project again, which loses
+    // nothing, and the next start tells it. One with none closes by
+    // default and, ending unasked, writes nothing: the removal stands.
     const QString text = QStringLiteral("\"%1\" was removed from the data folder elsewhere.").arg(was);
     const QString detail =
         QStringLiteral("Another computer sharing the data folder, another copy of Hourvane or a synchronization "
-                       "service deleted or moved this project since this window saved it. Keep this window's "
+                       "service deleted or moved this project since this window saved it.%2 Keep this window's "
                        "version as the project \"%1\" again, or close the window without saving it.")
-            .arg(was);
-    int answer = 0;
+            .arg(was, ownChange ? QString()
+                                : QStringLiteral(" This window holds no change of its own since then."));
+    enum { Keep, Close };
+    int answer = ownChange ? Keep : Close;
     if (platform::endingUnasked()) {
+        if (!ownChange)
+            return true;
         keptNotices::tell(this, text,
                           QStringLiteral("Hourvane was ending, so this window's version was kept as the project "
                                          "\"%1\" again. Delete it in the Project Manager if it is not needed.")
@@ -808,10 +818,11 @@ bool logWindow::askGone(const QString& place, QString* error)
     } else {
         askingGone_ = true;
         answer = platform::services().ask(this, text, detail,
-                                          {QStringLiteral("Keep Project"), QStringLiteral("Close Window")}, 0, 0);
+                                          {QStringLiteral("Keep Project"), QStringLiteral("Close Window")}, answer,
+                                          answer);
         askingGone_ = false;
     }
-    if (answer == 1) {
+    if (answer == Close) {
         // Closed without a save, once the save that asked has returned.
         if (AutoButton3)
             AutoButton3->hide();
