@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace projectfile;
@@ -15,9 +16,6 @@ using namespace projectfile;
 namespace {
 
 const QString kSite = QStringLiteral("Acme - Site");
-const qint64 kSaved = 1'765'000'000'000; // when the window last wrote its file, ms
-const qint64 kLater = kSaved + 60'000;
-const qint64 kEarlier = kSaved - 3'600'000;
 
 Row session(const QString& date, const QString& start, const QString& description)
 {
@@ -65,18 +63,18 @@ SeenFile seenFile(const ProjectData& d)
     s.project = readProjectLines(s.lines, options());
     s.sum = platform::bytesSum(s.lines.join(u'\n').toUtf8() + '\n');
     s.identity = QStringLiteral("4711:1");
-    s.modified = kSaved;
     return s;
 }
 
 // A file of the folder holding a project (nothing: one that does not read).
-FolderFile file(const QString& name, const std::optional<ProjectData>& d, qint64 modified = kLater,
+// Another identity than the file the window wrote: a copy, or a file a
+// synchronising service brought as a new one.
+FolderFile file(const QString& name, const std::optional<ProjectData>& d,
                 const QString& identity = QStringLiteral("9999:2"))
 {
     FolderFile f;
     f.name = name;
     f.identity = identity;
-    f.modified = modified;
     const std::optional<QStringList> lines = d ? std::optional(writeProjectLines(*d)) : std::nullopt;
     f.sum = [lines] { return lines ? platform::bytesSum(lines->join(u'\n').toUtf8() + '\n') : QByteArray("x"); };
     f.project = [lines]() -> std::optional<ProjectData> {
@@ -118,6 +116,14 @@ const Edit olderCopy = [](ProjectData& d) {
     d.sessions.removeLast();
     d.sessions << session("2026-11-02", "9:00 AM", "Elsewhere");
 };
+// A session's start typed anew, the row where it was.
+const Edit startRetyped = [](ProjectData& d) { d.sessions[1].cells[sessionCol::Start] = QStringLiteral("9:15 AM"); };
+const Edit sortedByDescription = [](ProjectData& d) {
+    std::sort(d.sessions.begin(), d.sessions.end(), [](const Row& a, const Row& b) {
+        return a.cells[sessionCol::Description] < b.cells[sessionCol::Description];
+    });
+};
+const Edit sessionRemoved = [](ProjectData& d) { d.sessions.removeAt(1); };
 // Another project that shares one session of the day with it.
 const Edit sharesOneSession = [](ProjectData& d) {
     d.sessions = {d.sessions.first(), session("2026-10-01", "9:00 AM", "Other"),
@@ -138,33 +144,64 @@ TEST(ProjectWhereabouts, AProjectIsKnownByWhatItHoldsNotByItsName)
         QList<FolderFile> others;
         Whereabouts where;
         QString name;
+        // Uncertain: the files that hold what the window saw.
+        QStringList holders = {};
     };
     const auto ofSeen = [](const Edit& e) { return edited(e); };
     const auto empty = [](const Edit& e) { return edited(e, false); };
     const Case cases[] = {
-        {"nothing done elsewhere", true, file(kSite, ofSeen(nothing), kSaved), {}, Whereabouts::Unchanged, kSite},
+        {"nothing done elsewhere", true, file(kSite, ofSeen(nothing)), {}, Whereabouts::Unchanged, kSite},
         {"a session added there", true, file(kSite, ofSeen(sessionAdded)), {}, Whereabouts::Changed, kSite},
         {"every session billed there", true, file(kSite, ofSeen(allBilled)), {}, Whereabouts::Changed, kSite},
-        {"deleted and made anew there", true, file(kSite, ofSeen(madeAnew)), {file(web, ofSeen(notesTyped), kEarlier)},
+        {"deleted and made anew there", true, file(kSite, ofSeen(madeAnew)), {file(web, ofSeen(sharesOneSession))},
          Whereabouts::Replaced, kSite},
         {"renamed and edited there, a new project made under the old name", true, file(kSite, ofSeen(madeAnew)),
          {file(web, ofSeen(sessionAdded))}, Whereabouts::Renamed, web},
+        {"renamed and notes typed there, a new project made under the old name", true, file(kSite, ofSeen(madeAnew)),
+         {file(web, ofSeen(notesTyped))}, Whereabouts::Renamed, web},
         {"damaged there", true, file(kSite, std::nullopt), {}, Whereabouts::Damaged, kSite},
         {"renamed there: the very file", true, std::nullopt,
-         {file(copy, ofSeen(nothing)), file(web, ofSeen(nothing), kSaved, QStringLiteral("4711:1"))},
+         {file(copy, ofSeen(nothing)), file(web, ofSeen(nothing), QStringLiteral("4711:1"))}, Whereabouts::Renamed,
+         web},
+        {"renamed there and edited, the very file, beside a copy edited", true, std::nullopt,
+         {file(copy, ofSeen(sessionAdded)), file(web, ofSeen(olderCopy), QStringLiteral("4711:1"))},
          Whereabouts::Renamed, web},
         {"renamed and then a session timed there", true, std::nullopt, {file(web, ofSeen(sessionAdded))},
          Whereabouts::Renamed, web},
         {"renamed and every session billed there", true, std::nullopt, {file(web, ofSeen(allBilled))},
          Whereabouts::Renamed, web},
-        {"a copy kept there before the rename and the edit", true, std::nullopt,
-         {file(copy, ofSeen(nothing)), file(web, ofSeen(sessionAdded))}, Whereabouts::Renamed, web},
-        {"renamed in letter case", true, std::nullopt, {file(QStringLiteral("acme - site"), ofSeen(nothing), kSaved)},
+        {"renamed and sorted there", true, std::nullopt, {file(web, ofSeen(sortedByDescription))},
+         Whereabouts::Renamed, web},
+        {"renamed in letter case", true, std::nullopt, {file(QStringLiteral("acme - site"), ofSeen(nothing))},
          Whereabouts::Renamed, QStringLiteral("acme - site")},
+        {"removed, a file of its very bytes left", true, std::nullopt, {file(copy, ofSeen(nothing))},
+         Whereabouts::Renamed, copy},
+        // Several files hold it, none by its identity: a copy kept and the
+        // rename brought as a new file look alike, whichever was edited
+        // since and whatever their times.
+        {"a copy kept and the rename brought as a new file", true, std::nullopt,
+         {file(copy, ofSeen(nothing)), file(web, ofSeen(nothing))}, Whereabouts::Uncertain, QString(), {copy, web}},
+        {"a copy kept and edited, the rename brought as a new file", true, std::nullopt,
+         {file(web, ofSeen(nothing)), file(copy, ofSeen(notesTyped))}, Whereabouts::Uncertain, QString(),
+         {copy, web}},
+        {"a copy kept, the rename brought as a new file and a session timed there", true, std::nullopt,
+         {file(copy, ofSeen(nothing)), file(web, ofSeen(sessionAdded))}, Whereabouts::Uncertain, QString(),
+         {copy, web}},
+        {"a copy kept and the rename brought, a new project made under the old name", true,
+         file(kSite, ofSeen(madeAnew)), {file(copy, ofSeen(nothing)), file(web, ofSeen(windowMoved))},
+         Whereabouts::Uncertain, QString(), {copy, web}},
         {"renamed, and an older copy changed since", true, std::nullopt,
-         {file(copy, ofSeen(olderCopy)), file(web, ofSeen(windowMoved), kSaved)}, Whereabouts::Renamed, web},
-        {"removed, an older copy left from before", true, std::nullopt,
-         {file(copy, ofSeen(nothing), kEarlier)}, Whereabouts::Gone, QString()},
+         {file(copy, ofSeen(olderCopy)), file(web, ofSeen(windowMoved))}, Whereabouts::Uncertain, QString(),
+         {copy, web}},
+        // One file holds most of it but lacks rows the window saw: an older
+        // copy, or the project with rows removed or typed anew there; nothing
+        // tells which.
+        {"removed, an older copy left", true, std::nullopt, {file(copy, ofSeen(olderCopy))}, Whereabouts::Uncertain,
+         QString(), {copy}},
+        {"renamed and a session removed there", true, std::nullopt, {file(web, ofSeen(sessionRemoved))},
+         Whereabouts::Uncertain, QString(), {web}},
+        {"renamed and a session's start typed anew there", true, std::nullopt, {file(web, ofSeen(startRetyped))},
+         Whereabouts::Uncertain, QString(), {web}},
         {"removed, another project sharing a session", true, std::nullopt,
          {file(copy, ofSeen(sharesOneSession))}, Whereabouts::Gone, QString()},
         {"removed, the file left is damaged", true, std::nullopt, {file(web, std::nullopt)}, Whereabouts::Gone,
@@ -174,6 +211,9 @@ TEST(ProjectWhereabouts, AProjectIsKnownByWhatItHoldsNotByItsName)
          Whereabouts::Changed, kSite},
         {"a project of no rows renamed and its window moved there", false, std::nullopt,
          {file(web, empty(windowMoved))}, Whereabouts::Renamed, web},
+        {"a project of no rows copied and renamed", false, std::nullopt,
+         {file(web, empty(nothing)), file(copy, empty(windowMoved))}, Whereabouts::Uncertain, QString(),
+         {copy, web}},
         {"a project of no rows removed, another changed since", false, std::nullopt,
          {file(web, empty(notesTyped))}, Whereabouts::Gone, QString()},
     };
@@ -182,17 +222,18 @@ TEST(ProjectWhereabouts, AProjectIsKnownByWhatItHoldsNotByItsName)
         const Found found = findProject(seenFile(seenProject(c.seenHasRows)), c.underItsName, c.others);
         EXPECT_EQ(int(found.where), int(c.where));
         EXPECT_EQ(found.name, c.name);
+        EXPECT_EQ(found.holders, c.holders);
     }
 }
 
 TEST(ProjectWhereabouts, OnlyTheFilesThatMayHoldTheProjectAreRead)
 {
-    // Files written before the window's last save are passed by their
-    // time; the one renamed by its identity, unread.
+    // The file renamed, known by its identity, is followed: the others
+    // are left unread.
     int read = 0;
     QList<FolderFile> others;
     for (int i = 0; i < 50; ++i) {
-        FolderFile f = file(QStringLiteral("Client %1 - Project").arg(i), seenProject(), kEarlier);
+        FolderFile f = file(QStringLiteral("Client %1 - Project").arg(i), seenProject());
         f.sum = [&read] {
             ++read;
             return QByteArray();
@@ -207,7 +248,7 @@ TEST(ProjectWhereabouts, OnlyTheFilesThatMayHoldTheProjectAreRead)
         };
         others << f;
     }
-    others << file(QStringLiteral("Acme - Web"), seenProject(), kSaved, QStringLiteral("4711:1"));
+    others << file(QStringLiteral("Acme - Web"), seenProject(), QStringLiteral("4711:1"));
     const Found found = findProject(seenFile(seenProject()), std::nullopt, others);
     EXPECT_EQ(int(found.where), int(Whereabouts::Renamed));
     EXPECT_EQ(found.name, QStringLiteral("Acme - Web"));

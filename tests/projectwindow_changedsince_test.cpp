@@ -732,3 +732,57 @@ TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
         }
     }
 }
+
+TEST_F(ChangedSince, AWindowWithNoChangeOfItsOwnNeverBringsBackAProjectRemovedElsewhereByDefault)
+{
+    struct Case {
+        const char* what;
+        bool changedHere;     // notes typed in the window since its last save
+        int answer;           // FakeServices' answer; 0 with ending unasked
+        bool endingUnasked;
+        bool keptAsProject;   // the window's version is the project again
+    };
+    const Case cases[] = {
+        {"no change, Enter", false, FakeServices::kReturn, false, false},
+        {"no change, Escape", false, FakeServices::kClose, false, false},
+        {"no change, ending unasked", false, 0, true, false},
+        {"no change, Keep Project chosen", false, 0, false, true},
+        {"a change here, Enter", true, FakeServices::kReturn, false, true},
+        {"a change here, Escape", true, FakeServices::kClose, false, true},
+        {"a change here, ending unasked", true, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::setEndingUnasked(false);
+        QPointer<logWindow> w = openAfresh();
+        ASSERT_TRUE(w);
+        if (c.changedHere)
+            w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+        ASSERT_TRUE(QFile::remove(pathOf(kSite)));
+        services().questions.clear();
+        services().messages.clear();
+        services().unshown.clear();
+        services().answers.clear();
+        services().answers.enqueue(c.answer);
+        platform::setEndingUnasked(c.endingUnasked);
+        w->saveTheData();
+        QApplication::processEvents();
+        if (!c.endingUnasked) {
+            ASSERT_EQ(services().questions.size(), 1);
+            EXPECT_TRUE(services().questions.first().contains(QStringLiteral("removed")));
+        }
+        if (c.keptAsProject) {
+            EXPECT_EQ(listed(), QStringList{kSite});
+            EXPECT_EQ(read(kSite).notes, c.changedHere ? QStringLiteral("Written in this window") : QString());
+            ASSERT_TRUE(w);
+            EXPECT_FALSE(w->isClosed());
+        } else {
+            EXPECT_TRUE(listed().isEmpty());
+            if (!c.endingUnasked)
+                EXPECT_TRUE(!w || w->isClosed());
+            EXPECT_TRUE(keptNotices::kept().isEmpty());
+        }
+        platform::setEndingUnasked(false);
+        keptNotices::tellKept();
+    }
+}

@@ -196,6 +196,29 @@ protected:
         services().questions.clear();
     }
 
+    // The folder emptied and the project made anew at 10:00, open on the
+    // computer, nothing told yet.
+    logWindow* madeAnewAndOpenOn(const Computer& c)
+    {
+        startAgain(QTime(10, 0));
+        makeProject();
+        logWindow* w = openOn(c);
+        services().messages.clear();
+        services().questions.clear();
+        return w;
+    }
+    // Another computer times an hour in the project under that name (a row
+    // like the first one, dated today) and writes it as a new file.
+    void hourTimedThere(const QString& name)
+    {
+        projectfile::ProjectData there = read(name);
+        projectfile::Row r = there.sessions.first();
+        r.cells[col::Date] = QStringLiteral("2026-12-13");
+        r.cells[col::Description] = QStringLiteral("Timed there");
+        there.sessions << r;
+        ASSERT_TRUE(platform::writeLines(pathOf(name), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+    }
+
     // The project made and open on both computers, nothing told yet.
     std::pair<logWindow*, logWindow*> openOnBoth()
     {
@@ -1082,44 +1105,64 @@ TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRem
 TEST_F(TwoComputersOneProject, ARenameElsewhereIsFollowedAlsoWhenTheProjectWasWorkedOnThereSince)
 {
     const QString web = QStringLiteral("Acme - Web");
-    for (const bool copyKept : {false, true}) {
-        SCOPED_TRACE(copyKept ? "a copy of the project kept there before the rename" : "renamed");
-        testsupport::deleteProjectWindows();
-        for (const QString& name : listed())
-            QFile::remove(pathOf(name));
-        makeProject();
-        logWindow* desk = openOn(kDesk);
-        services().messages.clear();
-        services().questions.clear();
+    const QString copy = QStringLiteral("Acme - Site copy");
+    struct Case {
+        const char* what;
+        bool copyKept;
+        bool workedOnThere; // an hour timed there after the rename
+        bool followed;      // else the desk's version is kept apart
+    };
+    const Case cases[] = {
+        {"renamed and worked on there", false, true, true},
+        // The very file renamed on this disk is known by its identity.
+        {"a copy kept there, then renamed", true, false, true},
+        // Rewritten there, the renamed file is a new one: it and the copy
+        // both hold what the desk saw, and nothing tells which is the
+        // project.
+        {"a copy kept there, then renamed and worked on there", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        logWindow* desk = madeAnewAndOpenOn(kDesk);
 
         // The laptop keeps a copy, renames the project and times an hour
         // in it; the desk's user types a note meanwhile.
         on(kLaptop);
-        const QString copy = QStringLiteral("Acme - Site copy");
-        if (copyKept)
+        if (c.copyKept)
             ASSERT_TRUE(QFile::copy(pathOf(kSite), pathOf(copy)));
         minutesPass(1);
         ASSERT_TRUE(QFile::rename(pathOf(kSite), pathOf(web)));
-        projectfile::ProjectData there = read(web);
-        projectfile::Row r = there.sessions.first();
-        r.cells[col::Date] = QStringLiteral("2026-12-13");
-        r.cells[col::Description] = QStringLiteral("Timed there");
-        there.sessions << r;
-        ASSERT_TRUE(platform::writeLines(pathOf(web), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+        if (c.workedOnThere)
+            hourTimedThere(web);
+        const QByteArray webThere = testsupport::readFile(pathOf(web));
 
         on(kDesk);
         desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
         EXPECT_TRUE(desk->saveTheData());
-        EXPECT_EQ(desk->windowTitle(), web);
-        EXPECT_EQ(listed(), copyKept ? QStringList({copy, web}) : QStringList{web});
-        const projectfile::ProjectData d = read(web);
-        EXPECT_EQ(d.sessions.size(), 2);
-        EXPECT_EQ(d.notes, QStringLiteral("Typed on the desk"));
-        EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("120.00"));
+        const int sessions = c.workedOnThere ? 2 : 1;
         EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
-        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
-        if (copyKept)
+        if (c.copyKept)
             EXPECT_EQ(read(copy).notes, QString());
+        if (c.followed) {
+            EXPECT_EQ(desk->windowTitle(), web);
+            EXPECT_EQ(listed(), c.copyKept ? QStringList({copy, web}) : QStringList{web});
+            const projectfile::ProjectData d = read(web);
+            EXPECT_EQ(d.sessions.size(), sessions);
+            EXPECT_EQ(d.notes, QStringLiteral("Typed on the desk"));
+            EXPECT_EQ(d.storedTotals.timeCharges, QString::number(60 * sessions) + QStringLiteral(".00"));
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        } else {
+            // Neither is written; the desk goes on as its version, and the
+            // user is told which files hold the project.
+            const QString kept = QStringLiteral("Acme - Site (version kept 2026-12-13 10.01)");
+            EXPECT_EQ(desk->windowTitle(), kept);
+            EXPECT_EQ(listed(), QStringList({kept, copy, web}));
+            EXPECT_EQ(testsupport::readFile(pathOf(web)), webThere);
+            EXPECT_EQ(read(kept).notes, QStringLiteral("Typed on the desk"));
+            ASSERT_EQ(services().messages.size(), 1);
+            EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("\"%1\"").arg(copy)));
+            EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("\"%1\"").arg(web)));
+        }
     }
 }
 
@@ -1274,4 +1317,106 @@ TEST_F(TwoComputersOneProject, AComputerKilledWhileTimingHasItsSessionToldAtItsN
     minutesPass(5);
     laptop->endSession();
     expectOneProjectBooking(60 + 10 + 10);
+}
+
+// ---- a project followed only to a file that is surely it --------------------------------
+
+TEST_F(TwoComputersOneProject, ACopyKeptAndARenameBroughtAsANewFileAreNeitherFollowedNorLeftRunning)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    const QString copy = QStringLiteral("Acme - Site copy");
+    for (const bool copyEdited : {true, false}) {
+        SCOPED_TRACE(copyEdited ? "the copy edited there since" : "the copy as kept");
+        logWindow* desk = madeAnewAndOpenOn(kDesk);
+        timesAndSaves(kDesk, desk, 10);
+        services().messages.clear();
+        services().questions.clear();
+
+        // The laptop keeps a copy and renames the project; the service
+        // brings both as new files, the rename with its time kept, and
+        // removes the old one.
+        on(kLaptop);
+        const QByteArray bytes = testsupport::readFile(pathOf(kSite));
+        const qint64 modified = platform::itemInfo(pathOf(kSite)).modified;
+        testsupport::writeFile(pathOf(copy), bytes);
+        testsupport::writeFile(pathOf(web), bytes);
+        ASSERT_TRUE(platform::setModified(pathOf(web), modified));
+        ASSERT_TRUE(QFile::remove(pathOf(kSite)));
+        if (copyEdited) {
+            projectfile::ProjectData there = read(copy);
+            there.notes = QStringLiteral("Typed in the copy");
+            ASSERT_TRUE(
+                platform::writeLines(pathOf(copy), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+        }
+
+        // The desk's periodic save: its version goes apart, and the user is
+        // told which files hold the project.
+        minutesPass(10);
+        on(kDesk);
+        desk->AutoSaveTimer_Action();
+        const QString kept = QStringLiteral("Acme - Site (version kept 2026-12-13 10.20)");
+        EXPECT_EQ(desk->windowTitle(), kept);
+        EXPECT_EQ(listed(), QStringList({kept, copy, web}));
+        ASSERT_EQ(services().messages.size(), 1);
+        EXPECT_TRUE(services().messages.first().contains(kept)) << services().messages.first().toStdString();
+        EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("\"%1\"").arg(copy)));
+        EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("\"%1\"").arg(web)));
+        EXPECT_TRUE(services().questions.isEmpty());
+
+        // The desk's session is booked in the version kept alone: neither
+        // other file shows it running, nor holds it.
+        for (const QString& name : {copy, web}) {
+            SCOPED_TRACE(name.toStdString());
+            const projectfile::ProjectData d = read(name);
+            EXPECT_TRUE(d.running.isEmpty());
+            ASSERT_EQ(d.sessions.size(), 1);
+            EXPECT_EQ(d.sessions.first().cells[col::Description], QStringLiteral("Design"));
+        }
+        EXPECT_EQ(read(copy).notes, copyEdited ? QStringLiteral("Typed in the copy") : QString());
+        stopsAt(kDesk, desk, QTime(10, 30));
+        EXPECT_FALSE(anyRunningMark());
+        EXPECT_EQ(minutesBooked(), 60 + 60 + 60 + 30);
+        EXPECT_EQ(read(kept).sessions.size(), 2);
+        EXPECT_EQ(desk->windowTitle(), kept);
+    }
+}
+
+TEST_F(TwoComputersOneProject, ARenameAndAnEditOnAComputerWhoseClockIsBehindAreFollowed)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    for (const bool timing : {false, true}) {
+        SCOPED_TRACE(timing ? "the desk times a session" : "the desk types a note");
+        logWindow* desk = madeAnewAndOpenOn(kDesk);
+        if (timing)
+            timesAndSaves(kDesk, desk, 10);
+        on(kDesk);
+        desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
+        ASSERT_TRUE(desk->saveTheData());
+        const qint64 savedAt = platform::itemInfo(pathOf(kSite)).modified;
+        services().messages.clear();
+        services().questions.clear();
+
+        // The laptop, its clock five minutes behind the desk's, renames the
+        // project and times an hour in it a minute later; the service keeps
+        // the file's time.
+        on(kLaptop);
+        ASSERT_TRUE(QFile::rename(pathOf(kSite), pathOf(web)));
+        hourTimedThere(web);
+        ASSERT_TRUE(platform::setModified(pathOf(web), savedAt - 4 * 60 * 1000));
+
+        on(kDesk);
+        minutesPass(10);
+        desk->notesFld->setPlainText(QStringLiteral("Typed on the desk again"));
+        EXPECT_TRUE(desk->saveTheData());
+        EXPECT_EQ(desk->windowTitle(), web);
+        EXPECT_EQ(listed(), QStringList{web});
+        EXPECT_EQ(read(web).notes, QStringLiteral("Typed on the desk again"));
+        EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        if (timing)
+            stopsAt(kDesk, desk, QTime(10, 30));
+        EXPECT_EQ(listed(), QStringList{web});
+        EXPECT_EQ(minutesBooked(), 60 + 60 + (timing ? 30 : 0));
+        EXPECT_FALSE(anyRunningMark());
+    }
 }

@@ -5,7 +5,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <tuple>
 
 namespace projectfile {
 
@@ -42,45 +41,28 @@ qsizetype missingFrom(const QSet<size_t>& seen, const QSet<size_t>& file)
     return missing;
 }
 
-struct Candidate {
-    bool sameItem = false;  // the very file written, renamed
-    qsizetype missing = 0;  // rows of what the window saw it lacks
-    bool changed = false;   // changed since, not a mere copy
-    qint64 modified = 0;
-    QString name;
-
-    // Better first.
-    auto rank() const { return std::make_tuple(!sameItem, missing, !changed, -modified); }
+// How much of what the window saw another file holds.
+enum class Holds {
+    None,  // another project, or a file that does not read as one
+    Whole, // its bytes, those but for where the windows stood, or every row, changed there or not
+    Most,  // most of its rows, not all: an older copy, or rows removed or typed anew there
 };
 
-std::optional<Candidate> asCandidate(const SeenFile& seen, const QSet<size_t>& seenKeys, const FolderFile& f)
+Holds howMuch(const SeenFile& seen, const QSet<size_t>& seenKeys, const FolderFile& f)
 {
-    Candidate c;
-    c.name = f.name;
-    c.modified = f.modified;
-    if (!seen.identity.isEmpty() && f.identity == seen.identity) {
-        c.sameItem = true;
-        return c;
-    }
-    // Written before what the window saw was: a copy of an earlier state,
-    // or another project.
-    if (seen.modified > 0 && f.modified > 0 && f.modified < seen.modified - kModifiedSlackMs)
-        return std::nullopt;
     if (!seen.sum.isEmpty() && f.sum && f.sum() == seen.sum)
-        return c;
+        return Holds::Whole;
     const std::optional<ProjectData> project = f.project ? f.project() : std::nullopt;
     if (!project)
-        return std::nullopt;
+        return Holds::None;
     if (f.lines && differOnlyInPlacement(f.lines(), seen.lines))
-        return c;
+        return Holds::Whole;
     if (seenKeys.isEmpty())
-        return std::nullopt;
-    c.missing = missingFrom(seenKeys, rowKeys(*project));
-    // Most of what the window saw is there.
-    if (c.missing * 2 >= seenKeys.size())
-        return std::nullopt;
-    c.changed = true;
-    return c;
+        return Holds::None;
+    const qsizetype missing = missingFrom(seenKeys, rowKeys(*project));
+    if (missing == 0)
+        return Holds::Whole;
+    return missing * 2 < seenKeys.size() ? Holds::Most : Holds::None;
 }
 
 // holdsSomeOf, by the keys of what the window saw.
@@ -99,29 +81,44 @@ bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return hold
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others)
 {
     if (underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum)
-        return {Whereabouts::Unchanged, underItsName->name};
+        return {Whereabouts::Unchanged, underItsName->name, {}};
     const QSet<size_t> seenKeys = rowKeys(seen.project);
     if (underItsName) {
         const std::optional<ProjectData> there = underItsName->project ? underItsName->project() : std::nullopt;
         if (!there)
-            return {Whereabouts::Damaged, underItsName->name};
+            return {Whereabouts::Damaged, underItsName->name, {}};
         if (holdsSomeOfKeys(seenKeys, *there))
-            return {Whereabouts::Changed, underItsName->name};
+            return {Whereabouts::Changed, underItsName->name, {}};
     }
-    // Renamed elsewhere (and a new project made under the old name, or
-    // none): the file that holds what the window saw.
-    std::optional<Candidate> best;
+    const auto elsewhere = [&](const FolderFile& f) { return !underItsName || f.name != underItsName->name; };
+    // The very file the window wrote, renamed on this disk.
+    if (!seen.identity.isEmpty())
+        for (const FolderFile& f : others)
+            if (elsewhere(f) && f.identity == seen.identity)
+                return {Whereabouts::Renamed, f.name, {}};
+    // Renamed elsewhere and brought here as a new file, or copied: the
+    // files that hold what the window saw. Only one that holds all of it,
+    // alone, is surely the project; a file's time tells nothing, as
+    // computers' clocks differ and services keep the sender's time.
+    QStringList holders;
+    bool whole = false; // the one holder, where there is one, holds all of it
     for (const FolderFile& f : others) {
-        if (underItsName && f.name == underItsName->name)
+        if (!elsewhere(f))
             continue;
-        const std::optional<Candidate> c = asCandidate(seen, seenKeys, f);
-        const auto order = [](const Candidate& x) { return std::tuple_cat(x.rank(), std::tie(x.name)); };
-        if (c && (!best || order(*c) < order(*best)))
-            best = c;
+        const Holds holds = howMuch(seen, seenKeys, f);
+        if (holds == Holds::None)
+            continue;
+        holders << f.name;
+        whole = holds == Holds::Whole;
     }
-    if (best)
-        return {Whereabouts::Renamed, best->name};
-    return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone, underItsName ? underItsName->name : QString()};
+    if (holders.size() == 1 && whole)
+        return {Whereabouts::Renamed, holders.first(), {}};
+    if (!holders.isEmpty()) {
+        std::sort(holders.begin(), holders.end());
+        return {Whereabouts::Uncertain, QString(), holders};
+    }
+    return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone, underItsName ? underItsName->name : QString(),
+            {}};
 }
 
 } // namespace projectfile

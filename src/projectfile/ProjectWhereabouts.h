@@ -13,14 +13,17 @@
 // made anew elsewhere). A project that held no rows is told by nothing but
 // its name: the file under that name is it.
 //
-// Another file holds the window's project when it is the very file the
-// window wrote, renamed (its identity on disk), or when it was written
-// since the window's last save (or at that save) and holds what the window
-// saw: its very bytes, those but for where the windows stood, or, of a
-// project with rows, most of them, changed there or not. Of several, the
-// one that keeps most of the window's rows comes first, then one changed
-// since over a mere copy, then the newest; so a copy kept before a rename
-// is never followed over the project renamed and worked on.
+// Another file is the window's project when it is the very file the window
+// wrote, renamed on this disk (its identity), or when it alone of the
+// folder's files holds what the window saw: its very bytes, those but for
+// where the windows stood, or every row of it, changed there or not
+// (renamed elsewhere and brought as a new file, maybe worked on there). A
+// file's time tells nothing: computers' clocks differ, and a synchronising
+// service keeps the sender's time. Where several files hold it, or one
+// holds most of its rows but not all, none is surely the project: a copy
+// kept and the rename brought as new files look alike, whichever was edited
+// since, and a file that lacks rows the window saw may be an older copy,
+// where a merge would remove them. The window then writes into none of them.
 
 #include "projectfile/ProjectData.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -41,16 +44,14 @@ struct SeenFile {
     QStringList lines;      // those lines
     QByteArray sum;         // platform::fileSum of those bytes
     QString identity;       // platform::itemIdentity of the file then ("": unknown)
-    qint64 modified = 0;    // its modification time then, ms (0: unknown)
 };
 
 // A project file of the data folder as it is now. Its bytes are read only
-// when asked: most files of a folder are told apart by their identity and
-// time alone.
+// when asked: the file renamed on this disk is known by its identity alone,
+// and the others are then left unread.
 struct FolderFile {
     QString name;
     QString identity;
-    qint64 modified = 0;
     std::function<QByteArray()> sum;
     // The project it holds, read as the window reads, when it reads as a
     // whole project; nothing otherwise.
@@ -63,7 +64,8 @@ struct FolderFile {
 enum class Whereabouts {
     Unchanged, // the file under the window's name holds what it saw
     Changed,   // the file under its name holds it, changed since: merge with it
-    Renamed,   // another file holds it (renamed elsewhere, changed there or not): follow it
+    Renamed,   // another file is it (renamed elsewhere, changed there or not): follow it
+    Uncertain, // other files hold it, none surely: keep the window's version apart, naming them
     Replaced,  // the file under its name is another project, and no file holds the window's
     Damaged,   // the file under its name does not read as a whole project
     Gone,      // no file holds it
@@ -72,6 +74,7 @@ enum class Whereabouts {
 struct Found {
     Whereabouts where = Whereabouts::Gone;
     QString name; // the file to merge with or follow
+    QStringList holders; // Uncertain: the files that hold it, in name order
 };
 
 // underItsName: the file under the window's name, nothing when there is
@@ -83,9 +86,5 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
 // Whether a project read from a file holds a row of what the window saw,
 // so that it is that project, changed (the file under the window's name).
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file);
-
-// Time two disks or computers may differ by in what they stamp a file
-// with, for "written since" (two seconds: the step of a FAT disk).
-inline constexpr qint64 kModifiedSlackMs = 2000;
 
 } // namespace projectfile

@@ -879,29 +879,31 @@ private:
     QString savedPath_;
     QStringList savedLines_;
     std::optional<QByteArray> fileSeen_;
-    // The file as the window last wrote or found it: its identity on disk
-    // and its time, by which a file renamed elsewhere is known.
+    // The file as the window last wrote or found it: its identity on disk,
+    // by which the very file renamed on this disk is known.
     QString seenIdentity_;
-    qint64 seenModified_ = 0;
     void noteFileSeen(const QString& path, const QByteArray& sum);
     // The save's road when the file changed since the window saw it, or
     // went: the window's lines are written under a name of their own beside
     // it, the window takes that name, and the user is told (at the next
     // start while the application ends unasked), that both changed the
-    // same things (conflicts) or that the file is another project now.
-    // False, with why, when the version could not be written: the window
-    // stays as it was.
-    enum class KeptBecause { Conflict, AnotherProject };
+    // same things (conflicts), that the file is another project now, or
+    // that other files hold the project and none surely is it (holders,
+    // named; none of them is written, but for the running row of the
+    // session timed here, which the version kept books). False, with why,
+    // when the version could not be written: the window stays as it was.
+    enum class KeptBecause { Conflict, AnotherProject, Uncertain };
     bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
-                        const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict);
+                        const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict,
+                        const QStringList& holders = {});
     // The save's road when the file the window saw was changed or has gone
     // since (outcome): which file is the window's project now
     // (whereIsProject) decides. Under its name, changed: merged with
     // (mergeWithFile). Renamed elsewhere, changed there or not: followed,
     // and saved there. Another project under its name (deleted and made
-    // anew), or a file that no longer reads: this window's version kept
-    // apart. None: asked (askGone). Nothing when the writing failed (the
-    // caller tells it).
+    // anew), a file that no longer reads, or other files that may each be
+    // it: this window's version kept apart. None: asked (askGone). Nothing
+    // when the writing failed (the caller tells it).
     std::optional<bool> saveWhereTheProjectIs(const QStringList& lines, const QString& place,
                                               platform::WriteOver outcome, QString* error);
     // projectfile::findProject over what the window saw and the project
@@ -929,8 +931,10 @@ private:
     // cleared) stays with its row.
     void showMerged(const projectfile::MergeResult& merge, const projectfile::ProjectData& mine);
     // No file of the folder holds the project: the user chooses to keep
-    // this window's version as a project again or to close the window.
-    bool askGone(const QString& place, QString* error);
+    // this window's version as a project again or to close the window; the
+    // default is to keep it only where the window holds a change of its
+    // own (ownChange).
+    bool askGone(const QString& place, QString* error, bool ownChange);
     // Takes the row of the session this window timed out of the file at
     // place, where that row still carries this run's running mark and the
     // version kept beside it (kept, its lines) books the session: no other

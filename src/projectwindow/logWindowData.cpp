@@ -181,7 +181,6 @@ projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
     projectfile::FolderFile f;
     f.name = QFileInfo(r->path).fileName();
     f.identity = platform::itemIdentity(r->path);
-    f.modified = platform::itemInfo(r->path).modified;
     f.sum = [r] {
         r->read();
         return r->sum;
@@ -672,7 +671,6 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
     seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
     seen.identity = seenIdentity_;
-    seen.modified = seenModified_;
     std::optional<projectfile::FolderFile> under;
     if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
         *underItsName = reading(place);
@@ -699,24 +697,28 @@ void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
 {
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
-    seenModified_ = platform::itemInfo(path).modified;
 }
 
 std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
                                                      platform::WriteOver outcome, QString* error)
 {
-    const auto kept = [&](const QStringList& conflicts, KeptBecause why) -> std::optional<bool> {
-        if (!keepOwnVersion(lines, place, error, conflicts, why))
+    const auto kept = [&](const QStringList& conflicts, KeptBecause why,
+                          const QStringList& holders = {}) -> std::optional<bool> {
+        if (!keepOwnVersion(lines, place, error, conflicts, why, holders))
             return std::nullopt;
         saveFailureShown_ = false;
         return true;
     };
+    // Whether the window holds a change of its own since it last wrote or
+    // found its file (where the windows stand is no change of the project's).
+    const bool ownChange = savedLines_.isEmpty()
+                           || (lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_));
     // What the window saw is not known (it never wrote the file): a file
     // that came in is kept as it is, and one that went is asked about. (A
     // rename here keeps the bytes the window saw, under its new name.)
     if (savedLines_.isEmpty()) {
         if (outcome == platform::WriteOver::Gone)
-            return askGone(place, error);
+            return askGone(place, error, ownChange);
         return kept({}, KeptBecause::Conflict);
     }
     const projectfile::ReadOptions options = App::projectReadOptions();
@@ -761,7 +763,7 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // maybe worked on there since: the window takes its name and saves
         // there, merging what was done there.
         if (followingGone_ >= 3)
-            return askGone(place, error);
+            return askGone(place, error, ownChange);
         const QString path = platform::child(QFileInfo(place).absolutePath(), found.name);
         projectStore::retitleProjectWindow(this, path);
         savedPath_ = path;
@@ -774,17 +776,22 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
                 m->loadList();
         return saved;
     }
+    case projectfile::Whereabouts::Uncertain:
+        // Several files hold the project (a copy kept and the rename brought
+        // as a new file look alike), or one holds only part of it: none is
+        // followed or written into unasked.
+        return kept({}, KeptBecause::Uncertain, found.holders);
     case projectfile::Whereabouts::Replaced:
         return kept({}, KeptBecause::AnotherProject);
     case projectfile::Whereabouts::Damaged:
         return kept({kDamagedConflict}, KeptBecause::Conflict);
     case projectfile::Whereabouts::Gone:
-        return askGone(place, error);
+        return askGone(place, error, ownChange);
     }
     return std::nullopt;
 }
 
-bool logWindow::askGone(const QString& place, QString* error)
+bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
 {
     const QString notSaved = QStringLiteral("This project could not be saved.");
     // While the user is asked, the saves that the question itself brings
@@ -793,17 +800,23 @@ bool logWindow::askGone(const QString& place, QString* error)
         return false;
     const QString was = windowTitle();
     // Removed elsewhere (no file of the folder holds the project): nothing
-    // is written back unless the user says so. Ending unasked, nobody can
-    // answer: the window's version is kept as the project again, which
-    // loses nothing, and the next start tells it.
+    // is written back unless the user says so. A window with a change of
+    // its own keeps it by default, and, ending unasked, as nobody can
+    // answer, its version is kept as the project again, which loses
+    // nothing, and the next start tells it. One with none closes by
+    // default and, ending unasked, writes nothing: the removal stands.
     const QString text = QStringLiteral("\"%1\" was removed from the data folder elsewhere.").arg(was);
     const QString detail =
         QStringLiteral("Another computer sharing the data folder, another copy of Hourvane or a synchronization "
-                       "service deleted or moved this project since this window saved it. Keep this window's "
+                       "service deleted or moved this project since this window saved it.%2 Keep this window's "
                        "version as the project \"%1\" again, or close the window without saving it.")
-            .arg(was);
-    int answer = 0;
+            .arg(was, ownChange ? QString()
+                                : QStringLiteral(" This window holds no change of its own since then."));
+    enum { Keep, Close };
+    int answer = ownChange ? Keep : Close;
     if (platform::endingUnasked()) {
+        if (!ownChange)
+            return true;
         keptNotices::tell(this, text,
                           QStringLiteral("Hourvane was ending, so this window's version was kept as the project "
                                          "\"%1\" again. Delete it in the Project Manager if it is not needed.")
@@ -811,10 +824,11 @@ bool logWindow::askGone(const QString& place, QString* error)
     } else {
         askingGone_ = true;
         answer = platform::services().ask(this, text, detail,
-                                          {QStringLiteral("Keep Project"), QStringLiteral("Close Window")}, 0, 0);
+                                          {QStringLiteral("Keep Project"), QStringLiteral("Close Window")}, answer,
+                                          answer);
         askingGone_ = false;
     }
-    if (answer == 1) {
+    if (answer == Close) {
         // Closed without a save, once the save that asked has returned.
         if (AutoButton3)
             AutoButton3->hide();
@@ -887,7 +901,7 @@ void logWindow::releaseRunningRow(const QString& place, const QStringList& kept)
 }
 
 bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& place, QString* error,
-                               const QStringList& conflicts, KeptBecause why)
+                               const QStringList& conflicts, KeptBecause why, const QStringList& holders)
 {
     // The sessions other copies time stay in the file they time them in:
     // the version kept is this window's own, without them.
@@ -940,6 +954,8 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     // go there, and the other version stays as it is, less the session this
     // window times, which the kept version books.
     releaseRunningRow(place, lines);
+    for (const QString& holder : holders)
+        releaseRunningRow(platform::child(folder, holder), lines);
     if (!timedThere.isEmpty()) {
         // Rows after them stay with their own (the session timed here too).
         recomputingOnly_ = true;
@@ -962,6 +978,30 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     if (holdKeptNotice)
         return true;
     const QString name = windowTitle();
+    if (why == KeptBecause::Uncertain) {
+        QStringList quoted;
+        for (const QString& holder : holders)
+            quoted << QStringLiteral("\"%1\"").arg(holder);
+        const QString which =
+            holders.size() == 1
+                ? QStringLiteral("%1 holds most of what this window saved, but not all of it, so nothing tells "
+                                 "whether it is this project now, and it does not take this window's changes.")
+                      .arg(quoted.first())
+                : QStringLiteral("These files hold what this window saved, and nothing tells which of them is "
+                                 "this project now, so none of them takes this window's changes: %1.")
+                      .arg(quoted.join(QStringLiteral(", ")));
+        keptNotices::tell(
+            this,
+            QStringLiteral("\"%1\" was renamed, copied or removed elsewhere, so this window's version is saved as "
+                           "\"%2\".")
+                .arg(was, name),
+            QStringLiteral("Another computer sharing the data folder or a synchronization service renamed, copied "
+                           "or removed this project since this window saved it. %1 This window went on as the "
+                           "project \"%2\".\n\nCompare them in the Project Manager, keep what you need in one of "
+                           "them and delete the others.")
+                .arg(which, name));
+        return true;
+    }
     if (why == KeptBecause::AnotherProject) {
         keptNotices::tell(
             this,
