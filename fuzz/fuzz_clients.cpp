@@ -1,5 +1,6 @@
-// The client data file: the start-up reader, and the round trip read ->
-// write -> read of every client record.
+// The client data file: the start-up reader, the round trip read ->
+// write -> read of every client record, and the merge of a save with what
+// another running copy wrote meanwhile.
 
 #include "FuzzSupport.h"
 
@@ -58,5 +59,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PrefsModule::clientCount = imported.clients.size();
         fuzz::expectSame("the clients as the import reads them", first, records());
     }
+
+    // Another running copy saved meanwhile: the file held the first half of
+    // the input when this copy read it, and holds all of it as this copy
+    // saves a client it added. The save merges both, the list in memory is
+    // what the next start reads, and the client added here is there.
+    fuzz::writeBytes(path, data, size / 2);
+    readAtStartUp(folder);
+    ClientClass added;
+    added.ClientName = QStringLiteral("Fuzz");
+    added.ClientCompany = QStringLiteral("Added Here Ltd");
+    PrefsModule::addClient(added);
+    fuzz::writeBytes(path, data, size);
+    fuzz::expectTrue("the clients could not be saved over another copy's", PrefsModule::saveClients());
+    const QStringList merged = records();
+    bool kept = false;
+    for (qint64 i = 0; i < PrefsModule::clientCount; ++i)
+        kept = kept || PrefsModule::clientLabel(PrefsModule::clientClassData.at(i)) == added.ClientCompany;
+    fuzz::expectTrue("the client added here was lost in the merge", kept);
+    readAtStartUp(folder);
+    fuzz::expectSame("the merged clients as the next start reads them", merged, records());
     return 0;
 }

@@ -1,6 +1,7 @@
 // The client rules as plain functions, and the clients page, the new and
 // edit client windows, deletion, export and import on a manager window.
 
+#include "ClientCopies.h"
 #include "FakeServices.h"
 #include "MailComposerStandIn.h"
 #include "TestSupport.h"
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 using namespace clientRules;
 
@@ -638,6 +641,153 @@ TEST_F(ClientsPage, DeleteRenumbersAndSaves)
     EXPECT_TRUE(fileLines().isEmpty());
     EXPECT_TRUE(m->EditField1->toPlainText().isEmpty());
     EXPECT_FALSE(m->UtilityButton2->isEnabled());
+}
+
+// Two computers running at once on one data folder, the laptop's manager
+// open all along: a client each adds through its window, and an edit on one
+// while the other adds, all reach the file and the laptop's lists.
+TEST_F(ClientsPage, TwoComputersRunningAtOnceKeepEachOthersClients)
+{
+    const auto addThroughWindow = [](const QString& company, const QString& name) {
+        newClientWindow* w = platform::single<newClientWindow>();
+        w->show();
+        w->EditField6->setText(company);
+        w->EditField1->setText(name);
+        EXPECT_TRUE(w->PushButton1_Action()) << company.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto editPhone = [](projclientmanager* m, const QString& label, const QString& phone) {
+        m->loadClist();
+        for (int r = 0; r < m->ListBox2->ListCount(); ++r)
+            if (m->ListBox2->Cell(r, 0) == label)
+                m->ListBox2->ListIndex(r);
+        editClientWindow* e = platform::single<editClientWindow>();
+        e->show();
+        e->EditField2->setText(phone);
+        EXPECT_TRUE(e->PushButton1_Action()) << label.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const QString old = QStringLiteral("Otto\t\t\t\t\tOld Co\t");
+    const QString north = QStringLiteral("Nora North\t\t\t\t\tNorth Ltd\t");
+    const QString south = QStringLiteral("Sam South\t\t\t\t\tSouth Ltd\t");
+    const QString oldCalled = QStringLiteral("Otto\t555 0100\t\t\t\tOld Co\t");
+    const struct {
+        const char* what;
+        std::function<void(projclientmanager*)> desktop, laptop;
+        QStringList lines;
+    } cases[] = {
+        {"each adds a client", [&](projclientmanager*) { addThroughWindow("North Ltd", "Nora North"); },
+         [&](projclientmanager*) { addThroughWindow("South Ltd", "Sam South"); }, {north, old, south}},
+        {"the desktop adds a client, the laptop edits one",
+         [&](projclientmanager*) { addThroughWindow("North Ltd", "Nora North"); },
+         [&](projclientmanager* m) { editPhone(m, "Old Co", "555 0100"); }, {north, oldCalled}},
+        {"the desktop edits a client, the laptop adds one",
+         [&](projclientmanager* m) { editPhone(m, "Old Co", "555 0100"); },
+         [&](projclientmanager*) { addThroughWindow("South Ltd", "Sam South"); }, {oldCalled, south}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(PrefsModule::clientFilePath(), (old + "\n").toUtf8());
+        testsupport::ClientCopies copies(2);
+        copies.startAll();
+        copies.on(1);
+        projclientmanager* m = manager();
+        copies.on(0);
+        c.desktop(m);
+        copies.on(1);
+        c.laptop(m);
+
+        QStringList shown, expected;
+        for (int r = 0; r < m->ListBox2->ListCount(); ++r)
+            shown << m->ListBox2->Cell(r, 0);
+        for (const QString& l : c.lines)
+            expected << PrefsModule::clientLabel(PrefsModule::clientFromLine(l, 0));
+        EXPECT_EQ(shown, expected);
+        QStringList lines = fileLines();
+        lines.sort();
+        EXPECT_EQ(lines, c.lines);
+        // Both quit, the desktop last.
+        for (const int k : {1, 0}) {
+            copies.on(k);
+            EXPECT_TRUE(PrefsModule::saveClients());
+        }
+        lines = fileLines();
+        lines.sort();
+        EXPECT_EQ(lines, c.lines);
+        copies.on(-1);
+        m->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The edit window open on the laptop while a save there brings in the
+// desktop's changes (a client deleted before this one, this one's phone):
+// Save still changes the client opened, and only in what was typed.
+TEST_F(ClientsPage, AnEditWindowKeepsItsClientThroughAMergeThatMovesIt)
+{
+    const QString aaron = QStringLiteral("Ann\t\t\t\t\tAaron Co\t");
+    const QString old = QStringLiteral("Otto\t\t\t\t\tOld Co\t");
+    const struct {
+        const char* what;
+        std::function<void()> desktop;
+        QStringList lines;
+        const char* told;
+    } cases[] = {
+        {"the desktop deletes the client before it and changes its phone",
+         [] {
+             PrefsModule::clientClassData.removeAt(0);
+             --PrefsModule::clientCount;
+             testsupport::ClientCopies::find("Old Co")->ClientPhone = QStringLiteral("555");
+         },
+         {QStringLiteral("Otto\t555\to@old.example\t\t\tOld Co\t"), QStringLiteral("Sam\t\t\t\t\tSouth Ltd\t")},
+         ""},
+        {"the desktop deletes it",
+         [] {
+             PrefsModule::clientClassData.removeAt(1);
+             --PrefsModule::clientCount;
+         },
+         {aaron, QStringLiteral("Otto\t\to@old.example\t\t\tOld Co\t"), QStringLiteral("Sam\t\t\t\t\tSouth Ltd\t")},
+         "\"Old Co\" had been deleted meanwhile: it is kept with the changes made here."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(PrefsModule::clientFilePath(), (aaron + "\n" + old + "\n").toUtf8());
+        testsupport::ClientCopies copies(2);
+        copies.startAll();
+        copies.on(1);
+        projclientmanager* m = manager();
+        for (int r = 0; r < m->ListBox2->ListCount(); ++r)
+            if (m->ListBox2->Cell(r, 0) == "Old Co")
+                m->ListBox2->ListIndex(r);
+        editClientWindow* e = platform::single<editClientWindow>();
+        e->show();
+        e->EditField3->setText(QStringLiteral("o@old.example"));
+        copies.on(0);
+        c.desktop();
+        ASSERT_TRUE(PrefsModule::saveClients());
+        // The laptop adds a client meanwhile: its save brings the desktop's.
+        copies.on(1);
+        newClientWindow* n = platform::single<newClientWindow>();
+        n->show();
+        n->EditField6->setText(QStringLiteral("South Ltd"));
+        n->EditField1->setText(QStringLiteral("Sam"));
+        ASSERT_TRUE(n->PushButton1_Action());
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        ASSERT_TRUE(e->PushButton1_Action());
+        QStringList lines = fileLines();
+        lines.sort();
+        EXPECT_EQ(lines, c.lines);
+        if (*c.told) {
+            ASSERT_EQ(fakeServices().messages, QStringList{clientRules::kClientsChangedElsewhere});
+            EXPECT_EQ(fakeServices().messageDetails.value(0), QString::fromUtf8(c.told));
+        } else {
+            EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join("; ").toStdString();
+        }
+        copies.on(-1);
+        m->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(ClientsPage, ExportOfZeroAndTwoClients)

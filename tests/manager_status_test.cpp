@@ -710,6 +710,44 @@ TEST_F(StatusTest, ARenamingReachesProjectsTheListDoesNotShow)
         EXPECT_EQ(m->ListBox1->Cell(r, 2), "5");
 }
 
+// Another computer renames a status while the editor is open here: Save
+// here writes only the name renamed here, and that one stays.
+TEST_F(StatusTest, AStatusRenamedOnAnotherComputerMeanwhileKeepsItsName)
+{
+    statusEditWindow* e = platform::single<statusEditWindow>();
+    e->EditField5->setText(QStringLiteral("Settled"));
+    StatusNames there = StatusNames::defaults();
+    there.names[projectList::OnHold] = QStringLiteral("Waiting");
+    ASSERT_TRUE(writeStatusList(folder, there));
+    e->PushButton1_Action();
+    const std::optional<StatusNames> saved = readStatusList(folder);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->names[projectList::Paid], "Settled");
+    EXPECT_EQ(saved->names[projectList::OnHold], "Waiting");
+    EXPECT_EQ(StatusNames::current()[projectList::OnHold], "Waiting");
+    testsupport::closeAllWindows();
+}
+
+// Both computers rename one status differently: this one's name is
+// written and told, the other's is kept as an earlier name of the status,
+// so that its projects still take it back.
+TEST_F(StatusTest, AStatusRenamedOnBothComputersKeepsThisNameAndTellsTheOther)
+{
+    const StatusNames read = StatusNames::defaults();
+    StatusNames there = read;
+    there.names[projectList::Paid] = QStringLiteral("Settled");
+    ASSERT_TRUE(writeStatusList(folder, there));
+    StatusNames here = read;
+    here.names[projectList::Paid] = QStringLiteral("Closed");
+    SavedStatusNames saved;
+    ASSERT_TRUE(writeStatusList(folder, here, nullptr, read, &saved));
+    EXPECT_EQ(saved.names[projectList::Paid], "Closed");
+    EXPECT_EQ(readStatusList(folder)->names[projectList::Paid], "Closed");
+    EXPECT_EQ(saved.told, QStringList{"The status \"Paid\" was renamed \"Settled\" on another computer; \"Closed\", "
+                                      "given here, is kept."});
+    EXPECT_TRUE(earlierStatusNames(folder).contains(EarlierStatusName{projectList::Paid, "Settled"}));
+}
+
 // ---- projects away from the data folder ------------------------------------------------
 
 TEST_F(StatusTest, TheStatusListKeepsEachNameRenamedAwayWithItsLatestStatus)

@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 using namespace projectfile;
 
 namespace {
@@ -60,6 +62,28 @@ TEST(RecentProjects, FileIsReadAndRewritten)
     EXPECT_EQ(readRecentProjects(folder), QStringList{""});
     EXPECT_TRUE(addToRecentProjects(folder, "X - Y"));
     EXPECT_EQ(testsupport::readFile(recentProjectsPath(folder)), QByteArray("X - Y\n\n"));
+}
+
+// Another computer opens a project while this one writes its entry: the
+// write finds the file changed at its end, reads it again and keeps both.
+TEST(RecentProjects, AnEntryWrittenMeanwhileElsewhereStays)
+{
+    const QString folder = testsupport::makeTempFolder("recent");
+    const QString path = recentProjectsPath(folder);
+    ASSERT_TRUE(addToRecentProjects(folder, "A - B"));
+    const auto kept = platform::writeSome;
+    int writes = 0;
+    platform::writeSome = [&](int fd, const char* data, qint64 size) {
+        if (++writes == 1)
+            testsupport::writeFile(path, "C - D\nA - B\n");
+        return kept(fd, data, size);
+    };
+    const bool added = addToRecentProjects(folder, "E - F");
+    const bool renamed = renameRecentProject(folder, "A - B", "A - Z");
+    platform::writeSome = kept;
+    EXPECT_TRUE(added);
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(platform::readLines(path), (QStringList{"E - F", "C - D", "A - Z"}));
 }
 
 TEST(SideFiles, OlderNotesAreTakenOnce)

@@ -687,7 +687,8 @@ TEST_F(SettingsPrefs, SavingWritesTheClientsOnlyWhenThereAreSome)
     c.ClientName = QStringLiteral("Ann");
     PrefsModule::addClient(c);
     EXPECT_TRUE(PrefsModule::savePrefs());
-    EXPECT_EQ(testsupport::readFile(clients), QByteArray("Ann\t\t\t\t\t\t\n"));
+    // The client this run never read is another writer's, and stays.
+    EXPECT_EQ(testsupport::readFile(clients), QByteArray("Old\tclient\t\t\t\t\t\nAnn\t\t\t\t\t\t\n"));
 
     // Either write failing gives false and says which.
     QFile::remove(clients);

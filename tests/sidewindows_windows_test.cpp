@@ -703,6 +703,35 @@ TEST(RegularItemsWindows, ExpensesLoadEditApplyAndSave)
     EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5).size(), 2);
 }
 
+// Another computer saves the list while the window is open here: what it
+// added stays beside what was changed here, and the list shows it.
+TEST(RegularItemsWindows, WhatAnotherComputerSavedMeanwhileStays)
+{
+    const QString folder = useDataFolder();
+    const QString parking = QStringLiteral("Parking@#@7.50@#@8@#@0.60@#@8.10");
+    const QString fuel = QStringLiteral("Fuel@#@40.00@#@0@#@0.00@#@40.00");
+    const QString tolls = QStringLiteral("Tolls@#@3.00@#@0@#@0.00@#@3.00");
+    testsupport::writeFile(platform::child(folder, sideFiles::kRegularExpensesFile),
+                           (parking + u'\n' + fuel + u'\n').toUtf8());
+    logWindow w;
+    regExpensesWindow* r = regExpensesWindow::openFor(&w);
+    ASSERT_EQ(r->ListBox1->ListCount(), 2);
+    r->ListBox1->ListIndex(0);
+    r->delBtn_Action(); // Parking goes here
+    // Meanwhile the other computer adds Tolls.
+    ASSERT_TRUE(sideFiles::writeRegularItems(
+        folder, sideFiles::kRegularExpensesFile,
+        {sideFiles::parseRegularItemLine(parking, 5), sideFiles::parseRegularItemLine(fuel, 5),
+         sideFiles::parseRegularItemLine(tolls, 5)}));
+    ASSERT_TRUE(r->saveItems());
+    EXPECT_EQ(platform::readLines(platform::child(folder, sideFiles::kRegularExpensesFile)),
+              (QStringList{fuel, tolls}));
+    ASSERT_EQ(r->ListBox1->ListCount(), 2);
+    EXPECT_EQ(r->ListBox1->Cell(1, 0), QStringLiteral("Tolls"));
+    r->close();
+    settle();
+}
+
 TEST(RegularItemsWindows, FlatRateAndSessionsApplyToTheirOpener)
 {
     const QString folder = useDataFolder();
@@ -1103,6 +1132,25 @@ TEST(CategoriesEditor, SavesForItsWindowAndReportsAFailedWrite)
     settle();
     EXPECT_EQ(testsupport::readFile(platform::child(folder, sideFiles::kCategoriesFile)),
               QByteArray("Design\nMeetings \n"));
+}
+
+// Another computer adds a category and removes one while the editor is
+// open here: Save here keeps its changes beside the name added here.
+TEST(CategoriesEditor, CategoriesChangedOnAnotherComputerMeanwhileStay)
+{
+    const QString folder = useDataFolder();
+    const QString file = platform::child(folder, sideFiles::kCategoriesFile);
+    testsupport::writeFile(file, "Design\nTravel\n");
+    logWindow w;
+    w.loadCategories();
+    categorysWindow* c = categorysWindow::openFor(&w);
+    c->PushButton1_Action();
+    c->categoryBox->ActiveCell()->setText(QStringLiteral("Support"));
+    c->categoryBox->EndEdit(true);
+    ASSERT_TRUE(sideFiles::writeCategories(folder, {QStringLiteral("Design"), QStringLiteral("Meetings")}));
+    ASSERT_TRUE(c->PushButton3_Action());
+    settle();
+    EXPECT_EQ(testsupport::readFile(file), QByteArray("Design\nMeetings\nSupport\n"));
 }
 
 // The categories offered and kept are each one name: a name typed twice (in

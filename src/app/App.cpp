@@ -12,6 +12,7 @@
 #include "exchange/ImportWindows.h"
 #include "exchange/dataUpdateWindow.h"
 #include "invoice/InvoiceWindow2.h"
+#include "manager/ClientRules.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/newProject.h"
@@ -407,9 +408,11 @@ QString App::saveSettingsForQuit()
             failed << error;
     });
     platform::Application::guarded([&failed] {
-        QString error;
-        if (!PrefsModule::saveClients(&error))
+        QString error, told;
+        if (!PrefsModule::saveClients(&error, &told))
             failed << QStringLiteral("The clients could not be saved. %1").arg(error).trimmed();
+        else if (!told.isEmpty())
+            platform::services().message(nullptr, clientRules::kClientsChangedElsewhere, told);
     });
     return failed.join(QStringLiteral("\n\n"));
 }

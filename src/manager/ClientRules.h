@@ -54,6 +54,9 @@ inline const QString kCompanyTakenMessage =
     QStringLiteral("That company name already exists. Please enter a unique company name.");
 inline const QString kNameTakenMessage =
     QStringLiteral("That client name already exists. Please enter a unique client name.");
+// Said with what a save kept where another computer changed the same clients.
+inline const QString kClientsChangedElsewhere =
+    QStringLiteral("The client list was changed on another computer too.");
 
 // The label of a company and a contact name: the company when not empty.
 QString labelOf(const QString& company, const QString& name);

@@ -105,6 +105,12 @@ void renumberClients()
 
 void projclientmanager::setupClientsPage()
 {
+    // A save anywhere (the preferences' close) that brought in another
+    // computer's clients shows them here.
+    PrefsModule::setClientsBroughtIn([] {
+        if (projclientmanager* m = platform::existing<projclientmanager>())
+            m->loadClist();
+    });
     ListBox2->Change = [this] { ListBox2_Change(); };
     ListBox2->CellBackgroundPaint = [this](QPainter& g, int row, int column) {
         return ListBox2_CellBackgroundPaint(g, row, column);
@@ -296,11 +302,16 @@ void projclientmanager::UtilityButton2_Action()
     if (clientClassData.isEmpty())
         clientClassData.append(ClientClass{}); // the store always holds a spare record
     renumberClients();
-    QString error;
-    if (!saveClients(&error) && !askingForDataFolder())
-        platform::services().message(
-            this, QStringLiteral("The client list could not be saved, so the client will be back at the next start."),
-            error);
+    QString error, told;
+    if (!saveClients(&error, &told)) {
+        if (!askingForDataFolder())
+            platform::services().message(
+                this,
+                QStringLiteral("The client list could not be saved, so the client will be back at the next start."),
+                error);
+    } else if (!told.isEmpty()) {
+        platform::services().message(this, clientRules::kClientsChangedElsewhere, told);
+    }
     loadClist();
     deleteFlag = false;
 }
@@ -378,11 +389,15 @@ bool importClientData(QWidget* parent)
     clientClassData = QList<ClientClass>{ClientClass{}};
     for (const ClientClass& c : imported.clients)
         addClient(c);
-    QString error;
-    if (!saveClients(&error) && !askingForDataFolder())
-        s.message(parent,
-                  QStringLiteral("The imported clients could not be saved; they are kept until Hourvane quits."),
-                  error);
+    QString error, told;
+    if (!saveClients(&error, &told)) {
+        if (!askingForDataFolder())
+            s.message(parent,
+                      QStringLiteral("The imported clients could not be saved; they are kept until Hourvane quits."),
+                      error);
+    } else if (!told.isEmpty()) {
+        s.message(parent, clientRules::kClientsChangedElsewhere, told);
+    }
     if (projclientmanager* m = platform::existing<projclientmanager>()) {
         m->loadClients();
         m->loadClist();

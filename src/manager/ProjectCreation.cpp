@@ -5,6 +5,7 @@
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/SharedList.h"
 #include "platform/Text.h"
 #include "projectwindow/Totals.h"
 #include "settings/ClientStore.h"
@@ -190,14 +191,8 @@ void addEarlierName(QList<EarlierStatusName>& earlier, int rank, const QString& 
     earlier.append({rank, name});
 }
 
-std::optional<StatusList> readWholeStatusList(const QString& folder)
+StatusList statusListOf(platform::TextReader& reader)
 {
-    const QString path = statusListPath(folder);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return std::nullopt;
-    platform::TextReader reader(path);
-    if (!reader.ok())
-        return std::nullopt;
     StatusList list;
     for (QString& name : list.names.names)
         name = reader.readLine().trimmed();
@@ -210,6 +205,17 @@ std::optional<StatusList> readWholeStatusList(const QString& folder)
         addEarlierName(list.earlier, line.at(0).digitValue(), name);
     }
     return list;
+}
+
+std::optional<StatusList> readWholeStatusList(const QString& folder)
+{
+    const QString path = statusListPath(folder);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    platform::TextReader reader(path);
+    if (!reader.ok())
+        return std::nullopt;
+    return statusListOf(reader);
 }
 
 } // namespace
@@ -226,7 +232,8 @@ QList<EarlierStatusName> earlierStatusNames(const QString& folder)
     return list ? list->earlier : QList<EarlierStatusName>();
 }
 
-bool writeStatusList(const QString& folder, const projectList::StatusNames& names, QString* error)
+bool writeStatusList(const QString& folder, const projectList::StatusNames& names, QString* error,
+                     const std::optional<projectList::StatusNames>& read, SavedStatusNames* saved)
 {
     const QString path = statusListPath(folder);
     if (path.isEmpty() || !QFileInfo(folder).isDir()) {
@@ -234,23 +241,52 @@ bool writeStatusList(const QString& folder, const projectList::StatusNames& name
             *error = QStringLiteral("The data folder is missing.");
         return false;
     }
-    // A name the write takes away is kept as an earlier name of its status.
     const projectList::StatusNames defaults = projectList::StatusNames::defaults();
-    const std::optional<StatusList> read = readWholeStatusList(folder);
-    const projectList::StatusNames before = read ? read->names : defaults;
-    QList<EarlierStatusName> earlier = read ? read->earlier : QList<EarlierStatusName>();
-    for (int i = 0; i < 7; ++i) {
-        const QString old = before[i].isEmpty() ? defaults[i] : before[i];
-        if (names[i].isEmpty() || platform::sameText(old, names[i]))
-            continue;
-        addEarlierName(earlier, i, old);
+    projectList::StatusNames written;
+    QStringList told;
+    const platform::ListUpdate update = platform::updateListFile(path, [&](const std::optional<QStringList>& now) {
+        std::optional<StatusList> there;
+        if (now) {
+            platform::TextReader reader = platform::TextReader::fromText(now->join(u'\n'));
+            there = statusListOf(reader);
+        }
+        const projectList::StatusNames before = there ? there->names : defaults;
+        QList<EarlierStatusName> earlier = there ? there->earlier : QList<EarlierStatusName>();
+        written = names;
+        told.clear();
+        for (int i = 0; i < 7; ++i) {
+            const QString old = before[i].isEmpty() ? defaults[i] : before[i];
+            // A status this write did not rename keeps the file's name.
+            const QString inFile = there ? there->names[i] : QString();
+            if (read && (*read)[i] == names[i] && !inFile.isEmpty()) {
+                written.names[std::size_t(i)] = inFile;
+                continue;
+            }
+            if (read && !inFile.isEmpty() && !platform::sameText(inFile, (*read)[i]) &&
+                !platform::sameText(inFile, names[i]))
+                told << QStringLiteral("The status \"%1\" was renamed \"%2\" on another computer; \"%3\", given "
+                                       "here, is kept.")
+                            .arg((*read)[i], inFile, names[i]);
+            // A name the write takes away is kept as an earlier name of its status.
+            if (names[i].isEmpty() || platform::sameText(old, names[i]))
+                continue;
+            addEarlierName(earlier, i, old);
+        }
+        QStringList lines;
+        for (const QString& name : written.names)
+            lines << name;
+        for (const EarlierStatusName& e : std::as_const(earlier))
+            lines << QString::number(e.rank) + u'\t' + e.name;
+        return lines;
+    });
+    if (!update.ok) {
+        if (error)
+            *error = update.error;
+        return false;
     }
-    QStringList lines;
-    for (const QString& name : names.names)
-        lines << name;
-    for (const EarlierStatusName& e : std::as_const(earlier))
-        lines << QString::number(e.rank) + u'\t' + e.name;
-    return platform::writeLines(path, lines, error);
+    if (saved)
+        *saved = {written, told};
+    return true;
 }
 
 void setCurrentStatusNames(const projectList::StatusNames& names)

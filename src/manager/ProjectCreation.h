@@ -72,8 +72,21 @@ std::optional<projectList::StatusNames> readStatusList(const QString& folder);
 // keeps the names the statuses had before (earlierStatusNames), a name the
 // write renames added: projects away from the data folder (stored ones)
 // still carry them, and follow the renames when they come back.
+// Another running copy may have renamed statuses since the editor read the
+// names: given read (the names the editor was opened with), each status
+// this write leaves as it was read takes the file's name for it now, and
+// only the names this write changed are written; a status both renamed
+// differently keeps this write's name (the other's is kept as an earlier
+// name) and is told. The write goes only over the file it read
+// (platform::updateListFile). *saved: the seven names the file holds now
+// and what is told.
+struct SavedStatusNames {
+    projectList::StatusNames names;
+    QStringList told;
+};
 bool writeStatusList(const QString& folder, const projectList::StatusNames& names,
-                     QString* error = nullptr);
+                     QString* error = nullptr, const std::optional<projectList::StatusNames>& read = {},
+                     SavedStatusNames* saved = nullptr);
 // A name a status had before a rename, and the status it named last.
 struct EarlierStatusName {
     int rank = 0;

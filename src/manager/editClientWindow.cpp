@@ -137,12 +137,14 @@ void editClientWindow::showEvent(QShowEvent* event)
 void editClientWindow::Event_Open()
 {
     // The record itself, found by the index its row carries: never another
-    // client's details that happen to share its label.
+    // client's details that happen to share its label. From here on it is
+    // known by its ClientId, wherever a save's merge or a deletion moves it.
     projclientmanager* m = platform::existing<projclientmanager>();
-    clientIndex_ = m ? m->selectedClientIndex() : -1;
-    if (clientIndex_ >= 0) {
-        const ClientClass& c = PrefsModule::clientClassData.at(clientIndex_);
-        oldLabel_ = PrefsModule::clientLabel(c);
+    const qint64 at = m ? m->selectedClientIndex() : -1;
+    clientId_ = 0;
+    if (at >= 0) {
+        const ClientClass& c = PrefsModule::clientClassData.at(at);
+        clientId_ = c.ClientId;
         EditField6->setText(c.ClientCompany);
         EditField1->setText(c.ClientName);
         EditField2->setText(c.ClientPhone);
@@ -152,6 +154,9 @@ void editClientWindow::Event_Open()
         EditField5->setPlainText(clientRules::shownLines(c.ClientNotes));
         for (QLineEdit* f : {EditField6, EditField1, EditField2, EditField3, EditField7})
             f->setCursorPosition(0);
+        // What the fields show, in the form they give it back.
+        shown_ = c;
+        fillRecord(shown_, *this);
     }
     EditField6->setFocus();
 }
@@ -188,66 +193,103 @@ bool editClientWindow::PushButton1_Action()
     using namespace PrefsModule;
     platform::Services& s = platform::services();
     projclientmanager* m = platform::existing<projclientmanager>();
-    const qint64 count = std::min<qint64>(clientCount, clientClassData.size());
-    // The client must still be the one opened.
-    if (clientIndex_ < 0 || clientIndex_ >= count ||
-        clientLabel(clientClassData.at(clientIndex_)) != oldLabel_) {
+    if (clientId_ == 0) {
         close();
         return false;
     }
-    const QString company = EditField6->text();
-    const QString name = EditField1->text();
-    const QString newLabel = clientRules::labelOf(company, name);
-    const bool fromCompany = !company.isEmpty();
+    // The client as it stands now: a save since the window opened may have
+    // brought another computer's changes to it, or its deletion.
+    qint64 at = clientPosition(clientId_);
+    const bool deletedMeanwhile = at < 0;
+    if (deletedMeanwhile) {
+        // Deleted meanwhile: what was typed here is not dropped, the client
+        // comes back with it.
+        clientCount = std::clamp<qint64>(clientCount, 0, clientClassData.size());
+        at = addClient(shown_);
+        clientId_ = clientClassData.at(at).ClientId;
+    }
+    const auto putBack = [&] {
+        if (!deletedMeanwhile)
+            return;
+        clientClassData.removeAt(at);
+        clientCount = at;
+        if (clientClassData.isEmpty())
+            clientClassData.append(ClientClass{});
+    };
+    // Each field changed in this window since it opened goes in; the others
+    // keep what the record holds now.
+    const ClientClass current = clientClassData.at(at);
+    ClientClass typed;
+    fillRecord(typed, *this);
+    ClientClass wanted = current;
+    for (QString ClientClass::*field : {&ClientClass::ClientName, &ClientClass::ClientPhone, &ClientClass::ClientEmail,
+                                        &ClientClass::ClientAddress, &ClientClass::ClientNotes,
+                                        &ClientClass::ClientCompany, &ClientClass::ClientWeb})
+        if (typed.*field != shown_.*field)
+            wanted.*field = typed.*field;
+    const QString oldLabel = clientLabel(current);
+    const QString newLabel = clientLabel(wanted);
+    const bool fromCompany = !wanted.ClientCompany.isEmpty();
     QLineEdit* labelField = fromCompany ? EditField6 : EditField1;
     const auto refuse = [&](const QString& text, const QString& detail = QString()) {
+        putBack();
         s.message(this, text, detail);
         labelField->setFocus();
         return false;
     };
     // A label kept as it was is not judged again (it may come from an
     // import); a new one must be usable at the start of file names.
-    if (newLabel != oldLabel_) {
+    if (newLabel != oldLabel) {
         if (const auto problem = clientRules::labelProblem(newLabel); problem != clientRules::LabelProblem::None)
             return refuse(clientRules::problemMessage(problem, fromCompany));
         // Every project file of the client takes the new label: it must fit
         // each of their names, or the client would lose its projects.
-        if (const QStringList tooLong = clientRules::namesTooLongAfterRename(gDataFolder, oldLabel_, newLabel);
+        if (const QStringList tooLong = clientRules::namesTooLongAfterRename(gDataFolder, oldLabel, newLabel);
             !tooLong.isEmpty())
             return refuse(QStringLiteral("The %1 is too long for the names of the client's project files.")
                               .arg(fromCompany ? QStringLiteral("company name") : QStringLiteral("client name")),
                           QStringLiteral("A file name holds at most 255 bytes. These projects could not take it: %1")
                               .arg(tooLong.join(QStringLiteral(", "))));
     }
-    if (clientRules::findLabel(clientClassData, count, newLabel, clientIndex_) >= 0)
+    const qint64 count = std::min<qint64>(clientCount, clientClassData.size());
+    if (clientRules::findLabel(clientClassData, count, newLabel, at) >= 0)
         return refuse(fromCompany ? clientRules::kCompanyTakenMessage : clientRules::kNameTakenMessage);
     // A web address kept as it was (it may come from an import) is not
     // judged again; a typed one must be one that a click opens.
-    if (EditField7->text() != clientClassData.at(clientIndex_).ClientWeb && !webStorable(this, EditField7))
+    if (wanted.ClientWeb != current.ClientWeb && !webStorable(this, EditField7)) {
+        putBack();
         return false;
-    if (!areasStorable(this, EditField4, EditField5))
+    }
+    if (!areasStorable(this, EditField4, EditField5)) {
+        putBack();
         return false;
+    }
 
     // The record is saved first: when the client file cannot be written,
     // nothing changes, neither the record nor the project files' names,
     // and the window stays open with what was typed.
-    ClientClass& c = clientClassData[clientIndex_];
-    const ClientClass before = c;
-    fillRecord(c, *this);
-    QString error;
-    if (!saveClients(&error)) {
-        clientClassData[clientIndex_] = before;
+    clientClassData[at] = wanted;
+    QString error, told;
+    if (!saveClients(&error, &told)) {
+        clientClassData[at] = current;
+        putBack();
         if (!askingForDataFolder())
             s.message(this, QStringLiteral("The changes to this client could not be saved."), error);
         return false;
     }
+    if (deletedMeanwhile)
+        told = QStringLiteral("\"%1\" had been deleted meanwhile: it is kept with the changes made here.")
+                   .arg(newLabel) +
+               (told.isEmpty() ? QString() : u'\n' + told);
+    if (!told.isEmpty())
+        s.message(this, clientRules::kClientsChangedElsewhere, told);
 
     // The project files follow the label, whichever field gave it.
     const QString folder = gDataFolder;
     clientRules::RenameResult renamed;
     QStringList sideFilesStayed;
-    if (newLabel != oldLabel_ && !oldLabel_.isEmpty() && !folder.isEmpty()) {
-        renamed = clientRules::renameClientFiles(folder, oldLabel_, newLabel);
+    if (newLabel != oldLabel && !oldLabel.isEmpty() && !folder.isEmpty()) {
+        renamed = clientRules::renameClientFiles(folder, oldLabel, newLabel);
         // Each project's side files, open "Files" window and recent entry
         // go with it, as for a renamed project.
         for (const clientRules::Rename& r : renamed.done)
@@ -256,7 +298,7 @@ bool editClientWindow::PushButton1_Action()
         defaultFile = clientRules::afterRename(defaultFile, folder, renamed.done);
         Globals::gDPName = clientRules::afterRename(Globals::gDPName, folder, renamed.done);
         Globals::gProjectFile = clientRules::afterRename(Globals::gProjectFile, folder, renamed.done);
-        retitleProjectWindows(folder, renamed.done, oldLabel_, newLabel);
+        retitleProjectWindows(folder, renamed.done, oldLabel, newLabel);
     }
 
     if (m) {

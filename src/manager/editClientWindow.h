@@ -6,6 +6,8 @@
 // project windows. One instance (platform::single<editClientWindow>()),
 // ended by closing.
 
+#include "settings/Globals.h"
+
 #include <QMainWindow>
 
 class QLineEdit;
@@ -38,8 +40,8 @@ public:
     QPushButton* PushButton2 = nullptr;   // Cancel
     platform::Timer* AddtoRecentTimer = nullptr;
 
-    // The record being edited (its position in the store), -1 when none.
-    qint64 clientIndex() const { return clientIndex_; }
+    // The record being edited (its ClientId), 0 when none.
+    qint64 clientId() const { return clientId_; }
 
     // Fills the fields from the client selected in the manager.
     void Event_Open();
@@ -56,6 +58,6 @@ protected:
 
 private:
     bool opened_ = false;
-    qint64 clientIndex_ = -1;
-    QString oldLabel_;
+    qint64 clientId_ = 0;
+    ClientClass shown_; // the record as the fields showed it when the window opened
 };

@@ -168,8 +168,8 @@ bool newClientWindow::PushButton1_Action()
         *field = field->trimmed();
     clientCount = std::clamp<qint64>(clientCount, 0, clientClassData.size());
     const qint64 at = addClient(c);
-    QString error;
-    if (!saveClients(&error)) {
+    QString error, told;
+    if (!saveClients(&error, &told)) {
         // Not kept: the window stays open with what was typed, and the
         // list is as it was.
         clientClassData.removeAt(at);
@@ -182,6 +182,8 @@ bool newClientWindow::PushButton1_Action()
     }
     if (projclientmanager* m = platform::existing<projclientmanager>())
         m->loadClist();
+    if (!told.isEmpty())
+        s.message(this, clientRules::kClientsChangedElsewhere, told);
     close();
     return true;
 }

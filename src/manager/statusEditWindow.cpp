@@ -140,14 +140,26 @@ void statusEditWindow::getStatusList()
         for (int i = 0; i < 7; ++i)
             fields_[std::size_t(i)]->setText((*stored)[i]);
     projectCreation::setPreviousStatusNames(fieldNames());
+    read_ = fieldNames();
 }
 
 bool statusEditWindow::SaveStatusList()
 {
     QString error;
+    // Only the names renamed here are written: a status another computer
+    // renamed meanwhile keeps its name there, shown in the field.
+    projectCreation::SavedStatusNames saved;
     if (PrefsModule::dataFolderReady(this, &error) &&
-        projectCreation::writeStatusList(PrefsModule::gDataFolder, fieldNames(), &error))
+        projectCreation::writeStatusList(PrefsModule::gDataFolder, fieldNames(), &error, read_, &saved)) {
+        for (int i = 0; i < 7; ++i)
+            fields_[std::size_t(i)]->setText(saved.names[i]);
+        read_ = saved.names;
+        if (!saved.told.isEmpty())
+            platform::services().message(this, QStringLiteral("The status names were changed on another computer "
+                                                              "too."),
+                                         saved.told.join(u'\n'));
         return true;
+    }
     platform::services().message(this, QStringLiteral("The status names could not be saved."),
                                  QStringLiteral("Nothing was changed. %1").arg(error).trimmed());
     return false;
@@ -191,13 +203,15 @@ void statusEditWindow::PushButton1_Action()
     // not reach the project files either.
     if (!SaveStatusList())
         return;
-    projectCreation::setCurrentStatusNames(names);
+    // The names as saved: those another computer gave meanwhile among them.
+    const projectList::StatusNames saved = fieldNames();
+    projectCreation::setCurrentStatusNames(saved);
     accepted_ = true;
 
     const projectList::StatusNames previous = projectList::StatusNames::previous();
     if (logWindow* front = Module1::gFrontLogWindow.data()) {
         const QString label = front->statusText->text();
-        const QString relabelled = projectCreation::relabelledStatus(label, previous, names);
+        const QString relabelled = projectCreation::relabelledStatus(label, previous, saved);
         if (relabelled != label) {
             front->statusText->setText(relabelled);
             // The window writes theStatus when it saves: it follows the

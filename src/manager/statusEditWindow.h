@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -77,6 +78,9 @@ private:
 
     std::array<QLineEdit*, 7> fields_{};
     projectList::StatusNames inEffect_; // the current names when the editor opened
+    // The names as read from the file when the editor opened, or last saved:
+    // the base of the save's merge with another computer's renames.
+    std::optional<projectList::StatusNames> read_;
     bool loading_ = false;
     bool accepted_ = false;
 };

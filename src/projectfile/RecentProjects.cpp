@@ -1,11 +1,25 @@
 #include "projectfile/RecentProjects.h"
 
 #include "platform/Files.h"
+#include "platform/SharedList.h"
 #include "platform/Text.h"
 
 #include <QFileInfo>
 
 namespace projectfile {
+
+namespace {
+
+// The entries of the file's lines as readRecentProjects gives them: an
+// existing empty file is one empty entry.
+QStringList entriesOf(const std::optional<QStringList>& lines)
+{
+    if (!lines)
+        return {};
+    return lines->isEmpty() ? QStringList{QString()} : *lines;
+}
+
+} // namespace
 
 QString recentProjectsPath(const QString& dataFolder)
 {
@@ -50,32 +64,37 @@ bool addToRecentProjects(const QString& dataFolder, const QString& title)
 {
     if (dataFolder.isEmpty())
         return false;
-    const QStringList entries = withRecentProject(readRecentProjects(dataFolder), title);
-    return platform::writeLines(recentProjectsPath(dataFolder), entries);
+    // Read again right before the write and written only over what was
+    // read: another computer's entry made meanwhile stays.
+    return platform::updateListFile(recentProjectsPath(dataFolder), [&title](const std::optional<QStringList>& now) {
+               return withRecentProject(entriesOf(now), title);
+           }).ok;
 }
 
 bool renameRecentProject(const QString& dataFolder, const QString& oldTitle, const QString& newTitle)
 {
     if (dataFolder.isEmpty())
         return true;
-    const QStringList entries = readRecentProjects(dataFolder);
-    if (!inRecent(entries, oldTitle))
+    if (!inRecent(readRecentProjects(dataFolder), oldTitle))
         return true;
-    // Listed already under the new name; a change of letter case alone
-    // is the entry itself.
-    bool placed = false;
-    for (const QString& e : entries)
-        placed = placed || (platform::sameText(e, newTitle) && !platform::sameText(e, oldTitle));
-    QStringList renamed;
-    for (const QString& e : entries) {
-        if (!platform::sameText(e, oldTitle))
-            renamed << e;
-        else if (!placed) {
-            renamed << newTitle;
-            placed = true;
-        }
-    }
-    return platform::writeLines(recentProjectsPath(dataFolder), renamed);
+    return platform::updateListFile(recentProjectsPath(dataFolder), [&](const std::optional<QStringList>& now) {
+               const QStringList entries = entriesOf(now);
+               // Listed already under the new name; a change of letter case
+               // alone is the entry itself.
+               bool placed = false;
+               for (const QString& e : entries)
+                   placed = placed || (platform::sameText(e, newTitle) && !platform::sameText(e, oldTitle));
+               QStringList renamed;
+               for (const QString& e : entries) {
+                   if (!platform::sameText(e, oldTitle))
+                       renamed << e;
+                   else if (!placed) {
+                       renamed << newTitle;
+                       placed = true;
+                   }
+               }
+               return renamed;
+           }).ok;
 }
 
 } // namespace projectfile

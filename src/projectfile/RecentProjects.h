@@ -28,8 +28,9 @@ QStringList withRecentProject(const QStringList& entries, const QString& title);
 // file is one empty entry).
 QStringList readRecentProjects(const QString& dataFolder);
 
-// Reads the file, enters the title and writes the file back; false when the
-// file could not be written.
+// Reads the file, enters the title and writes the file back, only over what
+// was read (platform::updateListFile): an entry another computer made
+// meanwhile stays. False when the file could not be written.
 bool addToRecentProjects(const QString& dataFolder, const QString& title);
 
 // A project took a new name: its entry (letter case ignored) takes the new

@@ -10,11 +10,15 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace PrefsModule {
 
 namespace {
 
-bool gReadFailed = false;
+ClientFileMemory gMemory;
+qint64 gLastId = 0;
+std::function<void()> gBroughtIn;
 const QChar kTab = u'\t';
 const QString kSpace = QStringLiteral(" ");
 
@@ -66,6 +70,41 @@ ClientClass clientFromLine(const QString& line, qint64 index)
 
 QString clientLabel(const ClientClass& c) { return c.ClientCompany.isEmpty() ? c.ClientName : c.ClientCompany; }
 
+const platform::ListRules& clientListRules()
+{
+    static const platform::ListRules rules = [] {
+        platform::ListRules r;
+        // A NUL is no character anyone types: it is damage, and the client
+        // import refuses a file that holds one, so it is not kept.
+        r.tidy = [](const QString& line) {
+            QString l = line;
+            l.remove(QChar(0));
+            return l.isEmpty() ? QString() : clientDataLine(clientFromLine(l, 0));
+        };
+        r.key = [](const QString& line) { return clientLabel(clientFromLine(line, 0)).toCaseFolded(); };
+        r.fields = [](const QString& line) {
+            QStringList f = line.split(kTab);
+            f.resize(7);
+            return f;
+        };
+        r.join = [](const QStringList& fields) { return fields.join(kTab); };
+        return r;
+    }();
+    return rules;
+}
+
+QStringList clientConflictTexts(const QList<platform::ListConflict>& conflicts)
+{
+    static const QStringList fieldNames = {
+        QStringLiteral("contact name"), QStringLiteral("phone"),   QStringLiteral("e-mail"),
+        QStringLiteral("address"),      QStringLiteral("notes"),   QStringLiteral("company"),
+        QStringLiteral("web address"),
+    };
+    return platform::conflictTexts(
+        conflicts, clientListRules(), [](const QString& line) { return clientLabel(clientFromLine(line, 0)); },
+        fieldNames);
+}
+
 ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& other)
 {
     ClientListMerge merge;
@@ -100,8 +139,18 @@ qint64 addClient(const ClientClass& client)
     clientClassData.resize(pos + 1);
     clientClassData[pos] = client;
     clientClassData[pos].ClientIndex = QString::number(pos);
+    clientClassData[pos].ClientId = ++gLastId;
     clientCount = pos + 1;
     return pos;
+}
+
+qint64 clientPosition(qint64 id)
+{
+    const qint64 count = std::min<qint64>(clientCount, clientClassData.size());
+    for (qint64 i = 0; id != 0 && i < count; ++i)
+        if (clientClassData.at(i).ClientId == id)
+            return i;
+    return -1;
 }
 
 QString clientFilePath()
@@ -121,22 +170,22 @@ void getClients()
         return;
     platform::TextReader reader(path);
     if (!reader.ok() || info.isDir()) {
-        gReadFailed = true;
+        gMemory.readFailed = true;
         return;
     }
-    gReadFailed = false;
+    gMemory = ClientFileMemory();
     clientCount = 0;
     while (!reader.atEnd()) {
-        // A NUL is no character anyone types: it is damage, and the client
-        // import refuses a file that holds one, so it is not kept.
-        const QString line = reader.readLine().remove(QChar(0));
+        const QString line = clientListRules().tidy(reader.readLine());
         if (line.isEmpty())
             continue;
-        addClient(clientFromLine(line, clientCount));
+        const qint64 at = addClient(clientFromLine(line, clientCount));
+        gMemory.lines << line;
+        gMemory.read.insert(clientClassData.at(at).ClientId, line);
     }
 }
 
-bool saveClients(QString* error)
+bool saveClients(QString* error, QString* told)
 {
     const auto fail = [error](const QString& text) {
         if (error)
@@ -148,17 +197,20 @@ bool saveClients(QString* error)
     const qint64 count = clientCount;
     if (count < 0 || count > clientClassData.size())
         throw platform::OutOfBoundsException("clientCount exceeds the client list");
-    QStringList lines;
-    lines.reserve(count);
-    for (qint64 i = 0; i < count; ++i)
-        lines << clientDataLine(clientClassData.at(i));
+    QList<platform::MineRecord> mine;
+    mine.reserve(count);
+    for (qint64 i = 0; i < count; ++i) {
+        const ClientClass& c = clientClassData.at(i);
+        mine.append({clientDataLine(c), gMemory.read.value(c.ClientId)});
+    }
 
     // A data folder gone since the start is not made again behind the
     // user's back: they choose where the clients go.
     if (!dataFolderReady(nullptr, error))
         return false;
     const QString path = clientFilePath();
-    if (gReadFailed && QFileInfo::exists(path)) {
+    QStringList base = gMemory.lines;
+    if (gMemory.readFailed && QFileInfo::exists(path)) {
         // The file on disk holds clients that could not be read: never
         // replace them by an empty list, and keep them aside otherwise.
         if (count == 0)
@@ -170,19 +222,57 @@ bool saveClients(QString* error)
         if (!QFile::rename(path, aside))
             return fail(QStringLiteral("The client file could not be read when Hourvane started, and it "
                                        "could not be set aside to make room for the new one."));
+        base.clear();
     }
     // Unchanged clients keep their file and its time: a newer time would
     // carry them over a change made on another computer at the next
     // synchronisation.
-    QString why;
-    if (!platform::writeLinesIfChanged(path, lines, &why))
-        return fail(why);
-    gReadFailed = false;
+    const platform::ListSave save = platform::saveMergedList(path, base, mine, clientListRules());
+    if (!save.ok)
+        return fail(save.error);
+
+    // The list as merged: each record of this copy as it holds it where the
+    // merge left it alone, the others read from their lines.
+    QList<ClientClass> list;
+    list.reserve(save.lines.size());
+    QHash<qint64, QString> read;
+    bool broughtIn = save.lines.size() != mine.size();
+    for (qsizetype j = 0; j < save.lines.size(); ++j) {
+        const QString& line = save.lines.at(j);
+        const qsizetype from = save.merge.fromMine.at(j);
+        ClientClass c;
+        if (from >= 0 && mine.at(from).line == line) {
+            c = clientClassData.at(from);
+        } else {
+            c = clientFromLine(line, j);
+            c.ClientId = from >= 0 ? clientClassData.at(from).ClientId : ++gLastId;
+            broughtIn = true;
+        }
+        c.ClientIndex = QString::number(j);
+        read.insert(c.ClientId, line);
+        list << c;
+    }
+    clientCount = list.size();
+    clientClassData = list.isEmpty() ? QList<ClientClass>{ClientClass{}} : list;
+    gMemory.lines = save.lines;
+    gMemory.read = read;
+    gMemory.readFailed = false;
+    gMemory.untold << clientConflictTexts(save.merge.conflicts);
+    if (told) {
+        *told = gMemory.untold.join(u'\n');
+        gMemory.untold.clear();
+    }
+    if (broughtIn && gBroughtIn)
+        gBroughtIn();
     return true;
 }
 
-bool clientsReadFailed() { return gReadFailed; }
+void setClientsBroughtIn(std::function<void()> hook) { gBroughtIn = std::move(hook); }
 
-void resetClientStoreState() { gReadFailed = false; }
+bool clientsReadFailed() { return gMemory.readFailed; }
+
+void resetClientStoreState() { gMemory = ClientFileMemory(); }
+
+ClientFileMemory& clientFileMemory() { return gMemory; }
 
 } // namespace PrefsModule

@@ -1,7 +1,11 @@
 #pragma once
 // The client store: the records of PrefsModule::clientClassData, filled at
 // start-up from the client data file "Hourvane Client Data" in the data
-// folder and written back whole whenever the list changes.
+// folder and saved whenever the list changes. Another running copy (another
+// computer sharing the data folder) may have saved its clients meanwhile:
+// a save reads the file again and merges this copy's changes since it last
+// read or wrote it with the file's (platform::saveMergedList), and the list
+// in memory takes the result, the others' clients with it.
 //
 // File layout: one client per line, seven fields separated by one tab:
 // name, phone, e-mail, address, notes, company, web. A line break inside
@@ -11,8 +15,13 @@
 
 #include "settings/Globals.h"
 
+#include "platform/SharedList.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace PrefsModule {
 
@@ -38,9 +47,17 @@ struct ClientListMerge {
 };
 ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& other);
 
-// Adds a record at position clientCount, sets its ClientIndex and raises
-// the count. Gives the new record's position.
+// How two client lists merge: a client is the line it was read as, else
+// the client of its label (letter case ignored); field by field.
+const platform::ListRules& clientListRules();
+// What a merge's conflicts say, one line each.
+QStringList clientConflictTexts(const QList<platform::ListConflict>& conflicts);
+
+// Adds a record at position clientCount, sets its ClientIndex, gives it a
+// ClientId of its own and raises the count. Gives the new record's position.
 qint64 addClient(const ClientClass& client);
+// The position of the record of this ClientId; -1 when the list holds none.
+qint64 clientPosition(qint64 id);
 
 // Data folder/"Hourvane Client Data"; empty when no data folder is set.
 QString clientFilePath();
@@ -50,15 +67,37 @@ QString clientFilePath();
 // they are.
 void getClients();
 
-// Writes the records 0 .. clientCount - 1 to the client data file,
-// replacing it. Writes nothing when no data folder is set; a data folder
-// gone since the start is handled by dataFolderReady (the user chooses). A
+// Saves the records 0 .. clientCount - 1: reads the client data file
+// again, merges (clientListRules) the clients this copy added, changed or
+// deleted since it last read or wrote the file with what the file holds,
+// writes the result only over the file read (again when another writer
+// came in between), and makes the result the list: records of this copy
+// keep their ClientId, and stay as they are where the merge left them
+// alone. A client both copies changed differently keeps this copy's values
+// and is told in *told, with what the merge kept for that reason; where
+// told is not given, that waits for the next save that takes it. An
+// unchanged file keeps its time. Writes nothing when no data folder is
+// set; a data folder gone since the start is handled by dataFolderReady (the user chooses). A
 // file that exists but could not be read at start-up is never replaced by
 // an empty list; when clients have been added since, the unreadable file
 // is first kept aside as "Hourvane Client Data (unreadable)" (numbered
 // when taken). Gives true when the file was written, else false with the
 // reason in *error; every caller tells the user.
-bool saveClients(QString* error = nullptr);
+bool saveClients(QString* error = nullptr, QString* told = nullptr);
+
+// Called after a save that brought clients in from the file (another copy's),
+// so that open lists show them.
+void setClientsBroughtIn(std::function<void()> hook);
+
+// What this run last read or wrote of the client file: the base of the
+// next save's merge. Two of them in one test stand for two computers.
+struct ClientFileMemory {
+    QStringList lines;            // the file's clients as read or last written
+    QHash<qint64, QString> read;  // each record's line there, by ClientId
+    QStringList untold;           // conflicts of saves that could tell nothing yet
+    bool readFailed = false;      // the file was there at the start but could not be read
+};
+ClientFileMemory& clientFileMemory();
 
 // True when getClients found a client data file that it could not read.
 bool clientsReadFailed();

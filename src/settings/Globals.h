@@ -50,6 +50,10 @@ struct ClientClass {
     QString ClientCompany;
     QString ClientIndex;         // the record's position in the list, "0" for the first
     QString ClientWeb;
+    // This run's number for the record, never given twice nor stored: how
+    // the store and the client windows know a record wherever a merge or a
+    // deletion moves it (0 for none).
+    qint64 ClientId = 0;
 };
 
 namespace PrefsModule {

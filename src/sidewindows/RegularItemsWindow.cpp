@@ -136,10 +136,23 @@ void RegularItemsWindow::getItems()
 
 bool RegularItemsWindow::saveItems()
 {
+    // Merged with what another computer saved since the list was read or
+    // last saved here; the list shows what the file holds then.
     QString error;
+    sideFiles::SavedList<QList<QStringList>> saved;
     if (PrefsModule::dataFolderReady(this, &error) &&
-        sideFiles::writeRegularItems(PrefsModule::gDataFolder, spec_.fileName, items(), &error)) {
-        savedItems_ = items();
+        sideFiles::saveRegularItems(PrefsModule::gDataFolder, spec_.fileName, spec_.fieldCount, savedItems_,
+                                    items(), &saved, &error)) {
+        if (saved.list != items()) {
+            ListBox1->DeleteAllRows();
+            for (const QStringList& cells : std::as_const(saved.list))
+                ListBox1->AddRow(cells);
+        }
+        savedItems_ = saved.list;
+        if (!saved.told.isEmpty())
+            platform::services().message(
+                this, QStringLiteral("\"%1\" was changed on another computer too.").arg(spec_.fileName),
+                saved.told.join(u'\n'));
         return true;
     }
     sidewindows::reportFailure(

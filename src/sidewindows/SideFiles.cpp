@@ -5,6 +5,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
+#include "platform/SharedList.h"
 #include "platform/Text.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
@@ -26,6 +27,39 @@ const QString kEscapeMark = QStringLiteral("@#");
 bool containsText(const QString& text, const QString& part)
 {
     return text.contains(part, Qt::CaseInsensitive);
+}
+
+// The data folder a list is saved into: set and there. False, with why.
+bool folderThere(const QString& dataFolder, QString* error)
+{
+    if (!dataFolder.isEmpty() && QFileInfo(dataFolder).isDir())
+        return true;
+    if (error)
+        *error = dataFolder.isEmpty() ? QStringLiteral("No data folder is set.")
+                                      : QStringLiteral("The data folder \"%1\" is missing.").arg(dataFolder);
+    return false;
+}
+
+// A list of the data folder saved by merging (platform::saveMergedList):
+// the lines the file holds now, and the conflicts in words.
+bool saveMergedLines(const QString& dataFolder, const QString& fileName, const QStringList& base,
+                     const QStringList& mine, const platform::ListRules& rules, QStringList& lines, QStringList& told,
+                     QString* error)
+{
+    if (!folderThere(dataFolder, error))
+        return false;
+    const platform::ListSave save =
+        platform::saveMergedList(platform::child(dataFolder, fileName), base, platform::mineRecords(mine), rules);
+    if (!save.ok) {
+        if (error)
+            *error = save.error;
+        return false;
+    }
+    lines = save.lines;
+    told = platform::conflictTexts(save.merge.conflicts, rules, [&rules](const QString& line) {
+        return rules.fields ? rules.fields(line).value(0) : line;
+    });
+    return true;
 }
 
 } // namespace
@@ -115,16 +149,8 @@ QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fi
 bool writeRegularItems(const QString& dataFolder, const QString& fileName,
                        const QList<QStringList>& rows, QString* error)
 {
-    if (dataFolder.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("No data folder is set.");
+    if (!folderThere(dataFolder, error))
         return false;
-    }
-    if (!QFileInfo(dataFolder).isDir()) {
-        if (error)
-            *error = QStringLiteral("The data folder \"%1\" is missing.").arg(dataFolder);
-        return false;
-    }
     QStringList lines;
     lines.reserve(rows.size());
     for (const QStringList& r : rows)
@@ -132,6 +158,43 @@ bool writeRegularItems(const QString& dataFolder, const QString& fileName,
     // An unchanged list keeps its file and time (a newer time would win
     // the next synchronisation over a change made elsewhere).
     return platform::writeLinesIfChanged(platform::child(dataFolder, fileName), lines, error);
+}
+
+bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fieldCount,
+                      const QList<QStringList>& base, const QList<QStringList>& rows,
+                      SavedList<QList<QStringList>>* saved, QString* error)
+{
+    platform::ListRules rules;
+    rules.fields = [fieldCount](const QString& line) {
+        QStringList cells = parseRegularItemLine(line, fieldCount);
+        cells.resize(fieldCount);
+        return cells;
+    };
+    rules.join = [](const QStringList& cells) { return regularItemLine(cells); };
+    // A line of no item (no description) is none, as the reader takes it.
+    rules.tidy = [fieldCount](const QString& line) {
+        const QStringList cells = parseRegularItemLine(line, fieldCount);
+        return cells.isEmpty() ? QString() : regularItemLine(cells);
+    };
+    rules.key = [fieldCount](const QString& line) {
+        return parseRegularItemLine(line, fieldCount).value(0).toCaseFolded();
+    };
+    const auto linesOf = [](const QList<QStringList>& list) {
+        QStringList lines;
+        for (const QStringList& r : list)
+            lines << regularItemLine(r);
+        return lines;
+    };
+    QStringList lines, told;
+    if (!saveMergedLines(dataFolder, fileName, linesOf(base), linesOf(rows), rules, lines, told, error))
+        return false;
+    if (saved) {
+        saved->list.clear();
+        for (const QString& line : std::as_const(lines))
+            saved->list << rules.fields(line);
+        saved->told = told;
+    }
+    return true;
 }
 
 QStringList regularDescriptions(const QString& dataFolder)
@@ -187,6 +250,21 @@ bool writeCategories(const QString& dataFolder, const QStringList& names, QStrin
     }
     return platform::writeLinesIfChanged(platform::child(dataFolder, kCategoriesFile), categoryNames(names),
                                          error);
+}
+
+bool saveCategories(const QString& dataFolder, const QStringList& base, const QStringList& names,
+                    SavedList<QStringList>* saved, QString* error)
+{
+    platform::ListRules rules;
+    rules.tidy = [](const QString& line) { return line.trimmed().isEmpty() ? QString() : line; };
+    rules.key = [](const QString& line) { return line.toCaseFolded(); };
+    QStringList lines, told;
+    if (!saveMergedLines(dataFolder, kCategoriesFile, categoryNames(base), categoryNames(names), rules, lines, told,
+                         error))
+        return false;
+    if (saved)
+        *saved = {categoryNames(lines), told};
+    return true;
 }
 
 // ---- Resource links -----------------------------------------------------

@@ -52,6 +52,21 @@ QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fi
 bool writeRegularItems(const QString& dataFolder, const QString& fileName,
                        const QList<QStringList>& rows, QString* error = nullptr);
 
+// What a window's save of a list of the data folder gives: the list as the
+// file holds it now (what another computer saved meanwhile among it), and
+// what both changed differently, in words (this window's kept).
+template <typename List> struct SavedList {
+    List list;
+    QStringList told;
+};
+// Saves the rows of a window that read the list as base: the file is read
+// again and merged with it (platform::saveMergedList; an item is known by
+// its description, letter case ignored, and merged cell by cell), written
+// only over what was read. False, with the reason, as writeRegularItems.
+bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fieldCount,
+                      const QList<QStringList>& base, const QList<QStringList>& rows,
+                      SavedList<QList<QStringList>>* saved = nullptr, QString* error = nullptr);
+
 // The stored descriptions of "RegularDescriptions" (field 1 of each line),
 // for readers that gather sessions by them.
 QStringList regularDescriptions(const QString& dataFolder);
@@ -85,6 +100,10 @@ QStringList categoryNames(const QStringList& names);
 // reason, when no data folder is set or the write failed.
 bool writeCategories(const QString& dataFolder, const QStringList& names,
                      QString* error = nullptr);
+// Saves the names of a window that was shown base, merged as
+// saveRegularItems merges (a category is its name, letter case ignored).
+bool saveCategories(const QString& dataFolder, const QStringList& base, const QStringList& names,
+                    SavedList<QStringList>* saved = nullptr, QString* error = nullptr);
 
 // ---- Resource links -----------------------------------------------------
 

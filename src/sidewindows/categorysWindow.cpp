@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/ListBox.h"
+#include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectwindow/logWindow.h"
@@ -90,13 +91,20 @@ bool categorysWindow::PushButton3_Action()
 {
     if (categoryBox->EditRow() >= 0)
         categoryBox->EndEdit(true);
+    // Merged with what another computer saved since the window opened.
     QString error;
+    sideFiles::SavedList<QStringList> saved;
     if (!PrefsModule::dataFolderReady(this, &error) ||
-        !sideFiles::writeCategories(PrefsModule::gDataFolder, names(), &error)) {
+        !sideFiles::saveCategories(PrefsModule::gDataFolder, shownNames_, names(), &saved, &error)) {
         sidewindows::reportFailure(
             this, QStringLiteral("The session categories could not be saved."), error);
         return false;
     }
+    shownNames_ = saved.list;
+    if (!saved.told.isEmpty())
+        platform::services().message(this, QStringLiteral("The session categories were changed on another "
+                                                          "computer too."),
+                                     saved.told.join(u'\n'));
     if (logWindow* w = myWindow.data())
         w->CategoryTimer->setMode(platform::Timer::Single);
     close();

@@ -1,0 +1,338 @@
+#include "platform/SharedList.h"
+
+#include "platform/Files.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int kTries = 8;
+
+QString tidyLine(const ListRules& rules, const QString& line)
+{
+    return rules.tidy ? rules.tidy(line) : line;
+}
+
+QString keyOf(const ListRules& rules, const QString& line) { return rules.key ? rules.key(line) : line; }
+
+// Indexes of a list by a text, each taken once, in list order.
+class Claims {
+public:
+    Claims(const QStringList& texts)
+    {
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            waiting_[texts.at(i)].append(i);
+    }
+    // The first index of the text not taken yet, taken now; -1 for none.
+    qsizetype take(const QString& text, const QList<bool>& taken)
+    {
+        const auto it = waiting_.find(text);
+        if (it == waiting_.end())
+            return -1;
+        QList<qsizetype>& at = it.value();
+        while (!at.isEmpty()) {
+            const qsizetype i = at.takeFirst();
+            if (!taken.at(i))
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    QHash<QString, QList<qsizetype>> waiting_;
+};
+
+// Pairs the records of side with those of base: by the line given for a
+// record (its read line, when known), then by its own line, then by key.
+// Gives, for each record of side, its base record or -1; fills fromBase.
+QList<qsizetype> pairWithBase(const QStringList& base, const QStringList& baseKeys, const QStringList& sideLines,
+                              const QStringList& readLines, const ListRules& rules, QList<qsizetype>& fromBase)
+{
+    const qsizetype n = sideLines.size();
+    QList<qsizetype> toBase(n, -1);
+    QList<bool> taken(base.size(), false);
+    fromBase = QList<qsizetype>(base.size(), -1);
+    const auto pair = [&](qsizetype j, qsizetype i) {
+        if (i < 0)
+            return;
+        toBase[j] = i;
+        fromBase[i] = j;
+        taken[i] = true;
+    };
+    Claims byLine(base);
+    for (qsizetype j = 0; j < n; ++j)
+        if (!readLines.value(j).isEmpty())
+            pair(j, byLine.take(readLines.at(j), taken));
+    for (qsizetype j = 0; j < n; ++j)
+        if (toBase[j] < 0)
+            pair(j, byLine.take(sideLines.at(j), taken));
+    Claims byKey(baseKeys);
+    for (qsizetype j = 0; j < n; ++j)
+        if (toBase[j] < 0)
+            pair(j, byKey.take(keyOf(rules, sideLines.at(j)), taken));
+    return toBase;
+}
+
+// One record both sides hold, changed on both: field by field, each from
+// the side that changed it; this copy's value where both changed it.
+QString mergeRecord(const QString& base, const QString& theirs, const QString& mine, const ListRules& rules,
+                    QList<int>& conflicting)
+{
+    if (!rules.fields || !rules.join) {
+        conflicting << 0;
+        return mine;
+    }
+    const QStringList b = base.isEmpty() ? QStringList() : rules.fields(base);
+    const QStringList t = rules.fields(theirs);
+    const QStringList m = rules.fields(mine);
+    const qsizetype n = std::max({b.size(), t.size(), m.size()});
+    QStringList out;
+    for (qsizetype k = 0; k < n; ++k) {
+        const QString vb = b.value(k), vt = t.value(k), vm = m.value(k);
+        if (vt == vb || vt == vm) {
+            out << vm;
+        } else if (vm == vb) {
+            out << vt;
+        } else {
+            out << vm;
+            conflicting << int(k);
+        }
+    }
+    return rules.join(out);
+}
+
+} // namespace
+
+QList<MineRecord> mineRecords(const QStringList& lines)
+{
+    QList<MineRecord> out;
+    out.reserve(lines.size());
+    for (const QString& line : lines)
+        out.append({line, QString()});
+    return out;
+}
+
+ListMerge mergeList(const QStringList& base, const QStringList& theirsRead, const QList<MineRecord>& mine,
+                    const ListRules& rules)
+{
+    QStringList theirs;
+    for (const QString& line : theirsRead)
+        if (const QString t = tidyLine(rules, line); !t.isEmpty())
+            theirs << t;
+    QStringList baseKeys;
+    for (const QString& line : base)
+        baseKeys << keyOf(rules, line);
+    QStringList mineLines, mineRead;
+    for (const MineRecord& r : mine) {
+        mineLines << r.line;
+        mineRead << r.read;
+    }
+    QList<qsizetype> baseToMine, baseToTheirs;
+    const QList<qsizetype> mineToBase = pairWithBase(base, baseKeys, mineLines, mineRead, rules, baseToMine);
+    const QList<qsizetype> theirsToBase = pairWithBase(base, baseKeys, theirs, {}, rules, baseToTheirs);
+
+    ListMerge merge;
+    // What becomes of each record of mine ("" when it goes), and the
+    // records that only theirs holds, by their place there.
+    QStringList mineOut(mine.size());
+    QList<qsizetype> theirsOfMine(mine.size(), -1);
+    QStringList theirsOut(theirs.size());
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        const qsizetype m = baseToMine.at(i), t = baseToTheirs.at(i);
+        const QString& b = base.at(i);
+        if (m >= 0 && t >= 0) {
+            const QString &ml = mineLines.at(m), &tl = theirs.at(t);
+            theirsOfMine[m] = t;
+            if (tl == b || tl == ml) {
+                mineOut[m] = ml;
+            } else if (ml == b) {
+                mineOut[m] = tl;
+            } else {
+                ListConflict c{ListConflict::BothChanged, tl, ml, {}};
+                mineOut[m] = mergeRecord(b, tl, ml, rules, c.fields);
+                if (!c.fields.isEmpty())
+                    merge.conflicts << c;
+            }
+        } else if (m >= 0) {
+            // Removed there: gone here too, unless changed here.
+            if (mineLines.at(m) != b) {
+                mineOut[m] = mineLines.at(m);
+                merge.conflicts << ListConflict{ListConflict::ChangedHereRemovedThere, QString(), mineLines.at(m), {}};
+            }
+        } else if (t >= 0) {
+            // Removed here: gone, unless changed there.
+            if (theirs.at(t) != b) {
+                theirsOut[t] = theirs.at(t);
+                merge.conflicts << ListConflict{ListConflict::RemovedHereChangedThere, theirs.at(t), QString(), {}};
+            }
+        }
+    }
+    // Records added on each side; one both added is one record.
+    QStringList addedTheirs, addedTheirsKeys;
+    QList<qsizetype> addedTheirsAt;
+    for (qsizetype t = 0; t < theirs.size(); ++t)
+        if (theirsToBase.at(t) < 0) {
+            addedTheirs << theirs.at(t);
+            addedTheirsKeys << keyOf(rules, theirs.at(t));
+            addedTheirsAt << t;
+        }
+    QList<bool> paired(addedTheirs.size(), false);
+    Claims theirsByLine(addedTheirs), theirsByKey(addedTheirsKeys);
+    QList<qsizetype> addedMine;
+    for (qsizetype m = 0; m < mine.size(); ++m)
+        if (mineToBase.at(m) < 0)
+            addedMine << m;
+    for (const bool byKey : {false, true})
+        for (const qsizetype m : std::as_const(addedMine)) {
+            if (!mineOut.at(m).isEmpty())
+                continue;
+            const QString& ml = mineLines.at(m);
+            const qsizetype a = byKey ? theirsByKey.take(keyOf(rules, ml), paired) : theirsByLine.take(ml, paired);
+            if (a < 0)
+                continue;
+            paired[a] = true;
+            theirsOfMine[m] = addedTheirsAt.at(a);
+            ListConflict c{ListConflict::BothChanged, addedTheirs.at(a), ml, {}};
+            mineOut[m] = byKey ? mergeRecord(QString(), addedTheirs.at(a), ml, rules, c.fields) : ml;
+            if (!c.fields.isEmpty())
+                merge.conflicts << c;
+        }
+    for (const qsizetype m : std::as_const(addedMine))
+        if (mineOut.at(m).isEmpty())
+            mineOut[m] = mineLines.at(m);
+    for (qsizetype a = 0; a < addedTheirs.size(); ++a)
+        if (!paired.at(a))
+            theirsOut[addedTheirsAt.at(a)] = addedTheirs.at(a);
+
+    // Mine's order; a record only theirs holds goes after the record it
+    // follows there (first, when it leads their list).
+    QList<qsizetype> placeOfTheirs(theirs.size(), -1); // the record of mine a record of theirs is
+    for (qsizetype m = 0; m < mine.size(); ++m)
+        if (theirsOfMine.at(m) >= 0 && !mineOut.at(m).isEmpty())
+            placeOfTheirs[theirsOfMine.at(m)] = m;
+    QList<QList<qsizetype>> after(mine.size() + 1); // [0]: first; [m + 1]: after mine's record m
+    qsizetype anchor = 0;
+    for (qsizetype t = 0; t < theirs.size(); ++t) {
+        if (placeOfTheirs.at(t) >= 0)
+            anchor = placeOfTheirs.at(t) + 1;
+        else if (!theirsOut.at(t).isEmpty())
+            after[anchor] << t;
+    }
+    const auto putTheirs = [&](qsizetype slot) {
+        for (const qsizetype t : std::as_const(after[slot])) {
+            merge.lines << theirsOut.at(t);
+            merge.fromMine << -1;
+        }
+    };
+    putTheirs(0);
+    for (qsizetype m = 0; m < mine.size(); ++m) {
+        if (!mineOut.at(m).isEmpty()) {
+            merge.lines << mineOut.at(m);
+            merge.fromMine << m;
+        }
+        putTheirs(m + 1);
+    }
+    return merge;
+}
+
+ListFileRead readListFile(const QString& path)
+{
+    ListFileRead read;
+    if (!QFileInfo::exists(path)) {
+        // A link to nothing is written through, as the writer writes it.
+        read.ok = true;
+        return read;
+    }
+    TextReader reader(path, &read.sum);
+    if (!reader.ok())
+        return read;
+    while (!reader.atEnd())
+        read.lines << reader.readLine();
+    read.ok = true;
+    return read;
+}
+
+ListUpdate updateListFile(const QString& path,
+                          const std::function<QStringList(const std::optional<QStringList>& now)>& change)
+{
+    ListUpdate update;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const ListFileRead now = readListFile(path);
+        if (!now.ok) {
+            update.error = QStringLiteral("\"%1\" is there but cannot be read, so it was left as it is.")
+                               .arg(QFileInfo(path).fileName());
+            return update;
+        }
+        QStringList lines = change(now.sum.isEmpty() ? std::nullopt : std::optional(now.lines));
+        QString error;
+        switch (const WriteOver wrote = writeLinesOver(path, lines, now.sum, nullptr, &error)) {
+        case WriteOver::Written:
+        case WriteOver::Held:
+            update.ok = true;
+            update.written = wrote == WriteOver::Written;
+            update.lines = std::move(lines);
+            return update;
+        case WriteOver::ChangedSince:
+        case WriteOver::Gone:
+            continue; // another writer came in between: read it again
+        case WriteOver::Failed:
+            update.error = error;
+            return update;
+        }
+    }
+    update.error = QStringLiteral("\"%1\" kept being changed by another writer while it was being saved.")
+                       .arg(QFileInfo(path).fileName());
+    return update;
+}
+
+ListSave saveMergedList(const QString& path, const QStringList& base, const QList<MineRecord>& mine,
+                        const ListRules& rules)
+{
+    ListSave save;
+    static_cast<ListUpdate&>(save) = updateListFile(path, [&](const std::optional<QStringList>& now) {
+        save.merge = mergeList(base, now.value_or(base), mine, rules);
+        return save.merge.lines;
+    });
+    return save;
+}
+
+QStringList conflictTexts(const QList<ListConflict>& conflicts, const ListRules& rules,
+                          const std::function<QString(const QString&)>& nameOf, const QStringList& fieldNames)
+{
+    QStringList out;
+    for (const ListConflict& c : conflicts) {
+        switch (c.kind) {
+        case ListConflict::BothChanged: {
+            // Each field by its name and the other computer's value, so
+            // that it can be given again.
+            const QStringList theirs = rules.fields ? rules.fields(c.theirs) : QStringList{c.theirs};
+            QStringList told;
+            for (const int f : c.fields) {
+                const QString name = fieldNames.value(f);
+                told << (name.isEmpty() ? QStringLiteral("\"%1\"").arg(theirs.value(f))
+                                        : QStringLiteral("the %1 \"%2\"").arg(name, theirs.value(f)));
+            }
+            out << QStringLiteral("\"%1\" was changed on another computer too, to %2; what was given here is kept.")
+                       .arg(nameOf(c.mine), told.join(QStringLiteral(", ")));
+            break;
+        }
+        case ListConflict::ChangedHereRemovedThere:
+            out << QStringLiteral("\"%1\" was deleted on another computer and changed here: it is kept.")
+                       .arg(nameOf(c.mine));
+            break;
+        case ListConflict::RemovedHereChangedThere:
+            out << QStringLiteral("\"%1\" was changed on another computer and deleted here: it is kept as "
+                                  "changed there.")
+                       .arg(nameOf(c.theirs));
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace platform

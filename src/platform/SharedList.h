@@ -1,0 +1,118 @@
+#pragma once
+// Lists kept in one file that several running copies of the application
+// write: two computers sharing the data folder, each with the list in
+// memory (the clients, the session categories, the regular items), or each
+// changing an entry of it (the status names, the recent projects). A copy
+// never writes its list over the file as it holds it. It reads the file
+// again, merges what it changed since it last read or wrote it (the base)
+// with what the file holds now (theirs), and writes the result only over
+// the very file it read again (writeLinesOver); where another writer came
+// in between, it reads and merges once more.
+//
+// A list is records, one a line, each known by what it is, never by its
+// place: the same line is the same record; of the lines left, one of the
+// same key (a client's label, a category's name, an item's description) is
+// that record changed. A record this copy holds may name the line it was
+// read as, so that a change of its key (a client renamed) is still that
+// record changed. What only one side changed comes from that side: a
+// record added, removed or changed, each field of a record. Where both
+// changed one field differently, or one side removed a record the other
+// changed, nothing is dropped: this copy's field is kept, a record changed
+// on either side stays, and the conflict is given to be told.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+struct ListRules {
+    // The record a line of the file holds, as this copy would write it; ""
+    // for a line that holds none (an empty line, damage). Unset: the line
+    // as it is, an empty one none.
+    std::function<QString(const QString& line)> tidy;
+    // The record's key. Unset: the line.
+    std::function<QString(const QString& line)> key;
+    // The record's fields, merged one by one where both sides changed the
+    // record, and the line they make. Unset: the line is one field.
+    std::function<QStringList(const QString& line)> fields;
+    std::function<QString(const QStringList& fields)> join;
+};
+
+// A record of this copy's list: its line, and the line of the file it was
+// read as or last written as ("" when it was added since, or not known).
+struct MineRecord {
+    QString line;
+    QString read;
+};
+// Records known by their lines and keys alone.
+QList<MineRecord> mineRecords(const QStringList& lines);
+
+struct ListConflict {
+    enum Kind {
+        BothChanged,             // both changed the fields given; this copy's values kept
+        ChangedHereRemovedThere, // kept as changed here
+        RemovedHereChangedThere, // kept as changed there
+    };
+    Kind kind = BothChanged;
+    QString theirs; // the record as the other writer left it ("" when removed there)
+    QString mine;   // as this copy holds it ("" when removed here)
+    QList<int> fields;
+};
+
+struct ListMerge {
+    QStringList lines;
+    // For each line, the record of mine it is; -1 for one only theirs holds.
+    QList<qsizetype> fromMine;
+    QList<ListConflict> conflicts;
+};
+
+// base and theirs are lines as tidy gives them (theirs is tidied here);
+// mine's lines likewise. The result keeps mine's order, each record that
+// only theirs holds after the record it follows there.
+ListMerge mergeList(const QStringList& base, const QStringList& theirs, const QList<MineRecord>& mine,
+                    const ListRules& rules);
+
+// The lines of a list file, and the sum (fileSum) of the bytes read; a
+// missing file (or a link to nothing) has no lines and an empty sum. ok is
+// false for something there that cannot be read: it may hold anything.
+struct ListFileRead {
+    bool ok = false;
+    QStringList lines;
+    QByteArray sum;
+};
+ListFileRead readListFile(const QString& path);
+
+struct ListUpdate {
+    bool ok = false;
+    QStringList lines;    // what the file holds now
+    bool written = false; // false: it held them already, and keeps its time
+    QString error;        // why not, when not ok
+};
+// Reads the file, hands its lines to change (nothing when there is no file)
+// and writes what change gives, only over the very file read: when another
+// writer came in between, all again, a few times. A file there that cannot
+// be read is not written over.
+ListUpdate updateListFile(const QString& path,
+                          const std::function<QStringList(const std::optional<QStringList>& now)>& change);
+
+// updateListFile with mergeList of the base, what the file holds and mine.
+// A missing file holds the base: nobody removes the file, and a file gone
+// (a folder restored, a hand's removal) is no removal of every record.
+struct ListSave : ListUpdate {
+    ListMerge merge;
+};
+ListSave saveMergedList(const QString& path, const QStringList& base, const QList<MineRecord>& mine,
+                        const ListRules& rules);
+
+// The conflicts in words, one line each: what the record is called
+// (nameOf a line), and each field both changed by its name (fieldNames, in
+// the order of rules.fields) with the other computer's value.
+QStringList conflictTexts(const QList<ListConflict>& conflicts, const ListRules& rules,
+                          const std::function<QString(const QString&)>& nameOf, const QStringList& fieldNames = {});
+
+} // namespace platform

@@ -1,0 +1,160 @@
+// The merge of a list file that several running copies write, and the
+// road that writes it only over what was read again.
+
+#include "TestSupport.h"
+
+#include "platform/Files.h"
+#include "platform/SharedList.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Records "key=a,b": known by their key, merged field by field.
+platform::ListRules keyedRules()
+{
+    platform::ListRules r;
+    r.key = [](const QString& line) { return line.section(u'=', 0, 0); };
+    r.fields = [](const QString& line) {
+        QStringList f{line.section(u'=', 0, 0)};
+        f << line.section(u'=', 1).split(u',');
+        return f;
+    };
+    r.join = [](const QStringList& f) { return f.value(0) + u'=' + f.mid(1).join(u','); };
+    return r;
+}
+
+} // namespace
+
+TEST(SharedList, EachSidesChangesAreMergedAndWhatCannotBeIsKeptAndGiven)
+{
+    using K = platform::ListConflict::Kind;
+    const struct {
+        const char* what;
+        QStringList base, theirs, mine;
+        QStringList lines;
+        QList<qsizetype> fromMine;
+        QList<K> conflicts;
+    } cases[] = {
+        {"each adds a record, after the record it follows", {"a=1", "b=1"}, {"a=1", "t=1", "b=1"},
+         {"a=1", "b=1", "m=1"}, {"a=1", "t=1", "b=1", "m=1"}, {0, -1, 1, 2}, {}},
+        {"a record theirs adds first stays first", {"a=1"}, {"t=1", "a=1"}, {"a=1", "m=1"},
+         {"t=1", "a=1", "m=1"}, {-1, 0, 1}, {}},
+        {"one side removes, the other changes another", {"a=1", "b=1"}, {"a=1"}, {"a=1", "b=1", "c=1"},
+         {"a=1", "c=1"}, {0, 2}, {}},
+        {"each changes another field of one record", {"a=1,2"}, {"a=9,2"}, {"a=1,8"}, {"a=9,8"}, {0}, {}},
+        {"both change one field differently: this side's kept", {"a=1,2"}, {"a=9,2"}, {"a=7,3"}, {"a=7,3"},
+         {0},
+         {K::BothChanged}},
+        {"both make one change", {"a=1"}, {"a=2"}, {"a=2"}, {"a=2"}, {0}, {}},
+        {"removed there, changed here: kept", {"a=1", "b=1"}, {"b=1"}, {"a=2", "b=1"}, {"a=2", "b=1"}, {0, 1},
+         {K::ChangedHereRemovedThere}},
+        {"changed there, removed here: kept", {"a=1", "b=1"}, {"a=2", "b=1"}, {"b=1"}, {"a=2", "b=1"}, {-1, 0},
+         {K::RemovedHereChangedThere}},
+        {"both add one record alike", {}, {"n=1"}, {"n=1"}, {"n=1"}, {0}, {}},
+        {"both add one key, other fields each", {}, {"n=1,"}, {"n=,2"}, {"n=1,2"}, {0}, {}},
+        {"both remove a record", {"a=1", "b=1"}, {"b=1"}, {"b=1"}, {"b=1"}, {0}, {}},
+        {"twin lines are each one record", {"a=1", "a=1"}, {"a=1", "a=1", "a=1"}, {"a=1"}, {"a=1", "a=1"},
+         {0, -1}, {}},
+        {"theirs' empty and damaged lines are none", {"a=1"}, {"", "a=1", ""}, {"a=1"}, {"a=1"}, {0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ListRules rules = keyedRules();
+        const platform::ListMerge m = platform::mergeList(c.base, c.theirs, platform::mineRecords(c.mine), rules);
+        EXPECT_EQ(m.lines, c.lines);
+        EXPECT_EQ(m.fromMine, c.fromMine);
+        QList<K> kinds;
+        for (const platform::ListConflict& k : m.conflicts)
+            kinds << k.kind;
+        EXPECT_EQ(kinds, c.conflicts);
+    }
+}
+
+// A record this side renamed (its key changed) is still the record it was
+// read as: another side's change of it joins the rename instead of
+// bringing the old record back.
+TEST(SharedList, ARecordRenamedHereIsKnownByTheLineItWasReadAs)
+{
+    const platform::ListRules rules = keyedRules();
+    const QList<platform::MineRecord> mine{{"b=1,2", "a=1,2"}};
+    const platform::ListMerge m = platform::mergeList({"a=1,2"}, {"a=1,5"}, mine, rules);
+    EXPECT_EQ(m.lines, QStringList{"b=1,5"});
+    EXPECT_TRUE(m.conflicts.isEmpty());
+    // Known by key alone, it would be a removal here and a change there.
+    const platform::ListMerge byKey = platform::mergeList({"a=1,2"}, {"a=1,5"}, platform::mineRecords({"b=1,2"}), rules);
+    EXPECT_EQ(byKey.lines, (QStringList{"a=1,5", "b=1,2"}));
+    EXPECT_EQ(byKey.conflicts.size(), 1);
+}
+
+TEST(SharedList, TheConflictsAreToldWithTheOtherSidesValues)
+{
+    const platform::ListRules rules = keyedRules();
+    const platform::ListMerge m =
+        platform::mergeList({"a=1,2", "b=1", "c=1"}, {"a=9,2", "c=2"}, platform::mineRecords({"a=7,2", "b=2"}), rules);
+    const QStringList told = platform::conflictTexts(
+        m.conflicts, rules, [](const QString& line) { return line.section(u'=', 0, 0); }, {"key", "size", "colour"});
+    EXPECT_EQ(told, (QStringList{
+                        "\"a\" was changed on another computer too, to the size \"9\"; what was given here is kept.",
+                        "\"b\" was deleted on another computer and changed here: it is kept.",
+                        "\"c\" was changed on another computer and deleted here: it is kept as changed there.",
+                    }));
+}
+
+class SharedListFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::makeTempFolder(QStringLiteral("shared"));
+        path = platform::child(folder, QStringLiteral("list"));
+        keptWrite = platform::writeSome;
+    }
+    void TearDown() override { platform::writeSome = keptWrite; }
+    QString folder, path;
+    std::function<qint64(int, const char*, qint64)> keptWrite;
+};
+
+TEST_F(SharedListFile, AWriterComingInBetweenIsReadAndMergedAgain)
+{
+    testsupport::writeFile(path, "a=1\n");
+    // Another copy saves its record while this one writes: the first write
+    // finds the file changed at its end and is not put in its place.
+    int writes = 0;
+    platform::writeSome = [this, &writes](int fd, const char* data, qint64 size) {
+        if (++writes == 1)
+            testsupport::writeFile(path, "a=1\nt=1\n");
+        return keptWrite(fd, data, size);
+    };
+    const platform::ListSave save =
+        platform::saveMergedList(path, {"a=1"}, platform::mineRecords({"a=1", "m=1"}), keyedRules());
+    ASSERT_TRUE(save.ok) << save.error.toStdString();
+    EXPECT_TRUE(save.written);
+    EXPECT_EQ(save.lines, (QStringList{"a=1", "t=1", "m=1"}));
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("a=1\nt=1\nm=1\n"));
+    EXPECT_GE(writes, 2);
+}
+
+TEST_F(SharedListFile, WhatCannotBeReadIsLeftAndWhatHoldsTheResultKeepsItsTime)
+{
+    // A folder in the file's place: there, and not readable as a list.
+    QDir().mkpath(path);
+    platform::ListSave save = platform::saveMergedList(path, {}, platform::mineRecords({"m=1"}), keyedRules());
+    EXPECT_FALSE(save.ok);
+    EXPECT_FALSE(save.error.isEmpty());
+    QDir(path).removeRecursively();
+
+    // None there: written.
+    save = platform::saveMergedList(path, {}, platform::mineRecords({"m=1"}), keyedRules());
+    ASSERT_TRUE(save.ok);
+    EXPECT_TRUE(save.written);
+    const qint64 old = 1767600000000;
+    ASSERT_TRUE(platform::setModified(path, old));
+    // Nothing changed on either side: the file is left as it is.
+    save = platform::saveMergedList(path, {"m=1"}, platform::mineRecords({"m=1"}), keyedRules());
+    ASSERT_TRUE(save.ok);
+    EXPECT_FALSE(save.written);
+    EXPECT_EQ(platform::itemInfo(path).modified, old);
+}
