@@ -17,12 +17,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <random>
 
 using Globals::BackupResult;
 
@@ -848,6 +851,367 @@ TEST_F(SettingsBackup, AProjectRenamedAndThenCutShortKeepsItsWholeCopyUnderTheEa
         EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
         EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCompleteText});
         EXPECT_EQ(tree(copy()), tree(data));
+    }
+}
+
+namespace {
+
+// Projects told apart by their sessions, each named by a letter: last
+// month's "a", another project's "b", this month's new "n"; "ab" is "a"
+// with the sessions of "b" merged into it. "<x> cut" is that file cut
+// short inside its last session line, the lines before it whole.
+QByteArray labelled(const QString& label)
+{
+    const QMap<QChar, QStringList> sessions{
+        {'a', {"Sketch", "Layout", "Build", "Launch"}},
+        {'b', {"Tiles", "Gutter", "Chimney"}},
+        {'n', {"Survey", "Plans", "Frame"}},
+    };
+    projectfile::ProjectData d;
+    for (const QChar letter : label.section(' ', 0, 0)) {
+        const projectfile::ProjectData one = projectWithSessions(sessions.value(letter));
+        d.rate = one.rate;
+        d.sessions += one.sessions;
+    }
+    const QByteArray whole = bytesOf(d);
+    const QString last = d.sessions.constLast().cells[projectfile::sessionCol::Description];
+    return label.endsWith(" cut") ? cutInside(whole, last.toUtf8()) : whole;
+}
+
+// A folder's files, "name=label" for the label whose bytes each holds
+// ("?" for none of them), sorted.
+QStringList labelsOf(const QString& folder)
+{
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+        const QByteArray bytes = testsupport::readFile(folder + "/" + name);
+        QString label = "?";
+        for (const char* l : {"a", "b", "n", "ab", "a cut", "b cut", "n cut", "ab cut"})
+            if (labelled(l) == bytes)
+                label = l;
+        out << name + "=" + label;
+    }
+    out.sort();
+    return out;
+}
+
+void writeLabelled(const QString& folder, const QStringList& files)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    for (const QString& file : files)
+        testsupport::writeFile(folder + "/" + file.section('=', 0, 0), labelled(file.section('=', 1)));
+}
+
+} // namespace
+
+// A previous copy stands in for a file cut short only when it holds some of
+// its lines: one of the same name that holds none is another project (the
+// name taken over since by a new project, by a swap, or by one made anew
+// after a removal), so the file cut short is backed up as it is and named,
+// and the notice's advice to restore it from the backup is never given for
+// another project's copy. And no whole copy of work the data folder now
+// holds only in a file cut short leaves the backup: a project renamed
+// away, or merged into the one cut short, stays, under a name of its own
+// where its earlier name now belongs to another project.
+TEST_F(SettingsBackup, AFileCutShortTakesOnlyAPreviousCopyThatHoldsItsLinesAndNoWholeWorkLeavesTheBackup)
+{
+    const QString p1 = "P0001 - Project 1", p2 = "P0002 - Project 2";
+    const QString holdsCut = Globals::kBackupHoldsCutFilesText;
+    const struct {
+        const char* what;
+        QStringList now;   // the data folder at the second backup
+        QStringList held;  // what the second backup holds
+        QStringList told;  // its notice, paragraph by paragraph
+    } cases[] = {
+        {"renamed for last month and a new one under its name, cut",
+         {p1 + " Nov=a", p1 + "=n cut", p2 + "=b"},
+         {p1 + " Nov=a", p1 + "=n cut", p2 + "=b"},
+         {holdsCut.arg(p1), Globals::kBackupOtherProjectsOfNamesText.arg(p1)}},
+        {"two names swapped, one cut",
+         {p1 + "=b", p2 + "=a cut"},
+         {p1 + "=b", p2 + "=a cut", p1 + " 2=a"},
+         {holdsCut.arg(p2), Globals::kBackupOtherProjectsOfNamesText.arg(p2),
+          Globals::kBackupKeptRenamedText.arg(p1 + " (now " + p2 + "), kept as " + p1 + " 2")}},
+        {"removed and made anew, cut",
+         {p1 + "=a", p2 + "=n cut"},
+         {p1 + "=a", p2 + "=n cut"},
+         {holdsCut.arg(p2), Globals::kBackupOtherProjectsOfNamesText.arg(p2)}},
+        {"a name taken by another project, then cut",
+         {p1 + "=b cut"},
+         {p1 + "=b cut", p2 + "=b"},
+         {holdsCut.arg(p1), Globals::kBackupOtherProjectsOfNamesText.arg(p1),
+          Globals::kBackupKeptRenamedText.arg(p2 + " (now " + p1 + ")")}},
+        {"renamed, its name taken by another project, then cut",
+         {"P0001 - Moved=a cut", p1 + "=b"},
+         {"P0001 - Moved=a cut", p1 + "=b", p1 + " 2=a"},
+         {holdsCut.arg("P0001 - Moved"),
+          Globals::kBackupKeptRenamedText.arg(p1 + " (now P0001 - Moved), kept as " + p1 + " 2")}},
+        {"a project merged into the one cut",
+         {p1 + "=ab cut"},
+         {p1 + "=a", p2 + "=b"},
+         {Globals::kBackupKeptWholeCopiesText.arg(p1), Globals::kBackupKeptRenamedText.arg(p2 + " (now " + p1 + ")")}},
+        {"the same project cut",
+         {p1 + "=a cut", p2 + "=b"},
+         {p1 + "=a", p2 + "=b"},
+         {Globals::kBackupKeptWholeCopiesText.arg(p1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(copy()).removeRecursively();
+        writeLabelled(data, {p1 + "=a", p2 + "=b"});
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        writeLabelled(data, c.now);
+        fakeServices().messages.clear();
+
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        QStringList held = c.held;
+        held.sort();
+        EXPECT_EQ(lines(labelsOf(copy())), lines(held));
+        EXPECT_EQ(lines(fakeServices().messages), lines({c.told.join("\n\n")}));
+    }
+}
+
+namespace {
+
+// A project of numbered sessions: each number is one session, on a day
+// and with a description of its own, wherever the session goes.
+QByteArray projectOfRows(const QList<int>& rows)
+{
+    QStringList descriptions;
+    for (const int row : rows)
+        descriptions << QString("Row %1").arg(row);
+    projectfile::ProjectData d = projectWithSessions(descriptions);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        d.sessions[i].cells[projectfile::sessionCol::Date] = QDate(2026, 1, 1).addDays(rows[i]).toString(Qt::ISODate);
+    return bytesOf(d);
+}
+
+// The complete session lines of a project file, by description.
+QSet<QString> rowsIn(const QString& path)
+{
+    projectfile::ValueRequest request;
+    request.sessions = projectfile::SessionPick::All;
+    QSet<QString> rows;
+    for (const projectfile::SessionValues& s : projectfile::readProjectValues({"", path}, request).sessions)
+        rows.insert(s.description);
+    return rows;
+}
+
+struct FileSeen {
+    QByteArray bytes;
+    bool whole = false;
+    QSet<QString> rows;
+};
+
+QMap<QString, FileSeen> projectFilesOf(const QString& folder)
+{
+    QMap<QString, FileSeen> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (name.contains(" - "))
+            files[name] = {testsupport::readFile(folder + "/" + name),
+                           projectfile::readsWhole(folder + "/" + name) == true, rowsIn(folder + "/" + name)};
+    return files;
+}
+
+} // namespace
+
+// Random renames, name swaps, removals, new projects under free or freed
+// names, merges and new sessions between two backups, and then one or two
+// projects cut short (inside a session line, or before the first): the
+// second backup holds every whole project of the data folder as it is;
+// in a file cut short's place it holds that file, or the last backup's
+// copy of that name only when the two share a line (or the file cut short
+// holds none); every line of a file cut short that the last backup held
+// whole is in a whole file of the new one; and, unless a file cut short
+// tells nothing, no project the user removed comes back. Seeded;
+// HV_BACKUP_ROUNDS runs more rounds.
+TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
+{
+    const int rounds =
+        qEnvironmentVariableIsSet("HV_BACKUP_ROUNDS") ? qEnvironmentVariableIntValue("HV_BACKUP_ROUNDS") : 25;
+    std::mt19937 random(20261216);
+    const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QMap<QString, QList<int>> projects;
+        int nextRow = 0, nextName = 0;
+        const auto freshName = [&] { return QString("P%1 - Project").arg(nextName++, 4, 10, QChar('0')); };
+        const auto newRows = [&](int n) {
+            QList<int> rows;
+            for (int i = 0; i < n; ++i)
+                rows << nextRow++;
+            return rows;
+        };
+        const auto writeAll = [&] {
+            QDir(data).removeRecursively();
+            QDir().mkpath(data);
+            for (auto it = projects.cbegin(); it != projects.cend(); ++it)
+                testsupport::writeFile(data + "/" + it.key(), projectOfRows(it.value()));
+        };
+        // Enough that four removals leave more than half of them.
+        for (int i = 0; i < 8; ++i)
+            projects[freshName()] = newRows(1 + below(4));
+        QDir(copy()).removeRecursively();
+        writeAll();
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+
+        QString steps;
+        QStringList freed;
+        for (int step = 0; step < 4 && projects.size() >= 2; ++step) {
+            const QStringList names = projects.keys();
+            const QString one = names[below(int(names.size()))];
+            QString other = names[below(int(names.size()))];
+            if (other == one)
+                other = names[(names.indexOf(one) + 1) % names.size()];
+            switch (below(6)) {
+            case 0: { // renamed
+                const QString to = freshName();
+                projects[to] = projects.take(one);
+                freed << one;
+                steps += "rename " + one + " to " + to + "; ";
+                break;
+            }
+            case 1: // two names swapped
+                std::swap(projects[one], projects[other]);
+                steps += "swap " + one + " and " + other + "; ";
+                break;
+            case 2: // removed
+                projects.remove(one);
+                freed << one;
+                steps += "remove " + one + "; ";
+                break;
+            case 3: { // a new project, under a name freed before when there is one
+                const QString name = freed.isEmpty() ? freshName() : freed.takeFirst();
+                projects[name] = newRows(1 + below(3));
+                steps += "new " + name + "; ";
+                break;
+            }
+            case 4: // merged into another
+                projects[other] += projects.take(one);
+                freed << one;
+                steps += "merge " + one + " into " + other + "; ";
+                break;
+            default: // new sessions
+                projects[one] += newRows(1 + below(2));
+                steps += "edit " + one + "; ";
+                break;
+            }
+        }
+        writeAll();
+        // One or two files cut short: inside a session line, or before the
+        // first (none to compare).
+        const QStringList names = projects.keys();
+        for (int i = 0; i <= below(2); ++i) {
+            const QString name = names[below(int(names.size()))];
+            const QByteArray whole = projectOfRows(projects[name]);
+            const bool rowless = below(5) == 0;
+            testsupport::writeFile(data + "/" + name,
+                                   rowless ? whole.left(whole.indexOf('\n') + 3)
+                                           : cutInside(whole, QString("Row %1").arg(projects[name].constLast()).toUtf8()));
+            steps += "cut " + name + (rowless ? " before its first line; " : "; ");
+        }
+        SCOPED_TRACE(steps.toStdString());
+        const QMap<QString, FileSeen> before = projectFilesOf(copy());
+        const QMap<QString, FileSeen> now = projectFilesOf(data);
+        fakeServices().messages.clear();
+
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        const QMap<QString, FileSeen> after = projectFilesOf(copy());
+        EXPECT_FALSE(fakeServices().messages.isEmpty());
+        QSet<QString> cutRows, heldWhole;
+        bool anyRowless = false;
+        for (const FileSeen& f : now)
+            if (!f.whole) {
+                cutRows.unite(f.rows);
+                anyRowless = anyRowless || f.rows.isEmpty();
+            }
+        for (const FileSeen& f : after)
+            if (f.whole)
+                heldWhole.unite(f.rows);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const FileSeen& there = after.value(it.key());
+            if (it->whole) {
+                EXPECT_EQ(there.bytes, it->bytes) << qPrintable(it.key());
+                continue;
+            }
+            const FileSeen earlier = before.value(it.key());
+            const bool standsIn = earlier.whole && there.bytes == earlier.bytes &&
+                                  (it->rows.isEmpty() || earlier.rows.intersects(it->rows));
+            EXPECT_TRUE(there.bytes == it->bytes || standsIn) << qPrintable(it.key());
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (it->whole)
+                for (const QString& row : it->rows)
+                    EXPECT_TRUE(!cutRows.contains(row) || heldWhole.contains(row))
+                        << qPrintable(row + " of " + it.key());
+        // What the data folder does not hold under that name is a whole
+        // copy of the last backup that shares a line with a file cut short.
+        if (!anyRowless)
+            for (auto it = after.cbegin(); it != after.cend(); ++it)
+                if (!now.contains(it.key()))
+                    EXPECT_TRUE(it->whole && it->rows.intersects(cutRows)) << qPrintable(it.key());
+    }
+}
+
+// A disk that takes two names as one (FAT, exFAT: names that differ in
+// letter case alone) would hold one of two projects so named, or merge two
+// folders so named: the backup keeps each under a name of its own that the
+// disk tells apart, says which it renamed even with its message turned
+// off, and never says "Backup Complete" alone. A second backup does the
+// same.
+TEST_F(SettingsBackup, ABackupOntoADiskThatTakesTwoNamesAsOneKeepsBothAndNamesTheOneRenamed)
+{
+    const QString p1 = "P0001 - Project 1", twin = "p0001 - project 1";
+    const struct {
+        const char* what;
+        QStringList twins; // "path=notes" of the data folder
+        QStringList held;  // "path=notes" of the backup
+        QString renamed;   // the notice's lines
+    } cases[] = {
+        {"two projects",
+         {p1 + "=one", twin + "=two"},
+         {p1 + "=one", twin + " 2=two"},
+         twin + " (as " + twin + " 2)"},
+        {"two folders of side files",
+         {"Notes/" + p1 + " Notes=one", "NOTES/" + p1 + " Notes=two", "NOTES/" + twin + " Notes=three"},
+         {"NOTES/" + p1 + " Notes=two", "NOTES/" + twin + " Notes 2=three", "Notes 2/" + p1 + " Notes=one"},
+         "NOTES/" + twin + " Notes (as NOTES/" + twin + " Notes 2)\nNotes (as Notes 2)"},
+    };
+    for (const bool messageOff : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (messageOff ? ", message off" : ""));
+            QDir(data).removeRecursively();
+            QDir(copy()).removeRecursively();
+            for (const QString& file : c.twins)
+                testsupport::writeFile(data + "/" + file.section('=', 0, 0), project(file.section('=', 1)));
+            Globals::gBackupMessageOff = messageOff;
+            platform::setCaseInsensitiveForTests({backup});
+            for (const char* run : {"first backup", "second backup"}) {
+                SCOPED_TRACE(run);
+                fakeServices().messages.clear();
+                EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+                EXPECT_EQ(lines(fakeServices().messages), lines({Globals::kBackupNamesTakenAsOneText.arg(c.renamed)}));
+                // Each file of the backup, by the notes of the project it holds.
+                QStringList files;
+                for (const QString& file : tree(copy()).filter("="))
+                    for (const char* notes : {"one", "two", "three"})
+                        if (file.endsWith("=" + QString::fromUtf8(project(notes))))
+                            files << file.section('=', 0, 0) + "=" + notes;
+                QStringList held = c.held;
+                held.sort();
+                EXPECT_EQ(lines(files), lines(held));
+                // No folder of the backup holds two names the disk takes as one.
+                QDirIterator it(copy(), QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+                for (QString folder = copy(); !folder.isEmpty(); folder = it.hasNext() ? it.next() : QString()) {
+                    QStringList folded;
+                    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                        folded << name.toCaseFolded();
+                    EXPECT_EQ(QSet<QString>(folded.begin(), folded.end()).size(), folded.size()) << qPrintable(folder);
+                }
+            }
+            platform::setCaseInsensitiveForTests({});
+        }
     }
 }
 

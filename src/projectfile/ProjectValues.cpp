@@ -224,7 +224,7 @@ bool readFooterLines(platform::TextReader& in, int count, QStringList& lines)
     request.footerLines = count;
     ProjectValues v = readProjectValues(in, request);
     lines = std::move(v.footer);
-    return v.hasFooter && !v.footerCut;
+    return v.readWhole();
 }
 
 std::optional<bool> readsWhole(const QString& path)

@@ -93,6 +93,10 @@ struct ProjectValues {
     // any other file. Known once a request reads past the header (the
     // reading then goes on to the file's end).
     int olderFooterLines = 0;
+    // The file reads whole as readsWhole judges it: opened, its rows ended
+    // by the end-of-rows line, its footer not cut short, no NUL. Known once
+    // a request reads past the header.
+    bool readWhole() const { return opened && hasFooter && !footerCut && !notText; }
 
     // Header lines 1 to 3: the hourly rate, the total time of the unbilled
     // sessions (H:MM) and their time charges (with the tax when it is on).

@@ -13,8 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
-#include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +58,14 @@ bool keepsOldCopy(WhenInDoubt doubt, const QString& keptText, const QString& que
 
 // What a new copy holds of the project files cut short in it.
 struct CutInCopy {
-    QStringList wholeKept;   // the previous copy's whole copy put in their place
-    QStringList heldCut;     // held as they are: the previous copy holds none whole of that name
-    QStringList renamedKept; // whole projects of the previous copy kept for the rows they share with
-                             // one of those, "earlier name (now new name)"
+    QStringList wholeKept;   // the previous copy's whole copy of that name put in their place
+    QStringList heldCut;     // held as they are: the previous copy holds none whole of that name that
+                             // shares a row with them
+    QStringList otherOfName; // of heldCut, those of whose name the previous copy holds a whole file
+                             // that shares none of their rows: another project
+    QStringList renamedKept; // whole projects of the previous copy kept for rows they share with those
+                             // that the new copy holds in no whole file, "earlier name (now names)" and
+                             // ", kept as name" where another item has the earlier name
     QStringList rowless;     // of heldCut, those that hold no complete row to compare
     QStringList earlierKept; // for those, every whole project of the previous copy the new one lacks
     QString error;           // a copy that failed: the new copy is incomplete
@@ -73,105 +76,174 @@ struct CutInCopy {
 // cut; a line cut in two is none), each by what stays of it through the
 // edits of a renamed project: a session by its day, minutes and
 // description (billing it or a new rate changes the rest), an item by its
-// amount and tax. Empty for a file that holds none, or a NUL.
-QHash<QString, int> rowsOf(const projectfile::ProjectValues& file)
+// amount and tax. None for a file that holds none, or a NUL.
+template<typename Take>
+void forEachRow(const projectfile::ProjectValues& file, const Take& take)
 {
-    QHash<QString, int> rows;
     const QChar sep(0x1f);
     for (const projectfile::SessionValues& s : file.sessions)
-        ++rows[u's' + s.date.toString(Qt::ISODate) + sep + s.minutes + sep + s.description];
+        take(u's' + s.date.toString(Qt::ISODate) + sep + s.minutes + sep + s.description);
     for (const projectfile::ItemValues& e : file.expenses)
-        ++rows[u'e' + e.amount + sep + e.taxPercent];
+        take(u'e' + e.amount + sep + e.taxPercent);
     for (const projectfile::ItemValues& f : file.flatRates)
-        ++rows[u'f' + f.amount + sep + f.taxPercent];
-    return rows;
+        take(u'f' + f.amount + sep + f.taxPercent);
 }
 
-qsizetype sharedRows(const QHash<QString, int>& a, const QHash<QString, int>& b)
-{
-    qsizetype shared = 0;
-    for (auto it = a.cbegin(); it != a.cend(); ++it)
-        shared += std::min(it.value(), b.value(it.key()));
-    return shared;
-}
+// Rows as forEachRow gives them, each once.
+using RowKeys = QSet<QString>;
 
-// The previous copy's whole project files that go into the new copy in
-// place of those cut short in it (cut): a file cut short (a crash, a copy
-// stopped part-way, an emptied file) never sends the last whole copy of a
-// project to the Trash, and the other projects are still backed up as they
-// are now. A file cut short of which the previous copy holds no whole copy
-// of that name may be a project renamed since, its whole copy there under
-// the earlier name, or a new one: of the previous copy's whole projects
-// that the new copy lacks, the one that shares the most of its complete
-// rows (all that share as many) is kept as well. One that holds no complete
-// row tells nothing: then every one of them is kept.
-CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QStringList& cut)
+// What the backup reads of a project file: its rows, and to its end.
+projectfile::ValueRequest rowsRequest()
 {
-    CutInCopy out;
-    const auto keep = [&](const QString& name, QStringList& kept, const QString& told) {
-        QString error;
-        if (!platform::copyItemReplacing(platform::child(previous, name), platform::child(made, name), &error)) {
-            out.error = QDir::toNativeSeparators(platform::child(previous, name)) + QStringLiteral(": ") + error;
-            return false;
-        }
-        kept << told;
-        return true;
-    };
-    for (const QString& name : cut) {
-        if (projectfile::readsWhole(platform::child(previous, name)) != true)
-            out.heldCut << name;
-        else if (!keep(name, out.wholeKept, name))
-            return out;
-    }
-    if (out.heldCut.isEmpty())
-        return out;
-    QList<projectfile::FileRef> lacking;
-    for (const projectList::ListedFile& file : projectList::listProjectFiles(previous))
-        if (platform::itemInfo(platform::child(made, file.name)).kind == platform::ItemKind::Missing &&
-            projectfile::readsWhole(file.path) == true)
-            lacking << projectfile::FileRef{file.name, file.path};
-    if (lacking.isEmpty())
-        return out;
-    QList<projectfile::FileRef> held;
-    for (const QString& name : out.heldCut)
-        held << projectfile::FileRef{name, platform::child(made, name)};
     projectfile::ValueRequest request;
     request.sessions = projectfile::SessionPick::All;
     request.items = true;
-    std::vector<QHash<QString, int>> lackingRows;
-    for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(lacking, request))
-        lackingRows.push_back(rowsOf(file));
-    // Each earlier name kept, with the files cut short that come from it.
-    QMap<QString, QStringList> from;
-    for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(held, request)) {
-        const QHash<QString, int> rows = rowsOf(file);
-        if (rows.isEmpty()) {
-            out.rowless << file.file.name;
+    return request;
+}
+
+// A project file as the backup weighs it against the files cut short.
+struct Weighed {
+    QString name;
+    bool whole = false;
+    RowKeys shared; // its rows that are among those looked for
+};
+
+// Reads each project file of a folder once, but those named in skipped:
+// whether it reads whole, and which of its rows are among keys. The files
+// are read in parts, so that no more than a part's rows are held at once
+// however many projects the folder holds.
+std::vector<Weighed> weighFiles(const QString& folder, const QStringList& skipped, const RowKeys& keys)
+{
+    constexpr qsizetype kPart = 256;
+    std::vector<Weighed> out;
+    QList<projectfile::FileRef> part;
+    const auto readPart = [&] {
+        for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(part, rowsRequest())) {
+            Weighed w{file.file.name, file.readWhole(), {}};
+            forEachRow(file, [&](const QString& key) {
+                if (keys.contains(key))
+                    w.shared.insert(key);
+            });
+            out.push_back(std::move(w));
+        }
+        part.clear();
+    };
+    for (const projectList::ListedFile& file : projectList::listProjectFiles(folder)) {
+        if (skipped.contains(file.name))
+            continue;
+        part << projectfile::FileRef{file.name, file.path};
+        if (part.size() == kPart)
+            readPart();
+    }
+    readPart();
+    return out;
+}
+
+// The previous copy's whole project files that go into the new copy (made)
+// for those cut short in it (cut), known by what they hold, never by a
+// name alone: a file cut short (a crash, a copy stopped part-way, an
+// emptied file) never sends the last whole copy of its work to the Trash,
+// and the other projects are still backed up as they are now.
+// - A whole file of the same name takes its place when it shares a row with
+//   it, or when the file cut short holds none to compare. One that shares
+//   none is another project (the name taken over since by a new one, by a
+//   swap, or one made anew after a removal): the file cut short is held as
+//   it is, and named.
+// - Every other whole file of the previous copy that shares rows with a
+//   file cut short, rows the new copy holds in no whole file (a project
+//   renamed, or merged into the one cut short), stays as well, under its
+//   earlier name or, where another item has that name now, a free one.
+//   A project the user deleted shares no row with any and is not kept.
+// - A file cut short with no complete row tells nothing of where it comes
+//   from: then every whole project of the previous copy whose name the new
+//   one lacks stays.
+// Each file of the previous copy is read once, and those of the new copy
+// only when a file of the previous one may need keeping.
+CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QStringList& cut)
+{
+    CutInCopy out;
+    const auto keep = [&](const QString& name, const QString& as) {
+        QString error;
+        if (platform::copyItemReplacing(platform::child(previous, name), platform::child(made, as), &error))
+            return true;
+        out.error = QDir::toNativeSeparators(platform::child(previous, name)) + QStringLiteral(": ") + error;
+        return false;
+    };
+    QList<projectfile::FileRef> cutFiles;
+    for (const QString& name : cut)
+        cutFiles << projectfile::FileRef{name, platform::child(made, name)};
+    std::vector<RowKeys> cutRows;
+    RowKeys allCutRows;
+    for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(cutFiles, rowsRequest())) {
+        RowKeys rows;
+        forEachRow(file, [&](const QString& key) { rows.insert(key); });
+        allCutRows.unite(rows);
+        cutRows.push_back(std::move(rows));
+    }
+    std::vector<Weighed> earlier = weighFiles(previous, {}, allCutRows);
+    std::vector<bool> kept(earlier.size(), false);
+    // Rows of the files cut short that the new copy holds in a whole file.
+    RowKeys held;
+    for (qsizetype i = 0; i < cut.size(); ++i) {
+        const auto same = std::find_if(earlier.begin(), earlier.end(),
+                                       [&](const Weighed& w) { return w.whole && w.name == cut[i]; });
+        if (same != earlier.end() && (cutRows[size_t(i)].isEmpty() || same->shared.intersects(cutRows[size_t(i)]))) {
+            if (!keep(cut[i], cut[i]))
+                return out;
+            out.wholeKept << cut[i];
+            kept[size_t(same - earlier.begin())] = true;
+            held.unite(same->shared);
             continue;
         }
-        std::vector<qsizetype> shared;
-        for (const QHash<QString, int>& candidate : lackingRows)
-            shared.push_back(sharedRows(rows, candidate));
-        const qsizetype most = *std::max_element(shared.begin(), shared.end());
-        for (qsizetype i = 0; most > 0 && i < lacking.size(); ++i)
-            if (shared[size_t(i)] == most)
-                from[lacking[i].name] << file.file.name;
+        out.heldCut << cut[i];
+        if (cutRows[size_t(i)].isEmpty())
+            out.rowless << cut[i];
+        else if (same != earlier.end())
+            out.otherOfName << cut[i];
     }
-    for (const projectfile::FileRef& file : lacking) {
-        bool kept = true;
-        if (from.contains(file.name))
-            kept = keep(file.name, out.renamedKept,
-                        QStringLiteral("%1 (now %2)").arg(file.name, from[file.name].join(QStringLiteral(", "))));
-        else if (!out.rowless.isEmpty())
-            kept = keep(file.name, out.earlierKept, file.name);
-        if (!kept)
+    const auto notHeld = [&](size_t i) { return earlier[i].whole && !kept[i] && !(earlier[i].shared - held).isEmpty(); };
+    bool any = false;
+    for (size_t i = 0; i < earlier.size() && !any; ++i)
+        any = notHeld(i);
+    if (any)
+        for (const Weighed& now : weighFiles(made, cut, allCutRows - held))
+            if (now.whole)
+                held.unite(now.shared);
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        if (!notHeld(i))
+            continue;
+        const Weighed& w = earlier[i];
+        const RowKeys alone = w.shared - held;
+        QStringList from;
+        for (qsizetype c = 0; c < cut.size(); ++c)
+            if (cutRows[size_t(c)].intersects(alone))
+                from << cut[c];
+        const QString as = platform::itemInfo(platform::child(made, w.name)).kind == platform::ItemKind::Missing
+                               ? w.name
+                               : fileManagerModule::freeName(made, w.name);
+        if (!keep(w.name, as))
             return out;
+        kept[i] = true;
+        out.renamedKept << QStringLiteral("%1 (now %2)").arg(w.name, from.join(QStringLiteral(", "))) +
+                               (as == w.name ? QString() : QStringLiteral(", kept as ") + as);
+    }
+    if (out.rowless.isEmpty())
+        return out;
+    for (size_t i = 0; i < earlier.size(); ++i) {
+        const Weighed& w = earlier[i];
+        if (!w.whole || kept[i] ||
+            platform::itemInfo(platform::child(made, w.name)).kind != platform::ItemKind::Missing)
+            continue;
+        if (!keep(w.name, w.name))
+            return out;
+        out.earlierKept << w.name;
     }
     return out;
 }
 
-// What a backup made says of the files cut short it met, "" for none.
-QString cutFilesNotice(const CutInCopy& cut)
+// What a backup made says of the files cut short it met, and of the items
+// it holds under other names, "" for none.
+QString madeNotice(const CutInCopy& cut, const QList<fileManagerModule::Renamed>& renamed)
 {
     QStringList parts;
     if (!cut.wholeKept.isEmpty()) {
@@ -181,6 +253,8 @@ QString cutFilesNotice(const CutInCopy& cut)
     } else if (!cut.heldCut.isEmpty()) {
         parts << kBackupHoldsCutFilesText.arg(cut.heldCut.join(u'\n'));
     }
+    if (!cut.otherOfName.isEmpty())
+        parts << kBackupOtherProjectsOfNamesText.arg(cut.otherOfName.join(u'\n'));
     if (!cut.renamedKept.isEmpty())
         parts << kBackupKeptRenamedText.arg(cut.renamedKept.join(u'\n'));
     if (!cut.earlierKept.isEmpty()) {
@@ -188,6 +262,12 @@ QString cutFilesNotice(const CutInCopy& cut)
         for (const QString& name : cut.rowless)
             quoted << u'"' + name + u'"';
         parts << kBackupKeptEarlierNamesText.arg(quoted.join(QStringLiteral(", ")), cut.earlierKept.join(u'\n'));
+    }
+    if (!renamed.isEmpty()) {
+        QStringList names;
+        for (const fileManagerModule::Renamed& item : renamed)
+            names << QStringLiteral("%1 (as %2)").arg(item.from, item.to);
+        parts << (parts.isEmpty() ? kBackupNamesTakenAsOneText : kBackupAlsoNamesTakenAsOneText).arg(names.join(u'\n'));
     }
     return parts.join(QStringLiteral("\n\n"));
 }
@@ -282,10 +362,10 @@ BackupResult doBackup(WhenInDoubt doubt)
         return BackupResult::Failed;
     }
     PrefsModule::chosenDataFolderBackedUp();
-    // Files cut short are said whatever the message setting: the user is to
-    // know which of them this copy holds as they were, and which it cannot
-    // restore.
-    if (const QString told = cutFilesNotice(cut); !told.isEmpty())
+    // Files cut short, and items held under other names, are said whatever
+    // the message setting: the user is to know which of them this copy
+    // holds as they were, which it cannot restore, and where each is.
+    if (const QString told = madeNotice(cut, made.renamed); !told.isEmpty())
         showBackupNotice(told);
     else if (!gBackupMessageOff)
         showBackupNotice(kBackupCompleteText);

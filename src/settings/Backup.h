@@ -6,8 +6,8 @@
 // backup that fails part-way (a full disk) leaves the last good copy, a
 // data folder that lost most of its projects, or that the user took at
 // start after a stopped move, never replaces it unasked, and a project
-// file cut short takes the last copy's whole file in its place in the new
-// one.
+// file cut short takes the last copy's whole file of that project in its
+// place in the new one.
 
 #include <QString>
 #include <functional>
@@ -68,7 +68,8 @@ inline const QString kBackupFewerProjectsKeptText = QStringLiteral(
     "replace it, use \"Now\" on the Backup page of the preferences.");
 // A project file of the data folder cut short (a crash, a copy stopped
 // part-way) or emptied, which the project reader cannot take whole: the
-// new backup holds the last backup's whole copy of it in its place, so
+// new backup holds the last backup's whole copy of it in its place (of
+// that name, sharing a row with it or when it holds none to compare), so
 // that a backup never sends the last whole copy of a project to the Trash
 // and the other projects are still backed up. Said even with the message
 // turned off. %1: their names, one a line.
@@ -76,20 +77,30 @@ inline const QString kBackupKeptWholeCopiesText = QStringLiteral(
     "Backup Complete, but these project files of the data folder are cut short or empty, so the backup holds "
     "the whole copies the last backup held of them in their place. Restore each of them from it (Restore, "
     "Individual Project):\n%1");
-// Of which the last backup holds no whole copy either: the backup holds
-// them as they are. The first text alone, the second after the one above.
+// Of which the last backup holds no whole copy of that name that shares a
+// row with them: the backup holds them as they are. The first text alone,
+// the second after the one above.
 inline const QString kBackupHoldsCutFilesText = QStringLiteral(
     "Backup Complete, but these project files in it are cut short or empty and cannot be opened from it:\n%1");
 inline const QString kBackupAlsoHoldsCutFilesText =
     QStringLiteral("These project files in it are cut short or empty and cannot be opened from it:\n%1");
-// Such a file may be a project renamed since the last backup, its whole
-// copy there under the earlier name: the last backup's whole project that
-// the data folder no longer holds and that shares the most of its complete
-// rows stays in the backup. %1: one a line, "earlier name (now new name)".
+// Of those held as they are, the ones whose name the last backup gives to
+// a whole file that holds none of their lines: another project (the name
+// taken over since by a new project, a swap, or one made anew after a
+// removal), which never stands in for them. %1: their names, one a line.
+inline const QString kBackupOtherProjectsOfNamesText = QStringLiteral(
+    "The last backup's files of these names hold none of their lines: they were other projects (renamed or "
+    "removed since), so they do not take their place:\n%1");
+// The last backup's whole projects that share rows with files cut short,
+// rows this backup would hold in no whole file otherwise (a project
+// renamed, merged into another, or whose name another took since), stay
+// in the backup. %1: one a line, "earlier name (now names of the files cut
+// short)", followed by ", kept as name" where another item has the earlier
+// name now.
 inline const QString kBackupKeptRenamedText = QStringLiteral(
-    "The last backup holds no whole copy of those under their names, but it holds their lines in projects "
-    "the data folder no longer holds (renamed since): their whole copies are kept in this one under the "
-    "earlier names:\n%1");
+    "The last backup holds lines of those files in whole projects of which this backup would hold no whole copy "
+    "otherwise (renamed, merged into another, or their names taken since): those whole copies are kept in this one "
+    "as they were:\n%1");
 // A file cut short before its first complete row tells nothing of where it
 // comes from: the last backup's whole projects that the data folder no
 // longer holds all stay. %1: those files, quoted, %2: the projects kept.
@@ -97,6 +108,17 @@ inline const QString kBackupKeptEarlierNamesText = QStringLiteral(
     "These files cut short hold no complete line to compare, so nothing tells which project of the last backup "
     "they were: %1. One of them may be a project renamed since, so the projects of the last backup that the "
     "data folder no longer holds are kept in this one as they were:\n%2");
+// Items of the data folder that the disk of the backup folder takes as one
+// with an item copied before them (FAT, exFAT: names that differ in letter
+// case alone): each is in the backup under a name of its own. Said even
+// with the message turned off. %1: one a line, "name (as name in the
+// backup)". The first text alone, the second after another.
+inline const QString kBackupNamesTakenAsOneText = QStringLiteral(
+    "Backup Complete, but the disk of the backup folder takes two names as one where they differ only in letter "
+    "case, so these items are in the backup under other names:\n%1");
+inline const QString kBackupAlsoNamesTakenAsOneText = QStringLiteral(
+    "The disk of the backup folder takes two names as one where they differ only in letter case, so these items "
+    "are in the backup under other names:\n%1");
 // The whole copy could not be put in the new backup; the reason follows on
 // a line of its own.
 inline const QString kBackupWholeCopyFailedText = QStringLiteral(

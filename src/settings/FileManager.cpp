@@ -1,10 +1,13 @@
 #include "settings/FileManager.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace fileManagerModule {
 
@@ -78,16 +81,37 @@ int copyItem(const QFileInfo& item, const QString& destination, Existing existin
 
 QString failure(const QString& path, const QString& reason) { return path + QStringLiteral(": ") + reason; }
 
-void mergeInto(const QString& source, const QString& target, const Step& step, platform::FileTime time,
-               const Replace& replace, TreeCopy& report)
+QString relativeChild(const QString& folder, const QString& name)
 {
-    for (const QString& name : platform::folderEntries(source)) {
+    return folder.isEmpty() ? name : folder + u'/' + name;
+}
+
+// A copy into a new folder: each item goes under a free name where the
+// disk takes its own for the place of an item copied before.
+struct IntoNew {
+    QList<Renamed>& renamed;
+    QString from; // the folder copied from, relative to where the copy began ("" there)
+    QString to;   // the folder copied into, likewise
+};
+
+void mergeInto(const QString& source, const QString& target, const Step& step, platform::FileTime time,
+               const Replace& replace, TreeCopy& report, const IntoNew* intoNew = nullptr)
+{
+    const QStringList names = platform::folderEntries(source);
+    for (const QString& name : names) {
         if (report.cancelled)
             return;
         const QString from = platform::child(source, name);
-        const QString to = platform::child(target, name);
+        QString to = platform::child(target, name);
         const platform::ItemKind kind = platform::itemInfo(from).kind;
-        const platform::ItemKind there = platform::itemInfo(to).kind;
+        platform::ItemKind there = platform::itemInfo(to).kind;
+        QString placed = name;
+        if (intoNew && there != platform::ItemKind::Missing) {
+            placed = freeName(target, name, names);
+            to = platform::child(target, placed);
+            there = platform::ItemKind::Missing;
+            intoNew->renamed.append({relativeChild(intoNew->from, name), relativeChild(intoNew->to, placed)});
+        }
         if (kind == platform::ItemKind::Folder) {
             if (there == platform::ItemKind::Missing) {
                 if (!QDir().mkdir(to))
@@ -98,7 +122,13 @@ void mergeInto(const QString& source, const QString& target, const Step& step, p
             if (step && !step())
                 report.cancelled = true;
             if (platform::itemInfo(to).kind == platform::ItemKind::Folder) {
-                mergeInto(from, to, step, time, replace, report);
+                if (intoNew) {
+                    const IntoNew inside{intoNew->renamed, relativeChild(intoNew->from, name),
+                                         relativeChild(intoNew->to, placed)};
+                    mergeInto(from, to, step, time, replace, report, &inside);
+                } else {
+                    mergeInto(from, to, step, time, replace, report);
+                }
                 if (time == platform::FileTime::Kept)
                     platform::setModified(to, platform::itemInfo(from).modified);
             }
@@ -233,20 +263,32 @@ qint64 countItems(const QString& folder)
     return n;
 }
 
+namespace {
+
+// Whether the items of source may be merged into target: both folders, and
+// neither inside the other; report says why not.
+bool mayMerge(const QString& source, const QString& target, TreeCopy& report)
+{
+    if (platform::itemInfo(source).kind != platform::ItemKind::Folder ||
+        platform::itemInfo(target).kind != platform::ItemKind::Folder) {
+        report.failed << failure(source, QStringLiteral("folder not found"));
+        return false;
+    }
+    if (isSameOrInside(target, source) || isSameOrInside(source, target)) {
+        report.failed << failure(source, QStringLiteral("the folders lie inside each other"));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step, platform::FileTime time,
                      const Replace& replace)
 {
     TreeCopy report;
-    if (platform::itemInfo(source).kind != platform::ItemKind::Folder ||
-        platform::itemInfo(target).kind != platform::ItemKind::Folder) {
-        report.failed << failure(source, QStringLiteral("folder not found"));
-        return report;
-    }
-    if (isSameOrInside(target, source) || isSameOrInside(source, target)) {
-        report.failed << failure(source, QStringLiteral("the folders lie inside each other"));
-        return report;
-    }
-    mergeInto(source, target, step, time, replace, report);
+    if (mayMerge(source, target, report))
+        mergeInto(source, target, step, time, replace, report);
     return report;
 }
 
@@ -258,7 +300,9 @@ FolderCopy copyFolderBeside(const QString& source, const QString& parent, const 
         copy.report.failed << failure(source, QStringLiteral("no folder could be made in %1").arg(parent));
         return copy;
     }
-    copy.report = mergeFolder(source, made, step);
+    const IntoNew intoNew{copy.renamed, QString(), QString()};
+    if (mayMerge(source, made, copy.report))
+        mergeInto(source, made, step, platform::FileTime::Kept, {}, copy.report, &intoNew);
     if (!copy.report.ok()) {
         QDir(made).removeRecursively();
         return copy;
@@ -267,6 +311,21 @@ FolderCopy copyFolderBeside(const QString& source, const QString& parent, const 
     platform::setModified(made, platform::itemInfo(source).modified);
     copy.folder = made;
     return copy;
+}
+
+QString freeName(const QString& folder, const QString& name, const QStringList& taken)
+{
+    const QStringList there = platform::folderEntries(folder);
+    const auto isTaken = [](const QStringList& names, const QString& candidate) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const QString& n) { return platform::sameName(n, candidate); });
+    };
+    QString candidate = name;
+    for (int n = 2; platform::itemInfo(platform::child(folder, candidate)).kind != platform::ItemKind::Missing ||
+                    isTaken(there, candidate) || isTaken(taken, candidate);
+         ++n)
+        candidate = platform::fittedName(name, QStringLiteral(" %1").arg(n));
+    return candidate;
 }
 
 QStringList replacedBy(const QString& source, const QString& target)

@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -57,17 +58,37 @@ using Replace = std::function<bool(const QString& from, const QString& to, QStri
 TreeCopy mergeFolder(const QString& source, const QString& target, const Step& step = {},
                      platform::FileTime time = platform::FileTime::Kept, const Replace& replace = {});
 
+// An item copied under another name than its own: paths relative to the
+// folders copied from and into.
+struct Renamed {
+    QString from;
+    QString to;
+};
+
 // A complete copy of the folder source (as mergeFolder makes it, with the
 // folder's own time and permissions) under a new hidden name of the given
 // kind in the folder parent (platform::hiddenName). When the copy is not
 // complete (an item failed, or the step cancelled it) it is removed again
-// and folder is "".
+// and folder is "". The copy starts empty, so a place that is taken when
+// an item comes to it is one that the disk of parent takes as the place of
+// an item copied before (FAT, exFAT: names that differ in letter case
+// alone): that item is copied under a free name (freeName) instead of
+// over the other, or into it for a folder, and listed in renamed.
 struct FolderCopy {
     QString folder; // the complete copy
     TreeCopy report;
+    QList<Renamed> renamed;
 };
 FolderCopy copyFolderBeside(const QString& source, const QString& parent, const QString& kind,
                             const Step& step = {});
+
+// A name for an item in folder that nothing there takes for its own place:
+// name, or name with " 2", " 3" ... (platform::fittedName), the first that
+// the disk finds free (platform::itemInfo, which a disk that does not tell
+// letter case apart answers for a name in any letter case) and that is not
+// one of folder's names, nor of taken, in any letter case or Unicode form
+// (platform::sameName).
+QString freeName(const QString& folder, const QString& name, const QStringList& taken = {});
 
 // The files and links of target that mergeFolder(source, target) would
 // replace with something else, as paths relative to target: one that
