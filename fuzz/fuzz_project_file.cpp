@@ -191,6 +191,17 @@ void checkWholeAlike(const QString& path)
     };
     const QString byReader = said(whole, whole ? info.olderFooterLines : 0);
     fuzz::expectSame("readsWhole against the project reader", said(whole), said(readsWhole(path) == true));
+    // The layout the roads that put one copy in another's place judge by.
+    const auto layoutOf = [](std::optional<Wholeness> w) {
+        return !w || *w == Wholeness::Cut ? QStringLiteral("cut")
+               : *w == Wholeness::Older   ? QStringLiteral("older")
+                                          : QStringLiteral("present");
+    };
+    fuzz::expectSame("wholenessOf against the project reader",
+                     layoutOf(!whole                  ? Wholeness::Cut
+                              : info.olderFooterLines ? Wholeness::Older
+                                                      : Wholeness::Present),
+                     layoutOf(wholenessOf(path)));
     fuzz::expectSame("the manager's list line against the project reader", said(whole),
                      said(projectList::readProjectSummaryLine(path).hasFooter));
     int older = 0;

@@ -20,4 +20,13 @@ inline QByteArray wholeProjectFile(const QString& notes, int payments = 0)
     return (projectfile::writeProjectLines(d).join('\n') + '\n').toUtf8();
 }
 
+// A project file cut right after footer line n, its line end kept, as a
+// crash or a copy stopped there leaves it: where n is 12, 21 or 31 these
+// are, byte for byte, a whole file of an older layout.
+inline QByteArray endingAtFooterLine(const QByteArray& file, int n)
+{
+    const QStringList lines = QString::fromUtf8(file).split('\n');
+    return (lines.mid(0, int(projectfile::endOfRowsIndex(lines)) + 1 + n).join('\n') + '\n').toUtf8();
+}
+
 } // namespace testsupport

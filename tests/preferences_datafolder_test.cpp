@@ -14,6 +14,7 @@
 #include "platform/CalendarStore.h"
 #include "platform/DateTime.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "platform/Windows.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/FolderSync.h"
@@ -216,7 +217,10 @@ TEST_F(BackupPageTest, RestoringAllBringsBackADeletedProjectWithItsSubfolders)
     EXPECT_GT(timeOf(data + "/Bob - Roof"), kNew.toMSecsSinceEpoch());
     // The question named the file it would replace, and where it goes.
     ASSERT_EQ(fakeServices().questionDetails.size(), 2);
-    EXPECT_EQ(fakeServices().questionDetails[1], dataFolderCare::kRestoreReplacesText.arg(1).arg("Acme - Site"));
+    // It also named the project it would add, deleted since the backup.
+    EXPECT_EQ(fakeServices().questionDetails[1],
+              dataFolderCare::kRestoreReplacesText.arg(1).arg("Acme - Site") + "\n\n" +
+                  dataFolderCare::kRestoreAddsText.arg(1).arg("Bob - Roof"));
     EXPECT_FALSE(holdsLeftovers(root));
     EXPECT_EQ(tree(folder + "/Hourvane Projects").size(), 5);
 
@@ -495,6 +499,185 @@ TEST_F(BackupPageTest, ACopyCutShortIsNamedBeforeItReplacesAWholeFileWhichGoesTo
     w->PushButton6->click();
     EXPECT_EQ(fakeServices().questions, QStringList{"Replace \"Bob - Roof\" with its backup copy?"});
     EXPECT_EQ(fakeServices().takeMessages(), QStringList{dataFolderCare::kRestoredOneText + "\n"});
+}
+
+// A project renamed since the backup in letter case, or to the other
+// Unicode form of its name (as another system writes it), with its notes,
+// and changed since; a synchronised folder of another computer has it so
+// too. Restore of its backup copy, and Restore All, replace the project
+// under the name it bears now (the file replaced to the Trash, named in the
+// question), never put a second name of it beside it; the next
+// synchronisation then carries the one project.
+TEST_F(BackupPageTest, ARestoreKnowsAProjectRenamedSinceInLetterCaseOrUnicodeForm)
+{
+    const QString cafe = QString::fromUtf8("Cat - Caf\xc3\xa9");
+    const struct {
+        const char* what;
+        bool all;
+        QString to;
+    } cases[] = {
+        {"one file, letter case", false, cafe.toUpper()},
+        {"one file, decomposed", false, cafe.normalized(QString::NormalizationForm_D)},
+        {"all projects, letter case", true, cafe.toUpper()},
+        {"all projects, decomposed", true, cafe.normalized(QString::NormalizationForm_D)},
+    };
+    PrefsWindow2* w = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        fakeServices().answers.clear();
+        fakeServices().questions.clear();
+        fakeServices().questionDetails.clear();
+        put(data + "/" + cafe, whole("cafe"));
+        put(data + "/Project Notes/" + cafe + " Notes", "cafe notes");
+        const QString copy = backedUp();
+        const QString other = root + "/laptop/Hourvane Projects";
+        QDir().mkpath(other);
+        ASSERT_TRUE(folderSync::synchronize(data, other).failed.isEmpty());
+        ASSERT_TRUE(platform::renameItem(data + "/" + cafe, data + "/" + c.to));
+        ASSERT_TRUE(platform::renameItem(data + "/Project Notes/" + cafe + " Notes",
+                                         data + "/Project Notes/" + c.to + " Notes"));
+        put(data + "/" + c.to, whole("cafe, since"), kNew);
+        ASSERT_TRUE(folderSync::synchronize(data, other).failed.isEmpty());
+        fakeServices().takeMessages();
+
+        if (c.all) {
+            w->RadioButton6->click();
+        } else {
+            w->RadioButton7->click();
+            fakeServices().fileAnswers << copy + "/" + cafe;
+        }
+        fakeServices().answers << 0;
+        w->PushButton6->click();
+        const auto namesOf = [&](const QString& folder) {
+            QStringList names;
+            for (const QString& name : platform::folderEntries(folder))
+                if (platform::sameName(name, cafe) || platform::sameName(name, cafe + " Notes"))
+                    names << name;
+            return names;
+        };
+        EXPECT_EQ(namesOf(data), QStringList{c.to});
+        EXPECT_EQ(testsupport::readFile(data + "/" + c.to), whole("cafe"));
+        EXPECT_TRUE(trashContents().contains(QString::fromUtf8(whole("cafe, since")))) << lines(trashContents());
+        const QString asked = fakeServices().questions.value(fakeServices().questions.size() - 1) + '\n' +
+                              fakeServices().questionDetails.value(fakeServices().questionDetails.size() - 1);
+        EXPECT_TRUE(asked.contains(c.to)) << qPrintable(asked);
+        if (c.all)
+            EXPECT_EQ(namesOf(data + "/Project Notes"), QStringList{c.to + " Notes"});
+
+        const folderSync::Report next = folderSync::synchronize(data, other);
+        EXPECT_TRUE(next.failed.isEmpty()) << toldText(next);
+        for (const QString& f : {data, other})
+            EXPECT_EQ(namesOf(f), QStringList{c.to}) << qPrintable(f);
+        EXPECT_EQ(testsupport::readFile(other + "/" + c.to), whole("cafe"));
+    }
+}
+
+// The name each file of a backup folder takes in the data folder: its own,
+// or the one file there that the user knows by it (another letter case or
+// Unicode form), never one that another file of the backup holds or takes;
+// one that several may stand for is left out.
+TEST(RestoreNames, AFileTakesTheOneNameTheUserKnowsItBy)
+{
+    const QString cafe = QString::fromUtf8("Caf\xc3\xa9");
+    const QString decomposed = cafe.normalized(QString::NormalizationForm_D);
+    const struct {
+        const char* what;
+        QStringList backup, data;
+        QStringList to;       // the name each file of the backup takes, in its order ("" left out)
+    } cases[] = {
+        {"the same name", {"P1", "P2"}, {"P2", "P1"}, {"P1", "P2"}},
+        {"none there", {"New"}, {"Old"}, {"New"}},
+        {"letter case", {cafe}, {cafe.toUpper()}, {cafe.toUpper()}},
+        {"the other Unicode form", {cafe}, {decomposed}, {decomposed}},
+        {"two of the backup, one there", {"P1", "p1"}, {"P1"}, {"P1", "p1"}},
+        {"two of the backup, the other there", {"P1", "p1"}, {"p1"}, {"P1", "p1"}},
+        {"two there, neither of its own name", {cafe}, {cafe.toUpper(), decomposed}, {""}},
+        {"two of the backup for one there", {cafe.toUpper(), decomposed}, {cafe}, {"", ""}},
+        {"two there, one of its own name", {cafe}, {cafe, cafe.toUpper()}, {cafe}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList unplaced;
+        const QHash<QString, QString> names = dataFolderCare::restoreNames(c.backup, c.data, &unplaced);
+        QStringList to, left;
+        for (const QString& name : c.backup) {
+            to << names.value(name);
+            if (!names.contains(name))
+                left << name;
+        }
+        EXPECT_EQ(to, c.to);
+        EXPECT_EQ(unplaced, left);
+    }
+}
+
+// Two projects of the data folder whose names differ from the backup's
+// copy only in letter case and Unicode form: which one it stands for is not
+// known. Restore All names it in its question and leaves it out, saying
+// so; Restore of it refuses. Neither project is touched, and no third name
+// is added.
+TEST_F(BackupPageTest, ARestoreLeavesOutACopyThatTwoProjectsMayStandFor)
+{
+    const QString cafe = QString::fromUtf8("Cat - Caf\xc3\xa9");
+    const QString upper = cafe.toUpper();
+    const QString decomposed = cafe.normalized(QString::NormalizationForm_D);
+    put(data + "/" + cafe, whole("cafe"));
+    const QString copy = backedUp();
+    ASSERT_TRUE(QFile::remove(data + "/" + cafe));
+    put(data + "/" + upper, whole("upper"));
+    put(data + "/" + decomposed, whole("decomposed"));
+    const QStringList held = platform::folderEntries(data);
+    PrefsWindow2* w = open();
+    fakeServices().takeMessages();
+
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_TRUE(fakeServices().questionDetails.last().contains(dataFolderCare::kRestoreUnplacedText.arg(cafe)))
+        << qPrintable(fakeServices().questionDetails.last());
+    QStringList told = fakeServices().takeMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Some items could not be restored.")) << qPrintable(told[0]);
+    EXPECT_TRUE(told[0].contains(dataFolderCare::kRestoreUnplacedOneText.arg(cafe))) << qPrintable(told[0]);
+
+    w->RadioButton7->click();
+    fakeServices().fileAnswers << copy + "/" + cafe;
+    w->PushButton6->click();
+    told = fakeServices().takeMessages();
+    EXPECT_EQ(told, QStringList{"Nothing was restored.\n" + dataFolderCare::kRestoreUnplacedOneText.arg(cafe)});
+
+    EXPECT_EQ(platform::folderEntries(data), held);
+    EXPECT_EQ(testsupport::readFile(data + "/" + upper), whole("upper"));
+    EXPECT_EQ(testsupport::readFile(data + "/" + decomposed), whole("decomposed"));
+    EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+}
+
+// Restore All's question names the projects of the backup that the data
+// folder lacks and that the restore will add: one removed since, one
+// renamed since (its work would stand under two names). Cancelled,
+// nothing changes.
+TEST_F(BackupPageTest, RestoreAllNamesTheProjectsItAddsBeforeItAddsThem)
+{
+    backedUp();
+    ASSERT_TRUE(QFile::remove(data + "/Bob - Roof"));
+    ASSERT_TRUE(QFile::rename(data + "/Acme - Site", data + "/Acme - Site 2025"));
+    PrefsWindow2* w = open();
+    fakeServices().answers << 1;
+    w->PushButton6->click();
+    ASSERT_EQ(fakeServices().questionDetails.size(), 1);
+    const QString asked = fakeServices().questionDetails[0];
+    EXPECT_TRUE(asked.contains("2 project(s)") && asked.contains("Acme - Site\nBob - Roof")) << qPrintable(asked);
+    EXPECT_FALSE(QFileInfo::exists(data + "/Bob - Roof"));
+    EXPECT_FALSE(QFileInfo::exists(data + "/Acme - Site"));
+
+    // With nothing to add, the question says nothing of it.
+    fakeServices().answers << 0;
+    w->PushButton6->click();
+    EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), whole("roof"));
+    fakeServices().answers << 1;
+    w->PushButton6->click();
+    EXPECT_FALSE(fakeServices().questionDetails.last().contains("project(s)"))
+        << qPrintable(fakeServices().questionDetails.last());
 }
 
 // ---- moving the data folder ----------------------------------------------------------------------

@@ -349,11 +349,153 @@ TEST_F(UsbStickTest, AProjectNewOnBothSidesAndCutShortOnOneStaysRemovedOnceRemov
     EXPECT_TRUE(trashContents().contains(QString::fromUtf8(cutProject())));
 }
 
+// A copy cut right after footer line 12, 21 or 31 (a stick pulled out, a
+// crash) holds, byte for byte, a whole file of an older layout; its
+// payments, and for 12 and 21 lines its notes, are gone. Against a whole
+// copy of the present layout it is no change of the user's: it is named
+// as cut short, every run, and the whole copies of both computers stay as
+// they are. A cut after footer line 25 (whole in no layout) is the
+// control. Both folders with the format marker of the present layout, or
+// neither: the other copy alone tells it.
+TEST_F(UsbStickTest, ACopyCutAtTheEndOfAnOlderFooterNeverReplacesAWholeOne)
+{
+    const QString name = "Acme - Site";
+    const QByteArray whole = testsupport::wholeProjectFile("site notes", 2);
+    for (const int line : {12, 21, 31, 25}) {
+        for (const bool onStick : {true, false}) {
+            for (const bool marked : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "cut after footer line " << line
+                                                << (onStick ? " on the stick" : " on A")
+                                                << (marked ? ", folders marked" : ""));
+                const QString home = again();
+                if (marked)
+                    for (const QString& f : {pc, stick, home})
+                        put(f + "/" + projectfile::kDataFormatMarkerName, "4.5 Format\n");
+                put(pc + "/" + name, whole, at(0));
+                ASSERT_TRUE(sync().failed.isEmpty());
+                ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+                const QByteArray cut = testsupport::endingAtFooterLine(whole, line);
+                ASSERT_TRUE(whole.startsWith(cut));
+                put((onStick ? stick : pc) + "/" + name, cut, at(30));
+
+                for (int run = 0; run < 2; ++run) {
+                    const folderSync::Report report = sync();
+                    EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kCutLeftText) << toldText(report);
+                    EXPECT_EQ(report.cutLeft, QList<folderSync::Displaced>({{name, onStick ? 1 : 2}}))
+                        << toldText(report);
+                }
+                const folderSync::Report onB = folderSync::synchronize(home, stick);
+                EXPECT_TRUE(onB.cutCarried.isEmpty() && onB.bothChanged.isEmpty()) << toldText(onB);
+                EXPECT_EQ(testsupport::readFile((onStick ? pc : stick) + "/" + name), whole);
+                EXPECT_EQ(testsupport::readFile((onStick ? stick : pc) + "/" + name), cut);
+                EXPECT_EQ(testsupport::readFile(home + "/" + name), whole);
+                EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+            }
+        }
+    }
+}
+
+// A file of an older layout where nothing tells of the present one (no
+// copy of the present layout beside it, no format marker in either
+// folder) is carried as the whole project it is. Synchronised with a
+// folder of the present layout it may be a present file cut there: with
+// no whole copy to keep, it is carried, and named as cut short.
+TEST_F(UsbStickTest, AProjectOfAnOlderLayoutIsCarriedAsItIsAndNamedWhereItMayBeCut)
+{
+    const QString name = "Acme - Site";
+    const QByteArray whole = testsupport::wholeProjectFile("site notes", 2);
+    const QByteArray older = testsupport::endingAtFooterLine(whole, 21);
+    const struct {
+        const char* what;
+        bool marked;     // A's folder holds the format marker
+        QByteArray had;  // what both folders held at the last run ("" for nothing)
+        QByteArray onA;  // what A holds now
+        bool named;      // told as cut short
+    } cases[] = {
+        {"new on A", false, "", older, false},
+        {"new on A, in a folder of the present layout", true, "", older, true},
+        {"changed on A over an older one", false, testsupport::endingAtFooterLine(whole, 12), older, false},
+        {"changed on A to the present layout", true, older, whole, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        again();
+        put(pc + "/Bob - Roof", whole, at(0));
+        if (c.marked)
+            put(pc + "/" + projectfile::kDataFormatMarkerName, "4.5 Format\n");
+        if (!c.had.isEmpty()) {
+            put(pc + "/" + name, c.had, at(0));
+            ASSERT_TRUE(sync().failed.isEmpty());
+        }
+        put(pc + "/" + name, c.onA, at(30));
+        const folderSync::Report report = sync();
+        EXPECT_TRUE(report.failed.isEmpty() && report.cutLeft.isEmpty()) << toldText(report);
+        EXPECT_EQ(report.cutCarried,
+                  c.named ? QList<folderSync::Displaced>({{name, 1}}) : QList<folderSync::Displaced>())
+            << toldText(report);
+        EXPECT_EQ(testsupport::readFile(stick + "/" + name), c.onA);
+    }
+}
+
+// A edits a project, and later the stick's copy of it is cut short (or cut
+// right after an older footer's last line); or B's edit reached the stick
+// and A's copy is cut later. The whole edit is carried over the copy cut
+// short, which goes to the Trash, named, and reaches the other computer:
+// it never waits behind the cut copy.
+TEST_F(UsbStickTest, AWholeEditIsCarriedOverALaterCopyCutShort)
+{
+    const QString name = "Acme - Site";
+    const QByteArray before = testsupport::wholeProjectFile("before", 2);
+    const QByteArray edited = testsupport::wholeProjectFile("edited", 2);
+    const struct {
+        const char* what;
+        bool editOnA;  // A edits and the stick's copy is cut; else B edits and A's copy is cut
+        QByteArray cut;
+    } cases[] = {
+        {"edited on A, cut on the stick", true, testsupport::endingAtFooterLine(before, 25)},
+        {"edited on A, cut on the stick after footer line 12", true, testsupport::endingAtFooterLine(before, 12)},
+        {"edited on B, cut on A", false, before.left(before.size() / 2)},
+        {"edited on B, cut on A after footer line 31", false, testsupport::endingAtFooterLine(before, 31)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString home = again();
+        put(pc + "/" + name, before, at(0));
+        ASSERT_TRUE(sync().failed.isEmpty());
+        ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+        if (c.editOnA) {
+            put(pc + "/" + name, edited, at(10));
+            put(stick + "/" + name, c.cut, at(20));
+        } else {
+            put(home + "/" + name, edited, at(10));
+            ASSERT_TRUE(folderSync::synchronize(home, stick).failed.isEmpty());
+            put(pc + "/" + name, c.cut, at(20));
+        }
+
+        const folderSync::Report report = sync();
+        EXPECT_EQ(folderSync::toldOf(report).text, folderSync::kDoneText) << toldText(report);
+        EXPECT_TRUE(report.cutLeft.isEmpty()) << toldText(report);
+        EXPECT_TRUE(folderSync::toldOf(report).detail.contains(
+            QStringLiteral("%1 (cut short in Folder %2)").arg(name).arg(c.editOnA ? 2 : 1)))
+            << toldText(report);
+        EXPECT_TRUE(trashContents().contains(QString::fromUtf8(c.cut))) << lines(trashContents());
+        EXPECT_TRUE(trashNames().contains(name + QStringLiteral(" (the version of Folder %1)").arg(c.editOnA ? 2 : 1)))
+            << lines(trashNames());
+        const folderSync::Report onB = folderSync::synchronize(home, stick);
+        EXPECT_TRUE(onB.failed.isEmpty() && onB.cutLeft.isEmpty()) << toldText(onB);
+        for (const QString& f : {pc, stick, home})
+            EXPECT_EQ(testsupport::readFile(f + "/" + name), edited) << qPrintable(f);
+        const folderSync::Report next = sync();
+        EXPECT_EQ(next.copied + next.trashed, 0) << toldText(next);
+    }
+}
+
 // Random work on two computers, A and B, each synchronising with one
 // stick: projects edited, renamed in letter case with their link lists
 // (now and then into a decomposed Unicode form), removed with them, and
-// copies cut short in any folder (a crash, a stick pulled out), with runs
-// in between in any order, then each computer's twice. No run loses a
+// copies cut short in any folder (a crash, a stick pulled out; now and then
+// right after an older footer's last line), with runs in between in any
+// order, then each computer's twice. No run loses a
 // whole version that any folder or the Trash held before it; no folder
 // ends with two names of one project, or a link list under another name
 // than its project's; and a project removed where every folder held it
@@ -370,6 +512,9 @@ TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
         const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
         const QString home = again();
         const QString folders[3] = {pc, home, stick};
+        // The computers' data folders, of the present layout.
+        for (const QString& f : {pc, home})
+            put(f + "/" + projectfile::kDataFormatMarkerName, "4.5 Format\n");
         const auto nameIn = [](const QString& folder, const QString& base) {
             for (const QString& name : platform::folderEntries(folder))
                 if (platform::sameName(name, base))
@@ -440,11 +585,20 @@ TEST_F(UsbStickTest, RandomWorkOnTwoComputersLosesNothingAndRemovalsStand)
                 if (cut.isEmpty())
                     continue;
                 QByteArray bytes = testsupport::readFile(where + "/" + cut);
-                qsizetype keep = bytes.size() / 2;
-                do
-                    put(where + "/" + cut, bytes.left(keep--), at(minute));
-                while (keep > 0 && projectfile::readsWhole(where + "/" + cut) == true);
-                done << QStringLiteral("cut %1 in %2").arg(cut, where == stick ? "stick" : QString::number(c));
+                // Now and then right after an older footer's last line: the
+                // bytes of a whole file of that layout.
+                const int olderEnd = pick(3) == 0 ? projectfile::kOlderFooterLineCounts[pick(3)] : 0;
+                if (olderEnd && projectfile::wholenessOf(where + "/" + cut) == projectfile::Wholeness::Present) {
+                    put(where + "/" + cut, testsupport::endingAtFooterLine(bytes, olderEnd), at(minute));
+                } else {
+                    qsizetype keep = bytes.size() / 2;
+                    do
+                        put(where + "/" + cut, bytes.left(keep--), at(minute));
+                    while (keep > 0 && projectfile::readsWhole(where + "/" + cut) == true);
+                }
+                done << QStringLiteral("cut %1 in %2%3")
+                            .arg(cut, where == stick ? "stick" : QString::number(c),
+                                 olderEnd ? QStringLiteral(" after footer line %1").arg(olderEnd) : QString());
             } else if (action == 4) { // a rename in letter case, with the link list
                 const QString forms[] = {base, base.toUpper(), base.toLower(),
                                          base.toLower().normalized(QString::NormalizationForm_D)};

@@ -11,6 +11,7 @@
 
 #include "FakeServices.h"
 #include "ReportTestSupport.h"
+#include "WholeProjectFile.h"
 
 #include "exchange/DataUpdate.h"
 #include "exchange/ProjectMerge.h"
@@ -30,6 +31,7 @@
 #include "reports/AnnualReport.h"
 #include "reports/ProjectsOverview.h"
 #include "reports/ReportValues.h"
+#include "settings/Backup.h"
 #include "settings/Globals.h"
 
 #include "platform/DateTime.h"
@@ -733,6 +735,58 @@ TEST_F(FooterCut, AFileThatMayBeCutShortIsToldSo)
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith("\"" + kName + "\" was saved in an older layout.\n")) << told[0].toStdString();
     EXPECT_FALSE(told[0].contains("cut short"));
+}
+
+// The project cut right after footer line 12, 21 or 31 in the data folder
+// (of the present layout) reads, byte for byte, as a whole file of an
+// older layout; beside the backup's whole copy of the present layout it is
+// the copy cut short it is. The backup keeps the whole copy in its place
+// and names the file; a backup copy so cut is named before Restore All or
+// Restore would put it over the whole file. A cut after footer line 25
+// (whole in no layout) is the control.
+TEST_F(FooterCut, AProjectCutAtTheEndOfAnOlderFooterIsNeverBackedUpOrRestoredAsWhole)
+{
+    const QByteArray whole = bytesOf(paidLines());
+    const QString backup = testsupport::makeTempFolder(QStringLiteral("backup")) + "/Hourvane4 Backup";
+    QDir().mkpath(backup);
+    PrefsModule::gBackupFolder = backup;
+    const QString copy = backup + "/Hourvane Projects";
+    PrefsWindow2* w = PrefsWindow2::showPreferences(4);
+    for (const int line : {12, 21, 31, 25}) {
+        SCOPED_TRACE(testing::Message() << "cut after footer line " << line);
+        const QByteArray cut = testsupport::endingAtFooterLine(whole, line);
+        ASSERT_TRUE(whole.startsWith(cut) && cut.size() < whole.size());
+        testsupport::writeFile(path(), whole);
+        ASSERT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
+        testsupport::writeFile(path(), cut);
+        toldMessages();
+        ASSERT_EQ(Globals::doBackup(), Globals::BackupResult::Done);
+        EXPECT_EQ(testsupport::readFile(platform::child(copy, kName)), whole);
+        const QString told = toldMessages().join('\n');
+        EXPECT_TRUE(told.contains(kName)) << told.toStdString();
+
+        // A backup that holds it cut so (made while it was, with no whole
+        // copy before it), and the project whole in the data folder.
+        testsupport::writeFile(platform::child(copy, kName), cut);
+        testsupport::writeFile(path(), whole);
+        fakeServices().questions.clear();
+        fakeServices().questionDetails.clear();
+        w->RadioButton6->click();
+        fakeServices().answers << 1;
+        w->PushButton6->click();
+        ASSERT_EQ(fakeServices().questionDetails.size(), 1);
+        EXPECT_TRUE(fakeServices().questionDetails[0].startsWith(dataFolderCare::kRestoreCutCopiesText.arg(kName)))
+            << fakeServices().questionDetails[0].toStdString();
+        w->RadioButton7->click();
+        fakeServices().fileAnswers << platform::child(copy, kName);
+        fakeServices().answers << 1;
+        w->PushButton6->click();
+        ASSERT_EQ(fakeServices().questions.size(), 2);
+        EXPECT_EQ(fakeServices().questions[1], dataFolderCare::kReplaceWithCutCopyQuestion.arg(kName));
+        EXPECT_EQ(testsupport::readFile(path()), whole);
+    }
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Where the file as it came cannot be kept (its folder cannot be made, a

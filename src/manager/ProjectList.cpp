@@ -162,11 +162,12 @@ std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* ski
     return out;
 }
 
-QStringList cutProjectFiles(const QString& folder)
+QStringList cutProjectFiles(const QString& folder, const std::function<QString(const QString& name)>& otherCopy)
 {
+    const bool present = projectfile::holdsPresentLayout(folder);
     QStringList cut;
     for (const ListedFile& file : listProjectFiles(folder))
-        if (projectfile::readsWhole(file.path) == false)
+        if (projectfile::takenWhole(file.path, present, otherCopy ? otherCopy(file.name) : QString()) == false)
             cut << file.name;
     return cut;
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -126,11 +127,14 @@ struct ListedFile {
 };
 std::vector<ListedFile> listProjectFiles(const QString& folder, QStringList* skipped = nullptr,
                                          QStringList* undecodable = nullptr);
-// The names of the folder's project files (listProjectFiles) that the
-// project reader cannot take whole (projectfile::readsWhole: cut short,
-// emptied, damaged), which a backup and a restore name before a whole file
-// would give way to one of them.
-QStringList cutProjectFiles(const QString& folder);
+// The names of the folder's project files (listProjectFiles) that are no
+// whole copy of their project (projectfile::takenWhole: cut short,
+// emptied, damaged, or ending where an older layout's footer ends while the
+// folder holds the marker of the present layout or the other copy of the
+// project, at otherCopy(name), reads whole in it), which a backup and a
+// restore name before a whole file would give way to one of them.
+QStringList cutProjectFiles(const QString& folder,
+                            const std::function<QString(const QString& name)>& otherCopy = {});
 // When the newest project file of the folder was last changed (ms since
 // 1970, links followed); 0 when it holds none.
 qint64 newestProjectTime(const QString& folder);

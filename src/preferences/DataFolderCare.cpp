@@ -4,6 +4,7 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/Backup.h"
@@ -15,11 +16,14 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
+#include "platform/Text.h"
 #include "platform/Windows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMultiHash>
 #include <QSet>
 
 #include <algorithm>
@@ -73,38 +77,167 @@ QString backupCopyOf(const QString& backupFolder)
     return backupFolder.isEmpty() ? QString() : platform::child(backupFolder, QStringLiteral("Hourvane Projects"));
 }
 
-bool isCutProjectCopy(const QString& file, const QString& backupCopy)
+bool isCutProjectCopy(const QString& file, const QString& backupCopy, const QString& replaced)
 {
     // A project file stands at the top of the backup copy; the notes and
     // the lists of its subfolders are no project files.
     const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
     return !folder.isEmpty() && folder == QFileInfo(backupCopy).canonicalFilePath() &&
-           FileLister::isListed(QFileInfo(file)) && projectfile::readsWhole(file) == false;
+           FileLister::isListed(QFileInfo(file)) &&
+           projectfile::takenWhole(file, projectfile::holdsPresentLayout(backupCopy), replaced) == false;
+}
+
+QHash<QString, QString> restoreNames(const QStringList& backupNames, const QStringList& dataNames,
+                                     QStringList* unplaced)
+{
+    const QSet<QString> inData(dataNames.cbegin(), dataNames.cend());
+    const QSet<QString> inBackup(backupNames.cbegin(), backupNames.cend());
+    // The data folder's names that no file of the backup holds as they
+    // stand, by the name the user knows.
+    QMultiHash<QString, QString> free;
+    for (const QString& name : dataNames)
+        if (!inBackup.contains(name))
+            free.insert(platform::nameKey(name), name);
+    // How many of the backup's names that the data folder lacks as they
+    // stand may stand for each of them.
+    QHash<QString, int> wanted;
+    for (const QString& name : backupNames)
+        if (!inData.contains(name))
+            for (const QString& there : free.values(platform::nameKey(name)))
+                ++wanted[there];
+    QHash<QString, QString> names;
+    for (const QString& name : backupNames) {
+        const QStringList there = inData.contains(name) ? QStringList() : free.values(platform::nameKey(name));
+        if (there.isEmpty())
+            names.insert(name, name);
+        else if (there.size() == 1 && wanted.value(there.first()) == 1)
+            names.insert(name, there.first());
+        else if (unplaced)
+            *unplaced << name;
+    }
+    return names;
+}
+
+namespace {
+
+// The names of the files and links of a folder (none of one missing).
+QStringList fileNamesIn(const QString& folder)
+{
+    QStringList names;
+    for (const QString& name : platform::folderEntries(folder)) {
+        const platform::ItemKind kind = platform::itemInfo(platform::child(folder, name)).kind;
+        if (kind == platform::ItemKind::File || kind == platform::ItemKind::Link)
+            names << name;
+    }
+    return names;
+}
+
+// The names the files of a folder of the backup copy take in the data
+// folder's folder of its place (restoreNames).
+QHash<QString, QString> namesBetween(const QString& backupFolder, const QString& dataFolder,
+                                     QStringList* unplaced = nullptr)
+{
+    return restoreNames(fileNamesIn(backupFolder), fileNamesIn(dataFolder), unplaced);
+}
+
+// The data folder a restore writes into: one reached through a link is
+// restored into, not refused for being a link.
+QString restoreTarget(const QString& dataFolder)
+{
+    const QString resolved = QFileInfo(dataFolder).canonicalFilePath();
+    return resolved.isEmpty() ? dataFolder : resolved;
+}
+
+// The backup's project files cut short, beside the data folder's files they
+// would replace.
+QStringList cutCopies(const QString& backupCopy, const QString& target)
+{
+    const QHash<QString, QString> names = namesBetween(backupCopy, target);
+    return projectList::cutProjectFiles(
+        backupCopy, [&](const QString& name) { return platform::child(target, names.value(name, name)); });
+}
+
+void planFolder(const QString& backupFolder, const QString& dataFolder, const QString& prefix,
+                const QSet<QString>& projects, RestorePlan& plan)
+{
+    QStringList unplaced;
+    const QHash<QString, QString> names = namesBetween(backupFolder, dataFolder, &unplaced);
+    for (const QString& name : std::as_const(unplaced))
+        plan.unplaced << prefix + name;
+    for (const QString& name : platform::folderEntries(backupFolder)) {
+        const QString from = platform::child(backupFolder, name);
+        if (platform::itemInfo(from).kind == platform::ItemKind::Folder) {
+            if (platform::itemInfo(platform::child(dataFolder, name)).kind == platform::ItemKind::Folder)
+                planFolder(from, platform::child(dataFolder, name), prefix + name + u'/', {}, plan);
+            continue;
+        }
+        if (!names.contains(name))
+            continue;
+        const QString placed = names.value(name);
+        const QString to = platform::child(dataFolder, placed);
+        const platform::ItemKind there = platform::itemInfo(to).kind;
+        if (there == platform::ItemKind::File || there == platform::ItemKind::Link) {
+            if (!fileManagerModule::holdSame(from, to))
+                plan.replaced << (placed == name
+                                      ? prefix + placed
+                                      : QStringLiteral("%1 (\"%2\" in the backup)").arg(prefix + placed, name));
+        } else if (there == platform::ItemKind::Missing && projects.contains(name)) {
+            plan.added << name;
+        }
+    }
+}
+
+} // namespace
+
+RestorePlan planRestoreAll(const QString& backupCopy, const QString& dataFolder)
+{
+    const QString target = restoreTarget(dataFolder);
+    RestorePlan plan;
+    plan.cut = cutCopies(backupCopy, target);
+    QSet<QString> projects;
+    for (const projectList::ListedFile& file : projectList::listProjectFiles(backupCopy))
+        projects.insert(file.name);
+    planFolder(backupCopy, target, QString(), projects, plan);
+    return plan;
 }
 
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
                                        const fileManagerModule::Step& step, Restored* restored)
 {
-    // A data folder reached through a link is restored into, not refused
-    // for being a link.
-    const QString resolved = QFileInfo(dataFolder).canonicalFilePath();
-    const QString target = resolved.isEmpty() ? dataFolder : resolved;
+    const QString target = restoreTarget(dataFolder);
     QSet<QString> cut;
-    for (const QString& name : projectList::cutProjectFiles(backupCopy))
-        cut.insert(platform::child(target, name));
+    for (const QString& name : cutCopies(backupCopy, target))
+        cut.insert(platform::child(backupCopy, name));
+    // Each file goes to the name the data folder gives it, by the names of
+    // its folder on both sides as the restore first meets them.
+    QHash<QString, QHash<QString, QString>> names;
+    const auto placeOf = [&](const QString& from, const QString& namesake) {
+        const QString source = QFileInfo(from).path();
+        const QString folder = QFileInfo(namesake).path();
+        auto it = names.constFind(source);
+        if (it == names.cend())
+            it = names.insert(source, namesBetween(source, folder));
+        const QString name = QFileInfo(from).fileName();
+        return it->contains(name) ? platform::child(folder, it->value(name)) : QString();
+    };
     // Restored files take the time of the restore: they are the versions the
     // user now wants, and with the backup's older times the next
     // synchronisation would bring back the other computer's later versions
     // over them. That holds for a file that already held the backup's
     // bytes, which is left in its place.
-    const auto noteCut = [&](const QString& to) {
-        if (restored && cut.contains(to))
+    const auto noteCut = [&](const QString& from, const QString& to) {
+        if (restored && cut.contains(from))
             restored->cut << QFileInfo(to).fileName();
     };
-    const fileManagerModule::Replace replace = [&](const QString& from, const QString& to, QString* error) {
+    const fileManagerModule::Replace replace = [&](const QString& from, const QString& namesake, QString* error) {
+        const QString to = placeOf(from, namesake);
+        if (to.isEmpty()) {
+            *error = kRestoreUnplacedOneText.arg(QFileInfo(from).fileName());
+            return false;
+        }
         if (fileManagerModule::holdSame(from, to)) {
             platform::setModifiedNow(to);
-            noteCut(to);
+            noteCut(from, to);
             return true;
         }
         // The file replaced (whole, most often: the user's version since
@@ -121,7 +254,7 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
                          : placed.error;
             return false;
         }
-        noteCut(to);
+        noteCut(from, to);
         if (restored && replaces)
             restored->trashed << QDir(target).relativeFilePath(to);
         return true;
@@ -129,7 +262,7 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     return fileManagerModule::mergeFolder(backupCopy, target, step, platform::FileTime::Now, replace);
 }
 
-QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder)
+QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder, QString* why)
 {
     const platform::ItemKind kind = platform::itemInfo(file).kind;
     if (kind != platform::ItemKind::File && kind != platform::ItemKind::Link)
@@ -141,17 +274,28 @@ QString restorePlace(const QString& file, const QString& backupCopy, const QStri
     if (folder.isEmpty() || copy.isEmpty() || dataFolder.isEmpty() ||
         (folder != copy && !folder.startsWith(copy + u'/')))
         return QString();
-    const QString relative = QDir(copy).relativeFilePath(platform::child(folder, QFileInfo(file).fileName()));
-    return QDir::cleanPath(platform::child(dataFolder, relative));
+    const QString name = QFileInfo(file).fileName();
+    const QString relative = QDir(copy).relativeFilePath(platform::child(folder, name));
+    // Under the name the data folder gives it.
+    const QString there = QFileInfo(QDir::cleanPath(platform::child(dataFolder, relative))).path();
+    QStringList unplaced;
+    const QHash<QString, QString> names = namesBetween(folder, there, &unplaced);
+    if (unplaced.contains(name)) {
+        if (why)
+            *why = kRestoreUnplacedOneText.arg(name);
+        return QString();
+    }
+    return platform::child(there, names.value(name, name));
 }
 
 QString restoreOne(const QString& file, const QString& backupCopy, const QString& dataFolder)
 {
     if (!QFileInfo(dataFolder).isDir())
         return QStringLiteral("The data folder was not found.");
-    const QString target = restorePlace(file, backupCopy, dataFolder);
+    QString why;
+    const QString target = restorePlace(file, backupCopy, dataFolder, &why);
     if (target.isEmpty())
-        return kNotInBackupText;
+        return why.isEmpty() ? kNotInBackupText : why;
     const QString name = QFileInfo(target).fileName();
     if (platform::sameItem(file, target))
         return QStringLiteral("The file chosen is the project in the data folder itself, not a backup copy of "

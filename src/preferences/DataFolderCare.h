@@ -7,6 +7,7 @@
 
 #include "settings/FileManager.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,22 @@ inline const QString kCannotCreateBackupText = QStringLiteral("Could not create 
 inline const QString kBackupNotFoundText = QStringLiteral("Backup folder not found.");
 inline const QString kRestoredAllText = QStringLiteral("Projects restored from backup folder.");
 inline const QString kRestoredOneText = QStringLiteral("Project restored from backup file.");
+// What Restore All adds: the backup's project files that the data folder
+// lacks, under any name (a project removed or renamed since the backup).
+// %1: how many, %2: their names, one a line.
+inline const QString kRestoreAddsText = QStringLiteral(
+    "%1 project(s) of the backup are not in the data folder and will be added to it; a project removed since the "
+    "backup, or renamed since other than in letter case, comes back under its name of then:\n%2");
+// Files of the backup that a restore leaves out: the data folder holds more
+// than one file that each may stand for (names differing only in letter
+// case or Unicode form). %1: their names, one a line.
+inline const QString kRestoreUnplacedText = QStringLiteral(
+    "These files of the backup are not restored: the data folder holds more than one file under a name that "
+    "differs from theirs only in letter case or Unicode form, so which one each stands for is not known:\n%1");
+// The same of one file, %1: its name.
+inline const QString kRestoreUnplacedOneText = QStringLiteral(
+    "The data folder holds more than one file under a name that differs from \"%1\" only in letter case or "
+    "Unicode form, so which one it stands for is not known; it was not restored.");
 // A project file the backup holds cut short or empty, named before a
 // restore replaces anything. %1: the names, one a line.
 inline const QString kRestoreCutCopiesText = QStringLiteral(
@@ -75,13 +92,32 @@ Place makeBackupFolder(const QString& chosen, const QString& dataFolder);
 QString backupCopyOf(const QString& backupFolder);
 // Whether a file of the backup copy is one of its project files that the
 // project reader cannot take whole (projectList::cutProjectFiles: cut
-// short or empty, a backup made while it was): a restore names it before
-// it replaces anything, and what it replaces goes to the Trash.
-bool isCutProjectCopy(const QString& file, const QString& backupCopy);
+// short or empty, a backup made while it was, or ending where an older
+// layout's footer ends beside a copy of the present layout: the backup
+// copy's marker, or the file it would replace, at replaced): a restore
+// names it before it replaces anything, and what it replaces goes to the
+// Trash.
+bool isCutProjectCopy(const QString& file, const QString& backupCopy, const QString& replaced = {});
+
+// The names the files of a folder of the backup copy (backupNames) take in
+// the data folder's folder of the same place (dataNames: its files and
+// links), known as the user knows them, across letter case and Unicode
+// form (platform::sameName), as the synchronisation knows them: a name the
+// data folder holds as it stands is its own; else the one name there that
+// differs from it only so, where no other file of the backup holds that
+// name as it stands or takes it too: the project renamed since, whose file
+// the restore replaces, so that it never stands under two names. A name
+// with no such file there is its own (the restore adds it). One that more
+// than one name of the data folder, or of the backup, stands for is in
+// *unplaced, and not in the result.
+QHash<QString, QString> restoreNames(const QStringList& backupNames, const QStringList& dataNames,
+                                     QStringList* unplaced = nullptr);
 // Copies every item of the backup copy into the data folder: files replace
-// their namesakes, subfolders are merged, items that only the data folder
-// holds stay. Each copy is complete before it takes its namesake's place,
-// and only then does that namesake go to the Trash
+// their namesakes (restoreNames: the file a name stands for, in any letter
+// case or Unicode form; one of several such is left out and fails, named),
+// subfolders are merged, items that only the data folder holds stay. Each
+// copy is complete before it takes its namesake's place, and only then
+// does that namesake go to the Trash
 // (platform::copySendingOldToTrash), so nothing the restore replaces is
 // lost, whether a project file restored is whole or, as the backup holds
 // it, cut short (projectList::cutProjectFiles). A namesake that already
@@ -95,11 +131,25 @@ struct Restored {
 };
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
                                        const fileManagerModule::Step& step = {}, Restored* restored = nullptr);
+// What Restore All will do, for the question asked before it: each file
+// of the backup copy at its place in the data folder (restorePlace).
+struct RestorePlan {
+    QStringList cut;      // project files of the backup cut short or empty (isCutProjectCopy)
+    QStringList replaced; // files of the data folder it replaces, relative to it, each with the
+                          // backup's name where that differs
+    QStringList added;    // project files of the backup that the data folder lacks
+    QStringList unplaced; // files of the backup it leaves out (restoreNames), relative to it
+};
+RestorePlan planRestoreAll(const QString& backupCopy, const QString& dataFolder);
 // Where a file of the backup copy belongs in the data folder: at its path
 // relative to the backup copy ("Project Notes/Acme - Site Notes" goes back
-// into "Project Notes"). "" for anything that is not a file or link inside
-// the backup copy.
-QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder);
+// into "Project Notes"), under the name that the data folder gives it
+// (restoreNames: a project renamed since in letter case or Unicode form is
+// replaced where it stands). "" for anything that is not a file or link
+// inside the backup copy, and, with *why, for a file that more than one
+// file of the data folder may stand for.
+QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder,
+                     QString* why = nullptr);
 // Puts a copy of one file of the backup copy into the data folder at its
 // place (restorePlace), making the subfolders on the way when missing,
 // with the time of the restore. The complete copy takes the place of a

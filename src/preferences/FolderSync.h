@@ -210,6 +210,10 @@ struct Report {
     // One cut short with no whole copy in either folder, carried as it is:
     // the folder it came from.
     QList<Displaced> cutCarried;
+    // One cut short (or empty) in the folder named whose project the other
+    // folder changed whole since the last run: the whole one was carried
+    // over it, and it went to the Trash.
+    QList<Displaced> cutReplaced;
     // One cut short (or empty) in one folder whose project was removed in
     // the other since the last run: the removal stands, and it went to the
     // Trash from the folder named.

@@ -146,15 +146,19 @@ void PrefsWindow2::restoreAllProjects(const QString& backupCopy, const QString& 
     }
     // The project files the backup holds cut short are named before
     // anything is replaced, and every file replaced goes to the Trash; one
-    // that holds its backup copy's bytes already is not replaced.
-    const QStringList cut = projectList::cutProjectFiles(backupCopy);
-    const QStringList replaced = fileManagerModule::replacedBy(backupCopy, dataFolder);
+    // that holds its backup copy's bytes already is not replaced. What the
+    // restore adds is named too: nothing comes back unannounced.
+    const dataFolderCare::RestorePlan plan = dataFolderCare::planRestoreAll(backupCopy, dataFolder);
     QStringList detail;
-    if (!cut.isEmpty())
-        detail << dataFolderCare::kRestoreCutCopiesText.arg(dataFolderCare::someOf(cut));
-    detail << (replaced.isEmpty() ? dataFolderCare::kRestoreReplacesNothingText
-                                  : dataFolderCare::kRestoreReplacesText.arg(replaced.size())
-                                        .arg(dataFolderCare::someOf(replaced)));
+    if (!plan.cut.isEmpty())
+        detail << dataFolderCare::kRestoreCutCopiesText.arg(dataFolderCare::someOf(plan.cut));
+    if (!plan.unplaced.isEmpty())
+        detail << dataFolderCare::kRestoreUnplacedText.arg(dataFolderCare::someOf(plan.unplaced));
+    detail << (plan.replaced.isEmpty() ? dataFolderCare::kRestoreReplacesNothingText
+                                       : dataFolderCare::kRestoreReplacesText.arg(plan.replaced.size())
+                                             .arg(dataFolderCare::someOf(plan.replaced)));
+    if (!plan.added.isEmpty())
+        detail << dataFolderCare::kRestoreAddsText.arg(plan.added.size()).arg(dataFolderCare::someOf(plan.added));
     if (platform::services().ask(this, QStringLiteral("Restore all projects from the backup?"),
                                  detail.join(QStringLiteral("\n\n")),
                                  {QStringLiteral("Restore"), QStringLiteral("Cancel")}, 1, 1) != 0)
@@ -197,7 +201,8 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
     if (file.isEmpty())
         return;
     // A file outside the backup copy, or the data folder's own file, is
-    // refused before anything is asked or closed.
+    // refused before anything is asked or closed; so is one that more
+    // than one file of the data folder may stand for.
     const QString target = dataFolderCare::restorePlace(file, backupCopy, dataFolder);
     if (target.isEmpty() || platform::sameItem(file, target)) {
         platform::services().message(this, QStringLiteral("Nothing was restored."),
@@ -206,17 +211,23 @@ void PrefsWindow2::restoreOneProject(const QString& backupCopy, const QString& d
     }
     const QString name = QDir(dataFolder).relativeFilePath(target);
     // A copy the backup holds cut short is named before it replaces the
-    // file there, which goes to the Trash.
-    const bool cut = dataFolderCare::isCutProjectCopy(file, backupCopy);
+    // file there, which goes to the Trash. A project renamed since in
+    // letter case or Unicode form is replaced under the name it bears now.
+    const bool cut = dataFolderCare::isCutProjectCopy(file, backupCopy, target);
     const bool replaces = platform::itemInfo(target).kind != platform::ItemKind::Missing;
+    const QString renamed = QFileInfo(file).fileName() == QFileInfo(target).fileName()
+                                ? QString()
+                                : QStringLiteral("\n\nThe backup holds it as \"%1\"; it keeps the name it has now.")
+                                      .arg(QFileInfo(file).fileName());
     if (replaces &&
         platform::services().ask(
             this,
             cut ? dataFolderCare::kReplaceWithCutCopyQuestion.arg(name)
                 : QStringLiteral("Replace \"%1\" with its backup copy?").arg(name),
-            cut ? dataFolderCare::kReplaceWithCutCopyDetail
-                : QStringLiteral("The file now in the data folder goes to the Trash. Changes made since the "
-                                 "backup will be lost."),
+            (cut ? dataFolderCare::kReplaceWithCutCopyDetail
+                 : QStringLiteral("The file now in the data folder goes to the Trash. Changes made since the "
+                                  "backup will be lost.")) +
+                renamed,
             {QStringLiteral("Replace"), QStringLiteral("Cancel")}, 1, 1) != 0)
         return;
     if (!closeDataFolderWindows(this))

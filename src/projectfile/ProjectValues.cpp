@@ -229,11 +229,39 @@ bool readFooterLines(platform::TextReader& in, int count, QStringList& lines)
 
 std::optional<bool> readsWhole(const QString& path)
 {
+    const std::optional<Wholeness> read = wholenessOf(path);
+    return read ? std::optional<bool>(*read != Wholeness::Cut) : std::nullopt;
+}
+
+std::optional<Wholeness> wholenessOf(const QString& path)
+{
     platform::TextReader in(path);
     if (!in.ok())
         return std::nullopt;
-    QStringList footer;
-    return readFooterLines(in, 1, footer);
+    ValueRequest request;
+    request.footerLines = 1;
+    const ProjectValues v = readProjectValues(in, request);
+    if (!v.hasFooter || v.footerCut || v.notText)
+        return Wholeness::Cut;
+    return v.olderFooterLines == 0 ? Wholeness::Present : Wholeness::Older;
+}
+
+bool takenWhole(Wholeness copy, bool presentFolder, std::optional<Wholeness> other)
+{
+    if (copy != Wholeness::Older)
+        return copy == Wholeness::Present;
+    return !presentFolder && other != Wholeness::Present;
+}
+
+std::optional<bool> takenWhole(const QString& path, bool presentFolder, const QString& other)
+{
+    const std::optional<Wholeness> copy = wholenessOf(path);
+    if (!copy)
+        return std::nullopt;
+    // The other copy is read only where it can tell something.
+    const std::optional<Wholeness> beside =
+        *copy == Wholeness::Older && !presentFolder && !other.isEmpty() ? wholenessOf(other) : std::nullopt;
+    return takenWhole(*copy, presentFolder, beside);
 }
 
 QFuture<ProjectValues> readProjectValuesInParallel(const QList<FileRef>& files,

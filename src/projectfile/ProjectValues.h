@@ -188,6 +188,27 @@ bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
 // synchronisation) ask before a file replaces another.
 std::optional<bool> readsWhole(const QString& path);
 
+// How a project file reads: whole in the present layout, whole only as a
+// file of an older layout (its footer ends where such a footer ends,
+// FooterTally::older), or not whole (readsWhole false). Nothing when it
+// cannot be opened.
+enum class Wholeness { Cut, Older, Present };
+std::optional<Wholeness> wholenessOf(const QString& path);
+// Whether a copy of a project is taken for a whole one by the roads that
+// put one copy in the place of another (the synchronisation, the backup,
+// the restore). A file cut right after footer line 12, 21 or 31 is, byte
+// for byte, a whole file of an older layout; nothing in it tells the two
+// apart, but what is known of its project does: a copy that reads whole
+// only as an older layout is taken as cut short where its project is of
+// the present layout, that is, where the folder it comes from holds the
+// marker of the present layout (presentFolder), or where the other copy
+// it would replace or stand for reads whole in the present layout. Where
+// neither is known it is the whole older file it reads as.
+bool takenWhole(Wholeness copy, bool presentFolder, std::optional<Wholeness> other);
+// The same of the file at path, beside the file at other ("" or a missing
+// file: no other copy). Nothing when path cannot be opened.
+std::optional<bool> takenWhole(const QString& path, bool presentFolder, const QString& other = {});
+
 // Reads the files in parallel; the future's results come in the order of
 // the files, and its progress counts the files read. A file that fails to
 // read in any way gives opened false; nothing is thrown.

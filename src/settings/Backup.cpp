@@ -344,7 +344,8 @@ BackupResult doBackup(WhenInDoubt doubt)
     // The copy as made is what replaces the previous one: a project file
     // cut short in it takes the previous copy's whole copy in its place.
     CutInCopy cut;
-    cut.heldCut = projectList::cutProjectFiles(made.folder);
+    cut.heldCut = projectList::cutProjectFiles(made.folder,
+                                               [&copy](const QString& name) { return platform::child(copy, name); });
     if (previous == platform::ItemKind::Folder && !cut.heldCut.isEmpty()) {
         cut = keepWholeCopies(copy, made.folder, cut.heldCut);
         if (!cut.error.isEmpty()) {

@@ -148,21 +148,6 @@ void mergeInto(const QString& source, const QString& target, const Step& step, p
     }
 }
 
-void collectReplaced(const QString& source, const QString& target, const QString& prefix, QStringList& out)
-{
-    for (const QString& name : platform::folderEntries(source)) {
-        const QString from = platform::child(source, name);
-        const QString to = platform::child(target, name);
-        const platform::ItemKind kind = platform::itemInfo(from).kind;
-        const platform::ItemKind there = platform::itemInfo(to).kind;
-        if (kind == platform::ItemKind::Folder && there == platform::ItemKind::Folder)
-            collectReplaced(from, to, prefix + name + u'/', out);
-        else if ((kind == platform::ItemKind::File || kind == platform::ItemKind::Link) &&
-                 (there == platform::ItemKind::File || there == platform::ItemKind::Link) && !holdSame(from, to))
-            out << prefix + name;
-    }
-}
-
 bool sameFileBytes(const QString& a, const QString& b)
 {
     QFile fa(a), fb(b);
@@ -326,13 +311,6 @@ QString freeName(const QString& folder, const QString& name, const QStringList& 
          ++n)
         candidate = platform::fittedName(name, QStringLiteral(" %1").arg(n));
     return candidate;
-}
-
-QStringList replacedBy(const QString& source, const QString& target)
-{
-    QStringList out;
-    collectReplaced(source, target, QString(), out);
-    return out;
 }
 
 bool sameTree(const QString& a, const QString& b, QString* difference)

@@ -90,11 +90,6 @@ FolderCopy copyFolderBeside(const QString& source, const QString& parent, const 
 // (platform::sameName).
 QString freeName(const QString& folder, const QString& name, const QStringList& taken = {});
 
-// The files and links of target that mergeFolder(source, target) would
-// replace with something else, as paths relative to target: one that
-// holds what its namesake in source holds (holdSame) is left out.
-QStringList replacedBy(const QString& source, const QString& target);
-
 // True when both items hold the same: plain files with the same bytes, or
 // links with the same text (links not followed).
 bool holdSame(const QString& a, const QString& b);

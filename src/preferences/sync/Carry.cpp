@@ -4,6 +4,7 @@
 
 #include "preferences/sync/Run.h"
 
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
@@ -217,14 +218,20 @@ bool Run::isProject(const Item& it, int side) const
     return it.cur[side].kind == ItemKind::File && !it.rel.contains(u'/') && FileLister::isProjectName(it.rel);
 }
 
+bool Run::presentLayout() const
+{
+    return projectfile::holdsPresentLayout(sides.root[0]) || projectfile::holdsPresentLayout(sides.root[1]);
+}
+
 std::optional<bool> Run::wholeProject(const Item& it, int side) const
 {
     if (!isProject(it, side))
         return std::nullopt;
     // The project reader's own judgement, as every reader takes the file:
     // one that ends inside its rows or its footer (or holds nothing) is no
-    // whole project.
-    return projectfile::readsWhole(path(side, it.rel));
+    // whole project; nor is one that ends where an older layout's footer
+    // ends, where the folders or the other copy are of the present layout.
+    return projectfile::takenWhole(path(side, it.rel), presentLayout(), path(1 - side, it.rel));
 }
 
 bool Run::copyOver(const Item& it, int from, bool trash)
@@ -261,7 +268,7 @@ bool Run::copyOver(const Item& it, int from, bool trash)
     // reader refuses it, and the whole one would be left only in the
     // Trash.
     const std::optional<bool> wholeCopy =
-        isProject(it, from) ? projectfile::readsWhole(made) : std::optional<bool>();
+        isProject(it, from) ? projectfile::takenWhole(made, presentLayout(), target) : std::optional<bool>();
     if (wholeCopy == false && wholeProject(it, to) == true) {
         QFile::remove(made);
         report.cutLeft << Displaced{it.rel, to + 1};

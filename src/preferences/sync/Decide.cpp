@@ -127,6 +127,21 @@ void Run::settleBoth(const Item& it)
                 report.keptChanged << it.rel;
             return;
         }
+    // A project both folders held at the last run: a whole version changed
+    // since is the user's work, and a copy cut short since (a crash, a
+    // stick pulled out), however much later, is none: the whole one is
+    // carried over it, the one cut short going to the Trash, named. Kept in
+    // place, it would leave both as they are at every run, and the edit
+    // would never reach the other folders. (One new in both folders since
+    // may hold work of its own: both stay, and are told.)
+    const Pair was = old.value(it.rel);
+    const bool known = fileLike(was[0].kind) && fileLike(was[1].kind);
+    for (int side = 0; known && side < 2; ++side)
+        if (wholeProject(it, side) == false && wholeProject(it, 1 - side) == true) {
+            if (copyOver(it, 1 - side))
+                report.cutReplaced << Displaced{it.rel, side + 1};
+            return;
+        }
     keepNewer(it, changedLast(it), report.bothChanged);
 }
 

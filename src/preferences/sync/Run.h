@@ -64,7 +64,10 @@ struct Run {
     // Changed on both sides since the last run. Removed on one and changed
     // on the other, it is kept, unless what the other holds is a project
     // file no reader takes whole: that is no change of the user's, and the
-    // removal stands.
+    // removal stands. A project file both sides held at the last run, cut
+    // short on one side and changed whole on the other: the whole one is
+    // carried over it, whatever the times, and the one cut short goes to
+    // the Trash, named.
     void settleBoth(const Item& it);
 
     // Changed on side `from` only: the change goes to the other side.
@@ -221,9 +224,17 @@ struct Run {
     // top, named as the project list names one.
     bool isProject(const Item& it, int side) const;
 
+    // Whether either folder holds the format marker of the present layout
+    // (projectfile::holdsPresentLayout): a data folder of this version is
+    // of it, and the projects its synchronisations carry are of it in both
+    // folders (the marker itself is never carried).
+    bool presentLayout() const;
+
     // Whether the item on one side is a project file that its reader takes
-    // as whole; nothing for any other item, and for one that cannot be
-    // read.
+    // as whole, beside the other side's copy (projectfile::takenWhole: one
+    // that reads whole only as an older layout's file is cut short where
+    // the pair's folders or the other copy are of the present layout);
+    // nothing for any other item, and for one that cannot be read.
     std::optional<bool> wholeProject(const Item& it, int side) const;
 
     // The file or link of side `from` put at the other side's place; what

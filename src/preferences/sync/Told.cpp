@@ -47,11 +47,17 @@ Told toldOf(const Report& report)
                                                   : kNotCarriedText;
     }
     addSection(sections,
-               QStringLiteral("Cut short or empty in one folder (Hourvane cannot read it as a whole project) and whole "
-                              "in the other, so neither was changed. To mend it, copy the whole one over the one cut "
-                              "short, or open the project from the folder that holds the whole one; until then every "
-                              "synchronization leaves both as they are:"),
+               QStringLiteral("Cut short or empty in one folder (Hourvane cannot read it as a whole project, or it "
+                              "ends exactly where a file of an older layout ends while the project is of the "
+                              "present layout) and whole in the other, so neither was changed. To mend it, copy the "
+                              "whole one over the one cut short, or open the project from the folder that holds the "
+                              "whole one; until then every synchronization leaves both as they are:"),
                linesOf(report.cutLeft, QStringLiteral("whole in")));
+    addSection(sections,
+               QStringLiteral("Cut short or empty in one folder, and changed whole in the other since the last "
+                              "synchronization: the whole one was copied over it, and the copy cut short is in the "
+                              "Trash as the version of its folder:"),
+               linesOf(report.cutReplaced, QStringLiteral("cut short in")));
     if (!report.notCarried.isEmpty())
         sections << QStringLiteral("Removals and renames since the last synchronization could not be carried over: %1. "
                                    "Nothing was removed, and an item either folder lacked was copied into it, so "
@@ -73,8 +79,9 @@ Told toldOf(const Report& report)
                               "it was carried to the other folder, and the version it replaced is in the Trash:"),
                linesOf(report.wentBack, QStringLiteral("the version of")));
     addSection(sections,
-               QStringLiteral("Cut short or empty, with no whole copy in either folder, so copied as it is; open it "
-                              "to see what Hourvane can read of it, or restore it from a backup:"),
+               QStringLiteral("Cut short or empty (or ending exactly where a file of an older layout ends, in a "
+                              "folder of the present layout), with no whole copy in either folder, so copied as it "
+                              "is; open it to see what Hourvane can read of it, or restore it from a backup:"),
                linesOf(report.cutCarried, QStringLiteral("from")));
     addSection(sections,
                QStringLiteral("Removed or renamed in one folder since the last synchronization, so moved to the "
