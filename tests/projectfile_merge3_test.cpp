@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -1269,5 +1272,42 @@ TEST(ProjectMerge3, WhatTwoWindowsDoToDifferentRowsAlikeMergesCleanWithEveryRowO
         }
         if (::testing::Test::HasFailure())
             break;
+    }
+}
+
+// The three-way merge's fuzz target starts from these: three project files
+// apart, rows alike that a sort, a removal or a re-date met on one side. Each
+// merges clean, its rows each as often as the two sides' work leaves them.
+TEST(ProjectMerge3, TheFuzzTargetsInputsOfRowsAlikeMergeCleanWithEachRowOnce)
+{
+    const struct {
+        const char* file;
+        std::string expenses, payments; // "description amount", sorted
+    } cases[] = {
+        {"twins_sorted_on_both_sides", "Hotel 365.00; Lunch 57.00; Lunch 57.00; Taxi 80.00; Taxi 80.00", ""},
+        {"twin_removed_other_side_sorted", "Hotel 90.00; Lunch 57.00; Parking 5.00; Taxi 80.00", ""},
+        {"one_day_removed_and_redated", "Fuel 35.00; Taxi 25.00; Toll 7.00", ""},
+        {"payment_twice_removed_once", "", "Cash 20.00; Cheque 30.00; Deposit 50.00; Transfer 100.00"},
+    };
+    ReadOptions o;
+    o.today = QDate(2026, 12, 13);
+    const auto items = [](const QList<Row>& rows) {
+        QStringList out;
+        for (const Row& r : rows)
+            out << r.cells[itemCol::Description] + u' ' + r.cells[itemCol::Amount];
+        out.sort();
+        return out.join(QStringLiteral("; ")).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/merge3/") + c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList parts = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n----\n"));
+        ASSERT_EQ(parts.size(), 3);
+        const auto side = [&](int i) { return readProjectLines(parts[i].split(u'\n'), o); };
+        const MergeResult r = mergeProjects(side(0), side(1), side(2));
+        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+        EXPECT_EQ(items(r.merged.expenses), c.expenses);
+        EXPECT_EQ(items(r.merged.payments), c.payments);
     }
 }
