@@ -5,12 +5,22 @@
 // it must give what one side holds when the other holds the base
 // (merge(b, t, b) = t, merge(b, b, m) = m) and mine when both hold the same
 // (merge(b, m, m) = m); a clean merge must write a file that reads back
-// with the same rows and running marks.
+// with the same rows and running marks, and hold each row as often as the
+// sides' counts of it allow: of a row the base holds, the copies both sides
+// kept (never more than the side holding fewest, so never a copy both
+// removed) and the most copies either side added; of a row new to both, no
+// more than the two sides hold together, and (where no running copy marks a
+// row) at least as many as either holds.
 
 #include "FuzzSupport.h"
 
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 using namespace projectfile;
 
@@ -32,6 +42,48 @@ ProjectData read(const QString& text) { return readProjectLines(text.split(u'\n'
 ProjectData settled(const ProjectData& d) { return readProjectLines(writeProjectLines(d), readOptions()); }
 
 QStringList lines(const ProjectData& d) { return writeProjectLines(d); }
+
+// Each row of each list as the file keeps it (a session with its running
+// mark), counted.
+QHash<QString, int> rowCounts(const ProjectData& d)
+{
+    QHash<QString, int> out;
+    for (qsizetype i = 0; i < d.sessions.size(); ++i) {
+        const RunningSession* r = runningAt(d, i);
+        ++out[formatSessionLine(d.sessions[i], d.rate, r, r ? r->mark : RunningMark{})];
+    }
+    for (const Row& r : d.expenses)
+        ++out[formatExpenseLine(r)];
+    for (const Row& r : d.flatRates)
+        ++out[formatFlatRateLine(r)];
+    for (const Row& r : d.payments)
+        ++out[formatPaymentLine(r)];
+    return out;
+}
+
+void expectCountsAllowed(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine,
+                         const ProjectData& merged)
+{
+    const QHash<QString, int> b = rowCounts(base), t = rowCounts(theirs), m = rowCounts(mine), r = rowCounts(merged);
+    const bool marked = !base.running.isEmpty() || !theirs.running.isEmpty() || !mine.running.isEmpty();
+    QSet<QString> rows;
+    for (const QHash<QString, int>* counts : {&b, &t, &m, &r})
+        for (auto it = counts->cbegin(); it != counts->cend(); ++it)
+            rows.insert(it.key());
+    for (const QString& row : std::as_const(rows)) {
+        const int nb = b.value(row), nt = t.value(row), nm = m.value(row), nr = r.value(row);
+        int low = 0, high = nt + nm;
+        if (nb > 0) {
+            const int added = std::max({0, nt - nb, nm - nb});
+            low = std::max(0, std::min(nb, nt) + std::min(nb, nm) - nb) + added;
+            high = std::min({nb, nt, nm}) + added;
+        } else if (!marked) {
+            low = std::max(nt, nm);
+        }
+        fuzz::expectTrue("a clean merge holds each row as often as the sides' counts allow", low <= nr && nr <= high,
+                         QStringLiteral("%1: base %2, theirs %3, mine %4, merged %5").arg(row).arg(nb).arg(nt).arg(nm).arg(nr));
+    }
+}
 
 } // namespace
 
@@ -55,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                          && r.fromMine.expenses.size() == r.merged.expenses.size()
                          && r.fromMine.flatRates.size() == r.merged.flatRates.size()
                          && r.fromMine.payments.size() == r.merged.payments.size());
+    expectCountsAllowed(base, theirs, mine, r.merged);
     const QStringList written = lines(r.merged);
     fuzz::expectSame("the merged file written again", written, lines(readProjectLines(written, readOptions())));
     return 0;

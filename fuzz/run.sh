@@ -34,10 +34,12 @@ declare -A seeds=(
   [fuzz_delimited]=delimited
   [fuzz_sync_memory]=sync
 )
-# Target -> a further folder of inputs it starts from: what it once found.
+# Target -> a further folder of inputs it starts from: what it once found,
+# or (the three-way merge) three project files apart, of rows alike.
 declare -A found=(
   [fuzz_project_file]=projectfile-found
   [fuzz_merge]=merge
+  [fuzz_merge3]=merge3
 )
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 
 using namespace projectfile;
@@ -66,6 +71,16 @@ ProjectData baseProject()
     d.pageSetup = QStringLiteral("A4");
     d.controllerLeft = 5;
     d.controllerTop = 6;
+    return d;
+}
+
+// The project less its rows, for lists made at random.
+ProjectData withoutRows()
+{
+    ProjectData d = baseProject();
+    d.sessions.clear();
+    d.expenses.clear();
+    d.payments.clear();
     return d;
 }
 
@@ -527,10 +542,7 @@ public:
 
     ProjectData base()
     {
-        ProjectData d = baseProject();
-        d.sessions.clear();
-        d.expenses.clear();
-        d.payments.clear();
+        ProjectData d = withoutRows();
         for (int i = 0, n = pick(0, 40); i < n; ++i)
             d.sessions << newSession();
         for (int i = 0, n = pick(0, 12); i < n; ++i)
@@ -847,5 +859,455 @@ TEST(ProjectMerge3, RowsOneSideSortsOrMovesAreMergedWithTheOthersChangesWithoutC
         expectMergedWithTheIdentities(base, theirs, mine, expected, orders);
         if (::testing::Test::HasFailure())
             break;
+    }
+}
+
+// ---- rows that look alike ---------------------------------------------------------------
+
+namespace {
+
+Row expense(const QString& date, const QString& description, const QString& amount)
+{
+    Row r = emptyRow(kExpenseColumns);
+    r.cells[itemCol::Date] = date;
+    r.cells[itemCol::Description] = description;
+    r.cells[itemCol::Amount] = amount;
+    return r;
+}
+
+// Each row of a list as "date description amount", sorted: what a list
+// holds whatever its order.
+std::string heldRows(const QList<Row>& rows, bool sessions = false)
+{
+    QStringList out;
+    for (const Row& r : rows)
+        out << (sessions ? QStringList{r.cells[sessionCol::Date], r.cells[sessionCol::Start],
+                                       r.cells[sessionCol::Description], r.cells[sessionCol::Amount]}
+                         : QStringList{r.cells[itemCol::Date], r.cells[itemCol::Description], r.cells[itemCol::Amount]})
+                   .join(u' ');
+    out.sort();
+    return out.join(QStringLiteral("; ")).toStdString();
+}
+
+using ListChange = std::function<void(QList<Row>&)>;
+
+ListChange sortedBy(int column, bool down = false)
+{
+    return [column, down](QList<Row>& rows) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            return down ? b.cells[column] < a.cells[column] : a.cells[column] < b.cells[column];
+        });
+    };
+}
+ListChange then(const ListChange& a, const ListChange& b)
+{
+    return [a, b](QList<Row>& rows) {
+        a(rows);
+        b(rows);
+    };
+}
+ListChange removedWhere(int column, const QString& text, int count = 1)
+{
+    return [=](QList<Row>& rows) {
+        int left = count;
+        for (qsizetype i = 0; i < rows.size() && left > 0;)
+            if (rows[i].cells[column] == text) {
+                rows.removeAt(i);
+                --left;
+            } else {
+                ++i;
+            }
+    };
+}
+// The n-th row (0: the first) whose column holds text, changed.
+ListChange changedWhere(int column, const QString& text, int n, int changedColumn, const QString& to)
+{
+    return [=](QList<Row>& rows) {
+        int seen = 0;
+        for (Row& r : rows)
+            if (r.cells[column] == text && seen++ == n) {
+                r.cells[changedColumn] = to;
+                return;
+            }
+    };
+}
+ListChange added(const Row& row, qsizetype at = -1)
+{
+    return [=](QList<Row>& rows) { rows.insert(at < 0 ? rows.size() : at, row); };
+}
+
+} // namespace
+
+TEST(ProjectMerge3, RowsAlikeAreMatchedAsAMultisetAndByWhatElseTheyHold)
+{
+    const QString day = QStringLiteral("2026-12-02"), before = QStringLiteral("2026-12-01");
+    const Row taxi = expense(day, "Taxi", "80.00"), lunch = expense(before, "Lunch", "57.00");
+    const Row hotel = expense("2026-12-03", "Hotel", "365.00"), parking = expense(day, "Parking", "5.00");
+    const Row fuel40 = expense(day, "Fuel", "40.00"), fuel35 = expense(day, "Fuel", "35.00");
+    const Row toll = expense(day, "Toll", "7.00"), cab = expense(day, "Taxi", "25.00");
+    const int date = itemCol::Date, what = itemCol::Description, amount = itemCol::Amount;
+    struct Case {
+        const char* what;
+        QList<Row> base;
+        ListChange theirs, mine;
+        std::string expected; // held rows; empty with conflicts
+        QStringList conflicts;
+    };
+    const Case cases[] = {
+        {"a receipt entered twice, each side sorting by another column", {taxi, lunch, taxi, lunch, hotel},
+         sortedBy(what), sortedBy(date), heldRows({hotel, lunch, lunch, taxi, taxi}), {}},
+        {"a twin removed on one side, the other sorting and adding", {parking, lunch, hotel, parking},
+         then(sortedBy(date), added(taxi)), removedWhere(what, "Parking"), heldRows({lunch, parking, hotel, taxi}), {}},
+        {"the same, the sides the other way round", {parking, lunch, hotel, parking}, removedWhere(what, "Parking"),
+         then(sortedBy(date), added(taxi)), heldRows({lunch, parking, hotel, taxi}), {}},
+        {"one twin removed on both sides", {parking, lunch, parking}, removedWhere(what, "Parking"),
+         then(sortedBy(amount), removedWhere(what, "Parking")), heldRows({lunch, parking}), {}},
+        {"a twin added on both sides, at different places", {parking, lunch}, added(parking, 0),
+         then(sortedBy(what), added(parking)), heldRows({lunch, parking, parking}), {}},
+        {"a twin added on one side, the other sorting", {parking, lunch}, added(parking, 1), sortedBy(what, true),
+         heldRows({lunch, parking, parking}), {}},
+        {"each side corrects another of two twins", {parking, parking, lunch},
+         changedWhere(what, "Parking", 0, amount, "6.00"), then(sortedBy(amount), changedWhere(what, "Parking", 1, amount, "7.00")),
+         heldRows({lunch, expense(day, "Parking", "6.00"), expense(day, "Parking", "7.00")}), {}},
+        {"one side corrects one of two twins, the other removes one", {parking, parking, lunch},
+         changedWhere(what, "Parking", 1, amount, "6.00"), then(sortedBy(what), removedWhere(what, "Parking")),
+         heldRows({lunch, expense(day, "Parking", "6.00")}), {}},
+        {"two of one day: one removed after a sort, the other re-dated beside a row added",
+         {fuel40, cab, fuel35}, then(sortedBy(what), removedWhere(amount, "40.00")),
+         then(changedWhere(amount, "35.00", 0, date, before), added(toll)),
+         heldRows({cab, expense(before, "Fuel", "35.00"), toll}), {}},
+        {"the same, the sides the other way round", {fuel40, cab, fuel35},
+         then(changedWhere(amount, "35.00", 0, date, before), added(toll)),
+         then(sortedBy(what), removedWhere(amount, "40.00")), heldRows({cab, expense(before, "Fuel", "35.00"), toll}), {}},
+        {"two of one day, a sort and an edit of each on either side", {fuel40, cab, fuel35},
+         then(sortedBy(amount), changedWhere(amount, "40.00", 0, amount, "42.00")),
+         changedWhere(amount, "35.00", 0, amount, "36.00"),
+         heldRows({cab, expense(day, "Fuel", "42.00"), expense(day, "Fuel", "36.00")}), {}},
+        {"two of one day: which one a side changed is not to be told, and the other changed one",
+         {fuel40, cab, fuel35},
+         then(sortedBy(amount), then(removedWhere(amount, "40.00"), changedWhere(amount, "35.00", 0, amount, "37.00"))),
+         changedWhere(amount, "35.00", 0, what, "Fuel (diesel)"), {}, {QStringLiteral("the expense \"Fuel\"")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectData base = baseProject(), theirs, mine;
+        base.expenses = c.base;
+        theirs = mine = base;
+        c.theirs(theirs.expenses);
+        c.mine(mine.expenses);
+        const MergeResult r = mergeProjects(base, theirs, mine);
+        EXPECT_EQ(r.conflicts.join(u';').toStdString(), c.conflicts.join(u';').toStdString());
+        if (c.conflicts.isEmpty())
+            EXPECT_EQ(heldRows(r.merged.expenses), c.expected);
+        // Never a row doubled, whatever the sides did: no row more often
+        // than on the side that holds it most.
+        for (const Row& row : r.merged.expenses) {
+            const auto count = [&](const QList<Row>& rows) {
+                return std::count_if(rows.cbegin(), rows.cend(),
+                                     [&](const Row& x) { return formatExpenseLine(x) == formatExpenseLine(row); });
+            };
+            EXPECT_LE(count(r.merged.expenses), std::max(count(theirs.expenses), count(mine.expenses)))
+                << formatExpenseLine(row).toStdString();
+        }
+    }
+}
+
+TEST(ProjectMerge3, TwoSessionsOfOneDateAndStartAreToldApartByWhatElseTheyHold)
+{
+    // Two sessions begun at 9:00 on one day: one removed on the side that
+    // sorts them, the other re-dated on the other side beside a session
+    // added there.
+    ProjectData base = baseProject();
+    Row design = session("2026-12-02", "Design", "60", "60.00");
+    Row call = session("2026-12-02", "Call", "30", "30.00");
+    call.cells[sessionCol::End] = QStringLiteral("9:30 AM");
+    base.sessions = {design, session("2026-12-02", "Build", "60", "60.00"), call};
+    base.sessions[1].cells[sessionCol::Start] = QStringLiteral("11:00 AM");
+    ProjectData sorter = base, other = base;
+    std::stable_sort(sorter.sessions.begin(), sorter.sessions.end(), [](const Row& a, const Row& b) {
+        return a.cells[sessionCol::Description] > b.cells[sessionCol::Description];
+    });
+    sorter.sessions.removeAt(descriptions(sorter.sessions).indexOf(QStringLiteral("Design")));
+    other.sessions[2].cells[sessionCol::Date] = QStringLiteral("2026-12-01");
+    other.sessions << session("2026-12-03", "Review", "60", "60.00");
+    Row movedCall = call;
+    movedCall.cells[sessionCol::Date] = QStringLiteral("2026-12-01");
+    const std::string expected = heldRows({base.sessions[1], movedCall, other.sessions.last()}, true);
+    for (const bool sortedHere : {false, true}) {
+        SCOPED_TRACE(sortedHere ? "sorted here" : "sorted there");
+        const MergeResult r = sortedHere ? mergeProjects(base, other, sorter) : mergeProjects(base, sorter, other);
+        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+        EXPECT_EQ(heldRows(r.merged.sessions, true), expected);
+    }
+}
+
+TEST(ProjectMerge3, RowsBothSidesAddAtOnePlaceGoInTheirsFirstARowBothAddedOnce)
+{
+    // Both add at the end: there "Fonts" then "Cables", here "Stamps" then
+    // "Fonts" (the same row). The file's rows come first, a row both added
+    // once, as this side holds it.
+    ProjectData base = baseProject();
+    const Row fonts = base.expenses.first();
+    base.expenses = {expense("2026-12-01", "Paper", "3.00")};
+    ProjectData theirs = base, mine = base;
+    theirs.expenses << fonts << expense("2026-12-02", "Cables", "9.00");
+    mine.expenses << expense("2026-12-03", "Stamps", "4.00") << fonts;
+    const MergeResult r = mergeProjects(base, theirs, mine);
+    ASSERT_TRUE(r.clean());
+    QStringList order;
+    for (const Row& row : r.merged.expenses)
+        order << row.cells[itemCol::Description];
+    EXPECT_EQ(order.join(u' ').toStdString(), "Paper Cables Stamps Fonts");
+    EXPECT_EQ(r.fromMine.expenses, (QList<qsizetype>{0, -1, 1, 2}));
+}
+
+// ---- what two windows do to rows alike, at random ------------------------------------------
+
+namespace {
+
+// Two windows' work on one project, as a user does it: corrections (an
+// amount, a description, the billed box), removals, re-dates, rows added,
+// copies of rows added (a receipt entered twice) and a sort by one column,
+// on lists where about one row in seven is a copy of another and many share
+// their key (a day's fuel receipts, sessions begun at one time). Each base
+// row is worked on by one side at most; of rows alike, each side works on
+// its own copies, and only one side removes any. No side makes a row the
+// other makes too (an edit to the same text, a copy of the same row), which
+// would be the same row. expected gets every row's fate.
+class WindowWork {
+public:
+    explicit WindowWork(unsigned seed) : rng_(seed) {}
+
+    ProjectData base()
+    {
+        ProjectData d = withoutRows();
+        fill(d.sessions, pick(0, 14), true, kSessionColumns);
+        fill(d.expenses, pick(0, 14), false, kExpenseColumns);
+        fill(d.flatRates, pick(0, 6), false, kFlatRateColumns);
+        fill(d.payments, pick(0, 8), false, kPaymentColumns);
+        return d;
+    }
+
+    void work(const ProjectData& base, ProjectData& theirs, ProjectData& mine, ProjectData& expected)
+    {
+        theirs = mine = expected = base;
+        made_.clear();
+        for (auto [list, sessions] : {std::pair{&ProjectData::sessions, true}, std::pair{&ProjectData::expenses, false},
+                                      std::pair{&ProjectData::flatRates, false}, std::pair{&ProjectData::payments, false}})
+            workOn(base.*list, theirs.*list, mine.*list, expected.*list, sessions);
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    static QString line(const Row& r, bool sessions)
+    {
+        return sessions ? formatSessionLine(r, QStringLiteral("60.00")) : formatExpenseLine(r) + formatPaymentLine(r)
+                                                                              + formatFlatRateLine(r);
+    }
+
+    Row newRow(bool sessions, int columns)
+    {
+        static const char* const kDates[] = {"2026-12-01", "2026-12-02", "2026-12-03"};
+        static const char* const kItems[] = {"Fuel", "Taxi", "Parking", "Lunch"};
+        static const char* const kStarts[] = {"9:00 AM", "10:00 AM", "2:00 PM"};
+        const int n = ++count_;
+        Row r = emptyRow(columns);
+        if (sessions) {
+            r = session(QString::fromLatin1(kDates[pick(0, 2)]), QString::fromLatin1(kItems[pick(0, 3)]),
+                        QString::number(n), QStringLiteral("%1.00").arg(n));
+            r.cells[sessionCol::Start] = QString::fromLatin1(kStarts[pick(0, 2)]);
+        } else {
+            r.cells[itemCol::Date] = QString::fromLatin1(kDates[pick(0, 2)]);
+            r.cells[itemCol::Description] = QString::fromLatin1(kItems[pick(0, 3)]);
+            r.cells[itemCol::Amount] = QStringLiteral("%1.00").arg(n);
+        }
+        return r;
+    }
+
+    void fill(QList<Row>& rows, int n, bool sessions, int columns)
+    {
+        for (int i = 0; i < n; ++i)
+            rows << (!rows.isEmpty() && pick(0, 6) == 0 ? rows.at(pick(0, int(rows.size()) - 1))
+                                                        : newRow(sessions, columns));
+    }
+
+    // The row changed as a window changes it, or none where that would
+    // make a row the base or the other side holds.
+    std::optional<Row> changed(Row r, bool sessions, const QSet<QString>& inBase)
+    {
+        const auto column = [sessions](int session, int item) { return sessions ? session : item; };
+        switch (pick(0, 3)) {
+        case 0:
+            r.checked = !r.checked;
+            if (sessions || r.cells.size() == kFlatRateColumns)
+                r.cells[column(sessionCol::Billed, itemCol::Billed)] =
+                    r.checked ? QStringLiteral("billed") : QStringLiteral("notbilled");
+            break;
+        case 1:
+            r.cells[column(sessionCol::Description, itemCol::Description)] += QStringLiteral(" (%1)").arg(++count_);
+            break;
+        case 2:
+            r.cells[column(sessionCol::Date, itemCol::Date)] = QStringLiteral("2026-11-%1").arg(pick(10, 12));
+            break;
+        default:
+            r.cells[column(sessionCol::Amount, itemCol::Amount)] = QStringLiteral("%1.50").arg(++count_);
+            break;
+        }
+        const QString l = line(r, sessions);
+        if (inBase.contains(l) || made_.contains(l))
+            return std::nullopt;
+        made_.insert(l);
+        return r;
+    }
+
+    void sortSide(QList<Row>& rows, bool sessions)
+    {
+        const int columns[] = {sessions ? int(sessionCol::Date) : int(itemCol::Date),
+                               sessions ? int(sessionCol::Description) : int(itemCol::Description),
+                               sessions ? int(sessionCol::Amount) : int(itemCol::Amount)};
+        const int c = columns[pick(0, 2)];
+        const bool down = pick(0, 1);
+        std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+            return down ? b.cells[c] < a.cells[c] : a.cells[c] < b.cells[c];
+        });
+    }
+
+    void workOn(const QList<Row>& rows, QList<Row>& theirs, QList<Row>& mine, QList<Row>& expected, bool sessions)
+    {
+        const int columns = sessions ? kSessionColumns
+                            : rows.isEmpty() ? int((&theirs == &theirs) ? kExpenseColumns : 0)
+                                             : int(rows.first().cells.size());
+        QSet<QString> inBase;
+        QHash<QString, int> remover; // of rows alike, the one side that removes any
+        for (const Row& r : rows) {
+            inBase.insert(line(r, sessions));
+            if (!remover.contains(line(r, sessions)))
+                remover.insert(line(r, sessions), pick(1, 2));
+        }
+        QList<Row> t, m, e;
+        std::set<QString> worked[2];
+        for (const Row& r : rows) {
+            // 0: left alone; 1: theirs works on it; 2: mine does. A side
+            // works on one row of a key at most: of two rows of one day and
+            // description, one removed and the other's amount corrected is
+            // the other removed and the one corrected as well.
+            int side = pick(0, 4) < 2 ? 0 : pick(1, 2);
+            const QString key = sessions ? r.cells[sessionCol::Date] + r.cells[sessionCol::Start]
+                                         : r.cells[itemCol::Date] + r.cells[itemCol::Description];
+            if (side != 0 && !worked[side - 1].insert(key).second)
+                side = 0;
+            const bool remove = side != 0 && remover.value(line(r, sessions)) == side && pick(0, 2) == 0;
+            std::optional<Row> change;
+            if (side != 0 && !remove)
+                change = changed(r, sessions, inBase);
+            if (remove) {
+                (side == 1 ? m : t) << r;
+                continue;
+            }
+            const Row after = change ? *change : r;
+            t << (side == 1 ? after : r);
+            m << (side == 2 ? after : r);
+            e << after;
+        }
+        // Rows added and copies added (each row copied by one side only),
+        // a sort before or after.
+        QHash<QString, int> copiedBy;
+        const auto add = [&](QList<Row>& to, int side) {
+            for (int i = 0, n = pick(0, 2); i < n; ++i) {
+                Row r = newRow(sessions, columns);
+                if (!rows.isEmpty() && pick(0, 1)) {
+                    r = rows.at(pick(0, int(rows.size()) - 1));
+                    if (copiedBy.value(line(r, sessions), side) != side)
+                        continue;
+                    copiedBy.insert(line(r, sessions), side);
+                }
+                to.insert(pick(0, 3) == 0 ? pick(0, int(to.size())) : to.size(), r);
+                e << r;
+            }
+        };
+        for (auto [to, side] : {std::pair{&t, 1}, std::pair{&m, 2}}) {
+            const int sort = pick(0, 4); // 0: before adding, 1: after, else none
+            if (sort == 0)
+                sortSide(*to, sessions);
+            add(*to, side);
+            if (sort == 1)
+                sortSide(*to, sessions);
+        }
+        theirs = t;
+        mine = m;
+        expected = e;
+    }
+
+    std::mt19937 rng_;
+    int count_ = 0;
+    QSet<QString> made_;
+};
+
+} // namespace
+
+TEST(ProjectMerge3, WhatTwoWindowsDoToDifferentRowsAlikeMergesCleanWithEveryRowOnce)
+{
+    // More rounds by hand: HOURVANE_MERGE_ROUNDS=20000.
+    for (int round = 0; round < propertyRounds(); ++round) {
+        SCOPED_TRACE(round);
+        WindowWork work{unsigned(round) + 104729u};
+        const ProjectData base = work.base();
+        ProjectData theirs, mine, expected;
+        work.work(base, theirs, mine, expected);
+        // Either side may be this window.
+        for (const bool swapped : {false, true}) {
+            const ProjectData &t = swapped ? mine : theirs, &m = swapped ? theirs : mine;
+            const MergeResult r = mergeProjects(base, t, m);
+            ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+            QStringList got = rowLines(r.merged), want = rowLines(expected);
+            got.sort();
+            want.sort();
+            ASSERT_EQ(got.join(u'\n').toStdString(), want.join(u'\n').toStdString())
+                << "base\n" << rowLines(base).join(u'\n').toStdString() << "\ntheirs\n"
+                << rowLines(t).join(u'\n').toStdString() << "\nmine\n" << rowLines(m).join(u'\n').toStdString();
+            EXPECT_EQ(lines(mergeProjects(base, t, base).merged), lines(t));
+            EXPECT_EQ(lines(mergeProjects(base, base, m).merged), lines(m));
+            EXPECT_EQ(lines(mergeProjects(base, m, m).merged), lines(m));
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+}
+
+// The three-way merge's fuzz target starts from these: three project files
+// apart, rows alike that a sort, a removal or a re-date met on one side. Each
+// merges clean, its rows each as often as the two sides' work leaves them.
+TEST(ProjectMerge3, TheFuzzTargetsInputsOfRowsAlikeMergeCleanWithEachRowOnce)
+{
+    const struct {
+        const char* file;
+        std::string expenses, payments; // "description amount", sorted
+    } cases[] = {
+        {"twins_sorted_on_both_sides", "Hotel 365.00; Lunch 57.00; Lunch 57.00; Taxi 80.00; Taxi 80.00", ""},
+        {"twin_removed_other_side_sorted", "Hotel 90.00; Lunch 57.00; Parking 5.00; Taxi 80.00", ""},
+        {"one_day_removed_and_redated", "Fuel 35.00; Taxi 25.00; Toll 7.00", ""},
+        {"payment_twice_removed_once", "", "Cash 20.00; Cheque 30.00; Deposit 50.00; Transfer 100.00"},
+    };
+    ReadOptions o;
+    o.today = QDate(2026, 12, 13);
+    const auto items = [](const QList<Row>& rows) {
+        QStringList out;
+        for (const Row& r : rows)
+            out << r.cells[itemCol::Description] + u' ' + r.cells[itemCol::Amount];
+        out.sort();
+        return out.join(QStringLiteral("; ")).toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/merge3/") + c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList parts = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n----\n"));
+        ASSERT_EQ(parts.size(), 3);
+        const auto side = [&](int i) { return readProjectLines(parts[i].split(u'\n'), o); };
+        const MergeResult r = mergeProjects(side(0), side(1), side(2));
+        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+        EXPECT_EQ(items(r.merged.expenses), c.expenses);
+        EXPECT_EQ(items(r.merged.payments), c.payments);
     }
 }

@@ -340,7 +340,8 @@ TEST_F(ProjectFigures, WindowFileAndInvoiceShowTheSameFiguresAfterEveryChange)
         std::function<void()> make;
         const char *travel, *expenses, *grand;
     } steps[] = {
-        {"distance 100", [&] { w->EditField2->setText("100"); }, "0.00", "20.00", "140.00"},
+        // No rate yet: the amount the file left empty still charges nothing.
+        {"distance 100", [&] { w->EditField2->setText("100"); }, "", "20.00", "140.00"},
         {"travel rate 0.50", [&] { w->EditField3->setText("0.50"); }, "50.00", "70.00", "190.00"},
         {"tax box ticked", [&] { w->TaxCheckBox->click(); }, "50.00", "70.00", "190.00"},
         {"tax 10 %", [&] { w->taxFld->setText("10"); }, "55.00", "75.00", "205.00"},
@@ -1227,6 +1228,33 @@ TEST_F(ProjectFigures, ANegativeTravelRateIsRefusedAsANegativeSessionRateIs)
     // 0 and more is taken.
     EXPECT_TRUE(typeIntoFieldAndLeave(w, w->EditField3, QStringLiteral("0")).isEmpty());
     EXPECT_EQ(w->EditField4->text(), "0.00");
+}
+
+// A travel amount the file leaves empty charges nothing: opening and saving
+// the project keep it empty (with or without a distance of 0, whatever tax
+// the project charges), and a distance typed charges it as ever.
+TEST_F(ProjectFigures, ATravelAmountTheFileLeavesEmptyStaysEmptyUntilADistanceCharges)
+{
+    for (const char* distance : {"", "0"}) {
+        SCOPED_TRACE(distance);
+        QPointer<logWindow> w = open([&](projectfile::ProjectData& d) {
+            d.travelDistance = QString::fromLatin1(distance);
+            d.travelRate.clear();
+            d.travelAmount.clear();
+            d.taxRate = QStringLiteral("8.0");
+        });
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->EditField4->text().toStdString(), "");
+        EXPECT_EQ(stored(path()).travel.toStdString(), ""); // the opening's write-back
+        ASSERT_TRUE(w->saveTheData());
+        EXPECT_EQ(stored(path()).travel.toStdString(), "");
+        w->EditField3->setText(QStringLiteral("0.50"));
+        w->EditField2->setText(QStringLiteral("10"));
+        EXPECT_EQ(w->EditField4->text().toStdString(), "5.00");
+        w->EditField2->setText(QStringLiteral("0"));
+        EXPECT_EQ(w->EditField4->text().toStdString(), "0.00");
+        testsupport::deleteProjectWindows();
+    }
 }
 
 // ---- a figure the file filled, left untouched ---------------------------------------------------

@@ -33,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <set>
 
 namespace col = sessionMath::sessionCol;
 
@@ -1418,5 +1420,403 @@ TEST_F(TwoComputersOneProject, ARenameAndAnEditOnAComputerWhoseClockIsBehindAreF
         EXPECT_EQ(listed(), QStringList{web});
         EXPECT_EQ(minutesBooked(), 60 + 60 + (timing ? 30 : 0));
         EXPECT_FALSE(anyRunningMark());
+    }
+}
+
+// ---- rows that look alike -----------------------------------------------------------------
+
+namespace {
+
+projectfile::Row itemRow(int columns, const QString& date, const QString& description, const QString& amount)
+{
+    projectfile::Row r = projectfile::emptyRow(columns);
+    r.cells[projectfile::itemCol::Date] = date;
+    r.cells[projectfile::itemCol::Description] = description;
+    r.cells[projectfile::itemCol::Amount] = amount;
+    return r;
+}
+
+// Each row of a list as "description amount" (a payment's too), in the
+// list's order.
+QStringList itemsOf(const QList<projectfile::Row>& rows)
+{
+    QStringList out;
+    for (const projectfile::Row& r : rows)
+        out << r.cells[projectfile::itemCol::Description] + u' ' + r.cells[projectfile::itemCol::Amount];
+    return out;
+}
+
+std::string sortedItems(QList<projectfile::Row> rows)
+{
+    QStringList out = itemsOf(rows);
+    out.sort();
+    return out.join(QStringLiteral("; ")).toStdString();
+}
+
+} // namespace
+
+class TwoComputersRowsAlike : public TwoComputersOneProject {
+protected:
+    static projectfile::Row expense(const QString& date, const QString& description, const QString& amount)
+    {
+        return itemRow(projectfile::kExpenseColumns, date, description, amount);
+    }
+    static projectfile::Row payment(const QString& date, const QString& description, const QString& amount)
+    {
+        return itemRow(projectfile::kPaymentColumns, date, description, amount);
+    }
+    // The row of a window's list that holds this description (and amount).
+    static int rowOf(platform::ListBox* list, const QString& description, const QString& amount = QString())
+    {
+        for (int row = 0; row < list->ListCount(); ++row)
+            if (list->Cell(row, projectfile::itemCol::Description) == description
+                && (amount.isEmpty() || list->Cell(row, projectfile::itemCol::Amount) == amount))
+                return row;
+        ADD_FAILURE() << "no row " << description.toStdString();
+        return -1;
+    }
+    static void removeExpense(logWindow* w, int row)
+    {
+        w->PagePanel1->setValue(projectform::ExpensesPage);
+        w->exBox->ListIndex(row);
+        w->deleteSelectedRows();
+    }
+
+    // "Acme - Site" with its one session and these expenses and payments is
+    // open on both computers; each works on it in its window and saves, the
+    // desk first and then the laptop, and the other way round. check sees
+    // the folder after both saves: one project, nothing told.
+    using Work = std::function<void(logWindow*)>;
+    void bothWorkInEitherOrder(const QList<projectfile::Row>& expenses, const QList<projectfile::Row>& payments,
+                               const Work& onTheDesk, const Work& onTheLaptop,
+                               const std::function<void(const projectfile::ProjectData&)>& check)
+    {
+        for (const bool deskFirst : {true, false}) {
+            SCOPED_TRACE(deskFirst ? "the desk saves first" : "the laptop saves first");
+            testsupport::deleteProjectWindows();
+            makeProject();
+            projectfile::ProjectData d = read();
+            d.expenses = expenses;
+            d.payments = payments;
+            ASSERT_TRUE(
+                platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+            logWindow* desk = openOn(kDesk);
+            logWindow* laptop = openOn(kLaptop);
+            services().messages.clear();
+            const auto works = [&](const Computer& c, logWindow* w, const Work& work) {
+                on(c);
+                work(w);
+                EXPECT_TRUE(w->saveTheData());
+            };
+            if (deskFirst)
+                works(kDesk, desk, onTheDesk);
+            works(kLaptop, laptop, onTheLaptop);
+            if (!deskFirst)
+                works(kDesk, desk, onTheDesk);
+            EXPECT_EQ(listed().join(u';').toStdString(), kSite.toStdString());
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            check(read());
+        }
+    }
+};
+
+TEST_F(TwoComputersRowsAlike, AReceiptEnteredTwiceStaysTwiceWhenBothComputersSortTheExpenses)
+{
+    // Taxi and lunch each entered twice, and a hotel: 639.00. The desk
+    // sorts the expenses by date, the laptop by description.
+    const QString day1 = QStringLiteral("2026-12-01"), day2 = QStringLiteral("2026-12-02");
+    bothWorkInEitherOrder(
+        {expense(day2, "Taxi", "80.00"), expense(day1, "Lunch", "57.00"), expense(day2, "Taxi", "80.00"),
+         expense(day1, "Lunch", "57.00"), expense(QStringLiteral("2026-12-03"), "Hotel", "365.00")},
+        {}, [](logWindow* w) { w->exBox->PressHeader(projectfile::itemCol::Date); },
+        [](logWindow* w) { w->exBox->PressHeader(projectfile::itemCol::Description); },
+        [](const projectfile::ProjectData& d) {
+            EXPECT_EQ(sortedItems(d.expenses),
+                      std::string("Hotel 365.00; Lunch 57.00; Lunch 57.00; Taxi 80.00; Taxi 80.00"));
+            EXPECT_EQ(d.storedTotals.expenses, QStringLiteral("639.00"));
+        });
+}
+
+TEST_F(TwoComputersRowsAlike, AReceiptEnteredTwiceAndRemovedOnceStaysRemovedWhateverTheOtherSorts)
+{
+    // Parking entered twice, and a payment of 100.00 twice. The desk
+    // removes one parking and one payment of 100.00; the laptop sorts the
+    // expenses and the payments by date, adds a taxi and books a cheque of
+    // 30.00.
+    const QString day1 = QStringLiteral("2026-12-01"), day2 = QStringLiteral("2026-12-02"),
+                  day3 = QStringLiteral("2026-12-03");
+    bothWorkInEitherOrder(
+        {expense(day2, "Parking", "5.00"), expense(day1, "Lunch", "57.00"), expense(day3, "Hotel", "90.00"),
+         expense(day2, "Parking", "5.00")},
+        {payment(day2, "Cash", "20.00"), payment(day1, "Transfer", "100.00"), payment(day3, "Deposit", "50.00"),
+         payment(day1, "Transfer", "100.00")},
+        [](logWindow* w) {
+            removeExpense(w, rowOf(w->exBox, QStringLiteral("Parking")));
+            w->paymentBox->RemoveRow(rowOf(w->paymentBox, QStringLiteral("Transfer")));
+            w->doTotalPayments();
+        },
+        [](logWindow* w) {
+            w->exBox->PressHeader(projectfile::itemCol::Date);
+            w->addExpense(QStringLiteral("2026-12-04"), QStringLiteral("Taxi"), QStringLiteral("80.00"), QString());
+            w->paymentBox->PressHeader(projectfile::itemCol::Date);
+            w->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-05"), QStringLiteral("Cheque"),
+                                              QStringLiteral("30.00")});
+            w->doTotalPayments();
+        },
+        [](const projectfile::ProjectData& d) {
+            EXPECT_EQ(sortedItems(d.expenses), std::string("Hotel 90.00; Lunch 57.00; Parking 5.00; Taxi 80.00"));
+            EXPECT_EQ(d.storedTotals.expenses, QStringLiteral("232.00"));
+            EXPECT_EQ(sortedItems(d.payments),
+                      std::string("Cash 20.00; Cheque 30.00; Deposit 50.00; Transfer 100.00"));
+            EXPECT_EQ(d.storedTotals.payments, QStringLiteral("200.00"));
+        });
+}
+
+TEST_F(TwoComputersRowsAlike, OfTwoReceiptsOfOneDayAndDescriptionTheOneRemovedIsNeverTakenForTheOtherChanged)
+{
+    // Fuel 40.00, a taxi and Fuel 35.00, all of one day. The desk dates
+    // Fuel 35.00 a day earlier and adds a toll; the laptop sorts them by
+    // description and removes Fuel 40.00.
+    const QString day = QStringLiteral("2026-12-02");
+    bothWorkInEitherOrder(
+        {expense(day, "Fuel", "40.00"), expense(day, "Taxi", "25.00"), expense(day, "Fuel", "35.00")}, {},
+        [day](logWindow* w) {
+            w->exBox->Cell(rowOf(w->exBox, QStringLiteral("Fuel"), QStringLiteral("35.00")),
+                           projectfile::itemCol::Date, QStringLiteral("2026-12-01"));
+            w->addExpense(day, QStringLiteral("Toll"), QStringLiteral("7.00"), QString());
+        },
+        [](logWindow* w) {
+            w->exBox->PressHeader(projectfile::itemCol::Description);
+            removeExpense(w, rowOf(w->exBox, QStringLiteral("Fuel"), QStringLiteral("40.00")));
+        },
+        [](const projectfile::ProjectData& d) {
+            EXPECT_EQ(sortedItems(d.expenses), std::string("Fuel 35.00; Taxi 25.00; Toll 7.00"));
+            EXPECT_EQ(d.storedTotals.expenses, QStringLiteral("67.00"));
+            for (const projectfile::Row& r : d.expenses)
+                if (r.cells[projectfile::itemCol::Description] == QStringLiteral("Fuel"))
+                    EXPECT_EQ(r.cells[projectfile::itemCol::Date], QStringLiteral("2026-12-01"));
+        });
+}
+
+TEST_F(TwoComputersRowsAlike, ACorrectionOfOneOfTwoReceiptsAlikeMergesWithTheOthersWork)
+{
+    // A lunch and parking twice: the desk corrects one parking (either) to
+    // 6.00; the laptop removes the lunch and books two receipts.
+    const QString day = QStringLiteral("2026-12-02");
+    for (const int corrected : {1, 2}) {
+        SCOPED_TRACE(corrected);
+        bothWorkInEitherOrder(
+            {expense(day, "Lunch", "57.00"), expense(day, "Parking", "5.00"), expense(day, "Parking", "5.00")}, {},
+            [corrected](logWindow* w) {
+                w->exBox->Cell(corrected, projectfile::itemCol::Amount, QStringLiteral("6.00"));
+                w->exBox_CellLostFocus(corrected, projectfile::itemCol::Amount);
+            },
+            [day](logWindow* w) {
+                removeExpense(w, rowOf(w->exBox, QStringLiteral("Lunch")));
+                w->addExpense(day, QStringLiteral("Taxi"), QStringLiteral("80.00"), QString());
+                w->addExpense(day, QStringLiteral("Fonts"), QStringLiteral("20.00"), QString());
+            },
+            [](const projectfile::ProjectData& d) {
+                EXPECT_EQ(sortedItems(d.expenses),
+                          std::string("Fonts 20.00; Parking 5.00; Parking 6.00; Taxi 80.00"));
+                EXPECT_EQ(d.storedTotals.expenses, QStringLiteral("111.00"));
+            });
+    }
+}
+
+namespace {
+
+// What one computer does in its window to a project's expenses and payments:
+// corrections of an amount, re-dates, removals (from the last row up, so
+// the rows keep their places), rows added, copies added (a receipt entered
+// twice) and a sort by a heading, before or after adding.
+struct WindowSteps {
+    struct Edit {
+        bool payment;
+        int row;
+        enum { Remove, Amount, Date } what;
+        QString to;
+    };
+    std::vector<Edit> edits;                    // from the last row up
+    QList<projectfile::Row> addedExpenses, addedPayments;
+    int sortExpensesBy = -1, sortPaymentsBy = -1; // heading pressed, -1: none
+    bool sortFirst = false;
+
+    void applyTo(logWindow* w) const
+    {
+        namespace ic = projectfile::itemCol;
+        for (const Edit& e : edits) {
+            platform::ListBox* list = e.payment ? w->paymentBox : w->exBox;
+            switch (e.what) {
+            case Edit::Remove:
+                if (e.payment) {
+                    list->RemoveRow(e.row);
+                    w->doTotalPayments();
+                } else {
+                    w->PagePanel1->setValue(projectform::ExpensesPage);
+                    list->ListIndex(e.row);
+                    w->deleteSelectedRows();
+                }
+                break;
+            case Edit::Amount:
+                list->Cell(e.row, ic::Amount, e.to);
+                if (e.payment)
+                    w->paymentBox_CellLostFocus(e.row, ic::Amount);
+                else
+                    w->exBox_CellLostFocus(e.row, ic::Amount);
+                break;
+            case Edit::Date:
+                list->Cell(e.row, ic::Date, e.to);
+                break;
+            }
+        }
+        const auto sort = [&] {
+            if (sortExpensesBy >= 0)
+                w->exBox->PressHeader(sortExpensesBy);
+            if (sortPaymentsBy >= 0)
+                w->paymentBox->PressHeader(sortPaymentsBy);
+        };
+        if (sortFirst)
+            sort();
+        for (const projectfile::Row& r : addedExpenses)
+            w->addExpense(r.cells[ic::Date], r.cells[ic::Description], r.cells[ic::Amount], QString());
+        for (const projectfile::Row& r : addedPayments)
+            w->paymentBox->AddRow(QStringList{r.cells[ic::Date], r.cells[ic::Description], r.cells[ic::Amount]});
+        w->doTotalPayments();
+        if (!sortFirst)
+            sort();
+    }
+};
+
+// Random work of two computers on different rows of lists where about one
+// row in seven is entered twice and many share a day and a description.
+// Each computer works on one row of a day and description at most, and of
+// rows alike only one removes any; no computer makes a row the other makes
+// too. expected gets the rows of both lists as they end.
+class TwoWindowsWork {
+public:
+    explicit TwoWindowsWork(unsigned seed) : rng_(seed) {}
+
+    QList<projectfile::Row> expenses, payments;
+    WindowSteps desk, laptop;
+    QList<projectfile::Row> expectedExpenses, expectedPayments;
+
+    void make()
+    {
+        for (auto [rows, columns] : {std::pair{&expenses, projectfile::kExpenseColumns},
+                                     std::pair{&payments, projectfile::kPaymentColumns}})
+            for (int i = 0, n = pick(0, 8); i < n; ++i)
+                *rows << (!rows->isEmpty() && pick(0, 6) == 0 ? rows->at(pick(0, int(rows->size()) - 1))
+                                                              : newRow(columns));
+        work(expenses, false, expectedExpenses);
+        work(payments, true, expectedPayments);
+        for (WindowSteps* s : {&desk, &laptop}) {
+            std::sort(s->edits.begin(), s->edits.end(), [](const WindowSteps::Edit& a, const WindowSteps::Edit& b) {
+                return a.row > b.row;
+            });
+            s->sortFirst = pick(0, 1);
+            if (pick(0, 2) == 0)
+                s->sortExpensesBy = pick(0, 2);
+            if (pick(0, 2) == 0)
+                s->sortPaymentsBy = pick(0, 2);
+        }
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+    static QString textOf(const projectfile::Row& r)
+    {
+        return QStringList{r.cells[0], r.cells[1], r.cells[2]}.join(u'|');
+    }
+
+    projectfile::Row newRow(int columns)
+    {
+        static const char* const kItems[] = {"Fuel", "Taxi", "Parking"};
+        return itemRow(columns, QStringLiteral("2026-12-0%1").arg(pick(1, 2)), QString::fromLatin1(kItems[pick(0, 2)]),
+                       QStringLiteral("%1.00").arg(++count_));
+    }
+
+    void work(const QList<projectfile::Row>& rows, bool payments, QList<projectfile::Row>& expected)
+    {
+        const int columns = payments ? projectfile::kPaymentColumns : projectfile::kExpenseColumns;
+        QHash<QString, int> remover;
+        for (const projectfile::Row& r : rows)
+            if (!remover.contains(textOf(r)))
+                remover.insert(textOf(r), pick(0, 1));
+        std::set<QString> worked[2];
+        for (int i = 0; i < rows.size(); ++i) {
+            projectfile::Row r = rows.at(i);
+            int side = pick(0, 4) < 2 ? -1 : pick(0, 1); // 0 the desk, 1 the laptop
+            if (side >= 0 && !worked[side].insert(r.cells[0] + r.cells[1]).second)
+                side = -1;
+            if (side < 0) {
+                expected << r;
+                continue;
+            }
+            WindowSteps& s = side == 0 ? desk : laptop;
+            if (remover.value(textOf(r)) == side && pick(0, 2) == 0) {
+                s.edits.push_back({payments, i, WindowSteps::Edit::Remove, {}});
+                continue;
+            }
+            if (pick(0, 1)) {
+                r.cells[2] = QStringLiteral("%1.50").arg(++count_);
+                s.edits.push_back({payments, i, WindowSteps::Edit::Amount, r.cells[2]});
+            } else {
+                r.cells[0] = QStringLiteral("2026-11-%1").arg(++count_ + 10);
+                s.edits.push_back({payments, i, WindowSteps::Edit::Date, r.cells[0]});
+            }
+            expected << r;
+        }
+        QHash<QString, int> copiedBy;
+        for (const int side : {0, 1})
+            for (int i = 0, n = pick(0, 2); i < n; ++i) {
+                projectfile::Row r = newRow(columns);
+                if (!rows.isEmpty() && pick(0, 1)) {
+                    r = rows.at(pick(0, int(rows.size()) - 1));
+                    if (copiedBy.value(textOf(r), side) != side)
+                        continue;
+                    copiedBy.insert(textOf(r), side);
+                }
+                WindowSteps& s = side == 0 ? desk : laptop;
+                (payments ? s.addedPayments : s.addedExpenses) << r;
+                expected << r;
+            }
+    }
+
+    std::mt19937 rng_;
+    int count_ = 0;
+};
+
+int windowRounds()
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_MERGE_ROUNDS");
+    return asked > 0 ? std::max(1, asked / 20) : 12;
+}
+
+} // namespace
+
+TEST_F(TwoComputersRowsAlike, RandomWorkOfTwoComputersOnDifferentRowsAlikeMakesOneProjectWithEveryRowOnce)
+{
+    // More rounds by hand: HOURVANE_MERGE_ROUNDS=20000 runs 1,000.
+    for (int round = 0; round < windowRounds(); ++round) {
+        SCOPED_TRACE(round);
+        TwoWindowsWork work{unsigned(round) + 7u};
+        work.make();
+        const auto rows = [](const QList<projectfile::Row>& r) {
+            QStringList out;
+            for (const projectfile::Row& x : r)
+                out << QStringList{x.cells[0], x.cells[1], x.cells[2]}.join(u' ');
+            out.sort();
+            return out.join(QStringLiteral("; ")).toStdString();
+        };
+        bothWorkInEitherOrder(
+            work.expenses, work.payments, [&](logWindow* w) { work.desk.applyTo(w); },
+            [&](logWindow* w) { work.laptop.applyTo(w); },
+            [&](const projectfile::ProjectData& d) {
+                EXPECT_EQ(rows(d.expenses), rows(work.expectedExpenses));
+                EXPECT_EQ(rows(d.payments), rows(work.expectedPayments));
+            });
+        if (::testing::Test::HasFailure())
+            break;
     }
 }

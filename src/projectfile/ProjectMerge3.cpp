@@ -3,6 +3,7 @@
 #include "projectfile/ProjectFileFormat.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -166,134 +167,308 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
 }
 
 // One list as a side holds it: each row's line as the file keeps it (less
-// a running mark), the key it is known by (its date and start, or its date
-// and description), and, for sessions, its running mark.
+// a running mark), the row itself (its line and its running mark: two rows
+// alike that different running copies mark are two rows), the key it is
+// known by (its date and start, or its date and description), and, for
+// sessions, its running mark. The cells of the line are at hand for telling
+// rows apart by what else they hold.
 struct ListSide {
     const QList<Row>* rows = nullptr;
+    const QString* projectRate = nullptr;
+    const std::vector<int>* columns = nullptr;
+    bool withCheck = false;
     std::vector<int> lines;
+    std::vector<int> ids;
     std::vector<int> keys;
     std::vector<const RunningMark*> marks;
+
+    Cells cellsOf(qsizetype i) const { return Cells{&rows->at(i), projectRate, columns, withCheck}; }
 };
 
 // Which row of a side each base row is, and which base row each row of the
-// side is (-1: the base row went there; the side's row is new). Rows
-// stay the same row when their lines are the same (matched as commonPairs
-// does); of the rows left over between two such, those of the same key are
-// the same row changed. Of the rows still left, one whose line, or else
-// whose key, is that of just one row left on each side is that row moved
-// elsewhere (a list sorted, rows dragged): `moved` tells that the side
-// changed the order of rows. Of those still left, stretches of the same
-// length on both sides are taken as the same rows changed in place.
+// side is (-1: the base row went there; the side's row is new); `moved`
+// tells that the side changed the order of the rows it kept.
 struct SideMatch {
     std::vector<qsizetype> sideOf;
     std::vector<qsizetype> baseOf;
     bool moved = false;
+
+    void pair(qsizetype a, qsizetype b)
+    {
+        sideOf[size_t(a)] = b;
+        baseOf[size_t(b)] = a;
+    }
 };
 
-// Adds the pairs to all, calling gap(a0, a1, b0, b1) first for every
-// stretch before, between and after them up to a1 and b1.
-template <typename Gap>
-void withStretches(const std::vector<Pair>& pairs, qsizetype a0, qsizetype b0, qsizetype a1, qsizetype b1,
-                   std::vector<Pair>& all, const Gap& gap)
+// How many of a side's rows are each row (by number), for asking whether a
+// row left over is one of several alike.
+std::vector<int> countsOf(const std::vector<int>& ids, int size)
 {
-    for (const Pair& p : pairs) {
-        gap(a0, p.a, b0, p.b);
-        all.push_back(p);
-        a0 = p.a + 1;
-        b0 = p.b + 1;
-    }
-    gap(a0, a1, b0, b1);
+    std::vector<int> out(size_t(size), 0);
+    for (const int id : ids)
+        ++out[size_t(id)];
+    return out;
 }
 
-struct Stretch {
-    qsizetype a0, a1, b0, b1;
-};
-
-// Pairs the rows the stretches leave unmatched on both sides whose number
-// (line or key) occurs once among them on each side: rows moved.
-void pairMoved(const std::vector<Stretch>& left, const std::vector<int>& baseIds, const std::vector<int>& sideIds,
-               SideMatch& out)
+// Pairs the rows left over that are alike, as a multiset: the first left of
+// a row in the base with the first left of it on the side, and so on, so
+// that rows alike a sort or a drag moved (a receipt entered twice) keep
+// their number, and only the copies one side holds more or fewer of are
+// added or removed.
+void pairAlike(const ListSide& base, const ListSide& side, SideMatch& out)
 {
-    struct Seen {
-        int inBase = 0, inSide = 0;
-        qsizetype atBase = 0, atSide = 0;
-    };
-    QHash<int, Seen> seen;
-    for (const Stretch& s : left) {
-        for (qsizetype a = s.a0; a < s.a1; ++a)
-            if (out.sideOf[size_t(a)] < 0) {
-                Seen& x = seen[baseIds[size_t(a)]];
-                ++x.inBase;
-                x.atBase = a;
-            }
-        for (qsizetype b = s.b0; b < s.b1; ++b)
-            if (out.baseOf[size_t(b)] < 0) {
-                Seen& x = seen[sideIds[size_t(b)]];
-                ++x.inSide;
-                x.atSide = b;
-            }
+    QHash<int, std::vector<qsizetype>> left;
+    for (qsizetype a = 0; a < qsizetype(out.sideOf.size()); ++a)
+        if (out.sideOf[size_t(a)] < 0)
+            left[base.ids[size_t(a)]].push_back(a);
+    if (left.isEmpty())
+        return;
+    QHash<int, size_t> taken;
+    for (qsizetype b = 0; b < qsizetype(out.baseOf.size()); ++b) {
+        if (out.baseOf[size_t(b)] >= 0)
+            continue;
+        const auto it = left.constFind(side.ids[size_t(b)]);
+        if (it == left.cend())
+            continue;
+        size_t& next = taken[it.key()];
+        if (next < it->size())
+            out.pair(it->at(next++), b);
     }
-    for (const Seen& x : std::as_const(seen))
-        if (x.inBase == 1 && x.inSide == 1) {
-            out.sideOf[size_t(x.atBase)] = x.atSide;
-            out.baseOf[size_t(x.atSide)] = x.atBase;
-            out.moved = true;
+}
+
+// Pairs rows left over that are the same row changed, told by what else
+// they hold: a base row and a side row of the same key, or that differ in
+// one cell alone (a receipt re-dated or renamed), are candidates, and the
+// pairs holding the most cells alike are taken first, so a row removed is
+// never taken for its neighbour changed. Of pairs as alike, which is which
+// cannot be told: they are taken in the order of the rows, and a change the
+// other side made to either row is then a conflict, never a row doubled. A
+// row on the side alike to one the base holds is a copy added, never a
+// change. Rows alike are taken together, in their order.
+void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<int>& inBase, SideMatch& out)
+{
+    // Rows alike left over, each once, with their rows in order.
+    struct Content {
+        qsizetype first = 0;
+        std::vector<qsizetype> rows;
+        size_t next = 0;
+        bool blocked = false; // among too many alike to tell
+        bool left() const { return !blocked && next < rows.size(); }
+    };
+    std::vector<Content> bc, sc;
+    QHash<int, int> bcOf, scOf;
+    for (qsizetype a = 0; a < qsizetype(out.sideOf.size()); ++a)
+        if (out.sideOf[size_t(a)] < 0) {
+            auto it = bcOf.constFind(base.ids[size_t(a)]);
+            if (it == bcOf.cend()) {
+                it = bcOf.insert(base.ids[size_t(a)], int(bc.size()));
+                bc.push_back({a, {}, 0, false});
+            }
+            bc[size_t(*it)].rows.push_back(a);
         }
+    for (qsizetype b = 0; b < qsizetype(out.baseOf.size()); ++b)
+        if (out.baseOf[size_t(b)] < 0 && inBase[size_t(side.ids[size_t(b)])] == 0) {
+            auto it = scOf.constFind(side.ids[size_t(b)]);
+            if (it == scOf.cend()) {
+                it = scOf.insert(side.ids[size_t(b)], int(sc.size()));
+                sc.push_back({b, {}, 0, false});
+            }
+            sc[size_t(*it)].rows.push_back(b);
+        }
+    if (bc.empty() || sc.empty())
+        return;
+
+    // Candidates: rows of one key, and rows whose cells but one are alike
+    // (hashed with that one cell left out). A group of more than a few
+    // each way is of rows too alike to tell: they take no part.
+    constexpr size_t kMostAlike = 16;
+    struct Group {
+        std::vector<int> b, s;
+    };
+    QHash<quint64, Group> groups;
+    const qsizetype cellCount = qsizetype(base.columns->size()) + (base.withCheck ? 1 : 0);
+    const auto cellHash = [](const Cells& c, qsizetype i) -> size_t {
+        return i < qsizetype(c.columns->size()) ? qHash(c.cell(c.columns->at(size_t(i)))) : size_t(c.row->checked);
+    };
+    const auto group = [&](const ListSide& s, const Content& c, bool isBase, int index) {
+        const Cells cells = s.cellsOf(c.first);
+        const quint64 keyGroup = (quint64(quint32(s.keys[size_t(c.first)])) << 8) | 0xff;
+        Group& g = groups[keyGroup];
+        (isBase ? g.b : g.s).push_back(index);
+        std::vector<size_t> hashes(static_cast<size_t>(cellCount), 0);
+        for (qsizetype i = 0; i < cellCount; ++i)
+            hashes[size_t(i)] = cellHash(cells, i);
+        for (qsizetype left = 0; left < cellCount; ++left) {
+            QtPrivate::QHashCombine combine;
+            size_t h = 0;
+            for (qsizetype i = 0; i < cellCount; ++i)
+                if (i != left)
+                    h = combine(h, hashes[size_t(i)]);
+            Group& o = groups[(quint64(h) << 8) | quint64(left)];
+            (isBase ? o.b : o.s).push_back(index);
+        }
+    };
+    for (int i = 0; i < int(bc.size()); ++i)
+        group(base, bc[size_t(i)], true, i);
+    for (int i = 0; i < int(sc.size()); ++i)
+        group(side, sc[size_t(i)], false, i);
+
+    // How alike two rows are: each cell alike counts, the billed box or
+    // word least (a row billed since is surely the row it was); and in how
+    // many cells they differ.
+    struct Likeness {
+        int score = 0, differ = 0;
+    };
+    const int billedColumn = base.projectRate ? int(sessionCol::Billed) : int(itemCol::Billed);
+    const auto likeness = [&](int b, int s) {
+        const Cells x = base.cellsOf(bc[size_t(b)].first), y = side.cellsOf(sc[size_t(s)].first);
+        Likeness l;
+        const auto count = [&](bool alike, int weight) {
+            l.score += alike ? weight : 0;
+            l.differ += alike ? 0 : 1;
+        };
+        if (x.withCheck)
+            count(x.row->checked == y.row->checked, 1);
+        for (const int c : *x.columns)
+            count(x.cell(c) == y.cell(c), c == billedColumn ? 1 : 2);
+        return l;
+    };
+    struct Candidate {
+        int b, s, score;
+    };
+    std::vector<Candidate> candidates;
+    QSet<quint64> seen;
+    for (const Group& g : std::as_const(groups)) {
+        if (g.b.empty() || g.s.empty())
+            continue;
+        if (g.b.size() > kMostAlike || g.s.size() > kMostAlike) {
+            for (const int b : g.b)
+                bc[size_t(b)].blocked = true;
+            for (const int s : g.s)
+                sc[size_t(s)].blocked = true;
+            continue;
+        }
+        for (const int b : g.b)
+            for (const int s : g.s)
+                if (!seen.contains((quint64(quint32(b)) << 32) | quint32(s))) {
+                    seen.insert((quint64(quint32(b)) << 32) | quint32(s));
+                    // Of one key, or but one cell apart (not merely of one
+                    // hash).
+                    const Likeness l = likeness(b, s);
+                    if (l.differ <= 1
+                        || base.keys[size_t(bc[size_t(b)].first)] == side.keys[size_t(sc[size_t(s)].first)])
+                        candidates.push_back({b, s, l.score});
+                }
+    }
+
+    // The most alike first; of as alike, in the order of the base and then
+    // of the side (which of them is which cannot be told: a change the other
+    // side made to either is then a conflict, never a row doubled).
+    std::sort(candidates.begin(), candidates.end(), [&](const Candidate& x, const Candidate& y) {
+        if (x.score != y.score)
+            return x.score > y.score;
+        if (x.b != y.b)
+            return bc[size_t(x.b)].first < bc[size_t(y.b)].first;
+        return sc[size_t(x.s)].first < sc[size_t(y.s)].first;
+    });
+    for (const Candidate& c : candidates) {
+        Content &x = bc[size_t(c.b)], &y = sc[size_t(c.s)];
+        while (x.left() && y.left())
+            out.pair(x.rows[x.next++], y.rows[y.next++]);
+    }
 }
 
-SideMatch matchRows(const ListSide& base, const ListSide& side)
+// Whether the pairs, in the order of the base, keep their order on the
+// side; if not, the pairs of the longest run that does are marked kept.
+bool keepsOrder(const SideMatch& m, std::vector<bool>& kept)
 {
-    const qsizetype n = qsizetype(base.lines.size()), m = qsizetype(side.lines.size());
-    std::vector<Pair> same;
-    commonPairs(base.lines, 0, n, side.lines, 0, m, same);
-    std::vector<Pair> all, byKey;
-    all.reserve(size_t(std::max(n, m)));
-    // The stretches of rows left unmatched.
-    std::vector<Stretch> left;
-    const auto leave = [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
-        if (a0 < a1 || b0 < b1)
-            left.push_back({a0, a1, b0, b1});
-    };
-    withStretches(same, 0, 0, n, m, all, [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
-        if (a0 == a1 && b0 == b1)
-            return;
-        if (a0 == a1 || b0 == b1)
-            return leave(a0, a1, b0, b1);
-        byKey.clear();
-        commonPairs(base.keys, a0, a1, side.keys, b0, b1, byKey);
-        withStretches(byKey, a0, b0, a1, b1, all, leave);
-    });
+    kept.assign(m.sideOf.size(), false);
+    qsizetype last = -1;
+    bool inOrder = true;
+    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()) && inOrder; ++a)
+        if (const qsizetype b = m.sideOf[size_t(a)]; b >= 0) {
+            inOrder = b > last;
+            last = b;
+            kept[size_t(a)] = true;
+        }
+    if (inOrder)
+        return true;
+    std::vector<qsizetype> order; // base rows paired, in base order
+    order.reserve(m.baseOf.size());
+    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()); ++a) {
+        kept[size_t(a)] = false;
+        if (m.sideOf[size_t(a)] >= 0)
+            order.push_back(a);
+    }
+    // The longest increasing run of the side's places (patience sorting).
+    std::vector<qsizetype> tails, before(order.size(), -1);
+    for (qsizetype k = 0; k < qsizetype(order.size()); ++k) {
+        const qsizetype at = m.sideOf[size_t(order[size_t(k)])];
+        const auto pile = std::lower_bound(tails.begin(), tails.end(), at, [&](qsizetype t, qsizetype x) {
+            return m.sideOf[size_t(order[size_t(t)])] < x;
+        });
+        if (pile != tails.begin())
+            before[size_t(k)] = *(pile - 1);
+        if (pile == tails.end())
+            tails.push_back(k);
+        else
+            *pile = k;
+    }
+    for (qsizetype k = tails.empty() ? -1 : tails.back(); k >= 0; k = before[size_t(k)])
+        kept[size_t(order[size_t(k)])] = true;
+    return false;
+}
+
+// Which row of a side each base row is. Rows the same (their line and
+// running mark) are the same row: a patience diff, then the rows alike left
+// over as a multiset (pairAlike). Of the rows still left, those the same
+// row changed, told by what they hold (pairSimilar). Of those still left
+// between two rows that kept their order, as many on both sides are the
+// rows changed in place (rows neither a copy of a row the base holds nor a
+// row removed of which the side holds another alike). What is still left
+// was removed or added.
+SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vector<int>& inBase, int idCount)
+{
+    const qsizetype n = qsizetype(base.ids.size()), m = qsizetype(side.ids.size());
     SideMatch out;
     out.sideOf.assign(size_t(n), -1);
     out.baseOf.assign(size_t(m), -1);
-    for (const Pair& p : all) {
-        out.sideOf[size_t(p.a)] = p.b;
-        out.baseOf[size_t(p.b)] = p.a;
-    }
-    const bool removed = std::any_of(left.cbegin(), left.cend(), [](const Stretch& s) { return s.a0 < s.a1; });
-    const bool added = std::any_of(left.cbegin(), left.cend(), [](const Stretch& s) { return s.b0 < s.b1; });
-    if (removed && added) {
-        pairMoved(left, base.lines, side.lines, out);
-        pairMoved(left, base.keys, side.keys, out);
-    }
-    // The rows changed in place: of what is still left of a stretch, as
-    // many rows on both sides.
+    std::vector<Pair> same;
+    same.reserve(size_t(std::min(n, m)));
+    commonPairs(base.ids, 0, n, side.ids, 0, m, same);
+    for (const Pair& p : same)
+        out.pair(p.a, p.b);
+    if (qsizetype(same.size()) == n || qsizetype(same.size()) == m)
+        return out; // rows only added, or only removed: in order
+    pairAlike(base, side, out);
+    const std::vector<int> onSide = countsOf(side.ids, idCount);
+    pairSimilar(base, side, inBase, out);
+
+    // The rows changed in place, between two rows that kept their order.
+    std::vector<bool> kept;
+    out.moved = !keepsOrder(out, kept);
     std::vector<qsizetype> as, bs;
-    for (const Stretch& s : left) {
+    const auto inPlace = [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
         as.clear();
         bs.clear();
-        for (qsizetype a = s.a0; a < s.a1; ++a)
-            if (out.sideOf[size_t(a)] < 0)
+        for (qsizetype a = a0; a < a1; ++a)
+            if (out.sideOf[size_t(a)] < 0 && onSide[size_t(base.ids[size_t(a)])] == 0)
                 as.push_back(a);
-        for (qsizetype b = s.b0; b < s.b1; ++b)
-            if (out.baseOf[size_t(b)] < 0)
+        for (qsizetype b = b0; b < b1; ++b)
+            if (out.baseOf[size_t(b)] < 0 && inBase[size_t(side.ids[size_t(b)])] == 0)
                 bs.push_back(b);
         if (as.size() == bs.size())
-            for (size_t k = 0; k < as.size(); ++k) {
-                out.sideOf[size_t(as[k])] = bs[k];
-                out.baseOf[size_t(bs[k])] = as[k];
-            }
-    }
+            for (size_t k = 0; k < as.size(); ++k)
+                out.pair(as[k], bs[k]);
+    };
+    qsizetype a0 = 0, b0 = 0;
+    for (qsizetype a = 0; a < n; ++a)
+        if (kept[size_t(a)]) {
+            inPlace(a0, a, b0, out.sideOf[size_t(a)]);
+            a0 = a + 1;
+            b0 = out.sideOf[size_t(a)] + 1;
+        }
+    inPlace(a0, n, b0, m);
     return out;
 }
 
@@ -307,6 +482,83 @@ struct ListMerge {
 };
 
 bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a && b && *a == *b); }
+
+// Rows alike in the base (a receipt entered twice) are each as good as the
+// other: which of them a side changed or removed cannot be told. So that
+// changes to different rows merge clean however alike the rows are, the
+// rows of one side (`match`) are given to the base's rows alike where they
+// meet the other side's (`other`) best: a row this side changed to one the
+// other kept, a row this side removed to one the other removed too (both
+// removing one of two leaves one), else to one it kept. Rows alike but for
+// a running mark are told apart by it, and take no part.
+void spreadAlike(const ListSide& base, const std::vector<int>& counts, const ListSide& otherSide,
+                 const SideMatch& other, const ListSide& side, SideMatch& match)
+{
+    QHash<int, std::vector<qsizetype>> alike;
+    for (qsizetype k = 0; k < qsizetype(base.ids.size()); ++k)
+        if (counts[size_t(base.ids[size_t(k)])] > 1 && (base.marks.empty() || !base.marks[size_t(k)]))
+            alike[base.ids[size_t(k)]].push_back(k);
+    enum Role { Kept, Removed, Changed };
+    const auto role = [&](const ListSide& s, const SideMatch& sm, qsizetype k) {
+        const qsizetype i = sm.sideOf[size_t(k)];
+        return i < 0 ? Removed : s.ids[size_t(i)] == base.ids[size_t(k)] ? Kept : Changed;
+    };
+    const auto swap = [&](qsizetype k, qsizetype h) {
+        std::swap(match.sideOf[size_t(k)], match.sideOf[size_t(h)]);
+        for (const qsizetype x : {k, h})
+            if (const qsizetype i = match.sideOf[size_t(x)]; i >= 0)
+                match.baseOf[size_t(i)] = x;
+    };
+    for (const std::vector<qsizetype>& rows : std::as_const(alike)) {
+        // This side's rows by how they meet the other's.
+        std::vector<qsizetype> changedOnRemoved, changedOnChanged, removedOnChanged, removedOnKept, keptOnKept,
+            keptOnRemoved;
+        for (const qsizetype k : rows) {
+            const Role mine = role(side, match, k), theirs = role(otherSide, other, k);
+            if (mine == Changed && theirs == Removed)
+                changedOnRemoved.push_back(k);
+            else if (mine == Changed && theirs == Changed
+                     && side.lines[size_t(match.sideOf[size_t(k)])]
+                            != otherSide.lines[size_t(other.sideOf[size_t(k)])])
+                changedOnChanged.push_back(k);
+            else if (mine == Removed && theirs == Changed)
+                removedOnChanged.push_back(k);
+            else if (mine == Removed && theirs == Kept)
+                removedOnKept.push_back(k);
+            else if (mine == Kept && theirs == Kept)
+                keptOnKept.push_back(k);
+            else if (mine == Kept && theirs == Removed)
+                keptOnRemoved.push_back(k);
+        }
+        const auto take = [](std::vector<qsizetype>& from) {
+            const qsizetype k = from.back();
+            from.pop_back();
+            return k;
+        };
+        for (const qsizetype k : changedOnRemoved) {
+            if (!removedOnKept.empty()) {
+                swap(k, take(removedOnKept));
+            } else if (!keptOnKept.empty()) {
+                swap(k, take(keptOnKept));
+                keptOnRemoved.push_back(k);
+            }
+        }
+        for (const qsizetype k : changedOnChanged)
+            if (!keptOnKept.empty())
+                swap(k, take(keptOnKept));
+        for (const qsizetype k : removedOnChanged) {
+            if (!keptOnRemoved.empty()) {
+                swap(k, take(keptOnRemoved));
+            } else if (!keptOnKept.empty()) {
+                const qsizetype h = take(keptOnKept);
+                swap(k, h);
+                removedOnKept.push_back(h);
+            }
+        }
+        while (!removedOnKept.empty() && !keptOnRemoved.empty())
+            swap(take(removedOnKept), take(keptOnRemoved));
+    }
+}
 
 // The rows where a side moved some: in the order of the side that moved
 // rows (mine where both did), each base row merged by mergeRow where that
@@ -350,15 +602,23 @@ void mergeMoved(const SideMatch& t, const SideMatch& m, qsizetype n, const Merge
 // Every row of base, theirs and mine, each a row of its own: a row one side
 // changed comes from that side, a row one side removed goes (unless the
 // other changed it: a conflict), and the rows each side added go in where
-// that side put them, those both added at one place once where they are the
-// same row (theirs first). A row's running mark goes with the side its
+// that side put them (theirs first where both added at one place), a row
+// both added once, where mine put it. A row's running mark goes with the side its
 // row comes from: the copy that times a session changes its row, the other
 // writes it as it read it. Where a side moved rows, the rows stand in that
 // side's order (in mine's where both did), the other side's additions
 // after the row they follow there: the order alone is never a conflict.
-ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide& mine)
+ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide& mine, int idCount)
 {
-    const SideMatch t = matchRows(base, theirs), m = matchRows(base, mine);
+    // How many of the base's rows each row is.
+    const std::vector<int> inBase = countsOf(base.ids, idCount);
+    SideMatch t = matchRows(base, theirs, inBase, idCount), m = matchRows(base, mine, inBase, idCount);
+    // The side whose order the list does not take is the one given to rows
+    // alike.
+    if (m.moved || !t.moved)
+        spreadAlike(base, inBase, mine, m, theirs, t);
+    else
+        spreadAlike(base, inBase, theirs, t, mine, m);
     const qsizetype n = qsizetype(base.lines.size());
     ListMerge out;
     out.rows.reserve(std::max(theirs.rows->size(), mine.rows->size()));
@@ -373,39 +633,34 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
         out.fromMine.append(mineRow);
     };
 
-    // The rows both sides added at one place (tRows, mRows, each in its
-    // side's order): theirs first, a row both added once, as mine holds it.
-    std::vector<int> tLines, mLines;
-    std::vector<Pair> both;
-    const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
-        if (tRows.empty() && mRows.empty())
-            return;
-        tLines.clear();
-        mLines.clear();
-        for (const qsizetype i : tRows)
-            tLines.push_back(theirs.lines[size_t(i)]);
-        for (const qsizetype i : mRows)
-            mLines.push_back(mine.lines[size_t(i)]);
-        both.clear();
-        if (!tRows.empty() && !mRows.empty())
-            commonPairs(tLines, 0, qsizetype(tLines.size()), mLines, 0, qsizetype(mLines.size()), both);
-        qsizetype ti = 0, mi = 0;
-        const auto upTo = [&](qsizetype tEnd, qsizetype mEnd) {
-            for (; ti < tEnd; ++ti)
-                put(theirs, tRows[size_t(ti)], -1, markOf(theirs, tRows[size_t(ti)]));
-            for (; mi < mEnd; ++mi)
-                put(mine, mRows[size_t(mi)], mRows[size_t(mi)], markOf(mine, mRows[size_t(mi)]));
-        };
-        for (const Pair& p : both) {
-            // Rows alike that two running copies each time (a session
-            // both started in one minute) are two sessions: both go in.
-            if (!sameMark(markOf(theirs, tRows[size_t(p.a)]), markOf(mine, mRows[size_t(p.b)])))
-                continue;
-            upTo(p.a, p.b);
-            ++ti; // the same row added on both sides: once, as mine holds it
-            upTo(ti, p.b + 1);
+    // A row both sides added (the same row, or a copy of one, added on each
+    // side: alike to its running mark) is added once, as mine holds it and
+    // where mine put it: so many copies as the side that added more.
+    std::vector<bool> addedByMineToo(size_t(theirs.rows->size()), false);
+    {
+        QHash<int, std::vector<qsizetype>> mineAdded;
+        for (qsizetype j = 0; j < qsizetype(m.baseOf.size()); ++j)
+            if (m.baseOf[size_t(j)] < 0)
+                mineAdded[mine.ids[size_t(j)]].push_back(j);
+        if (!mineAdded.isEmpty()) {
+            QHash<int, size_t> taken;
+            for (qsizetype i = 0; i < qsizetype(t.baseOf.size()); ++i)
+                if (t.baseOf[size_t(i)] < 0)
+                    if (const auto it = mineAdded.constFind(theirs.ids[size_t(i)]); it != mineAdded.cend())
+                        if (size_t& next = taken[it.key()]; next < it->size()) {
+                            ++next;
+                            addedByMineToo[size_t(i)] = true;
+                        }
         }
-        upTo(qsizetype(tRows.size()), qsizetype(mRows.size()));
+    }
+    // The rows both sides added at one place (tRows, mRows, each in its
+    // side's order): theirs first, then mine.
+    const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
+        for (const qsizetype i : tRows)
+            if (!addedByMineToo[size_t(i)])
+                put(theirs, i, -1, markOf(theirs, i));
+        for (const qsizetype j : mRows)
+            put(mine, j, j, markOf(mine, j));
     };
 
     // Base row k, as each side left it.
@@ -489,6 +744,9 @@ ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListC
     s.lines.reserve(size_t(s.rows->size()));
     s.keys.reserve(size_t(s.rows->size()));
     const QString* rate = sessions ? &d.rate : nullptr;
+    s.projectRate = rate;
+    s.columns = cells.line;
+    s.withCheck = cells.lineChecked;
     for (const Row& r : *s.rows) {
         s.lines.push_back(lines(Cells{&r, rate, cells.line, cells.lineChecked}.hashed()));
         s.keys.push_back(keys(Cells{&r, nullptr, cells.key, false}.hashed()));
@@ -500,6 +758,25 @@ ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListC
                 s.marks[size_t(r.row)] = &r.mark;
     }
     return s;
+}
+
+// Numbers the rows of the three sides as themselves: a row by its line,
+// a running row by its line and its mark. Gives how many numbers there are.
+int numberRows(int lineCount, std::initializer_list<ListSide*> sides)
+{
+    QHash<std::pair<int, QString>, int> running;
+    for (ListSide* s : sides) {
+        s->ids = s->lines;
+        for (size_t i = 0; i < s->marks.size(); ++i)
+            if (const RunningMark* mark = s->marks[i]) {
+                const std::pair<int, QString> key{s->lines[i], mark->host + u'\n' + mark->run};
+                auto it = running.constFind(key);
+                if (it == running.cend())
+                    it = running.insert(key, lineCount + int(running.size()));
+                s->ids[i] = *it;
+            }
+    }
+    return lineCount + int(running.size());
 }
 
 QString cellOf(const Row& r, int c) { return r.cells.value(c); }
@@ -556,8 +833,9 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
         const qsizetype rowsOfAll = (base.*list).size() + (theirs.*list).size() + (mine.*list).size();
         Interner lines(rowsOfAll), keys(rowsOfAll);
         const auto side = [&](const ProjectData& d) { return sideOf(d, list, cells, lines, keys, sessions); };
-        const ListSide b = side(base), t = side(theirs), mn = side(mine);
-        ListMerge r = mergeList(b, t, mn);
+        ListSide b = side(base), t = side(theirs), mn = side(mine);
+        const int idCount = numberRows(lines.size(), {&b, &t, &mn});
+        ListMerge r = mergeList(b, t, mn, idCount);
         for (const qsizetype at : r.conflictAt)
             out.conflicts << rowName(which, (base.*list).at(at));
         m.*list = std::move(r.rows);

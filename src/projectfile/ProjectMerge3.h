@@ -14,19 +14,25 @@
 // byte-order mark and anything else that reads the same are no difference.
 //
 // Rows are merged one by one: each row of each side is matched to the row
-// of the base it comes from, or is new. A row whose line is the same is the
-// same row (a patience diff of the lines); of the rows left between two
-// such, one of the same key (a session's date and start, an item's date and
-// description) is that row changed; a row left whose line, or else key, no
-// other row left has is that row moved elsewhere (a list sorted, rows
-// dragged), and the rest of a stretch of the same length on both sides are
-// the rows changed in place. Where a side moved rows, the list takes that
-// side's order (mine where both did): the order alone is never a conflict.
-// Rows both sides added at one place go in once each where they are the
-// same row. A running mark is no part of what a row is matched or compared
-// by: it goes with the side its row comes from, so every computer's running
-// session keeps its row and its mark. The cost is about that of reading
-// the rows, whatever their number.
+// of the base it comes from, or is new. Rows alike are matched as a
+// multiset: a row the same (its line, and its running mark) is the same
+// row, found where it stands (a patience diff) or wherever a sort or a drag
+// put it, copies alike in their order, so each side's change to how many
+// copies of a row there are counts (a receipt entered twice and removed
+// once on one side stays removed once), and a sort never changes which rows
+// there are. Of the rows left, those holding the most alike of one key (a
+// session's date and start, an item's date and description), or but one
+// cell apart, are the same row changed; then, between two rows that kept
+// their order, as many left on both sides are rows changed in place. Of rows
+// alike in the base, each side's change goes to a copy the other left where
+// it can, so changes to different copies merge clean. Where a side moved
+// rows, the list takes that side's order (mine where both did): the order
+// alone is never a conflict. Rows both sides added go in once each where
+// they are the same row (theirs first where both added at one place). A
+// running mark goes with the side its row comes from, so every computer's
+// running session keeps its row and its mark, and a mark alone changed is
+// no change. The cost is about that of reading the rows, whatever their
+// number.
 
 #include "projectfile/ProjectData.h"
 

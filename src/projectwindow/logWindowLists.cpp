@@ -397,7 +397,10 @@ void logWindow::doTravelExpenses()
     const QString amount =
         totals::travelExpense(EditField2->text(), EditField3->text(), TaxCheckBox->isChecked(), taxFld->text(),
                               windowCurrency(*this));
-    if (amount == EditField4->text())
+    // An amount the file left empty charges nothing as 0.00 does: it stays
+    // as the file has it until there is something to charge.
+    if (amount == EditField4->text()
+        || (EditField4->text().trimmed().isEmpty() && platform::amountValue(amount) == 0))
         return;
     EditField4->setText(amount);
     // The expenses total counts the travel amount: whatever moved the one
