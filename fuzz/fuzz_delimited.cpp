@@ -31,6 +31,37 @@ exportRules::DelimitedOptions everyCell(QChar delimiter)
 // (the export has none), Time, Rate, Amount, Description.
 constexpr std::array<qint64, customImport::kMappedColumns> kExportFields = {1, 2, 3, 0, 4, 5, 6, 7};
 
+// Those of the text report: Date, Time, Rate, Amount, Description.
+constexpr std::array<qint64, customImport::kMappedColumns> kReportFields = {1, 0, 0, 0, 2, 4, 6, 8};
+
+bool holdsBreakOrTab(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029))
+            return true;
+    return false;
+}
+
+// The rows as sessions of a text report, each with the whole input as its
+// notes; rows whose Time, Rate or Amount hold a Tab or a line break, or
+// whose description holds a line break (no window cell does), are left out.
+exportRules::ExportedProject reportOf(const QList<Row>& rows, const QString& notes)
+{
+    exportRules::ExportedProject project;
+    for (const Row& r : rows) {
+        bool keeps = !holdsBreakOrTab(r.cells[sessionCol::Date]);
+        for (const int column : {sessionCol::Time, sessionCol::Rate, sessionCol::Amount})
+            keeps = keeps && !holdsBreakOrTab(r.cells[column]);
+        keeps = keeps && !holdsBreakOrTab(QString(r.cells[sessionCol::Description]).remove(u'\t'));
+        if (!keeps)
+            continue;
+        QStringList cells = r.cells;
+        cells[sessionCol::Notes] = notes;
+        project.sessions << cells;
+    }
+    return project;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -48,6 +79,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const customImport::ReadResult first = customImport::readDelimitedFile(path, m);
             if (!first.opened)
                 return 0;
+            // Whatever a session's notes hold, the text report reads back
+            // as its sessions: no note changes how the lines after it read.
+            {
+                const exportRules::ExportedProject report =
+                    reportOf(first.rows, QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+                customImport::Mapping r;
+                r.fields = kReportFields;
+                r.delimiter = QStringLiteral("\t");
+                auto reader = platform::TextReader::fromText(exportRules::textReport(report, QDate(2026, 12, 13)));
+                QStringList dates, readDates;
+                for (const QStringList& cells : report.sessions)
+                    dates << cells[sessionCol::Date];
+                for (const Row& row : customImport::readDelimited(reader, r).rows)
+                    readDates << row.cells[sessionCol::Date];
+                fuzz::expectSame("the sessions of a text report read back", dates, readDates);
+            }
             QList<Row> joined = first.rows;
             const qsizetype refused =
                 projectImport::prepareSessions(joined, first.lines, {true, 15}, QStringLiteral("$"),

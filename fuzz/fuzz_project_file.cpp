@@ -79,7 +79,10 @@ void computeAsTheWindowDoes(const ProjectData& d, const ReadOptions& o)
     for (const Row& r : d.sessions) {
         Row copy = r;
         sessionMath::reCalcTotalSecs(copy);
-        sessionMath::adjustElapsedTime(copy, QDateTime(kToday, QTime(12, 0)), rounding);
+        for (const sessionMath::RowDate date : {sessionMath::RowDate::Given, sessionMath::RowDate::AddedToday}) {
+            Row typed = copy;
+            sessionMath::adjustElapsedTime(typed, QDateTime(kToday, QTime(12, 0)), rounding, date);
+        }
     }
     storedWindowBounds(d, 3 * 1920, true);
     statusDateFromStored(d.storedStatusDate, kToday);

@@ -450,11 +450,16 @@ TEST_F(ExportEndToEnd, SummaryOfAllProjectsHoldsTheProjectsFigures)
     fakeServices().fileAnswers.enqueue(out + "/summary");
     summary->BevelButton1->click();
     const QStringList fileLines = read("summary.txt").split('\n');
-    ASSERT_EQ(fileLines.size(), 2);
+    ASSERT_EQ(fileLines.size(), 3);
+    // The heading line names the columns, as the list does.
+    QStringList headings;
     QStringList shown;
-    for (int c = 0; c < sumCol::Count; ++c)
+    for (int c = 0; c < sumCol::Count; ++c) {
+        headings << summary->ListBox1->Heading(c);
         shown << cell(c);
-    EXPECT_EQ(fileLines[0], shown.join('\t') + "\t");
+    }
+    EXPECT_EQ(fileLines[0], headings.join('\t') + "\t");
+    EXPECT_EQ(fileLines[1], shown.join('\t') + "\t");
 }
 
 TEST_F(ExportEndToEnd, PrintedLogAndPaymentMessage)

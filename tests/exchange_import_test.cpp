@@ -10,6 +10,7 @@
 #include "exchange/CustomImport.h"
 #include "exchange/CustomImportWindow.h"
 #include "exchange/ExportCommands.h"
+#include "exchange/ExportListboxWindow.h"
 #include "exchange/ExportRules.h"
 #include "exchange/ProjectImport.h"
 #include "exchange/SummaryExport.h"
@@ -19,6 +20,7 @@
 #include "platform/Windows.h"
 #include "settings/ClientStore.h"
 #include "platform/DateTime.h"
+#include "platform/Files.h"
 #include "platform/Services.h"
 #include "projectfile/ExchangeFormat.h"
 
@@ -1380,6 +1382,280 @@ TEST_F(ProjectImportWindow, TheSummaryExportReadBackBringsNoSession)
             EXPECT_EQ(fakeServices().messageDetails.value(0),
                       "Lines 1, 2: a project's row of the summary export, not a session.");
         }
+    }
+}
+
+// The date forms a spreadsheet saves an export's dates in, and each of
+// them as the form writes it.
+struct SavedForm {
+    const char* what;
+    customImport::DateForm form;
+    QString (*written)(const QDate&);
+};
+const SavedForm kSavedForms[] = {
+    {"computer, short form", customImport::DateForm::Computer, [](const QDate& d) { return platform::shortDate(d); }},
+    {"computer, SQL form", customImport::DateForm::Computer, [](const QDate& d) { return platform::sqlDate(d); }},
+    {"spreadsheet", customImport::DateForm::Spreadsheet,
+     [](const QDate& d) { return QStringLiteral("%1-%2-%3").arg(d.day()).arg(QLocale::c().monthName(d.month(), QLocale::ShortFormat)).arg(d.year() % 100, 2, 10, QLatin1Char('0')); }},
+    {"bank", customImport::DateForm::Bank, [](const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }},
+};
+
+// A file as a spreadsheet saves it: every date of December 2026 it holds
+// in the form.
+QString resavedIn(const SavedForm& f, const QString& path)
+{
+    QString text = QString::fromUtf8(testsupport::readFile(path));
+    for (int day = 1; day <= 31; ++day) {
+        const QDate d(2026, 12, day);
+        text.replace(platform::sqlDate(d), f.written(d));
+    }
+    const QString again = path + QStringLiteral(".") + QString::fromLatin1(f.what).replace(u' ', u'-');
+    testsupport::writeFile(again, text.toUtf8());
+    return again;
+}
+
+// A session's notes that read as the text report's own lines (its total,
+// a heading, a session line of an earlier report, after an empty line of
+// the notes too) are notes: the report read back in every date form brings
+// its sessions, no more and no fewer.
+TEST_F(ProjectImportWindow, NotesThatReadAsTheReportsOwnLinesStayNotes)
+{
+    const char* const notes[] = {
+        "TOTAL: 3 calls\nExpenses",
+        "2026-12-05\t1:00\t\t60.00\t\t60.00\t\tOld",
+        "TOTAL:\t60.00\n\nExpenses\nTaxi\t12.50\t",
+        "Kept from the last report:\n\n2026-12-05\t1:00\t\t60.00\t\t60.00\t\tOld\n",
+        "\nSessions\nDate\t\tTime\t\tRate\t\tAmount\tDescription\n2026-12-06\t2:00\t\t60.00\t\t120.00\t\tOld",
+        "BILLED (not in TOTAL):\t60.00\nTOTAL:\t1.00\n\nPayments\n2026-12-07\t5.00\t",
+        // A quote the next session's description closes.
+        "\"Call back",
+    };
+    const QString out = testsupport::makeTempFolder(QStringLiteral("reports"));
+    int n = 0;
+    for (const char* note : notes) {
+        ProjectData d = project();
+        Row calls = session("2026-12-01", "", "", 60, "60.00", false, "Calls");
+        calls.cells[sessionCol::Notes] = QString::fromUtf8(note).replace(u'\n', QStringLiteral("*#^"));
+        d.sessions = {calls, session("2026-12-02", "", "", 150, "60.00", false, "Monitor 27\"")};
+        d.expenses = {expense("2026-12-03", "2026-12-08", "12.50")};
+        logWindow* from = open(QStringLiteral("Acme - Notes %1").arg(++n), d);
+        const QString file = out + QStringLiteral("/report-%1").arg(n);
+        fakeServices().fileAnswers.enqueue(file);
+        from->FileExportProjectasText_Action();
+        for (const SavedForm& f : kSavedForms) {
+            SCOPED_TRACE(std::string(note) + " / " + f.what);
+            logWindow* to = open(QStringLiteral("Acme - Back %1 %2").arg(n).arg(int(&f - kSavedForms)), project());
+            importFile(to, resavedIn(f, file + ".txt"), f.form, true, {1, 0, 0, 0, 2, 4, 6, 8});
+            ASSERT_EQ(to->listbox1->ListCount(), 2) << fakeServices().messageDetails.value(0).toStdString();
+            EXPECT_EQ(to->listbox1->Cell(0, sessionCol::Date), "2026-12-01");
+            EXPECT_EQ(to->listbox1->Cell(1, sessionCol::Date), "2026-12-02");
+            EXPECT_EQ(to->listbox1->Cell(1, sessionCol::Description), "Monitor 27\"");
+            EXPECT_EQ(to->StaticText10->text(), "210.00");
+            EXPECT_TRUE(fakeServices().messages.value(0).startsWith("2 sessions were imported;"))
+                << fakeServices().messages.value(0).toStdString();
+        }
+    }
+}
+
+// Two projects exported with the item sections on and the headings off,
+// put one after the other in one file: the second project's sessions come
+// back as sessions, whether its Client and Project lines or the first
+// project's totals tell where it begins; no item does, however described.
+TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
+{
+    ProjectData first = project();
+    first.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", false, "Design"),
+                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
+    first.expenses = {expense("2026-12-09", "2026-12-10", "12.50")};
+    first.flatRates = {flatRate("2026-12-09", "Logo", "300.00")};
+    first.payments = {payment("2026-12-09", "2026-12-11", "20.00")};
+    ProjectData second = first;
+    second.sessions = {session("2026-12-03", "9:00 AM", "9:30 AM", 30, "60.00", false, "Call"),
+                       session("2026-12-04", "2:00 PM", "3:00 PM", 60, "60.00", false, "Fix")};
+    logWindow* a = open(QStringLiteral("Acme - First"), first);
+    logWindow* b = open(QStringLiteral("Beta - Second"), second);
+    const QString out = testsupport::makeTempFolder(QStringLiteral("exports"));
+
+    const struct {
+        const char* what;
+        bool captions, totals;
+    } cases[] = {
+        {"with the Client and Project lines", true, false},
+        {"with the totals", false, true},
+        {"with both", true, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
+            SCOPED_TRACE(std::string(c.what) + (delimiter == u',' ? ", comma" : ", Tab"));
+            exportRules::DelimitedOptions o;
+            o.delimiter = delimiter;
+            o.client = o.project = c.captions;
+            o.totals = c.totals;
+            o.date = o.start = o.time = o.description = true;
+            o.expenses = o.flatRates = o.payments = true;
+            QStringList lines;
+            for (logWindow* w : {a, b})
+                lines << exportRules::delimitedLines(exchange::exportedProject(*w), o);
+            const QString file = out + QStringLiteral("/both-%1.txt").arg(++n);
+            testsupport::writeFile(file, exchange::fileText(lines).toUtf8());
+
+            logWindow* to = open(QStringLiteral("Acme - Both %1").arg(n), project());
+            importFile(to, file, customImport::DateForm::Computer, delimiter == u'\t', {1, 2, 0, 0, 3, 0, 0, 4});
+            QStringList dates;
+            for (int row = 0; row < to->listbox1->ListCount(); ++row)
+                dates << to->listbox1->Cell(row, sessionCol::Date);
+            EXPECT_EQ(dates, (QStringList{"2026-12-01", "2026-12-02", "2026-12-03", "2026-12-04"}))
+                << fakeServices().messageDetails.value(0).toStdString();
+            EXPECT_EQ(to->StaticText10->text(), "300.00");
+            // Each project's items are told as what they are.
+            const QString told = fakeServices().messageDetails.value(0);
+            for (const QString& item : {QStringLiteral("an expense"), QStringLiteral("a payment")}) {
+                const QRegularExpression twice(QStringLiteral("Lines \\d+, \\d+: ") + item + ", not a session.");
+                EXPECT_TRUE(twice.match(told).hasMatch()) << told.toStdString();
+            }
+            EXPECT_FALSE(told.contains("not a date")) << told.toStdString();
+        }
+    }
+}
+
+// An item described as a list's total ("TOTAL:" and an amount) is an item:
+// the delimited export quotes it, so the lines after it stay items.
+TEST(CustomImport, AnItemDescribedAsATotalEndsNoSection)
+{
+    exportRules::ExportedProject p;
+    QStringList design(13);
+    design[sessionCol::Date] = QStringLiteral("2026-12-01");
+    design[sessionCol::Time] = QStringLiteral("1:00");
+    design[sessionCol::Description] = QStringLiteral("Design");
+    p.sessions = {design};
+    p.expenses = {{"2026-12-09", "TOTAL:", "12.50", "0", "0.00", "12.50", "notbilled"},
+                  {"2026-12-09", "2026-12-10", "7.50", "0", "0.00", "7.50", "notbilled"}};
+    p.expensesTotal = QStringLiteral("20.00");
+    for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
+        for (const bool totals : {false, true}) {
+            SCOPED_TRACE(std::string(delimiter == u',' ? "comma" : "Tab") + (totals ? ", totals" : ""));
+            exportRules::DelimitedOptions o;
+            o.delimiter = delimiter;
+            o.totals = totals;
+            o.date = o.time = o.description = true;
+            o.expenses = true;
+            const QString text = exchange::fileText(exportRules::delimitedLines(p, o));
+            // A spreadsheet reads the item's description as it stands.
+            EXPECT_TRUE(testsupport::readDelimited(text, delimiter).contains(QStringList{"TOTAL:", "12.50"}));
+
+            customImport::Mapping m;
+            m.fields = {1, 0, 0, 0, 2, 0, 0, 3};
+            m.delimiter = QString(delimiter);
+            auto reader = platform::TextReader::fromText(text);
+            const customImport::ReadResult r = customImport::readDelimited(reader, m);
+            ASSERT_EQ(r.rows.size(), 1);
+            QStringList reasons;
+            for (const projectImport::RefusedRow& left : r.leftOut)
+                reasons << left.reason;
+            const QString expense = QStringLiteral("an expense, not a session");
+            EXPECT_EQ(reasons.count(expense), 2) << reasons.join(" | ").toStdString();
+        }
+    }
+}
+
+// The summary export of all projects, one of whose files cannot be read,
+// read back by the field numbers the issue names (Date 1, Time 5,
+// Description 4) and by those of its columns: no row is a session; the
+// unreadable file's row says so.
+TEST_F(ProjectImportWindow, TheSummaryExportBesideAFileThatCannotBeReadBringsNoSession)
+{
+    ProjectData taxed = project();
+    taxed.statusDate = QStringLiteral("2026-12-10");
+    taxed.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", false, "Design")};
+    writeProject(pathOf("Acme - Taxed"), taxed);
+    writeProject(pathOf("Acme - Locked"), taxed);
+    ProjectData other = project();
+    other.statusDate = QStringLiteral("2026-11-30");
+    other.sessions = {session("2026-11-01", "", "", 45, "60.00")};
+    writeProject(pathOf("Beta - Other"), other);
+    const QString out = testsupport::makeTempFolder(QStringLiteral("summary"));
+
+    // Both files written before the projects they are read into join the
+    // folder.
+    QStringList files;
+    for (const bool tab : {true, false}) {
+        platform::setUnreadableForTests({pathOf("Acme - Locked")});
+        ExportListboxWindow* w = ExportListboxWindow::showWindow();
+        platform::setUnreadableForTests({});
+        ASSERT_EQ(w->ListBox1->ListCount(), 3);
+        EXPECT_EQ(w->ListBox1->Cell(0, summaryExport::column::Date), summaryExport::kNotRead);
+        EXPECT_EQ(w->ListBox1->Cell(0, summaryExport::column::Project), "Locked");
+        w->RadioButton1->setChecked(tab);
+        w->RadioButton2->setChecked(!tab);
+        files << out + QStringLiteral("/summary-%1.txt").arg(tab);
+        fakeServices().fileAnswers.enqueue(files.last());
+        w->BevelButton1_Action();
+        settle();
+    }
+    for (const QString& file : files) {
+        const bool tab = file.endsWith("1.txt");
+        for (const std::array<qint64, 8>& fields :
+             {std::array<qint64, 8>{1, 0, 0, 0, 5, 0, 0, 4}, std::array<qint64, 8>{1, 2, 3, 4, 5, 6, 7, 8}}) {
+            SCOPED_TRACE(file.toStdString() + " " + std::to_string(fields[1]));
+            logWindow* to = open(QStringLiteral("Acme - Summary %1 %2").arg(tab).arg(fields[1]), project());
+            importFile(to, file, customImport::DateForm::Computer, tab, fields);
+            EXPECT_EQ(to->listbox1->ListCount(), 0) << to->listbox1->Cell(0, sessionCol::Time).toStdString();
+            EXPECT_EQ(fakeServices().messages, QStringList{"No sessions were imported; 4 lines were not sessions."});
+            EXPECT_EQ(fakeServices().messageDetails.value(0),
+                      "Line 1: a heading, not a session.\n"
+                      "Lines 2, 3, 4: a project's row of the summary export, not a session.")
+                << fakeServices().messageDetails.value(0).toStdString();
+        }
+    }
+}
+
+// A session the export marks billed comes back unbilled (the file does not
+// say which one it is), and the message says how much time and money the
+// file marks billed, so that the work is not billed twice.
+TEST_F(ProjectImportWindow, ABilledSessionReadBackIsTold)
+{
+    ProjectData taxed = project();
+    taxed.showTaxes = true;
+    taxed.taxRate = QStringLiteral("8");
+    taxed.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", true, "Design"),
+                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
+    logWindow* from = open(QStringLiteral("Acme - Billed"), taxed);
+    ASSERT_EQ(from->StaticText10->text(), "162.00");
+    const QString out = testsupport::makeTempFolder(QStringLiteral("exports"));
+    exportRules::DelimitedOptions o;
+    o.totals = true;
+    o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
+    testsupport::writeFile(out + "/sessions.csv",
+                           exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+    fakeServices().fileAnswers.enqueue(out + "/report");
+    from->FileExportProjectasText_Action();
+
+    const struct {
+        const char* what;
+        QString file;
+        bool tab;
+        std::array<qint64, 8> fields;
+        const char *heading, *told;
+    } roads[] = {
+        {"the delimited export", out + "/sessions.csv", false, {1, 2, 3, 0, 4, 5, 6, 7},
+         "2 sessions were imported, all of them unbilled; 3 lines were not sessions.",
+         "The file marks sessions of 1:00 and 60.00 as billed (line 3)."},
+        {"the text report", out + "/report.txt", true, {1, 0, 0, 0, 2, 4, 6, 8},
+         "2 sessions were imported, all of them unbilled; 17 lines were not sessions.",
+         "The file marks sessions of 60.00 as billed (line 12)."},
+    };
+    ProjectData withoutSessions = taxed;
+    withoutSessions.sessions.clear();
+    int n = 0;
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        logWindow* to = open(QStringLiteral("Acme - Billed back %1").arg(++n), withoutSessions);
+        importFile(to, r.file, customImport::DateForm::Computer, r.tab, r.fields);
+        ASSERT_EQ(to->listbox1->ListCount(), 2);
+        EXPECT_EQ(fakeServices().messages, QStringList{r.heading});
+        EXPECT_TRUE(fakeServices().messageDetails.value(0).startsWith(r.told))
+            << fakeServices().messageDetails.value(0).toStdString();
     }
 }
 

@@ -102,8 +102,9 @@ TEST(SummaryExport, RowOfOneFile)
     EXPECT_EQ(row.cells[column::Date], "2026-12-01");
     EXPECT_EQ(row.cells[column::Sessions], "0.00");
 
+    // A file that cannot be read says so where its date would be.
     row = summaryExport::readSummaryRow(folder + "/missing", "Acme - Web - Phase 2");
-    EXPECT_EQ(row.cells, (QStringList{"", "", "Acme", "Web", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(row.cells, (QStringList{summaryExport::kNotRead, "", "Acme", "Web", "", "", "", "", "", "", "", ""}));
 
     row = summaryExport::readSummaryRow(folder + "/A - B", "Notes");
     EXPECT_EQ(row.cells[column::Client], "Notes");
@@ -185,7 +186,8 @@ TEST_F(SummaryWindow, ShowsTheRowsAndWritesThemWithTheChosenDelimiter)
     EXPECT_EQ(fakeServices().saveSuggestions, QStringList{"Hourvane Summary Export.txt"});
     EXPECT_FALSE(QFileInfo::exists(out));
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(out + ".txt")),
-              QString(kAcmeRow.join(',') + ",\n" + kBetaRow.join(',') + ",\n"));
+              QString(summaryExport::headings().join(',') + ",\n" + kAcmeRow.join(',') + ",\n" + kBetaRow.join(',')
+                      + ",\n"));
     EXPECT_TRUE(gone(w));
 }
 

@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using projectfile::ProjectData;
 using projectfile::Row;
 using testsupport::column;
@@ -339,6 +341,44 @@ TEST_F(Currencies, ASortedReportPrintsTheRowsItListsAndItsTotalsOnce)
     const QString text = paper(testsupport::printedPdf([range] { range->Canvas1->Action(); }));
     EXPECT_EQ(text.count("Apps Ltd - App Work 150min. £212.50"), 1) << text.toStdString();
     EXPECT_FALSE(text.contains("Total in")) << text.toStdString();
+}
+
+// A report sorted by a heading whose values tie (every session is "Work",
+// both projects were paid the same day) prints its rows in the order the
+// list shows them, ties included, and printing leaves the list so.
+TEST_F(Currencies, APrintedReportKeepsTheOrderListedTiesIncluded)
+{
+    sessionsReportWindow2* range = madeRangeReport();
+    ASSERT_NE(range, nullptr);
+    range->taxPC->setText("10");
+    simpleReportwindow* annual = madeAnnualReport("10");
+    ASSERT_NE(annual, nullptr);
+    const struct {
+        const char* what;
+        platform::ListBox* list;
+        int tied; // the Description, the date paid
+        std::function<void()> print;
+    } reports[] = {
+        {"date range", range->ListBox1, 1, [range] { range->Canvas1->Action(); }},
+        {"annual", annual->ListBox1, 5, [annual] { annual->Canvas1->Action(); }},
+    };
+    const QStringList projects{"Apps Ltd - App", "Verlag - Katalog"};
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.what);
+        // Sorted by project, Z to A, then by the tied column: the ties keep
+        // the projects' order.
+        for (int click = 0; click < 2 && column(r.list, 0).value(0) != projects[1]; ++click)
+            r.list->PressHeader(0);
+        ASSERT_EQ(column(r.list, 0).mid(0, 2), (QStringList{projects[1], projects[0]}));
+        r.list->PressHeader(r.tied);
+        const QStringList listed = column(r.list, 0);
+        ASSERT_EQ(listed.mid(0, 2), (QStringList{projects[1], projects[0]}));
+
+        const QString text = paper(testsupport::printedPdf(r.print));
+        ASSERT_NE(text.indexOf(projects[0]), -1) << text.toStdString();
+        EXPECT_LT(text.indexOf(projects[1]), text.indexOf(projects[0])) << text.toStdString();
+        EXPECT_EQ(column(r.list, 0), listed);
+    }
 }
 
 // The report's own tax field, empty or 0, is no statement about each

@@ -9,6 +9,8 @@
 
 #include <QTimeZone>
 
+#include "TestSupport.h"
+
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -546,7 +548,7 @@ TEST(SessionTypedTime, EndFollowsStartAndTheTypedTime)
     for (const auto& c : cases) {
         ListRow row = sessionRow(c.start, c.end, c.pause);
         row.cells[sessionCol::Time] = s(c.typed);
-        adjustElapsedTime(row, now, c.rounding);
+        adjustElapsedTime(row, now, c.rounding, RowDate::Given);
         EXPECT_EQ(row.cells[sessionCol::Start], s(c.newStart)) << c.start << " + " << c.typed;
         EXPECT_EQ(row.cells[sessionCol::End], s(c.newEnd)) << c.start << " + " << c.typed;
         EXPECT_EQ(row.cells[sessionCol::Time], s(c.time)) << c.start << " + " << c.typed;
@@ -572,7 +574,7 @@ TEST(SessionTypedTime, ATimeTypedAfterMidnightDatesTheRowByItsStart)
     for (const auto& c : cases) {
         ListRow row = sessionRow("", "", "0");
         row.cells[sessionCol::Time] = s(c.typed);
-        EXPECT_TRUE(adjustElapsedTime(row, at(c.hour, c.minute), kNoRounding)) << c.typed;
+        EXPECT_TRUE(adjustElapsedTime(row, at(c.hour, c.minute), kNoRounding, RowDate::AddedToday)) << c.typed;
         EXPECT_EQ(row.cells[sessionCol::Date], s(c.date)) << c.typed;
         EXPECT_EQ(row.cells[sessionCol::Start], s(c.start)) << c.typed;
         EXPECT_EQ(row.cells[sessionCol::End], s(c.end)) << c.typed;
@@ -580,6 +582,61 @@ TEST(SessionTypedTime, ATimeTypedAfterMidnightDatesTheRowByItsStart)
         ListRow keyed = row;
         reCalcTotalSecs(keyed);
         EXPECT_EQ(row.cells[sessionCol::DateKey], keyed.cells[sessionCol::DateKey]) << c.typed;
+    }
+}
+
+// A Time typed into a row whose date the user gave keeps that date: the
+// session is the user's, whatever the day it is typed on. A new row, dated
+// by default the day it was added, takes the day its Start lies in,
+// reckoned in the time that really elapsed, so across a change of the
+// clocks too; the End is then on the clock as it stood at the Start, so
+// that Start, End and Time agree (as a timed session's do) and a later
+// recalculation keeps them.
+TEST(SessionTypedTime, ATypedTimeKeepsAGivenDateAndDatesANewRowByItsStart)
+{
+    const testsupport::TimeZone berlin("Europe/Berlin");
+    const auto utc = [](int month, int day, int h, int m) {
+        return QDateTime(QDate(2026, month, day), QTime(h, m), Qt::UTC).toLocalTime();
+    };
+    const struct {
+        const char* what;
+        RowDate rowDate;
+        QDateTime now;
+        const char* date; // the row's date as it stands; none: the day it was added
+        const char* typed;
+        const char *newDate, *start, *end;
+    } cases[] = {
+        {"dated yesterday, typed the next morning", RowDate::Given, utc(12, 16, 7, 0), "2026-12-15", "9:00",
+         "2026-12-15", "11:00 PM", "8:00 AM"},
+        {"dated the first of the month, just after midnight", RowDate::Given, utc(11, 30, 23, 30), "2026-12-01",
+         "2:00", "2026-12-01", "10:30 PM", "12:30 AM"},
+        {"dated, after the clocks went back", RowDate::Given, utc(10, 25, 1, 30), "2026-10-25", "3:00",
+         "2026-10-25", "12:30 AM", "3:30 AM"},
+        // 2:30 AM winter time: 3:00 began at 0:30 AM summer time, that day.
+        {"new, after the clocks went back", RowDate::AddedToday, utc(10, 25, 1, 30), nullptr, "3:00", "2026-10-25",
+         "12:30 AM", "3:30 AM"},
+        // 3:10 AM summer time: 3:00 began at 11:10 PM winter time, the day before.
+        {"new, after the clocks went forward", RowDate::AddedToday, utc(3, 29, 1, 10), nullptr, "3:00",
+         "2026-03-28", "11:10 PM", "2:10 AM"},
+        {"new, the first of the month, just after midnight", RowDate::AddedToday, utc(11, 30, 23, 30), nullptr,
+         "2:00", "2026-11-30", "10:30 PM", "12:30 AM"},
+        {"new, the same day", RowDate::AddedToday, utc(12, 16, 14, 0), nullptr, "1:30", "2026-12-16", "1:30 PM",
+         "3:00 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListRow row = sessionRow("", "", "0");
+        row.cells[sessionCol::Date] = c.date ? s(c.date) : platform::sqlDate(c.now.date());
+        row.cells[sessionCol::Time] = s(c.typed);
+        EXPECT_TRUE(adjustElapsedTime(row, c.now, kNoRounding, c.rowDate));
+        EXPECT_EQ(row.cells[sessionCol::Date], s(c.newDate));
+        EXPECT_EQ(row.cells[sessionCol::Start], s(c.start));
+        EXPECT_EQ(row.cells[sessionCol::End], s(c.end));
+        EXPECT_EQ(row.cells[sessionCol::Time], s(c.typed));
+        EXPECT_EQ(row.cells[sessionCol::Minutes], QString::number(*readDuration(s(c.typed))));
+        ListRow again = row;
+        recalcRowTime(again, kNoRounding);
+        EXPECT_EQ(again.cells, row.cells);
     }
 }
 
@@ -592,7 +649,7 @@ TEST(SessionTypedTime, ATimeBelowZeroOrUnreadableChangesNothing)
         recalcRowTime(row, kNoRounding);
         row.cells[sessionCol::Time] = s(typed);
         const ListRow before = row;
-        EXPECT_FALSE(adjustElapsedTime(row, at(15, 0), kNoRounding)) << typed;
+        EXPECT_FALSE(adjustElapsedTime(row, at(15, 0), kNoRounding, RowDate::AddedToday)) << typed;
         EXPECT_EQ(row.cells, before.cells) << typed;
     }
 }
@@ -604,10 +661,10 @@ TEST(SessionTypedTime, LeavingTheTimeCellUnchangedChangesNothing)
     for (const Rounding& rounding : {kNoRounding, kRound15}) {
         ListRow row = sessionRow("9:00 AM", "10:10 AM", "10");
         recalcRowTime(row, rounding);
-        adjustElapsedTime(row, at(15, 0), rounding);
+        adjustElapsedTime(row, at(15, 0), rounding, RowDate::AddedToday);
         const ListRow settled = row;
         for (int i = 0; i < 3; ++i)
-            adjustElapsedTime(row, at(15, 0), rounding);
+            adjustElapsedTime(row, at(15, 0), rounding, RowDate::AddedToday);
         EXPECT_EQ(row.cells, settled.cells);
     }
 }

@@ -7,6 +7,9 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/Amount.h"
+#include "projectwindow/SessionMath.h"
+#include "projectwindow/Totals.h"
 
 #include <QRegularExpression>
 
@@ -64,9 +67,11 @@ int lineEnds(QStringView text)
 // Reads the record at pos into fields; false (pos unchanged) when a quoted
 // field is not closed before the end of the text, or its closing quote is
 // followed by anything but the delimiter or the line end.
-bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool quoting, QStringList& fields)
+bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool quoting, QStringList& fields,
+                QList<bool>& quoted)
 {
     fields.clear();
+    quoted.clear();
     const qsizetype n = text.size();
     auto delimiterAt = [&](qsizetype i) {
         return !delimiter.isEmpty() && text.sliced(i).startsWith(delimiter);
@@ -74,7 +79,8 @@ bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool qu
     qsizetype i = pos;
     for (;;) {
         QString field;
-        if (quoting && i < n && text[i] == u'"') {
+        const bool opensQuote = quoting && i < n && text[i] == u'"';
+        if (opensQuote) {
             ++i;
             for (;;) {
                 const qsizetype quote = text.indexOf(u'"', i);
@@ -97,6 +103,7 @@ bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool qu
             ++end;
         field += text.sliced(i, end - i);
         fields << field;
+        quoted << opensQuote;
         if (end < n && !lineEndAt(text, end)) { // a delimiter: the next field follows
             i = end + delimiter.size();
             continue;
@@ -112,11 +119,15 @@ bool readRecord(QStringView text, qsizetype& pos, QStringView delimiter, bool qu
 
 qint64 fieldNumber(const QString& text) { return platform::intVal(text); }
 
-QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimiter, bool quoting)
+QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimiter, bool quoting,
+                       QList<bool>* quotedFields)
 {
     QStringList fields;
-    if (!quoting || !readRecord(text, pos, delimiter, true, fields))
-        readRecord(text, pos, delimiter, false, fields);
+    QList<bool> quoted;
+    if (!quoting || !readRecord(text, pos, delimiter, true, fields, quoted))
+        readRecord(text, pos, delimiter, false, fields, quoted);
+    if (quotedFields)
+        *quotedFields = std::move(quoted);
     return fields;
 }
 
@@ -223,36 +234,64 @@ QStringList filledCells(const QStringList& fields)
 }
 
 // What a section of an export holds.
-enum class Section { Sessions, ReportSessions, Expenses, FlatRates, Payments };
+enum class Section { Sessions, ReportSessions, Expenses, FlatRates, Payments, Summary };
 
-// The section a heading line opens; nothing for any other line: an item
-// section's word alone or with "Amount", the text report's "Sessions" and
-// its heading over the sessions, and a heading made of the names of
-// session cells (the delimited export's, the import window's columns).
-std::optional<Section> headingOf(const QStringList& fields)
+bool isItemSection(Section s) { return s == Section::Expenses || s == Section::FlatRates || s == Section::Payments; }
+
+// The heading lines of the exports.
+enum class Heading {
+    None,
+    Expenses,      // an item section's word, alone or with "Amount"
+    FlatRates,
+    Payments,
+    SessionsWord,  // the text report's "Sessions"
+    ReportColumns, // the text report's heading over its sessions
+    SessionCells,  // the names of session cells: the delimited export's, the import window's
+};
+
+Heading headingOf(const QStringList& fields)
 {
     const QStringList filled = filledCells(fields);
     if (filled.isEmpty())
-        return std::nullopt;
+        return Heading::None;
     const bool restIsAmount = filled.size() == 1 || (filled.size() == 2 && sameWord(filled[1], exportRules::kAmountHeading));
     if (restIsAmount) {
         if (sameWord(filled[0], exportRules::kExpensesHeading))
-            return Section::Expenses;
+            return Heading::Expenses;
         if (sameWord(filled[0], exportRules::kFlatRateHeading) || sameWord(filled[0], exportRules::kFlatRateItemsHeading))
-            return Section::FlatRates;
+            return Heading::FlatRates;
         if (sameWord(filled[0], exportRules::kPaymentsHeading))
-            return Section::Payments;
+            return Heading::Payments;
     }
     if (filled.size() == 1 && sameWord(filled[0], exportRules::kSessionsHeading))
-        return Section::Sessions;
+        return Heading::SessionsWord;
     if (fields.join(u'\t').trimmed() == exportRules::kReportSessionsHeading)
-        return Section::ReportSessions;
+        return Heading::ReportColumns;
     static const QStringList cellNames = exportRules::sessionHeadings() +
                                          QStringList{QStringLiteral("Start Time"), QStringLiteral("End Time"),
                                                      QStringLiteral("Pause"), QStringLiteral("Amount")};
     for (const QString& cell : filled)
         if (!cellNames.contains(cell, Qt::CaseInsensitive))
-            return std::nullopt;
+            return Heading::None;
+    return Heading::SessionCells;
+}
+
+Section sectionOf(Heading h)
+{
+    switch (h) {
+    case Heading::Expenses:
+        return Section::Expenses;
+    case Heading::FlatRates:
+        return Section::FlatRates;
+    case Heading::Payments:
+        return Section::Payments;
+    case Heading::ReportColumns:
+        return Section::ReportSessions;
+    case Heading::None:
+    case Heading::SessionsWord:
+    case Heading::SessionCells:
+        break;
+    }
     return Section::Sessions;
 }
 
@@ -263,32 +302,59 @@ bool isReportSessionLine(const QStringList& fields)
     return fields.size() >= 8 && fields[2].isEmpty() && fields[4].isEmpty() && fields[6].isEmpty();
 }
 
-// A record of the file: its fields and the line it begins on, from 1.
+// A record of the file: its fields and which of them were quoted, its text
+// (without its line end), the line it begins on (from 1), and whether an
+// empty line stands right before it (or nothing, at the file's start):
+// where the exports put their headings and the text report its session
+// lines. A line of blanks is no record and no empty line either: the text
+// report writes a note's empty line so.
 struct Record {
     QStringList fields;
+    QList<bool> quoted;
+    QString text;
     int line = 0;
+    bool afterEmptyLine = false;
 };
 
-// The summary export of all projects, known by every line of it: its
-// twelve cells each followed by the delimiter, and the sums of its
-// expenses and flat rates written as plain amounts, which the summary
-// always writes. A file of any other layout is none.
-bool isSummaryExport(const QList<Record>& records)
+// A figure as a total label shows it: wholly an amount, one way or two
+// ("1,250"), its digits grouped as the reader takes them or not.
+bool isAmountText(const QString& text)
 {
-    static const QRegularExpression sum(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
-    bool any = false;
-    for (const Record& r : records) {
-        const QStringList& fields = r.fields;
-        if (filledCells(fields).isEmpty())
-            continue;
-        if (fields.size() != summaryExport::column::Count + 1 || !fields.last().isEmpty()
-            || !sum.match(fields[summaryExport::column::Expenses]).hasMatch()
-            || !sum.match(fields[summaryExport::column::FlatRates]).hasMatch())
-            return false;
-        any = true;
-    }
-    return any;
+    return holdsDigit(text) && platform::readTypedAmount(text).problem != platform::kNotAnAmount;
 }
+
+// The lines an export writes before and at a list's total, each exactly as
+// it writes them: the caption as it stands (never a quoted cell, which is a
+// user's text) and an amount, nothing else.
+enum class Closing { None, Billed, Tax, Total };
+
+Closing closingLine(const Record& r)
+{
+    if (r.fields.size() != 2 || r.quoted.value(0) || !isAmountText(r.fields[1]))
+        return Closing::None;
+    const QString& caption = r.fields[0];
+    if (caption == exportRules::kTotalCaption)
+        return Closing::Total;
+    if (caption == exportRules::kBilledCaption)
+        return Closing::Billed;
+    if (caption.startsWith(QLatin1String("TAX (")) && caption.endsWith(QLatin1String("%):")))
+        return Closing::Tax;
+    return Closing::None;
+}
+
+// The delimited export's line naming the billed sessions: its caption,
+// their time and their amount.
+bool isBilledSessionsLine(const Record& r)
+{
+    return r.fields.size() == 3 && !r.quoted.value(0) && r.fields[0] == exportRules::kBilledSessionsCaption
+           && sessionMath::readDuration(r.fields[1]).has_value() && isAmountText(r.fields[2]);
+}
+
+// The summary export of all projects as it was written without a heading,
+// known by every line of it: its twelve cells each followed by the
+// delimiter, and the sums of its expenses and flat rates written as plain
+// amounts. A file of any other layout is none.
+bool isHeadlessSummaryExport(const QString& text, const QString& delimiter);
 
 QString itemReason(Section section)
 {
@@ -301,72 +367,177 @@ QString itemReason(Section section)
         return QStringLiteral("a payment") + kNotASession;
     case Section::Sessions:
     case Section::ReportSessions:
+    case Section::Summary:
         break;
     }
     return QString();
 }
 
+// The records of a text one after the other, blank lines passed over.
+class Records {
+public:
+    Records(const QString& text, const QString& delimiter) : text_(text), delimiter_(delimiter) {}
+
+    // The next record, quoted fields read as such or not; none at the end.
+    std::optional<Record> next(bool quoting)
+    {
+        while (pos_ < text_.size()) {
+            const qsizetype start = pos_;
+            const int recordLine = line_;
+            QList<bool> quoted;
+            QStringList fields = nextRecord(text_, pos_, delimiter_, quoting, &quoted);
+            QStringView record = QStringView(text_).sliced(start, pos_ - start);
+            line_ += lineEnds(record);
+            while (!record.isEmpty() && (record.back() == u'\n' || record.back() == u'\r'))
+                record.chop(1);
+            const bool empty = record.isEmpty();
+            const bool after = std::exchange(afterEmptyLine_, empty);
+            if (!record.trimmed().isEmpty())
+                return Record{std::move(fields), std::move(quoted), record.toString(), recordLine, after};
+        }
+        return std::nullopt;
+    }
+
+private:
+    const QString& text_;
+    QString delimiter_;
+    qsizetype pos_ = 0;
+    int line_ = 1; // the line the next record begins on
+    bool afterEmptyLine_ = true;
+};
+
+bool isHeadlessSummaryExport(const QString& text, const QString& delimiter)
+{
+    static const QRegularExpression sum(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    bool any = false;
+    Records records(text, delimiter);
+    while (const std::optional<Record> r = records.next(true)) {
+        const QStringList& fields = r->fields;
+        if (filledCells(fields).isEmpty())
+            continue;
+        if (fields.size() != summaryExport::column::Count + 1 || !fields.last().isEmpty()
+            || !sum.match(fields[summaryExport::column::Expenses]).hasMatch()
+            || !sum.match(fields[summaryExport::column::FlatRates]).hasMatch())
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 } // namespace
+
+QString billedText(const BilledInFile& billed)
+{
+    if (billed.lines.isEmpty())
+        return QString();
+    QStringList lines;
+    for (int line : billed.lines)
+        lines << QString::number(line);
+    const QString worth = billed.timeOfEvery
+                              ? QStringLiteral("%1 and %2").arg(sessionMath::hmText(billed.minutes),
+                                                                totals::signedMoney(billed.amount))
+                              : totals::signedMoney(billed.amount);
+    return QStringLiteral("The file marks sessions of %1 as billed (%2 %3). They came in unbilled, as the file "
+                          "does not say which they are: mark them billed before the next invoice, or they are "
+                          "billed twice.")
+        .arg(worth, lines.size() == 1 ? QStringLiteral("line") : QStringLiteral("lines"), lines.join(u", "));
+}
 
 ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
 {
     ReadResult out;
     out.opened = reader.ok();
-    const QString text = reader.readAll();
     auto field = [&mapping](const QStringList& fields, int column) {
         const qint64 n = mapping.fields[column];
         return n >= 1 && n <= fields.size() ? fields.at(n - 1) : QString();
     };
-    // The records, blank lines passed over: the layout of the whole file
-    // tells the summary export.
-    QList<Record> records;
-    int line = 1; // the line the next record begins on
-    for (qsizetype pos = 0; pos < text.size();) {
-        const qsizetype start = pos;
-        const int recordLine = line;
-        // Quoted fields are read with either delimiter: the Tab export quotes
-        // a cell that begins with a quote, as tab readers expect.
-        QStringList fields = nextRecord(text, pos, mapping.delimiter, true);
-        const QStringView record = QStringView(text).sliced(start, pos - start);
-        line += lineEnds(record);
-        if (!record.trimmed().isEmpty())
-            records.append({std::move(fields), recordLine});
-    }
-    const bool summary = isSummaryExport(records);
+    const QString text = reader.readAll();
+    // Quoted fields are read with either delimiter (the Tab export quotes a
+    // cell that holds a quote, as tab readers expect), but for the text
+    // report's sessions and notes: the report quotes nothing, and a quote in
+    // a note never runs on into the lines after it.
+    Section section = isHeadlessSummaryExport(text, mapping.delimiter) ? Section::Summary : Section::Sessions;
+    Records records(text, mapping.delimiter);
 
-    Section section = Section::Sessions;
-    // Under the text report's sessions a line that reads as a heading is a
-    // note ("Expenses" alone), unless it follows the sessions' "TOTAL:"
-    // line, as the report's own headings do.
-    bool afterReportTotal = false;
-    for (const Record& r : records) {
+    // Under the text report's sessions: the record stands where a session
+    // line does (after the report's empty line, or right under the
+    // heading), and the lines closing the sessions have begun.
+    bool underColumns = false;
+    bool closing = false;
+    while (const std::optional<Record> next = records.next(section != Section::ReportSessions)) {
+        const Record& r = *next;
         auto leaveOut = [&](const QString& what) { out.leftOut.append({r.line, what}); };
-        if (summary) {
+        const QString caption = exportRules::isCaption(r.fields.value(0)) ? QStringLiteral("a caption") + kNotASession
+                                                                          : QString();
+        if (section == Section::Summary) {
             leaveOut(QStringLiteral("a project's row of the summary export") + kNotASession);
             continue;
         }
-        const bool caption = exportRules::isCaption(r.fields.value(0));
-        const bool sessionsClosed = std::exchange(
-            afterReportTotal, section == Section::ReportSessions && r.fields.value(0).startsWith(exportRules::kTotalCaption));
-        if (const std::optional<Section> opened = headingOf(r.fields);
-            opened && (section != Section::ReportSessions || sessionsClosed)) {
-            section = *opened;
-            leaveOut(QStringLiteral("a heading") + kNotASession);
-            continue;
-        }
-        if (section != Section::Sessions && section != Section::ReportSessions) {
-            leaveOut(caption ? QStringLiteral("a caption") + kNotASession : itemReason(section));
-            continue;
-        }
-        if (section == Section::ReportSessions && !isReportSessionLine(r.fields)) {
-            leaveOut(caption ? QStringLiteral("a caption") + kNotASession
-                             : QStringLiteral("a session's note") + kNotASession);
-            continue;
+        if (section == Section::ReportSessions) {
+            // A session line stands after an empty line; what follows it
+            // directly is its notes, whatever they read as.
+            const bool sessionPlace = std::exchange(underColumns, false) || r.afterEmptyLine;
+            const Closing c = closingLine(r);
+            if (c != Closing::None && (sessionPlace || closing)) {
+                closing = c != Closing::Total;
+                if (c == Closing::Total)
+                    section = Section::Sessions;
+                if (c == Closing::Billed) {
+                    out.billed.lines << r.line;
+                    out.billed.timeOfEvery = false;
+                    out.billed.amount += platform::amountValue(r.fields[1]);
+                }
+                leaveOut(caption);
+                continue;
+            }
+            if (closing || !sessionPlace || !isReportSessionLine(r.fields)) {
+                leaveOut(QStringLiteral("a session's note") + kNotASession);
+                continue;
+            }
+        } else {
+            // The headings stand where the export puts them: an item
+            // section's and the report's "Sessions" after an empty line;
+            // the names of the session cells (a heading of two cells in
+            // an item section is an item's line).
+            if (summaryExport::isHeadingLine(r.text)) {
+                section = Section::Summary;
+                leaveOut(QStringLiteral("a heading") + kNotASession);
+                continue;
+            }
+            const Heading h = headingOf(r.fields);
+            const bool opens = h == Heading::ReportColumns
+                               || (h == Heading::SessionCells && (!isItemSection(section) || r.fields.size() != 2))
+                               || (h != Heading::None && r.afterEmptyLine);
+            if (opens) {
+                section = sectionOf(h);
+                underColumns = h == Heading::ReportColumns;
+                closing = false;
+                leaveOut(QStringLiteral("a heading") + kNotASession);
+                continue;
+            }
+            if (isItemSection(section)) {
+                // The section's total, or another project's caption, ends
+                // it; an item whose description the export quoted is an
+                // item, whatever it reads as.
+                const bool ends = closingLine(r) == Closing::Total
+                                  || (r.fields.size() == 1 && exportRules::isHeaderCaption(r.fields[0]));
+                leaveOut(ends || (!caption.isEmpty() && !r.quoted.value(0)) ? caption : itemReason(section));
+                if (ends)
+                    section = Section::Sessions;
+                continue;
+            }
+            if (isBilledSessionsLine(r)) {
+                out.billed.lines << r.line;
+                out.billed.minutes += *sessionMath::readDuration(r.fields[1]);
+                out.billed.amount += platform::amountValue(r.fields[2]);
+                leaveOut(caption);
+                continue;
+            }
         }
         const QString dateText = field(r.fields, 0);
         const QDate date = importDate(dateText, mapping.dateForm);
         if (!date.isValid()) {
-            leaveOut(caption ? QStringLiteral("a caption") + kNotASession : dateProblem(dateText, mapping.dateForm));
+            leaveOut(!caption.isEmpty() ? caption : dateProblem(dateText, mapping.dateForm));
             continue;
         }
         projectfile::Row row = projectfile::emptyRow(projectfile::kSessionColumns);
@@ -376,16 +547,17 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
         out.rows.append(row);
         out.lines.append(r.line);
     }
+    out.billed.amount = totals::toCents(out.billed.amount);
     return out;
 }
 
 ReadResult readDelimitedFile(const QString& path, const Mapping& mapping)
 {
     if (!projectImport::isImportableFile(path))
-        return ReadResult{false, {}, {}, {}};
+        return ReadResult{false, {}, {}, {}, {}};
     platform::TextReader reader(path);
     if (!reader.ok())
-        return ReadResult{false, {}, {}, {}};
+        return ReadResult{false, {}, {}, {}, {}};
     return readDelimited(reader, mapping);
 }
 

@@ -24,23 +24,41 @@
 // into the calendar ("31-Feb-26", an eight-digit bank reference).
 //
 // Whatever this application's exports write reads back as what it is, even
-// where a description or a note reads as a date in the chosen form:
-//   - an item section is known by its heading ("Expenses", "Flat Rate",
-//     "Flat Rate Items", "Payments", alone or with "Amount"), which the
-//     exports always write: every line after it is an item, never a
-//     session, until a sessions heading ("Sessions", the delimited
-//     export's "Date,Start,...", the text report's);
-//   - under the text report's sessions heading a session is a line of the
-//     report's session layout (its cells 3, 5 and 7 empty); any other line
-//     there is a session's note, one that reads as a heading too
-//     ("Expenses"), but for the report's own headings after the sessions'
-//     "TOTAL:" line;
-//   - the summary export of all projects is known by its layout, every
-//     line of it: its twelve cells each ended by the delimiter, the
-//     expenses and flat-rate sums written as amounts; none of its rows is
+// where a description or a note reads as a date in the chosen form: a line
+// is known by where the export's own layout puts it, never by the words a
+// user typed, so that no free text changes how the lines after it are read:
+//   - a heading is a heading where the export puts one: an item section's
+//     ("Expenses", "Flat Rate", "Flat Rate Items", "Payments", alone or
+//     with "Amount") and the text report's "Sessions" after an empty line;
+//     the text report's heading over its sessions, and the names of the
+//     session cells (the delimited export's), where a session line could
+//     not stand;
+//   - after an item section's heading every line is an item, never a
+//     session, until the section's total ("TOTAL:" and an amount, nothing
+//     else, its caption never quoted: the delimited export quotes an item
+//     described so), another project's caption ("Client: ", "Project: ",
+//     "Invoice #: " alone on its line) or the next heading: a file of
+//     several exports reads as several exports;
+//   - under the text report's sessions heading a session line stands right
+//     under the heading or after an empty line, and has the report's
+//     session layout (its cells 3, 5 and 7 empty); the lines that follow it
+//     directly are its notes, whatever they read as (the report writes a
+//     note's empty line as a blank); the sessions end with the lines the
+//     report closes them with, after an empty line: the billed amount, the
+//     tax and "TOTAL:" with the time charges;
+//   - the summary export of all projects is known by its heading line,
+//     whatever its rows hold, and, written without one, by the layout of
+//     every line of it (its twelve cells each ended by the delimiter, the
+//     expenses and flat-rate sums written as amounts); none of its rows is
 //     a session.
 // A foreign file, which holds none of these, is read line by line by its
 // dates as before.
+//
+// The lines naming the billed sessions an export's totals leave out (the
+// delimited export's "BILLED (not in TOTALS):" with their time and amount,
+// the text report's "BILLED (not in TOTAL):" with the amount) are added up:
+// the sessions come in unbilled, since no line says which they are, and the
+// user is told how much the file marks billed (billedText).
 
 #include "exchange/ProjectImport.h"
 #include "projectfile/ProjectData.h"
@@ -84,7 +102,9 @@ qint64 fieldNumber(const QString& text);
 // followed by anything but the delimiter or the line end, makes the record
 // read as it stands up to its first line end, so one stray quote cannot
 // swallow the lines after it.
-QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimiter, bool quoting);
+// quotedFields, when given, is told which fields were quoted.
+QStringList nextRecord(QStringView text, qsizetype& pos, const QString& delimiter, bool quoting,
+                       QList<bool>* quotedFields = nullptr);
 
 // Why the mapping cannot be imported, "" when it can.
 QString mappingProblem(const Mapping& mapping);
@@ -108,6 +128,14 @@ QDate importDate(const QString& text, DateForm form);
 // of the calendar ..."); "" when it is one.
 QString dateProblem(const QString& text, DateForm form);
 
+// What the lines of a file that name billed sessions add up to.
+struct BilledInFile {
+    QList<int> lines;        // the lines, from 1
+    qint64 minutes = 0;      // their time, where they give it
+    bool timeOfEvery = true; // every line gives the time (the text report's give none)
+    double amount = 0;       // their amounts, to the cent
+};
+
 struct ReadResult {
     bool opened = true;
     QList<projectfile::Row> rows; // session rows, 13 cells, unbilled
@@ -116,7 +144,13 @@ struct ReadResult {
     // not a session", "a caption, not a session", "not a date in the bank
     // form, ..."), in the order of the file.
     QList<projectImport::RefusedRow> leftOut;
+    BilledInFile billed;
 };
+
+// What the user is told of the billed sessions a file names ("The file
+// marks sessions of 1:00 and 60.00 as billed (line 5). They came in
+// unbilled, ..."); "" when it names none.
+QString billedText(const BilledInFile& billed);
 
 // The rows of the lines of a text or a file. A file is read only when it
 // is a regular file (projectImport::isImportableFile); else opened is false.

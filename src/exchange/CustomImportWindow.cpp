@@ -21,12 +21,17 @@ namespace {
 const QString kNotImported = QStringLiteral("The data could not be imported.");
 
 // How many sessions came in and how many lines were none: a line that does
-// not read as a session is skipped, and counted here.
-QString importedHeading(int imported, int refused)
+// not read as a session is skipped, and counted here. Where the file marks
+// sessions billed, the heading says they came in unbilled.
+QString importedHeading(int imported, int refused, bool fileMarksBilled)
 {
-    const QString in = imported == 0   ? QStringLiteral("No sessions were imported")
-                       : imported == 1 ? QStringLiteral("1 session was imported")
-                                       : QStringLiteral("%1 sessions were imported").arg(imported);
+    const QString unbilled = fileMarksBilled && imported > 0
+                                 ? (imported == 1 ? QStringLiteral(", unbilled") : QStringLiteral(", all of them unbilled"))
+                                 : QString();
+    const QString in = (imported == 0   ? QStringLiteral("No sessions were imported")
+                        : imported == 1 ? QStringLiteral("1 session was imported")
+                                        : QStringLiteral("%1 sessions were imported").arg(imported))
+                       + unbilled;
     if (refused == 0)
         return in + u'.';
     const QString out = refused == 1 ? QStringLiteral("1 line was not a session.")
@@ -231,12 +236,17 @@ bool CustomImportWindow::PushButton1_Action()
 
     // Nothing is left untold: the sessions charged at a rate worked out from
     // the amount they state, then the lines left out.
+    // What the file marks billed comes first: the work must not be billed
+    // twice.
     QStringList detail;
+    if (!rows.isEmpty() && !read.billed.lines.isEmpty())
+        detail << customImport::billedText(read.billed);
     if (!rated.isEmpty())
         detail << projectImport::ratedText(rated);
     if (!refused.isEmpty())
         detail << projectImport::refusedText(refused);
-    platform::services().message(target, importedHeading(int(rows.size()), int(refused.size())),
+    platform::services().message(target,
+                                 importedHeading(int(rows.size()), int(refused.size()), !read.billed.lines.isEmpty()),
                                  detail.join(QStringLiteral("\n\n")));
     close();
     return true;

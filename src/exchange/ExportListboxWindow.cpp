@@ -152,7 +152,7 @@ bool ExportListboxWindow::doExport()
     const QList<QStringList> rows = exchange::rowsOf(ListBox1);
     return !exchange::saveExportFile(this, QString(), QStringLiteral("Hourvane Summary Export.txt"),
                                      QStringLiteral(".txt"),
-                                     exchange::fileText(summaryExport::summaryLines(rows, delimiter)))
+                                     exchange::fileText(summaryExport::summaryFileLines(rows, delimiter)))
                 .isEmpty();
 }
 

@@ -35,8 +35,6 @@ bool hasLineBreak(const QString& text)
     return false;
 }
 
-const QString kBilledSessionsCaption = QStringLiteral("BILLED (not in TOTALS):");
-const QString kBilledCaption = QStringLiteral("BILLED (not in TOTAL):");
 const QString kItemTaxCaption = QStringLiteral("TAX:");
 const QString kTravelCaption = QStringLiteral("TRAVEL:");
 
@@ -133,6 +131,13 @@ bool isCaption(const QString& firstCell)
     return false;
 }
 
+bool isHeaderCaption(const QString& cell)
+{
+    for (const char* caption : {"Client:", "Project:", "Invoice #:"})
+        if (cell.trimmed().startsWith(QLatin1String(caption)))
+            return true;
+    return false;
+}
 
 // ---- Delimited export ------------------------------------------------------
 
@@ -270,8 +275,13 @@ QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
         // The heading tells an item line from a session, so it is always
         // written; the column's name only with the headings.
         lines << (o.headings ? joined({heading, kAmountHeading}) : cell(heading));
-        for (const QStringList& row : rows)
-            lines << joined({cellOf(row, itemCol::Description), cellOf(row, itemCol::Amount)});
+        for (const QStringList& row : rows) {
+            // An item described as the total's caption is quoted: the
+            // section's total alone stands unquoted.
+            const QString description = cellOf(row, itemCol::Description);
+            lines << (description == kTotalCaption ? quotedCell(description) : cell(description)) + d
+                         + cell(cellOf(row, itemCol::Amount));
+        }
         if (!o.totals)
             return;
         for (const QStringList& cells : closingCells(itemsClosing(rows, billed, total, travel, taxed, p.currency)))
@@ -303,10 +313,14 @@ QString textReport(const ExportedProject& p, const QDate& today)
         line(cellOf(row, sessionCol::Date) + tab + cellOf(row, sessionCol::Time) + tab + tab
              + cellOf(row, sessionCol::Rate) + tab + tab + cellOf(row, sessionCol::Amount) + tab + tab
              + cellOf(row, sessionCol::Description));
-        // The notes as the session notes field shows them.
+        // The notes as the session notes field shows them, right under
+        // their session: an empty line of them is written as a blank, so
+        // that the empty line after them alone says where the next session
+        // line stands, whatever the notes hold.
         const QString notes = platform::decodeLineBreaks(cellOf(row, sessionCol::Notes), QStringLiteral("*#^"));
         if (!notes.isEmpty())
-            line(notes);
+            for (const QString& noteLine : withLF(notes).split(kLF))
+                line(noteLine.isEmpty() ? QStringLiteral(" ") : noteLine);
         line();
     }
     if (const Closing c = sessionsClosing(p); c.anyBilled)

@@ -83,6 +83,11 @@ inline const QString kReportSessionsHeading = QStringLiteral("Date\t\tTime\t\tRa
 // every other list's (the text report's sessions' too).
 inline const QString kTotalsCaption = QStringLiteral("TOTALS:");
 inline const QString kTotalCaption = QStringLiteral("TOTAL:");
+// The captions of the lines naming the billed rows a total leaves out: the
+// delimited export's sessions' (with their time and amount), and every
+// other list's (the text report's sessions' too; the amount alone).
+inline const QString kBilledSessionsCaption = QStringLiteral("BILLED (not in TOTALS):");
+inline const QString kBilledCaption = QStringLiteral("BILLED (not in TOTAL):");
 // The delimited export's names of the session cells, in their order.
 QStringList sessionHeadings();
 
@@ -91,6 +96,10 @@ QStringList sessionHeadings();
 // "TOTAL:", "TAX (8%):", "BILLED (not in TOTAL):", "TRAVEL:", "Balance
 // Forward:", "Credit:", "Discount:", "GRAND TOTAL:").
 bool isCaption(const QString& firstCell);
+// Whether a cell is one of the captions a delimited export begins with
+// ("Client: ", "Project: ", "Invoice #: "), which a line holds alone: where
+// one stands, an export of another project begins.
+bool isHeaderCaption(const QString& cell);
 
 // ---- Delimited export ------------------------------------------------------
 
@@ -143,7 +152,9 @@ struct DelimitedOptions {
 //   "Flat Rate", "Payments", then "Amount" with headings; the word alone
 //   without), description and amount of every row, and with totals the
 //   lines naming the billed rows, the tax and (expenses) the travel that
-//   the total leaves out or adds, then "TOTAL:" and the list's total.
+//   the total leaves out or adds, then "TOTAL:" and the list's total. An
+//   item described "TOTAL:" has its description quoted, so that its line
+//   is never the section's total, whose caption never is.
 // Every row is written, billed or not.
 QStringList delimitedLines(const ExportedProject& project, const DelimitedOptions& options);
 
@@ -151,7 +162,9 @@ QStringList delimitedLines(const ExportedProject& project, const DelimitedOption
 
 // The project as a plain-text report, every line ended by LF: the date of
 // today, client, project, invoice number; every session (date, time, rate,
-// amount and description, then its notes) with the sessions' total; every
+// amount and description, then its notes, then an empty line; an empty
+// line of the notes is written as a blank, so that the report's own empty
+// lines alone tell where a session line stands) with the sessions' total; every
 // expense, flat-rate item and payment (description and amount) with each
 // list's total; before each total the lines naming the billed rows it
 // leaves out and the tax and travel it adds; the balance forward, credit

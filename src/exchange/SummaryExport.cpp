@@ -38,8 +38,10 @@ SummaryRow readSummaryRow(const QString& path, const QString& fileName)
     request.items = true;
     request.footerLines = footer::PaymentTotal; // the last line a row takes
     const projectfile::ProjectValues v = projectfile::readProjectValues({fileName, path}, request);
-    if (!v.opened)
+    if (!v.opened) {
+        row.cells[column::Date] = kNotRead;
         return row;
+    }
     if (!v.hasFooter || v.footerCut) {
         row.isProject = false;
         return row;
@@ -99,6 +101,22 @@ QStringList summaryLines(const QList<QStringList>& rows, QChar delimiter)
         lines << line;
     }
     return lines;
+}
+
+QStringList summaryFileLines(const QList<QStringList>& rows, QChar delimiter)
+{
+    return summaryLines({headings()}, delimiter) + summaryLines(rows, delimiter);
+}
+
+bool isHeadingLine(QStringView line)
+{
+    // Asked of every line of a file read: the two lines are made once.
+    static const QStringList lines = summaryLines({headings()}, QLatin1Char('\t'))
+                                     + summaryLines({headings()}, QLatin1Char(','));
+    for (const QString& heading : lines)
+        if (line == heading || line == QStringView(heading).chopped(1))
+            return true;
+    return false;
 }
 
 } // namespace summaryExport

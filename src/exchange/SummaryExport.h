@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 
@@ -37,10 +38,12 @@ enum : int {
 QStringList headings();
 
 // The row of one project file, named by its file name. Every value comes
-// from this file alone; a file that cannot be read gives its name's parts
-// and empty cells; lines the file lacks give empty cells (the two sums
-// then count what was there). isProject is false for a readable file that
-// holds no lone "#@#" line: it is no project data file.
+// from this file alone; a file that cannot be read gives its name's parts,
+// kNotRead in its Date cell (so that no reader takes its row for anything
+// dated) and empty cells; lines the file lacks give empty cells (the two
+// sums then count what was there). isProject is false for a readable file
+// that holds no lone "#@#" line: it is no project data file.
+inline const QString kNotRead = QStringLiteral("Could not be read");
 struct SummaryRow {
     QStringList cells; // column::Count texts
     bool isProject = true;
@@ -57,8 +60,15 @@ QList<QStringList> gatherRows(const QString& dataFolder,
                               const std::function<bool(int done, int total)>& progress = {},
                               bool* cancelled = nullptr);
 
-// The file's lines: every cell of a row (delimitedCell of ExportRules.h),
-// each followed by the delimiter. No heading line.
+// The lines of the rows: every cell of a row (delimitedCell of
+// ExportRules.h), each followed by the delimiter.
 QStringList summaryLines(const QList<QStringList>& rows, QChar delimiter);
+// The file the export writes: the heading line (the headings, each followed
+// by the delimiter), then the lines of the rows. The heading tells the file
+// for what it is, whatever its rows hold.
+QStringList summaryFileLines(const QList<QStringList>& rows, QChar delimiter);
+// Whether a line of a file (without its line end) is that heading line,
+// with the Tab or the comma; the last delimiter may be missing.
+bool isHeadingLine(QStringView line);
 
 } // namespace summaryExport

@@ -30,8 +30,6 @@ qint64 floorMod(qint64 a, qint64 b)
     return r < 0 ? r + b : r;
 }
 
-qint64 floorDiv(qint64 a, qint64 b) { return (a - floorMod(a, b)) / b; }
-
 QTime timeAtMinute(qint64 minute)
 {
     return QTime(0, 0).addSecs(int(floorMod(minute, kMinutesPerDay)) * 60);
@@ -393,7 +391,7 @@ bool bookTimedSession(ListRow& row, qint64 measuredMinutes, bool moved, const QD
     return moved && cell(row, sessionCol::End) != shown;
 }
 
-bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding)
+bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding, RowDate date)
 {
     const QString typedText = cell(row, sessionCol::Time);
     const std::optional<qint64> read =
@@ -407,17 +405,18 @@ bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& round
     const bool noEnd = cell(row, sessionCol::End).trimmed().isEmpty();
 
     if (noStart && noEnd) {
+        // The session ends now (whole minutes) and began as long before as
+        // really elapsed: a daylight-saving change between the two moves
+        // the clock, never the time worked.
         const QTime t = now.time();
-        const qint64 nowMinute = t.hour() * 60 + t.minute();
-        setCell(row, sessionCol::End, platform::shortTime(t));
-        setCell(row, sessionCol::Start, platform::shortTime(timeAtMinute(nowMinute - gross)));
-        // The session ends now, on the row's day; it is dated by the day
-        // its Start lies in, which is days earlier when the time typed
-        // reaches back past midnight.
-        const qint64 daysBack = -floorDiv(nowMinute - gross, kMinutesPerDay);
-        const QDate day = platform::parseDate(cell(row, sessionCol::Date));
-        if (daysBack > 0 && day.isValid())
-            setCell(row, sessionCol::Date, platform::sqlDate(day.addDays(-daysBack)));
+        const QDateTime end = now.addMSecs(-qint64(t.second()) * 1000 - t.msec());
+        const QDateTime start = end.addSecs(-gross * 60);
+        const QTime startTime = start.time();
+        const qint64 startMinute = startTime.hour() * 60 + startTime.minute();
+        setCell(row, sessionCol::Start, platform::shortTime(startTime));
+        setCell(row, sessionCol::End, platform::shortTime(timeAtMinute(startMinute + gross)));
+        if (date == RowDate::AddedToday)
+            setCell(row, sessionCol::Date, platform::sqlDate(start.date()));
     } else if (noStart) {
         const qint64 end = minuteOfDay(cell(row, sessionCol::End));
         setCell(row, sessionCol::Start, platform::shortTime(timeAtMinute(end - gross)));
@@ -481,7 +480,7 @@ bool doMinCharge(ListRow& row, qint64 minutes, const QString& minChargeTime,
     if (minutes >= minimum)
         return false;
     setCell(row, sessionCol::Time, hmText(minimum));
-    adjustElapsedTime(row, now, rounding);
+    adjustElapsedTime(row, now, rounding, RowDate::Given);
     return true;
 }
 

@@ -214,15 +214,23 @@ bool recalcStoredRowTime(ListRow& row, const Rounding& rounding);
 // unchanged, when Start or End is empty).
 bool keepRowTime(ListRow& row, qint64 minutes);
 
+// Whose a session row's date is: one the user gave (typed, picked, pasted,
+// imported, stored in the file), or the day a new row was added on, which
+// the row carries from its creation until the user gives it one.
+enum class RowDate { Given, AddedToday };
+
 // After the user typed a Time: moves End to Start + Time + Pause, or, with
-// no Start, Start to End - Time - Pause, or, with neither, End to now and
-// Start back from it, the row then dated by the day its Start lies in (a
-// day earlier for 3:00 typed at 1:34 AM) with its date key; then
-// recalculates the row (returns its result). The
-// typed Time is the net time, so it survives the recalculation. An empty
-// Time is 0; one that readDuration does not read, or below 0, changes
+// no Start, Start to End - Time - Pause, or, with neither, ends the session
+// now and puts its Start back by the Time and the Pause in the time that
+// really elapsed (so across a change of the clocks too), its End then on
+// the clock as it stood at the Start, so that Start, End and Time agree. A
+// row dated by the user keeps its date; a row dated the day it was added
+// takes the day its Start lies in (a day earlier for 3:00 typed at 1:34
+// AM), with its date key. Then recalculates the row (returns its result).
+// The typed Time is the net time, so it survives the recalculation. An
+// empty Time is 0; one that readDuration does not read, or below 0, changes
 // nothing (returns false): the cell is refused where it is typed.
-bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding);
+bool adjustElapsedTime(ListRow& row, const QDateTime& now, const Rounding& rounding, RowDate date);
 
 // Sets the Pause of a row (a text readPause reads) and, when it has Start
 // and End, moves its Minutes by the change, so that the next recalculation

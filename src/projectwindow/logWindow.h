@@ -791,6 +791,12 @@ public:
     // The time cell of a session row was typed: End (or Start) follows the
     // typed net time and the row is recalculated.
     void adjustTimeCell(qint64 row);
+    // A session row that Add Session made is dated the day it was added
+    // until the user gives it a date (typed, or picked in the date editor):
+    // its date cell carries the mark, which a Time typed into it reads.
+    void markDatedByDefault(int row);
+    void sessionDateGiven(int row);
+    sessionMath::RowDate sessionRowDate(int row) const;
     // Billed marks and status.
     void checkAll();
     void statusUpdate();

@@ -588,6 +588,7 @@ bool logWindow::SessionAddSession_Action()
         const int row = listbox1->LastIndex();
         listbox1->Cell(row, col::Pause, QStringLiteral("0"));
         listbox1->Cell(row, col::Rate, Editfield1->text());
+        markDatedByDefault(row);
     } else {
         platform::services().message(this, QStringLiteral("A new session cannot be added when one is running."));
     }

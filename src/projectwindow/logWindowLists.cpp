@@ -288,12 +288,38 @@ void logWindow::adjustTimeCell(qint64 row)
     if (adjustingTime || Globals::gOpeningProject || row < 0 || row >= listbox1->ListCount())
         return;
     ListRow r = rowOf(listbox1, int(row));
-    if (!sessionMath::adjustElapsedTime(r, platform::now(), {Globals::gRoundOn, Globals::gRoundAmount}))
+    if (!sessionMath::adjustElapsedTime(r, platform::now(), {Globals::gRoundOn, Globals::gRoundAmount},
+                                        sessionRowDate(int(row))))
         return;
     writeCells(listbox1, int(row), r,
                {sessionCol::Date, sessionCol::Start, sessionCol::End, sessionCol::Minutes, sessionCol::Time,
                 sessionCol::DateKey});
     newerRecalcRow(row);
+}
+
+namespace {
+// The tag of a session row's date cell while the row is dated the day it
+// was added on.
+const QString kDatedByDefault = QStringLiteral("dated by default");
+} // namespace
+
+void logWindow::markDatedByDefault(int row)
+{
+    if (row >= 0 && row < listbox1->ListCount())
+        listbox1->CellTag(row, sessionCol::Date, kDatedByDefault);
+}
+
+void logWindow::sessionDateGiven(int row)
+{
+    if (row >= 0 && row < listbox1->ListCount())
+        listbox1->CellTag(row, sessionCol::Date, QVariant());
+}
+
+sessionMath::RowDate logWindow::sessionRowDate(int row) const
+{
+    const bool byDefault = row >= 0 && row < listbox1->ListCount()
+                           && listbox1->CellTag(row, sessionCol::Date).toString() == kDatedByDefault;
+    return byDefault ? sessionMath::RowDate::AddedToday : sessionMath::RowDate::Given;
 }
 
 // ---- items: rows and totals ----------------------------------------------------
@@ -763,6 +789,7 @@ void logWindow::sessionDateLeft(int row)
         listbox1->EditCell(row, sessionCol::Date);
         return;
     }
+    sessionDateGiven(row);
     theRow = row;
     reCalcTotalSecs();
 }

@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace reports {
 
 ReportForm::ReportForm(QMainWindow* window, const QString& title, QSize design, QSize minimum,
@@ -130,6 +132,15 @@ void fillList(platform::ListBox* list, const std::vector<QStringList>& rows, int
     list->KeptLastRows(totals);
     if (list->SortedColumn() >= 0)
         list->Sort();
+}
+
+void replaceKeptRows(platform::ListBox* list, const std::vector<QStringList>& totals)
+{
+    for (int kept = std::min(list->KeptLastRows(), list->ListCount()); kept > 0; --kept)
+        list->RemoveRow(list->ListCount() - 1);
+    for (const QStringList& row : totals)
+        list->AddRow(row);
+    list->KeptLastRows(int(totals.size()));
 }
 
 QList<QStringList> listRows(const platform::ListBox* list, int columns)

@@ -91,6 +91,10 @@ AutoButton* makePrintButton(QWidget* parent, const QString& toolTip);
 // list is sorted in (ListBox::KeptLastRows). A list the user sorted is
 // sorted again the same way.
 void fillList(platform::ListBox* list, const std::vector<QStringList>& rows, int totals = 0);
+// Replaces only the list's totals kept below its rows with these (a tax
+// typed since, a print): the rows above them stay in the order the user
+// sees, ties included.
+void replaceKeptRows(platform::ListBox* list, const std::vector<QStringList>& totals);
 // The texts of a list's rows, the first `columns` cells of each.
 QList<QStringList> listRows(const platform::ListBox* list, int columns);
 // The same without the totals kept below them: the rows a report prints,

@@ -159,8 +159,12 @@ void sessionsReportWindow2::showTax(bool refill)
     shown_ = sessionReport::shown(rows_, PrefsModule::gCurrencyChar, percent);
     // Amounts of two currencies have no one total nor one tax: the list
     // gives each currency's after the sessions, their tax as it is typed.
-    if (refill || shown_.mixed())
+    // A new report fills the list; a tax typed or a print changes those
+    // rows alone, the sessions staying in the order the user sees.
+    if (refill)
         reports::fillList(ListBox1, sessionReport::listCells(shown_), int(shown_.closing.size()));
+    else
+        reports::replaceKeptRows(ListBox1, shown_.closing);
     if (shown_.mixed()) {
         StaticText1->clear();
         taxText->clear();

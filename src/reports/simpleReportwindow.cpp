@@ -176,7 +176,7 @@ void simpleReportwindow::showTax(bool refill)
         tax_ = reports::showTax(taxPC, byCurrency.front().grand, taxText);
         return;
     }
-    std::vector<QStringList> cells = cells_;
+    std::vector<QStringList> cells;
     for (const annualReport::Totals& t : byCurrency)
         cells.push_back({QStringLiteral("Total in ") + t.currency, reports::moneyText(t.sessions, t.currency),
                          reports::moneyText(t.expenses, t.currency), reports::moneyText(t.flatRates, t.currency),
@@ -187,8 +187,15 @@ void simpleReportwindow::showTax(bool refill)
             cells.push_back({QStringLiteral("Tax in ") + byCurrency[i].currency, QString(), QString(), QString(),
                              reports::moneyText(taxes_[i], byCurrency[i].currency), QString()});
     // The totals stay below the projects whatever the order the list is
-    // sorted in.
-    reports::fillList(ListBox1, cells, int(cells.size() - cells_.size()));
+    // sorted in. A tax typed or a print changes them alone: the projects
+    // stay in the order the user sees.
+    if (refill) {
+        std::vector<QStringList> all = cells_;
+        all.insert(all.end(), cells.begin(), cells.end());
+        reports::fillList(ListBox1, all, int(cells.size()));
+    } else {
+        reports::replaceKeptRows(ListBox1, cells);
+    }
     taxText->clear();
     tax_ = 0;
 }

@@ -111,6 +111,7 @@ bool editDateWindow::writeDate(const QDate& date)
         return false;
     list->Cell(int(row), 0, platform::sqlDate(date));
     if (list == w->listbox1) {
+        w->sessionDateGiven(int(row));
         // A session's key orders the sessions of one day by their length
         // too, as the lists keep it.
         sessionMath::ListRow r;
