@@ -294,18 +294,30 @@ QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder
     return places;
 }
 
-QStringList lockPlaces()
+Folders foldersOfThisUser()
 {
     const QString home = qEnvironmentVariable("HOME");
-    return lockPlaces(userHome(), loginRuntimeFolder(), home.startsWith(QLatin1Char('/')) ? home : QString(),
-                      sharedFolder());
+    return {userHome(), loginRuntimeFolder(), home.startsWith(QLatin1Char('/')) ? home : QString(), sharedFolder()};
+}
+
+QStringList lockPlaces(const Folders& folders)
+{
+    return lockPlaces(folders.databaseHome, folders.runtime, folders.home, folders.shared);
+}
+
+QStringList lockPlaces() { return lockPlaces(foldersOfThisUser()); }
+
+bool isRuntimePlace(const Folders& folders, const QString& place)
+{
+    const QString clean = QDir::cleanPath(place);
+    return inFolder(clean, QDir::cleanPath(folders.runtime)) || inFolder(clean, QDir::cleanPath(folders.shared));
 }
 
 bool isRuntimePlace(const QString& place)
 {
-    const QString clean = QDir::cleanPath(place);
-    return inFolder(clean, loginRuntimeFolder()) ||
-           inFolder(clean, platform::child(QStringLiteral("/tmp"), QStringLiteral("hourvane-%1").arg(::geteuid())));
+    return isRuntimePlace(
+        Folders{{}, loginRuntimeFolder(), {}, platform::child(QStringLiteral("/tmp"), QStringLiteral("hourvane-%1").arg(::geteuid()))},
+        place);
 }
 
 bool makeLockFolder(const QString& lockPath, QString* why)

@@ -77,12 +77,24 @@ QString privateFolderIn(const QString& parent);
 // use). Duplicates and empty folders left out.
 QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home,
                        const QString& shared = {});
-// lockPlaces for this user: userHome(), loginRuntimeFolder(), HOME,
-// sharedFolder().
+// The folders a start takes its lock places from, as lockPlaces names them.
+struct Folders {
+    QString databaseHome;
+    QString runtime;
+    QString home;
+    QString shared;
+};
+// This user's: userHome(), loginRuntimeFolder(), HOME (when it is a whole
+// path), sharedFolder().
+Folders foldersOfThisUser();
+QStringList lockPlaces(const Folders& folders);
+// lockPlaces for this user.
 QStringList lockPlaces();
 // Whether a place (or a path below one) is in the login's runtime folder or
 // the shared folder: met by every start of the user on this computer, and
 // gone at a restart (the runtime folder already at the logout).
+bool isRuntimePlace(const Folders& folders, const QString& place);
+// The same for this user's runtime folder and the shared folder's name.
 bool isRuntimePlace(const QString& place);
 // Makes the lock file's folder where it is missing (each new folder for
 // the user alone). False, with the reason in *why, when it cannot.
