@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,19 +37,19 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[0], &byte, 1);
 }
 
-void watchTermination(App& app, QObject* owner)
+void watchTermination(const std::function<void()>& end, QObject* owner)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(gSignalPipe[1], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [&app] {
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [end] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[1], &byte, 1);
         // A logout waits for saves that move, not for a disk that no
         // longer answers: should the saves stop moving, the process ends
         // all the same, every file as its last complete write left it.
         termination::watchFromNow();
-        platform::Application::guarded([&] { app.Event_Terminate(); });
+        platform::Application::guarded(end);
         QCoreApplication::quit();
     });
     struct sigaction action = {};
@@ -131,15 +132,6 @@ int run(platform::Application& application, const SingleInstance::Folders& folde
 
     App app;
 
-    // Documents handed over before the start-up has run wait for it (and,
-    // should the application end first, for the next start).
-    SingleInstance::Server server(
-        [&app](const QStringList& handed) { platform::Application::guarded([&] { app.Event_HandOver(handed); }); });
-    if (!server.listen())
-        return refuse(QStringLiteral("Hourvane could not start."),
-                      QStringLiteral("It could not listen for later starts: %1").arg(server.errorString()));
-    publish(*lock, server.address(), folders);
-
     // Notices that Application Support will not take, and the memory of
     // those told that their disk will not let go of, are kept beside the
     // lock, which this run holds in folders of the user's.
@@ -148,16 +140,52 @@ int run(platform::Application& application, const SingleInstance::Folders& folde
         spare.append({QFileInfo(place).absolutePath(), !SingleInstance::isRuntimePlace(folders, place)});
     keptNotices::setSpareFolders(spare);
 
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] { app.Event_Close(); });
-    watchTermination(app, &app);
+    // From here on this copy holds projects: the command line's, and those
+    // later starts hand over, all waiting for the start-up. An ending
+    // (a logout, SIGTERM, SIGHUP) keeps every one for the next start,
+    // whenever it comes: the signals are watched before anything can show
+    // a box or take a hand-over.
+    if (!files.isEmpty())
+        app.Event_HandOver(files);
+    std::optional<SingleInstance::Server> server;
+    watchTermination(
+        [&] {
+            app.Event_Terminate();
+            // A hand-over under way ends here, kept if its sender went ahead.
+            if (server)
+                server->stopTaking();
+        },
+        &app);
+
+    server.emplace(
+        [&app](const QStringList& handed) { platform::Application::guarded([&] { app.Event_HandOver(handed); }); });
+    if (!server->listen())
+        return refuse(QStringLiteral("Hourvane could not start."),
+                      QStringLiteral("It could not listen for later starts: %1").arg(server->errorString()));
+    publish(*lock, server->address(), folders);
+    // Ended while the box showed: what it held is kept, and nothing more
+    // runs (an event loop begun now would forget the quit).
+    if (platform::endingUnasked())
+        return 0;
+
+    // What the start-up read is written as the application quits; an
+    // ending before the start-up read anything writes nothing over it.
+    bool startedUp = false;
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app, &startedUp] {
+        if (startedUp)
+            app.Event_Close();
+    });
 
     // The start-up runs once the event loop turns, then the documents of
     // the command line open as the system would ask for them, then those
-    // handed over meanwhile.
+    // handed over meanwhile. An ending that came first kept them all.
     platform::Timer start(0, platform::Timer::Off);
     start.setAction([&] {
+        if (platform::endingUnasked())
+            return;
+        startedUp = true;
         platform::Application::guarded([&] { app.Event_Open(); });
-        app.startUpDone(files);
+        app.startUpDone({});
     });
     start.setMode(platform::Timer::Single);
 

@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace SingleInstance {
@@ -857,6 +858,27 @@ bool Server::listen()
 }
 
 QString Server::errorString() const { return why_; }
+
+void Server::stopTaking()
+{
+    const QHash<QLocalSocket*, Connection> open = std::exchange(connections_, {});
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        QLocalSocket* socket = it.key();
+        QByteArray buffer = it->buffer;
+        const int fd = int(socket->socketDescriptor());
+        if (it->answered && fd >= 0) {
+            // Nothing more gets in; what got in before is read.
+            ::shutdown(fd, SHUT_RD);
+            buffer.append(socket->readAll());
+            char bytes[16];
+            for (ssize_t n; (n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0;)
+                buffer.append(bytes, n);
+        }
+        socket->abort();
+        if (it->answered && buffer == QByteArray(1, kGoAhead) && handler_)
+            handler_(it->files);
+    }
+}
 
 void Server::accept()
 {

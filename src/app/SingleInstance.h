@@ -269,6 +269,11 @@ public:
 
     // Listens at a new address of its own; for the holder of the lock alone.
     bool listen();
+    // At the ending: a start that has its answer can no longer give the
+    // go-ahead (the system refuses what it sends, and it says that nothing
+    // opens), and a go-ahead it gave already is acted on now, as the event
+    // loop will not turn for it again.
+    void stopTaking();
     QString address() const { return address_; }
     // Why the last listen failed.
     QString errorString() const;
