@@ -85,9 +85,12 @@ void publish(SingleInstance::Claim& claim, const QString& address, const SingleI
                 .arg(why));
         return;
     }
+    // Every start of the user meets the database home's lock and the
+    // runtime places: where one of them says where it listens, a place
+    // that says nothing keeps no start from it.
     const QStringList published = claim.published();
     if (claim.unpublished().isEmpty() || std::any_of(published.begin(), published.end(), [&](const QString& place) {
-            return SingleInstance::isRuntimePlace(folders, place);
+            return SingleInstance::everyStartMeets(folders, place);
         }))
         return;
     // A place it holds says nothing, and no place every start meets says
