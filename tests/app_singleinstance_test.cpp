@@ -9,6 +9,7 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "app/Launch.h"
 #include "app/SingleInstance.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
@@ -27,6 +28,8 @@
 #include <cstddef>
 #include <functional>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -802,6 +805,20 @@ struct RunningCopy {
     QString why;
 };
 
+// A second start over places, with a project: it finds the lock taken and
+// hands the project to that copy, which takes it.
+void expectHandedOver(RunningCopy& first, const QStringList& places)
+{
+    first.received.clear();
+    const QStringList files = {QStringLiteral("/p/Acme - Site")};
+    SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
+    const SingleInstance::HandOverResult handed = secondStart(places, files, 3000, &state);
+    EXPECT_EQ(state, SingleInstance::Claim::Taken);
+    EXPECT_EQ(handed.handed, SingleInstance::Handed::Taken);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first.received.isEmpty(); }, 10000));
+    EXPECT_EQ(first.received, QList<QStringList>{files});
+}
+
 } // namespace
 
 TEST(AppSingleInstanceStart, ALaterStartReachesACopyWhoseLockShowsAsAnothers)
@@ -827,14 +844,7 @@ TEST(AppSingleInstanceStart, ALaterStartReachesACopyWhoseLockShowsAsAnothers)
     ASSERT_EQ(first.claim.state(), SingleInstance::Claim::Held) << first.claim.why().toStdString();
     ASSERT_TRUE(first.published) << first.why.toStdString();
     EXPECT_EQ(SingleInstance::publishedIn(places.first()).address, first.server.address());
-
-    const QStringList files = {QStringLiteral("/p/Acme - Site")};
-    SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
-    const SingleInstance::HandOverResult handed = secondStart(places, files, 3000, &state);
-    EXPECT_EQ(state, SingleInstance::Claim::Taken);
-    EXPECT_EQ(handed.handed, SingleInstance::Handed::Taken);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !first.received.isEmpty(); }, 10000));
-    EXPECT_EQ(first.received, QList<QStringList>{files});
+    expectHandedOver(first, places);
 
     // What another user could have written is never read: the same file in
     // a folder others may write, or one the user may not write.
@@ -895,14 +905,7 @@ TEST(AppSingleInstanceStart, ALaterStartWithAnotherHomeReachesACopyWhereverItHol
         const QString secondHome = c.writableAtSecond && !c.lockFile
                                        ? testsupport::makeTempFolder(QStringLiteral("other-home"))
                                        : database;
-        const QStringList files = {QStringLiteral("/p/Acme - Site")};
-        SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
-        const SingleInstance::HandOverResult handed =
-            secondStart(placesOf(database, secondHome, shared), files, 3000, &state);
-        EXPECT_EQ(state, SingleInstance::Claim::Taken);
-        EXPECT_EQ(handed.handed, SingleInstance::Handed::Taken);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !first.received.isEmpty(); }, 10000));
-        EXPECT_EQ(first.received, QList<QStringList>{files});
+        expectHandedOver(first, placesOf(database, secondHome, shared));
         Lock::setUnwritableForTests({}, 0);
     }
 }
@@ -940,6 +943,28 @@ TEST(AppSingleInstanceStart, EveryStartMeetsTheUsersOwnFolderInTheSharedTemporar
         ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);
         EXPECT_EQ(SingleInstance::privateFolderIn(tmp), QString()) << "another user's";
     }
+}
+
+// A later start's hand-over over one lock, on a thread of its own, while
+// this thread, the copy's, stands still for stalledMs (its loop does not
+// turn); the start is still waiting then, and the copy goes on after
+// resume. What the start got.
+SingleInstance::Handed handOverWhileStalled(const QString& path, const QStringList& files, int timeoutMs, int waitMs,
+                                            int stalledMs, const std::function<void()>& resume)
+{
+    std::atomic<bool> done{false};
+    std::atomic<int> handed{-1};
+    std::thread second([&] {
+        handed = int(SingleInstance::handOverToHolder({path}, files, timeoutMs, waitMs).handed);
+        done = true;
+    });
+    QThread::msleep(stalledMs);
+    EXPECT_FALSE(done.load()) << "the start waits for the copy";
+    if (resume)
+        resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, waitMs + 10000));
+    second.join();
+    return SingleInstance::Handed(handed.load());
 }
 
 TEST(AppSingleInstanceLock, ABusyCopyIsWaitedForOrSaidToBeBusy)
@@ -981,19 +1006,212 @@ TEST(AppSingleInstanceLock, ABusyCopyIsWaitedForOrSaidToBeBusy)
     EXPECT_TRUE(received.isEmpty());
 
     // Busy for a moment only: the start waits and hands over.
-    std::atomic<bool> done{false};
-    std::atomic<int> handed{-1};
-    std::thread second([&] {
-        handed = int(SingleInstance::handOverToHolder({path}, files, 5000, 10000).handed);
-        done = true;
-    });
-    QThread::msleep(500);
-    EXPECT_FALSE(done.load());
-    for (int fd : waiting)
-        ::close(fd);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 15000));
-    second.join();
-    EXPECT_EQ(handed.load(), int(SingleInstance::Handed::Taken));
+    EXPECT_EQ(handOverWhileStalled(path, files, 5000, 10000, 500,
+                                   [&] {
+                                       for (int fd : waiting)
+                                           ::close(fd);
+                                   }),
+              SingleInstance::Handed::Taken);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     EXPECT_EQ(received, QList<QStringList>{files});
+}
+
+namespace {
+
+// A first start over the places of a database home and a HOME that are one
+// folder by two paths: it holds the lock once, and later starts with either
+// HOME hand over to it.
+void expectOneHomeByTwoPaths(const QString& database, const QString& home, const QString& shared)
+{
+    const QStringList places = placesOf(database, home, shared);
+    EXPECT_EQ(places.join(u'|').toStdString(),
+              (SingleInstance::lockPathIn(database) + u'|' + shared + QStringLiteral("/instance.lock")).toStdString());
+    RunningCopy first(places);
+    ASSERT_EQ(first.claim.state(), SingleInstance::Claim::Held) << first.claim.why().toStdString();
+    ASSERT_TRUE(first.published) << first.why.toStdString();
+    for (const QString& secondHome : {home, database}) {
+        SCOPED_TRACE(secondHome.toStdString());
+        expectHandedOver(first, placesOf(database, secondHome, shared));
+    }
+}
+
+QString privateFolder(const QString& hint)
+{
+    const QString folder = testsupport::makeTempFolder(hint);
+    QFile::setPermissions(folder, kPrivate);
+    return folder;
+}
+
+} // namespace
+
+TEST(AppSingleInstanceStart, AHomeNamedByAnotherPathIsOnePlaceForTheLock)
+{
+    // HOME names the home the user database gives by another path (a
+    // symbolic link to it, or the database names the link and HOME the
+    // folder), as hand-set HOMEs and some distributions have: the lock under
+    // both names is one file. The start holds it, and is never refused by
+    // its own lock.
+    PlacesAsTheyAre after;
+    for (const bool databaseNamesTheLink : {false, true}) {
+        SCOPED_TRACE(databaseNamesTheLink ? "the database names the link" : "HOME is the link");
+        const QString parent = testsupport::makeTempFolder(QStringLiteral("home-by-two-paths"));
+        const QString folder = parent + QStringLiteral("/home");
+        const QString link = parent + QStringLiteral("/link");
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.local/state")));
+        ASSERT_TRUE(QFile::link(folder, link));
+        expectOneHomeByTwoPaths(databaseNamesTheLink ? link : folder, databaseNamesTheLink ? folder : link,
+                                privateFolder(QStringLiteral("shared")));
+    }
+}
+
+TEST(AppSingleInstanceStart, AHomeThatIsABindMountOfTheDatabaseHomeIsOnePlaceForTheLock)
+{
+    // HOME a bind mount of the database home (toolbox-style containers): one
+    // file, reached through two mounts. The mount stands in a mount
+    // namespace of a forked process of its own, gone with it.
+    const QString parent = testsupport::makeTempFolder(QStringLiteral("home-bound"));
+    const QString folder = parent + QStringLiteral("/home");
+    const QString bound = parent + QStringLiteral("/bound");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/.local/state")));
+    ASSERT_TRUE(QDir().mkpath(bound));
+    const QString shared = privateFolder(QStringLiteral("shared"));
+    constexpr int kNoMount = 77;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(QFile::encodeName(folder).constData(), QFile::encodeName(bound).constData(), nullptr, MS_BIND,
+                    nullptr) != 0)
+            ::_exit(kNoMount);
+        {
+            PlacesAsTheyAre after;
+            expectOneHomeByTwoPaths(folder, bound, shared);
+        }
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == kNoMount)
+        GTEST_SKIP() << "a bind mount needs the administrator's rights";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the forked start's failures are above";
+    EXPECT_TRUE(QDir(bound).isEmpty()) << "the mount went with its process";
+}
+
+TEST(AppSingleInstanceStart, ACopySaysLaterStartsCannotReachItOnlyWhereSomeCannot)
+{
+    // No runtime folder of the login (sudo -u, cron, a container), and the
+    // shared temporary folder full or read-only with the lock file of an
+    // earlier run in it: the copy holds that lock but cannot write there
+    // where it listens. Every start of the user meets it at the database
+    // home's lock first and reads the address there, whatever its HOME:
+    // nothing to tell. Only where no place every start meets says where it
+    // listens (the database home full too) can a start with another HOME
+    // miss it, and the copy says so. What it says holds for a later start.
+    PlacesAsTheyAre after;
+    const QString someStarts = QStringLiteral("Hourvane runs, but some later starts cannot reach it.");
+    const struct {
+        const char* what;
+        int error;
+        bool databaseHomeToo; // cannot be written either (a lock file there)
+        bool homeElsewhere;   // HOME is not the database home
+        bool missed;          // a start with another HOME misses the copy
+    } cases[] = {
+        {"/tmp full", ENOSPC, false, false, false},
+        {"/tmp read-only", EROFS, false, false, false},
+        {"/tmp full, HOME elsewhere", ENOSPC, false, true, false},
+        {"/tmp read-only, HOME elsewhere", EROFS, false, true, false},
+        {"/tmp and the database home full, HOME elsewhere", ENOSPC, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString database = testsupport::makeTempFolder(QStringLiteral("database-home"));
+        const QString shared = privateFolder(QStringLiteral("shared-tmp"));
+        const QString home = c.homeElsewhere ? testsupport::makeTempFolder(QStringLiteral("home")) : database;
+        const SingleInstance::Folders folders{database, {}, home, shared};
+        leaveDeadHolder(shared + QStringLiteral("/instance.lock"));
+        ASSERT_TRUE(SingleInstance::makeLockFolder(SingleInstance::lockPathIn(database), nullptr));
+        leaveDeadHolder(SingleInstance::lockPathIn(database));
+        Lock::setUnwritableForTests(c.databaseHomeToo ? QStringList{shared, database} : QStringList{shared}, c.error);
+
+        SingleInstance::Claim claim(SingleInstance::lockPlaces(folders));
+        ASSERT_EQ(claim.state(), SingleInstance::Claim::Held) << claim.why().toStdString();
+        QList<QStringList> received;
+        SingleInstance::Server server([&](const QStringList& f) { received << f; });
+        ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+        fakeServices().takeMessages();
+        launch::publish(claim, server.address(), folders);
+        const QStringList told = fakeServices().takeMessages();
+        EXPECT_EQ(told.size(), c.missed ? 1 : 0) << told.join(" | ").toStdString();
+        EXPECT_EQ(!told.isEmpty() && told.first().startsWith(someStarts), c.missed) << told.join(" | ").toStdString();
+
+        // A start from another home folder (sudo, cron), as it truly fares.
+        const QString other = testsupport::makeTempFolder(QStringLiteral("other-home"));
+        SingleInstance::Claim::State state = SingleInstance::Claim::Failed;
+        const SingleInstance::HandOverResult handed = secondStart(
+            SingleInstance::lockPlaces(SingleInstance::Folders{database, {}, other, shared}), {}, 500, &state);
+        EXPECT_EQ(state, SingleInstance::Claim::Taken);
+        EXPECT_EQ(handed.handed, c.missed ? SingleInstance::Handed::Unpublished : SingleInstance::Handed::Taken);
+        Lock::setUnwritableForTests({}, 0);
+    }
+}
+
+TEST(AppSingleInstanceLock, AStoppedCopyIsWaitedForAsLongWhetherItsQueueHasRoomOrNot)
+{
+    // A copy stopped for a while (SIGSTOP, a debugger, a machine swapping)
+    // whose queue of connections has room: the system takes the connection
+    // and nothing answers. A later start waits for it as long as for a copy
+    // whose queue is full, and hands over once it goes on.
+    const QString path = lockIn(QStringLiteral("lock-stopped"));
+    RunningCopy first({path});
+    ASSERT_TRUE(first.published) << first.why.toStdString();
+
+    const QStringList files = {QStringLiteral("/p/Acme - Site")};
+    // An answer waited for at least 200 ms, and as long as the whole wait.
+    EXPECT_EQ(handOverWhileStalled(path, files, 200, 10000, 1000, {}), SingleInstance::Handed::Taken);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first.received.isEmpty(); }, 10000));
+    EXPECT_EQ(first.received, QList<QStringList>{files});
+}
+
+TEST(AppSingleInstanceLock, AtTheEndingAGoAheadGivenIsActedOnAndNoneCanBeGivenAfter)
+{
+    // A later start has its answer; the ending comes before the copy's loop
+    // turns for the go-ahead. One given before the ending is acted on (its
+    // sender was told the project was taken); one after cannot be given,
+    // and its sender learns that nothing opens.
+    const QStringList files = {QStringLiteral("/p/Acme - Site")};
+    for (const bool before : {true, false}) {
+        SCOPED_TRACE(before ? "the go-ahead before the ending" : "the go-ahead after it");
+        QList<QStringList> received;
+        SingleInstance::Server server([&](const QStringList& f) { received << f; });
+        ASSERT_TRUE(server.listen()) << server.errorString().toStdString();
+        sockaddr_un place{};
+        const socklen_t length = rawAddress(server.address(), &place);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&place), length), 0);
+        const QByteArray request = SingleInstance::encodeRequest(files);
+        ASSERT_EQ(::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+        // The copy's loop turns: it takes the request and answers.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                pollfd p{fd, POLLIN, 0};
+                return ::poll(&p, 1, 0) == 1;
+            },
+            10000));
+        char answer = 0;
+        ASSERT_EQ(::recv(fd, &answer, 1, 0), 1);
+        ASSERT_EQ(answer, SingleInstance::kAcknowledge);
+        if (before)
+            ASSERT_EQ(::send(fd, "G", 1, MSG_NOSIGNAL), 1);
+        // The ending, with no turn of the loop between.
+        platform::setEndingUnasked(true);
+        server.stopTaking();
+        if (!before)
+            EXPECT_EQ(::send(fd, "G", 1, MSG_NOSIGNAL), -1);
+        QTest::qWait(100);
+        platform::setEndingUnasked(false);
+        EXPECT_EQ(received, before ? QList<QStringList>{files} : QList<QStringList>{});
+        ::close(fd);
+    }
 }

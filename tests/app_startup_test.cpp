@@ -734,7 +734,8 @@ TEST_F(AppStartup, AnUnreadableNoticesFileIsSetAsideAndWhatAnEndingKeepsIsNotLos
     EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
 
     // Where it cannot even be set aside (its folder read-only), what an
-    // ending keeps goes beside the lock, and opens at the next start.
+    // ending keeps goes beside the lock, and opens at the next start; the
+    // file that stays is told too.
     QFile::remove(aside);
     QTemporaryDir lockFolder;
     testsupport::writeFile(file, "Hourvane Notices\nnot for the user\n");
@@ -745,10 +746,52 @@ TEST_F(AppStartup, AnUnreadableNoticesFileIsSetAsideAndWhatAnEndingKeepsIsNotLos
     EXPECT_FALSE(QFileInfo::exists(aside));
     EXPECT_EQ(testsupport::readFile(file), QByteArray("Hourvane Notices\nnot for the user\n"));
     keptNotices::tellKept(open);
-    EXPECT_EQ(fakeServices().takeMessages().size(), 1);
+    const QStringList both = fakeServices().takeMessages();
+    ASSERT_EQ(both.size(), 2) << both.join(" | ").toStdString();
+    EXPECT_TRUE(both.at(0).startsWith(QStringLiteral("Notices kept from an earlier run could not be read.")));
+    EXPECT_TRUE(both.at(1).startsWith(QStringLiteral("Hourvane ended before it could open a project")));
     EXPECT_EQ(opened.last(), QStringLiteral("/nowhere/Bolt - Roof"));
-    EXPECT_TRUE(QDir(lockFolder.path()).entryList(QDir::Files).isEmpty());
+    // Of the lock's folder only the memory that the file that stays was told.
+    EXPECT_EQ(QDir(lockFolder.path()).entryList(QDir::Files), QStringList{QStringLiteral("Hourvane Notices Told")});
     QFile::remove(file);
+}
+
+TEST_F(AppStartup, AnUnreadableNoticesFileThatCannotBeSetAsideIsToldAtTheStartThatMeetsIt)
+{
+    NoticesAsTheyAre after;
+    // "Hourvane Notices" the user may not read (mode 000, or root's) in a
+    // folder that cannot be written (read-only): it cannot be set aside,
+    // and stays as it is. The start that meets it says so, naming it and
+    // why it stays; not again while it stays as it is. Once the user can
+    // read it, its notices show.
+    QTemporaryDir lockFolder;
+    keptNotices::setSpareFolders({{lockFolder.path(), true}});
+    ASSERT_TRUE(keptNotices::keepForNextStart(QStringLiteral("A notice"), QStringLiteral("its detail")));
+    const QString file = keptNotices::file();
+    const QByteArray bytes = testsupport::readFile(file);
+    platform::setUnreadableForTests({file});
+    keptNotices::setUnwritableForTests(QStringLiteral("Read-only file system"), {platform::applicationSupportFolder()});
+    fakeServices().takeMessages();
+    keptNotices::tellKept();
+    const QStringList told = fakeServices().takeMessages();
+    ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+    EXPECT_TRUE(told.at(0).startsWith(QStringLiteral("Notices kept from an earlier run could not be read.")))
+        << told.at(0).toStdString();
+    EXPECT_TRUE(told.at(0).contains(file)) << told.at(0).toStdString();
+    EXPECT_TRUE(told.at(0).contains(QStringLiteral("Read-only file system"))) << told.at(0).toStdString();
+    EXPECT_EQ(testsupport::readFile(file), bytes);
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(" (unreadable)")));
+    keptNotices::tellKept();
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+
+    // The user mended its mode: its notice shows, once.
+    platform::setUnreadableForTests({});
+    keptNotices::setUnwritableForTests(QString());
+    keptNotices::tellKept();
+    EXPECT_EQ(fakeServices().takeMessages(), QStringList{QStringLiteral("A notice\nits detail")});
+    keptNotices::tellKept();
+    EXPECT_TRUE(fakeServices().takeMessages().isEmpty());
+    EXPECT_TRUE(keptNotices::kept().isEmpty());
 }
 
 TEST_F(AppStartup, KeptNoticesSayTrulyWhetherTheyShowAgain)

@@ -8,9 +8,11 @@
 
 #include "AppStartTest.h"
 #include "FakeServices.h"
+#include "LaunchProcess.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "app/SingleInstance.h"
 #include "app/StartUp.h"
 #include "app/Termination.h"
 #include "platform/Files.h"
@@ -25,7 +27,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <functional>
@@ -377,6 +383,56 @@ TEST_F(Termination, TheNextStartClearsWhatACutSaveLeftAndNothingAWriterStillHold
     ::close(writer);
     start();
     EXPECT_EQ(hiddenCopies(), QStringList{QFileInfo(link).fileName()});
+}
+
+// ---- an ending during the start --------------------------------------------------------------
+
+TEST_F(Termination, ALogoutWhileTheStartsBoxShowsKeepsAProjectHandedOverMeanwhile)
+{
+    // A copy starts where a start from another home folder cannot reach it
+    // (the database home and the shared temporary folder full, each with the
+    // lock file of an earlier run; HOME elsewhere) and says so in a box.
+    // While the box shows, a later start hands a project over and is told
+    // it was taken; the logout comes before the box is answered. The copy
+    // ends of itself, and the next start opens the project.
+    const QString project = platform::child(testsupport::makeTempFolder(QStringLiteral("handed")),
+                                            QStringLiteral("Acme - Website"));
+    testsupport::writeFile(project, testsupport::readFile(QFileInfo(QStringLiteral(__FILE__))
+                                                              .dir()
+                                                              .filePath("data/projectfile/full_project")));
+    const QString database = testsupport::makeTempFolder(QStringLiteral("database-home"));
+    const QString shared = testsupport::makeTempFolder(QStringLiteral("shared-tmp"));
+    QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString home = testsupport::makeTempFolder(QStringLiteral("home"));
+    for (const QString& lock : {SingleInstance::lockPathIn(database), shared + QStringLiteral("/instance.lock")})
+        testsupport::writeFile(lock, "");
+    QProcess copy;
+    testsupport::startLaunch(copy, {{database, {}, home, shared}, {database, shared}, ENOSPC, {}});
+    ASSERT_TRUE(copy.waitForStarted(10000)) << copy.errorString().toStdString();
+
+    // Where it listens, as a start with that HOME reads it.
+    const QString place = SingleInstance::lockPathIn(home);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !SingleInstance::publishedIn(place).address.isEmpty(); }, 20000))
+        << copy.readAllStandardError().toStdString();
+    ASSERT_EQ(SingleInstance::handOver(SingleInstance::publishedIn(place).address, {project}, 20000),
+              SingleInstance::Sent::Taken);
+    ASSERT_EQ(::kill(pid_t(copy.processId()), SIGTERM), 0);
+    ASSERT_TRUE(copy.waitForFinished(30000));
+    const QByteArray said = copy.readAllStandardError();
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_EQ(copy.exitCode(), 0) << said.toStdString();
+    // It was the box that took the project: the copy wrote so before it showed.
+    EXPECT_TRUE(said.contains("could not tell every later start where it listens")) << said.toStdString();
+
+    // The next start.
+    fakeServices().takeMessages();
+    start();
+    app->startUpDone({});
+    EXPECT_TRUE(fakeServices().messages.contains(
+        QStringLiteral("Hourvane ended before it could open a project it was given.")))
+        << fakeServices().messages.join(" | ").toStdString();
+    ASSERT_EQ(Globals::logWins.size(), 1);
+    EXPECT_EQ(QFileInfo(Globals::logWins.first()->myProjectFile).fileName(), QFileInfo(project).fileName());
 }
 
 } // namespace

@@ -249,6 +249,42 @@ TEST(Files, AFileNameFitsByItsBytesNotItsCharacters)
     EXPECT_FALSE(fitsFileName(QString(128, QChar(0xE9))));
 }
 
+TEST(Files, OnePlaceIsKnownByWhatTheSystemSaysItIsNotByItsPathsText)
+{
+    // A folder, a link to it and the places below both, before and after
+    // an item is made there.
+    const QString root = testsupport::makeTempFolder(QStringLiteral("same-place"));
+    const QString folder = root + QStringLiteral("/home");
+    const QString link = root + QStringLiteral("/link");
+    const QString other = root + QStringLiteral("/other");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/state")));
+    ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/state")));
+    ASSERT_TRUE(QFile::link(folder, link));
+    const struct {
+        const char* what;
+        QString a;
+        QString b;
+        bool same;
+    } cases[] = {
+        {"a folder and a link to it", folder, link, true},
+        {"a place not made yet, through the link", folder + "/state/x.lock", link + "/state/x.lock", true},
+        {"folders not made yet, through the link", folder + "/new/deeper/x.lock", link + "/new/deeper/x.lock", true},
+        {"another spelling", folder + "/state/x.lock", root + "/./home/state/../state/x.lock", true},
+        {"another name below one folder", folder + "/state/x.lock", link + "/state/y.lock", false},
+        {"the same names below another folder", folder + "/state/x.lock", other + "/state/x.lock", false},
+        {"names not made yet below two folders", folder + "/a/x.lock", other + "/a/x.lock", false},
+        {"nothing", QString(), folder, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::samePlace(c.a, c.b), c.same);
+        EXPECT_EQ(platform::samePlace(c.b, c.a), c.same);
+    }
+    // Once made under one name, the item is there under both.
+    testsupport::writeFile(folder + QStringLiteral("/state/x.lock"), "");
+    EXPECT_TRUE(platform::samePlace(folder + QStringLiteral("/state/x.lock"), link + QStringLiteral("/state/x.lock")));
+}
+
 TEST(Files, ARenameMovesALinkItselfAndNeverGoesOverAnything)
 {
     const QString dir = testsupport::makeTempFolder();

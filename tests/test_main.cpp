@@ -3,6 +3,7 @@
 // and reset globals for every test.
 
 #include "FakeServices.h"
+#include "LaunchProcess.h"
 #include "TestSupport.h"
 
 #include "platform/Application.h"
@@ -83,6 +84,9 @@ QByteArray readFile(const QString& path)
 
 int main(int argc, char** argv)
 {
+    // Started again by a test to run the application's start as a process.
+    if (int status = 0; testsupport::runAsLaunch(argc, argv, &status))
+        return status;
     ::testing::InitGoogleTest(&argc, argv);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");

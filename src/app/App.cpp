@@ -285,13 +285,17 @@ void App::Event_OpenDocument(const QString& path)
 
 void App::Event_HandOver(const QStringList& files)
 {
-    if (!startUpDone_) {
+    if (!startUpDone_ || platform::endingUnasked()) {
         // One file an entry, so that an ending between two of them keeps
         // the rest.
         if (files.isEmpty())
             handedOver_ << QStringList();
         for (const QString& file : files)
             handedOver_ << QStringList{file};
+        // Taken in as the application ends: nothing opens any more, the
+        // next start does.
+        if (platform::endingUnasked())
+            keepHandedOver();
         return;
     }
     if (files.isEmpty())

@@ -44,7 +44,8 @@ public:
     // A later start handed files over (none: the user activated the
     // application again). Until the start-up has run they wait for it;
     // where the application ends unasked first, each file waiting is kept
-    // for the next start, which opens it (keptNotices).
+    // for the next start, which opens it (keptNotices), and so is one
+    // handed over once the ending began.
     void Event_HandOver(const QStringList& files);
     // The start-up has run: the command line's files open, then what was
     // handed over meanwhile; all of it is kept for the next start instead

@@ -18,6 +18,7 @@ namespace keptNotices {
 namespace {
 
 const QString kTitle = QStringLiteral("Hourvane Notices");
+const QString kUnreadText = QStringLiteral("Notices kept from an earlier run could not be read.");
 const QString kMemoryName = QStringLiteral("Hourvane Notices Told");
 
 QList<Folder>& spareFolders()
@@ -143,6 +144,21 @@ Remembered rememberTold(const QString& path, const Seen& seen)
     return Remembered::Nowhere;
 }
 
+// What a message says of telling again, as where it was remembered that
+// it was told allows.
+QString saidOf(Remembered where, const QString& forGood, const QString& thisLogin, const QString& nowhere)
+{
+    switch (where) {
+    case Remembered::ForGood:
+        return forGood;
+    case Remembered::ThisLogin:
+        return thisLogin;
+    case Remembered::Nowhere:
+        break;
+    }
+    return nowhere;
+}
+
 // ---- The files of notices ----
 
 QString keptLine(const QString& text, const QString& detail, const QString& path = QString())
@@ -155,8 +171,8 @@ QString keptLine(const QString& text, const QString& detail, const QString& path
 
 // Moves a file of that name that is not a file of notices, or one the user
 // may not read, aside, beside it under a name of its own: renaming needs
-// no reading. The name it took ("" where it could not).
-QString setAside(const QString& path)
+// no reading. The name it took ("" where it could not, with why).
+QString setAside(const QString& path, QString* why)
 {
     const QString folder = QFileInfo(path).absolutePath();
     for (int n = 1; n <= 100; ++n) {
@@ -165,13 +181,14 @@ QString setAside(const QString& path)
                            : kTitle + QStringLiteral(" (unreadable %1)").arg(n));
         if (platform::itemInfo(aside).kind != platform::ItemKind::Missing)
             continue;
-        if (refused(aside, nullptr))
+        if (refused(aside, why))
             return {};
-        if (platform::renameItem(path, aside))
+        if (platform::renameItem(path, aside, why))
             return aside;
         if (platform::itemInfo(aside).kind == platform::ItemKind::Missing)
             return {};
     }
+    *why = QStringLiteral("every name beside it is taken");
     return {};
 }
 
@@ -179,8 +196,9 @@ QString setAside(const QString& path)
 // detail and, for a project to open, its path, each escaped so that none
 // holds a separator or a line break). A file there that is not this file,
 // or that cannot be read, is set aside, and a notice saying so heads the
-// lines; nothing when it cannot be: it is then never written over.
-std::optional<QStringList> readLines(const QString& path)
+// lines; nothing when it cannot be (why it stays in *stays): it is then
+// never written over.
+std::optional<QStringList> readLines(const QString& path, QString* stays = nullptr)
 {
     const platform::ItemKind kind = platform::itemInfo(path).kind;
     if (kind == platform::ItemKind::Missing)
@@ -197,10 +215,13 @@ std::optional<QStringList> readLines(const QString& path)
         // Not this file, or not for the user to read (mode 000, a file of
         // root's): what it holds is kept beside, for the user to look at,
         // and the notices start again.
-        const QString aside = setAside(path);
+        QString why;
+        const QString aside = setAside(path, &why);
         if (!aside.isEmpty())
-            return QStringList{kTitle, keptLine(QStringLiteral("Notices kept from an earlier run could not be read."),
+            return QStringList{kTitle, keptLine(kUnreadText,
                                                 QStringLiteral("Their file was set aside as \"%1\".").arg(shown(aside)))};
+        if (stays)
+            *stays = why.isEmpty() ? QStringLiteral("it could not be renamed") : why;
     }
     return std::nullopt;
 }
@@ -240,12 +261,38 @@ bool keepLine(const QString& line, QString* why)
     return false;
 }
 
+// A file of notices that could neither be read nor set aside stays as it
+// is: told with why, once while it stays so. Known by what tells it from
+// another file and by its time, since its bytes cannot be read: once it can
+// be, its notices are told.
+void tellUnreadable(const QString& path, const QString& stays)
+{
+    const Seen seen{QByteArrayLiteral("unread ") + platform::itemIdentity(path).toUtf8(),
+                    platform::itemInfo(path).modified};
+    if (toldBefore(path, seen))
+        return;
+    const QString after = saidOf(
+        rememberTold(path, seen), QStringLiteral("This is not said again while the file stays as it is."),
+        QStringLiteral("This is not said again before you log in anew or the computer restarts."),
+        QStringLiteral("Nowhere could keep a note that this was said, so it is said at every start until the file "
+                       "can be read or is removed."));
+    platform::services().message(
+        nullptr, kUnreadText,
+        QStringLiteral("Their file \"%1\" could not be read as notices, nor set aside: %2. It stays as it is, and "
+                       "later notices are kept elsewhere. Its notices show once you may read it; or remove it.\n%3")
+            .arg(shown(path), stays, after));
+}
+
 // Tells the notices of one file; see tellKept.
 void tellFile(const QString& path, const std::function<void(const QString& path)>& open)
 {
-    std::optional<QStringList> lines = readLines(path);
-    if (!lines)
+    QString stays;
+    std::optional<QStringList> lines = readLines(path, &stays);
+    if (!lines) {
+        if (!stays.isEmpty())
+            tellUnreadable(path, stays);
         return;
+    }
     if (lines->size() <= 1) {
         // The file the memory describes went (the user removed it): what is
         // written there later is told.
@@ -283,21 +330,14 @@ void tellFile(const QString& path, const std::function<void(const QString& path)
         return;
     // Told once with the reason, and the words say what comes of it where
     // it could be remembered: for good, for this login, or nowhere.
-    QString after;
-    switch (rememberTold(path, seenOf(path))) {
-    case Remembered::ForGood:
-        after = QStringLiteral("They are not shown again while the file stays as it is. Remove \"%1\" once its "
-                               "disk can be written.");
-        break;
-    case Remembered::ThisLogin:
-        after = QStringLiteral("They are not shown again before you log in anew or the computer restarts; then "
-                               "they may show once more. Remove \"%1\" once its disk can be written.");
-        break;
-    case Remembered::Nowhere:
-        after = QStringLiteral("Nowhere could keep a note that they were shown, so they show again at every start "
-                               "until \"%1\" is removed. Remove it once its disk can be written.");
-        break;
-    }
+    const QString after = saidOf(
+        rememberTold(path, seenOf(path)),
+        QStringLiteral("They are not shown again while the file stays as it is. Remove \"%1\" once its disk can be "
+                       "written."),
+        QStringLiteral("They are not shown again before you log in anew or the computer restarts; then they may "
+                       "show once more. Remove \"%1\" once its disk can be written."),
+        QStringLiteral("Nowhere could keep a note that they were shown, so they show again at every start until "
+                       "\"%1\" is removed. Remove it once its disk can be written."));
     platform::services().message(
         nullptr, QStringLiteral("The notices just shown could not be removed from \"%1\".").arg(kTitle),
         QStringLiteral("%1.\n%2").arg(unwritten, after.arg(shown(path))));

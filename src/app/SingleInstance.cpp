@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -27,6 +28,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace SingleInstance {
@@ -288,24 +290,45 @@ QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder
         shared.isEmpty() ? QString() : platform::child(shared, QStringLiteral("instance.lock")),
         home.isEmpty() ? QString() : lockPathIn(home),
     };
+    // One file is one place, whatever path leads to it: HOME a link to the
+    // database home, or a bind mount of it, names its lock again.
     for (const QString& c : candidates)
-        if (!c.isEmpty() && !places.contains(QDir::cleanPath(c)))
+        if (!c.isEmpty() && std::none_of(places.begin(), places.end(),
+                                         [&](const QString& p) { return platform::samePlace(p, c); }))
             places << QDir::cleanPath(c);
     return places;
 }
 
-QStringList lockPlaces()
+Folders foldersOfThisUser()
 {
     const QString home = qEnvironmentVariable("HOME");
-    return lockPlaces(userHome(), loginRuntimeFolder(), home.startsWith(QLatin1Char('/')) ? home : QString(),
-                      sharedFolder());
+    return {userHome(), loginRuntimeFolder(), home.startsWith(QLatin1Char('/')) ? home : QString(), sharedFolder()};
+}
+
+QStringList lockPlaces(const Folders& folders)
+{
+    return lockPlaces(folders.databaseHome, folders.runtime, folders.home, folders.shared);
+}
+
+QStringList lockPlaces() { return lockPlaces(foldersOfThisUser()); }
+
+bool isRuntimePlace(const Folders& folders, const QString& place)
+{
+    const QString clean = QDir::cleanPath(place);
+    return inFolder(clean, QDir::cleanPath(folders.runtime)) || inFolder(clean, QDir::cleanPath(folders.shared));
+}
+
+bool everyStartMeets(const Folders& folders, const QString& place)
+{
+    return isRuntimePlace(folders, place) ||
+           (!folders.databaseHome.isEmpty() && platform::samePlace(place, lockPathIn(folders.databaseHome)));
 }
 
 bool isRuntimePlace(const QString& place)
 {
-    const QString clean = QDir::cleanPath(place);
-    return inFolder(clean, loginRuntimeFolder()) ||
-           inFolder(clean, platform::child(QStringLiteral("/tmp"), QStringLiteral("hourvane-%1").arg(::geteuid())));
+    return isRuntimePlace(
+        Folders{{}, loginRuntimeFolder(), {}, platform::child(QStringLiteral("/tmp"), QStringLiteral("hourvane-%1").arg(::geteuid()))},
+        place);
 }
 
 bool makeLockFolder(const QString& lockPath, QString* why)
@@ -474,6 +497,13 @@ Lock::Lock(const QString& path) : path_(path)
     }
 }
 
+bool Lock::holds(const QString& path) const
+{
+    struct stat mine {}, there {};
+    return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(QFile::encodeName(path).constData(), &there) == 0 &&
+           mine.st_dev == there.st_dev && mine.st_ino == there.st_ino;
+}
+
 Lock::~Lock()
 {
     if (fd_ >= 0)
@@ -549,6 +579,11 @@ Claim::Claim(const QStringList& places)
         // hands over.
         for (qsizetype j = i + 1; j < places.size(); ++j) {
             if (!makeLockFolder(places.at(j), nullptr))
+                continue;
+            // A file this start holds under another name is no other
+            // copy's lock: a second lock on it would fail as if it were.
+            if (std::any_of(held_.begin(), held_.end(),
+                            [&](const std::unique_ptr<Lock>& h) { return h->holds(places.at(j)); }))
                 continue;
             auto later = std::make_unique<Lock>(places.at(j));
             if (later->state() == Lock::Taken) {
@@ -716,7 +751,12 @@ HandOverResult handOverToHolder(const QStringList& places, const QStringList& fi
             const Holder holder = publishedIn(places.at(i));
             if (holder.address.isEmpty())
                 continue;
-            switch (handOver(holder.address, files, timeoutMs)) {
+            // One wait for a holder that does not answer, whether its queue
+            // took the connection (it is stopped, or busy with room left) or
+            // is full: its answer is waited for as long as the rest of the
+            // wait, never less than timeoutMs.
+            const int answerMs = int(std::max<qint64>(timeoutMs, waitForListenerMs - waited.elapsed()));
+            switch (handOver(holder.address, files, answerMs)) {
             case Sent::Taken:
                 return {Handed::Taken, {}, taken};
             case Sent::NoAnswer:
@@ -845,6 +885,27 @@ bool Server::listen()
 }
 
 QString Server::errorString() const { return why_; }
+
+void Server::stopTaking()
+{
+    const QHash<QLocalSocket*, Connection> open = std::exchange(connections_, {});
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        QLocalSocket* socket = it.key();
+        QByteArray buffer = it->buffer;
+        const int fd = int(socket->socketDescriptor());
+        if (it->answered && fd >= 0) {
+            // Nothing more gets in; what got in before is read.
+            ::shutdown(fd, SHUT_RD);
+            buffer.append(socket->readAll());
+            char bytes[16];
+            for (ssize_t n; (n = ::recv(fd, bytes, sizeof bytes, MSG_DONTWAIT)) > 0;)
+                buffer.append(bytes, n);
+        }
+        socket->abort();
+        if (it->answered && buffer == QByteArray(1, kGoAhead) && handler_)
+            handler_(it->files);
+    }
+}
 
 void Server::accept()
 {

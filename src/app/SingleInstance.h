@@ -74,16 +74,34 @@ QString privateFolderIn(const QString& parent);
 // state folder of the user database's home, the runtime folder of the
 // login, the shared folder, the state folder of HOME (the one place the
 // environment names, last, for an account whose database home is of no
-// use). Duplicates and empty folders left out.
+// use). Empty folders left out, and a place that is one already listed
+// (platform::samePlace: one file by another path, a link or a bind mount).
 QStringList lockPlaces(const QString& databaseHome, const QString& runtimeFolder, const QString& home,
                        const QString& shared = {});
-// lockPlaces for this user: userHome(), loginRuntimeFolder(), HOME,
-// sharedFolder().
+// The folders a start takes its lock places from, as lockPlaces names them.
+struct Folders {
+    QString databaseHome;
+    QString runtime;
+    QString home;
+    QString shared;
+};
+// This user's: userHome(), loginRuntimeFolder(), HOME (when it is a whole
+// path), sharedFolder().
+Folders foldersOfThisUser();
+QStringList lockPlaces(const Folders& folders);
+// lockPlaces for this user.
 QStringList lockPlaces();
 // Whether a place (or a path below one) is in the login's runtime folder or
 // the shared folder: met by every start of the user on this computer, and
 // gone at a restart (the runtime folder already at the logout).
+bool isRuntimePlace(const Folders& folders, const QString& place);
+// The same for this user's runtime folder and the shared folder's name.
 bool isRuntimePlace(const QString& place);
+// Whether every start of the user on this computer meets a place first or
+// on its way, whatever its HOME: the database home's lock (the same file
+// under any name) and a runtime place. HOME's alone is met only by the
+// starts with that HOME.
+bool everyStartMeets(const Folders& folders, const QString& place);
 // Makes the lock file's folder where it is missing (each new folder for
 // the user alone). False, with the reason in *why, when it cannot.
 bool makeLockFolder(const QString& lockPath, QString* why);
@@ -129,6 +147,8 @@ public:
     Lock& operator=(const Lock&) = delete;
     State state() const { return state_; }
     QString why() const { return why_; }
+    // Held, and the file at path is the very file held (by any name).
+    bool holds(const QString& path) const;
 
     // The holder's: tells later starts where it listens, on this computer.
     // False for a lock file that could only be opened for reading.
@@ -162,9 +182,10 @@ private:
 // The lock of a start over the places of lockPlaces, tried in their order:
 // held at the first place that can hold it and at every later one it can
 // too (a start to which the earlier places were of no use meets the holder
-// there); taken where another copy holds one (also a later one: that copy
-// runs, and this start lets go of what it took); failed where something is
-// in the way, or no place could hold it.
+// there; a later place that is a file it holds already, by another name,
+// is that place); taken where another copy holds one (also a later one:
+// that copy runs, and this start lets go of what it took); failed where
+// something is in the way, or no place could hold it.
 class Claim {
 public:
     enum State { Held, Taken, Failed };
@@ -217,7 +238,9 @@ Sent handOver(const QString& address, const QStringList& files, int timeoutMs = 
 // place of the start: the holder writes it into every place it holds that
 // it can write, the shared folder among them), each judged as a lock file
 // is, waiting up to waitForListenerMs for a holder that is still starting
-// or busy. Taken: handed over. NoAnswer: the holder's listener did not
+// or busy, whether its queue of connections is full or took the connection
+// and nothing answers (a hand-over waits for its answer until then, and at
+// least timeoutMs). Taken: handed over. NoAnswer: the holder's listener did not
 // answer (frozen or ending). Busy: its queue of connections stayed full.
 // OtherComputer: the holder runs on another computer that shares the home
 // folder (host names it). Unreachable: the holder said where it listens on
@@ -257,6 +280,11 @@ public:
 
     // Listens at a new address of its own; for the holder of the lock alone.
     bool listen();
+    // At the ending: a start that has its answer can no longer give the
+    // go-ahead (the system refuses what it sends, and it says that nothing
+    // opens), and a go-ahead it gave already is acted on now, as the event
+    // loop will not turn for it again.
+    void stopTaking();
     QString address() const { return address_; }
     // Why the last listen failed.
     QString errorString() const;

@@ -1045,6 +1045,37 @@ bool sameItem(const QString& a, const QString& b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool samePlace(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    // The deepest item there is on the road to a path, and the names below
+    // it that are not there yet.
+    struct Found {
+        struct stat st {};
+        QString below;
+        bool there = false;
+    };
+    const auto deepest = [](const QString& path) {
+        Found found;
+        QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        for (;;) {
+            if (::stat(QFile::encodeName(at).constData(), &found.st) == 0) {
+                found.there = true;
+                return found;
+            }
+            const qsizetype slash = at.lastIndexOf(u'/');
+            if (slash < 0 || at == QStringLiteral("/"))
+                return found;
+            found.below = found.below.isEmpty() ? at.mid(slash + 1) : at.mid(slash + 1) + u'/' + found.below;
+            at = slash == 0 ? QStringLiteral("/") : at.left(slash);
+        }
+    };
+    const Found x = deepest(a);
+    const Found y = deepest(b);
+    return x.there && y.there && x.below == y.below && x.st.st_dev == y.st.st_dev && x.st.st_ino == y.st.st_ino;
+}
+
 QString itemIdentity(const QString& path)
 {
     struct statx st {};

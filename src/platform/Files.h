@@ -251,6 +251,12 @@ bool setModified(const QString& path, qint64 msecs);
 // True when both paths reach the same item on disk (same device and
 // inode, links followed), whatever names lead to it.
 bool sameItem(const QString& a, const QString& b);
+// True when both paths name one place on disk, whether or not an item is
+// there yet: the same item, or, below the deepest folder there is on each
+// road, the same folder (same device and inode, links followed) and the
+// same names under it. A link, a bind mount or a cleaned-up spelling of a
+// folder is the folder.
+bool samePlace(const QString& a, const QString& b);
 // What tells an item (a link itself) from another made later at the same
 // place: its number on its file system and, where the file system keeps
 // one, the time it was made ("inode:birth"). Empty when it cannot be
