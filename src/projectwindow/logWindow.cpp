@@ -776,7 +776,9 @@ void logWindow::bindListEvents()
                                                               {exBox, sessionMath::itemCol::Billed},
                                                               {frbox, sessionMath::itemCol::Billed},
                                                               {paymentBox, sessionMath::itemCol::Billed}};
-    for (const auto& [list, column] : billedWords) {
+    for (const auto& bound : billedWords) {
+        platform::ListBox* const list = bound.first;
+        const int column = bound.second;
         list->CellAction = [list, column, own = list->CellAction](int r, int c) {
             if (c == 0 && r >= 0 && r < list->ListCount())
                 list->Cell(r, column, projectform::billedWordOf(list->CellCheck(r, 0)));
