@@ -1092,9 +1092,15 @@ public:
     {
         theirs = mine = expected = base;
         made_.clear();
-        for (auto [list, sessions] : {std::pair{&ProjectData::sessions, true}, std::pair{&ProjectData::expenses, false},
-                                      std::pair{&ProjectData::flatRates, false}, std::pair{&ProjectData::payments, false}})
-            workOn(base.*list, theirs.*list, mine.*list, expected.*list, sessions);
+        const struct {
+            QList<Row> ProjectData::*list;
+            int columns;
+        } lists[] = {{&ProjectData::sessions, kSessionColumns},
+                     {&ProjectData::expenses, kExpenseColumns},
+                     {&ProjectData::flatRates, kFlatRateColumns},
+                     {&ProjectData::payments, kPaymentColumns}};
+        for (const auto& l : lists)
+            workOn(base.*l.list, theirs.*l.list, mine.*l.list, expected.*l.list, l.columns);
     }
 
 private:
@@ -1173,11 +1179,9 @@ private:
         });
     }
 
-    void workOn(const QList<Row>& rows, QList<Row>& theirs, QList<Row>& mine, QList<Row>& expected, bool sessions)
+    void workOn(const QList<Row>& rows, QList<Row>& theirs, QList<Row>& mine, QList<Row>& expected, int columns)
     {
-        const int columns = sessions ? kSessionColumns
-                            : rows.isEmpty() ? int((&theirs == &theirs) ? kExpenseColumns : 0)
-                                             : int(rows.first().cells.size());
+        const bool sessions = columns == kSessionColumns;
         QSet<QString> inBase;
         QHash<QString, int> remover; // of rows alike, the one side that removes any
         for (const Row& r : rows) {

@@ -1383,6 +1383,40 @@ TEST_F(TwoComputersOneProject, ACopyKeptAndARenameBroughtAsANewFileAreNeitherFol
     }
 }
 
+TEST_F(TwoComputersOneProject, ARenameOnThisDiskIsFollowedAndACopyKeptWhileTimingIsNotLeftRunning)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    const QString copy = QStringLiteral("Acme - Site copy");
+    logWindow* desk = madeAnewAndOpenOn(kDesk);
+    timesAndSaves(kDesk, desk, 10);
+
+    // A copy is kept while the desk times, and the project is renamed on
+    // this disk: the very file, known by its identity.
+    on(kLaptop);
+    ASSERT_TRUE(QFile::copy(pathOf(kSite), pathOf(copy)));
+    ASSERT_FALSE(read(copy).running.isEmpty());
+    ASSERT_TRUE(QFile::rename(pathOf(kSite), pathOf(web)));
+
+    // The desk's periodic save follows the rename; the copy, which it
+    // never writes, neither shows its session running nor books it.
+    minutesPass(10);
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    EXPECT_EQ(desk->windowTitle(), web);
+    EXPECT_EQ(listed(), QStringList({copy, web}));
+    EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    const projectfile::ProjectData there = read(copy);
+    EXPECT_TRUE(there.running.isEmpty());
+    ASSERT_EQ(there.sessions.size(), 1);
+    EXPECT_EQ(there.sessions.first().cells[col::Description], QStringLiteral("Design"));
+
+    stopsAt(kDesk, desk, QTime(10, 30));
+    EXPECT_FALSE(anyRunningMark());
+    EXPECT_EQ(read(web).sessions.size(), 2);
+    EXPECT_EQ(minutesBooked(), 60 + 60 + 30);
+}
+
 TEST_F(TwoComputersOneProject, ARenameAndAnEditOnAComputerWhoseClockIsBehindAreFollowed)
 {
     const QString web = QStringLiteral("Acme - Web");

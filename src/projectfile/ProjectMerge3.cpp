@@ -76,6 +76,30 @@ struct Pair {
     qsizetype a = 0, b = 0;
 };
 
+// The longest run of elements 0..count-1 whose values (at, all different)
+// increase, as their indexes in order (patience sorting: tails[k] ends the
+// best run of length k + 1).
+template <typename At>
+std::vector<qsizetype> longestIncreasingRun(qsizetype count, const At& at)
+{
+    std::vector<qsizetype> tails, before(size_t(count), -1);
+    for (qsizetype k = 0; k < count; ++k) {
+        const auto pile = std::lower_bound(tails.begin(), tails.end(), at(k),
+                                           [&](qsizetype t, qsizetype value) { return at(t) < value; });
+        if (pile != tails.begin())
+            before[size_t(k)] = *(pile - 1);
+        if (pile == tails.end())
+            tails.push_back(k);
+        else
+            *pile = k;
+    }
+    std::vector<qsizetype> run;
+    for (qsizetype k = tails.empty() ? -1 : tails.back(); k >= 0; k = before[size_t(k)])
+        run.push_back(k);
+    std::reverse(run.begin(), run.end());
+    return run;
+}
+
 // The pairs of equal elements of a[a0, a1) and b[b0, b1) that a patience
 // diff finds, in order: the common start and end; then the elements that
 // occur exactly once in each, kept where they stand in the same order in
@@ -98,8 +122,7 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
     // Counted by number (the numbers are those of an Interner: small), in
     // a table kept from call to call, each entry emptied after its use.
     thread_local std::vector<Count> counts;
-    std::vector<Pair> unique, anchors;
-    std::vector<qsizetype> tails, before;
+    std::vector<Pair> unique;
     const qsizetype first = qsizetype(out.size());
     const auto countOf = [](int id) -> Count& {
         if (size_t(id) >= counts.size())
@@ -133,27 +156,12 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
             counts[size_t(b[size_t(j)])] = Count();
         if (unique.empty())
             continue;
-        // The longest run of them whose places in a increase (patience
-        // sorting): tails[k] ends the best run of length k + 1.
-        tails.clear();
-        before.assign(unique.size(), -1);
-        for (qsizetype k = 0; k < qsizetype(unique.size()); ++k) {
-            const auto pile = std::lower_bound(tails.begin(), tails.end(), unique[size_t(k)].a,
-                                               [&](qsizetype t, qsizetype at) { return unique[size_t(t)].a < at; });
-            if (pile != tails.begin())
-                before[size_t(k)] = *(pile - 1);
-            if (pile == tails.end())
-                tails.push_back(k);
-            else
-                *pile = k;
-        }
-        anchors.clear();
-        for (qsizetype k = tails.back(); k >= 0; k = before[size_t(k)])
-            anchors.push_back(unique[size_t(k)]);
-        std::reverse(anchors.begin(), anchors.end());
-        // The stretches between them, those with rows on both sides.
+        // The longest run of them whose places in a increase, and the
+        // stretches between them, those with rows on both sides.
         qsizetype pa = r.a0, pb = r.b0;
-        for (const Pair& p : anchors) {
+        for (const qsizetype k :
+             longestIncreasingRun(qsizetype(unique.size()), [&](qsizetype i) { return unique[size_t(i)].a; })) {
+            const Pair& p = unique[size_t(k)];
             out.push_back(p);
             if (pa < p.a && pb < p.b)
                 todo.push_back({pa, p.a, pb, p.b});
@@ -249,32 +257,30 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
 {
     // Rows alike left over, each once, with their rows in order.
     struct Content {
-        qsizetype first = 0;
         std::vector<qsizetype> rows;
         size_t next = 0;
         bool blocked = false; // among too many alike to tell
+        qsizetype first() const { return rows.front(); }
         bool left() const { return !blocked && next < rows.size(); }
     };
-    std::vector<Content> bc, sc;
-    QHash<int, int> bcOf, scOf;
-    for (qsizetype a = 0; a < qsizetype(out.sideOf.size()); ++a)
-        if (out.sideOf[size_t(a)] < 0) {
-            auto it = bcOf.constFind(base.ids[size_t(a)]);
-            if (it == bcOf.cend()) {
-                it = bcOf.insert(base.ids[size_t(a)], int(bc.size()));
-                bc.push_back({a, {}, 0, false});
+    // The rows of a side left unpaired (matched -1) that count, by content.
+    const auto leftOver = [](const ListSide& s, const std::vector<qsizetype>& matched, const auto& counts) {
+        std::vector<Content> contents;
+        QHash<int, int> of;
+        for (qsizetype i = 0; i < qsizetype(matched.size()); ++i)
+            if (matched[size_t(i)] < 0 && counts(i)) {
+                auto it = of.constFind(s.ids[size_t(i)]);
+                if (it == of.cend()) {
+                    it = of.insert(s.ids[size_t(i)], int(contents.size()));
+                    contents.emplace_back();
+                }
+                contents[size_t(*it)].rows.push_back(i);
             }
-            bc[size_t(*it)].rows.push_back(a);
-        }
-    for (qsizetype b = 0; b < qsizetype(out.baseOf.size()); ++b)
-        if (out.baseOf[size_t(b)] < 0 && inBase[size_t(side.ids[size_t(b)])] == 0) {
-            auto it = scOf.constFind(side.ids[size_t(b)]);
-            if (it == scOf.cend()) {
-                it = scOf.insert(side.ids[size_t(b)], int(sc.size()));
-                sc.push_back({b, {}, 0, false});
-            }
-            sc[size_t(*it)].rows.push_back(b);
-        }
+        return contents;
+    };
+    std::vector<Content> bc = leftOver(base, out.sideOf, [](qsizetype) { return true; });
+    std::vector<Content> sc =
+        leftOver(side, out.baseOf, [&](qsizetype b) { return inBase[size_t(side.ids[size_t(b)])] == 0; });
     if (bc.empty() || sc.empty())
         return;
 
@@ -291,8 +297,8 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
         return i < qsizetype(c.columns->size()) ? qHash(c.cell(c.columns->at(size_t(i)))) : size_t(c.row->checked);
     };
     const auto group = [&](const ListSide& s, const Content& c, bool isBase, int index) {
-        const Cells cells = s.cellsOf(c.first);
-        const quint64 keyGroup = (quint64(quint32(s.keys[size_t(c.first)])) << 8) | 0xff;
+        const Cells cells = s.cellsOf(c.first());
+        const quint64 keyGroup = (quint64(quint32(s.keys[size_t(c.first())])) << 8) | 0xff;
         Group& g = groups[keyGroup];
         (isBase ? g.b : g.s).push_back(index);
         std::vector<size_t> hashes(static_cast<size_t>(cellCount), 0);
@@ -321,7 +327,7 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
     };
     const int billedColumn = base.projectRate ? int(sessionCol::Billed) : int(itemCol::Billed);
     const auto likeness = [&](int b, int s) {
-        const Cells x = base.cellsOf(bc[size_t(b)].first), y = side.cellsOf(sc[size_t(s)].first);
+        const Cells x = base.cellsOf(bc[size_t(b)].first()), y = side.cellsOf(sc[size_t(s)].first());
         Likeness l;
         const auto count = [&](bool alike, int weight) {
             l.score += alike ? weight : 0;
@@ -356,7 +362,7 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
                     // hash).
                     const Likeness l = likeness(b, s);
                     if (l.differ <= 1
-                        || base.keys[size_t(bc[size_t(b)].first)] == side.keys[size_t(sc[size_t(s)].first)])
+                        || base.keys[size_t(bc[size_t(b)].first())] == side.keys[size_t(sc[size_t(s)].first())])
                         candidates.push_back({b, s, l.score});
                 }
     }
@@ -368,8 +374,8 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
         if (x.score != y.score)
             return x.score > y.score;
         if (x.b != y.b)
-            return bc[size_t(x.b)].first < bc[size_t(y.b)].first;
-        return sc[size_t(x.s)].first < sc[size_t(y.s)].first;
+            return bc[size_t(x.b)].first() < bc[size_t(y.b)].first();
+        return sc[size_t(x.s)].first() < sc[size_t(y.s)].first();
     });
     for (const Candidate& c : candidates) {
         Content &x = bc[size_t(c.b)], &y = sc[size_t(c.s)];
@@ -400,21 +406,9 @@ bool keepsOrder(const SideMatch& m, std::vector<bool>& kept)
         if (m.sideOf[size_t(a)] >= 0)
             order.push_back(a);
     }
-    // The longest increasing run of the side's places (patience sorting).
-    std::vector<qsizetype> tails, before(order.size(), -1);
-    for (qsizetype k = 0; k < qsizetype(order.size()); ++k) {
-        const qsizetype at = m.sideOf[size_t(order[size_t(k)])];
-        const auto pile = std::lower_bound(tails.begin(), tails.end(), at, [&](qsizetype t, qsizetype x) {
-            return m.sideOf[size_t(order[size_t(t)])] < x;
-        });
-        if (pile != tails.begin())
-            before[size_t(k)] = *(pile - 1);
-        if (pile == tails.end())
-            tails.push_back(k);
-        else
-            *pile = k;
-    }
-    for (qsizetype k = tails.empty() ? -1 : tails.back(); k >= 0; k = before[size_t(k)])
+    // The longest increasing run of the side's places.
+    for (const qsizetype k : longestIncreasingRun(qsizetype(order.size()),
+                                                  [&](qsizetype i) { return m.sideOf[size_t(order[size_t(i)])]; }))
         kept[size_t(order[size_t(k)])] = true;
     return false;
 }

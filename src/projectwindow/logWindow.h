@@ -906,7 +906,8 @@ private:
     // since (outcome): which file is the window's project now
     // (whereIsProject) decides. Under its name, changed: merged with
     // (mergeWithFile). Renamed elsewhere, changed there or not: followed,
-    // and saved there. Another project under its name (deleted and made
+    // and saved there, and a copy of the project that still marks the
+    // session timed here as running is released (releaseRunningRow). Another project under its name (deleted and made
     // anew), a file that no longer reads, or other files that may each be
     // it: this window's version kept apart. None: asked (askGone). Nothing
     // when the writing failed (the caller tells it).

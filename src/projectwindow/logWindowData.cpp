@@ -190,6 +190,24 @@ projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
     return f;
 }
 
+// The project files of the folder other than place, less those another
+// window than self holds (their window follows them).
+QStringList unheldProjectFiles(const logWindow* self, const QString& folder, const QString& place)
+{
+    QStringList paths;
+    for (const QString& name : platform::folderEntries(folder)) {
+        if (!name.contains(QLatin1String(" - ")))
+            continue;
+        const QString path = platform::child(folder, name);
+        if (platform::itemInfo(path).kind != platform::ItemKind::File || platform::sameItem(path, place))
+            continue;
+        const QList<logWindow*> holding = projectStore::projectWindows(path);
+        if (std::none_of(holding.cbegin(), holding.cend(), [self](const logWindow* w) { return w != self; }))
+            paths << path;
+    }
+    return paths;
+}
+
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
 QDateTime dateTimeOf(const QDate& d) { return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime(); }
 
@@ -676,20 +694,9 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
         *underItsName = reading(place);
         under = folderFile(*underItsName);
     }
-    // The other project files of the folder, less those another window
-    // holds (their window follows them).
     QList<projectfile::FolderFile> others;
-    for (const QString& name : platform::folderEntries(folder)) {
-        if (!name.contains(QLatin1String(" - ")))
-            continue;
-        const QString path = platform::child(folder, name);
-        if (platform::itemInfo(path).kind != platform::ItemKind::File || platform::sameItem(path, place))
-            continue;
-        const QList<logWindow*> holding = projectStore::projectWindows(path);
-        if (std::any_of(holding.cbegin(), holding.cend(), [this](const logWindow* w) { return w != this; }))
-            continue;
+    for (const QString& path : unheldProjectFiles(this, folder, place))
         others << folderFile(reading(path));
-    }
     return projectfile::findProject(seen, under, others);
 }
 
@@ -764,13 +771,20 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // there, merging what was done there.
         if (followingGone_ >= 3)
             return askGone(place, error, ownChange);
-        const QString path = platform::child(QFileInfo(place).absolutePath(), found.name);
+        const QString folder = QFileInfo(place).absolutePath();
+        const QString path = platform::child(folder, found.name);
         projectStore::retitleProjectWindow(this, path);
         savedPath_ = path;
         Globals::gProjectFile = path;
         ++followingGone_;
         const bool saved = saveTheData();
         --followingGone_;
+        // A copy made while this window timed (kept there before the
+        // rename) still marks the session as timed here, though the window
+        // never writes it: the file followed books the session.
+        if (saved && hasSession())
+            for (const QString& other : unheldProjectFiles(this, folder, savedPath_))
+                releaseRunningRow(other, savedLines_);
         if (Globals::gManagerOpen)
             if (projclientmanager* m = platform::existing<projclientmanager>())
                 m->loadList();
