@@ -1102,6 +1102,85 @@ TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRem
     }
 }
 
+TEST_F(TwoComputersOneProject, ATimeTypedIntoANewRowKeepsADateGivenHereOrThereThroughAMerge)
+{
+    // Just after midnight the desk adds a session; before a Time is typed
+    // into it, a merge refills the desk's list. A date the user gave the
+    // row, here or on the laptop, stays; a row still dated by default
+    // takes the day its Start lies in.
+    enum Dated { ByDefault, Here, OnTheLaptop };
+    const struct {
+        const char* name;
+        Dated dated;
+        const char* date; // the row's date once the Time is typed
+    } cases[] = {
+        {"dated by default", ByDefault, "2026-12-12"},
+        {"dated here", Here, "2026-12-11"},
+        {"dated on the laptop", OnTheLaptop, "2026-12-10"},
+    };
+    const QString added = QStringLiteral("Added on the desk");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(0, 30));
+        const auto [desk, laptop] = openOnBoth();
+        const auto typeDate = [](logWindow* w, int row, const char* date) {
+            ASSERT_GE(row, 0);
+            w->listbox1->Cell(row, col::Date, QString::fromLatin1(date));
+            w->listbox1_CellLostFocus(row, col::Date);
+        };
+
+        // The desk adds the session, and another after it (both sides keep
+        // that one as it is, so the merge knows the first for the row the
+        // laptop may date).
+        on(kDesk);
+        for (const QString& description : {added, QStringLiteral("Added after it")}) {
+            desk->SessionAddSession_Action();
+            desk->listbox1->Cell(desk->listbox1->LastIndex(), col::Description, description);
+        }
+        if (c.dated == Here)
+            typeDate(desk, rowWith(desk->listbox1, col::Description, added), c.date);
+        ASSERT_TRUE(desk->saveTheData());
+
+        // The laptop takes the desk's rows in, dates the first or not, adds
+        // a session of its own and saves; the desk's next save (of a
+        // payment) merges all that.
+        on(kLaptop);
+        laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
+        ASSERT_TRUE(laptop->saveTheData());
+        if (c.dated == OnTheLaptop)
+            typeDate(laptop, rowWith(laptop->listbox1, col::Description, added), c.date);
+        laptop->listbox1->AddRow(QStringList{QStringLiteral("2026-12-12"), QStringLiteral("8:00 AM"),
+                                             QStringLiteral("8:30 AM"), QStringLiteral("0"), QStringLiteral("0:30"),
+                                             QStringLiteral("60.00"), QStringLiteral("30.00"),
+                                             QStringLiteral("Added on the laptop"), QStringLiteral("30"),
+                                             QStringLiteral("notbilled")});
+        laptop->recalcTotalMins2();
+        ASSERT_TRUE(laptop->saveTheData());
+        on(kDesk);
+        desk->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Transfer"),
+                                             QStringLiteral("100.00")});
+        desk->doTotalPayments();
+        ASSERT_TRUE(desk->saveTheData());
+        ASSERT_EQ(desk->listbox1->ListCount(), 4);
+
+        // 2:00 typed at 0:30: the session began at 10:30 PM.
+        const int row = rowWith(desk->listbox1, col::Description, added);
+        ASSERT_GE(row, 0);
+        desk->listbox1->Cell(row, col::Time, QStringLiteral("2:00"));
+        desk->listbox1_CellLostFocus(row, col::Time);
+        EXPECT_EQ(desk->listbox1->Cell(row, col::Date).toStdString(), c.date);
+        EXPECT_EQ(desk->listbox1->Cell(row, col::Start).toStdString(), "10:30 PM");
+        ASSERT_TRUE(desk->saveTheData());
+        const projectfile::ProjectData d = read();
+        ASSERT_EQ(d.sessions.size(), 4);
+        for (const projectfile::Row& r : d.sessions)
+            if (r.cells[col::Description] == added)
+                EXPECT_EQ(r.cells[col::Date].toStdString(), c.date);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
 // ---- a project known by what it holds ----------------------------------------------------
 
 TEST_F(TwoComputersOneProject, ARenameElsewhereIsFollowedAlsoWhenTheProjectWasWorkedOnThereSince)

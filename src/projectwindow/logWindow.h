@@ -792,8 +792,9 @@ public:
     // typed net time and the row is recalculated.
     void adjustTimeCell(qint64 row);
     // A session row that Add Session made is dated the day it was added
-    // until the user gives it a date (typed, or picked in the date editor):
-    // its date cell carries the mark, which a Time typed into it reads.
+    // until the user gives it a date (typed, or picked in the date editor)
+    // or its date changes by another road (a merge): its date cell carries
+    // the date it was given by default, which a Time typed into it reads.
     void markDatedByDefault(int row);
     void sessionDateGiven(int row);
     sessionMath::RowDate sessionRowDate(int row) const;

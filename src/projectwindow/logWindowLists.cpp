@@ -288,25 +288,25 @@ void logWindow::adjustTimeCell(qint64 row)
     if (adjustingTime || Globals::gOpeningProject || row < 0 || row >= listbox1->ListCount())
         return;
     ListRow r = rowOf(listbox1, int(row));
-    if (!sessionMath::adjustElapsedTime(r, platform::now(), {Globals::gRoundOn, Globals::gRoundAmount},
-                                        sessionRowDate(int(row))))
+    const sessionMath::RowDate dated = sessionRowDate(int(row));
+    if (!sessionMath::adjustElapsedTime(r, platform::now(), {Globals::gRoundOn, Globals::gRoundAmount}, dated))
         return;
     writeCells(listbox1, int(row), r,
                {sessionCol::Date, sessionCol::Start, sessionCol::End, sessionCol::Minutes, sessionCol::Time,
                 sessionCol::DateKey});
+    // The day the Time put it on is still no date the user gave.
+    if (dated == sessionMath::RowDate::AddedToday)
+        markDatedByDefault(int(row));
     newerRecalcRow(row);
 }
 
-namespace {
-// The tag of a session row's date cell while the row is dated the day it
-// was added on.
-const QString kDatedByDefault = QStringLiteral("dated by default");
-} // namespace
-
+// The date cell's tag holds the date the row was given by default: a date
+// that came by any other road (a merge bringing what the other computer's
+// user typed, too) no longer reads as it, so the row is the user's.
 void logWindow::markDatedByDefault(int row)
 {
     if (row >= 0 && row < listbox1->ListCount())
-        listbox1->CellTag(row, sessionCol::Date, kDatedByDefault);
+        listbox1->CellTag(row, sessionCol::Date, listbox1->Cell(row, sessionCol::Date));
 }
 
 void logWindow::sessionDateGiven(int row)
@@ -318,7 +318,7 @@ void logWindow::sessionDateGiven(int row)
 sessionMath::RowDate logWindow::sessionRowDate(int row) const
 {
     const bool byDefault = row >= 0 && row < listbox1->ListCount()
-                           && listbox1->CellTag(row, sessionCol::Date).toString() == kDatedByDefault;
+                           && listbox1->CellTag(row, sessionCol::Date) == QVariant(listbox1->Cell(row, sessionCol::Date));
     return byDefault ? sessionMath::RowDate::AddedToday : sessionMath::RowDate::Given;
 }
 
