@@ -735,16 +735,14 @@ TEST_F(ClientsPage, AnEditWindowKeepsItsClientThroughAMergeThatMovesIt)
     } cases[] = {
         {"the desktop deletes the client before it and changes its phone",
          [] {
-             PrefsModule::clientClassData.removeAt(0);
-             --PrefsModule::clientCount;
+             PrefsModule::removeClientAt(0);
              testsupport::ClientCopies::find("Old Co")->ClientPhone = QStringLiteral("555");
          },
          {QStringLiteral("Otto\t555\to@old.example\t\t\tOld Co\t"), QStringLiteral("Sam\t\t\t\t\tSouth Ltd\t")},
          ""},
         {"the desktop deletes it",
          [] {
-             PrefsModule::clientClassData.removeAt(1);
-             --PrefsModule::clientCount;
+             PrefsModule::removeClientAt(1);
          },
          {aaron, QStringLiteral("Otto\t\to@old.example\t\t\tOld Co\t"), QStringLiteral("Sam\t\t\t\t\tSouth Ltd\t")},
          "\"Old Co\" had been deleted meanwhile: it is kept with the changes made here."},

@@ -297,11 +297,7 @@ void projclientmanager::UtilityButton2_Action()
         return;
     deleteFlag = true;
     renumberClients();
-    clientClassData.removeAt(k);
-    --clientCount;
-    if (clientClassData.isEmpty())
-        clientClassData.append(ClientClass{}); // the store always holds a spare record
-    renumberClients();
+    removeClientAt(k);
     QString error, told;
     if (!saveClients(&error, &told)) {
         if (!askingForDataFolder())
