@@ -814,13 +814,8 @@ void projclientmanager::cList_Change()
             ListBox1->RemoveRow(row);
     ListBox1->ScrollPosition(0);
     ListBox1->Refresh();
-    // The row's record by the position it carries while it still bears the
-    // row's label; else (a save's merge moved the records) by that label.
-    const qint64 count = std::min<qint64>(PrefsModule::clientCount, PrefsModule::clientClassData.size());
-    qint64 index = platform::intVal(cList->Cell(selected, 1));
-    if (index < 0 || index >= count ||
-        !platform::sameText(PrefsModule::clientLabel(PrefsModule::clientClassData.at(index)), label))
-        index = clientRules::findLabel(PrefsModule::clientClassData, count, label);
+    const qint64 index =
+        clientRules::rowRecord(PrefsModule::clientClassData, PrefsModule::clientCount, label, cList->Cell(selected, 1));
     if (index >= 0) {
         const ClientClass& c = PrefsModule::clientClassData.at(index);
         clientNameText->setText(c.ClientName);
