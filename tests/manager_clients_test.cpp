@@ -114,6 +114,27 @@ TEST(ClientRules, LabelsAreUniqueWithoutLetterCase)
     EXPECT_EQ(findLabel(clients, 3, "Acme "), -1); // nothing is trimmed
 }
 
+// A row of the client lists shows its own record, also of a label two
+// clients share, and still a record of its label after a merge moved them.
+TEST(ClientRules, ARowShowsItsOwnRecordOrElseOneOfItsLabel)
+{
+    const QList<ClientClass> clients = {client("Acme", "Ann"), client("Birch", "Cy"), client("acme", "Al")};
+    const struct {
+        const char* label;
+        const char* index;
+        qint64 record;
+    } rows[] = {
+        {"acme", "2", 2},  // the second of a shared label
+        {"Acme", "1", 0},  // the record at its place bears another label now
+        {"Birch", "7", 1}, // a place past the list
+        {"Birch", "", 1},  // no place at all
+        {"Dune", "1", -1}, // a label no record bears
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(rowRecord(clients, 3, r.label, r.index), r.record) << r.label << " at " << r.index;
+    EXPECT_EQ(rowRecord(clients, 2, "acme", "2"), 0); // only records below the count
+}
+
 TEST(ClientRules, RenamePlanTakesOnlyTheClientsFilesAndNeverOverwrites)
 {
     const QStringList names = {"Acme - Site", "ACME - Logo", "Acmeco - Site", "Other - Acme work",
@@ -735,16 +756,14 @@ TEST_F(ClientsPage, AnEditWindowKeepsItsClientThroughAMergeThatMovesIt)
     } cases[] = {
         {"the desktop deletes the client before it and changes its phone",
          [] {
-             PrefsModule::clientClassData.removeAt(0);
-             --PrefsModule::clientCount;
+             PrefsModule::removeClientAt(0);
              testsupport::ClientCopies::find("Old Co")->ClientPhone = QStringLiteral("555");
          },
          {QStringLiteral("Otto\t555\to@old.example\t\t\tOld Co\t"), QStringLiteral("Sam\t\t\t\t\tSouth Ltd\t")},
          ""},
         {"the desktop deletes it",
          [] {
-             PrefsModule::clientClassData.removeAt(1);
-             --PrefsModule::clientCount;
+             PrefsModule::removeClientAt(1);
          },
          {aaron, QStringLiteral("Otto\t\to@old.example\t\t\tOld Co\t"), QStringLiteral("Sam\t\t\t\t\tSouth Ltd\t")},
          "\"Old Co\" had been deleted meanwhile: it is kept with the changes made here."},

@@ -748,6 +748,32 @@ TEST_F(StatusTest, AStatusRenamedOnBothComputersKeepsThisNameAndTellsTheOther)
     EXPECT_TRUE(earlierStatusNames(folder).contains(EarlierStatusName{projectList::Paid, "Settled"}));
 }
 
+// The other computer's renaming reached its projects before this one's
+// Save: those projects take the name kept here too, and none is left with
+// a name that is no status any more.
+TEST_F(StatusTest, ProjectsRenamedOnTheOtherComputerTakeTheNameKeptHere)
+{
+    const QString early = writeProject(folder, "Acme - Early", "Paid");
+    const QString late = writeProject(folder, "Birch Ltd - Late", "Paid");
+    statusEditWindow* e = platform::single<statusEditWindow>();
+    e->EditField5->setText(QStringLiteral("Closed"));
+    // Meanwhile the other computer renames Paid to Settled, and its
+    // renaming reaches one project before this Save.
+    StatusNames there = StatusNames::defaults();
+    there.names[projectList::Paid] = QStringLiteral("Settled");
+    ASSERT_TRUE(writeStatusList(folder, there));
+    ASSERT_EQ(statusRewrite::renameStatus(early, StatusNames::defaults(), there), statusRewrite::Result::Rewritten);
+    ASSERT_EQ(statusLineOf(early), "Settled");
+    e->PushButton1_Action();
+    testsupport::closeAllWindows();
+    EXPECT_EQ(readStatusList(folder)->names[projectList::Paid], "Closed");
+    for (const QString& path : {early, late}) {
+        SCOPED_TRACE(qPrintable(path));
+        EXPECT_EQ(statusLineOf(path), "Closed");
+        EXPECT_EQ(projectList::statusRank(statusLineOf(path), StatusNames::current()), projectList::Paid);
+    }
+}
+
 // ---- projects away from the data folder ------------------------------------------------
 
 TEST_F(StatusTest, TheStatusListKeepsEachNameRenamedAwayWithItsLatestStatus)

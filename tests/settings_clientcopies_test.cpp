@@ -47,10 +47,7 @@ void removeClient(const QString& label)
 {
     for (qint64 i = 0; i < PrefsModule::clientCount; ++i)
         if (PrefsModule::clientLabel(PrefsModule::clientClassData.at(i)) == label) {
-            PrefsModule::clientClassData.removeAt(i);
-            --PrefsModule::clientCount;
-            if (PrefsModule::clientClassData.isEmpty())
-                PrefsModule::clientClassData.append(ClientClass{});
+            PrefsModule::removeClientAt(i);
             return;
         }
 }

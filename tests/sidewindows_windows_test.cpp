@@ -1319,6 +1319,43 @@ TEST(ResourceLinksWindow, KeepsTheLinksOfItsOwnProject)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// The other computer changes the project's links while the window is open
+// here: what it added, renamed or removed stays so beside what is added
+// and renamed here, and the window shows the list as saved; a link both
+// renamed keeps this name and is told.
+TEST(ResourceLinksWindow, LinksChangedOnAnotherComputerMeanwhileStay)
+{
+    using sideFiles::Link;
+    const QString folder = useDataFolder();
+    const QString file = platform::child(platform::child(folder, sideFiles::kFileListsFolder), "Acme - Web");
+    const Link site{"Site", "www.acme.example"}, old{"Old", "www.old.example"}, plan{"Plan", "www.plan.example"};
+    ASSERT_TRUE(sideFiles::writeLinkListFile(file, {site, old, plan}));
+    logWindow w;
+    w.myProjectFile = platform::child(folder, QStringLiteral("Acme - Web"));
+    fileWindow* f = fileWindow::openFor(&w);
+    ASSERT_EQ(f->ListBox1->ListCount(), 3);
+    f->ListBox1->Cell(2, 0, QStringLiteral("Plan here"));
+    // Meanwhile the other computer renames Site and Plan, removes Old and adds Shop.
+    const Link shop{"Shop", "www.shop.example"};
+    ASSERT_TRUE(sideFiles::writeLinkListFile(
+        file, {Link{"Acme Site", site.value}, Link{"Plan there", plan.value}, shop}));
+    fakeServices().messages.clear();
+    fakeServices().messageDetails.clear();
+    f->ListBox1_DropObject({}, QStringLiteral("www.news.example"));
+    const QList<Link> expected{Link{"Acme Site", site.value}, Link{"Plan here", plan.value}, shop,
+                               Link{"www.news.example", "www.news.example"}};
+    EXPECT_EQ(sideFiles::readLinkListFile(file), expected);
+    ASSERT_EQ(f->ListBox1->ListCount(), 4);
+    EXPECT_EQ(f->ListBox1->Cell(0, 0), QStringLiteral("Acme Site"));
+    EXPECT_EQ(f->ListBox1->Cell(2, 0), QStringLiteral("Shop"));
+    ASSERT_EQ(fakeServices().messageDetails.size(), 1);
+    EXPECT_EQ(fakeServices().messageDetails[0], "\"Plan here\" was changed on another computer too, to the name "
+                                                "\"Plan there\"; what was given here is kept.");
+    f->close();
+    settle();
+    EXPECT_EQ(sideFiles::readLinkListFile(file), expected);
+}
+
 TEST(ResourceLinksWindow, RefusesWhatTheListCannotKeepAndOpensOnlyWebAndMail)
 {
     const QString folder = useDataFolder();

@@ -91,6 +91,15 @@ qint64 findLabel(const QList<ClientClass>& clients, qint64 count, const QString&
     return -1;
 }
 
+qint64 rowRecord(const QList<ClientClass>& clients, qint64 count, const QString& label, const QString& index)
+{
+    const qint64 n = std::min<qint64>(count, clients.size());
+    const qint64 at = platform::intVal(index);
+    if (!index.isEmpty() && at >= 0 && at < n && platform::sameText(PrefsModule::clientLabel(clients.at(at)), label))
+        return at;
+    return findLabel(clients, n, label);
+}
+
 QString withoutColons(const QString& text)
 {
     QString t = text;

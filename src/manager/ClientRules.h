@@ -66,6 +66,11 @@ QString labelOf(const QString& company, const QString& name);
 // there is none.
 qint64 findLabel(const QList<ClientClass>& clients, qint64 count, const QString& label,
                  qint64 except = -1);
+// The record a list row of label shows: the one at the position the row
+// carries (index, its text) while that one still bears the label, since
+// two clients may share one; else (a save's merge moved the records) the
+// first of the label. -1 when there is none.
+qint64 rowRecord(const QList<ClientClass>& clients, qint64 count, const QString& label, const QString& index);
 
 // The text with every colon removed.
 QString withoutColons(const QString& text);

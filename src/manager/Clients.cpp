@@ -202,17 +202,9 @@ qint64 projclientmanager::selectedClientIndex() const
     const QString label = ListBox2->Cell(row, 0);
     if (label.isEmpty())
         return -1;
-    const qint64 count = std::min<qint64>(clientCount, clientClassData.size());
-    // The row's own record, found by the index it carries: two clients may
-    // share a label, and the page must show (and the edit window change)
-    // the one selected.
-    const QString indexText = ListBox2->Cell(row, 1);
-    const qint64 index = platform::intVal(indexText);
-    if (!indexText.isEmpty() && index >= 0 && index < count &&
-        platform::sameText(clientLabel(clientClassData.at(index)), label))
-        return index;
-    // A row out of step with the store: the record of that label, if any.
-    return clientRules::findLabel(clientClassData, count, label);
+    // The row's own record: the page must show (and the edit window
+    // change) the one selected.
+    return clientRules::rowRecord(clientClassData, clientCount, label, ListBox2->Cell(row, 1));
 }
 
 // ---- the shown client ------------------------------------------------------------
@@ -297,11 +289,7 @@ void projclientmanager::UtilityButton2_Action()
         return;
     deleteFlag = true;
     renumberClients();
-    clientClassData.removeAt(k);
-    --clientCount;
-    if (clientClassData.isEmpty())
-        clientClassData.append(ClientClass{}); // the store always holds a spare record
-    renumberClients();
+    removeClientAt(k);
     QString error, told;
     if (!saveClients(&error, &told)) {
         if (!askingForDataFolder())

@@ -242,7 +242,7 @@ bool writeStatusList(const QString& folder, const projectList::StatusNames& name
         return false;
     }
     const projectList::StatusNames defaults = projectList::StatusNames::defaults();
-    projectList::StatusNames written;
+    projectList::StatusNames written, replaced;
     QStringList told;
     const platform::ListUpdate update = platform::updateListFile(path, [&](const std::optional<QStringList>& now) {
         std::optional<StatusList> there;
@@ -250,14 +250,14 @@ bool writeStatusList(const QString& folder, const projectList::StatusNames& name
             platform::TextReader reader = platform::TextReader::fromText(now->join(u'\n'));
             there = statusListOf(reader);
         }
-        const projectList::StatusNames before = there ? there->names : defaults;
         QList<EarlierStatusName> earlier = there ? there->earlier : QList<EarlierStatusName>();
         written = names;
         told.clear();
         for (int i = 0; i < 7; ++i) {
-            const QString old = before[i].isEmpty() ? defaults[i] : before[i];
-            // A status this write did not rename keeps the file's name.
             const QString inFile = there ? there->names[i] : QString();
+            // The name in effect as the file was read: a status without one has its default.
+            const QString& old = replaced.names[std::size_t(i)] = inFile.isEmpty() ? defaults[i] : inFile;
+            // A status this write did not rename keeps the file's name.
             if (read && (*read)[i] == names[i] && !inFile.isEmpty()) {
                 written.names[std::size_t(i)] = inFile;
                 continue;
@@ -285,7 +285,7 @@ bool writeStatusList(const QString& folder, const projectList::StatusNames& name
         return false;
     }
     if (saved)
-        *saved = {written, told};
+        *saved = {written, told, replaced};
     return true;
 }
 

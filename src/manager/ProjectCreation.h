@@ -78,11 +78,14 @@ std::optional<projectList::StatusNames> readStatusList(const QString& folder);
 // only the names this write changed are written; a status both renamed
 // differently keeps this write's name (the other's is kept as an earlier
 // name) and is told. The write goes only over the file it read
-// (platform::updateListFile). *saved: the seven names the file holds now
-// and what is told.
+// (platform::updateListFile). *saved: the seven names the file holds now,
+// what is told, and the names the file held as the write read it (the
+// defaults when there was none): another computer's renaming may have
+// reached project files under them already.
 struct SavedStatusNames {
     projectList::StatusNames names;
     QStringList told;
+    projectList::StatusNames there;
 };
 bool writeStatusList(const QString& folder, const projectList::StatusNames& names,
                      QString* error = nullptr, const std::optional<projectList::StatusNames>& read = {},

@@ -209,12 +209,8 @@ bool editClientWindow::PushButton1_Action()
         clientId_ = clientClassData.at(at).ClientId;
     }
     const auto putBack = [&] {
-        if (!deletedMeanwhile)
-            return;
-        clientClassData.removeAt(at);
-        clientCount = at;
-        if (clientClassData.isEmpty())
-            clientClassData.append(ClientClass{});
+        if (deletedMeanwhile)
+            removeClientAt(at);
     };
     // Each field changed in this window since it opened goes in; the others
     // keep what the record holds now.

@@ -172,10 +172,7 @@ bool newClientWindow::PushButton1_Action()
     if (!saveClients(&error, &told)) {
         // Not kept: the window stays open with what was typed, and the
         // list is as it was.
-        clientClassData.removeAt(at);
-        clientCount = at;
-        if (clientClassData.isEmpty())
-            clientClassData.append(ClientClass{});
+        removeClientAt(at);
         if (!askingForDataFolder())
             s.message(this, QStringLiteral("The new client could not be saved."), error);
         return false;

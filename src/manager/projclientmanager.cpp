@@ -566,10 +566,15 @@ void projclientmanager::chooseStatus(const QString& path, const QString& status,
                  error, told);
 }
 
-void projclientmanager::modifyAllStatuses()
+void projclientmanager::modifyAllStatuses(const std::optional<projectList::StatusNames>& namedElsewhere)
 {
     const projectList::StatusNames previous = projectList::StatusNames::previous();
     const projectList::StatusNames current = projectList::StatusNames::current();
+    const auto rename = [&](const QString& status) -> std::optional<QString> {
+        if (!namedElsewhere || projectList::statusRank(status, previous) != projectList::NoRank)
+            return statusRewrite::renamedStatus(status, previous, current);
+        return statusRewrite::renamedStatus(status, *namedElsewhere, current);
+    };
     // Every project of the data folder, whatever the list shows now (a
     // client filter or a search): a project left with the old name would
     // have no status at all.
@@ -577,7 +582,7 @@ void projclientmanager::modifyAllStatuses()
     for (const projectList::ListedFile& file : projectList::listProjectFiles(PrefsModule::gDataFolder)) {
         QString error;
         dataUpdate::LayoutNotice told;
-        rewrites.add(file.path, statusRewrite::renameStatus(file.path, previous, current, &error, &told), error,
+        rewrites.add(file.path, statusRewrite::renameStatus(file.path, rename, &error, &told), error,
                      told);
     }
     reportRewrites(rewrites);
@@ -809,13 +814,8 @@ void projclientmanager::cList_Change()
             ListBox1->RemoveRow(row);
     ListBox1->ScrollPosition(0);
     ListBox1->Refresh();
-    // The row's record by the position it carries while it still bears the
-    // row's label; else (a save's merge moved the records) by that label.
-    const qint64 count = std::min<qint64>(PrefsModule::clientCount, PrefsModule::clientClassData.size());
-    qint64 index = platform::intVal(cList->Cell(selected, 1));
-    if (index < 0 || index >= count ||
-        !platform::sameText(PrefsModule::clientLabel(PrefsModule::clientClassData.at(index)), label))
-        index = clientRules::findLabel(PrefsModule::clientClassData, count, label);
+    const qint64 index =
+        clientRules::rowRecord(PrefsModule::clientClassData, PrefsModule::clientCount, label, cList->Cell(selected, 1));
     if (index >= 0) {
         const ClientClass& c = PrefsModule::clientClassData.at(index);
         clientNameText->setText(c.ClientName);

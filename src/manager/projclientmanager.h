@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class AutoButton;
 class FileLister;
 class QFrame;
@@ -127,8 +129,11 @@ public:
     void modifyStatus(const QString& newStatus);
     // Carries a renaming of the status names into every project file of
     // the data folder, listed now or not; files whose status name did not
-    // change are left alone.
-    void modifyAllStatuses();
+    // change are left alone. namedElsewhere: the names another computer
+    // gave the statuses meanwhile, which its renaming may have carried into
+    // project files already; a status line of none of the previous names
+    // that holds one of them takes the current name of that status.
+    void modifyAllStatuses(const std::optional<projectList::StatusNames>& namedElsewhere = std::nullopt);
 
     // Fills the summary panel from the selected project's file; empties it
     // when that file is gone.

@@ -143,7 +143,7 @@ void statusEditWindow::getStatusList()
     read_ = fieldNames();
 }
 
-bool statusEditWindow::SaveStatusList()
+std::optional<projectList::StatusNames> statusEditWindow::SaveStatusList()
 {
     QString error;
     // Only the names renamed here are written: a status another computer
@@ -158,11 +158,11 @@ bool statusEditWindow::SaveStatusList()
             platform::services().message(this, QStringLiteral("The status names were changed on another computer "
                                                               "too."),
                                          saved.told.join(u'\n'));
-        return true;
+        return saved.there;
     }
     platform::services().message(this, QStringLiteral("The status names could not be saved."),
                                  QStringLiteral("Nothing was changed. %1").arg(error).trimmed());
-    return false;
+    return std::nullopt;
 }
 
 // ---- the live copy -----------------------------------------------------------
@@ -201,17 +201,22 @@ void statusEditWindow::PushButton1_Action()
     }
     // The file first: names that could not be kept for the next start must
     // not reach the project files either.
-    if (!SaveStatusList())
+    const std::optional<projectList::StatusNames> namedElsewhere = SaveStatusList();
+    if (!namedElsewhere)
         return;
     // The names as saved: those another computer gave meanwhile among them.
     const projectList::StatusNames saved = fieldNames();
     projectCreation::setCurrentStatusNames(saved);
     accepted_ = true;
 
+    // A status the other computer renamed may have reached its projects
+    // under its name already: they follow the name kept here as well.
     const projectList::StatusNames previous = projectList::StatusNames::previous();
     if (logWindow* front = Module1::gFrontLogWindow.data()) {
         const QString label = front->statusText->text();
-        const QString relabelled = projectCreation::relabelledStatus(label, previous, saved);
+        const QString relabelled = projectCreation::relabelledStatus(
+            label, projectList::statusRank(label, previous) != projectList::NoRank ? previous : *namedElsewhere,
+            saved);
         if (relabelled != label) {
             front->statusText->setText(relabelled);
             // The window writes theStatus when it saves: it follows the
@@ -224,7 +229,7 @@ void statusEditWindow::PushButton1_Action()
     projclientmanager* manager = platform::single<projclientmanager>();
     if (!platform::isOpen(manager))
         manager->show();
-    manager->modifyAllStatuses();
+    manager->modifyAllStatuses(namedElsewhere);
     close();
 }
 

@@ -52,9 +52,9 @@ public:
 
     void Event_Open();
     void getStatusList();
-    // Writes the fields to "StatusList"; false (after telling the user)
-    // when it could not be written.
-    bool SaveStatusList();
+    // Writes the fields to "StatusList"; nothing (after telling the user)
+    // when it could not be written. Gives the names the file held before.
+    std::optional<projectList::StatusNames> SaveStatusList();
     void EditField7_TextChange();
     void EditField1_TextChange();
     void EditField2_TextChange();

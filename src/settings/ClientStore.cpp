@@ -144,6 +144,16 @@ qint64 addClient(const ClientClass& client)
     return pos;
 }
 
+void removeClientAt(qint64 pos)
+{
+    clientClassData.removeAt(pos);
+    clientCount = std::min<qint64>(clientCount - 1, clientClassData.size());
+    for (qint64 i = pos; i < clientCount; ++i)
+        clientClassData[i].ClientIndex = QString::number(i);
+    if (clientClassData.isEmpty())
+        clientClassData.append(ClientClass{});
+}
+
 qint64 clientPosition(qint64 id)
 {
     const qint64 count = std::min<qint64>(clientCount, clientClassData.size());

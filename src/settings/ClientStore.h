@@ -56,6 +56,10 @@ QStringList clientConflictTexts(const QList<platform::ListConflict>& conflicts);
 // Adds a record at position clientCount, sets its ClientIndex, gives it a
 // ClientId of its own and raises the count. Gives the new record's position.
 qint64 addClient(const ClientClass& client);
+// Takes the record at position pos (below clientCount) out, lowers the
+// count and gives each record after it its new ClientIndex; the list keeps
+// the spare record it always holds.
+void removeClientAt(qint64 pos);
 // The position of the record of this ClientId; -1 when the list holds none.
 qint64 clientPosition(qint64 id);
 
