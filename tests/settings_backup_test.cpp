@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WholeProjectFile.h"
 
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
@@ -859,7 +860,9 @@ namespace {
 // Projects told apart by their sessions, each named by a letter: last
 // month's "a", another project's "b", this month's new "n"; "ab" is "a"
 // with the sessions of "b" merged into it. "<x> cut" is that file cut
-// short inside its last session line, the lines before it whole.
+// short inside its last session line, the lines before it whole; "<x>
+// older" is that file cut right after footer line 21, byte for byte a whole
+// file of an older layout.
 QByteArray labelled(const QString& label)
 {
     const QMap<QChar, QStringList> sessions{
@@ -875,6 +878,8 @@ QByteArray labelled(const QString& label)
     }
     const QByteArray whole = bytesOf(d);
     const QString last = d.sessions.constLast().cells[projectfile::sessionCol::Description];
+    if (label.endsWith(" older"))
+        return testsupport::endingAtFooterLine(whole, 21);
     return label.endsWith(" cut") ? cutInside(whole, last.toUtf8()) : whole;
 }
 
@@ -886,7 +891,7 @@ QStringList labelsOf(const QString& folder)
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         const QByteArray bytes = testsupport::readFile(folder + "/" + name);
         QString label = "?";
-        for (const char* l : {"a", "b", "n", "ab", "a cut", "b cut", "n cut", "ab cut"})
+        for (const char* l : {"a", "b", "n", "ab", "a cut", "b cut", "n cut", "ab cut", "a older"})
             if (labelled(l) == bytes)
                 label = l;
         out << name + "=" + label;
@@ -969,6 +974,62 @@ TEST_F(SettingsBackup, AFileCutShortTakesOnlyAPreviousCopyThatHoldsItsLinesAndNo
         held.sort();
         EXPECT_EQ(lines(labelsOf(copy())), lines(held));
         EXPECT_EQ(lines(fakeServices().messages), lines({c.told.join("\n\n")}));
+    }
+}
+
+// In a data folder of the present layout a file that ends right after an
+// older footer's last line is a copy cut short, in the last backup as in
+// the new copy, which hold the folder's format marker: one the last backup
+// holds so (made while it was) never stands in for it as a whole copy, nor
+// hides the whole copy of its work that the last backup holds under an
+// earlier name. Backed up twice while it stays so (two starts in a row),
+// each backup holds and says the same.
+TEST_F(SettingsBackup, AFileEndingWhereAnOlderFooterEndsIsCutShortInTheLastBackupToo)
+{
+    const QString oldName = "P0001 - Site", newName = "P0001 - Site 2026";
+    const QString holdsCut = Globals::kBackupHoldsCutFilesText;
+    const struct {
+        const char* what;
+        QStringList first; // the data folder at the first backup
+        QStringList now;   // at the next two
+        QStringList held;  // what both of those hold
+        QStringList told;  // what both say, paragraph by paragraph
+    } cases[] = {
+        {"backed up so with no whole copy before",
+         {newName + "=a older"},
+         {newName + "=a older"},
+         {newName + "=a older"},
+         {holdsCut.arg(newName)}},
+        {"renamed and then so",
+         {oldName + "=a"},
+         {newName + "=a older"},
+         {oldName + "=a", newName + "=a older"},
+         {holdsCut.arg(newName), Globals::kBackupKeptRenamedText.arg(oldName + " (now " + newName + ")")}},
+        {"so under its own name",
+         {oldName + "=a"},
+         {oldName + "=a older"},
+         {oldName + "=a"},
+         {Globals::kBackupKeptWholeCopiesText.arg(oldName)}},
+    };
+    const QString marker = "/" + projectfile::kDataFormatMarkerName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(copy()).removeRecursively();
+        writeLabelled(data, c.first);
+        testsupport::writeFile(data + marker, "4.5 Format\n");
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        writeLabelled(data, c.now);
+        testsupport::writeFile(data + marker, "4.5 Format\n");
+        ASSERT_EQ(projectfile::wholenessOf(data + "/" + c.now[0].section('=', 0, 0)), projectfile::Wholeness::Older);
+        for (const char* run : {"a backup", "the next"}) {
+            SCOPED_TRACE(run);
+            fakeServices().messages.clear();
+            EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+            QStringList held = c.held;
+            held.sort();
+            EXPECT_EQ(lines(labelsOf(copy()).filter(" - ")), lines(held));
+            EXPECT_EQ(lines(fakeServices().messages), lines({c.told.join("\n\n")}));
+        }
     }
 }
 
