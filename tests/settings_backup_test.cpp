@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WholeProjectFile.h"
 
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
@@ -859,7 +860,9 @@ namespace {
 // Projects told apart by their sessions, each named by a letter: last
 // month's "a", another project's "b", this month's new "n"; "ab" is "a"
 // with the sessions of "b" merged into it. "<x> cut" is that file cut
-// short inside its last session line, the lines before it whole.
+// short inside its last session line, the lines before it whole; "<x>
+// older" is that file cut right after footer line 21, byte for byte a whole
+// file of an older layout.
 QByteArray labelled(const QString& label)
 {
     const QMap<QChar, QStringList> sessions{
@@ -875,6 +878,8 @@ QByteArray labelled(const QString& label)
     }
     const QByteArray whole = bytesOf(d);
     const QString last = d.sessions.constLast().cells[projectfile::sessionCol::Description];
+    if (label.endsWith(" older"))
+        return testsupport::endingAtFooterLine(whole, 21);
     return label.endsWith(" cut") ? cutInside(whole, last.toUtf8()) : whole;
 }
 
@@ -886,7 +891,7 @@ QStringList labelsOf(const QString& folder)
     for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
         const QByteArray bytes = testsupport::readFile(folder + "/" + name);
         QString label = "?";
-        for (const char* l : {"a", "b", "n", "ab", "a cut", "b cut", "n cut", "ab cut"})
+        for (const char* l : {"a", "b", "n", "ab", "a cut", "b cut", "n cut", "ab cut", "a older"})
             if (labelled(l) == bytes)
                 label = l;
         out << name + "=" + label;
@@ -972,6 +977,62 @@ TEST_F(SettingsBackup, AFileCutShortTakesOnlyAPreviousCopyThatHoldsItsLinesAndNo
     }
 }
 
+// In a data folder of the present layout a file that ends right after an
+// older footer's last line is a copy cut short, in the last backup as in
+// the new copy, which hold the folder's format marker: one the last backup
+// holds so (made while it was) never stands in for it as a whole copy, nor
+// hides the whole copy of its work that the last backup holds under an
+// earlier name. Backed up twice while it stays so (two starts in a row),
+// each backup holds and says the same.
+TEST_F(SettingsBackup, AFileEndingWhereAnOlderFooterEndsIsCutShortInTheLastBackupToo)
+{
+    const QString oldName = "P0001 - Site", newName = "P0001 - Site 2026";
+    const QString holdsCut = Globals::kBackupHoldsCutFilesText;
+    const struct {
+        const char* what;
+        QStringList first; // the data folder at the first backup
+        QStringList now;   // at the next two
+        QStringList held;  // what both of those hold
+        QStringList told;  // what both say, paragraph by paragraph
+    } cases[] = {
+        {"backed up so with no whole copy before",
+         {newName + "=a older"},
+         {newName + "=a older"},
+         {newName + "=a older"},
+         {holdsCut.arg(newName)}},
+        {"renamed and then so",
+         {oldName + "=a"},
+         {newName + "=a older"},
+         {oldName + "=a", newName + "=a older"},
+         {holdsCut.arg(newName), Globals::kBackupKeptRenamedText.arg(oldName + " (now " + newName + ")")}},
+        {"so under its own name",
+         {oldName + "=a"},
+         {oldName + "=a older"},
+         {oldName + "=a"},
+         {Globals::kBackupKeptWholeCopiesText.arg(oldName)}},
+    };
+    const QString marker = "/" + projectfile::kDataFormatMarkerName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(copy()).removeRecursively();
+        writeLabelled(data, c.first);
+        testsupport::writeFile(data + marker, "4.5 Format\n");
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        writeLabelled(data, c.now);
+        testsupport::writeFile(data + marker, "4.5 Format\n");
+        ASSERT_EQ(projectfile::wholenessOf(data + "/" + c.now[0].section('=', 0, 0)), projectfile::Wholeness::Older);
+        for (const char* run : {"a backup", "the next"}) {
+            SCOPED_TRACE(run);
+            fakeServices().messages.clear();
+            EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+            QStringList held = c.held;
+            held.sort();
+            EXPECT_EQ(lines(labelsOf(copy()).filter(" - ")), lines(held));
+            EXPECT_EQ(lines(fakeServices().messages), lines({c.told.join("\n\n")}));
+        }
+    }
+}
+
 namespace {
 
 // A project of numbered sessions: each number is one session, on a day
@@ -1004,13 +1065,16 @@ struct FileSeen {
     QSet<QString> rows;
 };
 
+// A folder's project files; whole as a folder of the present layout takes
+// them (one that ends where an older footer ends is cut short).
 QMap<QString, FileSeen> projectFilesOf(const QString& folder)
 {
     QMap<QString, FileSeen> files;
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         if (name.contains(" - "))
             files[name] = {testsupport::readFile(folder + "/" + name),
-                           projectfile::readsWhole(folder + "/" + name) == true, rowsIn(folder + "/" + name)};
+                           projectfile::wholenessOf(folder + "/" + name) == projectfile::Wholeness::Present,
+                           rowsIn(folder + "/" + name)};
     return files;
 }
 
@@ -1018,13 +1082,15 @@ QMap<QString, FileSeen> projectFilesOf(const QString& folder)
 
 // Random renames, name swaps, removals, new projects under free or freed
 // names, merges and new sessions between two backups, and then one or two
-// projects cut short (inside a session line, or before the first): the
-// second backup holds every whole project of the data folder as it is;
-// in a file cut short's place it holds that file, or the last backup's
-// copy of that name only when the two share a line (or the file cut short
-// holds none); every line of a file cut short that the last backup held
-// whole is in a whole file of the new one; and, unless a file cut short
-// tells nothing, no project the user removed comes back. Seeded;
+// projects cut short (inside a session line, before the first, or right
+// after an older footer's last line in this data folder of the present
+// layout): the second backup, and a third made while they stay so (the
+// next start), holds every whole project of the data folder as it is; in
+// a file cut short's place it holds that file, or the last backup's copy
+// of that name only when that is whole and the two share a line (or the
+// file cut short holds none); every line of a file cut short that the last
+// backup held whole is in a whole file of the new one; and, unless a file
+// cut short tells nothing, no project the user removed comes back. Seeded;
 // HV_BACKUP_ROUNDS runs more rounds.
 TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
 {
@@ -1048,6 +1114,7 @@ TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
             QDir().mkpath(data);
             for (auto it = projects.cbegin(); it != projects.cend(); ++it)
                 testsupport::writeFile(data + "/" + it.key(), projectOfRows(it.value()));
+            testsupport::writeFile(data + "/" + projectfile::kDataFormatMarkerName, "4.5 Format\n");
         };
         // Enough that four removals leave more than half of them.
         for (int i = 0; i < 8; ++i)
@@ -1099,58 +1166,75 @@ TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
             }
         }
         writeAll();
-        // One or two files cut short: inside a session line, or before the
-        // first (none to compare).
+        // One or two files cut short: inside a session line, before the
+        // first (none to compare), or right after an older footer's last
+        // line (every line whole).
         const QStringList names = projects.keys();
         for (int i = 0; i <= below(2); ++i) {
             const QString name = names[below(int(names.size()))];
             const QByteArray whole = projectOfRows(projects[name]);
-            const bool rowless = below(5) == 0;
-            testsupport::writeFile(data + "/" + name,
-                                   rowless ? whole.left(whole.indexOf('\n') + 3)
-                                           : cutInside(whole, QString("Row %1").arg(projects[name].constLast()).toUtf8()));
-            steps += "cut " + name + (rowless ? " before its first line; " : "; ");
+            switch (below(5)) {
+            case 0:
+                testsupport::writeFile(data + "/" + name, whole.left(whole.indexOf('\n') + 3));
+                steps += "cut " + name + " before its first line; ";
+                break;
+            case 1:
+            case 2: {
+                const int footerLines = projectfile::kOlderFooterLineCounts[size_t(below(3))];
+                testsupport::writeFile(data + "/" + name, testsupport::endingAtFooterLine(whole, footerLines));
+                steps += QString("cut %1 after footer line %2; ").arg(name).arg(footerLines);
+                break;
+            }
+            default:
+                testsupport::writeFile(data + "/" + name,
+                                       cutInside(whole, QString("Row %1").arg(projects[name].constLast()).toUtf8()));
+                steps += "cut " + name + "; ";
+                break;
+            }
         }
         SCOPED_TRACE(steps.toStdString());
-        const QMap<QString, FileSeen> before = projectFilesOf(copy());
-        const QMap<QString, FileSeen> now = projectFilesOf(data);
-        fakeServices().messages.clear();
+        for (const char* run : {"the backup after the cut", "the next, nothing mended"}) {
+            SCOPED_TRACE(run);
+            const QMap<QString, FileSeen> before = projectFilesOf(copy());
+            const QMap<QString, FileSeen> now = projectFilesOf(data);
+            fakeServices().messages.clear();
 
-        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
-        const QMap<QString, FileSeen> after = projectFilesOf(copy());
-        EXPECT_FALSE(fakeServices().messages.isEmpty());
-        QSet<QString> cutRows, heldWhole;
-        bool anyRowless = false;
-        for (const FileSeen& f : now)
-            if (!f.whole) {
-                cutRows.unite(f.rows);
-                anyRowless = anyRowless || f.rows.isEmpty();
+            ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+            const QMap<QString, FileSeen> after = projectFilesOf(copy());
+            EXPECT_FALSE(fakeServices().messages.isEmpty());
+            QSet<QString> cutRows, heldWhole;
+            bool anyRowless = false;
+            for (const FileSeen& f : now)
+                if (!f.whole) {
+                    cutRows.unite(f.rows);
+                    anyRowless = anyRowless || f.rows.isEmpty();
+                }
+            for (const FileSeen& f : after)
+                if (f.whole)
+                    heldWhole.unite(f.rows);
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                const FileSeen& there = after.value(it.key());
+                if (it->whole) {
+                    EXPECT_EQ(there.bytes, it->bytes) << qPrintable(it.key());
+                    continue;
+                }
+                const FileSeen earlier = before.value(it.key());
+                const bool standsIn = earlier.whole && there.bytes == earlier.bytes &&
+                                      (it->rows.isEmpty() || earlier.rows.intersects(it->rows));
+                EXPECT_TRUE(there.bytes == it->bytes || standsIn) << qPrintable(it.key());
             }
-        for (const FileSeen& f : after)
-            if (f.whole)
-                heldWhole.unite(f.rows);
-        for (auto it = now.cbegin(); it != now.cend(); ++it) {
-            const FileSeen& there = after.value(it.key());
-            if (it->whole) {
-                EXPECT_EQ(there.bytes, it->bytes) << qPrintable(it.key());
-                continue;
-            }
-            const FileSeen earlier = before.value(it.key());
-            const bool standsIn = earlier.whole && there.bytes == earlier.bytes &&
-                                  (it->rows.isEmpty() || earlier.rows.intersects(it->rows));
-            EXPECT_TRUE(there.bytes == it->bytes || standsIn) << qPrintable(it.key());
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (it->whole)
+                    for (const QString& row : it->rows)
+                        EXPECT_TRUE(!cutRows.contains(row) || heldWhole.contains(row))
+                            << qPrintable(row + " of " + it.key());
+            // What the data folder does not hold under that name is a whole
+            // copy of the last backup that shares a line with a file cut short.
+            if (!anyRowless)
+                for (auto it = after.cbegin(); it != after.cend(); ++it)
+                    if (!now.contains(it.key()))
+                        EXPECT_TRUE(it->whole && it->rows.intersects(cutRows)) << qPrintable(it.key());
         }
-        for (auto it = before.cbegin(); it != before.cend(); ++it)
-            if (it->whole)
-                for (const QString& row : it->rows)
-                    EXPECT_TRUE(!cutRows.contains(row) || heldWhole.contains(row))
-                        << qPrintable(row + " of " + it.key());
-        // What the data folder does not hold under that name is a whole
-        // copy of the last backup that shares a line with a file cut short.
-        if (!anyRowless)
-            for (auto it = after.cbegin(); it != after.cend(); ++it)
-                if (!now.contains(it.key()))
-                    EXPECT_TRUE(it->whole && it->rows.intersects(cutRows)) << qPrintable(it.key());
     }
 }
 

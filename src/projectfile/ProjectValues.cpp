@@ -240,10 +240,7 @@ std::optional<Wholeness> wholenessOf(const QString& path)
         return std::nullopt;
     ValueRequest request;
     request.footerLines = 1;
-    const ProjectValues v = readProjectValues(in, request);
-    if (!v.hasFooter || v.footerCut || v.notText)
-        return Wholeness::Cut;
-    return v.olderFooterLines == 0 ? Wholeness::Present : Wholeness::Older;
+    return readProjectValues(in, request).wholeness();
 }
 
 bool takenWhole(Wholeness copy, bool presentFolder, std::optional<Wholeness> other)

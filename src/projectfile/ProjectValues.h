@@ -68,6 +68,11 @@ struct FileRef {
     bool undecodableName = false;
 };
 
+// How a project file reads: whole in the present layout, whole only as a
+// file of an older layout (its footer ends where such a footer ends,
+// FooterTally::older), or not whole (readsWhole false).
+enum class Wholeness { Cut, Older, Present };
+
 struct ProjectValues {
     FileRef file;
     bool opened = false; // the file could be read
@@ -97,6 +102,13 @@ struct ProjectValues {
     // by the end-of-rows line, its footer not cut short, no NUL. Known once
     // a request reads past the header.
     bool readWhole() const { return opened && hasFooter && !footerCut && !notText; }
+    // How it reads (wholenessOf), known likewise.
+    Wholeness wholeness() const
+    {
+        if (!readWhole())
+            return Wholeness::Cut;
+        return olderFooterLines == 0 ? Wholeness::Present : Wholeness::Older;
+    }
 
     // Header lines 1 to 3: the hourly rate, the total time of the unbilled
     // sessions (H:MM) and their time charges (with the tax when it is on).
@@ -188,11 +200,8 @@ bool readFooterLines(platform::TextReader& in, int count, QStringList& lines);
 // synchronisation) ask before a file replaces another.
 std::optional<bool> readsWhole(const QString& path);
 
-// How a project file reads: whole in the present layout, whole only as a
-// file of an older layout (its footer ends where such a footer ends,
-// FooterTally::older), or not whole (readsWhole false). Nothing when it
-// cannot be opened.
-enum class Wholeness { Cut, Older, Present };
+// How the project file at path reads (Wholeness); nothing when it cannot
+// be opened.
 std::optional<Wholeness> wholenessOf(const QString& path);
 // Whether a copy of a project is taken for a whole one by the roads that
 // put one copy in the place of another (the synchronisation, the backup,

@@ -1,6 +1,7 @@
 #include "settings/Backup.h"
 
 #include "manager/ProjectList.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
@@ -109,17 +110,22 @@ struct Weighed {
 };
 
 // Reads each project file of a folder once, but those named in skipped:
-// whether it reads whole, and which of its rows are among keys. The files
-// are read in parts, so that no more than a part's rows are held at once
-// however many projects the folder holds.
+// whether it is a whole copy of its project, judged as the files of the new
+// copy are (projectfile::takenWhole: one that reads whole only as an older
+// layout is cut short in a folder that holds the marker of the present
+// layout, as every backup copy of a data folder of it does), and which of
+// its rows are among keys. The files are read in parts, so that no more
+// than a part's rows are held at once however many projects the folder
+// holds.
 std::vector<Weighed> weighFiles(const QString& folder, const QStringList& skipped, const RowKeys& keys)
 {
     constexpr qsizetype kPart = 256;
+    const bool present = projectfile::holdsPresentLayout(folder);
     std::vector<Weighed> out;
     QList<projectfile::FileRef> part;
     const auto readPart = [&] {
         for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(part, rowsRequest())) {
-            Weighed w{file.file.name, file.readWhole(), {}};
+            Weighed w{file.file.name, projectfile::takenWhole(file.wholeness(), present, std::nullopt), {}};
             forEachRow(file, [&](const QString& key) {
                 if (keys.contains(key))
                     w.shared.insert(key);
