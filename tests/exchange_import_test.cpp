@@ -1483,6 +1483,7 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
         {"with the Client and Project lines", true, false},
         {"with the totals", false, true},
         {"with both", true, true},
+        {"with neither", false, false},
     };
     int n = 0;
     for (const auto& c : cases) {

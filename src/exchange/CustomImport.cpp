@@ -515,6 +515,13 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
                 leaveOut(QStringLiteral("a heading") + kNotASession);
                 continue;
             }
+            // Neither export writes a line of more than two cells whose
+            // last is filled in an item section (the delimited export's
+            // item lines are two cells, the text report's end with the
+            // delimiter): it is a session line of the next export, whose
+            // totals and captions were left out, and ends the section.
+            if (isItemSection(section) && r.fields.size() > 2 && !r.fields.last().isEmpty())
+                section = Section::Sessions;
             if (isItemSection(section)) {
                 // The section's total, or another project's caption, ends
                 // it; an item whose description the export quoted is an
