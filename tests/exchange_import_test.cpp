@@ -1520,6 +1520,80 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
     }
 }
 
+// Any two exports put one after the other in one file, of every form that
+// shares the delimiter (the delimited export with and without headings,
+// totals and Client and Project lines, the text report, the summary export
+// of all projects): each reads as itself, the sessions of both come back,
+// those of the summary's rows never, and no item described by a date does.
+TEST_F(ProjectImportWindow, AnyTwoExportsInOneFileReadAsTwoExports)
+{
+    ProjectData first = project();
+    first.statusDate = QStringLiteral("2026-12-20");
+    first.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", true, "Design"),
+                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
+    first.expenses = {expense("2026-12-09", "2026-12-10", "12.50")};
+    first.flatRates = {flatRate("2026-12-09", "TOTAL:", "300.00")};
+    first.payments = {payment("2026-12-09", "2026-12-11", "20.00")};
+    ProjectData second = first;
+    second.sessions = {session("2026-12-03", "9:00 AM", "9:30 AM", 30, "60.00", false, "Call"),
+                       session("2026-12-04", "2:00 PM", "3:00 PM", 60, "60.00", true, "Fix")};
+    const QList<logWindow*> projects{open(QStringLiteral("Acme - First"), first),
+                                     open(QStringLiteral("Beta - Second"), second)};
+    const QList<QStringList> sessionDates{{"2026-12-01", "2026-12-02"}, {"2026-12-03", "2026-12-04"}};
+
+    struct Form {
+        std::string what;
+        bool summary = false;
+        std::function<QString(logWindow*)> text;
+    };
+    for (const QChar delimiter : {QLatin1Char('\t'), QLatin1Char(',')}) {
+        std::vector<Form> forms;
+        for (const bool headings : {false, true})
+            for (const bool totals : {false, true})
+                for (const bool captions : {false, true}) {
+                    exportRules::DelimitedOptions o;
+                    o.delimiter = delimiter;
+                    o.client = o.project = captions;
+                    o.headings = headings;
+                    o.totals = totals;
+                    o.date = o.start = o.time = o.description = true;
+                    o.expenses = o.flatRates = o.payments = true;
+                    forms.push_back({std::string("delimited") + (headings ? ", headings" : "") + (totals ? ", totals" : "")
+                                         + (captions ? ", Client and Project" : ""),
+                                     false, [o](logWindow* w) {
+                                         return exchange::fileText(
+                                             exportRules::delimitedLines(exchange::exportedProject(*w), o));
+                                     }});
+                }
+        if (delimiter == u'\t')
+            forms.push_back({"text report", false, [](logWindow* w) {
+                                 return exportRules::textReport(exchange::exportedProject(*w), QDate(2026, 12, 20));
+                             }});
+        forms.push_back({"summary", true, [delimiter](logWindow* w) {
+                             const QString file = w->myProjectFile;
+                             return exchange::fileText(summaryExport::summaryFileLines(
+                                 {summaryExport::readSummaryRow(file, QFileInfo(file).fileName()).cells}, delimiter));
+                         }});
+        for (const Form& one : forms) {
+            for (const Form& other : forms) {
+                SCOPED_TRACE(one.what + " then " + other.what + (delimiter == u',' ? ", comma" : ", Tab"));
+                const QString text = one.text(projects[0]) + other.text(projects[1]);
+                customImport::Mapping m;
+                m.fields = {1, 0, 0, 0, 0, 0, 0, 0};
+                m.delimiter = QString(delimiter);
+                auto reader = platform::TextReader::fromText(text);
+                const customImport::ReadResult r = customImport::readDelimited(reader, m);
+                QStringList dates;
+                for (const Row& row : r.rows)
+                    dates << row.cells[sessionCol::Date];
+                const QStringList both = (one.summary ? QStringList() : sessionDates[0])
+                                         + (other.summary ? QStringList() : sessionDates[1]);
+                EXPECT_EQ(dates.join(u' ').toStdString(), both.join(u' ').toStdString()) << text.toStdString();
+            }
+        }
+    }
+}
+
 // An item described as a list's total ("TOTAL:" and an amount) is an item:
 // the delimited export quotes it, so the lines after it stay items.
 TEST(CustomImport, AnItemDescribedAsATotalEndsNoSection)

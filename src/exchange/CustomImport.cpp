@@ -470,8 +470,13 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
         const QString caption = exportRules::isCaption(r.fields.value(0)) ? QStringLiteral("a caption") + kNotASession
                                                                           : QString();
         if (section == Section::Summary) {
-            leaveOut(QStringLiteral("a project's row of the summary export") + kNotASession);
-            continue;
+            // Each row of the summary holds its every cell: a line of fewer
+            // is of another export put after it, read as such.
+            if (r.fields.size() >= summaryExport::column::Count) {
+                leaveOut(QStringLiteral("a project's row of the summary export") + kNotASession);
+                continue;
+            }
+            section = Section::Sessions;
         }
         if (section == Section::ReportSessions) {
             // A session line stands after an empty line; what follows it
