@@ -1400,15 +1400,21 @@ const SavedForm kSavedForms[] = {
     {"bank", customImport::DateForm::Bank, [](const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }},
 };
 
-// A file as a spreadsheet saves it: every date of December 2026 it holds
+// A text as a spreadsheet saves it: every date of December 2026 it holds
 // in the form.
-QString resavedIn(const SavedForm& f, const QString& path)
+QString inForm(const SavedForm& f, QString text)
 {
-    QString text = QString::fromUtf8(testsupport::readFile(path));
     for (int day = 1; day <= 31; ++day) {
         const QDate d(2026, 12, day);
         text.replace(platform::sqlDate(d), f.written(d));
     }
+    return text;
+}
+
+// A file so saved.
+QString resavedIn(const SavedForm& f, const QString& path)
+{
+    const QString text = inForm(f, QString::fromUtf8(testsupport::readFile(path)));
     const QString again = path + QStringLiteral(".") + QString::fromLatin1(f.what).replace(u' ', u'-');
     testsupport::writeFile(again, text.toUtf8());
     return again;
@@ -1523,8 +1529,9 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
 // Any two exports put one after the other in one file, of every form that
 // shares the delimiter (the delimited export with and without headings,
 // totals and Client and Project lines, the text report, the summary export
-// of all projects): each reads as itself, the sessions of both come back,
-// those of the summary's rows never, and no item described by a date does.
+// of all projects), saved in every date form: each reads as itself, the
+// sessions of both come back, those of the summary's rows never, and no
+// item described by a date does.
 TEST_F(ProjectImportWindow, AnyTwoExportsInOneFileReadAsTwoExports)
 {
     ProjectData first = project();
@@ -1577,18 +1584,22 @@ TEST_F(ProjectImportWindow, AnyTwoExportsInOneFileReadAsTwoExports)
         for (const Form& one : forms) {
             for (const Form& other : forms) {
                 SCOPED_TRACE(one.what + " then " + other.what + (delimiter == u',' ? ", comma" : ", Tab"));
-                const QString text = one.text(projects[0]) + other.text(projects[1]);
-                customImport::Mapping m;
-                m.fields = {1, 0, 0, 0, 0, 0, 0, 0};
-                m.delimiter = QString(delimiter);
-                auto reader = platform::TextReader::fromText(text);
-                const customImport::ReadResult r = customImport::readDelimited(reader, m);
-                QStringList dates;
-                for (const Row& row : r.rows)
-                    dates << row.cells[sessionCol::Date];
+                const QString written = one.text(projects[0]) + other.text(projects[1]);
                 const QStringList both = (one.summary ? QStringList() : sessionDates[0])
                                          + (other.summary ? QStringList() : sessionDates[1]);
-                EXPECT_EQ(dates.join(u' ').toStdString(), both.join(u' ').toStdString()) << text.toStdString();
+                for (const SavedForm& f : kSavedForms) {
+                    SCOPED_TRACE(f.what);
+                    customImport::Mapping m;
+                    m.fields = {1, 0, 0, 0, 0, 0, 0, 0};
+                    m.delimiter = QString(delimiter);
+                    m.dateForm = f.form;
+                    const QString text = inForm(f, written);
+                    auto reader = platform::TextReader::fromText(text);
+                    QStringList dates;
+                    for (const Row& row : customImport::readDelimited(reader, m).rows)
+                        dates << row.cells[sessionCol::Date];
+                    EXPECT_EQ(dates.join(u' ').toStdString(), both.join(u' ').toStdString()) << text.toStdString();
+                }
             }
         }
     }
