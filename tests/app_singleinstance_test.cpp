@@ -925,8 +925,14 @@ TEST(AppSingleInstanceStart, EveryStartMeetsTheUsersOwnFolderInTheSharedTemporar
               (QStringList{QStringLiteral("/home/u/.local/state/Hourvane/instance.lock"),
                            QStringLiteral("/run/user/7/Hourvane/instance.lock"), mine + QStringLiteral("/instance.lock"),
                            QStringLiteral("/w/.local/state/Hourvane/instance.lock")}));
-    EXPECT_TRUE(SingleInstance::isRuntimePlace(QStringLiteral("/tmp/hourvane-%1/instance.lock").arg(::geteuid())));
-    EXPECT_FALSE(SingleInstance::isRuntimePlace(SingleInstance::lockPathIn(QStringLiteral("/home/u"))));
+    // Of those, the runtime folder's and the shared folder's are met by
+    // every start of the user on this computer, and gone at a restart.
+    const SingleInstance::Folders folders{QStringLiteral("/home/u"), QStringLiteral("/run/user/7"), QStringLiteral("/w"),
+                                          mine};
+    QList<bool> runtime;
+    for (const QString& place : SingleInstance::lockPlaces(folders))
+        runtime << SingleInstance::isRuntimePlace(folders, place);
+    EXPECT_EQ(runtime, (QList<bool>{false, true, true, false}));
 
     QFile::setPermissions(mine, QFileDevice::Permissions(0x7777));
     EXPECT_EQ(SingleInstance::privateFolderIn(tmp), QString()) << "a folder others may write";

@@ -1400,15 +1400,21 @@ const SavedForm kSavedForms[] = {
     {"bank", customImport::DateForm::Bank, [](const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }},
 };
 
-// A file as a spreadsheet saves it: every date of December 2026 it holds
+// A text as a spreadsheet saves it: every date of December 2026 it holds
 // in the form.
-QString resavedIn(const SavedForm& f, const QString& path)
+QString inForm(const SavedForm& f, QString text)
 {
-    QString text = QString::fromUtf8(testsupport::readFile(path));
     for (int day = 1; day <= 31; ++day) {
         const QDate d(2026, 12, day);
         text.replace(platform::sqlDate(d), f.written(d));
     }
+    return text;
+}
+
+// A file so saved.
+QString resavedIn(const SavedForm& f, const QString& path)
+{
+    const QString text = inForm(f, QString::fromUtf8(testsupport::readFile(path)));
     const QString again = path + QStringLiteral(".") + QString::fromLatin1(f.what).replace(u' ', u'-');
     testsupport::writeFile(again, text.toUtf8());
     return again;
@@ -1483,6 +1489,7 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
         {"with the Client and Project lines", true, false},
         {"with the totals", false, true},
         {"with both", true, true},
+        {"with neither", false, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -1515,6 +1522,85 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
                 EXPECT_TRUE(twice.match(told).hasMatch()) << told.toStdString();
             }
             EXPECT_FALSE(told.contains("not a date")) << told.toStdString();
+        }
+    }
+}
+
+// Any two exports put one after the other in one file, of every form that
+// shares the delimiter (the delimited export with and without headings,
+// totals and Client and Project lines, the text report, the summary export
+// of all projects), saved in every date form: each reads as itself, the
+// sessions of both come back, those of the summary's rows never, and no
+// item described by a date does.
+TEST_F(ProjectImportWindow, AnyTwoExportsInOneFileReadAsTwoExports)
+{
+    ProjectData first = project();
+    first.statusDate = QStringLiteral("2026-12-20");
+    first.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", true, "Design"),
+                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
+    first.expenses = {expense("2026-12-09", "2026-12-10", "12.50")};
+    first.flatRates = {flatRate("2026-12-09", "TOTAL:", "300.00")};
+    first.payments = {payment("2026-12-09", "2026-12-11", "20.00")};
+    ProjectData second = first;
+    second.sessions = {session("2026-12-03", "9:00 AM", "9:30 AM", 30, "60.00", false, "Call"),
+                       session("2026-12-04", "2:00 PM", "3:00 PM", 60, "60.00", true, "Fix")};
+    const QList<logWindow*> projects{open(QStringLiteral("Acme - First"), first),
+                                     open(QStringLiteral("Beta - Second"), second)};
+    const QList<QStringList> sessionDates{{"2026-12-01", "2026-12-02"}, {"2026-12-03", "2026-12-04"}};
+
+    struct Form {
+        std::string what;
+        bool summary = false;
+        std::function<QString(logWindow*)> text;
+    };
+    for (const QChar delimiter : {QLatin1Char('\t'), QLatin1Char(',')}) {
+        std::vector<Form> forms;
+        for (const bool headings : {false, true})
+            for (const bool totals : {false, true})
+                for (const bool captions : {false, true}) {
+                    exportRules::DelimitedOptions o;
+                    o.delimiter = delimiter;
+                    o.client = o.project = captions;
+                    o.headings = headings;
+                    o.totals = totals;
+                    o.date = o.start = o.time = o.description = true;
+                    o.expenses = o.flatRates = o.payments = true;
+                    forms.push_back({std::string("delimited") + (headings ? ", headings" : "") + (totals ? ", totals" : "")
+                                         + (captions ? ", Client and Project" : ""),
+                                     false, [o](logWindow* w) {
+                                         return exchange::fileText(
+                                             exportRules::delimitedLines(exchange::exportedProject(*w), o));
+                                     }});
+                }
+        if (delimiter == u'\t')
+            forms.push_back({"text report", false, [](logWindow* w) {
+                                 return exportRules::textReport(exchange::exportedProject(*w), QDate(2026, 12, 20));
+                             }});
+        forms.push_back({"summary", true, [delimiter](logWindow* w) {
+                             const QString file = w->myProjectFile;
+                             return exchange::fileText(summaryExport::summaryFileLines(
+                                 {summaryExport::readSummaryRow(file, QFileInfo(file).fileName()).cells}, delimiter));
+                         }});
+        for (const Form& one : forms) {
+            for (const Form& other : forms) {
+                SCOPED_TRACE(one.what + " then " + other.what + (delimiter == u',' ? ", comma" : ", Tab"));
+                const QString written = one.text(projects[0]) + other.text(projects[1]);
+                const QStringList both = (one.summary ? QStringList() : sessionDates[0])
+                                         + (other.summary ? QStringList() : sessionDates[1]);
+                for (const SavedForm& f : kSavedForms) {
+                    SCOPED_TRACE(f.what);
+                    customImport::Mapping m;
+                    m.fields = {1, 0, 0, 0, 0, 0, 0, 0};
+                    m.delimiter = QString(delimiter);
+                    m.dateForm = f.form;
+                    const QString text = inForm(f, written);
+                    auto reader = platform::TextReader::fromText(text);
+                    QStringList dates;
+                    for (const Row& row : customImport::readDelimited(reader, m).rows)
+                        dates << row.cells[sessionCol::Date];
+                    EXPECT_EQ(dates.join(u' ').toStdString(), both.join(u' ').toStdString()) << text.toStdString();
+                }
+            }
         }
     }
 }

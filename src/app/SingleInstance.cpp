@@ -310,8 +310,6 @@ QStringList lockPlaces(const Folders& folders)
     return lockPlaces(folders.databaseHome, folders.runtime, folders.home, folders.shared);
 }
 
-QStringList lockPlaces() { return lockPlaces(foldersOfThisUser()); }
-
 bool isRuntimePlace(const Folders& folders, const QString& place)
 {
     const QString clean = QDir::cleanPath(place);
@@ -322,13 +320,6 @@ bool everyStartMeets(const Folders& folders, const QString& place)
 {
     return isRuntimePlace(folders, place) ||
            (!folders.databaseHome.isEmpty() && platform::samePlace(place, lockPathIn(folders.databaseHome)));
-}
-
-bool isRuntimePlace(const QString& place)
-{
-    return isRuntimePlace(
-        Folders{{}, loginRuntimeFolder(), {}, platform::child(QStringLiteral("/tmp"), QStringLiteral("hourvane-%1").arg(::geteuid()))},
-        place);
 }
 
 bool makeLockFolder(const QString& lockPath, QString* why)

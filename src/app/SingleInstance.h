@@ -89,14 +89,10 @@ struct Folders {
 // path), sharedFolder().
 Folders foldersOfThisUser();
 QStringList lockPlaces(const Folders& folders);
-// lockPlaces for this user.
-QStringList lockPlaces();
 // Whether a place (or a path below one) is in the login's runtime folder or
 // the shared folder: met by every start of the user on this computer, and
 // gone at a restart (the runtime folder already at the logout).
 bool isRuntimePlace(const Folders& folders, const QString& place);
-// The same for this user's runtime folder and the shared folder's name.
-bool isRuntimePlace(const QString& place);
 // Whether every start of the user on this computer meets a place first or
 // on its way, whatever its HOME: the database home's lock (the same file
 // under any name) and a runtime place. HOME's alone is met only by the

@@ -470,8 +470,13 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
         const QString caption = exportRules::isCaption(r.fields.value(0)) ? QStringLiteral("a caption") + kNotASession
                                                                           : QString();
         if (section == Section::Summary) {
-            leaveOut(QStringLiteral("a project's row of the summary export") + kNotASession);
-            continue;
+            // Each row of the summary holds its every cell: a line of fewer
+            // is of another export put after it, read as such.
+            if (r.fields.size() >= summaryExport::column::Count) {
+                leaveOut(QStringLiteral("a project's row of the summary export") + kNotASession);
+                continue;
+            }
+            section = Section::Sessions;
         }
         if (section == Section::ReportSessions) {
             // A session line stands after an empty line; what follows it
@@ -515,6 +520,13 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
                 leaveOut(QStringLiteral("a heading") + kNotASession);
                 continue;
             }
+            // Neither export writes a line of more than two cells whose
+            // last is filled in an item section (the delimited export's
+            // item lines are two cells, the text report's end with the
+            // delimiter): it is a session line of the next export, whose
+            // totals and captions were left out, and ends the section.
+            if (isItemSection(section) && r.fields.size() > 2 && !r.fields.last().isEmpty())
+                section = Section::Sessions;
             if (isItemSection(section)) {
                 // The section's total, or another project's caption, ends
                 // it; an item whose description the export quoted is an

@@ -7,6 +7,7 @@
 #include "projectwindow/Totals.h"
 #include "settings/Globals.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace exportRules {
@@ -37,6 +38,18 @@ bool hasLineBreak(const QString& text)
 
 const QString kItemTaxCaption = QStringLiteral("TAX:");
 const QString kTravelCaption = QStringLiteral("TRAVEL:");
+// The captions an export begins with, each before its value.
+const QString kClientCaption = QStringLiteral("Client: ");
+const QString kProjectCaption = QStringLiteral("Project: ");
+const QString kInvoiceCaption = QStringLiteral("Invoice #: ");
+
+// Whether a cell, blanks around it aside, begins with one of the captions.
+bool beginsWithOneOf(const QString& cell, const QStringList& captions)
+{
+    const QString text = cell.trimmed();
+    return std::any_of(captions.begin(), captions.end(),
+                       [&](const QString& caption) { return text.startsWith(caption.trimmed()); });
+}
 
 bool isNotZero(double value) { return std::fabs(value) >= 0.005; }
 
@@ -119,24 +132,17 @@ QStringList sessionHeadings()
 bool isCaption(const QString& firstCell)
 {
     static const QStringList prefixes = {
-        QStringLiteral("Client: "),        QStringLiteral("Project: "),  QStringLiteral("Invoice #: "),
+        kClientCaption,                    kProjectCaption,              kInvoiceCaption,
         QStringLiteral("Date: "),          kTotalsCaption,               kTotalCaption,
         QStringLiteral("TAX (") ,          kItemTaxCaption,              kBilledSessionsCaption,
         kBilledCaption,                    kTravelCaption,               QStringLiteral("Balance Forward:"),
         QStringLiteral("Credit:"),         QStringLiteral("Discount:"),  QStringLiteral("GRAND TOTAL:")};
-    const QString cell = firstCell.trimmed();
-    for (const QString& prefix : prefixes)
-        if (cell.startsWith(prefix.trimmed()))
-            return true;
-    return false;
+    return beginsWithOneOf(firstCell, prefixes);
 }
 
 bool isHeaderCaption(const QString& cell)
 {
-    for (const char* caption : {"Client:", "Project:", "Invoice #:"})
-        if (cell.trimmed().startsWith(QLatin1String(caption)))
-            return true;
-    return false;
+    return beginsWithOneOf(cell, {kClientCaption, kProjectCaption, kInvoiceCaption});
 }
 
 // ---- Delimited export ------------------------------------------------------
@@ -220,11 +226,11 @@ QStringList delimitedLines(const ExportedProject& p, const DelimitedOptions& o)
 
     QStringList lines;
     if (o.client)
-        lines << cell(QStringLiteral("Client: ") + p.clientName);
+        lines << cell(kClientCaption + p.clientName);
     if (o.project)
-        lines << cell(QStringLiteral("Project: ") + p.projectName);
+        lines << cell(kProjectCaption + p.projectName);
     if (o.invoiceNumber)
-        lines << cell(QStringLiteral("Invoice #: ") + p.invoiceNumber);
+        lines << cell(kInvoiceCaption + p.invoiceNumber);
 
     // The session cells in their fixed order; the description ends a line,
     // every other cell is followed by the delimiter.
@@ -303,9 +309,9 @@ QString textReport(const ExportedProject& p, const QDate& today)
     const QString tab(kTab);
 
     line(QStringLiteral("Date: ") + platform::abbreviatedDate(today));
-    line(QStringLiteral("Client: ") + p.clientName);
-    line(QStringLiteral("Project: ") + p.projectName);
-    line(QStringLiteral("Invoice #: ") + p.invoiceNumber);
+    line(kClientCaption + p.clientName);
+    line(kProjectCaption + p.projectName);
+    line(kInvoiceCaption + p.invoiceNumber);
     line();
     line(kSessionsHeading);
     line(kReportSessionsHeading);
