@@ -17,6 +17,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace sideFiles;
 
 namespace {
@@ -187,6 +189,70 @@ TEST(LinkListFile, RoundTripAndForeignShapes)
               QStringLiteral("/d/File Lists/Acme - Web"));
     EXPECT_EQ(linkListFile(QString(), QStringLiteral("/d/Acme - Web")), QString());
     EXPECT_EQ(linkListFile(QStringLiteral("/d"), QString()), QString());
+}
+
+// Two computers save one project's links, each from the list it read: what
+// each added, renamed or removed holds, a removal is never undone by the
+// other's next save, and a file cut at a line end or gone is no removal.
+TEST(LinkListFile, SavesMergeWhatAnotherComputerSavedMeanwhile)
+{
+    const Link a{QStringLiteral("A"), QStringLiteral("www.a.example")}, b{QStringLiteral("B"), QStringLiteral("www.b.example")},
+        c{QStringLiteral("C"), QStringLiteral("www.c.example")}, named{QStringLiteral("Note"), QString()};
+    const auto renamed = [](Link l, const char* name) {
+        l.name = QString::fromLatin1(name);
+        return l;
+    };
+    const struct {
+        const char* name;
+        QList<Link> base, there, here, expected;
+        int told;
+    } cases[] = {
+        {"added on both", {a}, {a, b}, {a, c}, {a, b, c}, 0},
+        {"removed here, added there", {a, b}, {a, b, c}, {a}, {a, c}, 0},
+        {"emptied here, untouched there", {a, b}, {a, b}, {}, {}, 0},
+        {"emptied here, added there", {a, b}, {a, b, c}, {}, {c}, 0},
+        {"emptied there, added here", {a, b}, {}, {a, b, c}, {c}, 0},
+        {"renamed there, moved here", {a, b}, {a, renamed(b, "Bee")}, {b, a}, {renamed(b, "Bee"), a}, 0},
+        {"renamed on both", {a}, {renamed(a, "There")}, {renamed(a, "Here")}, {renamed(a, "Here")}, 1},
+        {"removed there, renamed here", {a, b}, {b}, {renamed(a, "Kept"), b}, {renamed(a, "Kept"), b}, 1},
+        {"a link without a value by its name", {named}, {named, a}, {renamed(named, "Noted")},
+         {a, renamed(named, "Noted")}, 0},
+    };
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("links"));
+    const QString file = QDir(folder).filePath(QStringLiteral("File Lists/Acme - Web"));
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        ASSERT_TRUE(writeLinkListFile(file, t.there));
+        SavedList<QList<Link>> saved;
+        QString error;
+        ASSERT_TRUE(saveLinkList(file, t.base, t.here, &saved, &error)) << error.toStdString();
+        EXPECT_EQ(readLinkListFile(file), t.expected);
+        EXPECT_EQ(saved.list, t.expected);
+        EXPECT_EQ(saved.told.size(), t.told) << saved.told.join(u'\n').toStdString();
+
+        // The other computer, still showing the list it saved, adds one
+        // more: nothing of this save is undone (its order is its own).
+        const Link d{QStringLiteral("D"), QStringLiteral("www.d.example")};
+        ASSERT_TRUE(saveLinkList(file, t.there, QList<Link>(t.there) << d));
+        const auto byName = [](QList<Link> l) {
+            std::sort(l.begin(), l.end(), [](const Link& x, const Link& y) { return x.name < y.name; });
+            return l;
+        };
+        EXPECT_EQ(byName(readLinkListFile(file).value_or(QList<Link>{})), byName(QList<Link>(t.expected) << d));
+    }
+
+    // A file gone (moved away with its project, a folder restored) is no
+    // removal: the links this computer read stay, beside what it added.
+    QFile::remove(file);
+    ASSERT_TRUE(saveLinkList(file, {a, b}, {a, b, c}));
+    EXPECT_EQ(readLinkListFile(file), (QList<Link>{a, b, c}));
+
+    // What cannot be read is not written over.
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    QString error;
+    EXPECT_FALSE(saveLinkList(file, {a}, {a, b}, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(LinkListFile, SavedPathsResolveOnlyToFiles)

@@ -1313,10 +1313,11 @@ TEST(ResourceLinksWindow, KeepsTheLinksOfItsOwnProject)
     f->BevelButton2_Action();
     f->ListBox1->ListIndex(0);
     f->BevelButton2_Action();
-    EXPECT_FALSE(QFileInfo::exists(file)); // the last link removed
     f->close();
     settle();
-    EXPECT_FALSE(QFileInfo::exists(file));
+    // The last link removed: the file holds none, so that a computer that
+    // still shows them takes them as removed.
+    EXPECT_EQ(sideFiles::readLinkListFile(file), QList<sideFiles::Link>{});
 }
 
 // The other computer changes the project's links while the window is open

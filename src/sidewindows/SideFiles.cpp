@@ -348,6 +348,67 @@ bool writeLinkListFile(const QString& file, const QList<Link>& links, QString* e
     return platform::writeText(file, linkListFileText(links), error);
 }
 
+bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link>& links,
+                  SavedList<QList<Link>>* saved, QString* error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+        return false;
+    }
+    // A link is a record of the shared list: its name and its value.
+    const auto recordOf = [](const Link& l) { return l.name + kLinkFieldSeparator + l.value; };
+    const auto linkOf = [](const QString& record) {
+        const qsizetype at = record.indexOf(kLinkFieldSeparator);
+        return Link{record.left(at), record.mid(at + kLinkFieldSeparator.size())};
+    };
+    const auto recordsOf = [&](const QList<Link>& list) {
+        QStringList out;
+        for (const Link& l : list)
+            out << recordOf(l);
+        return out;
+    };
+    platform::ListRules rules;
+    rules.key = [&](const QString& record) {
+        const Link l = linkOf(record);
+        return l.value.isEmpty() ? QStringLiteral("name:") + l.name : QStringLiteral("opens:") + l.value;
+    };
+    rules.fields = [&](const QString& record) {
+        const Link l = linkOf(record);
+        return QStringList{l.name, l.value};
+    };
+    rules.join = [&](const QStringList& fields) { return recordOf(Link{fields.value(0), fields.value(1)}); };
+
+    const QStringList baseRecords = recordsOf(base);
+    platform::ListMerge merge;
+    const platform::ListUpdate update =
+        platform::updateListFile(file, [&](const std::optional<QStringList>& now) {
+            // A file gone (moved with its project, restored) is no removal
+            // of every link.
+            const QStringList theirs = now ? recordsOf(parseLinkList(now->join(u'\n'))) : baseRecords;
+            merge = platform::mergeList(baseRecords, theirs, platform::mineRecords(recordsOf(links)), rules);
+            QList<Link> merged;
+            for (const QString& record : std::as_const(merge.lines))
+                merged << linkOf(record);
+            return merged.isEmpty() ? QStringList{} : QStringList{linkListText(merged)};
+        });
+    if (!update.ok) {
+        if (error)
+            *error = update.error;
+        return false;
+    }
+    if (saved) {
+        saved->list.clear();
+        for (const QString& record : std::as_const(merge.lines))
+            saved->list << linkOf(record);
+        saved->told = platform::conflictTexts(
+            merge.conflicts, rules, [&](const QString& record) { return linkOf(record).name; },
+            {QStringLiteral("name"), QStringLiteral("link")});
+    }
+    return true;
+}
+
 QList<Link> joinedLinks(const QList<Link>& into, const QList<Link>& added)
 {
     QList<Link> out = into;

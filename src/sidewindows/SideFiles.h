@@ -131,6 +131,15 @@ std::optional<QList<Link>> readLinkListFile(const QString& file);
 // Writes the list file (its folder made when missing), as the Files window
 // writes it. False, with why, when it could not.
 bool writeLinkListFile(const QString& file, const QList<Link>& links, QString* error = nullptr);
+// Saves the links of a window that read the list file as base: the file is
+// read again and what another computer saved there meanwhile is merged in
+// (a link is known by the file or address it opens, an empty one by its
+// name; a link renamed on both keeps this name and is told), written only
+// over what was read, the folder made when missing. A list emptied is
+// written as a file of no links, so that a computer that still holds them
+// takes them as removed. False, with why, when it could not.
+bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link>& links,
+                  SavedList<QList<Link>>* saved = nullptr, QString* error = nullptr);
 // The links of into, then each of added that into lacks: one that opens the
 // same file or address (an empty value: with the same name too) is there
 // once, under the name into gives it.

@@ -166,7 +166,7 @@ void fileWindow::addFile(const QString& path)
 void fileWindow::getFileList()
 {
     ListBox1->DeleteAllRows();
-    savedText_.clear();
+    savedLinks_.clear();
     if (listFile.isEmpty() || !QFileInfo(listFile).isFile())
         return;
     const std::optional<QList<sideFiles::Link>> read = sideFiles::readLinkListFile(listFile);
@@ -174,31 +174,45 @@ void fileWindow::getFileList()
         return;
     for (const sideFiles::Link& l : *read)
         addLink(l.name, l.value);
-    savedText_ = sideFiles::linkListFileText(links());
+    savedLinks_ = links();
 }
 
 bool fileWindow::saveFileList()
 {
     if (ListBox1->EditRow() >= 0)
         ListBox1->EndEdit(true);
-    if (ListBox1->ListCount() == 0 || listFile.isEmpty())
+    if (listFile.isEmpty())
+        return true;
+    const QList<sideFiles::Link> mine = links();
+    // Unchanged since it was read or written, where it was read: the file
+    // keeps its bytes and its time (a newer time would win the next
+    // synchronisation), and no file is made for a project with no links.
+    const QString place = sideFiles::linkListFile(PrefsModule::gDataFolder, listFile);
+    if (mine == savedLinks_ && (place.isEmpty() || place == listFile))
         return true;
     // The "File Lists" folder is made when missing, the data folder is not:
     // when it has gone, the user chooses, and the list goes where they chose.
-    const QString text = sideFiles::linkListFileText(links());
     QString error;
     if (!PrefsModule::dataFolderReady(this, &error)) {
         if (PrefsModule::askingForDataFolder())
             return false;
     } else {
-        const QString file = sideFiles::linkListFile(PrefsModule::gDataFolder, listFile);
-        // Unchanged since it was read or written: the file keeps its bytes
-        // and its time (a newer time would win the next synchronisation).
-        if (text == savedText_ && file == listFile && QFileInfo(file).isFile())
-            return true;
-        listFile = file;
-        if (sideFiles::writeLinkListFile(listFile, links(), &error)) {
-            savedText_ = text;
+        listFile = sideFiles::linkListFile(PrefsModule::gDataFolder, listFile);
+        // Another computer may have changed the list since it was read:
+        // what it did is merged in, and the list shows what the file holds.
+        sideFiles::SavedList<QList<sideFiles::Link>> saved;
+        if (sideFiles::saveLinkList(listFile, savedLinks_, mine, &saved, &error)) {
+            savedLinks_ = saved.list;
+            if (saved.list != mine) {
+                ListBox1->DeleteAllRows();
+                for (const sideFiles::Link& l : std::as_const(saved.list))
+                    addLink(l.name, l.value);
+                ListBox1_Change();
+            }
+            if (!saved.told.isEmpty())
+                platform::services().message(
+                    this, QStringLiteral("The resource links were changed on another computer too."),
+                    saved.told.join(u'\n'));
             return true;
         }
     }
@@ -315,8 +329,6 @@ void fileWindow::BevelButton2_Action()
     if (r < 0)
         return;
     ListBox1->RemoveRow(r);
-    if (ListBox1->ListCount() == 0 && !listFile.isEmpty() && QFileInfo::exists(listFile))
-        QFile::remove(listFile);
     ListBox1_Change();
 }
 

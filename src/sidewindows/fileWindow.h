@@ -80,5 +80,5 @@ protected:
 private:
     void setRowPicture(int row, const QString& value);
     QString nameBeforeEdit_; // the name of the row being renamed
-    QString savedText_;      // the list's text as last read or written
+    QList<sideFiles::Link> savedLinks_; // the list as last read or written
 };
