@@ -1313,10 +1313,11 @@ TEST(ResourceLinksWindow, KeepsTheLinksOfItsOwnProject)
     f->BevelButton2_Action();
     f->ListBox1->ListIndex(0);
     f->BevelButton2_Action();
+    // The last link removed: the file holds none at once, so that a
+    // computer that still shows them takes them as removed.
+    EXPECT_EQ(sideFiles::readLinkListFile(file), QList<sideFiles::Link>{});
     f->close();
     settle();
-    // The last link removed: the file holds none, so that a computer that
-    // still shows them takes them as removed.
     EXPECT_EQ(sideFiles::readLinkListFile(file), QList<sideFiles::Link>{});
 }
 

@@ -329,6 +329,10 @@ void fileWindow::BevelButton2_Action()
     if (r < 0)
         return;
     ListBox1->RemoveRow(r);
+    // Emptying the list is saved at once, so that the next opening shows
+    // no link; a single removal waits for the next save.
+    if (ListBox1->ListCount() == 0)
+        saveFileList();
     ListBox1_Change();
 }
 
