@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace sideFiles;
 
@@ -253,6 +254,85 @@ TEST(LinkListFile, SavesMergeWhatAnotherComputerSavedMeanwhile)
     QString error;
     EXPECT_FALSE(saveLinkList(file, {a}, {a, b}, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Random work on two computers, each from the list both last read: every
+// link either added is there once, one removed on one side and left alone
+// on the other is gone, one renamed on one side has that name (on both,
+// the later saver's), whichever computer saves first.
+TEST(LinkListFile, RandomWorkOnTwoComputersLosesAndDoublesNoLink)
+{
+    std::mt19937 random(20261216);
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("links-random"));
+    const QString file = QDir(folder).filePath(QStringLiteral("File Lists/Acme - Web"));
+    int next = 0;
+    const auto fresh = [&] {
+        ++next;
+        return Link{QStringLiteral("Link %1").arg(next), QStringLiteral("www.l%1.example").arg(next)};
+    };
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        QList<Link> base;
+        for (int i = int(random() % 5); i > 0; --i)
+            base << fresh();
+        ASSERT_TRUE(writeLinkListFile(file, base));
+        // Per side: what became of each base link ("" removed, else its
+        // name), and what it added.
+        struct Side {
+            QList<Link> links;
+            QHash<QString, QString> fate;
+            QList<Link> added;
+        } sides[2];
+        for (Side& side : sides) {
+            for (const Link& l : base) {
+                switch (random() % 4) {
+                case 0:
+                    side.fate[l.value] = QString();
+                    break;
+                case 1:
+                    side.fate[l.value] = l.name + QStringLiteral(" renamed %1").arg(++next);
+                    side.links << Link{side.fate[l.value], l.value};
+                    break;
+                default:
+                    side.fate[l.value] = l.name;
+                    side.links << l;
+                }
+            }
+            for (int i = int(random() % 3); i > 0; --i) {
+                side.added << fresh();
+                side.links.insert(qsizetype(random() % (side.links.size() + 1)), side.added.last());
+            }
+            if (random() % 3 == 0)
+                std::shuffle(side.links.begin(), side.links.end(), random);
+        }
+        const int first = int(random() % 2);
+        ASSERT_TRUE(saveLinkList(file, base, sides[first].links));
+        ASSERT_TRUE(saveLinkList(file, base, sides[1 - first].links));
+        const QList<Link> now = readLinkListFile(file).value_or(QList<Link>{});
+        QHash<QString, QString> nameOf;
+        for (const Link& l : now) {
+            EXPECT_FALSE(nameOf.contains(l.value)) << l.value.toStdString() << " doubled";
+            nameOf[l.value] = l.name;
+        }
+        for (const Side& side : sides)
+            for (const Link& l : side.added)
+                EXPECT_EQ(nameOf.value(l.value), l.name) << l.value.toStdString() << " added, lost";
+        const Side &a = sides[first], &b = sides[1 - first];
+        for (const Link& l : base) {
+            const QString x = a.fate[l.value], y = b.fate[l.value];
+            const bool changedA = x != l.name, changedB = y != l.name;
+            if (!changedA && !changedB)
+                EXPECT_EQ(nameOf.value(l.value), l.name);
+            else if (x.isEmpty() && y.isEmpty())
+                EXPECT_FALSE(nameOf.contains(l.value)) << l.value.toStdString() << " removed on both";
+            else if (changedB && !y.isEmpty())
+                EXPECT_EQ(nameOf.value(l.value), y); // the later saver's change holds
+            else if (changedA && !x.isEmpty())
+                EXPECT_EQ(nameOf.value(l.value), x); // renamed there, removed or kept here
+            else
+                EXPECT_FALSE(nameOf.contains(l.value)) << l.value.toStdString() << " removed, back";
+        }
+    }
 }
 
 TEST(LinkListFile, SavedPathsResolveOnlyToFiles)
