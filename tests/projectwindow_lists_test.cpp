@@ -818,50 +818,36 @@ TEST(ProjectWindowLists, TabOutOfARefusedPauseOrTimeKeepsTheRow)
     }
 }
 
-// A Time typed into a new row at 1:34 AM: the session ran from 10:34 PM the
-// day before, which is its date in every report by date.
-TEST(ProjectWindowLists, ATimeTypedAfterMidnightDatesTheRowTheDayItsStartLiesIn)
+// A Time typed into a new row still dated by default (the day it was
+// added) dates it by the day its Start lies in: at 1:34 AM, 3:00 ran from
+// 10:34 PM the day before, which is its date in every report by date. A
+// date the user gave stays where the user put it: a Time typed into a new
+// row the user dated (in the date editor or in the cell), or into a row of
+// another road, never moves it, whatever the day it is typed on.
+TEST(ProjectWindowLists, ATimeTypedDatesANewRowByItsStartAndKeepsADateTheUserGave)
 {
-    fakeServices().clock = QDateTime(QDate(2026, 12, 14), QTime(1, 34));
-    logWindow w;
-    w.Editfield1->setText(s("60"));
-    w.SessionAddSession_Action();
-    ASSERT_EQ(w.listbox1->ListCount(), 1);
-    ASSERT_EQ(cell(w.listbox1, 0, 0), s("2026-12-14"));
-    w.listbox1->Cell(0, 4, s("3:00"));
-    w.listbox1_CellLostFocus(0, 4);
-    EXPECT_EQ(cell(w.listbox1, 0, 0), s("2026-12-13"));
-    EXPECT_EQ(cell(w.listbox1, 0, 1), s("10:34 PM"));
-    EXPECT_EQ(cell(w.listbox1, 0, 2), s("1:34 AM"));
-    EXPECT_EQ(cell(w.listbox1, 0, 4), s("3:00"));
-    EXPECT_EQ(cell(w.listbox1, 0, 6), s("180.00"));
-    EXPECT_EQ(cell(w.listbox1, 0, 11),
-              QString::number(platform::totalSeconds(QDate(2026, 12, 13)) + 180 * 60));
-}
-
-// A date the user gave stays where the user put it: a Time typed into a
-// new row the user dated (in the date editor or in the cell), or into a
-// row of another road, never moves it, whatever the day it is typed on.
-TEST(ProjectWindowLists, ATimeTypedIntoARowTheUserDatedKeepsItsDate)
-{
-    enum Dated { Picked, TypedInTheCell, AnotherRow };
+    enum Dated { ByDefault, Picked, TypedInTheCell, AnotherRow };
     const struct {
         const char* what;
         Dated dated;
         QDateTime now;
-        QDate date;
+        QDate date;    // the row's date before the Time is typed
+        QDate newDate; // and after
         const char *typed, *start, *end, *amount;
+        int minutes;   // in the date key, which orders the row on its day
     } cases[] = {
-        {"yesterday, picked", Picked, QDateTime(QDate(2026, 12, 16), QTime(8, 0)), QDate(2026, 12, 15), "9:00",
-         "11:00 PM", "8:00 AM", "540.00"},
+        {"new, after midnight", ByDefault, QDateTime(QDate(2026, 12, 14), QTime(1, 34)), QDate(2026, 12, 14),
+         QDate(2026, 12, 13), "3:00", "10:34 PM", "1:34 AM", "180.00", 180},
+        {"yesterday, picked", Picked, QDateTime(QDate(2026, 12, 16), QTime(8, 0)), QDate(2026, 12, 15),
+         QDate(2026, 12, 15), "9:00", "11:00 PM", "8:00 AM", "540.00", 540},
         {"yesterday, typed", TypedInTheCell, QDateTime(QDate(2026, 12, 16), QTime(8, 0)), QDate(2026, 12, 15),
-         "9:00", "11:00 PM", "8:00 AM", "540.00"},
+         QDate(2026, 12, 15), "9:00", "11:00 PM", "8:00 AM", "540.00", 540},
         {"the first of the month, just after midnight", Picked, QDateTime(QDate(2026, 12, 1), QTime(0, 30)),
-         QDate(2026, 12, 1), "2:00", "10:30 PM", "12:30 AM", "120.00"},
-        {"today, picked", Picked, QDateTime(QDate(2026, 12, 14), QTime(1, 34)), QDate(2026, 12, 14), "3:00",
-         "10:34 PM", "1:34 AM", "180.00"},
+         QDate(2026, 12, 1), QDate(2026, 12, 1), "2:00", "10:30 PM", "12:30 AM", "120.00", 120},
+        {"today, picked", Picked, QDateTime(QDate(2026, 12, 14), QTime(1, 34)), QDate(2026, 12, 14),
+         QDate(2026, 12, 14), "3:00", "10:34 PM", "1:34 AM", "180.00", 180},
         {"a row added otherwise", AnotherRow, QDateTime(QDate(2026, 12, 1), QTime(0, 30)), QDate(2026, 12, 1),
-         "2:00", "10:30 PM", "12:30 AM", "120.00"},
+         QDate(2026, 12, 1), "2:00", "10:30 PM", "12:30 AM", "120.00", 120},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -874,23 +860,25 @@ TEST(ProjectWindowLists, ATimeTypedIntoARowTheUserDatedKeepsItsDate)
         } else {
             w.SessionAddSession_Action();
             ASSERT_EQ(w.listbox1->ListCount(), 1);
+            ASSERT_EQ(cell(w.listbox1, 0, 0), platform::sqlDate(c.now.date()));
             if (c.dated == Picked) {
                 editDateWindow* editor = editDateWindow::openFor(&w, w.listbox1, 0);
                 ASSERT_NE(editor, nullptr);
                 editor->setDate(c.date);
                 editor->PushButton1_Action();
-            } else {
+            } else if (c.dated == TypedInTheCell) {
                 w.listbox1->Cell(0, 0, platform::sqlDate(c.date));
                 w.listbox1_CellLostFocus(0, 0);
             }
         }
         w.listbox1->Cell(0, 4, s(c.typed));
         w.listbox1_CellLostFocus(0, 4);
-        EXPECT_EQ(cell(w.listbox1, 0, 0), platform::sqlDate(c.date));
+        EXPECT_EQ(cell(w.listbox1, 0, 0), platform::sqlDate(c.newDate));
         EXPECT_EQ(cell(w.listbox1, 0, 1), s(c.start));
         EXPECT_EQ(cell(w.listbox1, 0, 2), s(c.end));
         EXPECT_EQ(cell(w.listbox1, 0, 4), s(c.typed));
         EXPECT_EQ(cell(w.listbox1, 0, 6), s(c.amount));
+        EXPECT_EQ(cell(w.listbox1, 0, 11), QString::number(platform::totalSeconds(c.newDate) + c.minutes * 60));
         EXPECT_EQ(fakeServices().messages, QStringList());
     }
 }
