@@ -134,16 +134,19 @@ void appendRows(ListBox* list, const QList<Row>& rows)
     list->AddRows(texts);
 }
 
-// The same, handing the texts over instead of copying them.
-void appendRows(ListBox* list, QList<Row>&& rows)
+// The texts of rows, handed over instead of copied.
+QList<QStringList> takeTexts(QList<Row>&& rows)
 {
     QList<QStringList> texts;
     texts.reserve(rows.size());
     for (Row& r : rows)
         texts.append(std::move(r.cells));
     rows.clear();
-    list->AddRows(std::move(texts));
+    return texts;
 }
+
+// Appends rows as the one above does, handing their texts over.
+void appendRows(ListBox* list, QList<Row>&& rows) { list->AddRows(takeTexts(std::move(rows))); }
 
 // Refills a list with the rows of a merge, keeping with each row of the
 // window's own (fromMine) what the user does with it that its cells do not
@@ -156,16 +159,11 @@ void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& from
 {
     const ListBox::EditUnderWay edit = box->EditInProgress();
     const int scroll = box->ScrollPosition();
-    QList<QStringList> texts;
     QList<int> billed;
-    texts.reserve(rows.size());
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        if (rows[r].checked)
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        if (rows.at(r).checked)
             billed << int(r);
-        texts.append(std::move(rows[r].cells));
-    }
-    rows.clear();
-    box->ReplaceRows(std::move(texts), fromMine);
+    box->ReplaceRows(takeTexts(std::move(rows)), fromMine);
     for (const int r : std::as_const(billed))
         box->CellCheck(r, 0, true);
     if (box->ListCount() > 0)
