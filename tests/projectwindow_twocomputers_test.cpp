@@ -646,11 +646,11 @@ void writeProjectWithExpense(const QString& path, bool billed)
 {
     projectfile::ProjectData d = projectfile::readProjectFile(path, App::projectReadOptions());
     d.sessions.first().checked = billed;
-    d.sessions.first().cells[col::Billed] = billed ? QStringLiteral("billed") : QStringLiteral("notbilled");
+    d.sessions.first().cells[col::Billed] = projectform::billedWordOf(billed);
     projectfile::Row fonts = totals::makeExpenseRow(QStringLiteral("2026-12-12"), QStringLiteral("Fonts"),
                                                     QStringLiteral("20.00"), QStringLiteral("0"));
     fonts.checked = billed;
-    fonts.cells[sessionMath::itemCol::Billed] = billed ? QStringLiteral("billed") : QStringLiteral("notbilled");
+    fonts.cells[sessionMath::itemCol::Billed] = projectform::billedWordOf(billed);
     d.expenses << fonts;
     ASSERT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d, App::projectWriteOptions())));
 }
@@ -683,6 +683,25 @@ void startDescribed(logWindow* w, const QString& description)
     } else {
         w->listbox1->Cell(int(w->RunningIndex), col::Description, description);
     }
+}
+
+// A finished half hour of 12-12, 8:00 to 8:30 AM at 60.00, typed into the
+// computer's sessions list, its totals following.
+void addHalfHour(logWindow* w, const QString& description)
+{
+    w->listbox1->AddRow(QStringList{QStringLiteral("2026-12-12"), QStringLiteral("8:00 AM"), QStringLiteral("8:30 AM"),
+                                    QStringLiteral("0"), QStringLiteral("0:30"), QStringLiteral("60.00"),
+                                    QStringLiteral("30.00"), description, QStringLiteral("30"),
+                                    QStringLiteral("notbilled")});
+    w->recalcTotalMins2();
+}
+
+// A payment of today typed into the computer's payments list, its total
+// following.
+void addPayment(logWindow* w, const QString& description, const QString& amount)
+{
+    w->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), description, amount});
+    w->doTotalPayments();
 }
 
 } // namespace
@@ -741,9 +760,7 @@ TEST_F(TwoComputersOneProject, ABilledMarkSetOrClearedHereStaysThroughTheOtherCo
         if (c.stop) {
             ASSERT_TRUE(desk->endSession());
         } else {
-            desk->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Transfer"),
-                                                 QStringLiteral("100.00")});
-            desk->doTotalPayments();
+            addPayment(desk, QStringLiteral("Transfer"), QStringLiteral("100.00"));
             ASSERT_TRUE(desk->saveTheData());
         }
         EXPECT_EQ(list->CellCheck(0, 0), c.billedNow);
@@ -863,11 +880,7 @@ TEST_F(TwoComputersOneProject, AnInvoiceLeavesASessionStillBeingTimedToALaterInv
         startDescribed(timing, timed);
         on(c.here ? kLaptop : kDesk);
         logWindow* other = c.here ? laptop : desk;
-        other->listbox1->AddRow(QStringList{QStringLiteral("2026-12-12"), QStringLiteral("8:00 AM"),
-                                            QStringLiteral("8:30 AM"), QStringLiteral("0"), QStringLiteral("0:30"),
-                                            QStringLiteral("60.00"), QStringLiteral("30.00"), QStringLiteral("Added"),
-                                            QStringLiteral("30"), QStringLiteral("notbilled")});
-        other->recalcTotalMins2();
+        addHalfHour(other, QStringLiteral("Added"));
         ASSERT_TRUE(other->saveTheData());
         minutesPass(30);
         on(timer);
@@ -1040,8 +1053,7 @@ TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRem
                     w->addExpense(QStringLiteral("2026-12-13"), name, QStringLiteral("10.00"), QStringLiteral("0"));
                     expected.insert(name, {Expense, k});
                 } else {
-                    w->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), name, QStringLiteral("10.00")});
-                    w->doTotalPayments();
+                    addPayment(w, name, QStringLiteral("10.00"));
                     expected.insert(name, {Payment, k});
                 }
                 break;
@@ -1149,17 +1161,10 @@ TEST_F(TwoComputersOneProject, ATimeTypedIntoANewRowKeepsADateGivenHereOrThereTh
         ASSERT_TRUE(laptop->saveTheData());
         if (c.dated == OnTheLaptop)
             typeDate(laptop, rowWith(laptop->listbox1, col::Description, added), c.date);
-        laptop->listbox1->AddRow(QStringList{QStringLiteral("2026-12-12"), QStringLiteral("8:00 AM"),
-                                             QStringLiteral("8:30 AM"), QStringLiteral("0"), QStringLiteral("0:30"),
-                                             QStringLiteral("60.00"), QStringLiteral("30.00"),
-                                             QStringLiteral("Added on the laptop"), QStringLiteral("30"),
-                                             QStringLiteral("notbilled")});
-        laptop->recalcTotalMins2();
+        addHalfHour(laptop, QStringLiteral("Added on the laptop"));
         ASSERT_TRUE(laptop->saveTheData());
         on(kDesk);
-        desk->paymentBox->AddRow(QStringList{QStringLiteral("2026-12-13"), QStringLiteral("Transfer"),
-                                             QStringLiteral("100.00")});
-        desk->doTotalPayments();
+        addPayment(desk, QStringLiteral("Transfer"), QStringLiteral("100.00"));
         ASSERT_TRUE(desk->saveTheData());
         ASSERT_EQ(desk->listbox1->ListCount(), 4);
 
