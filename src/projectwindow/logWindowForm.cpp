@@ -45,13 +45,13 @@ void logWindow::setCheckMarks()
         std::function<void(int, int)> handler;
     };
     const Job jobs[] = {
-        {exBox, 6, [this](int r, int c) { exBox_CellAction(r, c); }},
+        {exBox, sessionMath::itemCol::Billed, [this](int r, int c) { exBox_CellAction(r, c); }},
         // The marks as the file holds them are no change of the user's: no
         // billed figures are kept for a row they leave unbilled, which is
         // priced as every unbilled row.
-        {listbox1, 9, [this](int, int) { recalcTotalMins2(); }},
-        {frbox, 6, [this](int r, int c) { frbox_CellAction(r, c); }},
-        {paymentBox, 6, [this](int r, int c) { paymentBox_CellAction(r, c); }},
+        {listbox1, sessionMath::sessionCol::Billed, [this](int, int) { recalcTotalMins2(); }},
+        {frbox, sessionMath::itemCol::Billed, [this](int r, int c) { frbox_CellAction(r, c); }},
+        {paymentBox, sessionMath::itemCol::Billed, [this](int r, int c) { paymentBox_CellAction(r, c); }},
     };
     for (const Job& job : jobs) {
         int changed = -1;
