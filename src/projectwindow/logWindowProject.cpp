@@ -393,6 +393,29 @@ void logWindow::showRegularItems()
     openAppWindow(window);
 }
 
+namespace {
+
+// The rows the indexes still hold, in list order: one removed meanwhile
+// (by the merge of a save in between) is left out.
+QList<int> rowsStillHeld(const QList<QPersistentModelIndex>& chosen)
+{
+    QList<int> rows;
+    for (const QPersistentModelIndex& r : chosen)
+        if (r.isValid())
+            rows << r.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Removes the rows, given in list order, from the last up.
+void removeRows(ListBox* list, const QList<int>& rows)
+{
+    for (qsizetype i = rows.size() - 1; i >= 0; --i)
+        list->RemoveRow(rows.at(i));
+}
+
+} // namespace
+
 QList<QPersistentModelIndex> logWindow::selectedSessionRows()
 {
     // Another computer's running session stays: it is removed there.
@@ -451,16 +474,11 @@ void logWindow::deleteSelectedRows()
         else
             endSessionIfItsRowIn(chosen); // a paused session whose row goes
         listbox1->EndEdit(true);
-        QList<int> rows;
-        for (const QPersistentModelIndex& r : chosen)
-            if (r.isValid())
-                rows << r.row();
-        std::sort(rows.begin(), rows.end());
+        const QList<int> rows = rowsStillHeld(chosen);
         // The first of them as it is removed, ended if it was timed.
         if (!rows.isEmpty())
             storeUndoInfo(rows.first(), listbox1);
-        for (qsizetype i = rows.size() - 1; i >= 0; --i)
-            listbox1->RemoveRow(rows.at(i));
+        removeRows(listbox1, rows);
         listbox1->Refresh();
         recalcTotalMins2();
         if (listbox1->ListCount() == 0)
@@ -685,11 +703,7 @@ bool logWindow::SessionsCutSessions_Action()
     endSessionIfItsRowIn(chosen);
     listbox1->EndEdit(true);
     QList<QStringList> rows;
-    QList<int> indexes;
-    for (const QPersistentModelIndex& r : chosen)
-        if (r.isValid())
-            indexes << r.row();
-    std::sort(indexes.begin(), indexes.end());
+    const QList<int> indexes = rowsStillHeld(chosen);
     for (int row : indexes) {
         QStringList cells;
         for (int c = 0; c < listbox1->ColumnCount(); ++c)
@@ -697,8 +711,7 @@ bool logWindow::SessionsCutSessions_Action()
         rows << cells;
     }
     Module1::gTheSessions = sessionMath::sessionClipboardText(rows);
-    for (qsizetype i = indexes.size() - 1; i >= 0; --i)
-        listbox1->RemoveRow(indexes.at(i));
+    removeRows(listbox1, indexes);
     recalcTotalMins2();
     if (listbox1->ListCount() == 0)
         checkTabBullets();
