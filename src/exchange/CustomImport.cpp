@@ -563,12 +563,14 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
 
 ReadResult readDelimitedFile(const QString& path, const Mapping& mapping)
 {
-    if (!projectImport::isImportableFile(path))
-        return ReadResult{false, {}, {}, {}, {}};
-    platform::TextReader reader(path);
-    if (!reader.ok())
-        return ReadResult{false, {}, {}, {}, {}};
-    return readDelimited(reader, mapping);
+    if (projectImport::isImportableFile(path)) {
+        platform::TextReader reader(path);
+        if (reader.ok())
+            return readDelimited(reader, mapping);
+    }
+    ReadResult unread;
+    unread.opened = false;
+    return unread;
 }
 
 } // namespace customImport
