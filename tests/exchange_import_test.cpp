@@ -140,11 +140,12 @@ protected:
     }
 
     // A project window's sessions in the delimited export with every
-    // session cell, written to file.
-    static void writeDelimitedExport(logWindow* from, QChar delimiter, const QString& file)
+    // session cell, and their totals where asked, written to file.
+    static void writeDelimitedExport(logWindow* from, QChar delimiter, const QString& file, bool totals = false)
     {
         exportRules::DelimitedOptions o;
         o.delimiter = delimiter;
+        o.totals = totals;
         o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
         testsupport::writeFile(
             file, exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
@@ -1718,11 +1719,7 @@ TEST_F(ProjectImportWindow, ABilledSessionReadBackIsTold)
     logWindow* from = open(QStringLiteral("Acme - Billed"), taxed);
     ASSERT_EQ(from->StaticText10->text(), "162.00");
     const QString out = testsupport::makeTempFolder(QStringLiteral("exports"));
-    exportRules::DelimitedOptions o;
-    o.totals = true;
-    o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
-    testsupport::writeFile(out + "/sessions.csv",
-                           exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+    writeDelimitedExport(from, QLatin1Char(','), out + "/sessions.csv", true);
     fakeServices().fileAnswers.enqueue(out + "/report");
     from->FileExportProjectasText_Action();
 
