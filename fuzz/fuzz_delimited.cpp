@@ -34,13 +34,8 @@ constexpr std::array<qint64, customImport::kMappedColumns> kExportFields = {1, 2
 // Those of the text report: Date, Time, Rate, Amount, Description.
 constexpr std::array<qint64, customImport::kMappedColumns> kReportFields = {1, 0, 0, 0, 2, 4, 6, 8};
 
-bool holdsBreakOrTab(const QString& text)
-{
-    for (const QChar c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029))
-            return true;
-    return false;
-}
+// A text the report writes as one cell of its line: no Tab, no line break.
+bool staysOneCell(const QString& text) { return !text.contains(u'\t') && !exportRules::hasLineBreak(text); }
 
 // The rows as sessions of a text report, each with the whole input as its
 // notes; rows whose Time, Rate or Amount hold a Tab or a line break, or
@@ -49,10 +44,10 @@ exportRules::ExportedProject reportOf(const QList<Row>& rows, const QString& not
 {
     exportRules::ExportedProject project;
     for (const Row& r : rows) {
-        bool keeps = !holdsBreakOrTab(r.cells[sessionCol::Date]);
+        bool keeps = staysOneCell(r.cells[sessionCol::Date]);
         for (const int column : {sessionCol::Time, sessionCol::Rate, sessionCol::Amount})
-            keeps = keeps && !holdsBreakOrTab(r.cells[column]);
-        keeps = keeps && !holdsBreakOrTab(QString(r.cells[sessionCol::Description]).remove(u'\t'));
+            keeps = keeps && staysOneCell(r.cells[column]);
+        keeps = keeps && !exportRules::hasLineBreak(r.cells[sessionCol::Description]);
         if (!keeps)
             continue;
         QStringList cells = r.cells;

@@ -200,6 +200,14 @@ QString leaveDeadHolder(const QString& lockPath, const QString& host = SingleIns
 
 constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
+// A new folder for the user alone, as the runtime and shared folders are.
+QString privateFolder(const QString& hint)
+{
+    const QString folder = testsupport::makeTempFolder(hint);
+    QFile::setPermissions(folder, kPrivate);
+    return folder;
+}
+
 // Sets or unsets an environment variable while it lives.
 class Environment {
 public:
@@ -886,8 +894,7 @@ TEST(AppSingleInstanceStart, ALaterStartWithAnotherHomeReachesACopyWhereverItHol
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString database = testsupport::makeTempFolder(QStringLiteral("database-home"));
-        const QString shared = testsupport::makeTempFolder(QStringLiteral("shared-tmp"));
-        QFile::setPermissions(shared, kPrivate);
+        const QString shared = privateFolder(QStringLiteral("shared-tmp"));
         const QString home = testsupport::makeTempFolder(QStringLiteral("first-home"));
         QDir().mkpath(database + QStringLiteral("/.local/state"));
         if (c.lockFile) {
@@ -938,8 +945,7 @@ TEST(AppSingleInstanceStart, EveryStartMeetsTheUsersOwnFolderInTheSharedTemporar
     EXPECT_EQ(SingleInstance::privateFolderIn(tmp), QString()) << "a folder others may write";
     EXPECT_EQ(QFileInfo(mine).permissions(), QFileDevice::Permissions(0x7777)) << "left as it is";
     QDir().rmdir(mine);
-    const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("shared-target"));
-    QFile::setPermissions(elsewhere, kPrivate);
+    const QString elsewhere = privateFolder(QStringLiteral("shared-target"));
     ASSERT_TRUE(QFile::link(elsewhere, mine));
     EXPECT_EQ(SingleInstance::privateFolderIn(tmp), QString()) << "a link";
     QFile::remove(mine);
@@ -1039,13 +1045,6 @@ void expectOneHomeByTwoPaths(const QString& database, const QString& home, const
         SCOPED_TRACE(secondHome.toStdString());
         expectHandedOver(first, placesOf(database, secondHome, shared));
     }
-}
-
-QString privateFolder(const QString& hint)
-{
-    const QString folder = testsupport::makeTempFolder(hint);
-    QFile::setPermissions(folder, kPrivate);
-    return folder;
 }
 
 } // namespace

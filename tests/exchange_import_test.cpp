@@ -140,11 +140,12 @@ protected:
     }
 
     // A project window's sessions in the delimited export with every
-    // session cell, written to file.
-    static void writeDelimitedExport(logWindow* from, QChar delimiter, const QString& file)
+    // session cell, and their totals where asked, written to file.
+    static void writeDelimitedExport(logWindow* from, QChar delimiter, const QString& file, bool totals = false)
     {
         exportRules::DelimitedOptions o;
         o.delimiter = delimiter;
+        o.totals = totals;
         o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
         testsupport::writeFile(
             file, exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
@@ -1463,21 +1464,49 @@ TEST_F(ProjectImportWindow, NotesThatReadAsTheReportsOwnLinesStayNotes)
     }
 }
 
+namespace {
+
+// Two projects to export one after the other, with the same items (an
+// expense and a payment described by dates, a flat rate described so) and
+// two sessions each: the first's on 12-01 and 12-02 (that of 12-01 billed
+// where some are), the second's on 12-03 and 12-04 (that of 12-04 billed).
+std::pair<ProjectData, ProjectData> twoProjectsToExport(const char* flatRateDescription, bool someBilled)
+{
+    ProjectData first = project();
+    first.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", someBilled, "Design"),
+                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
+    first.expenses = {expense("2026-12-09", "2026-12-10", "12.50")};
+    first.flatRates = {flatRate("2026-12-09", flatRateDescription, "300.00")};
+    first.payments = {payment("2026-12-09", "2026-12-11", "20.00")};
+    ProjectData second = first;
+    second.sessions = {session("2026-12-03", "9:00 AM", "9:30 AM", 30, "60.00", false, "Call"),
+                       session("2026-12-04", "2:00 PM", "3:00 PM", 60, "60.00", someBilled, "Fix")};
+    return {first, second};
+}
+
+// The delimited export of the sessions' date, start, time and description
+// and of every item section.
+exportRules::DelimitedOptions sessionsAndItems(QChar delimiter, bool headings, bool totals, bool captions)
+{
+    exportRules::DelimitedOptions o;
+    o.delimiter = delimiter;
+    o.client = o.project = captions;
+    o.headings = headings;
+    o.totals = totals;
+    o.date = o.start = o.time = o.description = true;
+    o.expenses = o.flatRates = o.payments = true;
+    return o;
+}
+
+} // namespace
+
 // Two projects exported with the item sections on and the headings off,
 // put one after the other in one file: the second project's sessions come
 // back as sessions, whether its Client and Project lines or the first
 // project's totals tell where it begins; no item does, however described.
 TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
 {
-    ProjectData first = project();
-    first.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", false, "Design"),
-                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
-    first.expenses = {expense("2026-12-09", "2026-12-10", "12.50")};
-    first.flatRates = {flatRate("2026-12-09", "Logo", "300.00")};
-    first.payments = {payment("2026-12-09", "2026-12-11", "20.00")};
-    ProjectData second = first;
-    second.sessions = {session("2026-12-03", "9:00 AM", "9:30 AM", 30, "60.00", false, "Call"),
-                       session("2026-12-04", "2:00 PM", "3:00 PM", 60, "60.00", false, "Fix")};
+    const auto [first, second] = twoProjectsToExport("Logo", false);
     logWindow* a = open(QStringLiteral("Acme - First"), first);
     logWindow* b = open(QStringLiteral("Beta - Second"), second);
     const QString out = testsupport::makeTempFolder(QStringLiteral("exports"));
@@ -1495,12 +1524,7 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
     for (const auto& c : cases) {
         for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
             SCOPED_TRACE(std::string(c.what) + (delimiter == u',' ? ", comma" : ", Tab"));
-            exportRules::DelimitedOptions o;
-            o.delimiter = delimiter;
-            o.client = o.project = c.captions;
-            o.totals = c.totals;
-            o.date = o.start = o.time = o.description = true;
-            o.expenses = o.flatRates = o.payments = true;
+            const exportRules::DelimitedOptions o = sessionsAndItems(delimiter, false, c.totals, c.captions);
             QStringList lines;
             for (logWindow* w : {a, b})
                 lines << exportRules::delimitedLines(exchange::exportedProject(*w), o);
@@ -1534,16 +1558,8 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
 // item described by a date does.
 TEST_F(ProjectImportWindow, AnyTwoExportsInOneFileReadAsTwoExports)
 {
-    ProjectData first = project();
-    first.statusDate = QStringLiteral("2026-12-20");
-    first.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", true, "Design"),
-                      session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, "Review")};
-    first.expenses = {expense("2026-12-09", "2026-12-10", "12.50")};
-    first.flatRates = {flatRate("2026-12-09", "TOTAL:", "300.00")};
-    first.payments = {payment("2026-12-09", "2026-12-11", "20.00")};
-    ProjectData second = first;
-    second.sessions = {session("2026-12-03", "9:00 AM", "9:30 AM", 30, "60.00", false, "Call"),
-                       session("2026-12-04", "2:00 PM", "3:00 PM", 60, "60.00", true, "Fix")};
+    auto [first, second] = twoProjectsToExport("TOTAL:", true);
+    first.statusDate = second.statusDate = QStringLiteral("2026-12-20");
     const QList<logWindow*> projects{open(QStringLiteral("Acme - First"), first),
                                      open(QStringLiteral("Beta - Second"), second)};
     const QList<QStringList> sessionDates{{"2026-12-01", "2026-12-02"}, {"2026-12-03", "2026-12-04"}};
@@ -1558,13 +1574,7 @@ TEST_F(ProjectImportWindow, AnyTwoExportsInOneFileReadAsTwoExports)
         for (const bool headings : {false, true})
             for (const bool totals : {false, true})
                 for (const bool captions : {false, true}) {
-                    exportRules::DelimitedOptions o;
-                    o.delimiter = delimiter;
-                    o.client = o.project = captions;
-                    o.headings = headings;
-                    o.totals = totals;
-                    o.date = o.start = o.time = o.description = true;
-                    o.expenses = o.flatRates = o.payments = true;
+                    const exportRules::DelimitedOptions o = sessionsAndItems(delimiter, headings, totals, captions);
                     forms.push_back({std::string("delimited") + (headings ? ", headings" : "") + (totals ? ", totals" : "")
                                          + (captions ? ", Client and Project" : ""),
                                      false, [o](logWindow* w) {
@@ -1709,11 +1719,7 @@ TEST_F(ProjectImportWindow, ABilledSessionReadBackIsTold)
     logWindow* from = open(QStringLiteral("Acme - Billed"), taxed);
     ASSERT_EQ(from->StaticText10->text(), "162.00");
     const QString out = testsupport::makeTempFolder(QStringLiteral("exports"));
-    exportRules::DelimitedOptions o;
-    o.totals = true;
-    o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
-    testsupport::writeFile(out + "/sessions.csv",
-                           exchange::fileText(exportRules::delimitedLines(exchange::exportedProject(*from), o)).toUtf8());
+    writeDelimitedExport(from, QLatin1Char(','), out + "/sessions.csv", true);
     fakeServices().fileAnswers.enqueue(out + "/report");
     from->FileExportProjectasText_Action();
 

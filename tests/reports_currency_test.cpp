@@ -375,7 +375,8 @@ TEST_F(Currencies, APrintedReportKeepsTheOrderListedTiesIncluded)
         ASSERT_EQ(listed.mid(0, 2), (QStringList{projects[1], projects[0]}));
 
         const QString text = paper(testsupport::printedPdf(r.print));
-        ASSERT_NE(text.indexOf(projects[0]), -1) << text.toStdString();
+        for (const QString& project : projects)
+            ASSERT_NE(text.indexOf(project), -1) << text.toStdString();
         EXPECT_LT(text.indexOf(projects[1]), text.indexOf(projects[0])) << text.toStdString();
         EXPECT_EQ(column(r.list, 0), listed);
     }

@@ -350,12 +350,6 @@ bool isBilledSessionsLine(const Record& r)
            && sessionMath::readDuration(r.fields[1]).has_value() && isAmountText(r.fields[2]);
 }
 
-// The summary export of all projects as it was written without a heading,
-// known by every line of it: its twelve cells each followed by the
-// delimiter, and the sums of its expenses and flat rates written as plain
-// amounts. A file of any other layout is none.
-bool isHeadlessSummaryExport(const QString& text, const QString& delimiter);
-
 QString itemReason(Section section)
 {
     switch (section) {
@@ -406,6 +400,10 @@ private:
     bool afterEmptyLine_ = true;
 };
 
+// The summary export of all projects as it was written without a heading,
+// known by every line of it: its twelve cells each followed by the
+// delimiter, and the sums of its expenses and flat rates written as plain
+// amounts. A file of any other layout is none.
 bool isHeadlessSummaryExport(const QString& text, const QString& delimiter)
 {
     static const QRegularExpression sum(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
@@ -565,12 +563,14 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
 
 ReadResult readDelimitedFile(const QString& path, const Mapping& mapping)
 {
-    if (!projectImport::isImportableFile(path))
-        return ReadResult{false, {}, {}, {}, {}};
-    platform::TextReader reader(path);
-    if (!reader.ok())
-        return ReadResult{false, {}, {}, {}, {}};
-    return readDelimited(reader, mapping);
+    if (projectImport::isImportableFile(path)) {
+        platform::TextReader reader(path);
+        if (reader.ok())
+            return readDelimited(reader, mapping);
+    }
+    ReadResult unread;
+    unread.opened = false;
+    return unread;
 }
 
 } // namespace customImport

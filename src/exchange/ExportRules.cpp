@@ -28,14 +28,6 @@ QString taxCaption(const ExportedProject& p) { return QStringLiteral("TAX (%1%):
 // Line breaks of any kind as LF: the report's line end on this platform.
 QString withLF(const QString& text) { return platform::encodeLineBreaks(text, QStringLiteral("\n")); }
 
-bool hasLineBreak(const QString& text)
-{
-    for (const QChar c : text)
-        if (c == QLatin1Char('\r') || c == kLF || c == QChar(0x2028) || c == QChar(0x2029))
-            return true;
-    return false;
-}
-
 const QString kItemTaxCaption = QStringLiteral("TAX:");
 const QString kTravelCaption = QStringLiteral("TRAVEL:");
 // The captions an export begins with, each before its value.
@@ -146,6 +138,14 @@ bool isHeaderCaption(const QString& cell)
 }
 
 // ---- Delimited export ------------------------------------------------------
+
+bool hasLineBreak(const QString& text)
+{
+    for (const QChar c : text)
+        if (c == QLatin1Char('\r') || c == kLF || c == QChar(0x2028) || c == QChar(0x2029))
+            return true;
+    return false;
+}
 
 QChar delimiterOf(const QString& setting)
 {

@@ -107,6 +107,9 @@ bool isHeaderCaption(const QString& cell);
 // the comma.
 QChar delimiterOf(const QString& setting);
 
+// Whether a text holds a line break of any kind (CR, LF, the line or
+// paragraph separator).
+bool hasLineBreak(const QString& text);
 // A cell that can never split its line: with the comma, a cell holding a
 // comma, a double quote or a line break is put in double quotes with its
 // quotes doubled (RFC 4180); with any other delimiter, tabs, the delimiter
