@@ -1550,6 +1550,34 @@ TEST_F(ProjectImportWindow, TwoDelimitedExportsInOneFileReadAsTwoExports)
     }
 }
 
+// Two projects exported with headings, the date and description alone and
+// the payments: the second project's heading line has two cells, as an item
+// line has, but no amount in the second, so it opens the second project's
+// sessions and its sessions come back.
+TEST_F(ProjectImportWindow, TwoExportsOfTwoSessionCellsReadAsTwoExports)
+{
+    const auto [first, second] = twoProjectsToExport("Logo", false);
+    const QList<logWindow*> projects{open(QStringLiteral("Acme - First"), first),
+                                     open(QStringLiteral("Beta - Second"), second)};
+    exportRules::DelimitedOptions o;
+    o.headings = true;
+    o.date = o.description = true;
+    o.payments = true;
+    QStringList lines;
+    for (logWindow* w : projects)
+        lines << exportRules::delimitedLines(exchange::exportedProject(*w), o);
+    const QString file = testsupport::makeTempFolder(QStringLiteral("exports")) + QStringLiteral("/both.txt");
+    testsupport::writeFile(file, exchange::fileText(lines).toUtf8());
+
+    logWindow* to = open(QStringLiteral("Acme - Both"), project());
+    importFile(to, file, customImport::DateForm::Computer, false, {1, 0, 0, 0, 0, 0, 0, 2});
+    QStringList read;
+    for (int row = 0; row < to->listbox1->ListCount(); ++row)
+        read << to->listbox1->Cell(row, sessionCol::Date) + u' ' + to->listbox1->Cell(row, sessionCol::Description);
+    EXPECT_EQ(read, (QStringList{"2026-12-01 Design", "2026-12-02 Review", "2026-12-03 Call", "2026-12-04 Fix"}))
+        << fakeServices().messageDetails.value(0).toStdString();
+}
+
 // Any two exports put one after the other in one file, of every form that
 // shares the delimiter (the delimited export with and without headings,
 // totals and Client and Project lines, the text report, the summary export

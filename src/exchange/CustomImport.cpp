@@ -500,8 +500,9 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
         } else {
             // The headings stand where the export puts them: an item
             // section's and the report's "Sessions" after an empty line;
-            // the names of the session cells (a heading of two cells in
-            // an item section is an item's line).
+            // the names of the session cells (a line of two cells in an
+            // item section is an item's when its second reads as the
+            // item's amount, an empty one too).
             if (summaryExport::isHeadingLine(r.text)) {
                 section = Section::Summary;
                 leaveOut(QStringLiteral("a heading") + kNotASession);
@@ -509,7 +510,9 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
             }
             const Heading h = headingOf(r.fields);
             const bool opens = h == Heading::ReportColumns
-                               || (h == Heading::SessionCells && (!isItemSection(section) || r.fields.size() != 2))
+                               || (h == Heading::SessionCells
+                                   && (!isItemSection(section) || r.fields.size() != 2
+                                       || !platform::readTypedAmount(r.fields[1]).value))
                                || (h != Heading::None && r.afterEmptyLine);
             if (opens) {
                 section = sectionOf(h);
