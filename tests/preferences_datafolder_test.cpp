@@ -666,7 +666,8 @@ TEST_F(BackupPageTest, RestoreAllNamesTheProjectsItAddsBeforeItAddsThem)
     w->PushButton6->click();
     ASSERT_EQ(fakeServices().questionDetails.size(), 1);
     const QString asked = fakeServices().questionDetails[0];
-    EXPECT_TRUE(asked.contains("2 project(s)") && asked.contains("Acme - Site\nBob - Roof")) << qPrintable(asked);
+    EXPECT_EQ(asked, dataFolderCare::kRestoreReplacesNothingText + "\n\n" +
+                         dataFolderCare::kRestoreAddsText.arg(2).arg("Acme - Site\nBob - Roof"));
     EXPECT_FALSE(QFileInfo::exists(data + "/Bob - Roof"));
     EXPECT_FALSE(QFileInfo::exists(data + "/Acme - Site"));
 
@@ -676,8 +677,7 @@ TEST_F(BackupPageTest, RestoreAllNamesTheProjectsItAddsBeforeItAddsThem)
     EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), whole("roof"));
     fakeServices().answers << 1;
     w->PushButton6->click();
-    EXPECT_FALSE(fakeServices().questionDetails.last().contains("project(s)"))
-        << qPrintable(fakeServices().questionDetails.last());
+    EXPECT_EQ(fakeServices().questionDetails.last(), dataFolderCare::kRestoreReplacesNothingText);
 }
 
 // ---- moving the data folder ----------------------------------------------------------------------
