@@ -11,6 +11,7 @@
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
+#include "platform/Files.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -39,13 +40,6 @@ QByteArray projectBytes(int number)
     return (projectfile::writeProjectLines(d).join('\n') + '\n').toUtf8();
 }
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
 // range(0) projects; range(1) of them renamed since the last backup and
 // then cut short in the middle.
 void BM_Backup(benchmark::State& state)
@@ -56,7 +50,7 @@ void BM_Backup(benchmark::State& state)
     QDir().mkpath(data);
     QDir().mkpath(backup);
     for (int i = 0; i < state.range(0); ++i)
-        write(data + QStringLiteral("/Client %1 - Project %1").arg(i), projectBytes(i));
+        platform::writeBytes(data + QStringLiteral("/Client %1 - Project %1").arg(i), projectBytes(i));
     PrefsModule::gDataFolder = data;
     PrefsModule::gBackupFolder = backup;
     Globals::gBackupMessageOff = true;
@@ -67,7 +61,7 @@ void BM_Backup(benchmark::State& state)
         const QString name = data + QStringLiteral("/Client %1 - Project %1").arg(i * 7);
         QFile::remove(name);
         const QByteArray whole = projectBytes(i * 7);
-        write(name + QStringLiteral(" renamed"), whole.left(whole.size() / 2));
+        platform::writeBytes(name + QStringLiteral(" renamed"), whole.left(whole.size() / 2));
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(Globals::doBackup());

@@ -560,9 +560,18 @@ TEST_F(BackupPageTest, ARestoreKnowsAProjectRenamedSinceInLetterCaseOrUnicodeFor
         EXPECT_EQ(namesOf(data), QStringList{c.to});
         EXPECT_EQ(testsupport::readFile(data + "/" + c.to), whole("cafe"));
         EXPECT_TRUE(trashContents().contains(QString::fromUtf8(whole("cafe, since")))) << lines(trashContents());
-        const QString asked = fakeServices().questions.value(fakeServices().questions.size() - 1) + '\n' +
-                              fakeServices().questionDetails.value(fakeServices().questionDetails.size() - 1);
-        EXPECT_TRUE(asked.contains(c.to)) << qPrintable(asked);
+        // The question names the project under the name it bears now, and
+        // says which name the backup holds it under.
+        ASSERT_FALSE(fakeServices().questions.isEmpty());
+        if (c.all) {
+            EXPECT_EQ(fakeServices().questionDetails.last(),
+                      dataFolderCare::kRestoreReplacesText.arg(1).arg(c.to + " (\"" + cafe + "\" in the backup)"));
+        } else {
+            EXPECT_EQ(fakeServices().questions.last(), "Replace \"" + c.to + "\" with its backup copy?");
+            EXPECT_TRUE(fakeServices().questionDetails.last().endsWith(
+                "\n\nThe backup holds it as \"" + cafe + "\"; it keeps the name it has now."))
+                << qPrintable(fakeServices().questionDetails.last());
+        }
         if (c.all)
             EXPECT_EQ(namesOf(data + "/Project Notes"), QStringList{c.to + " Notes"});
 
@@ -666,7 +675,8 @@ TEST_F(BackupPageTest, RestoreAllNamesTheProjectsItAddsBeforeItAddsThem)
     w->PushButton6->click();
     ASSERT_EQ(fakeServices().questionDetails.size(), 1);
     const QString asked = fakeServices().questionDetails[0];
-    EXPECT_TRUE(asked.contains("2 project(s)") && asked.contains("Acme - Site\nBob - Roof")) << qPrintable(asked);
+    EXPECT_EQ(asked, dataFolderCare::kRestoreReplacesNothingText + "\n\n" +
+                         dataFolderCare::kRestoreAddsText.arg(2).arg("Acme - Site\nBob - Roof"));
     EXPECT_FALSE(QFileInfo::exists(data + "/Bob - Roof"));
     EXPECT_FALSE(QFileInfo::exists(data + "/Acme - Site"));
 
@@ -676,8 +686,7 @@ TEST_F(BackupPageTest, RestoreAllNamesTheProjectsItAddsBeforeItAddsThem)
     EXPECT_EQ(testsupport::readFile(data + "/Bob - Roof"), whole("roof"));
     fakeServices().answers << 1;
     w->PushButton6->click();
-    EXPECT_FALSE(fakeServices().questionDetails.last().contains("project(s)"))
-        << qPrintable(fakeServices().questionDetails.last());
+    EXPECT_EQ(fakeServices().questionDetails.last(), dataFolderCare::kRestoreReplacesNothingText);
 }
 
 // ---- moving the data folder ----------------------------------------------------------------------

@@ -900,12 +900,28 @@ QStringList labelsOf(const QString& folder)
     return out;
 }
 
-void writeLabelled(const QString& folder, const QStringList& files)
+// Makes the folder anew with the files "name=label", and the format
+// marker of the present layout when marked.
+void writeLabelled(const QString& folder, const QStringList& files, bool marked = false)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     for (const QString& file : files)
         testsupport::writeFile(folder + "/" + file.section('=', 0, 0), labelled(file.section('=', 1)));
+    if (marked)
+        testsupport::writeFile(folder + "/" + projectfile::kDataFormatMarkerName, "4.5 Format\n");
+}
+
+// Backs up once more, and checks what the backup copy then holds
+// ("name=label" of each of its files, labelsOf) and what it says,
+// paragraph by paragraph.
+void expectNextBackup(const QString& copy, QStringList held, const QStringList& told)
+{
+    fakeServices().messages.clear();
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    held.sort();
+    EXPECT_EQ(lines(labelsOf(copy)), lines(held));
+    EXPECT_EQ(lines(fakeServices().messages), lines({told.join("\n\n")}));
 }
 
 } // namespace
@@ -967,13 +983,8 @@ TEST_F(SettingsBackup, AFileCutShortTakesOnlyAPreviousCopyThatHoldsItsLinesAndNo
         writeLabelled(data, {p1 + "=a", p2 + "=b"});
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
         writeLabelled(data, c.now);
-        fakeServices().messages.clear();
 
-        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
-        QStringList held = c.held;
-        held.sort();
-        EXPECT_EQ(lines(labelsOf(copy())), lines(held));
-        EXPECT_EQ(lines(fakeServices().messages), lines({c.told.join("\n\n")}));
+        expectNextBackup(copy(), c.held, c.told);
     }
 }
 
@@ -1011,24 +1022,18 @@ TEST_F(SettingsBackup, AFileEndingWhereAnOlderFooterEndsIsCutShortInTheLastBacku
          {oldName + "=a"},
          {Globals::kBackupKeptWholeCopiesText.arg(oldName)}},
     };
-    const QString marker = "/" + projectfile::kDataFormatMarkerName;
+    // The backup copies hold the marker as the data folder does.
+    const QString marker = projectfile::kDataFormatMarkerName + "=?";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(copy()).removeRecursively();
-        writeLabelled(data, c.first);
-        testsupport::writeFile(data + marker, "4.5 Format\n");
+        writeLabelled(data, c.first, true);
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
-        writeLabelled(data, c.now);
-        testsupport::writeFile(data + marker, "4.5 Format\n");
+        writeLabelled(data, c.now, true);
         ASSERT_EQ(projectfile::wholenessOf(data + "/" + c.now[0].section('=', 0, 0)), projectfile::Wholeness::Older);
         for (const char* run : {"a backup", "the next"}) {
             SCOPED_TRACE(run);
-            fakeServices().messages.clear();
-            EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
-            QStringList held = c.held;
-            held.sort();
-            EXPECT_EQ(lines(labelsOf(copy()).filter(" - ")), lines(held));
-            EXPECT_EQ(lines(fakeServices().messages), lines({c.told.join("\n\n")}));
+            expectNextBackup(copy(), c.held + QStringList{marker}, c.told);
         }
     }
 }

@@ -106,7 +106,8 @@ projectfile::ValueRequest rowsRequest()
 struct Weighed {
     QString name;
     bool whole = false;
-    RowKeys shared; // its rows that are among those looked for
+    RowKeys shared;    // its rows that are among those looked for
+    bool kept = false; // put into the new copy
 };
 
 // Reads each project file of a folder once, but those named in skipped:
@@ -125,7 +126,7 @@ std::vector<Weighed> weighFiles(const QString& folder, const QStringList& skippe
     QList<projectfile::FileRef> part;
     const auto readPart = [&] {
         for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(part, rowsRequest())) {
-            Weighed w{file.file.name, projectfile::takenWhole(file.wholeness(), present, std::nullopt), {}};
+            Weighed w{file.file.name, projectfile::takenWhole(file.wholeness(), present, std::nullopt), {}, false};
             forEachRow(file, [&](const QString& key) {
                 if (keys.contains(key))
                     w.shared.insert(key);
@@ -187,7 +188,6 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
         cutRows.push_back(std::move(rows));
     }
     std::vector<Weighed> earlier = weighFiles(previous, {}, allCutRows);
-    std::vector<bool> kept(earlier.size(), false);
     // Rows of the files cut short that the new copy holds in a whole file.
     RowKeys held;
     for (qsizetype i = 0; i < cut.size(); ++i) {
@@ -197,7 +197,7 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
             if (!keep(cut[i], cut[i]))
                 return out;
             out.wholeKept << cut[i];
-            kept[size_t(same - earlier.begin())] = true;
+            same->kept = true;
             held.unite(same->shared);
             continue;
         }
@@ -207,18 +207,14 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
         else if (same != earlier.end())
             out.otherOfName << cut[i];
     }
-    const auto notHeld = [&](size_t i) { return earlier[i].whole && !kept[i] && !(earlier[i].shared - held).isEmpty(); };
-    bool any = false;
-    for (size_t i = 0; i < earlier.size() && !any; ++i)
-        any = notHeld(i);
-    if (any)
+    const auto notHeld = [&](const Weighed& w) { return w.whole && !w.kept && !(w.shared - held).isEmpty(); };
+    if (std::any_of(earlier.begin(), earlier.end(), notHeld))
         for (const Weighed& now : weighFiles(made, cut, allCutRows - held))
             if (now.whole)
                 held.unite(now.shared);
-    for (size_t i = 0; i < earlier.size(); ++i) {
-        if (!notHeld(i))
+    for (Weighed& w : earlier) {
+        if (!notHeld(w))
             continue;
-        const Weighed& w = earlier[i];
         const RowKeys alone = w.shared - held;
         QStringList from;
         for (qsizetype c = 0; c < cut.size(); ++c)
@@ -229,15 +225,14 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
                                : fileManagerModule::freeName(made, w.name);
         if (!keep(w.name, as))
             return out;
-        kept[i] = true;
+        w.kept = true;
         out.renamedKept << QStringLiteral("%1 (now %2)").arg(w.name, from.join(QStringLiteral(", "))) +
                                (as == w.name ? QString() : QStringLiteral(", kept as ") + as);
     }
     if (out.rowless.isEmpty())
         return out;
-    for (size_t i = 0; i < earlier.size(); ++i) {
-        const Weighed& w = earlier[i];
-        if (!w.whole || kept[i] ||
+    for (const Weighed& w : earlier) {
+        if (!w.whole || w.kept ||
             platform::itemInfo(platform::child(made, w.name)).kind != platform::ItemKind::Missing)
             continue;
         if (!keep(w.name, w.name))
