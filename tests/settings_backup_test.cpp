@@ -976,6 +976,12 @@ TEST_F(SettingsBackup, AFileCutShortTakesOnlyAPreviousCopyThatHoldsItsLinesAndNo
          {p1 + "=a cut", p2 + "=b"},
          {p1 + "=a", p2 + "=b"},
          {Globals::kBackupKeptWholeCopiesText.arg(p1)}},
+        // Under its present name alone: a restore would take two names
+        // apart in letter case for one project.
+        {"renamed in letter case, then cut",
+         {p1.toUpper() + "=a cut", p2 + "=b"},
+         {p1.toUpper() + "=a", p2 + "=b"},
+         {Globals::kBackupKeptWholeCopiesText.arg(p1.toUpper())}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -151,9 +151,10 @@ std::vector<Weighed> weighFiles(const QString& folder, const QStringList& skippe
 // name alone: a file cut short (a crash, a copy stopped part-way, an
 // emptied file) never sends the last whole copy of its work to the Trash,
 // and the other projects are still backed up as they are now.
-// - A whole file of the same name takes its place when it shares a row with
-//   it, or when the file cut short holds none to compare. One that shares
-//   none is another project (the name taken over since by a new one, by a
+// - A whole file of the same name (letter case and Unicode form aside)
+//   takes its place, under the name the file cut short has now, when it
+//   shares a row with it, or when the file cut short holds none to
+//   compare. One that shares none is another project (the name taken over since by a new one, by a
 //   swap, or one made anew after a removal): the file cut short is held as
 //   it is, and named.
 // - Every other whole file of the previous copy that shares rows with a
@@ -192,9 +193,10 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
     RowKeys held;
     for (qsizetype i = 0; i < cut.size(); ++i) {
         const auto same = std::find_if(earlier.begin(), earlier.end(),
-                                       [&](const Weighed& w) { return w.whole && w.name == cut[i]; });
+                                       [&](const Weighed& w) { return w.whole && platform::sameName(w.name, cut[i]); });
         if (same != earlier.end() && (cutRows[size_t(i)].isEmpty() || same->shared.intersects(cutRows[size_t(i)]))) {
-            if (!keep(cut[i], cut[i]))
+            // Under the name it has now, also after a rename in letter case.
+            if (!keep(same->name, cut[i]))
                 return out;
             out.wholeKept << cut[i];
             same->kept = true;
@@ -220,9 +222,9 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
         for (qsizetype c = 0; c < cut.size(); ++c)
             if (cutRows[size_t(c)].intersects(alone))
                 from << cut[c];
-        const QString as = platform::itemInfo(platform::child(made, w.name)).kind == platform::ItemKind::Missing
-                               ? w.name
-                               : fileManagerModule::freeName(made, w.name);
+        // A name taken in another letter case or Unicode form is taken too:
+        // a restore would take both for one project.
+        const QString as = fileManagerModule::freeName(made, w.name);
         if (!keep(w.name, as))
             return out;
         w.kept = true;
@@ -232,8 +234,7 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
     if (out.rowless.isEmpty())
         return out;
     for (const Weighed& w : earlier) {
-        if (!w.whole || w.kept ||
-            platform::itemInfo(platform::child(made, w.name)).kind != platform::ItemKind::Missing)
+        if (!w.whole || w.kept || fileManagerModule::freeName(made, w.name) != w.name)
             continue;
         if (!keep(w.name, w.name))
             return out;
