@@ -157,18 +157,28 @@ QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fi
     return rows;
 }
 
+namespace {
+
+// The file's lines of the rows, one an item.
+QStringList regularItemLines(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QStringList& r : rows)
+        lines << regularItemLine(r);
+    return lines;
+}
+
+} // namespace
+
 bool writeRegularItems(const QString& dataFolder, const QString& fileName,
                        const QList<QStringList>& rows, QString* error)
 {
     if (!folderThere(dataFolder, error))
         return false;
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const QStringList& r : rows)
-        lines << regularItemLine(r);
     // An unchanged list keeps its file and time (a newer time would win
     // the next synchronisation over a change made elsewhere).
-    return platform::writeLinesIfChanged(platform::child(dataFolder, fileName), lines, error);
+    return platform::writeLinesIfChanged(platform::child(dataFolder, fileName), regularItemLines(rows), error);
 }
 
 bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fieldCount,
@@ -190,14 +200,9 @@ bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fi
     rules.key = [fieldCount](const QString& line) {
         return parseRegularItemLine(line, fieldCount).value(0).toCaseFolded();
     };
-    const auto linesOf = [](const QList<QStringList>& list) {
-        QStringList lines;
-        for (const QStringList& r : list)
-            lines << regularItemLine(r);
-        return lines;
-    };
     QStringList lines, told;
-    if (!saveMergedLines(dataFolder, fileName, linesOf(base), linesOf(rows), rules, lines, told, error))
+    if (!saveMergedLines(dataFolder, fileName, regularItemLines(base), regularItemLines(rows), rules, lines, told,
+                         error))
         return false;
     if (saved) {
         saved->list.clear();
