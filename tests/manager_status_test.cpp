@@ -250,6 +250,19 @@ TEST(StatusRules, TheLabelFollowsTheFirstRenamedStatusItShows)
     EXPECT_EQ(relabelledStatus("Begun", old, swapped), "In Progress");
 }
 
+// A line renamed by the other computer before this one's renaming is
+// carried from the names it gave; a line of the names this one read is
+// carried from those, and so is every line when nothing was renamed there.
+TEST(StatusRules, ALineIsCarriedFromTheNamesItWasGivenUnder)
+{
+    const StatusNames previous = StatusNames::defaults();
+    StatusNames there = previous;
+    there.names[projectList::Paid] = QStringLiteral("Settled");
+    EXPECT_EQ(statusNamesOf("Settled", previous, there).names, there.names);
+    EXPECT_EQ(statusNamesOf("paid", previous, there).names, previous.names);
+    EXPECT_EQ(statusNamesOf("Settled", previous, std::nullopt).names, previous.names);
+}
+
 TEST_F(StatusTest, OfferedNamesAreNeverEmpty)
 {
     EXPECT_EQ(offeredStatusNames(folder).names, StatusNames::defaults().names);

@@ -348,6 +348,14 @@ QString relabelledStatus(const QString& label, const projectList::StatusNames& p
     return label;
 }
 
+projectList::StatusNames statusNamesOf(const QString& statusLine, const projectList::StatusNames& previous,
+                                       const std::optional<projectList::StatusNames>& elsewhere)
+{
+    if (!elsewhere || projectList::statusRank(statusLine, previous) != projectList::NoRank)
+        return previous;
+    return *elsewhere;
+}
+
 // ---- renaming a project ----------------------------------------------------
 
 RowName splitRowName(const QString& rowText)

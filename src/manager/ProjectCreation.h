@@ -121,6 +121,12 @@ QString statusNamesProblem(const projectList::StatusNames& names);
 // ignored) when that name changed; the label as it is otherwise.
 QString relabelledStatus(const QString& label, const projectList::StatusNames& previous,
                          const projectList::StatusNames& current);
+// The names a status line (or label) was given under, for carrying a
+// renaming into it: the previous names where it is one of them, else the
+// names another computer gave the statuses meanwhile (elsewhere), whose
+// renaming may have reached it already; previous when none are given.
+projectList::StatusNames statusNamesOf(const QString& statusLine, const projectList::StatusNames& previous,
+                                       const std::optional<projectList::StatusNames>& elsewhere);
 
 // ---- a new project -------------------------------------------------------
 // What the new-project dialog hands to the creation, read from its

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "manager/ClientRules.h"
-
+#include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
@@ -570,10 +570,9 @@ void projclientmanager::modifyAllStatuses(const std::optional<projectList::Statu
 {
     const projectList::StatusNames previous = projectList::StatusNames::previous();
     const projectList::StatusNames current = projectList::StatusNames::current();
-    const auto rename = [&](const QString& status) -> std::optional<QString> {
-        if (!namedElsewhere || projectList::statusRank(status, previous) != projectList::NoRank)
-            return statusRewrite::renamedStatus(status, previous, current);
-        return statusRewrite::renamedStatus(status, *namedElsewhere, current);
+    const auto rename = [&](const QString& status) {
+        return statusRewrite::renamedStatus(
+            status, projectCreation::statusNamesOf(status, previous, namedElsewhere), current);
     };
     // Every project of the data folder, whatever the list shows now (a
     // client filter or a search): a project left with the old name would

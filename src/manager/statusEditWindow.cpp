@@ -215,8 +215,7 @@ void statusEditWindow::PushButton1_Action()
     if (logWindow* front = Module1::gFrontLogWindow.data()) {
         const QString label = front->statusText->text();
         const QString relabelled = projectCreation::relabelledStatus(
-            label, projectList::statusRank(label, previous) != projectList::NoRank ? previous : *namedElsewhere,
-            saved);
+            label, projectCreation::statusNamesOf(label, previous, namedElsewhere), saved);
         if (relabelled != label) {
             front->statusText->setText(relabelled);
             // The window writes theStatus when it saves: it follows the

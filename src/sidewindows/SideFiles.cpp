@@ -40,6 +40,17 @@ bool folderThere(const QString& dataFolder, QString* error)
     return false;
 }
 
+// The folder of a list file, made when missing. False, with why.
+bool folderMadeFor(const QString& file, QString* error)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    if (QDir().mkpath(folder))
+        return true;
+    if (error)
+        *error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+    return false;
+}
+
 // A list of the data folder saved by merging (platform::saveMergedList):
 // the lines the file holds now, and the conflicts in words.
 bool saveMergedLines(const QString& dataFolder, const QString& fileName, const QStringList& base,
@@ -146,18 +157,28 @@ QList<QStringList> readRegularItems(const QString& dataFolder, const QString& fi
     return rows;
 }
 
+namespace {
+
+// The file's lines of the rows, one an item.
+QStringList regularItemLines(const QList<QStringList>& rows)
+{
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const QStringList& r : rows)
+        lines << regularItemLine(r);
+    return lines;
+}
+
+} // namespace
+
 bool writeRegularItems(const QString& dataFolder, const QString& fileName,
                        const QList<QStringList>& rows, QString* error)
 {
     if (!folderThere(dataFolder, error))
         return false;
-    QStringList lines;
-    lines.reserve(rows.size());
-    for (const QStringList& r : rows)
-        lines << regularItemLine(r);
     // An unchanged list keeps its file and time (a newer time would win
     // the next synchronisation over a change made elsewhere).
-    return platform::writeLinesIfChanged(platform::child(dataFolder, fileName), lines, error);
+    return platform::writeLinesIfChanged(platform::child(dataFolder, fileName), regularItemLines(rows), error);
 }
 
 bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fieldCount,
@@ -179,14 +200,9 @@ bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fi
     rules.key = [fieldCount](const QString& line) {
         return parseRegularItemLine(line, fieldCount).value(0).toCaseFolded();
     };
-    const auto linesOf = [](const QList<QStringList>& list) {
-        QStringList lines;
-        for (const QStringList& r : list)
-            lines << regularItemLine(r);
-        return lines;
-    };
     QStringList lines, told;
-    if (!saveMergedLines(dataFolder, fileName, linesOf(base), linesOf(rows), rules, lines, told, error))
+    if (!saveMergedLines(dataFolder, fileName, regularItemLines(base), regularItemLines(rows), rules, lines, told,
+                         error))
         return false;
     if (saved) {
         saved->list.clear();
@@ -339,24 +355,14 @@ std::optional<QList<Link>> readLinkListFile(const QString& file)
 
 bool writeLinkListFile(const QString& file, const QList<Link>& links, QString* error)
 {
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
-        return false;
-    }
-    return platform::writeText(file, linkListFileText(links), error);
+    return folderMadeFor(file, error) && platform::writeText(file, linkListFileText(links), error);
 }
 
 bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link>& links,
                   SavedList<QList<Link>>* saved, QString* error)
 {
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("The folder \"%1\" could not be created.").arg(folder);
+    if (!folderMadeFor(file, error))
         return false;
-    }
     // A link is a record of the shared list: its name and its value.
     const auto recordOf = [](const Link& l) { return l.name + kLinkFieldSeparator + l.value; };
     const auto linkOf = [](const QString& record) {
@@ -382,13 +388,14 @@ bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link
 
     const QStringList baseRecords = recordsOf(base);
     platform::ListMerge merge;
+    QList<Link> merged;
     const platform::ListUpdate update =
         platform::updateListFile(file, [&](const std::optional<QStringList>& now) {
             // A file gone (moved with its project, restored) is no removal
             // of every link.
             const QStringList theirs = now ? recordsOf(parseLinkList(now->join(u'\n'))) : baseRecords;
             merge = platform::mergeList(baseRecords, theirs, platform::mineRecords(recordsOf(links)), rules);
-            QList<Link> merged;
+            merged.clear();
             for (const QString& record : std::as_const(merge.lines))
                 merged << linkOf(record);
             return merged.isEmpty() ? QStringList{} : QStringList{linkListText(merged)};
@@ -399,9 +406,7 @@ bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link
         return false;
     }
     if (saved) {
-        saved->list.clear();
-        for (const QString& record : std::as_const(merge.lines))
-            saved->list << linkOf(record);
+        saved->list = merged;
         saved->told = platform::conflictTexts(
             merge.conflicts, rules, [&](const QString& record) { return linkOf(record).name; },
             {QStringLiteral("name"), QStringLiteral("link")});
