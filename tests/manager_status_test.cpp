@@ -761,6 +761,29 @@ TEST_F(StatusTest, AStatusRenamedOnBothComputersKeepsThisNameAndTellsTheOther)
     EXPECT_TRUE(earlierStatusNames(folder).contains(EarlierStatusName{projectList::Paid, "Settled"}));
 }
 
+// Each computer gives another status one name, in another letter case:
+// the name given there stands, the status renamed here keeps its name and
+// the user is told, so no two statuses share a name.
+TEST_F(StatusTest, ANameGivenToAnotherStatusThereIsNotGivenHereToo)
+{
+    const StatusNames read = StatusNames::defaults();
+    StatusNames there = read;
+    there.names[projectList::InProgress] = QStringLiteral("Open");
+    ASSERT_TRUE(writeStatusList(folder, there));
+    StatusNames here = read;
+    here.names[projectList::Paid] = QStringLiteral("Settled");
+    here.names[projectList::OnHold] = QStringLiteral("OPEN");
+    SavedStatusNames saved;
+    ASSERT_TRUE(writeStatusList(folder, here, nullptr, read, &saved));
+    StatusNames expected = there;
+    expected.names[projectList::Paid] = QStringLiteral("Settled");
+    EXPECT_EQ(saved.names.names, expected.names);
+    EXPECT_EQ(readStatusList(folder)->names, expected.names);
+    EXPECT_TRUE(statusNamesProblem(saved.names).isEmpty());
+    EXPECT_EQ(saved.told, QStringList{"\"Open\" was given to the status \"In Progress\" on another computer, so "
+                                      "the status \"On Hold\" keeps its name."});
+}
+
 // The other computer's renaming reached its projects before this one's
 // Save: those projects take the name kept here too, and none is left with
 // a name that is no status any more.

@@ -253,13 +253,29 @@ bool writeStatusList(const QString& folder, const projectList::StatusNames& name
         QList<EarlierStatusName> earlier = there ? there->earlier : QList<EarlierStatusName>();
         written = names;
         told.clear();
+        const auto inFileOf = [&](int i) { return there ? there->names[i] : QString(); };
+        // A status this write did not rename keeps the file's name.
+        const auto keepsFileName = [&](int i) { return read && (*read)[i] == names[i] && !inFileOf(i).isEmpty(); };
         for (int i = 0; i < 7; ++i) {
-            const QString inFile = there ? there->names[i] : QString();
+            const QString inFile = inFileOf(i);
             // The name in effect as the file was read: a status without one has its default.
             const QString& old = replaced.names[std::size_t(i)] = inFile.isEmpty() ? defaults[i] : inFile;
-            // A status this write did not rename keeps the file's name.
-            if (read && (*read)[i] == names[i] && !inFile.isEmpty()) {
+            if (keepsFileName(i)) {
                 written.names[std::size_t(i)] = inFile;
+                continue;
+            }
+            // A name another computer gave another status meanwhile is that
+            // status's: two statuses of one name would be one to every
+            // project, so the rename here gives way, told.
+            int taken = -1;
+            for (int j = 0; j < 7 && taken < 0 && !names[i].isEmpty(); ++j)
+                if (j != i && keepsFileName(j) && platform::sameText(inFileOf(j), names[i]))
+                    taken = j;
+            if (taken >= 0) {
+                written.names[std::size_t(i)] = old;
+                told << QStringLiteral("\"%1\" was given to the status \"%2\" on another computer, so the status "
+                                       "\"%3\" keeps its name.")
+                            .arg(inFileOf(taken), (*read)[taken], old);
                 continue;
             }
             if (read && !inFile.isEmpty() && !platform::sameText(inFile, (*read)[i]) &&
