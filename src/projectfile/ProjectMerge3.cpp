@@ -218,6 +218,32 @@ std::vector<int> countsOf(const std::vector<int>& ids, int size)
     return out;
 }
 
+// Pairs the rows of two lists that are alike (of one number), as a
+// multiset: the first of a row left in `a` (leftA) with the first of it left
+// in `b` (leftB), and so on, in their order; each pair goes to `take`.
+template <typename LeftA, typename LeftB, typename Take>
+void pairAlikeInOrder(const std::vector<int>& a, const LeftA& leftA, const std::vector<int>& b, const LeftB& leftB,
+                      const Take& take)
+{
+    QHash<int, std::vector<qsizetype>> left;
+    for (qsizetype i = 0; i < qsizetype(a.size()); ++i)
+        if (leftA(i))
+            left[a[size_t(i)]].push_back(i);
+    if (left.isEmpty())
+        return;
+    QHash<int, size_t> taken;
+    for (qsizetype j = 0; j < qsizetype(b.size()); ++j) {
+        if (!leftB(j))
+            continue;
+        const auto it = left.constFind(b[size_t(j)]);
+        if (it == left.cend())
+            continue;
+        size_t& next = taken[it.key()];
+        if (next < it->size())
+            take(it->at(next++), j);
+    }
+}
+
 // Pairs the rows left over that are alike, as a multiset: the first left of
 // a row in the base with the first left of it on the side, and so on, so
 // that rows alike a sort or a drag moved (a receipt entered twice) keep
@@ -225,23 +251,9 @@ std::vector<int> countsOf(const std::vector<int>& ids, int size)
 // added or removed.
 void pairAlike(const ListSide& base, const ListSide& side, SideMatch& out)
 {
-    QHash<int, std::vector<qsizetype>> left;
-    for (qsizetype a = 0; a < qsizetype(out.sideOf.size()); ++a)
-        if (out.sideOf[size_t(a)] < 0)
-            left[base.ids[size_t(a)]].push_back(a);
-    if (left.isEmpty())
-        return;
-    QHash<int, size_t> taken;
-    for (qsizetype b = 0; b < qsizetype(out.baseOf.size()); ++b) {
-        if (out.baseOf[size_t(b)] >= 0)
-            continue;
-        const auto it = left.constFind(side.ids[size_t(b)]);
-        if (it == left.cend())
-            continue;
-        size_t& next = taken[it.key()];
-        if (next < it->size())
-            out.pair(it->at(next++), b);
-    }
+    pairAlikeInOrder(
+        base.ids, [&](qsizetype a) { return out.sideOf[size_t(a)] < 0; }, side.ids,
+        [&](qsizetype b) { return out.baseOf[size_t(b)] < 0; }, [&](qsizetype a, qsizetype b) { out.pair(a, b); });
 }
 
 // Pairs rows left over that are the same row changed, told by what else
@@ -631,22 +643,10 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     // side: alike to its running mark) is added once, as mine holds it and
     // where mine put it: so many copies as the side that added more.
     std::vector<bool> addedByMineToo(size_t(theirs.rows->size()), false);
-    {
-        QHash<int, std::vector<qsizetype>> mineAdded;
-        for (qsizetype j = 0; j < qsizetype(m.baseOf.size()); ++j)
-            if (m.baseOf[size_t(j)] < 0)
-                mineAdded[mine.ids[size_t(j)]].push_back(j);
-        if (!mineAdded.isEmpty()) {
-            QHash<int, size_t> taken;
-            for (qsizetype i = 0; i < qsizetype(t.baseOf.size()); ++i)
-                if (t.baseOf[size_t(i)] < 0)
-                    if (const auto it = mineAdded.constFind(theirs.ids[size_t(i)]); it != mineAdded.cend())
-                        if (size_t& next = taken[it.key()]; next < it->size()) {
-                            ++next;
-                            addedByMineToo[size_t(i)] = true;
-                        }
-        }
-    }
+    pairAlikeInOrder(
+        mine.ids, [&](qsizetype j) { return m.baseOf[size_t(j)] < 0; }, theirs.ids,
+        [&](qsizetype i) { return t.baseOf[size_t(i)] < 0; },
+        [&](qsizetype, qsizetype i) { addedByMineToo[size_t(i)] = true; });
     // The rows both sides added at one place (tRows, mRows, each in its
     // side's order): theirs first, then mine.
     const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
