@@ -716,18 +716,18 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         saveFailureShown_ = false;
         return true;
     };
-    // Whether the window holds a change of its own since it last wrote or
-    // found its file (where the windows stand is no change of the project's).
-    const bool ownChange = savedLines_.isEmpty()
-                           || (lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_));
     // What the window saw is not known (it never wrote the file): a file
-    // that came in is kept as it is, and one that went is asked about. (A
-    // rename here keeps the bytes the window saw, under its new name.)
+    // that came in is kept as it is, and one that went is asked about, all
+    // the window holds being its own. (A rename here keeps the bytes the
+    // window saw, under its new name.)
     if (savedLines_.isEmpty()) {
         if (outcome == platform::WriteOver::Gone)
-            return askGone(place, error, ownChange);
+            return askGone(place, error, true);
         return kept({}, KeptBecause::Conflict);
     }
+    // Whether the window holds a change of its own since it last wrote or
+    // found its file (where the windows stand is no change of the project's).
+    const bool ownChange = lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_);
     const projectfile::ReadOptions options = App::projectReadOptions();
     const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
     std::shared_ptr<FileReading> there;
