@@ -401,26 +401,20 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
 bool keepsOrder(const SideMatch& m, std::vector<bool>& kept)
 {
     kept.assign(m.sideOf.size(), false);
-    qsizetype last = -1;
-    bool inOrder = true;
-    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()) && inOrder; ++a)
-        if (const qsizetype b = m.sideOf[size_t(a)]; b >= 0) {
-            inOrder = b > last;
-            last = b;
-            kept[size_t(a)] = true;
-        }
-    if (inOrder)
-        return true;
     std::vector<qsizetype> order; // base rows paired, in base order
     order.reserve(m.baseOf.size());
-    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()); ++a) {
-        kept[size_t(a)] = false;
+    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()); ++a)
         if (m.sideOf[size_t(a)] >= 0)
             order.push_back(a);
+    const auto placeOf = [&](qsizetype a) { return m.sideOf[size_t(a)]; };
+    if (std::is_sorted(order.cbegin(), order.cend(), [&](qsizetype x, qsizetype y) { return placeOf(x) < placeOf(y); })) {
+        for (const qsizetype a : order)
+            kept[size_t(a)] = true;
+        return true;
     }
     // The longest increasing run of the side's places.
-    for (const qsizetype k : longestIncreasingRun(qsizetype(order.size()),
-                                                  [&](qsizetype i) { return m.sideOf[size_t(order[size_t(i)])]; }))
+    for (const qsizetype k :
+         longestIncreasingRun(qsizetype(order.size()), [&](qsizetype i) { return placeOf(order[size_t(i)]); }))
         kept[size_t(order[size_t(k)])] = true;
     return false;
 }
@@ -737,13 +731,12 @@ ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListC
     s.rows = &(d.*list);
     s.lines.reserve(size_t(s.rows->size()));
     s.keys.reserve(size_t(s.rows->size()));
-    const QString* rate = sessions ? &d.rate : nullptr;
-    s.projectRate = rate;
+    s.projectRate = sessions ? &d.rate : nullptr;
     s.columns = cells.line;
     s.withCheck = cells.lineChecked;
-    for (const Row& r : *s.rows) {
-        s.lines.push_back(lines(Cells{&r, rate, cells.line, cells.lineChecked}.hashed()));
-        s.keys.push_back(keys(Cells{&r, nullptr, cells.key, false}.hashed()));
+    for (qsizetype i = 0; i < s.rows->size(); ++i) {
+        s.lines.push_back(lines(s.cellsOf(i).hashed()));
+        s.keys.push_back(keys(Cells{&s.rows->at(i), nullptr, cells.key, false}.hashed()));
     }
     if (sessions) {
         s.marks.assign(size_t(s.rows->size()), nullptr);
