@@ -684,7 +684,6 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
         return r;
     };
     projectfile::SeenFile seen;
-    seen.name = QFileInfo(place).fileName();
     seen.lines = savedLines_;
     seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
