@@ -58,7 +58,6 @@ ReadOptions options()
 SeenFile seenFile(const ProjectData& d)
 {
     SeenFile s;
-    s.name = kSite;
     s.lines = writeProjectLines(d);
     s.project = readProjectLines(s.lines, options());
     s.sum = platform::bytesSum(s.lines.join(u'\n').toUtf8() + '\n');

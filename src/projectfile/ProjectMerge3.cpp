@@ -218,6 +218,32 @@ std::vector<int> countsOf(const std::vector<int>& ids, int size)
     return out;
 }
 
+// Pairs the rows of two lists that are alike (of one number), as a
+// multiset: the first of a row left in `a` (leftA) with the first of it left
+// in `b` (leftB), and so on, in their order; each pair goes to `take`.
+template <typename LeftA, typename LeftB, typename Take>
+void pairAlikeInOrder(const std::vector<int>& a, const LeftA& leftA, const std::vector<int>& b, const LeftB& leftB,
+                      const Take& take)
+{
+    QHash<int, std::vector<qsizetype>> left;
+    for (qsizetype i = 0; i < qsizetype(a.size()); ++i)
+        if (leftA(i))
+            left[a[size_t(i)]].push_back(i);
+    if (left.isEmpty())
+        return;
+    QHash<int, size_t> taken;
+    for (qsizetype j = 0; j < qsizetype(b.size()); ++j) {
+        if (!leftB(j))
+            continue;
+        const auto it = left.constFind(b[size_t(j)]);
+        if (it == left.cend())
+            continue;
+        size_t& next = taken[it.key()];
+        if (next < it->size())
+            take(it->at(next++), j);
+    }
+}
+
 // Pairs the rows left over that are alike, as a multiset: the first left of
 // a row in the base with the first left of it on the side, and so on, so
 // that rows alike a sort or a drag moved (a receipt entered twice) keep
@@ -225,23 +251,9 @@ std::vector<int> countsOf(const std::vector<int>& ids, int size)
 // added or removed.
 void pairAlike(const ListSide& base, const ListSide& side, SideMatch& out)
 {
-    QHash<int, std::vector<qsizetype>> left;
-    for (qsizetype a = 0; a < qsizetype(out.sideOf.size()); ++a)
-        if (out.sideOf[size_t(a)] < 0)
-            left[base.ids[size_t(a)]].push_back(a);
-    if (left.isEmpty())
-        return;
-    QHash<int, size_t> taken;
-    for (qsizetype b = 0; b < qsizetype(out.baseOf.size()); ++b) {
-        if (out.baseOf[size_t(b)] >= 0)
-            continue;
-        const auto it = left.constFind(side.ids[size_t(b)]);
-        if (it == left.cend())
-            continue;
-        size_t& next = taken[it.key()];
-        if (next < it->size())
-            out.pair(it->at(next++), b);
-    }
+    pairAlikeInOrder(
+        base.ids, [&](qsizetype a) { return out.sideOf[size_t(a)] < 0; }, side.ids,
+        [&](qsizetype b) { return out.baseOf[size_t(b)] < 0; }, [&](qsizetype a, qsizetype b) { out.pair(a, b); });
 }
 
 // Pairs rows left over that are the same row changed, told by what else
@@ -389,26 +401,20 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
 bool keepsOrder(const SideMatch& m, std::vector<bool>& kept)
 {
     kept.assign(m.sideOf.size(), false);
-    qsizetype last = -1;
-    bool inOrder = true;
-    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()) && inOrder; ++a)
-        if (const qsizetype b = m.sideOf[size_t(a)]; b >= 0) {
-            inOrder = b > last;
-            last = b;
-            kept[size_t(a)] = true;
-        }
-    if (inOrder)
-        return true;
     std::vector<qsizetype> order; // base rows paired, in base order
     order.reserve(m.baseOf.size());
-    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()); ++a) {
-        kept[size_t(a)] = false;
+    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()); ++a)
         if (m.sideOf[size_t(a)] >= 0)
             order.push_back(a);
+    const auto placeOf = [&](qsizetype a) { return m.sideOf[size_t(a)]; };
+    if (std::is_sorted(order.cbegin(), order.cend(), [&](qsizetype x, qsizetype y) { return placeOf(x) < placeOf(y); })) {
+        for (const qsizetype a : order)
+            kept[size_t(a)] = true;
+        return true;
     }
     // The longest increasing run of the side's places.
-    for (const qsizetype k : longestIncreasingRun(qsizetype(order.size()),
-                                                  [&](qsizetype i) { return m.sideOf[size_t(order[size_t(i)])]; }))
+    for (const qsizetype k :
+         longestIncreasingRun(qsizetype(order.size()), [&](qsizetype i) { return placeOf(order[size_t(i)]); }))
         kept[size_t(order[size_t(k)])] = true;
     return false;
 }
@@ -631,22 +637,10 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     // side: alike to its running mark) is added once, as mine holds it and
     // where mine put it: so many copies as the side that added more.
     std::vector<bool> addedByMineToo(size_t(theirs.rows->size()), false);
-    {
-        QHash<int, std::vector<qsizetype>> mineAdded;
-        for (qsizetype j = 0; j < qsizetype(m.baseOf.size()); ++j)
-            if (m.baseOf[size_t(j)] < 0)
-                mineAdded[mine.ids[size_t(j)]].push_back(j);
-        if (!mineAdded.isEmpty()) {
-            QHash<int, size_t> taken;
-            for (qsizetype i = 0; i < qsizetype(t.baseOf.size()); ++i)
-                if (t.baseOf[size_t(i)] < 0)
-                    if (const auto it = mineAdded.constFind(theirs.ids[size_t(i)]); it != mineAdded.cend())
-                        if (size_t& next = taken[it.key()]; next < it->size()) {
-                            ++next;
-                            addedByMineToo[size_t(i)] = true;
-                        }
-        }
-    }
+    pairAlikeInOrder(
+        mine.ids, [&](qsizetype j) { return m.baseOf[size_t(j)] < 0; }, theirs.ids,
+        [&](qsizetype i) { return t.baseOf[size_t(i)] < 0; },
+        [&](qsizetype, qsizetype i) { addedByMineToo[size_t(i)] = true; });
     // The rows both sides added at one place (tRows, mRows, each in its
     // side's order): theirs first, then mine.
     const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
@@ -737,13 +731,12 @@ ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListC
     s.rows = &(d.*list);
     s.lines.reserve(size_t(s.rows->size()));
     s.keys.reserve(size_t(s.rows->size()));
-    const QString* rate = sessions ? &d.rate : nullptr;
-    s.projectRate = rate;
+    s.projectRate = sessions ? &d.rate : nullptr;
     s.columns = cells.line;
     s.withCheck = cells.lineChecked;
-    for (const Row& r : *s.rows) {
-        s.lines.push_back(lines(Cells{&r, rate, cells.line, cells.lineChecked}.hashed()));
-        s.keys.push_back(keys(Cells{&r, nullptr, cells.key, false}.hashed()));
+    for (qsizetype i = 0; i < s.rows->size(); ++i) {
+        s.lines.push_back(lines(s.cellsOf(i).hashed()));
+        s.keys.push_back(keys(Cells{&s.rows->at(i), nullptr, cells.key, false}.hashed()));
     }
     if (sessions) {
         s.marks.assign(size_t(s.rows->size()), nullptr);

@@ -39,7 +39,6 @@ namespace projectfile {
 
 // What a window saw of its project when it last wrote or read its file.
 struct SeenFile {
-    QString name;           // the file's name in the data folder
     ProjectData project;    // its lines as read back
     QStringList lines;      // those lines
     QByteArray sum;         // platform::fileSum of those bytes

@@ -682,7 +682,6 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
         return r;
     };
     projectfile::SeenFile seen;
-    seen.name = QFileInfo(place).fileName();
     seen.lines = savedLines_;
     seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
@@ -714,18 +713,18 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         saveFailureShown_ = false;
         return true;
     };
-    // Whether the window holds a change of its own since it last wrote or
-    // found its file (where the windows stand is no change of the project's).
-    const bool ownChange = savedLines_.isEmpty()
-                           || (lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_));
     // What the window saw is not known (it never wrote the file): a file
-    // that came in is kept as it is, and one that went is asked about. (A
-    // rename here keeps the bytes the window saw, under its new name.)
+    // that came in is kept as it is, and one that went is asked about, all
+    // the window holds being its own. (A rename here keeps the bytes the
+    // window saw, under its new name.)
     if (savedLines_.isEmpty()) {
         if (outcome == platform::WriteOver::Gone)
-            return askGone(place, error, ownChange);
+            return askGone(place, error, true);
         return kept({}, KeptBecause::Conflict);
     }
+    // Whether the window holds a change of its own since it last wrote or
+    // found its file (where the windows stand is no change of the project's).
+    const bool ownChange = lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_);
     const projectfile::ReadOptions options = App::projectReadOptions();
     const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
     std::shared_ptr<FileReading> there;
@@ -990,7 +989,10 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     if (holdKeptNotice)
         return true;
     const QString name = windowTitle();
-    if (why == KeptBecause::Uncertain) {
+    // What became of the file under the window's name, and the detail.
+    QString became, detail;
+    switch (why) {
+    case KeptBecause::Uncertain: {
         QStringList quoted;
         for (const QString& holder : holders)
             quoted << QStringLiteral("\"%1\"").arg(holder);
@@ -1002,44 +1004,39 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
                 : QStringLiteral("These files hold what this window saved, and nothing tells which of them is "
                                  "this project now, so none of them takes this window's changes: %1.")
                       .arg(quoted.join(QStringLiteral(", ")));
-        keptNotices::tell(
-            this,
-            QStringLiteral("\"%1\" was renamed, copied or removed elsewhere, so this window's version is saved as "
-                           "\"%2\".")
-                .arg(was, name),
-            QStringLiteral("Another computer sharing the data folder or a synchronization service renamed, copied "
-                           "or removed this project since this window saved it. %1 This window went on as the "
-                           "project \"%2\".\n\nCompare them in the Project Manager, keep what you need in one of "
-                           "them and delete the others.")
-                .arg(which, name));
-        return true;
+        became = QStringLiteral("was renamed, copied or removed elsewhere");
+        detail = QStringLiteral("Another computer sharing the data folder or a synchronization service renamed, copied "
+                                "or removed this project since this window saved it. %1 This window went on as the "
+                                "project \"%2\".\n\nCompare them in the Project Manager, keep what you need in one of "
+                                "them and delete the others.")
+                     .arg(which, name);
+        break;
     }
-    if (why == KeptBecause::AnotherProject) {
-        keptNotices::tell(
-            this,
-            QStringLiteral("\"%1\" in the data folder is another project now, so this window's version is saved "
-                           "as \"%2\".")
-                .arg(was, name),
-            QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, deleted this "
-                           "project since this window opened or saved it and made a new project of that name, which "
-                           "holds none of this window's sessions or items. \"%1\" is left to that project, and this "
-                           "window went on as the project \"%2\".")
-                .arg(was, name));
-        return true;
+    case KeptBecause::AnotherProject:
+        became = QStringLiteral("in the data folder is another project now");
+        detail = QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, deleted this "
+                                "project since this window opened or saved it and made a new project of that name, "
+                                "which holds none of this window's sessions or items. \"%1\" is left to that project, "
+                                "and this window went on as the project \"%2\".")
+                     .arg(was, name);
+        break;
+    case KeptBecause::Conflict: {
+        const QString differs =
+            conflicts.isEmpty()
+                ? QString()
+                : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
+        became = QStringLiteral("was changed on disk since this window opened or saved it");
+        detail = QStringLiteral("Another copy of Hourvane, another computer sharing the data folder or a synchronization "
+                                "service changed it. So that neither version is lost, \"%1\" keeps the version on "
+                                "disk, and this window went on as the project \"%2\".%3\n\nCompare the two in the "
+                                "Project Manager, keep what you need in one of them and delete the other.")
+                     .arg(was, name, differs);
+        break;
     }
-    const QString differs =
-        conflicts.isEmpty() ? QString()
-                            : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
-    keptNotices::tell(
-        this,
-        QStringLiteral("\"%1\" was changed on disk since this window opened or saved it, so this window's version "
-                       "is saved as \"%2\".")
-            .arg(was, name),
-        QStringLiteral("Another copy of Hourvane, another computer sharing the data folder or a synchronization "
-                       "service changed it. So that neither version is lost, \"%1\" keeps the version on disk, and "
-                       "this window went on as the project \"%2\".%3\n\nCompare the two in the Project Manager, keep "
-                       "what you need in one of them and delete the other.")
-            .arg(was, name, differs));
+    }
+    keptNotices::tell(this,
+                      QStringLiteral("\"%1\" %2, so this window's version is saved as \"%3\".").arg(was, became, name),
+                      detail);
     return true;
 }
 
