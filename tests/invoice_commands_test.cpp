@@ -409,6 +409,77 @@ TEST_F(InvoiceWindowTest, TheSessionStillRunningIsNotMarkedBilled)
     EXPECT_EQ(w->StaticText10->text(), s("60.00"));
 }
 
+// A session running when the invoice was made is no row of that invoice,
+// also once it has stopped: however the invoice went out, it never lists
+// the session, its Check leaves the session unbilled, and the next invoice
+// charges its 41 minutes.
+TEST_F(InvoiceWindowTest, ASessionStoppedAfterTheInvoiceWentOutIsLeftToTheNextInvoice)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const struct {
+        const char* name;
+        std::function<void(InvoiceWindow2*)> out;
+    } cases[] = {
+        {"printed", [&](InvoiceWindow2* inv) {
+             fakeServices().printFiles.enqueue(folder + QStringLiteral("/invoice.pdf"));
+             inv->printInvoice2();
+         }},
+        {"copied", [](InvoiceWindow2* inv) { inv->copyInvoice(); }},
+        {"saved as a PDF file", [&](InvoiceWindow2* inv) {
+             fakeServices().fileAnswers.enqueue(folder + QStringLiteral("/invoice-file.pdf"));
+             inv->savePDF();
+         }},
+        {"only looked at", [](InvoiceWindow2*) {}},
+    };
+    Globals::gAutoCheck = "ask";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::deleteProjectWindows();
+        logWindow* w = openProject(s("Acme - Website"));
+        fill(*w);
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+        w->startSession();
+        const int timed = int(w->RunningIndex);
+        w->listbox1->Cell(timed, 7, s("Stopped after the invoice"));
+        fakeServices().clock = fakeServices().clock.addSecs(41 * 60);
+        w->Toolbar21_Action(s("InvBtn"));
+        InvoiceWindow2* inv = InvoiceWindow2::instance();
+        ASSERT_NE(inv, nullptr);
+        c.out(inv);
+        const auto drawn = [] {
+            platform::RecordingGraphics g;
+            invoiceModule::makeInvoice3(g);
+            return g.texts();
+        };
+        ASSERT_TRUE(drawn().contains(s("Amount Due = $218.00")));
+
+        // Stop: the session has its time, and is newer than the invoice.
+        ASSERT_TRUE(w->endSession());
+        ASSERT_EQ(w->listbox1->Cell(timed, 6), s("41.00"));
+        EXPECT_FALSE(drawn().contains(s("Stopped after the invoice")));
+        EXPECT_TRUE(drawn().contains(s("Amount Due = $218.00")));
+        EXPECT_EQ(inv->notListedText(), s("Not on this invoice: 1 session newer than the invoice."));
+        fakeServices().answers.enqueue(kCheck);
+        fakeServices().messages.clear();
+        ASSERT_TRUE(closeInvoice());
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(u'\n').toStdString();
+        for (int row = 0; row < w->listbox1->ListCount(); ++row)
+            EXPECT_EQ(w->listbox1->CellCheck(row, 0), row != timed) << row;
+        const projectfile::ProjectData d = stored(*w);
+        ASSERT_EQ(d.sessions.size(), 4);
+        EXPECT_FALSE(d.sessions.at(timed).checked);
+        EXPECT_TRUE(d.expenses.value(0).checked);
+
+        // The next invoice charges it, once.
+        w->Toolbar21_Action(s("InvBtn"));
+        const QStringList next = drawn();
+        EXPECT_TRUE(next.contains(s("Stopped after the invoice")));
+        EXPECT_TRUE(next.contains(s("Amount Due = $56.00"))) << next.join(u'|').toStdString(); // 41 + 25 - 10
+        EXPECT_EQ(InvoiceWindow2::instance()->notListedText(), QString());
+        ASSERT_TRUE(closeInvoice());
+    }
+}
+
 TEST_F(InvoiceWindowTest, AProjectWindowClosesItsInvoiceFirstSoTheMarksAreKept)
 {
     Globals::gAutoCheck = "ask";
@@ -596,11 +667,17 @@ TEST_F(InvoiceWindowTest, TheSheetScrollsByTheBarAndTheWheel)
     EXPECT_EQ(inv->ScrollBar1->maximum(), rules::scrollMaximum(inv->Canvas1->height(), inv->formHeight()));
     EXPECT_LE(inv->ScrollBar1->value(), inv->ScrollBar1->maximum());
 
-    // A long invoice makes the sheet taller and the range longer.
+    // A long invoice makes the sheet taller and the range longer. Sessions
+    // added after the invoice was made are on the next one.
     for (int i = 0; i < 120; ++i)
         addSession(*w, "9:00 AM", "10:00 AM", "A session");
     w->updateRows();
     inv->refreshPreview();
+    EXPECT_EQ(inv->Canvas1->height(), 1500);
+    ASSERT_TRUE(closeInvoice());
+    w->Toolbar21_Action(s("InvBtn"));
+    inv = InvoiceWindow2::instance();
+    ASSERT_NE(inv, nullptr);
     EXPECT_GT(inv->Canvas1->height(), 1500);
     EXPECT_EQ(inv->Canvas1->height(), int(invoiceModule::sheetHeight(w)));
     EXPECT_EQ(inv->ScrollBar1->maximum(), rules::scrollMaximum(inv->Canvas1->height(), inv->formHeight()));

@@ -19,6 +19,15 @@ using platform::OutOfBoundsException;
 
 namespace {
 
+// The texts of a column, top to bottom.
+QStringList columnOf(const ListBox& list, int c)
+{
+    QStringList out;
+    for (int r = 0; r < list.ListCount(); ++r)
+        out << list.Cell(r, c);
+    return out;
+}
+
 // A shown list without a border, so its inner width is its width.
 struct ShownList {
     ListBox list;
@@ -40,13 +49,7 @@ struct ShownList {
     {
         QTest::mouseClick(list.viewport(), Qt::LeftButton, mods, cellPoint(row, column, dx));
     }
-    QStringList column(int c) const
-    {
-        QStringList out;
-        for (int r = 0; r < list.ListCount(); ++r)
-            out << list.Cell(r, c);
-        return out;
-    }
+    QStringList column(int c) const { return columnOf(list, c); }
 };
 
 // A shown list of two columns holding the rows "a", "b" and "c".
@@ -377,6 +380,45 @@ TEST(ListBoxSort, TextNumbersCaseAndStability)
     EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("cherry"));
 }
 
+// A column of figures sorts by value whatever currency stands before them,
+// of equal values by currency, a cell without a figure after them all; the
+// rows kept last stay below.
+TEST(ListBoxSort, AColumnOfFiguresSortsByValueThenByCurrency)
+{
+    const struct {
+        const char* name;
+        QStringList cells;
+        QStringList ascending;
+    } cases[] = {
+        {"amounts in one currency", {"Fr.1250.00", "Fr.10.00", "Fr.500.00", "Fr.100.00"},
+         {"Fr.10.00", "Fr.100.00", "Fr.500.00", "Fr.1250.00"}},
+        {"two currencies, one value twice", {"Fr.500.00", "£212.50", "$500.00", "Fr.10.00"},
+         {"Fr.10.00", "£212.50", "$500.00", "Fr.500.00"}},
+        {"signs and points", {"$0.50", "-$5.00", "$-1.25", "12,50", "1,234.56"},
+         {"-$5.00", "$-1.25", "$0.50", "12,50", "1,234.56"}},
+        {"minutes, with texts and blanks", {"90", "", "Left out: the file cannot be read", "150", "9", ""},
+         {"9", "90", "150", "", "", "Left out: the file cannot be read"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListBox list;
+        list.ColumnCount(2);
+        for (qsizetype i = 0; i < c.cells.size(); ++i)
+            list.AddRow({c.cells[i], QString::number(i)});
+        list.AddRow({QStringLiteral("Total"), QString()});
+        list.KeptLastRows(1);
+        list.ColumnSortKind(0, ListBox::SortAsFigure);
+        EXPECT_EQ(list.ColumnSortKind(0), ListBox::SortAsFigure);
+        EXPECT_EQ(list.ColumnSortKind(1), ListBox::SortAsText);
+        list.PressHeader(0);
+        EXPECT_EQ(columnOf(list, 0), c.ascending + QStringList{"Total"});
+        list.PressHeader(0);
+        QStringList descending = c.ascending;
+        std::reverse(descending.begin(), descending.end());
+        EXPECT_EQ(columnOf(list, 0), descending + QStringList{"Total"});
+    }
+}
+
 // A report's totals under its rows stay there, in their order, however the
 // rows above are sorted; the selection follows its row; a list emptied
 // keeps none.
@@ -389,12 +431,7 @@ TEST(ListBoxSort, TheRowsKeptLastStayBelowWhateverTheSort)
     list.KeptLastRows(2);
     EXPECT_EQ(list.KeptLastRows(), 2);
     list.ListIndex(3); // "z"
-    const auto column0 = [&list] {
-        QStringList out;
-        for (int r = 0; r < list.ListCount(); ++r)
-            out << list.Cell(r, 0);
-        return out;
-    };
+    const auto column0 = [&list] { return columnOf(list, 0); };
     list.PressHeader(0);
     EXPECT_EQ(column0(), (QStringList{"a", "m", "Total in b", "z", "Total in Fr.", "Tax in b"}));
     list.PressHeader(0);

@@ -49,6 +49,8 @@ struct Computer {
 };
 const Computer kDesk{QStringLiteral("desk"), QStringLiteral("100-1")};
 const Computer kLaptop{QStringLiteral("laptop"), QStringLiteral("200-1")};
+const Computer kStudio{QStringLiteral("studio"), QStringLiteral("300-1")};
+const Computer kComputers[] = {kDesk, kLaptop, kStudio};
 
 class TwoComputersOneProject : public AppStartTest {
 protected:
@@ -93,6 +95,13 @@ protected:
         fakeServices().runsGoingOn = {kDesk.run, kLaptop.run};
     }
     void minutesPass(int minutes) { fakeServices().clock = fakeServices().clock.addSecs(minutes * 60); }
+    // Of the desk, the laptop and the studio, the computer at that place
+    // does what comes next, all three running.
+    void onComputer(int k)
+    {
+        on(kComputers[k]);
+        fakeServices().runsGoingOn = {kDesk.run, kLaptop.run, kStudio.run};
+    }
 
     // A project of one session at its rate, written as another computer
     // writes it.
@@ -196,6 +205,36 @@ protected:
         fakeServices().clock = QDateTime(QDate(2026, 12, 13), at);
         services().messages.clear();
         services().questions.clear();
+    }
+
+    // The project open on the first `count` of the desk, the laptop and the
+    // studio.
+    QList<logWindow*> openOnComputers(int count)
+    {
+        QList<logWindow*> windows;
+        for (int k = 0; k < count; ++k) {
+            windows << openOn(kComputers[k]);
+            onComputer(k);
+        }
+        return windows;
+    }
+    // Each window saves, on its computer.
+    void eachSaves(const QList<logWindow*>& windows)
+    {
+        for (int k = 0; k < windows.size(); ++k) {
+            onComputer(k);
+            ASSERT_TRUE(windows[k]->saveTheData());
+        }
+    }
+    // The folder holds the one project, no session in it is marked as
+    // running and nothing was told: what the project holds.
+    projectfile::ProjectData theOneProjectUntold()
+    {
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        const projectfile::ProjectData d = read();
+        EXPECT_TRUE(d.running.isEmpty());
+        return d;
     }
 
     // The folder emptied and the project made anew at 10:00, open on the
@@ -918,6 +957,339 @@ TEST_F(TwoComputersOneProject, AnInvoiceLeavesASessionStillBeingTimedToALaterInv
     }
 }
 
+// The desk makes an invoice while the laptop times a session; the invoice
+// goes out, then the laptop stops its session or adds an expense, and the
+// desk saves a change of its own (a note, or the status its mail sets),
+// which merges that row in. Checked as billed, the invoice bills the rows
+// it listed and leaves the newer row to the next invoice.
+TEST_F(TwoComputersOneProject, AnInvoiceBillsTheRowsItListedAndLeavesWhatTheOtherComputerAddedSinceToTheNext)
+{
+    struct Case {
+        const char* name;
+        bool stops; // the laptop stops the session it timed, else it adds an expense
+        bool mail;  // the desk mails the invoice, whose status merges; else it copies it and saves a note
+    };
+    const Case cases[] = {
+        {"the laptop stops its session, the desk saves a note", true, false},
+        {"the laptop stops its session, the desk's mail sets the status", true, true},
+        {"the laptop adds an expense, the desk saves a note", false, false},
+        {"the laptop adds an expense, the desk's mail sets the status", false, true},
+    };
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gSetSent = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        const auto [desk, laptop] = openOnBoth();
+        const QString newer = c.stops ? QStringLiteral("Timed on the laptop") : QStringLiteral("Fonts");
+        on(kLaptop);
+        if (c.stops) {
+            startDescribed(laptop, newer);
+            minutesPass(10);
+            laptop->AutoSaveTimer_Action();
+        }
+        on(kDesk);
+        desk->notesFld->setPlainText(QStringLiteral("Before the invoice"));
+        ASSERT_TRUE(desk->saveTheData());
+
+        // The desk's invoice lists "Design", and goes out.
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+        ASSERT_NE(invoice, nullptr);
+        const auto listedNow = [&] {
+            platform::RecordingGraphics g;
+            invoiceModule::makeInvoice3(g, desk);
+            return g.texts();
+        };
+        ASSERT_TRUE(listedNow().contains(QStringLiteral("Design")));
+        // The window says which session the project's Grand Total counts
+        // and the invoice does not.
+        const QString timedThere =
+            QStringLiteral("Not on this invoice: the session being timed on the computer \"laptop\" since 10:00 AM.");
+        EXPECT_EQ(invoice->notListedText(), c.stops ? timedThere : QString());
+        EXPECT_TRUE(invoice->notListedFld->toolTip().startsWith(c.stops ? timedThere : QString()));
+        if (!c.mail)
+            invoice->copyInvoice();
+
+        // Meanwhile on the laptop.
+        on(kLaptop);
+        minutesPass(31);
+        if (c.stops) {
+            ASSERT_TRUE(laptop->endSession());
+        } else {
+            laptop->addExpense(QStringLiteral("2026-12-13"), newer, QStringLiteral("25.00"), QStringLiteral("0"));
+            ASSERT_TRUE(laptop->saveTheData());
+        }
+
+        // The desk's own change merges the laptop's row in.
+        on(kDesk);
+        if (c.mail) {
+            services().textAnswers.enqueue(QStringLiteral("ann@acme.test"));
+            invoice->doLegacyPDF_JPEG();
+            ASSERT_EQ(services().mails.size(), 1);
+            services().mails.clear();
+            EXPECT_EQ(read().status, QStringLiteral("Invoice Sent"));
+        } else {
+            desk->notesFld->setPlainText(QStringLiteral("Invoiced"));
+            ASSERT_TRUE(desk->saveTheData());
+        }
+        platform::ListBox* list = c.stops ? desk->listbox1 : desk->exBox;
+        const int column = c.stops ? col::Description : sessionMath::itemCol::Description;
+        const int row = rowWith(list, column, newer);
+        ASSERT_GE(row, 0);
+        EXPECT_FALSE(listedNow().contains(newer));
+        EXPECT_EQ(invoice->notListedText(), c.stops ? QStringLiteral("Not on this invoice: 1 session newer than the invoice.")
+                                                    : QStringLiteral("Not on this invoice: 1 expense newer than the invoice."));
+
+        services().messages.clear();
+        services().answers.enqueue(2); // Check
+        ASSERT_TRUE(invoice->close());
+        EXPECT_TRUE(desk->listbox1->CellCheck(rowWith(desk->listbox1, col::Description, QStringLiteral("Design")), 0));
+        EXPECT_FALSE(list->CellCheck(rowWith(list, column, newer), 0));
+        const projectfile::ProjectData d = read();
+        for (const projectfile::Row& r : c.stops ? d.sessions : d.expenses)
+            EXPECT_EQ(r.checked, r.cells[column] != newer) << r.cells[column].toStdString();
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+// A row the invoice listed that the other computer changed or removed after
+// the invoice went out is told, and never billed in its new form; one
+// changed before the invoice went out is billed as it went out.
+TEST_F(TwoComputersOneProject, ARowTheInvoiceListedThatTheOtherComputerChangedSinceItWentOutIsToldNotBilled)
+{
+    struct Case {
+        const char* name;
+        bool remove;      // the laptop removes the expense, else it makes it 25.00
+        bool beforeItWent; // the change comes before the invoice goes out
+        const char* told; // the detail's start; "" for no message
+    };
+    const Case cases[] = {
+        {"changed after it went out", false, false, "Changed since the invoice went out: the expense \"Fonts\""},
+        {"removed after it went out", true, false, "Removed from the project since the invoice went out: the expense \"Fonts\""},
+        {"changed before it went out", false, true, ""},
+    };
+    Globals::gAutoCheck = QStringLiteral("ask");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(10, 0));
+        makeProject();
+        writeProjectWithExpense(pathOf(kSite), false);
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+
+        on(kDesk);
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+        ASSERT_NE(invoice, nullptr);
+        const auto laptopChanges = [&] {
+            on(kLaptop);
+            const int fonts = rowWith(laptop->exBox, sessionMath::itemCol::Description, QStringLiteral("Fonts"));
+            ASSERT_GE(fonts, 0);
+            if (c.remove) {
+                laptop->PagePanel1->setValue(projectform::ExpensesPage);
+                laptop->exBox->ListIndex(fonts);
+                laptop->deleteSelectedRows();
+            } else {
+                laptop->exBox->Cell(fonts, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+                laptop->exBox_CellLostFocus(fonts, sessionMath::itemCol::Amount);
+            }
+            ASSERT_TRUE(laptop->saveTheData());
+            on(kDesk);
+            desk->notesFld->setPlainText(QStringLiteral("Merged"));
+            ASSERT_TRUE(desk->saveTheData());
+        };
+        if (c.beforeItWent)
+            laptopChanges();
+        invoice->copyInvoice();
+        if (!c.beforeItWent)
+            laptopChanges();
+        const int fonts = rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Fonts"));
+        ASSERT_EQ(fonts >= 0, !c.remove);
+        if (!c.remove)
+            ASSERT_EQ(desk->exBox->Cell(fonts, sessionMath::itemCol::Amount), QStringLiteral("25.00"));
+
+        services().messages.clear();
+        services().messageDetails.clear();
+        services().answers.enqueue(2); // Check
+        ASSERT_TRUE(invoice->close());
+        const projectfile::ProjectData d = read();
+        EXPECT_TRUE(d.sessions.value(0).checked);
+        if (!c.remove)
+            EXPECT_EQ(d.expenses.value(0).checked, c.beforeItWent);
+        if (*c.told == 0) {
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(services().messages, QStringList{QStringLiteral("One item of the invoice was not checked as billed.")});
+            EXPECT_TRUE(services().messageDetails.value(0).startsWith(QString::fromUtf8(c.told)))
+                << services().messageDetails.value(0).toStdString();
+        }
+        EXPECT_EQ(listed(), QStringList{kSite});
+    }
+}
+
+// Two and three computers time, stop, type sessions, add expenses, sort
+// and save, while one of them now and then makes an invoice, sends it out
+// and closes it, checking its items as billed or not. Every drawing of an
+// invoice lists the rows it listed when made (those still unbilled), and
+// no other; a row is billed only if an invoice listed it and the user
+// checked that invoice's items, and every such row is billed, in the
+// invoice's window at once and in the one project at the end. More rounds
+// by hand: HOURVANE_INVOICE_ROUNDS=300.
+TEST_F(TwoComputersOneProject, RandomInvoicesAmongTimingMergesAndSortsBillExactlyTheRowsTheyListed)
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_INVOICE_ROUNDS");
+    const int rounds = asked > 0 ? asked : 6;
+    Globals::gAutoCheck = QStringLiteral("ask");
+    for (int round = 0; round < rounds; ++round) {
+        const unsigned seed = 10500u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int count = 2 + round % 2;
+        SCOPED_TRACE(QStringLiteral("seed %1, %2 computers").arg(seed).arg(count).toStdString());
+        startAgain(QTime(8, 0));
+        makeProject();
+        const QList<logWindow*> windows = openOnComputers(count);
+        QList<bool> timing(count, false);
+        int made = 0;
+        const auto newName = [&](int k) { return QStringLiteral("%1 %2").arg(kComputers[k].host).arg(++made); };
+        // Every row's description, each once; the rows checked as billed.
+        const auto descriptions = [](const logWindow* w) {
+            QList<std::pair<QString, bool>> rows;
+            for (int row = 0; row < w->listbox1->ListCount(); ++row)
+                rows.append({w->listbox1->Cell(row, col::Description), w->listbox1->CellCheck(row, 0)});
+            for (int row = 0; row < w->exBox->ListCount(); ++row)
+                rows.append({w->exBox->Cell(row, sessionMath::itemCol::Description), w->exBox->CellCheck(row, 0)});
+            return rows;
+        };
+        std::set<QString> billed; // rows listed by an invoice checked as billed
+        int invoiceOn = -1;       // the computer whose invoice is open
+        std::set<QString> listedByIt;
+        const auto drawnNow = [&](logWindow* w) {
+            platform::RecordingGraphics g;
+            invoiceModule::makeInvoice3(g, w);
+            std::set<QString> rows;
+            for (const auto& [d, b] : descriptions(w))
+                if (g.texts().contains(d))
+                    rows.insert(d);
+            return rows;
+        };
+        // A drawing of the open invoice lists what it listed when made, but
+        // for a row billed since (by an earlier invoice, merged in).
+        const auto expectListedAsMade = [&](logWindow* w) {
+            const std::set<QString> drawn = drawnNow(w);
+            for (const auto& [d, isBilled] : descriptions(w)) {
+                SCOPED_TRACE(d.toStdString());
+                EXPECT_EQ(drawn.count(d) == 1, listedByIt.count(d) == 1 && !isBilled);
+            }
+        };
+
+        for (int step = 0; step < 60; ++step) {
+            const int action = pick(0, 9);
+            // The invoice is sent out and closed where it is open.
+            const int k = (action == 6 || action == 7) && invoiceOn >= 0 ? invoiceOn : pick(0, count - 1);
+            logWindow* w = windows[k];
+            onComputer(k);
+            switch (action) {
+            case 0: // start or stop
+                if (!timing[k])
+                    startDescribed(w, newName(k));
+                else
+                    ASSERT_TRUE(w->endSession());
+                timing[k] = !timing[k];
+                minutesPass(1);
+                break;
+            case 1: { // a session typed in, finished
+                const int day = 1 + made % 28;
+                w->listbox1->AddRow(QStringList{QStringLiteral("2026-11-%1").arg(day, 2, 10, QLatin1Char('0')),
+                                                QStringLiteral("8:00 AM"), QStringLiteral("8:30 AM"),
+                                                QStringLiteral("0"), QStringLiteral("0:30"), QStringLiteral("60.00"),
+                                                QStringLiteral("30.00"), newName(k), QStringLiteral("30"),
+                                                QStringLiteral("notbilled")});
+                w->recalcTotalMins2();
+                break;
+            }
+            case 2:
+                w->addExpense(QStringLiteral("2026-12-13"), newName(k), QStringLiteral("10.00"), QStringLiteral("0"));
+                break;
+            case 3: // sorted by a heading (refused while a session runs there)
+                w->listbox1->PressHeader(pick(0, 1) == 0 ? col::Description : col::Date);
+                w->exBox->PressHeader(sessionMath::itemCol::Description);
+                break;
+            case 4:
+                ASSERT_TRUE(w->saveTheData());
+                break;
+            case 5:
+                w->AutoSaveTimer_Action();
+                break;
+            case 6:
+            case 7: { // the invoice: made, sent out, or closed
+                if (invoiceOn < 0) {
+                    ASSERT_NE(InvoiceWindow2::openFor(w), nullptr);
+                    invoiceOn = k;
+                    listedByIt = drawnNow(w);
+                    break;
+                }
+                InvoiceWindow2* invoice = InvoiceWindow2::instance();
+                ASSERT_NE(invoice, nullptr);
+                expectListedAsMade(w);
+                if (pick(0, 1) == 0) {
+                    invoice->copyInvoice();
+                    services().messages.clear();
+                    break;
+                }
+                const bool check = pick(0, 2) > 0;
+                services().answers.enqueue(check ? 2 : 0);
+                ASSERT_TRUE(invoice->close());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (check)
+                    billed.insert(listedByIt.cbegin(), listedByIt.cend());
+                invoiceOn = -1;
+                // At once in its window: what it listed is billed, and
+                // nothing it did not list but what earlier invoices did.
+                for (const auto& [d, isBilled] : descriptions(w)) {
+                    SCOPED_TRACE(d.toStdString());
+                    if (check && listedByIt.count(d) == 1)
+                        EXPECT_TRUE(isBilled);
+                    if (isBilled)
+                        EXPECT_EQ(billed.count(d), 1u);
+                }
+                break;
+            }
+            default:
+                minutesPass(pick(1, 10));
+                break;
+            }
+        }
+        if (invoiceOn >= 0) {
+            services().answers.enqueue(0);
+            ASSERT_TRUE(InvoiceWindow2::instance()->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // Every computer stops and saves, twice round, so that the file
+        // holds what all did.
+        for (int k = 0; k < count; ++k) {
+            onComputer(k);
+            if (timing[k])
+                ASSERT_TRUE(windows[k]->endSession());
+            minutesPass(1);
+        }
+        eachSaves(windows);
+        eachSaves(windows);
+        const projectfile::ProjectData d = theOneProjectUntold();
+        std::set<QString> seen;
+        for (const QList<projectfile::Row>* rows : {&d.sessions, &d.expenses}) {
+            const int column = rows == &d.sessions ? int(col::Description) : int(sessionMath::itemCol::Description);
+            for (const projectfile::Row& r : *rows) {
+                const QString name = r.cells[column];
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_TRUE(seen.insert(name).second) << "in the file twice";
+                EXPECT_EQ(r.checked, billed.count(name) == 1);
+            }
+        }
+    }
+}
+
 TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRemovalAndMinute)
 {
     // Each computer starts and stops sessions, adds expenses and payments,
@@ -927,8 +1299,6 @@ TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRem
     // rounds by hand: HOURVANE_WINDOW_ROUNDS=200.
     const int asked = qEnvironmentVariableIntValue("HOURVANE_WINDOW_ROUNDS");
     const int rounds = asked > 0 ? asked : 6;
-    const Computer kStudio{QStringLiteral("studio"), QStringLiteral("300-1")};
-    const Computer computers[] = {kDesk, kLaptop, kStudio};
     Globals::gShowDelWarning = false;
     // A row by its description: a session or an expense, or a payment.
     enum Kind { Session, Expense, Payment };
@@ -968,19 +1338,11 @@ TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRem
             }
             ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
         }
-        const auto onComputer = [&](int k) {
-            on(computers[k]);
-            fakeServices().runsGoingOn = {kDesk.run, kLaptop.run, kStudio.run};
-        };
-        QList<logWindow*> windows;
-        for (int k = 0; k < count; ++k) {
-            windows << openOn(computers[k]);
-            onComputer(k);
-        }
+        const QList<logWindow*> windows = openOnComputers(count);
         QList<QString> timing(count); // the description of the session each times
         QList<QDateTime> startedAt(count);
         int made = 0;
-        const auto newName = [&](int k) { return QStringLiteral("%1 %2").arg(computers[k].host).arg(++made); };
+        const auto newName = [&](int k) { return QStringLiteral("%1 %2").arg(kComputers[k].host).arg(++made); };
         const auto stopped = [&](int k) {
             if (!timing[k].isEmpty() && !expected[timing[k]].removed)
                 expected[timing[k]].minutes = startedAt[k].secsTo(fakeServices().clock) / 60;
@@ -1078,16 +1440,10 @@ TEST_F(TwoComputersOneProject, RandomWorkOnTwoAndThreeComputersKeepsEveryMarkRem
             }
             minutesPass(1);
         }
-        for (int k = 0; k < count; ++k) {
-            onComputer(k);
-            ASSERT_TRUE(windows[k]->saveTheData());
-        }
+        eachSaves(windows);
 
         // One project; each row in it once, as its computer left it.
-        EXPECT_EQ(listed(), QStringList{kSite});
-        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
-        const projectfile::ProjectData d = read();
-        EXPECT_TRUE(d.running.isEmpty());
+        const projectfile::ProjectData d = theOneProjectUntold();
         QMap<QString, Expected> found;
         const auto take = [&](const QList<projectfile::Row>& rows, Kind kind, int column) {
             for (const projectfile::Row& r : rows) {

@@ -18,9 +18,11 @@
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
 
+#include "platform/Amount.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/RecordingGraphics.h"
+#include "platform/Text.h"
 #include "platform/Windows.h"
 
 #include <QFile>
@@ -379,6 +381,81 @@ TEST_F(Currencies, APrintedReportKeepsTheOrderListedTiesIncluded)
             ASSERT_NE(text.indexOf(project), -1) << text.toStdString();
         EXPECT_LT(text.indexOf(projects[1]), text.indexOf(projects[0])) << text.toStdString();
         EXPECT_EQ(column(r.list, 0), listed);
+    }
+}
+
+// A report sorted by a column of figures, either way, lists them by value
+// whatever currency stands before them (Fr.500.00 before Fr.1250.00, never
+// as texts are ordered), and of equal values by currency; its totals stay
+// below, and the paper lists the rows in the order the list does. Four more
+// projects in Fr., paid and timed today, make each money column of the
+// annual report and the amounts of the sessions reports differ in the
+// order of their texts and of their values.
+TEST_F(Currencies, AReportSortedByAColumnOfFiguresListsThemByValueOnScreenAndOnPaper)
+{
+    const struct {
+        const char* name;
+        int sessions, expenses, flatRate; // Fr.; a session of as many minutes at 60.00
+    } more[] = {{"Nord - One", 10, 1250, 100},
+                {"Nord - Two", 100, 500, 10},
+                {"Nord - Three", 1250, 10, 500},
+                {"Nord - Four", 500, 100, 1250}};
+    for (const auto& m : more) {
+        ProjectData d = paid();
+        d.rate = "60.00";
+        const QString amount = QString::number(m.sessions) + ".00";
+        d.sessions << session(QString::number(m.sessions), "60.00", amount);
+        d.expenses << Row{{"2026-12-13", "Parts", QString::number(m.expenses) + ".00", "0", "", "", "notbilled"}, false};
+        d.flatRates << Row{{"2026-12-13", "Fee", QString::number(m.flatRate) + ".00", "0", "", "", "notbilled", ""}, false};
+        save(QString::fromUtf8(m.name), d);
+    }
+    simpleReportwindow* annual = madeAnnualReport("");
+    sessionsReportWindow2* range = madeRangeReport();
+    dailyReportWindow* daily = madeDailyReport();
+    ASSERT_TRUE(annual && range && daily);
+    const struct {
+        const char* report;
+        platform::ListBox* list;
+        QList<int> figures;
+        std::function<void()> print;
+    } reports[] = {
+        {"annual", annual->ListBox1, {1, 2, 3, 4}, [annual] { annual->Canvas1->Action(); }},
+        {"date range", range->ListBox1, {2, 3}, [range] { range->Canvas1->Action(); }},
+        {"daily", daily->ListBox1, {2, 3}, [daily] { daily->Canvas1->Action(); }},
+    };
+    // The annual report's sessions, sorted up.
+    annual->ListBox1->PressHeader(1);
+    ASSERT_EQ(annual->ListBox1->ColumnSortDirection(1), platform::ListBox::SortAscending);
+    EXPECT_EQ(column(annual->ListBox1, 1).mid(0, 6),
+              (QStringList{"Fr.10.00", "Fr.100.00", "£212.50", "Fr.398.00", "Fr.500.00", "Fr.1250.00"}));
+    for (const auto& r : reports) {
+        for (int figures : r.figures) {
+            for (int click = 0; click < 2; ++click) {
+                r.list->PressHeader(figures);
+                const int direction = r.list->ColumnSortDirection(figures);
+                SCOPED_TRACE(testing::Message() << r.report << ", column " << figures << ", direction " << direction);
+                const int rows = r.list->ListCount() - r.list->KeptLastRows();
+                ASSERT_EQ(rows, 6);
+                const QStringList cells = column(r.list, figures).mid(0, rows);
+                for (int i = 1; i < rows; ++i) {
+                    const platform::TypedAmount a = platform::readTypedAmount(cells[i - 1]);
+                    const platform::TypedAmount b = platform::readTypedAmount(cells[i]);
+                    ASSERT_TRUE(a.value && b.value) << cells.join(u' ').toStdString();
+                    const int order = *a.value != *b.value ? (*a.value < *b.value ? -1 : 1)
+                                                           : platform::compareText(a.currency, b.currency);
+                    EXPECT_LE(order * direction, 0) << cells.join(u' ').toStdString();
+                }
+                EXPECT_TRUE(column(r.list, 0).mid(rows).join(u' ').startsWith("Total in"));
+                // On paper in the order listed.
+                const QString text = paper(testsupport::printedPdf(r.print));
+                qsizetype at = -1;
+                for (const QString& project : column(r.list, 0).mid(0, rows)) {
+                    const qsizetype found = text.indexOf(project + ' ');
+                    EXPECT_GT(found, at) << project.toStdString() << " in\n" << text.toStdString();
+                    at = found;
+                }
+            }
+        }
     }
 }
 

@@ -154,9 +154,12 @@ logWindow* InvoiceWindow2::projectTaken()
 
 void InvoiceWindow2::copyInvoice()
 {
-    const QImage picture = invoiceModule::invoicePicture(projectTaken());
+    const logWindow* project = projectTaken();
+    const QImage picture = invoiceModule::invoicePicture(project);
     if (picture.isNull())
         return;
+    // What the invoice charged of each row is what went out with it.
+    wentOut(listed_.formsNow(*project));
     platform::services().setClipboardImage(picture);
     platform::services().message(this, QStringLiteral("Invoice copied and ready to paste."));
 }
@@ -167,9 +170,14 @@ void InvoiceWindow2::printInvoice2()
     // print ends. The project window closing while the dialog is open
     // closes this window too: nothing of it is used afterwards.
     const QPointer<InvoiceWindow2> self(this);
-    const invoiceModule::PrintResult result = invoiceModule::printInvoice(projectTaken(), this);
+    const QPointer<logWindow> project = projectTaken();
+    const invoiceModule::PrintResult result = invoiceModule::printInvoice(project.data(), this);
     switch (result) {
     case invoiceModule::PrintResult::Printed:
+        // The pages were drawn as the dialog was accepted, just now.
+        if (self && project)
+            self->wentOut(self->listed_.formsNow(*project));
+        break;
     case invoiceModule::PrintResult::NotStarted:
         break;
     case invoiceModule::PrintResult::ProjectGone:
@@ -231,6 +239,9 @@ void InvoiceWindow2::doLegacyPDF_JPEG()
                                      mailFolder());
         return;
     }
+    // The rows as the picture shows them: the status saved below may merge
+    // in what another computer changed since.
+    const invoiceModule::InvoiceRows::Forms forms = listed_.formsNow(*project);
     if (client.index >= 0)
         project->myClientName = client.matched;
     const QString subject = rules::mailSubject(paid, project->invNumFld->text(), project->windowTitle());
@@ -241,6 +252,7 @@ void InvoiceWindow2::doLegacyPDF_JPEG()
                            "and try again. The project's status was not changed."));
         return;
     }
+    wentOut(forms);
     if (project)
         applyMailStatus(*project, paid);
 }
@@ -261,9 +273,11 @@ bool InvoiceWindow2::shareSendMail(const QString& attachment, const QString& rec
 
 void InvoiceWindow2::savePDF()
 {
-    const QImage picture = invoiceModule::invoicePicture(projectTaken());
+    const logWindow* project = projectTaken();
+    const QImage picture = invoiceModule::invoicePicture(project);
     if (picture.isNull())
         return;
+    const invoiceModule::InvoiceRows::Forms forms = listed_.formsNow(*project);
     PDFDocument doc{QString(), QString()};
     auto page = std::make_shared<PDFPage>(612, 792);
     doc.Append(page);
@@ -284,6 +298,8 @@ void InvoiceWindow2::savePDF()
     }
     if (!saved)
         platform::services().message(this, QStringLiteral("There was a problem creating the PDF document."));
+    else
+        wentOut(forms);
 }
 
 void InvoiceWindow2::doLegacySave()

@@ -1,5 +1,7 @@
 #include "invoice/InvoiceProject.h"
 
+#include "invoice/InvoiceRows.h"
+
 #include "projectwindow/logWindow.h"
 #include "sidewindows/SideFiles.h"
 
@@ -35,14 +37,23 @@ InvoiceProject invoiceProject(const logWindow& w)
 
     // A session still being timed, here or on another computer, has no time
     // yet: this invoice neither lists nor charges it, and leaves it to a
-    // later one (no marking bills it either).
-    p.sessions = logWindow::listRows(w.listbox1);
-    const QList<int> timed = w.rowsBeingTimed();
-    for (qsizetype i = timed.size() - 1; i >= 0; --i)
-        p.sessions.removeAt(timed.at(i));
-    p.expenses = logWindow::listRows(w.exBox);
-    p.flatRates = logWindow::listRows(w.frbox);
-    p.payments = logWindow::listRows(w.paymentBox);
+    // later one (no marking bills it either). With the project's invoice
+    // open, its drawing lists the rows that invoice lists and no row that
+    // came after it was made.
+    const Listing listing = InvoiceRows::listing(w, openInvoiceRows(&w));
+    const auto taken = [&listing](ListKind k, QList<ListRow> rows) {
+        const std::vector<bool>& on = listing.taken[std::size_t(k)];
+        QList<ListRow> kept;
+        kept.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (std::size_t(i) < on.size() && on[std::size_t(i)])
+                kept.append(std::move(rows[i]));
+        return kept;
+    };
+    p.sessions = taken(ListKind::Sessions, logWindow::listRows(w.listbox1));
+    p.expenses = taken(ListKind::Expenses, logWindow::listRows(w.exBox));
+    p.flatRates = taken(ListKind::FlatRates, logWindow::listRows(w.frbox));
+    p.payments = taken(ListKind::Payments, logWindow::listRows(w.paymentBox));
 
     if (w.CategoryPop) {
         QStringList entries;
@@ -60,9 +71,12 @@ InvoiceProject invoiceProject(const logWindow& w)
     p.totalFlatRates = textOf(w.totalFrFld, p.totalFlatRates);
     p.totalPayments = textOf(w.totalPayments, p.totalPayments);
     p.grandTotal = textOf(w.grandTotalFld, p.grandTotal);
-    if (!timed.isEmpty()) {
-        const totals::ProjectTotals t = w.totalsWithSessions(p.sessions);
+    if (listing.leavesOut) {
+        const totals::ProjectTotals t = w.totalsWithRows(p.sessions, p.expenses, p.flatRates, p.payments);
         p.timeCharges = t.sessions.chargesText;
+        p.totalExpenses = t.expenses.text;
+        p.totalFlatRates = t.flatRates.text;
+        p.totalPayments = t.payments.text;
         p.grandTotal = t.grand.text;
     }
     p.currencyLabel = textOf(w.StaticText50);

@@ -31,7 +31,8 @@ struct InvoiceProject {
 
     // The lists, every row with its billed box (ListRow::checked). The
     // sessions leave out those still being timed, here or elsewhere: a
-    // later invoice charges them.
+    // later invoice charges them. With the project's invoice open, the
+    // unbilled rows are those it lists (InvoiceRows).
     QList<ListRow> sessions;     // listbox1
     QList<ListRow> expenses;     // exBox
     QList<ListRow> flatRates;    // frbox
@@ -39,9 +40,9 @@ struct InvoiceProject {
     // The category names of the category popup, in its order.
     QStringList categories;
 
-    // Labels and fields of the totals bars, as the window shows them; with
-    // a session being timed, the time charges and the grand total are
-    // those of the sessions listed.
+    // Labels and fields of the totals bars, as the window shows them; where
+    // an unbilled row is left out (a session being timed, a row newer than
+    // the open invoice), the totals of the rows listed.
     QString timeCharges = QStringLiteral("0.00");    // StaticText10, tax included
     bool taxOn = false;                              // TaxCheckBox
     QString taxPercent;                              // taxFld, as typed
@@ -54,7 +55,9 @@ struct InvoiceProject {
     QString currencyLabel;                           // StaticText50
 };
 
-// The invoice content of a project window, read from its controls.
+// The invoice content of a project window, read from its controls: the
+// rows its open invoice lists, or, with none open, every row but a session
+// being timed.
 InvoiceProject invoiceProject(const logWindow& window);
 
 } // namespace invoiceModule

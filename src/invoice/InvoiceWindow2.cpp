@@ -297,6 +297,11 @@ void InvoiceWindow2::createPreview()
     Canvas5 = canvas(form_, QStringLiteral("Canvas5"), 0, rules::kFormHeight - rules::kBottomBar, 617,
                      rules::kBottomBar, Lock::Left | Lock::Bottom, QPixmap::fromImage(bar));
     Canvas5->stretchBackdrop = true;
+    // What the project window counts that this invoice leaves to a later
+    // one: so that its Grand Total and the invoice's amount due never
+    // differ without a word.
+    notListedFld = label(form_, QStringLiteral("notListedFld"), 10, rules::kFormHeight - rules::kBottomBar + 5, 595,
+                         rules::kBottomBar - 8, Lock::Left | Lock::Bottom, QString(), lucida(11));
 }
 
 void InvoiceWindow2::Open()
@@ -321,6 +326,9 @@ void InvoiceWindow2::bindTo(logWindow* project)
         // The marks are the project's: a window bound anew asks again.
         myParent_ = project;
         sessionsMarked = false;
+        // The invoice is made now: it lists the rows unbilled now, and a
+        // row that comes later waits for a later invoice.
+        listed_ = invoiceModule::InvoiceRows::madeFrom(*project);
     }
     bound_ = true;
     paidInvoice_ = Module1::gPaidInvoice;
@@ -427,6 +435,11 @@ void InvoiceWindow2::Close()
         invoiceModule::gProjectWindow = nullptr;
 }
 
+const invoiceModule::InvoiceRows* InvoiceWindow2::listedRows() const
+{
+    return myParent_ && !isClosed() ? &listed_ : nullptr;
+}
+
 void InvoiceWindow2::markBilledSessions()
 {
     // A project that cannot be saved (a read-only view of a stored project,
@@ -434,8 +447,16 @@ void InvoiceWindow2::markBilledSessions()
     logWindow* p = myParent_.data();
     if (!p || !p->maySave())
         return;
-    // Every row but the session being timed, charged by a later invoice.
-    p->checkAll();
+    // The rows this invoice lists, wherever they stand now, as it charged
+    // them; nothing it does not list (a session timed then, a row merged in
+    // since), which a later invoice charges.
+    const invoiceModule::InvoiceRows::Marked marked = listed_.marking(*p);
+    p->checkRows([&](const platform::ListBox* list, int row) {
+        for (invoiceModule::ListKind k : invoiceModule::kListKinds)
+            if (invoiceModule::listOf(*p, k) == list)
+                return marked.bills(k, row);
+        return false;
+    });
     p->totalExpenses();
     p->totalFlatRates();
     p->recalcTotalMins2();
@@ -446,6 +467,39 @@ void InvoiceWindow2::markBilledSessions()
     // next save. The user asked for them, so a failure is told even when
     // an automatic save has told one already.
     p->saveAskedFor();
+    const invoiceModule::Told told = invoiceModule::toldOfRowsLeft(marked.changed, marked.removed);
+    if (!told.text.isEmpty())
+        platform::services().message(this, told.text, told.detail);
+}
+
+void InvoiceWindow2::wentOut(const invoiceModule::InvoiceRows::Forms& forms) { listed_.wentOut(forms); }
+
+QString InvoiceWindow2::notListedText() const
+{
+    const logWindow* p = myParent_.data();
+    return p ? invoiceModule::notListedText(invoiceModule::notListed(*p, listedRows())) : QString();
+}
+
+void InvoiceWindow2::showNotListed()
+{
+    if (!notListedFld)
+        return;
+    const QString text = notListedText();
+    const QString more = text.isEmpty() ? QString()
+                                        : text + QStringLiteral(" A session being timed is invoiced once it has "
+                                                                "stopped; close this invoice and make it again to "
+                                                                "list what is newer.");
+    notListedFld->setText(notListedFld->fontMetrics().elidedText(text, Qt::ElideRight, notListedFld->width()));
+    notListedFld->setToolTip(more);
+}
+
+bool InvoiceWindow2::event(QEvent* e)
+{
+    // Brought to the front, the preview shows the project as it stands
+    // now (a session stopped, a row merged in since).
+    if (e->type() == QEvent::WindowActivate && myParent_)
+        refreshPreview();
+    return WindowMenuWindow::event(e);
 }
 
 bool InvoiceWindow2::FileClose_Action()
@@ -470,6 +524,7 @@ void InvoiceWindow2::refreshPreview()
         Canvas1->resize(Canvas1->width(), needed);
     updateScrollRange();
     Canvas1->update();
+    showNotListed();
 }
 
 void InvoiceWindow2::updateScrollRange()

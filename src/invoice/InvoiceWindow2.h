@@ -2,7 +2,8 @@
 // The invoice window: the preview of one project window's invoice (or time
 // sheet) with the commands that act on it (date, copy, print, mail), the
 // watermark and the invoice font and size, and, when it closes, the billed
-// marks of the invoiced items.
+// marks of the rows the invoice lists (InvoiceRows: those unbilled when it
+// was made, as it went out with them).
 //
 // There is one invoice window at a time, bound to the project window it was
 // opened for (myParent, held as a QPointer): the preview, the copied,
@@ -18,6 +19,7 @@
 // scrolls by the bar beside it and by the wheel.
 
 #include "app/WindowMenuWindow.h"
+#include "invoice/InvoiceRows.h"
 #include "invoice/InvoiceSheets.h"
 
 #include <QPointer>
@@ -110,6 +112,7 @@ public:
     InvoicePreview* Canvas1 = nullptr;
     QScrollBar* ScrollBar1 = nullptr;
     FormCanvas* Canvas5 = nullptr;
+    FormLabel* notListedFld = nullptr; // on the bottom bar: what the invoice leaves to a later one
     QPushButton* BevelButton2 = nullptr;
     platform::Timer* AddtoRecentTimer = nullptr;
     platform::Timer* sizeWindowTimer = nullptr;
@@ -132,9 +135,16 @@ public:
     bool FilePageSetup_Action();
 
     // ---- operations ---------------------------------------------------------------
-    // Marks every item of the bound project billed, brings all its totals up
-    // to date and saves it.
+    // The rows this invoice lists (taken as it is bound to its project);
+    // nullptr once it is closed.
+    const invoiceModule::InvoiceRows* listedRows() const;
+    // Marks the rows this invoice lists billed, as they went out with it,
+    // brings all the project's totals up to date and saves it; a listed row
+    // changed or removed since the invoice went out is told, not billed.
     void markBilledSessions();
+    // What the project window counts that this invoice does not list, as
+    // the bottom bar says it ("" when nothing).
+    QString notListedText() const;
     // Repaints the preview, with the sheet as high as the invoice needs.
     void refreshPreview();
     // The toolbar's commands.
@@ -163,6 +173,7 @@ public:
     static void removeMailedPictures();
 
 protected:
+    bool event(QEvent* event) override;
     void Open() override;
     bool CancelClose() override;
     void Close() override;
@@ -186,7 +197,13 @@ private:
     void setWindowHeight(int height);
     bool selectPopupRow(FormPopup* popup, const QString& text);
 
+    // The invoice has gone out (printed, mailed, copied, saved as PDF) with
+    // the forms taken as it was drawn.
+    void wentOut(const invoiceModule::InvoiceRows::Forms& forms);
+    void showNotListed();
+
     QWidget* form_ = nullptr;
+    invoiceModule::InvoiceRows listed_;
     QWidget* sheetView_ = nullptr;
     QPointer<logWindow> myParent_;
     bool bound_ = false;

@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include "platform/Amount.h"
 #include "platform/Exceptions.h"
 #include "platform/ListBoxDelegate.h"
 #include "platform/ListBoxModel.h"
@@ -83,6 +84,7 @@ ListBox::ListBox(QWidget* parent)
     columnTypes_.assign(1, TypeDefault);
     columnAlignments_.assign(1, AlignDefault);
     sortDirections_.assign(1, SortAscending);
+    sortKinds_.assign(1, SortAsText);
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection&, const QItemSelection&) { raiseChange(); });
@@ -176,6 +178,7 @@ void ListBox::ColumnCount(int count)
     columnTypes_.resize(count, TypeDefault);
     columnAlignments_.resize(count, AlignDefault);
     sortDirections_.resize(count, SortAscending);
+    sortKinds_.resize(count, SortAsText);
     if (sortedColumn_ >= count)
         sortedColumn_ = -1;
     updateSortIndicator();
@@ -1022,6 +1025,18 @@ void ListBox::ColumnSortDirection(int column, int direction)
         updateSortIndicator();
 }
 
+int ListBox::ColumnSortKind(int column) const
+{
+    checkColumn(column);
+    return sortKinds_[column];
+}
+
+void ListBox::ColumnSortKind(int column, int kind)
+{
+    checkColumn(column);
+    sortKinds_[column] = kind == SortAsFigure ? SortAsFigure : SortAsText;
+}
+
 void ListBox::updateSortIndicator()
 {
     QHeaderView* h = horizontalHeader();
@@ -1037,30 +1052,47 @@ void ListBox::updateSortIndicator()
 
 namespace {
 
-// A cell text as a sort key: plain numbers compare as numbers.
+// A cell text as a sort key. As text, plain numbers compare as numbers; as
+// a figure, an amount (its currency apart) or a number compares by value.
 struct SortKey {
     QString text;
     double number = 0;
     bool isNumber = false;
+    QString currency; // of a figure
 };
 
-SortKey makeKey(const QString& text)
+SortKey makeKey(const QString& text, int kind)
 {
     SortKey k;
     k.text = text;
     const QString t = text.trimmed();
-    if (!t.isEmpty()) {
-        bool ok = false;
-        k.number = t.toDouble(&ok);
-        k.isNumber = ok && std::isfinite(k.number);
+    if (t.isEmpty())
+        return k;
+    if (kind == ListBox::SortAsFigure) {
+        // The one reader of amounts: "Fr.1250.00", "-$5.00", "90".
+        const TypedAmount a = readTypedAmount(t);
+        k.isNumber = a.value.has_value() && std::isfinite(*a.value);
+        k.number = a.value.value_or(0);
+        k.currency = a.currency;
+        return k;
     }
+    bool ok = false;
+    k.number = t.toDouble(&ok);
+    k.isNumber = ok && std::isfinite(k.number);
     return k;
 }
 
-int compareKeys(const SortKey& a, const SortKey& b)
+int compareKeys(const SortKey& a, const SortKey& b, int kind)
 {
-    if (a.isNumber && b.isNumber)
-        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (a.isNumber && b.isNumber) {
+        if (a.number != b.number)
+            return a.number < b.number ? -1 : 1;
+        return kind == ListBox::SortAsFigure ? compareText(a.currency, b.currency) : 0;
+    }
+    // A figure goes before a cell that holds none (empty, a note), so that
+    // the order is one whichever pairs are compared.
+    if (kind == ListBox::SortAsFigure && a.isNumber != b.isNumber)
+        return a.isNumber ? -1 : 1;
     return compareText(a.text, b.text);
 }
 
@@ -1097,20 +1129,22 @@ void ListBox::Sort()
     // Rows before the first top-level row (never made by the list) stay first.
     const int leading = heads.empty() ? n : heads.front();
 
+    const int kind = sortKinds_[column];
     std::vector<SortKey> keys;
     if (!CompareRows) {
         keys.resize(n);
         for (int h : heads) {
             const ListBoxCell* c = model_->rows[h].cell(column);
-            keys[h] = makeKey(c ? c->text : QString());
+            keys[h] = makeKey(c ? c->text : QString(), kind);
         }
     }
     auto textOrder = [&](int a, int b) {
         if (!keys.empty())
-            return compareKeys(keys[a], keys[b]);
+            return compareKeys(keys[a], keys[b], kind);
         const ListBoxCell* ca = model_->rows[a].cell(column);
         const ListBoxCell* cb = model_->rows[b].cell(column);
-        return compareKeys(makeKey(ca ? ca->text : QString()), makeKey(cb ? cb->text : QString()));
+        return compareKeys(makeKey(ca ? ca->text : QString(), kind), makeKey(cb ? cb->text : QString(), kind),
+                           kind);
     };
     std::stable_sort(heads.begin(), heads.end(), [&](int a, int b) {
         int result = 0;

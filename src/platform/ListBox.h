@@ -214,10 +214,24 @@ public:
     void SortedColumn(int column);
     int ColumnSortDirection(int column) const;
     void ColumnSortDirection(int column, int direction);
+    // How a column's cells compare when the rows are sorted by it.
+    enum {
+        // Numerically when both are plain numbers, otherwise as texts
+        // without regard to letter case.
+        SortAsText = 0,
+        // Figures by their value: amounts as the amount reader reads them,
+        // a currency in front or not ("Fr.500.00" before "Fr.1250.00",
+        // "-$5.00" before "$0.50"), and numbers (minutes); of equal
+        // values, by their currency. A cell that holds no figure (empty,
+        // a note) goes after every figure, by its text.
+        SortAsFigure = 1,
+    };
+    int ColumnSortKind(int column) const;
+    void ColumnSortKind(int column, int kind);
     // Sorts the rows by the sorted column in its direction (a stable sort).
     // Two rows are ordered by CompareRows when it answers, else by their
-    // texts: numerically when both are plain numbers, otherwise without
-    // regard to letter case. Selected rows stay selected.
+    // texts as the column's sort kind compares them. Selected rows stay
+    // selected.
     void Sort();
     // Does what a click on a column heading does.
     void PressHeader(int column);
@@ -342,6 +356,7 @@ private:
     std::vector<int> columnTypes_;
     std::vector<int> columnAlignments_;
     std::vector<int> sortDirections_;
+    std::vector<int> sortKinds_;
     int sortedColumn_ = -1;
     int lastIndex_ = -1;
     bool multiple_ = false;

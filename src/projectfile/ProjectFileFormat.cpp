@@ -466,11 +466,15 @@ std::pair<QString, QString> unfinishedSessionMessage(const QString& projectName,
             booked.join(u' ') + QStringLiteral(" If you worked on after that, change its End.")};
 }
 
+QString timedWhereText(const RunningMark& mark)
+{
+    return ofAnotherComputer(mark) ? QStringLiteral("on the computer \"%1\"").arg(mark.host)
+                                   : QStringLiteral("by another Hourvane on this computer");
+}
+
 QString timedElsewhereText(const QString& projectName, const RunningMark& mark)
 {
-    const QString where = ofAnotherComputer(mark) ? QStringLiteral("on the computer \"%1\"").arg(mark.host)
-                                                  : QStringLiteral("by another Hourvane on this computer");
-    return QStringLiteral("The session of \"%1\" is being timed %2.").arg(projectName, where);
+    return QStringLiteral("The session of \"%1\" is being timed %2.").arg(projectName, timedWhereText(mark));
 }
 
 Row parseExpenseLine(QStringView line)

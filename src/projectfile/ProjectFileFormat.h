@@ -175,6 +175,8 @@ bool ofAnotherComputer(const RunningMark& mark);
 // 'The session of "Acme - Web" is being timed on the computer "laptop".'
 // (or "by another Hourvane on this computer").
 QString timedElsewhereText(const QString& projectName, const RunningMark& mark);
+// Where it is timed, as that sentence says it: 'on the computer "laptop"'.
+QString timedWhereText(const RunningMark& mark);
 // What the user is told of a project whose session a crash or a kill left
 // running, when it is opened or merged: a title naming the project, and
 // what the rows (of data.running; nothing: all of them) book. Empty texts

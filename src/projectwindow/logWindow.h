@@ -39,6 +39,7 @@
 #include <QStringList>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -642,6 +643,9 @@ public:
     // The session rows being timed, here or by another copy, in list order:
     // none has its time yet, so an invoice leaves them to a later one.
     QList<int> rowsBeingTimed() const;
+    // Where the session row is being timed: "here", 'on the computer
+    // "laptop"', "by another Hourvane on this computer"; "" when it is not.
+    QString timedWhere(int row) const;
     // Says so, naming where it is timed, when the row is; true then.
     bool refusedAsTimedElsewhere(int row);
     // Time arithmetic over this window's settings (SessionMath does the work).
@@ -773,10 +777,12 @@ public:
     void totalFlatRates();
     void doTotalPayments();     // the payments total (the label is totalPayments)
     void doGrandTotal();
-    // The project's totals as the labels would show them with these session
-    // rows in place of the list's: what an invoice that leaves some out
-    // charges.
-    totals::ProjectTotals totalsWithSessions(QList<sessionMath::ListRow> sessions) const;
+    // The project's totals as the labels would show them with these rows in
+    // place of the lists': what an invoice that leaves some out charges.
+    totals::ProjectTotals totalsWithRows(QList<sessionMath::ListRow> sessions,
+                                         const QList<sessionMath::ListRow>& expenses,
+                                         const QList<sessionMath::ListRow>& flatRates,
+                                         const QList<sessionMath::ListRow>& payments) const;
     void doCurrencyTexts();
     void loadCategories();
     void recalcTotal2();        // the expense row selectedRow, then the expenses total
@@ -798,8 +804,12 @@ public:
     void markDatedByDefault(int row);
     void sessionDateGiven(int row);
     sessionMath::RowDate sessionRowDate(int row) const;
-    // Billed marks and status.
+    // Billed marks and status. checkAll marks every row of the four lists
+    // billed, checkRows the rows chosen (an invoice's); the session being
+    // timed, here or by another copy, stays unbilled either way. No total
+    // is recomputed: the caller does so once afterwards.
     void checkAll();
+    void checkRows(const std::function<bool(const platform::ListBox* list, int row)>& chosen);
     void statusUpdate();
     QString getProjectStatus() const;
     void getStatusList() {}

@@ -373,6 +373,14 @@ QList<int> logWindow::rowsBeingTimed() const
     return rows;
 }
 
+QString logWindow::timedWhere(int row) const
+{
+    if (row >= 0 && row == timedRow())
+        return QStringLiteral("here");
+    const HeldRow* h = timedThereAt(row);
+    return h ? projectfile::timedWhereText(h->mark) : QString();
+}
+
 bool logWindow::refusedAsTimedElsewhere(int row)
 {
     const HeldRow* h = timedThereAt(row);

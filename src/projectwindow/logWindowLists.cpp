@@ -451,11 +451,11 @@ totals::ProjectOptions projectOptions(const logWindow& w)
 
 } // namespace
 
-totals::ProjectTotals logWindow::totalsWithSessions(QList<ListRow> sessions) const
+totals::ProjectTotals logWindow::totalsWithRows(QList<ListRow> sessions, const QList<ListRow>& expenses,
+                                                const QList<ListRow>& flatRates,
+                                                const QList<ListRow>& payments) const
 {
-    return totals::projectTotals(std::move(sessions), totalsRowsOf(exBox, totals::kExpenseTotalsColumns),
-                                 totalsRowsOf(frbox, totals::kFlatRateTotalsColumns),
-                                 totalsRowsOf(paymentBox, totals::kPaymentTotalsColumns), projectOptions(*this));
+    return totals::projectTotals(std::move(sessions), expenses, flatRates, payments, projectOptions(*this));
 }
 
 void logWindow::doGrandTotal()
@@ -1118,17 +1118,23 @@ void logWindow::endCellEdits()
 
 void logWindow::checkAll()
 {
+    checkRows([](const ListBox*, int) { return true; });
+}
+
+void logWindow::checkRows(const std::function<bool(const ListBox* list, int row)>& chosen)
+{
     // No totals here: the caller recomputes them once afterwards.
     quietChecks_ = true;
     // The session being timed is left unbilled, even one checked by hand.
     // So is one another computer times: its row is that computer's.
     const int running = timedRow();
     for (int row = 0; row < listbox1->ListCount(); ++row)
-        if (!timedElsewhere(row))
+        if (!timedElsewhere(row) && chosen(listbox1, row))
             listbox1->CellCheck(row, 0, row != running);
     for (ListBox* list : {exBox, frbox, paymentBox})
         for (int row = 0; row < list->ListCount(); ++row)
-            list->CellCheck(row, 0, true);
+            if (chosen(list, row))
+                list->CellCheck(row, 0, true);
     quietChecks_ = false;
 }
 

@@ -33,6 +33,9 @@ ColumnReportWindow::ColumnReportWindow(QWidget* parent) : QMainWindow(parent)
     Listbox1->HasHeading(true);
     Listbox1->Headings(projectsOverview::headings());
     Listbox1->ColumnsResizable(false);
+    // The stored totals sort by their value.
+    for (int c = projectsOverview::kFirstFigureColumn; c < projectsOverview::kColumns; ++c)
+        Listbox1->ColumnSortKind(c, platform::ListBox::SortAsFigure);
     // Columns as wide as their texts may be wider than the list together.
     Listbox1->ScrollBarHorizontal(true);
     put(Listbox1, 20, 102, 797, 446, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);

@@ -17,7 +17,9 @@ namespace projectsOverview {
 constexpr int kColumns = 12;
 
 // Column order: Inv #, Client, Project, Begun, Due, Current, Status,
-// Sessions, Expenses, Flat Rates, Payments, Total.
+// Sessions, Expenses, Flat Rates, Payments, Total; the figures from
+// Sessions on.
+constexpr int kFirstFigureColumn = 7;
 QStringList headings();
 
 projectfile::ValueRequest valueRequest();

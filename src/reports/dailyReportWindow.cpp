@@ -36,8 +36,12 @@ dailyReportWindow::dailyReportWindow(QWidget* parent) : WindowMenuWindow(parent)
                         QStringLiteral("Time"), QStringLiteral("Amount")});
     ListBox1->ColumnWidths(QStringLiteral("35%,35%,15%,15%"));
     ListBox1->ColumnsResizable(false);
-    ListBox1->ColumnAlignment(2, platform::ListBox::AlignRight);
-    ListBox1->ColumnAlignment(3, platform::ListBox::AlignRight);
+    // The minutes and the amounts sort by their value, whatever currency
+    // stands before an amount.
+    for (int c : {2, 3}) {
+        ListBox1->ColumnAlignment(c, platform::ListBox::AlignRight);
+        ListBox1->ColumnSortKind(c, platform::ListBox::SortAsFigure);
+    }
     form.put(ListBox1, 20, 29, 632, 355, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
     DateControl1 = new platform::DateControl(f);
     DateControl1->DateFormat(3);

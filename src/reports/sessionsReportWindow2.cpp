@@ -51,8 +51,12 @@ sessionsReportWindow2::sessionsReportWindow2(QWidget* parent) : QMainWindow(pare
                         QStringLiteral("Minutes"), QStringLiteral("Amount")});
     ListBox1->ColumnWidths(QStringLiteral("45%,25%,15%,15%,0,0"));
     ListBox1->ColumnsResizable(false);
-    ListBox1->ColumnAlignment(2, platform::ListBox::AlignRight);
-    ListBox1->ColumnAlignment(3, platform::ListBox::AlignRight);
+    // The minutes and the amounts sort by their value, whatever currency
+    // stands before an amount.
+    for (int c : {2, 3}) {
+        ListBox1->ColumnAlignment(c, platform::ListBox::AlignRight);
+        ListBox1->ColumnSortKind(c, platform::ListBox::SortAsFigure);
+    }
     put(ListBox1, 20, 44, 840, 426, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
     StaticText1 = reports::formLabel(form, QStringLiteral("00000.00"), false, Qt::AlignRight, true);
     put(StaticText1, 713, 482, 83, 20, Lock::Bottom);

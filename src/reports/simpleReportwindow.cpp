@@ -47,8 +47,11 @@ simpleReportwindow::simpleReportwindow(QWidget* parent) : WindowMenuWindow(paren
                         QStringLiteral("Flat Rate"), QStringLiteral("Total"), QStringLiteral("Date")});
     ListBox1->ColumnWidths(QStringLiteral("30%,14%,14%,14%,14%,14%"));
     ListBox1->ColumnsResizable(false);
-    for (int c = 1; c <= 4; ++c)
+    // The figures sort by their value, whatever currency stands before them.
+    for (int c = 1; c <= 4; ++c) {
         ListBox1->ColumnAlignment(c, platform::ListBox::AlignRight);
+        ListBox1->ColumnSortKind(c, platform::ListBox::SortAsFigure);
+    }
     put(ListBox1, 20, 14, 860, 434, Lock::Left | Lock::Top | Lock::Right | Lock::Bottom);
     PushButton1 = new QPushButton(QStringLiteral("Make Report"), form);
     put(PushButton1, 20, 467, 110, 24, Lock::Left | Lock::Bottom);

@@ -1,0 +1,134 @@
+#pragma once
+// The rows one invoice lists, known by what they are.
+//
+// An invoice is made when its window is bound to a project window: it
+// lists the unbilled rows of the project's four lists as they stand then,
+// but for a session still being timed (here or on another computer), which
+// has no time yet. Every drawing of that invoice (the preview, the print,
+// the mailed, copied and PDF pictures) lists those rows and no other, and
+// marking it billed bills those rows and no other, wherever they stand by
+// then: a session stopped, an expense added or a row merged in from
+// another computer afterwards waits for a later invoice.
+//
+// A row is held by an index on it in its list, which follows the row
+// through a sort, a drag and a merge's refill (ListBox::ReplaceRows) and is
+// gone with the row. What the invoice charged of a row is its content as
+// the invoice last went out (printed, mailed, copied, saved as a PDF file):
+// a row changed since, or removed, is never billed in another form; the
+// marking leaves it and the user is told.
+
+#include "projectwindow/SessionMath.h"
+
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class logWindow;
+
+namespace platform {
+class ListBox;
+}
+
+namespace invoiceModule {
+
+// The four lists of a project window, in the order the invoice draws them.
+enum class ListKind { Sessions, Expenses, FlatRates, Payments };
+inline constexpr std::array<ListKind, 4> kListKinds{ListKind::Sessions, ListKind::Expenses, ListKind::FlatRates,
+                                                    ListKind::Payments};
+platform::ListBox* listOf(const logWindow& w, ListKind kind);
+
+// A row's content as an invoice charges it: its line in the project file
+// with its billed mark left out, as the file's reader reads it back, so
+// that one content written two ways ("25" and "25.00") is one content.
+QString chargedForm(ListKind kind, const sessionMath::ListRow& row, const QString& projectRate);
+// A row as the user is told of it: "the session of 2026-12-12 at 9:00 AM
+// (Design)", "the expense Fuel of 2026-12-13 (25.00)".
+QString rowName(ListKind kind, const sessionMath::ListRow& row);
+
+// What marking the invoice billed does to one row it lists.
+enum class Marking {
+    Bill,          // billed
+    AlreadyBilled, // billed meanwhile (by hand): left as it is
+    Changed,       // changed since the invoice went out with it: left unbilled, told
+    Removed,       // gone since the invoice went out with it: told
+    Gone,          // gone before the invoice ever went out with it
+};
+// stands: the row is still in its list; wentOutAs: its charged form when
+// the invoice last went out with it (none while it has not).
+Marking markingOf(bool stands, bool billedNow, const std::optional<QString>& wentOutAs, const QString& formNow);
+
+// What the user is told of the rows the marking left: a message and its
+// detail; both empty when there are none.
+struct Told {
+    QString text;
+    QString detail;
+};
+Told toldOfRowsLeft(const QStringList& changed, const QStringList& removed);
+
+// The rows of the window a drawing takes, per list: the invoice's own
+// unbilled rows and every billed row (which no section draws); and how many
+// unbilled rows it leaves out.
+struct Listing {
+    std::array<std::vector<bool>, 4> taken;
+    std::array<int, 4> newer{};  // unbilled rows the invoice does not list (not being timed)
+    bool leavesOut = false;      // some unbilled row is not taken (newer or being timed)
+};
+
+class InvoiceRows {
+public:
+    // The rows an invoice made of the window now lists.
+    static InvoiceRows madeFrom(const logWindow& w);
+
+    // Which rows of the window a drawing of this invoice takes. Without an
+    // invoice (nullptr) every row but a session being timed.
+    static Listing listing(const logWindow& w, const InvoiceRows* rows);
+
+    // The forms of the rows as the invoice goes out now; wentOut notes them
+    // once it has gone (a print, a mail, a copy, a PDF file).
+    struct Forms {
+        std::array<QList<std::optional<QString>>, 4> forms; // per held row; none for a row gone
+        std::array<QList<QString>, 4> names;
+    };
+    Forms formsNow(const logWindow& w) const;
+    void wentOut(const Forms& forms);
+
+    // The rows to bill now, per list (true for a row to bill), and those
+    // left to tell of.
+    struct Marked {
+        std::array<std::vector<bool>, 4> rows;
+        QStringList changed;
+        QStringList removed;
+        bool bills(ListKind kind, int row) const;
+    };
+    Marked marking(const logWindow& w) const;
+
+private:
+    struct Held {
+        QPersistentModelIndex index;
+        std::optional<QString> wentOutAs; // its charged form when the invoice last went out
+        QString name;                     // the row as the user is told of it
+    };
+    std::array<QList<Held>, 4> held_;
+};
+
+// The rows of the invoice open for the project window; nullptr when no
+// invoice of it is open (a drawing then lists every row but a session being
+// timed).
+const InvoiceRows* openInvoiceRows(const logWindow* project);
+
+// What the project window counts that its invoice does not list, in one
+// line for the invoice window ("" when nothing): the sessions being timed,
+// where and since when, and the rows newer than the invoice.
+struct NotListed {
+    QStringList timed;             // "the session being timed on the computer \"laptop\" since 9:30 AM"
+    std::array<int, 4> newer{};    // per list
+};
+QString notListedText(const NotListed& left);
+NotListed notListed(const logWindow& w, const InvoiceRows* rows);
+
+} // namespace invoiceModule
