@@ -2,14 +2,21 @@
 // the Tab and in each date form, the rows as they join a project, and the
 // round trip import -> delimited export -> import, which must give every
 // mapped cell back (the Tab export writes blanks for what would split its
-// line, so that is what comes back there).
+// line, so that is what comes back there). The exports also come back so
+// when a spreadsheet or an editor saved them again (DelimitedTexts.h of the
+// tests), as far as what they kept tells.
 
+#include "DelimitedTexts.h"
 #include "FuzzSupport.h"
 
 #include "exchange/CustomImport.h"
 #include "exchange/ExportRules.h"
 #include "exchange/ProjectImport.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <optional>
 
 using projectfile::Row;
 namespace sessionCol = sessionMath::sessionCol;
@@ -57,6 +64,58 @@ exportRules::ExportedProject reportOf(const QList<Row>& rows, const QString& not
     return project;
 }
 
+// Whether a line of a text passes the test: one of nothing but blanks and
+// Tabs (an empty one too), one of Tabs alone, one holding a Tab.
+bool holdsLine(const QString& text, bool (*line)(const QString&))
+{
+    const QStringList lines = text.split(u'\n');
+    return std::any_of(lines.begin(), lines.end(), line);
+}
+bool blankOrTabs(const QString& line) { return testsupport::trimmedLines(line).isEmpty(); }
+bool tabsAlone(const QString& line) { return !line.isEmpty() && line.count(u'\t') == line.size(); }
+bool holdsTab(const QString& line) { return line.contains(u'\t'); }
+
+// The dates of a text report's sessions that a save keeps telling apart
+// from their notes, whatever those hold, and whether it does: a
+// spreadsheet that reads the report as the report wrote it (no quote
+// joining its cells or lines), where a note line of Tabs alone is no empty
+// line, and, with the empty lines taken out, no note line that holds a
+// Tab; an editor that trims no note line to nothing. A session line must
+// keep a filled cell after its date where the save keeps no empty cells
+// after it.
+std::optional<QStringList> datesKept(const exportRules::ExportedProject& report, const QString& text,
+                                     const testsupport::SavedAgain& how)
+{
+    // Every session holds the same notes, shown as the report writes them.
+    const QString shown = report.sessions.isEmpty()
+                              ? QString()
+                              : platform::encodeLineBreaks(platform::decodeLineBreaks(report.sessions[0][sessionCol::Notes],
+                                                                                      QStringLiteral("*#^")),
+                                                           QStringLiteral("\n"));
+    if (!how.spreadsheet.isNull()) {
+        QList<QStringList> written;
+        QStringList lines = text.split(u'\n');
+        lines.removeLast(); // the report ends with a line end
+        for (const QString& line : lines)
+            written << line.split(u'\t');
+        if (testsupport::readDelimited(text, QLatin1Char('\t')) != written || holdsLine(shown, tabsAlone))
+            return std::nullopt;
+    }
+    if (how.emptyRowsOut && holdsLine(shown, holdsTab))
+        return std::nullopt;
+    if (how.trimmed && holdsLine(shown, blankOrTabs))
+        return std::nullopt;
+    QStringList dates;
+    for (const QStringList& cells : report.sessions) {
+        bool filled = how.spreadsheet.isNull() && !how.trimmed;
+        for (const int column : {sessionCol::Time, sessionCol::Rate, sessionCol::Amount, sessionCol::Description})
+            filled = filled || !(how.trimmed ? testsupport::trimmedLines(cells[column]) : cells[column]).isEmpty();
+        if (filled)
+            dates << cells[sessionCol::Date];
+    }
+    return dates;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -75,20 +134,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!first.opened)
                 return 0;
             // Whatever a session's notes hold, the text report reads back
-            // as its sessions: no note changes how the lines after it read.
+            // as its sessions: no note changes how the lines after it read,
+            // nor, as far as what it kept tells, when a spreadsheet or an
+            // editor saved it again (once for each delimiter: the saves do
+            // not depend on the date form).
+            const bool firstForm = form == customImport::DateForm::Computer;
             {
                 const exportRules::ExportedProject report =
                     reportOf(first.rows, QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
-                customImport::Mapping r;
-                r.fields = kReportFields;
-                r.delimiter = QStringLiteral("\t");
-                auto reader = platform::TextReader::fromText(exportRules::textReport(report, QDate(2026, 12, 13)));
-                QStringList dates, readDates;
-                for (const QStringList& cells : report.sessions)
-                    dates << cells[sessionCol::Date];
-                for (const Row& row : customImport::readDelimited(reader, r).rows)
-                    readDates << row.cells[sessionCol::Date];
-                fuzz::expectSame("the sessions of a text report read back", dates, readDates);
+                const QString text = exportRules::textReport(report, QDate(2026, 12, 13));
+                for (const testsupport::SavedAgain& how : testsupport::kSavedAgain) {
+                    if (!firstForm && &how != testsupport::kSavedAgain) // the file as exported
+                        continue;
+                    customImport::Mapping r;
+                    r.fields = kReportFields;
+                    r.delimiter = QString(testsupport::delimiterAfter(how, QLatin1Char('\t')));
+                    auto reader =
+                        platform::TextReader::fromText(testsupport::savedAgain(how, text, QLatin1Char('\t')));
+                    QStringList readDates;
+                    for (const Row& row : customImport::readDelimited(reader, r).rows)
+                        readDates << row.cells[sessionCol::Date];
+                    if (const std::optional<QStringList> dates = datesKept(report, text, how))
+                        fuzz::expectSame(how.what, *dates, readDates);
+                }
             }
             QList<Row> joined = first.rows;
             const qsizetype refused =
@@ -115,6 +183,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     cell = delimiter == u',' ? cell : exportRules::flatCell(cell, delimiter);
             fuzz::expectSame("the cells of an exported file read back", fuzz::rowLines(expected),
                              fuzz::rowLines(second.rows));
+            // Saved again by a spreadsheet, the file gives the same cells;
+            // by an editor, the same sessions.
+            for (const testsupport::SavedAgain& how : testsupport::kSavedAgain) {
+                if (!firstForm)
+                    break;
+                customImport::Mapping again = m;
+                again.delimiter = QString(testsupport::delimiterAfter(how, delimiter));
+                auto reader = platform::TextReader::fromText(
+                    testsupport::savedAgain(how, platform::TextReader(copy).readAll(), delimiter));
+                const customImport::ReadResult saved = customImport::readDelimited(reader, again);
+                if (!how.spreadsheet.isNull()) {
+                    fuzz::expectSame(how.what, fuzz::rowLines(expected), fuzz::rowLines(saved.rows));
+                } else {
+                    QStringList dates, savedDates;
+                    for (const Row& r : expected)
+                        dates << r.cells[sessionCol::Date];
+                    for (const Row& r : saved.rows)
+                        savedDates << r.cells[sessionCol::Date];
+                    fuzz::expectSame(how.what, dates, savedDates);
+                }
+            }
             if (delimiter == u',') {
                 // The same cells join a project the same way.
                 QList<Row> joinedAgain = second.rows;

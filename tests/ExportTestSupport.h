@@ -1,8 +1,8 @@
 #pragma once
-// Shared by the export tests: a small reader of delimited files as RFC 4180
-// has them (quoted cells may hold the delimiter, doubled quotes and line
-// breaks), so that the tests read the exports back as a spreadsheet would,
-// and the records of a tab file as Python's csv module reads them.
+// Shared by the export tests: the records of a tab file as Python's csv
+// module and LibreOffice read them, and the check that an export's totals
+// add up (the reader of delimited texts as a spreadsheet reads them is in
+// DelimitedTexts.h).
 
 #include <QChar>
 #include <QDir>
@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "DelimitedTexts.h"
+
 #include "platform/Amount.h"
 
 #include <gtest/gtest.h>
@@ -22,56 +24,6 @@
 #include <functional>
 
 namespace testsupport {
-
-// The records of a delimited text; a record ends at an LF (or CR LF) that
-// stands outside quotes. A text that ends in a line end has no empty last
-// record.
-inline QList<QStringList> readDelimited(const QString& text, QChar delimiter)
-{
-    QList<QStringList> records;
-    QStringList record;
-    QString cell;
-    bool quoted = false;
-    bool any = false; // something of the current record was read
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    cell += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                cell += c;
-            }
-            continue;
-        }
-        any = true;
-        if (c == u'"' && cell.isEmpty()) {
-            quoted = true;
-        } else if (c == delimiter) {
-            record << cell;
-            cell.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            continue;
-        } else if (c == u'\n') {
-            record << cell;
-            records << record;
-            record.clear();
-            cell.clear();
-            any = false;
-        } else {
-            cell += c;
-        }
-    }
-    if (any || !cell.isEmpty()) {
-        record << cell;
-        records << record;
-    }
-    return records;
-}
 
 // A cell as a reader gets it back from the Tab export: tabs and line
 // breaks become blanks.
@@ -123,26 +75,30 @@ inline QList<QStringList> readStrictlyWithPython(const QString& python, const QS
     return readWithPythonScript(python, QStringLiteral("read_delimited_file.py"), {path, QString(delimiter)}, error);
 }
 
-// The records of a tab-delimited file as LibreOffice reads it (UTF-8, the
-// double quote as the text delimiter, every column taken as text), saved
-// headless as a comma file and read back; error says why there are none.
-// Its profile lives beside the file, so that no setting of the user's
-// plays a part.
-inline QList<QStringList> readTabWithLibreOffice(const QString& soffice, const QString& path, QString* error)
+// A delimited file as LibreOffice saves it again, headless: read with
+// readWith (UTF-8, the double quote as the text delimiter; every column
+// taken as text where asked, else as LibreOffice makes it out), written
+// with writeWith. Its profile lives beside the file, so that no setting of
+// the user's plays a part. error says why there is none.
+inline QString savedByLibreOffice(const QString& soffice, const QString& path, QChar readWith, QChar writeWith,
+                                  bool asText, QString* error)
 {
     const QFileInfo file(path);
     const QString out = file.absoluteDir().filePath(QStringLiteral("libreoffice"));
     QDir().mkpath(out);
-    QStringList textColumns;
-    for (int column = 1; column <= 32; ++column)
-        textColumns << QStringLiteral("%1/2").arg(column);
-    const QString importOptions = QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1,") + textColumns.join(u'/')
-                                  + QStringLiteral(",1033,true,false");
+    QString importOptions = QStringLiteral("Text - txt - csv (StarCalc):%1,34,76,1").arg(int(readWith.unicode()));
+    if (asText) {
+        QStringList textColumns;
+        for (int column = 1; column <= 32; ++column)
+            textColumns << QStringLiteral("%1/2").arg(column);
+        importOptions += u',' + textColumns.join(u'/') + QStringLiteral(",1033,true,false");
+    }
     QProcess p;
     p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
                       QStringLiteral("-env:UserInstallation=file://") + out + QStringLiteral("/profile"),
                       QStringLiteral("--infilter=") + importOptions, QStringLiteral("--convert-to"),
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false"),
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):%1,34,76,1,,0,false,true,false,false")
+                          .arg(int(writeWith.unicode())),
                       QStringLiteral("--outdir"), out, file.absoluteFilePath()});
     if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
@@ -153,7 +109,15 @@ inline QList<QStringList> readTabWithLibreOffice(const QString& soffice, const Q
         *error = QStringLiteral("LibreOffice wrote no file: ") + QString::fromUtf8(p.readAllStandardOutput());
         return {};
     }
-    return readDelimited(QString::fromUtf8(converted.readAll()), QLatin1Char(','));
+    return QString::fromUtf8(converted.readAll());
+}
+
+// The records of a tab-delimited file as LibreOffice reads it (every
+// column taken as text), saved as a comma file and read back.
+inline QList<QStringList> readTabWithLibreOffice(const QString& soffice, const QString& path, QString* error)
+{
+    const QString saved = savedByLibreOffice(soffice, path, QLatin1Char('\t'), QLatin1Char(','), true, error);
+    return error->isEmpty() ? readDelimited(saved, QLatin1Char(',')) : QList<QStringList>();
 }
 
 // Records without the empty cells at their ends.

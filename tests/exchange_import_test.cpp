@@ -1643,6 +1643,363 @@ TEST_F(ProjectImportWindow, AnyTwoExportsInOneFileReadAsTwoExports)
     }
 }
 
+namespace {
+
+// A project its user exports and saves again before importing it: taxed at
+// 8 %, three sessions (the first billed, the second without a description,
+// the third with notes of a date, an empty line and a total), items
+// described by dates and by the exports' own captions.
+ProjectData projectToSaveAgain()
+{
+    ProjectData d = project();
+    d.showTaxes = true;
+    d.taxRate = QStringLiteral("8");
+    d.statusDate = QStringLiteral("2026-12-20");
+    Row noted = session("2026-12-03", "4:00 PM", "5:30 PM", 90, "60.00", false, "Call, \"soon\"");
+    noted.cells[sessionCol::Notes] = QStringLiteral("2026-12-05*#^*#^TOTAL: 3 calls");
+    d.sessions = {session("2026-12-01", "9:00 AM", "10:00 AM", 60, "60.00", true, "Design"),
+                  session("2026-12-02", "1:00 PM", "3:30 PM", 150, "60.00", false, ""), noted};
+    d.expenses = {expense("2026-12-09", "2026-12-10", "12.50"), expense("2026-12-09", "Client:", "7.50")};
+    d.flatRates = {flatRate("2026-12-09", "Logo", "300.00")};
+    d.payments = {payment("2026-12-09", "2026-12-05", "20.00"), payment("2026-12-09", "TOTAL: 5", "5.00")};
+    return d;
+}
+
+// An export of that project as written, and what reading it back gives.
+struct ExportToRead {
+    std::string what;
+    QString text;
+    QChar delimiter;
+    std::array<qint64, customImport::kMappedColumns> fields; // 0 where the export has no such cell
+    bool sessions = true;                                    // false for the summary's rows
+    customImport::BilledInFile billed;                       // lines aside
+    QList<int> items;                                        // the expenses, flat-rate items and payments listed
+};
+
+// The import's field numbers for the session cells a delimited export
+// writes, in their order (0 for those it leaves out).
+std::array<qint64, customImport::kMappedColumns> importFields(const exportRules::DelimitedOptions& o)
+{
+    std::array<qint64, customImport::kMappedColumns> fields{};
+    qint64 next = 0;
+    for (const auto& [chosen, column] :
+         {std::pair{o.date, 0}, std::pair{o.start, 1}, std::pair{o.end, 2}, std::pair{o.time, 4}, std::pair{o.rate, 5},
+          std::pair{o.amount, 6}, std::pair{o.description, 7}})
+        if (chosen)
+            fields[column] = ++next;
+    return fields;
+}
+
+std::vector<ExportToRead> exportsToRead(const logWindow& from, const QString& projectFile)
+{
+    const exportRules::ExportedProject p = exchange::exportedProject(from);
+    const QList<int> noItems{0, 0, 0};
+    const QList<int> everyItem{int(p.expenses.size()), int(p.flatRates.size()), int(p.payments.size())};
+    std::vector<ExportToRead> exports;
+    const struct {
+        const char* what;
+        bool start, end, time, rate, amount, description;
+    } cellChoices[] = {{"every cell", true, true, true, true, true, true},
+                       {"date, time, amount", false, false, true, false, true, false},
+                       {"date, start, time, description", true, false, true, false, false, true}};
+    for (const QChar d : {QLatin1Char(','), QLatin1Char('\t')})
+        for (const auto& cells : cellChoices)
+            for (const bool headings : {false, true})
+                for (const bool captions : {false, true})
+                    for (const bool totals : {false, true})
+                        for (const int items : {0, 1, 2}) { // none, every section, the payments alone
+                            exportRules::DelimitedOptions o;
+                            o.delimiter = d;
+                            o.client = o.project = o.invoiceNumber = captions;
+                            o.headings = headings;
+                            o.totals = totals;
+                            o.date = true;
+                            o.start = cells.start;
+                            o.end = cells.end;
+                            o.time = cells.time;
+                            o.rate = cells.rate;
+                            o.amount = cells.amount;
+                            o.description = cells.description;
+                            o.expenses = o.flatRates = items == 1;
+                            o.payments = items != 0;
+                            ExportToRead e;
+                            e.what = std::string("delimited, ") + (d == u',' ? "comma, " : "Tab, ") + cells.what
+                                     + (headings ? ", headings" : "") + (captions ? ", captions" : "")
+                                     + (totals ? ", totals" : "") + (items == 1 ? ", items" : "")
+                                     + (items == 2 ? ", payments" : "");
+                            e.text = exchange::fileText(exportRules::delimitedLines(p, o));
+                            e.delimiter = d;
+                            e.fields = importFields(o);
+                            if (totals)
+                                e.billed = {{}, 60, true, 60.00};
+                            e.items = items == 1 ? everyItem : items == 2 ? QList<int>{0, 0, everyItem[2]} : noItems;
+                            exports.push_back(e);
+                        }
+    ExportToRead report;
+    report.what = "text report";
+    report.text = exportRules::textReport(p, QDate(2026, 12, 20));
+    report.delimiter = QLatin1Char('\t');
+    report.fields = {1, 0, 0, 0, 2, 4, 6, 8};
+    report.billed = {{}, 0, false, 60.00};
+    report.items = everyItem;
+    exports.push_back(report);
+    for (const QChar d : {QLatin1Char(','), QLatin1Char('\t')}) {
+        ExportToRead summary;
+        summary.what = d == u',' ? "summary, comma" : "summary, Tab";
+        summary.text = exchange::fileText(summaryExport::summaryFileLines(
+            {summaryExport::readSummaryRow(projectFile, QFileInfo(projectFile).fileName()).cells}, d));
+        summary.delimiter = d;
+        summary.fields = {1, 0, 0, 0, 5, 0, 0, 4};
+        summary.sessions = false;
+        summary.items = noItems;
+        exports.push_back(summary);
+    }
+    return exports;
+}
+
+// Of those, the delimited export of every line with the comma, the text
+// report and the summary with the Tab.
+std::vector<ExportToRead> someExportsToRead(const logWindow* from)
+{
+    std::vector<ExportToRead> some;
+    for (const ExportToRead& e : exportsToRead(*from, from->myProjectFile))
+        if (e.what == "delimited, comma, every cell, headings, captions, totals, items" || e.what == "text report"
+            || e.what == "summary, Tab")
+            some.push_back(e);
+    return some;
+}
+
+} // namespace
+
+// Every export (the delimited export with and without headings, the
+// Client, Project and invoice lines, the totals and the item sections, of
+// every session cell or a few; the text report; the summary export), saved
+// again by a spreadsheet (every row written out to the widest with empty
+// cells, with the comma and the Tab, CR LF, quoting its text cells or not,
+// with and without the empty rows) or by an editor (the empty lines taken
+// out, the trailing blanks trimmed), its dates in each form, reads back as
+// exported: each session once with its cells, nothing else; each item told
+// as what it is, whatever it is described as; the billed sessions the file
+// names told to the cent.
+TEST_F(ProjectImportWindow, AnExportSavedAgainReadsBackAsExported)
+{
+    logWindow* from = open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain());
+    ASSERT_EQ(from->StaticText10->text(), "259.20");
+    const QString itemReasons[] = {QStringLiteral("an expense, not a session"),
+                                   QStringLiteral("a flat-rate item, not a session"),
+                                   QStringLiteral("a payment, not a session")};
+    for (const ExportToRead& e : exportsToRead(*from, from->myProjectFile)) {
+        QStringList expected;
+        for (int row = 0; e.sessions && row < from->listbox1->ListCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < customImport::kMappedColumns; ++column)
+                cells << (e.fields[column] > 0 ? from->listbox1->Cell(row, column) : QString());
+            expected << cells.join(u'|');
+        }
+        for (const testsupport::SavedAgain& how : testsupport::kSavedAgain) {
+            const QString saved = testsupport::savedAgain(how, e.text, e.delimiter);
+            for (const SavedForm& f : kSavedForms) {
+                const std::string trace = e.what + "; " + how.what + "; " + f.what;
+                customImport::Mapping m;
+                m.fields = e.fields;
+                m.delimiter = QString(testsupport::delimiterAfter(how, e.delimiter));
+                m.dateForm = f.form;
+                auto reader = platform::TextReader::fromText(inForm(f, saved));
+                const customImport::ReadResult r = customImport::readDelimited(reader, m);
+                QStringList read;
+                for (const Row& row : r.rows)
+                    read << row.cells.first(customImport::kMappedColumns).join(u'|');
+                EXPECT_EQ(read.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << trace;
+                EXPECT_EQ(r.billed.lines.isEmpty(), e.billed.amount == 0) << trace;
+                EXPECT_EQ(r.billed.minutes, e.billed.minutes) << trace;
+                EXPECT_EQ(r.billed.timeOfEvery, e.billed.timeOfEvery) << trace;
+                EXPECT_EQ(r.billed.amount, e.billed.amount) << trace;
+                QStringList reasons;
+                for (const projectImport::RefusedRow& left : r.leftOut)
+                    reasons << left.reason;
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(reasons.count(itemReasons[i]), e.items[i]) << trace << "\n" << reasons.join(u'\n').toStdString();
+            }
+        }
+    }
+}
+
+// A project exported as CSV or Tab with its items and totals, or as the
+// text report, checked in a spreadsheet and saved there (with or without
+// the empty rows), brought into a project of the same tax: the three
+// sessions come back and nothing else (a payment described by its date is
+// no session), the time charges are those of the three sessions, and the
+// closing message tells the billed one.
+TEST_F(ProjectImportWindow, AnExportSavedBySpreadsheetBringsItsSessionsAndTellsTheBilledOne)
+{
+    ProjectData source = projectToSaveAgain();
+    logWindow* from = open(QStringLiteral("Acme - Source"), source);
+    const QString out = testsupport::makeTempFolder(QStringLiteral("saved"));
+    Globals::gExHeadings = Globals::gExTotals = true;
+    Globals::gExClient = Globals::gExProject = Globals::gInvNum = true;
+    Globals::gExDate = Globals::gExStart = Globals::gExEnd = Globals::gExTime = Globals::gExRate = Globals::gExAmount =
+        Globals::gExDescription = true;
+    Globals::gExExpenses = Globals::gExFlatRates = Globals::gExPayments = true;
+    for (const char* delimiter : {"comma", "tab"}) {
+        Globals::gExDelimiter = QString::fromLatin1(delimiter);
+        fakeServices().fileAnswers.enqueue(out + "/" + delimiter + ".csv");
+        from->doExport();
+    }
+    fakeServices().fileAnswers.enqueue(out + "/report.txt");
+    from->FileExportProjectasText_Action();
+
+    const struct {
+        const char* file;
+        QChar delimiter;
+        std::array<qint64, customImport::kMappedColumns> fields;
+        const char* billed;
+    } exports[] = {
+        {"comma.csv", QLatin1Char(','), {1, 2, 3, 0, 4, 5, 6, 7}, "The file marks sessions of 1:00 and 60.00 as billed"},
+        {"tab.csv", QLatin1Char('\t'), {1, 2, 3, 0, 4, 5, 6, 7}, "The file marks sessions of 1:00 and 60.00 as billed"},
+        {"report.txt", QLatin1Char('\t'), {1, 0, 0, 0, 2, 4, 6, 8}, "The file marks sessions of 60.00 as billed"},
+    };
+    ProjectData withoutSessions = source;
+    withoutSessions.sessions.clear();
+    int n = 0;
+    for (const auto& e : exports) {
+        for (const bool emptyRowsOut : {false, true}) {
+            for (const QChar savedWith : {QLatin1Char(','), QLatin1Char('\t')}) {
+                SCOPED_TRACE(std::string(e.file) + (savedWith == u',' ? ", saved with commas" : ", saved with Tabs")
+                             + (emptyRowsOut ? ", without the empty rows" : ""));
+                const QString file = out + QStringLiteral("/saved-%1").arg(++n);
+                testsupport::writeFile(
+                    file, testsupport::savedBySpreadsheet(QString::fromUtf8(testsupport::readFile(out + "/" + e.file)),
+                                                          e.delimiter, savedWith, false, emptyRowsOut)
+                              .toUtf8());
+                logWindow* to = open(QStringLiteral("Acme - Back %1").arg(n), withoutSessions);
+                importFile(to, file, customImport::DateForm::Computer, savedWith == u'\t', e.fields);
+                QStringList dates;
+                for (int row = 0; row < to->listbox1->ListCount(); ++row)
+                    dates << to->listbox1->Cell(row, sessionCol::Date);
+                EXPECT_EQ(dates, (QStringList{"2026-12-01", "2026-12-02", "2026-12-03"}))
+                    << fakeServices().messageDetails.value(0).toStdString();
+                EXPECT_EQ(to->StaticText19->text(), "5:00");
+                EXPECT_EQ(to->StaticText10->text(), "324.00");
+                EXPECT_TRUE(fakeServices().messageDetails.value(0).startsWith(e.billed))
+                    << fakeServices().messageDetails.value(0).toStdString();
+            }
+        }
+    }
+}
+
+// The tests' spreadsheet save is the one Python's csv module writes: the
+// rows read, each written out to the widest with empty cells, quoted where
+// a cell needs it, CR LF.
+TEST_F(ProjectImportWindow, TheTestsSpreadsheetSaveIsPythonsCsvs)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is missing";
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("python"));
+    const QString script = QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("scripts/save_as_spreadsheet.py"));
+    for (const ExportToRead& e : someExportsToRead(open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()))) {
+        const QString path = folder + QStringLiteral("/export.txt");
+        testsupport::writeFile(path, e.text.toUtf8());
+        for (const testsupport::SavedAgain& how : testsupport::kSavedAgain) {
+            if (how.spreadsheet.isNull() || how.quotingText)
+                continue;
+            SCOPED_TRACE(e.what + "; " + how.what);
+            QProcess p;
+            p.start(python, {script, path, QString(e.delimiter), QString(how.spreadsheet),
+                             how.emptyRowsOut ? QStringLiteral("out") : QStringLiteral("keep")});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            EXPECT_EQ(testsupport::savedAgain(how, e.text, e.delimiter).toStdString(),
+                      QString::fromUtf8(p.readAllStandardOutput()).toStdString());
+        }
+    }
+}
+
+// Where LibreOffice is installed: the delimited export with every line, the
+// text report and the summary, opened there and saved again with the other
+// delimiter (its numbers and times as it makes them out: "60", "01:00:00
+// AM"), read back: their sessions come back, nothing else, and the billed
+// one is told.
+TEST_F(ProjectImportWindow, ExportsSavedAgainByLibreOfficeReadBackAsExported)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is missing";
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("libreoffice"));
+    int n = 0;
+    for (const ExportToRead& e : someExportsToRead(open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()))) {
+        SCOPED_TRACE(e.what);
+        const QString path = folder + QStringLiteral("/export-%1.txt").arg(++n);
+        testsupport::writeFile(path, e.text.toUtf8());
+        const QChar other = e.delimiter == u',' ? QLatin1Char('\t') : QLatin1Char(',');
+        QString error;
+        const QString saved = testsupport::savedByLibreOffice(soffice, path, e.delimiter, other, false, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        customImport::Mapping m;
+        m.fields = e.fields;
+        m.delimiter = QString(other);
+        auto reader = platform::TextReader::fromText(saved);
+        const customImport::ReadResult r = customImport::readDelimited(reader, m);
+        QStringList dates;
+        for (const Row& row : r.rows)
+            dates << row.cells[sessionCol::Date];
+        const QStringList expected = e.sessions ? QStringList{"2026-12-01", "2026-12-02", "2026-12-03"} : QStringList();
+        EXPECT_EQ(dates, expected) << saved.toStdString();
+        EXPECT_EQ(r.billed.amount, e.billed.amount) << saved.toStdString();
+    }
+}
+
+// An item of the text report or of the delimited export described as one of
+// the exports' captions ("Client:", "TOTAL:", "Client: Acme", "TAX (5%):")
+// is told as the item it is; the lines the export writes before the
+// section's total, and the total, are told as captions.
+TEST(CustomImport, ItemsDescribedAsCaptionsAreToldAsItems)
+{
+    exportRules::ExportedProject p;
+    QStringList design(13);
+    design[sessionCol::Date] = QStringLiteral("2026-12-01");
+    design[sessionCol::Time] = QStringLiteral("1:00");
+    p.sessions = {design};
+    p.timeCharges = QStringLiteral("60.00");
+    const QStringList descriptions{"Client:", "TOTAL:", "Client: Acme", "TAX (5%):", "Taxi"};
+    for (const QString& d : descriptions)
+        p.expenses << QStringList{"2026-12-09", d, "12.50", "0", "0.00", "12.50", "notbilled"};
+    p.expenses << QStringList{"2026-12-09", "Hotel", "10.00", "0", "0.00", "10.00", "billed"};
+    p.expensesBilled = QList<bool>(descriptions.size()) << true;
+    p.travelAmount = QStringLiteral("15.00");
+    p.expensesTotal = QStringLiteral("90.00");
+    p.flatRatesTotal = p.paymentsTotal = QStringLiteral("0.00");
+    exportRules::DelimitedOptions o;
+    o.totals = true;
+    o.date = o.time = true;
+    o.expenses = true;
+    for (const bool report : {false, true}) {
+        SCOPED_TRACE(report ? "text report" : "delimited");
+        customImport::Mapping m;
+        m.fields = {1, 0, 0, 0, 2, 0, 0, 0};
+        m.delimiter = report ? QStringLiteral("\t") : QStringLiteral(",");
+        const QString text = report ? exportRules::textReport(p, QDate(2026, 12, 20))
+                                    : exchange::fileText(exportRules::delimitedLines(p, o));
+        auto reader = platform::TextReader::fromText(text);
+        const customImport::ReadResult r = customImport::readDelimited(reader, m);
+        ASSERT_EQ(r.rows.size(), 1);
+        const QStringList lines = text.split(u'\n');
+        QStringList told;
+        for (const projectImport::RefusedRow& left : r.leftOut) {
+            const QString line = lines.value(left.line - 1);
+            const QStringList closing{"BILLED (not in TOTAL):", "10.00", "TRAVEL:", "15.00", "TOTAL:", "90.00"};
+            const QStringList cells = line.split(m.delimiter);
+            const bool caption = cells.size() == 2 && closing.indexOf(cells[0]) % 2 == 0
+                                 && closing.value(closing.indexOf(cells[0]) + 1) == cells[1];
+            const QString expected = caption ? "a caption, not a session" : "an expense, not a session";
+            if (line.contains("12.50") || line.contains("10.00") || line.contains("15.00") || line.contains("90.00"))
+                told << line + " | " + left.reason + (left.reason == expected ? "" : " (wrong)");
+        }
+        EXPECT_EQ(told.size(), 9);
+        EXPECT_EQ(told.filter("(wrong)"), QStringList()) << told.join(u'\n').toStdString();
+    }
+}
+
 // An item described as a list's total ("TOTAL:" and an amount) is an item:
 // the delimited export quotes it, so the lines after it stay items.
 TEST(CustomImport, AnItemDescribedAsATotalEndsNoSection)
@@ -1656,29 +2013,38 @@ TEST(CustomImport, AnItemDescribedAsATotalEndsNoSection)
     p.expenses = {{"2026-12-09", "TOTAL:", "12.50", "0", "0.00", "12.50", "notbilled"},
                   {"2026-12-09", "2026-12-10", "7.50", "0", "0.00", "7.50", "notbilled"}};
     p.expensesTotal = QStringLiteral("20.00");
-    for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
-        for (const bool totals : {false, true}) {
-            SCOPED_TRACE(std::string(delimiter == u',' ? "comma" : "Tab") + (totals ? ", totals" : ""));
-            exportRules::DelimitedOptions o;
-            o.delimiter = delimiter;
-            o.totals = totals;
-            o.date = o.time = o.description = true;
-            o.expenses = true;
-            const QString text = exchange::fileText(exportRules::delimitedLines(p, o));
-            // A spreadsheet reads the item's description as it stands.
-            EXPECT_TRUE(testsupport::readDelimited(text, delimiter).contains(QStringList{"TOTAL:", "12.50"}));
+    // With the date and the description alone and the headings, every line
+    // but the empty one holds two cells, as a spreadsheet's lines all hold
+    // as many: the export's quotes still tell.
+    for (const bool twoCells : {false, true}) {
+        for (const QChar delimiter : {QLatin1Char(','), QLatin1Char('\t')}) {
+            for (const bool totals : {false, true}) {
+                SCOPED_TRACE(std::string(delimiter == u',' ? "comma" : "Tab") + (totals ? ", totals" : "")
+                             + (twoCells ? ", date and description" : ""));
+                exportRules::DelimitedOptions o;
+                o.delimiter = delimiter;
+                o.totals = totals;
+                o.headings = twoCells;
+                o.date = o.description = true;
+                o.time = !twoCells;
+                o.expenses = true;
+                const QString text = exchange::fileText(exportRules::delimitedLines(p, o));
+                // A spreadsheet reads the item's description as it stands.
+                EXPECT_TRUE(testsupport::readDelimited(text, delimiter).contains(QStringList{"TOTAL:", "12.50"}));
 
-            customImport::Mapping m;
-            m.fields = {1, 0, 0, 0, 2, 0, 0, 3};
-            m.delimiter = QString(delimiter);
-            auto reader = platform::TextReader::fromText(text);
-            const customImport::ReadResult r = customImport::readDelimited(reader, m);
-            ASSERT_EQ(r.rows.size(), 1);
-            QStringList reasons;
-            for (const projectImport::RefusedRow& left : r.leftOut)
-                reasons << left.reason;
-            const QString expense = QStringLiteral("an expense, not a session");
-            EXPECT_EQ(reasons.count(expense), 2) << reasons.join(" | ").toStdString();
+                customImport::Mapping m;
+                m.fields = twoCells ? std::array<qint64, customImport::kMappedColumns>{1, 0, 0, 0, 0, 0, 0, 2}
+                                    : std::array<qint64, customImport::kMappedColumns>{1, 0, 0, 0, 2, 0, 0, 3};
+                m.delimiter = QString(delimiter);
+                auto reader = platform::TextReader::fromText(text);
+                const customImport::ReadResult r = customImport::readDelimited(reader, m);
+                ASSERT_EQ(r.rows.size(), 1);
+                QStringList reasons;
+                for (const projectImport::RefusedRow& left : r.leftOut)
+                    reasons << left.reason;
+                const QString expense = QStringLiteral("an expense, not a session");
+                EXPECT_EQ(reasons.count(expense), 2) << reasons.join(" | ").toStdString();
+            }
         }
     }
 }
@@ -1820,12 +2186,15 @@ TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
 // Random projects, whose items are described by dates of every form or by
 // the exports' own words and whose notes are dates or headings, go out
 // through the delimited export under random options and through the text
-// report, are saved with their dates in a random form, and come back
-// through the custom import: exactly the sessions come back, with their
-// dates; and every total written adds up the lines above it.
+// report, are saved again in every way a spreadsheet or an editor saves
+// them, with their dates in a random form, and come back through the
+// custom import: exactly the sessions come back, with their dates; and
+// every total written adds up the lines above it. More rounds by hand:
+// HOURVANE_IMPORT_ROUNDS=20000.
 TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
 {
     using customImport::DateForm;
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_IMPORT_ROUNDS");
     std::mt19937 random(92);
     const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     const auto oneOf = [&](const QStringList& pool) { return pool[pick(0, int(pool.size()) - 1)]; };
@@ -1836,7 +2205,7 @@ TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
     const QStringList notes{"", "2026-12-05", "Expenses", "Sessions", "Payments\n2026-12-05", "a\n\n2026-12-06",
                             "TOTAL: 5", "Date\t\tTime"};
     const auto money = [](double v) { return totals::signedMoney(v); };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < (asked > 0 ? asked : 300); ++round) {
         SCOPED_TRACE(round);
         exportRules::ExportedProject p;
         const bool taxOn = pick(0, 1);
@@ -1900,14 +2269,7 @@ TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
         o.expenses = pick(0, 1);
         o.flatRates = pick(0, 1);
         o.payments = pick(0, 1);
-        // The import's field numbers for the cells chosen, in their order.
-        std::array<qint64, customImport::kMappedColumns> fields{};
-        qint64 next = 0;
-        for (const auto& [chosen, column] :
-             {std::pair{o.date, 0}, std::pair{o.start, 1}, std::pair{o.end, 2}, std::pair{o.time, 4},
-              std::pair{o.rate, 5}, std::pair{o.amount, 6}, std::pair{o.description, 7}})
-            if (chosen)
-                fields[column] = ++next;
+        const std::array<qint64, customImport::kMappedColumns> fields = importFields(o);
 
         // Saved by a spreadsheet with its dates in the form the import reads.
         const DateForm form = DateForm(pick(0, 2));
@@ -1929,19 +2291,24 @@ TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
             std::array<qint64, customImport::kMappedColumns> fields;
         } roads[] = {{"delimited", delimited, QString(o.delimiter), fields},
                      {"text report", report, QStringLiteral("\t"), {1, 0, 0, 0, 2, 4, 6, 8}}};
+        QStringList expected;
+        for (const QStringList& s : p.sessions)
+            expected << s[sessionCol::Date];
         for (const auto& road : roads) {
-            customImport::Mapping m;
-            m.fields = road.fields;
-            m.delimiter = road.delimiter;
-            m.dateForm = form;
-            auto reader = platform::TextReader::fromText(resaved(road.text));
-            const customImport::ReadResult r = customImport::readDelimited(reader, m);
-            QStringList dates, expected;
-            for (const Row& row : r.rows)
-                dates << row.cells[sessionCol::Date];
-            for (const QStringList& s : p.sessions)
-                expected << s[sessionCol::Date];
-            EXPECT_EQ(dates, expected) << road.what << " form " << int(form) << "\n" << road.text.toStdString();
+            for (const testsupport::SavedAgain& how : testsupport::kSavedAgain) {
+                customImport::Mapping m;
+                m.fields = road.fields;
+                m.delimiter = QString(testsupport::delimiterAfter(how, road.delimiter[0]));
+                m.dateForm = form;
+                const QString text = resaved(testsupport::savedAgain(how, road.text, road.delimiter[0]));
+                auto reader = platform::TextReader::fromText(text);
+                const customImport::ReadResult r = customImport::readDelimited(reader, m);
+                QStringList dates;
+                for (const Row& row : r.rows)
+                    dates << row.cells[sessionCol::Date];
+                EXPECT_EQ(dates, expected)
+                    << road.what << "; " << how.what << "; form " << int(form) << "\n" << text.toStdString();
+            }
         }
 
         // Every total written adds up the rows and the lines above it.
@@ -2511,3 +2878,4 @@ TEST_F(ProjectImportWindow, ImportedFiguresReadAsTheWindowReadsThemTyped)
         testsupport::deleteProjectWindows();
     }
 }
+

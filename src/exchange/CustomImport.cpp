@@ -295,19 +295,40 @@ Section sectionOf(Heading h)
     return Section::Sessions;
 }
 
+// Whether a cell holds nothing but blanks.
+bool isBlank(const QString& cell) { return cell.trimmed().isEmpty(); }
+
+// The fields of a record up to its last that is not empty: the trailing
+// empty cells a spreadsheet pads its rows with, or an editor trims, count
+// for nothing.
+qsizetype filledExtent(const QStringList& fields)
+{
+    qsizetype n = fields.size();
+    while (n > 0 && fields[n - 1].isEmpty())
+        --n;
+    return n;
+}
+
+// Whether every field from the first'th on is empty.
+bool emptyFrom(const QStringList& fields, qsizetype first) { return filledExtent(fields) <= first; }
+
 // A session's line of the text report: date, time, an empty cell, rate, an
 // empty cell, amount, an empty cell, description (which may hold Tabs).
-bool isReportSessionLine(const QStringList& fields)
+// An editor that trims trailing blanks leaves a session without a
+// description (or without amount, or rate) shorter, down to its date and
+// time; a spreadsheet pads every line out to as many cells, so that there
+// the filled cells alone tell.
+bool isReportSessionLine(const QStringList& fields, bool padded)
 {
-    return fields.size() >= 8 && fields[2].isEmpty() && fields[4].isEmpty() && fields[6].isEmpty();
+    return fields.value(2).isEmpty() && fields.value(4).isEmpty() && fields.value(6).isEmpty()
+           && ((!padded && fields.size() >= 8) || filledExtent(fields) >= 2);
 }
 
 // A record of the file: its fields and which of them were quoted, its text
 // (without its line end), the line it begins on (from 1), and whether an
 // empty line stands right before it (or nothing, at the file's start):
 // where the exports put their headings and the text report its session
-// lines. A line of blanks is no record and no empty line either: the text
-// report writes a note's empty line so.
+// lines.
 struct Record {
     QStringList fields;
     QList<bool> quoted;
@@ -316,6 +337,39 @@ struct Record {
     bool afterEmptyLine = false;
 };
 
+// How the whole file was written, as its lines show it.
+struct FileLayout {
+    // Every line holds as many fields, two or more (but for empty lines at
+    // the end): a spreadsheet wrote the file, which writes each row out to
+    // the widest (an empty line as delimiters alone) and quotes cells of
+    // its own accord, so that trailing empty cells and quotes say nothing
+    // of what the export wrote.
+    bool spreadsheet = false;
+    // An empty line stands between two records. Where none does (an editor
+    // or a spreadsheet took them out), the headings and the text report's
+    // session lines are known wherever they stand.
+    bool emptyLines = true;
+    // The file is the summary export of all projects as it was written
+    // without a heading, known by every line of it: its twelve cells each
+    // ended by the delimiter, and the sums of its expenses and flat rates
+    // written as plain amounts.
+    bool headlessSummary = false;
+};
+
+// What a line is: an empty line (nothing, or in a spreadsheet's file empty
+// cells alone), a line of blanks (no record and no empty line either: the
+// text report writes a note's empty line so), or a record.
+enum class LineKind { Empty, Blank, Record };
+
+LineKind kindOf(const Record& r, const FileLayout& layout)
+{
+    if (r.text.isEmpty() || (layout.spreadsheet && emptyFrom(r.fields, 0)))
+        return LineKind::Empty;
+    if (layout.spreadsheet ? std::all_of(r.fields.begin(), r.fields.end(), isBlank) : isBlank(r.text))
+        return LineKind::Blank;
+    return LineKind::Record;
+}
+
 // A figure as a total label shows it: wholly an amount, one way or two
 // ("1,250"), its digits grouped as the reader takes them or not.
 bool isAmountText(const QString& text)
@@ -323,31 +377,54 @@ bool isAmountText(const QString& text)
     return holdsDigit(text) && platform::readTypedAmount(text).problem != platform::kNotAnAmount;
 }
 
-// The lines an export writes before and at a list's total, each exactly as
-// it writes them: the caption as it stands (never a quoted cell, which is a
-// user's text) and an amount, nothing else.
-enum class Closing { None, Billed, Tax, Total };
-
-Closing closingLine(const Record& r)
+// Whether a record's filled cells are a caption the export writes (never a
+// quoted cell, which is a user's text) in its first cell, then the figures
+// given, each read by its test, and nothing else: empty cells padding it
+// count for nothing.
+bool isCaptionLine(const Record& r, const QString& caption,
+                   std::initializer_list<bool (*)(const QString&)> figures)
 {
-    if (r.fields.size() != 2 || r.quoted.value(0) || !isAmountText(r.fields[1]))
-        return Closing::None;
-    const QString& caption = r.fields[0];
+    if (r.quoted.value(0) || r.fields.value(0) != caption || !emptyFrom(r.fields, qsizetype(figures.size()) + 1))
+        return false;
+    qsizetype i = 1;
+    for (const auto figure : figures)
+        if (!figure(r.fields.value(i++)))
+            return false;
+    return true;
+}
+
+// The lines an export writes before and at a list's total, each a caption
+// and an amount: the billed rows it leaves out, the tax and travel it adds.
+enum class Closing { None, Billed, Tax, ItemTax, Travel, Total };
+
+Closing closingCaption(const QString& caption)
+{
     if (caption == exportRules::kTotalCaption)
         return Closing::Total;
     if (caption == exportRules::kBilledCaption)
         return Closing::Billed;
+    if (caption == exportRules::kItemTaxCaption)
+        return Closing::ItemTax;
+    if (caption == exportRules::kTravelCaption)
+        return Closing::Travel;
     if (caption.startsWith(QLatin1String("TAX (")) && caption.endsWith(QLatin1String("%):")))
         return Closing::Tax;
     return Closing::None;
 }
 
+Closing closingLine(const Record& r)
+{
+    const Closing c = closingCaption(r.fields.value(0));
+    return c != Closing::None && isCaptionLine(r, r.fields.value(0), {isAmountText}) ? c : Closing::None;
+}
+
 // The delimited export's line naming the billed sessions: its caption,
-// their time and their amount.
+// their time (which a spreadsheet may have written as a time of day,
+// "01:00:00 AM") and their amount.
 bool isBilledSessionsLine(const Record& r)
 {
-    return r.fields.size() == 3 && !r.quoted.value(0) && r.fields[0] == exportRules::kBilledSessionsCaption
-           && sessionMath::readDuration(r.fields[1]).has_value() && isAmountText(r.fields[2]);
+    return isCaptionLine(r, exportRules::kBilledSessionsCaption,
+                         {[](const QString& time) { return !time.isEmpty(); }, isAmountText});
 }
 
 QString itemReason(Section section)
@@ -367,60 +444,125 @@ QString itemReason(Section section)
     return QString();
 }
 
-// The records of a text one after the other, blank lines passed over.
+// Whether a row holds the summary's sums of expenses and flat rates, as
+// it writes them.
+bool holdsSums(const QStringList& fields)
+{
+    static const QRegularExpression sum(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    return sum.match(fields.value(summaryExport::column::Expenses)).hasMatch()
+           && sum.match(fields.value(summaryExport::column::FlatRates)).hasMatch();
+}
+
+// The records of a text one after the other, empty lines and lines of
+// blanks passed over. The lines are read once, quoted fields as such, to
+// find how the file was written; a line asked for with quoting again is
+// that reading's.
 class Records {
 public:
-    Records(const QString& text, const QString& delimiter) : text_(text), delimiter_(delimiter) {}
+    Records(const QString& text, const QString& delimiter) : text_(text), delimiter_(delimiter)
+    {
+        for (qsizetype pos = 0; pos < text_.size();)
+            pos = lines_.emplace_back(read(pos, lines_.isEmpty() ? 1 : lines_.last().following, true)).end;
+        findLayout();
+    }
+
+    const FileLayout& layout() const { return layout_; }
 
     // The next record, quoted fields read as such or not; none at the end.
     std::optional<Record> next(bool quoting)
     {
         while (pos_ < text_.size()) {
-            const qsizetype start = pos_;
-            const int recordLine = line_;
-            QList<bool> quoted;
-            QStringList fields = nextRecord(text_, pos_, delimiter_, quoting, &quoted);
-            QStringView record = QStringView(text_).sliced(start, pos_ - start);
-            line_ += lineEnds(record);
-            while (!record.isEmpty() && (record.back() == u'\n' || record.back() == u'\r'))
-                record.chop(1);
-            const bool empty = record.isEmpty();
-            const bool after = std::exchange(afterEmptyLine_, empty);
-            if (!record.trimmed().isEmpty())
-                return Record{std::move(fields), std::move(quoted), record.toString(), recordLine, after};
+            Record r = nextLine(quoting);
+            const LineKind kind = kindOf(r, layout_);
+            r.afterEmptyLine = std::exchange(afterEmptyLine_, kind == LineKind::Empty);
+            if (kind != LineKind::Record)
+                continue;
+            if (layout_.spreadsheet) // its quotes are the spreadsheet's
+                r.quoted.fill(false);
+            return r;
         }
         return std::nullopt;
     }
 
 private:
+    // A line read: its record, where it begins and ends (past its line
+    // end) in the text, and the line the next begins on.
+    struct Line {
+        Record record;
+        qsizetype start = 0, end = 0;
+        int following = 0;
+    };
+
+    Line read(qsizetype pos, int line, bool quoting) const
+    {
+        Line l;
+        l.start = pos;
+        l.record.line = line;
+        l.record.fields = nextRecord(text_, pos, delimiter_, quoting, &l.record.quoted);
+        l.end = pos;
+        QStringView record = QStringView(text_).sliced(l.start, l.end - l.start);
+        l.following = line + lineEnds(record);
+        while (!record.isEmpty() && (record.back() == u'\n' || record.back() == u'\r'))
+            record.chop(1);
+        l.record.text = record.toString();
+        return l;
+    }
+
+    Record nextLine(bool quoting)
+    {
+        while (quoting && index_ < lines_.size() && lines_[index_].start < pos_)
+            ++index_;
+        const Line l = quoting && index_ < lines_.size() && lines_[index_].start == pos_ ? lines_[index_]
+                                                                                        : read(pos_, line_, quoting);
+        pos_ = l.end;
+        line_ = l.following;
+        return l.record;
+    }
+
+    void findLayout()
+    {
+        // A spreadsheet writes an empty line as delimiters too: a line of
+        // nothing but the file's last ones is none of its.
+        qsizetype width = -1;
+        bool sameWidth = true, nothingAfterEmpty = true;
+        for (qsizetype i = 0; i < lines_.size(); ++i) {
+            const Record& r = lines_[i].record;
+            if (!r.text.isEmpty()) {
+                sameWidth = sameWidth && (width < 0 || width == r.fields.size());
+                width = r.fields.size();
+                nothingAfterEmpty = nothingAfterEmpty && (i == 0 || !lines_[i - 1].record.text.isEmpty());
+            }
+        }
+        layout_.spreadsheet = sameWidth && nothingAfterEmpty && width >= 2;
+        layout_.emptyLines = false;
+        bool recordBefore = false, emptyAfterRecord = false, anyRow = false, onlyRows = true;
+        for (const Line& l : lines_) {
+            const QStringList& fields = l.record.fields;
+            const LineKind kind = kindOf(l.record, layout_);
+            if (kind == LineKind::Empty) {
+                emptyAfterRecord = recordBefore;
+            } else if (kind == LineKind::Record) {
+                layout_.emptyLines = layout_.emptyLines || emptyAfterRecord;
+                recordBefore = true;
+                if (!std::all_of(fields.begin(), fields.end(), isBlank)) {
+                    anyRow = true;
+                    onlyRows = onlyRows && fields.size() == summaryExport::column::Count + 1
+                               && fields.last().isEmpty() && holdsSums(fields);
+                }
+            }
+        }
+        layout_.headlessSummary = anyRow && onlyRows;
+    }
+
     const QString& text_;
     QString delimiter_;
+    QList<Line> lines_;
+    FileLayout layout_;
+    qsizetype index_ = 0; // the first line read before that may begin at pos_
     qsizetype pos_ = 0;
     int line_ = 1; // the line the next record begins on
     bool afterEmptyLine_ = true;
 };
-
-// The summary export of all projects as it was written without a heading,
-// known by every line of it: its twelve cells each followed by the
-// delimiter, and the sums of its expenses and flat rates written as plain
-// amounts. A file of any other layout is none.
-bool isHeadlessSummaryExport(const QString& text, const QString& delimiter)
-{
-    static const QRegularExpression sum(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
-    bool any = false;
-    Records records(text, delimiter);
-    while (const std::optional<Record> r = records.next(true)) {
-        const QStringList& fields = r->fields;
-        if (filledCells(fields).isEmpty())
-            continue;
-        if (fields.size() != summaryExport::column::Count + 1 || !fields.last().isEmpty()
-            || !sum.match(fields[summaryExport::column::Expenses]).hasMatch()
-            || !sum.match(fields[summaryExport::column::FlatRates]).hasMatch())
-            return false;
-        any = true;
-    }
-    return any;
-}
 
 } // namespace
 
@@ -452,39 +594,53 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
     const QString text = reader.readAll();
     // Quoted fields are read with either delimiter (the Tab export quotes a
     // cell that holds a quote, as tab readers expect), but for the text
-    // report's sessions and notes: the report quotes nothing, and a quote in
-    // a note never runs on into the lines after it.
-    Section section = isHeadlessSummaryExport(text, mapping.delimiter) ? Section::Summary : Section::Sessions;
+    // report's sessions and notes as the report wrote them: the report
+    // quotes nothing, and a quote in a note never runs on into the lines
+    // after it. A spreadsheet that saved the report quoted its cells.
     Records records(text, mapping.delimiter);
+    const FileLayout& layout = records.layout();
+    Section section = layout.headlessSummary ? Section::Summary : Section::Sessions;
 
     // Under the text report's sessions: the record stands where a session
     // line does (after the report's empty line, or right under the
     // heading), and the lines closing the sessions have begun.
     bool underColumns = false;
     bool closing = false;
-    while (const std::optional<Record> next = records.next(section != Section::ReportSessions)) {
+    // The text report's sessions have closed and no other export has begun
+    // since; the item section is one of the report's.
+    bool inReport = false;
+    bool reportItems = false;
+    while (const std::optional<Record> next =
+               records.next(section != Section::ReportSessions || layout.spreadsheet)) {
         const Record& r = *next;
         auto leaveOut = [&](const QString& what) { out.leftOut.append({r.line, what}); };
         const QString caption = exportRules::isCaption(r.fields.value(0)) ? QStringLiteral("a caption") + kNotASession
                                                                           : QString();
         if (section == Section::Summary) {
-            // Each row of the summary holds its every cell: a line of fewer
-            // is of another export put after it, read as such.
-            if (r.fields.size() >= summaryExport::column::Count) {
+            // Each row of the summary holds its every cell, or at least its
+            // sums (an editor trims the empty cells after them), or says
+            // its file could not be read: a line of fewer is of another
+            // export put after it, read as such.
+            const qsizetype cells = layout.spreadsheet ? filledExtent(r.fields) : r.fields.size();
+            if (cells >= summaryExport::column::Count || r.fields.value(0) == summaryExport::kNotRead
+                || holdsSums(r.fields)) {
                 leaveOut(QStringLiteral("a project's row of the summary export") + kNotASession);
                 continue;
             }
             section = Section::Sessions;
         }
         if (section == Section::ReportSessions) {
-            // A session line stands after an empty line; what follows it
-            // directly is its notes, whatever they read as.
-            const bool sessionPlace = std::exchange(underColumns, false) || r.afterEmptyLine;
+            // A session line stands after an empty line (anywhere, where
+            // the empty lines were taken out); what follows it directly is
+            // its notes, whatever they read as.
+            const bool sessionPlace = std::exchange(underColumns, false) || r.afterEmptyLine || !layout.emptyLines;
             const Closing c = closingLine(r);
-            if (c != Closing::None && (sessionPlace || closing)) {
+            if ((c == Closing::Billed || c == Closing::Tax || c == Closing::Total) && (sessionPlace || closing)) {
                 closing = c != Closing::Total;
-                if (c == Closing::Total)
+                if (c == Closing::Total) {
                     section = Section::Sessions;
+                    inReport = true;
+                }
                 if (c == Closing::Billed) {
                     out.billed.lines << r.line;
                     out.billed.timeOfEvery = false;
@@ -493,18 +649,21 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
                 leaveOut(caption);
                 continue;
             }
-            if (closing || !sessionPlace || !isReportSessionLine(r.fields)) {
+            if (!sessionPlace || !isReportSessionLine(r.fields, layout.spreadsheet)) {
                 leaveOut(QStringLiteral("a session's note") + kNotASession);
                 continue;
             }
+            closing = false;
         } else {
             // The headings stand where the export puts them: an item
-            // section's and the report's "Sessions" after an empty line;
-            // the names of the session cells (a line of two cells in an
-            // item section is an item's when its second reads as the
-            // item's amount, an empty one too).
-            if (summaryExport::isHeadingLine(r.text)) {
+            // section's and the report's "Sessions" after an empty line
+            // (anywhere, where the empty lines were taken out); the names
+            // of the session cells (a line of two cells in an item section
+            // is an item's when its second reads as the item's amount, an
+            // empty one too).
+            if (summaryExport::isHeadingLine(r.fields)) {
                 section = Section::Summary;
+                inReport = false;
                 leaveOut(QStringLiteral("a heading") + kNotASession);
                 continue;
             }
@@ -513,35 +672,48 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
                                || (h == Heading::SessionCells
                                    && (!isItemSection(section) || r.fields.size() != 2
                                        || !platform::readTypedAmount(r.fields[1]).value))
-                               || (h != Heading::None && r.afterEmptyLine);
+                               || (h != Heading::None && (r.afterEmptyLine || !layout.emptyLines));
             if (opens) {
                 section = sectionOf(h);
+                reportItems = inReport && isItemSection(section);
+                inReport = reportItems;
                 underColumns = h == Heading::ReportColumns;
                 closing = false;
                 leaveOut(QStringLiteral("a heading") + kNotASession);
                 continue;
             }
-            // Neither export writes a line of more than two cells whose
-            // last is filled in an item section (the delimited export's
-            // item lines are two cells, the text report's end with the
-            // delimiter): it is a session line of the next export, whose
-            // totals and captions were left out, and ends the section.
-            if (isItemSection(section) && r.fields.size() > 2 && !r.fields.last().isEmpty())
+            // Neither export writes a line with a filled cell past its
+            // second in an item section (the delimited export's item lines
+            // are two cells; the text report's, whose description may hold
+            // Tabs, always end at the section's total): it is a session
+            // line of the next export, whose totals and captions were left
+            // out, and ends the section.
+            if (isItemSection(section) && !reportItems && filledExtent(r.fields) > 2)
                 section = Section::Sessions;
             if (isItemSection(section)) {
                 // The section's total, or another project's caption, ends
-                // it; an item whose description the export quoted is an
-                // item, whatever it reads as.
-                const bool ends = closingLine(r) == Closing::Total
-                                  || (r.fields.size() == 1 && exportRules::isHeaderCaption(r.fields[0]));
-                leaveOut(ends || (!caption.isEmpty() && !r.quoted.value(0)) ? caption : itemReason(section));
-                if (ends)
+                // it; an item line as the export writes it (the text
+                // report's ends with the delimiter), or one whose
+                // description the export quoted, is an item, whatever it
+                // reads as.
+                const bool itemShape = reportItems ? r.fields.size() == 3 && r.fields[2].isEmpty() : r.fields.size() == 2;
+                const Closing c = reportItems && itemShape ? Closing::None : closingLine(r);
+                const bool ends = c == Closing::Total
+                                  || (!itemShape && exportRules::isHeaderCaption(r.fields[0]) && emptyFrom(r.fields, 1));
+                const bool closes = c == Closing::Billed || c == Closing::ItemTax || c == Closing::Travel;
+                leaveOut(ends || closes ? caption : itemReason(section));
+                if (ends) {
                     section = Section::Sessions;
+                    inReport = inReport && c == Closing::Total;
+                }
                 continue;
             }
+            inReport = false;
             if (isBilledSessionsLine(r)) {
                 out.billed.lines << r.line;
-                out.billed.minutes += *sessionMath::readDuration(r.fields[1]);
+                const std::optional<qint64> minutes = sessionMath::readDuration(r.fields[1]);
+                out.billed.minutes += minutes.value_or(0);
+                out.billed.timeOfEvery = out.billed.timeOfEvery && minutes.has_value();
                 out.billed.amount += platform::amountValue(r.fields[2]);
                 leaveOut(caption);
                 continue;

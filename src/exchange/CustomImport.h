@@ -13,7 +13,7 @@
 // quote followed by anything but the delimiter or the line end is no
 // closing quote of a field: that line is read as it stands, so a stray
 // quote never joins the lines after it into one field.
-// Blank lines are passed over. A line whose date field does not read as a
+// Empty lines and lines of blanks are passed over. A line whose date field does not read as a
 // date in the chosen form gives no row (its line is kept with why, so the
 // user can be told): sessions are kept by their date, and the lines an
 // export writes around its sessions (headings, "TOTALS:", "TAX (8%):", the
@@ -53,6 +53,23 @@
 //     a session.
 // A foreign file, which holds none of these, is read line by line by its
 // dates as before.
+//
+// The layout is read by the filled cells, so that an export saved again by
+// a spreadsheet or an editor reads as exported. A spreadsheet writes every
+// line out to as many cells (an empty line as delimiters alone) and quotes
+// cells of its own accord; a file whose every line holds as many cells
+// (two or more) is taken for one of its, and there a line of empty cells is
+// an empty line, and quotes say nothing (in such a file an item described
+// "TOTAL:" and an amount reads as its section's total). Everywhere a
+// caption or closing line is known by its filled cells whatever empty cells
+// follow them, and a text report's session line by its layout down to its
+// date and time (an editor that trims trailing blanks leaves one without a
+// description shorter). Where no empty line stands between two records (a
+// spreadsheet or an editor took them out), the headings and the text
+// report's session lines are known wherever they stand: a note line then
+// reads as a session where it has a session line's layout. An item line is
+// told as the item it is, whatever caption describes it; only the lines
+// the export writes before a section's total are told as captions.
 //
 // The lines naming the billed sessions an export's totals leave out (the
 // delimited export's "BILLED (not in TOTALS):" with their time and amount,

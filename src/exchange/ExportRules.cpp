@@ -28,8 +28,6 @@ QString taxCaption(const ExportedProject& p) { return QStringLiteral("TAX (%1%):
 // Line breaks of any kind as LF: the report's line end on this platform.
 QString withLF(const QString& text) { return platform::encodeLineBreaks(text, QStringLiteral("\n")); }
 
-const QString kItemTaxCaption = QStringLiteral("TAX:");
-const QString kTravelCaption = QStringLiteral("TRAVEL:");
 // The captions an export begins with, each before its value.
 const QString kClientCaption = QStringLiteral("Client: ");
 const QString kProjectCaption = QStringLiteral("Project: ");

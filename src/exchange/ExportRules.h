@@ -88,6 +88,10 @@ inline const QString kTotalCaption = QStringLiteral("TOTAL:");
 // other list's (the text report's sessions' too; the amount alone).
 inline const QString kBilledSessionsCaption = QStringLiteral("BILLED (not in TOTALS):");
 inline const QString kBilledCaption = QStringLiteral("BILLED (not in TOTAL):");
+// The captions of what an item list's total adds to its rows: their tax,
+// and the expenses' travel amount.
+inline const QString kItemTaxCaption = QStringLiteral("TAX:");
+inline const QString kTravelCaption = QStringLiteral("TRAVEL:");
 // The delimited export's names of the session cells, in their order.
 QStringList sessionHeadings();
 

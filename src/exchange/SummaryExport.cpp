@@ -8,6 +8,8 @@
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/Totals.h"
 
+#include <algorithm>
+
 namespace summaryExport {
 
 namespace {
@@ -108,15 +110,12 @@ QStringList summaryFileLines(const QList<QStringList>& rows, QChar delimiter)
     return summaryLines({headings()}, delimiter) + summaryLines(rows, delimiter);
 }
 
-bool isHeadingLine(QStringView line)
+bool isHeadingLine(const QStringList& cells)
 {
-    // Asked of every line of a file read: the two lines are made once.
-    static const QStringList lines = summaryLines({headings()}, QLatin1Char('\t'))
-                                     + summaryLines({headings()}, QLatin1Char(','));
-    for (const QString& heading : lines)
-        if (line == heading || line == QStringView(heading).chopped(1))
-            return true;
-    return false;
+    static const QStringList names = headings();
+    if (cells.size() < names.size() || cells.first(names.size()) != names)
+        return false;
+    return std::all_of(cells.begin() + names.size(), cells.end(), [](const QString& c) { return c.isEmpty(); });
 }
 
 } // namespace summaryExport

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <functional>
 
@@ -67,8 +66,9 @@ QStringList summaryLines(const QList<QStringList>& rows, QChar delimiter);
 // by the delimiter), then the lines of the rows. The heading tells the file
 // for what it is, whatever its rows hold.
 QStringList summaryFileLines(const QList<QStringList>& rows, QChar delimiter);
-// Whether a line of a file (without its line end) is that heading line,
-// with the Tab or the comma; the last delimiter may be missing.
-bool isHeadingLine(QStringView line);
+// Whether the cells of a line read from a file are those of that heading
+// line, whatever empty cells follow them (the delimiter after the last, a
+// spreadsheet's padding, or none where an editor trimmed them).
+bool isHeadingLine(const QStringList& cells);
 
 } // namespace summaryExport
