@@ -732,6 +732,43 @@ TEST(RegularItemsWindows, WhatAnotherComputerSavedMeanwhileStays)
     settle();
 }
 
+// An item renamed in the window is still that item when another computer
+// changed its amount, whichever saves first: one item, the new name and the
+// other's amount; renamed again after the save, still one.
+TEST(RegularItemsWindows, AnItemRenamedHereAndChangedElsewhereIsOneItem)
+{
+    const QStringList fuel{"Fuel", "40.00", "0", "0.00", "40.00"};
+    const QStringList fuel45{"Fuel", "45.00", "0", "0.00", "45.00"};
+    const QStringList parking{"Parking", "7.50", "8", "0.60", "8.10"};
+    for (const bool thereFirst : {true, false}) {
+        SCOPED_TRACE(thereFirst ? "the other computer saving first" : "this window saving first");
+        const QString folder = useDataFolder();
+        ASSERT_TRUE(sideFiles::writeRegularItems(folder, sideFiles::kRegularExpensesFile, {parking, fuel}));
+        logWindow w;
+        regExpensesWindow* r = regExpensesWindow::openFor(&w);
+        ASSERT_EQ(r->ListBox1->ListCount(), 2);
+        r->ListBox1->Cell(1, 0, QStringLiteral("Fuel (car)"));
+        const auto elsewhere = [&] {
+            ASSERT_TRUE(sideFiles::saveRegularItems(folder, sideFiles::kRegularExpensesFile, 5, {parking, fuel},
+                                                    {parking, fuel45}, {parking, fuel}));
+        };
+        if (thereFirst)
+            elsewhere();
+        ASSERT_TRUE(r->saveItems());
+        if (!thereFirst)
+            elsewhere();
+        const QList<QStringList> one{parking, {"Fuel (car)", "45.00", "0", "0.00", "45.00"}};
+        EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5), one);
+        // Renamed once more here after its save: the item it was saved as.
+        r->ListBox1->Cell(1, 0, QStringLiteral("Fuel (van)"));
+        ASSERT_TRUE(r->saveItems());
+        const QList<QStringList> again{parking, {"Fuel (van)", "45.00", "0", "0.00", "45.00"}};
+        EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5), again);
+        r->close();
+        settle();
+    }
+}
+
 TEST(RegularItemsWindows, FlatRateAndSessionsApplyToTheirOpener)
 {
     const QString folder = useDataFolder();
