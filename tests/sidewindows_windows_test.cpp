@@ -1226,6 +1226,25 @@ TEST(CategoriesEditor, KeepsEachNameOnceAndNoEmptyOnes)
                                           QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
 }
 
+// A category renamed in the editor is the category it was shown as: its
+// spelling corrected on another computer meanwhile does not bring it back
+// beside the new name.
+TEST(CategoriesEditor, ACategoryRenamedHereStaysOneCategory)
+{
+    const QString folder = useDataFolder();
+    const QString file = platform::child(folder, sideFiles::kCategoriesFile);
+    testsupport::writeFile(file, "Design\nMeetings\n");
+    logWindow w;
+    w.loadCategories();
+    categorysWindow* c = categorysWindow::openFor(&w);
+    ASSERT_EQ(c->categoryBox->ListCount(), 2);
+    c->categoryBox->Cell(0, 0, QStringLiteral("Design work"));
+    testsupport::writeFile(file, "design\nMeetings\n");
+    ASSERT_TRUE(c->PushButton3_Action());
+    settle();
+    EXPECT_EQ(testsupport::readFile(file), QByteArray("Design work\nMeetings\n"));
+}
+
 // Pictures of the categories popup and the regular items windows, to look
 // at: every text whole.
 TEST(SideWindowsShots, Screenshot)
