@@ -685,6 +685,42 @@ TEST_F(StatusTest, AStatusTakenBackTheDayItWasLeftKeepsItsDate)
     EXPECT_EQ(footerLineOf(quick, footer::PaidDate), "2026-12-15");
 }
 
+// A copy running since before another computer renamed statuses: its
+// project window's status menu offers the names they have now, a status
+// chosen there is written by its name, and a window whose status was
+// renamed goes by the new name, so that no name that is no status is
+// written.
+TEST_F(StatusTest, AStatusRenamedOnAnotherComputerIsOfferedAndWrittenByItsNewName)
+{
+    App app;
+    const QString web = writeProject(folder, "Acme - Web", "In Progress");
+    const QString shop = writeProject(folder, "Acme - Shop", "Invoice Sent");
+    logWindow* w = app.displayProject(web);
+    logWindow* sent = app.displayProject(shop);
+    ASSERT_TRUE(w && sent);
+    StatusNames there = StatusNames::defaults();
+    there.names[projectList::Paid] = QStringLiteral("Settled");
+    there.names[projectList::InvoiceSent] = QStringLiteral("Billed");
+    ASSERT_TRUE(writeStatusList(folder, there, nullptr, StatusNames::defaults()));
+
+    pickInWindow(w, projectList::Paid);
+    ASSERT_FALSE(fakeServices().popupMenus.isEmpty());
+    EXPECT_EQ(fakeServices().popupMenus.last().mid(0, 7),
+              QStringList(there.names.begin(), there.names.end()));
+    EXPECT_EQ(w->theStatus, "Settled");
+    EXPECT_EQ(statusLineOf(web), "Settled");
+    EXPECT_EQ(projectList::statusRank(statusLineOf(web), there), projectList::Paid);
+
+    // The menu only looked at: the window's status goes by its new name.
+    fakeServices().menuChoices.clear();
+    sent->statIconCan_MouseDown(0, 0);
+    EXPECT_EQ(sent->theStatus, "Billed");
+    EXPECT_EQ(sent->statusText->text(), "Billed");
+    ASSERT_TRUE(sent->saveTheData());
+    EXPECT_EQ(statusLineOf(shop), "Billed");
+    testsupport::closeAllWindows();
+}
+
 TEST_F(StatusTest, ARenamingReachesProjectsTheListDoesNotShow)
 {
     namespace footer = projectfile::footer;

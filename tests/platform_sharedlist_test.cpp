@@ -158,3 +158,79 @@ TEST_F(SharedListFile, WhatCannotBeReadIsLeftAndWhatHoldsTheResultKeepsItsTime)
     EXPECT_FALSE(save.written);
     EXPECT_EQ(platform::itemInfo(path).modified, old);
 }
+
+namespace {
+
+// Keyed records that are known, renamed, by their other fields.
+platform::ListRules renamingRules()
+{
+    platform::ListRules r = keyedRules();
+    r.rest = [](const QString& line) {
+        QStringList f = line.section(u'=', 1).split(u',');
+        f.prepend(QString());
+        return f;
+    };
+    return r;
+}
+
+} // namespace
+
+// A record renamed on one side is still that record on the other: paired
+// by what the rename left where that points at one record each way, never
+// a removal beside an addition; and the order only one side changed is
+// that side's.
+TEST(SharedList, ARecordRenamedOnEitherSideIsStillThatRecord)
+{
+    using K = platform::ListConflict::Kind;
+    const struct {
+        const char* what;
+        QStringList base, theirs;
+        QList<platform::MineRecord> mine;
+        QStringList lines;
+        QList<K> conflicts;
+        bool withRest = true;
+    } cases[] = {
+        {"renamed there, changed here", {"a=1,2"}, {"b=1,2"}, {{"a=1,5", "a=1,2"}}, {"b=1,5"}, {}},
+        {"renamed there, left alone here", {"a=1,2", "c=3,4"}, {"b=1,2", "c=3,4"},
+         {{"a=1,2", "a=1,2"}, {"c=3,4", "c=3,4"}}, {"b=1,2", "c=3,4"}, {}},
+        {"renamed and changed there, changed here", {"a=1,2,3"}, {"b=1,9,3"}, {{"a=1,2,7", "a=1,2,3"}},
+         {"b=1,9,7"}, {}},
+        {"renamed here, changed there", {"a=1,2"}, {"a=1,5"}, {{"b=1,2", "a=1,2"}}, {"b=1,5"}, {}},
+        {"renamed alike on both", {"a=1,2"}, {"b=1,2"}, {{"b=1,2", "a=1,2"}}, {"b=1,2"}, {}},
+        {"renamed alike on both, changed there", {"a=1,2"}, {"b=7,8"}, {{"b=1,2", "a=1,2"}}, {"b=7,8"}, {}},
+        {"renamed differently: this side's name kept, told", {"a=1,2"}, {"c=1,2"}, {{"b=1,2", "a=1,2"}},
+         {"b=1,2"}, {K::BothChanged}},
+        {"renamed there, removed here: kept as changed there", {"a=1,2"}, {"b=1,2"}, {}, {"b=1,2"},
+         {K::RemovedHereChangedThere}},
+        {"two could be the one renamed: both kept", {"a=1,2", "c=1,2"}, {"b=1,2"},
+         {{"a=1,5", "a=1,2"}, {"c=1,2", "c=1,2"}}, {"b=1,2", "a=1,5"}, {K::ChangedHereRemovedThere}},
+        {"nothing left alike: removed and added", {"a=1,2"}, {"b=8,9"}, {{"a=1,5", "a=1,2"}}, {"b=8,9", "a=1,5"},
+         {K::ChangedHereRemovedThere}},
+        {"empty fields say nothing", {"a=,"}, {"b=,"}, {{"a=,5", "a=,"}}, {"b=,", "a=,5"},
+         {K::ChangedHereRemovedThere}},
+        {"a list of names alone: renamed alike on both", {"a"}, {"b"}, {{"b", "a"}}, {"b"}, {}, false},
+        {"moved there only: their order", {"a=1", "b=1", "c=1"}, {"c=1", "a=1", "b=1"},
+         {{"a=1", "a=1"}, {"b=1", "b=1"}, {"m=1", ""}, {"c=1", "c=1"}}, {"c=1", "a=1", "b=1", "m=1"}, {}},
+        {"moved on both: this side's order", {"a=1", "b=1", "c=1"}, {"c=1", "a=1", "b=1"},
+         {{"b=1", "b=1"}, {"a=1", "a=1"}, {"c=1", "c=1"}}, {"b=1", "a=1", "c=1"}, {}},
+        {"moved here only: this side's order", {"a=1", "b=1"}, {"a=1", "b=1", "t=1"},
+         {{"b=1", "b=1"}, {"a=1", "a=1"}}, {"b=1", "t=1", "a=1"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::ListRules rules = c.withRest ? renamingRules() : keyedRules();
+        const platform::ListMerge m = platform::mergeList(c.base, c.theirs, c.mine, rules);
+        EXPECT_EQ(m.lines, c.lines);
+        QList<K> kinds;
+        for (const platform::ListConflict& k : m.conflicts)
+            kinds << k.kind;
+        EXPECT_EQ(kinds, c.conflicts);
+    }
+    // Renamed differently: told with the other side's name.
+    const platform::ListRules rules = renamingRules();
+    const platform::ListMerge both = platform::mergeList({"a=1,2"}, {"c=1,2"}, {{"b=1,2", "a=1,2"}}, rules);
+    EXPECT_EQ(platform::conflictTexts(both.conflicts, rules, [](const QString& l) { return l.section(u'=', 0, 0); },
+                                      {"name"}),
+              QStringList{"\"b\" was changed on another computer too, to the name \"c\"; what was given here is "
+                          "kept."});
+}

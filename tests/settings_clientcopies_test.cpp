@@ -117,6 +117,24 @@ TEST_F(ClientCopiesTest, EachComputersChangeStaysWhateverTheOrderOfTheSaves)
         {"one renames a client while the other adds one", [] { setCompany("Old Co", "Older Co"); },
          [] { add("Sam South", "South Ltd"); }, {line("Otto", "Older Co"), south}},
         {"both remove one client", [] { removeClient("Old Co"); }, [] { removeClient("Old Co"); }, {}},
+        // A client renamed on one computer (its projects follow the new
+        // label there) and changed on the other is one client.
+        {"one renames a client while the other edits it", [] { setCompany("Old Co", "Old Co GmbH"); },
+         [] { setPhone("Old Co", "555"); }, {line("Otto", "Old Co GmbH", "555")}},
+        {"one edits and renames a client while the other edits it",
+         [] {
+             setEmail("Old Co", "o@old.example");
+             setCompany("Old Co", "Old Co GmbH");
+         },
+         [] { setPhone("Old Co", "555"); }, {line("Otto", "Old Co GmbH", "555", "o@old.example")}},
+        {"both rename a client alike", [] { setCompany("Old Co", "Old Co GmbH"); },
+         [] { setCompany("Old Co", "Old Co GmbH"); }, {line("Otto", "Old Co GmbH")}},
+        {"both rename a client alike, one edits it too",
+         [] {
+             setCompany("Old Co", "Old Co GmbH");
+             setPhone("Old Co GmbH", "555");
+         },
+         [] { setCompany("Old Co", "Old Co GmbH"); }, {line("Otto", "Old Co GmbH", "555")}},
     };
     for (const auto& c : cases) {
         for (const bool aFirst : {true, false}) {
@@ -129,7 +147,9 @@ TEST_F(ClientCopiesTest, EachComputersChangeStaysWhateverTheOrderOfTheSaves)
             c.onB();
             for (const int k : aFirst ? QList<int>{0, 1} : QList<int>{1, 0}) {
                 copies.on(k);
-                ASSERT_TRUE(PrefsModule::saveClients());
+                QString told;
+                ASSERT_TRUE(PrefsModule::saveClients(nullptr, &told));
+                EXPECT_TRUE(told.isEmpty()) << told.toStdString();
             }
             EXPECT_EQ(sorted(fileLines()), c.after);
             // The second to save shows what the first saved.
@@ -267,6 +287,10 @@ TEST_F(ClientCopiesTest, WhatBothChangedDifferentlyIsKeptAndTold)
         {"changed there, deleted here", [] { setPhone("Old Co", "111"); }, [] { removeClient("Old Co"); },
          {line("Otto", "Old Co", "111")},
          "\"Old Co\" was changed on another computer and deleted here: it is kept as changed there."},
+        {"renamed differently on both", [] { setCompany("Old Co", "Old Co AG"); },
+         [] { setCompany("Old Co", "Old Co GmbH"); }, {line("Otto", "Old Co GmbH")},
+         "\"Old Co GmbH\" was changed on another computer too, to the company \"Old Co AG\"; what was given here "
+         "is kept."},
         {"both add one client with other details", [] { add("Nora North", "North Ltd"); setPhone("North Ltd", "1"); },
          [] { add("Nora North", "North Ltd"); setPhone("North Ltd", "2"); },
          {line("Nora North", "North Ltd", "2"), old},
@@ -348,4 +372,137 @@ TEST_F(ClientCopiesTest, ASaveComingInBetweenIsMergedAgain)
     ASSERT_TRUE(saved);
     EXPECT_EQ(ClientCopies::labels(), (QStringList{"Old Co", "South Ltd", "North Ltd"}));
     EXPECT_EQ(fileLines().size(), 3);
+}
+
+// Random renames, adds, edits and removals on two and three computers
+// that save at random moments. Each computer renames only the clients it
+// owns (a start client by its number, the clients it added), edits its own
+// detail of every client (the phone, the e-mail, the web address) and
+// removes only clients it added; a client keeps its contact, address and
+// notes, so that a rename is known by them. What must come out: every
+// client once under its owner's last label, each computer's last value of
+// its detail, no client removed.
+TEST_F(ClientCopiesTest, RandomRenamesOnTwoAndThreeComputersKeepEveryClientOnce)
+{
+    const int rounds = qEnvironmentVariableIsSet("HOURVANE_LIST_ROUNDS")
+                           ? qEnvironmentVariableIntValue("HOURVANE_LIST_ROUNDS")
+                           : 20;
+    struct Client {
+        QString label; // the owner's last label
+        int owner = 0;
+        QStringList details{QString(), QString(), QString()};
+        bool removed = false;
+    };
+    // A client's line: "Person n" with its street and note, which never change.
+    const auto lineOf = [](qsizetype n, const Client& c) {
+        ClientClass k;
+        k.ClientName = QStringLiteral("Person %1").arg(n);
+        k.ClientCompany = c.label;
+        k.ClientAddress = QStringLiteral("Street %1").arg(n);
+        k.ClientNotes = QStringLiteral("Note %1").arg(n);
+        k.ClientPhone = c.details.at(0);
+        k.ClientEmail = c.details.at(1);
+        k.ClientWeb = c.details.at(2);
+        return PrefsModule::clientDataLine(k);
+    };
+    // The running computer's record of client n, by its contact.
+    const auto held = [](qsizetype n) -> ClientClass* {
+        for (qint64 i = 0; i < PrefsModule::clientCount; ++i)
+            if (PrefsModule::clientClassData.at(i).ClientName == QStringLiteral("Person %1").arg(n))
+                return &PrefsModule::clientClassData[i];
+        return nullptr;
+    };
+    // One round: "" when all came out as the computers left it, else what did not.
+    const auto runRound = [&](int count, quint32 seed) -> QString {
+        QRandomGenerator random(seed);
+        QList<Client> clients;
+        QStringList start;
+        for (int i = 0; i < 4; ++i) {
+            clients.append({QStringLiteral("Start %1").arg(i), i % count});
+            start << lineOf(i, clients.last());
+        }
+        testsupport::writeFile(file, (start.join(u'\n') + u'\n').toUtf8());
+        ClientCopies copies(count);
+        copies.startAll();
+        int serial = 0;
+        for (int step = 0; step < 30; ++step) {
+            const int k = int(random.bounded(count));
+            copies.on(k);
+            const qsizetype n = qsizetype(random.bounded(quint32(clients.size())));
+            ClientClass* record = held(n);
+            switch (random.bounded(5)) {
+            case 0: {
+                const Client added{QStringLiteral("Added %1 by %2").arg(++serial).arg(k), k};
+                clients.append(added);
+                PrefsModule::addClient(PrefsModule::clientFromLine(lineOf(clients.size() - 1, added), 0));
+                break;
+            }
+            case 1:
+                if (clients.at(n).owner == k && !clients.at(n).removed) {
+                    if (!record)
+                        return QStringLiteral("computer %1 lost client %2").arg(k).arg(n);
+                    clients[n].label = QStringLiteral("Renamed %1 by %2").arg(++serial).arg(k);
+                    record->ClientCompany = clients.at(n).label;
+                }
+                break;
+            case 2:
+                // Its own detail of a start client, which nobody removes.
+                if (n < 4) {
+                    if (!record)
+                        return QStringLiteral("computer %1 lost client %2").arg(k).arg(n);
+                    const QString value = QStringLiteral("v%1").arg(++serial);
+                    (k == 0 ? record->ClientPhone : k == 1 ? record->ClientEmail : record->ClientWeb) = value;
+                    clients[n].details[k] = value;
+                }
+                break;
+            case 3:
+                if (n >= 4 && clients.at(n).owner == k && !clients.at(n).removed) {
+                    if (!record)
+                        return QStringLiteral("computer %1 lost client %2").arg(k).arg(n);
+                    PrefsModule::removeClientAt(PrefsModule::clientPosition(record->ClientId));
+                    clients[n].removed = true;
+                }
+                break;
+            default:
+                if (!PrefsModule::saveClients())
+                    return QStringLiteral("a save failed");
+                break;
+            }
+        }
+        for (int turn = 0; turn < 2; ++turn)
+            for (int k = 0; k < count; ++k) {
+                copies.on(k);
+                if (!PrefsModule::saveClients())
+                    return QStringLiteral("a save failed");
+            }
+        QStringList expected;
+        for (qsizetype n = 0; n < clients.size(); ++n)
+            if (!clients.at(n).removed)
+                expected << lineOf(n, clients.at(n));
+        const QStringList inFile = fileLines();
+        if (sorted(inFile) != sorted(expected))
+            return QStringLiteral("the file holds\n%1\ninstead of\n%2")
+                .arg(sorted(inFile).join(u'\n'), sorted(expected).join(u'\n'));
+        for (int k = 0; k < count; ++k) {
+            copies.on(k);
+            if (memoryLines() != inFile)
+                return QStringLiteral("computer %1 shows another list than the file").arg(k);
+        }
+        return QString();
+    };
+    QStringList failed;
+    QString first;
+    for (const int count : {2, 3})
+        for (int round = 0; round < rounds; ++round) {
+            const quint32 seed = quint32(7000 * count + round);
+            const QString why = runRound(count, seed);
+            if (why.isEmpty())
+                continue;
+            failed << QStringLiteral("%1 computers, seed %2").arg(count).arg(seed);
+            if (first.isEmpty())
+                first = why;
+        }
+    EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << 2 * rounds << " rounds failed: "
+                                  << failed.join(QStringLiteral(", ")).toStdString() << "\nthe first: "
+                                  << first.toStdString();
 }

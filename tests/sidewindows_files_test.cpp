@@ -226,7 +226,7 @@ TEST(LinkListFile, SavesMergeWhatAnotherComputerSavedMeanwhile)
         ASSERT_TRUE(writeLinkListFile(file, t.there));
         SavedList<QList<Link>> saved;
         QString error;
-        ASSERT_TRUE(saveLinkList(file, t.base, t.here, &saved, &error)) << error.toStdString();
+        ASSERT_TRUE(saveLinkList(file, t.base, t.here, {}, &saved, &error)) << error.toStdString();
         EXPECT_EQ(readLinkListFile(file), t.expected);
         EXPECT_EQ(saved.list, t.expected);
         EXPECT_EQ(saved.told.size(), t.told) << saved.told.join(u'\n').toStdString();
@@ -252,7 +252,7 @@ TEST(LinkListFile, SavesMergeWhatAnotherComputerSavedMeanwhile)
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
     QString error;
-    EXPECT_FALSE(saveLinkList(file, {a}, {a, b}, nullptr, &error));
+    EXPECT_FALSE(saveLinkList(file, {a}, {a, b}, {}, nullptr, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -333,6 +333,107 @@ TEST(LinkListFile, RandomWorkOnTwoComputersLosesAndDoublesNoLink)
                 EXPECT_FALSE(nameOf.contains(l.value)) << l.value.toStdString() << " removed, back";
         }
     }
+}
+
+// Two computers' windows on one stored items list, each from the list it
+// read: an item renamed on one (its row read as the item it was) and
+// changed on the other is one item with the new name and the change,
+// whichever saves first; so for every stored items list.
+TEST(RegularItemsFile, AnItemRenamedOnOneComputerAndChangedOnTheOtherIsOneItem)
+{
+    const struct {
+        const char* what;
+        QString file;
+        int fields;
+        QStringList item, renamed, changed, merged;
+    } cases[] = {
+        {"regular expense", kRegularExpensesFile, 5, {"Fuel", "40.00", "0", "0.00", "40.00"},
+         {"Fuel (car)", "40.00", "0", "0.00", "40.00"}, {"Fuel", "45.00", "0", "0.00", "45.00"},
+         {"Fuel (car)", "45.00", "0", "0.00", "45.00"}},
+        {"flat-rate item", kRegularFlatRateFile, 2, {"Setup", "120.00"}, {"Setup fee", "120.00"},
+         {"Setup", "150.00"}, {"Setup fee", "150.00"}},
+        {"session description: its rate changed there", kRegularDescriptionsFile, 2, {"Design", "80.00"},
+         {"Design work", "80.00"}, {"Design", "90.00"}, {"Design work", "90.00"}},
+    };
+    const QStringList other{"Parking", "7.50", "8", "0.60", "8.10"};
+    for (const auto& c : cases)
+        for (const bool renamingFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (renamingFirst ? ", the renaming one first" : ", the other first"));
+            const QString folder = testsupport::makeTempFolder(QStringLiteral("items"));
+            const QList<QStringList> base{other.mid(0, c.fields), c.item};
+            ASSERT_TRUE(writeRegularItems(folder, c.file, base));
+            // Each window's row is read as the item it was.
+            for (const QStringList& item : renamingFirst ? QList<QStringList>{c.renamed, c.changed}
+                                                         : QList<QStringList>{c.changed, c.renamed}) {
+                SavedList<QList<QStringList>> saved;
+                ASSERT_TRUE(saveRegularItems(folder, c.file, c.fields, base, {base.at(0), item}, base, &saved));
+                EXPECT_TRUE(saved.told.isEmpty()) << saved.told.join(u'\n').toStdString();
+            }
+            EXPECT_EQ(readRegularItems(folder, c.file, c.fields), (QList<QStringList>{base.at(0), c.merged}));
+        }
+}
+
+// A category renamed here is the category it was shown as: its spelling
+// corrected on another computer meanwhile does not bring it back beside the
+// new name; renamed alike on both, it is one.
+TEST(CategoriesFile, ACategoryRenamedHereIsTheCategoryItWasShownAs)
+{
+    const struct {
+        const char* what;
+        QStringList there, expected;
+        int told;
+    } cases[] = {
+        {"its letter case corrected there", {"design", "Meetings"}, {"Design work", "Meetings"}, 1},
+        {"renamed alike there", {"Design work", "Meetings"}, {"Design work", "Meetings"}, 0},
+        {"left alone there", {"Design", "Meetings"}, {"Design work", "Meetings"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = testsupport::makeTempFolder(QStringLiteral("categories"));
+        ASSERT_TRUE(writeCategories(folder, c.there));
+        SavedList<QStringList> saved;
+        ASSERT_TRUE(saveCategories(folder, {"Design", "Meetings"}, {"Design work", "Meetings"},
+                                   {"Design", "Meetings"}, &saved));
+        EXPECT_EQ(platform::readLines(platform::child(folder, kCategoriesFile)), c.expected);
+        EXPECT_EQ(saved.told.size(), c.told) << saved.told.join(u'\n').toStdString();
+    }
+}
+
+// Links dragged into a new order on one computer keep it when the other,
+// which left the order alone, saves after (adding a link), whichever saves
+// first; moved on both, the later saver's order stands.
+TEST(LinkListFile, AnOrderGivenOnOneComputerStays)
+{
+    const Link a{"A", "www.a.example"}, b{"B", "www.b.example"}, c{"C", "www.c.example"}, d{"D", "www.d.example"};
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("links-order"));
+    const QString file = QDir(folder).filePath(QStringLiteral("File Lists/Acme - Web"));
+    const auto order = [](const QList<Link>& links) {
+        QString out;
+        for (const Link& l : links)
+            out += l.name;
+        return out;
+    };
+    for (const bool draggedFirst : {true, false}) {
+        SCOPED_TRACE(draggedFirst ? "the dragging one first" : "the other first");
+        ASSERT_TRUE(writeLinkListFile(file, {a, b, c}));
+        const QList<Link> dragged{c, a, b}, added{a, b, c, d};
+        for (const QList<Link>& links : draggedFirst ? QList<QList<Link>>{dragged, added}
+                                                     : QList<QList<Link>>{added, dragged}) {
+            QList<std::optional<Link>> readAs;
+            for (const Link& l : links)
+                readAs << (l == d ? std::nullopt : std::optional(l));
+            ASSERT_TRUE(saveLinkList(file, {a, b, c}, links, readAs));
+        }
+        QString now = order(readLinkListFile(file).value_or(QList<Link>{}));
+        EXPECT_EQ(now.size(), 4);
+        now.remove(u'D');
+        EXPECT_EQ(now, "CAB");
+    }
+    // Moved on both: the order of the one saving last.
+    ASSERT_TRUE(writeLinkListFile(file, {a, b, c}));
+    ASSERT_TRUE(saveLinkList(file, {a, b, c}, {c, a, b}));
+    ASSERT_TRUE(saveLinkList(file, {a, b, c}, {b, c, a}));
+    EXPECT_EQ(order(readLinkListFile(file).value_or(QList<Link>{})), "BCA");
 }
 
 TEST(LinkListFile, SavedPathsResolveOnlyToFiles)

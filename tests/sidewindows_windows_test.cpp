@@ -732,6 +732,43 @@ TEST(RegularItemsWindows, WhatAnotherComputerSavedMeanwhileStays)
     settle();
 }
 
+// An item renamed in the window is still that item when another computer
+// changed its amount, whichever saves first: one item, the new name and the
+// other's amount; renamed again after the save, still one.
+TEST(RegularItemsWindows, AnItemRenamedHereAndChangedElsewhereIsOneItem)
+{
+    const QStringList fuel{"Fuel", "40.00", "0", "0.00", "40.00"};
+    const QStringList fuel45{"Fuel", "45.00", "0", "0.00", "45.00"};
+    const QStringList parking{"Parking", "7.50", "8", "0.60", "8.10"};
+    for (const bool thereFirst : {true, false}) {
+        SCOPED_TRACE(thereFirst ? "the other computer saving first" : "this window saving first");
+        const QString folder = useDataFolder();
+        ASSERT_TRUE(sideFiles::writeRegularItems(folder, sideFiles::kRegularExpensesFile, {parking, fuel}));
+        logWindow w;
+        regExpensesWindow* r = regExpensesWindow::openFor(&w);
+        ASSERT_EQ(r->ListBox1->ListCount(), 2);
+        r->ListBox1->Cell(1, 0, QStringLiteral("Fuel (car)"));
+        const auto elsewhere = [&] {
+            ASSERT_TRUE(sideFiles::saveRegularItems(folder, sideFiles::kRegularExpensesFile, 5, {parking, fuel},
+                                                    {parking, fuel45}, {parking, fuel}));
+        };
+        if (thereFirst)
+            elsewhere();
+        ASSERT_TRUE(r->saveItems());
+        if (!thereFirst)
+            elsewhere();
+        const QList<QStringList> one{parking, {"Fuel (car)", "45.00", "0", "0.00", "45.00"}};
+        EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5), one);
+        // Renamed once more here after its save: the item it was saved as.
+        r->ListBox1->Cell(1, 0, QStringLiteral("Fuel (van)"));
+        ASSERT_TRUE(r->saveItems());
+        const QList<QStringList> again{parking, {"Fuel (van)", "45.00", "0", "0.00", "45.00"}};
+        EXPECT_EQ(sideFiles::readRegularItems(folder, sideFiles::kRegularExpensesFile, 5), again);
+        r->close();
+        settle();
+    }
+}
+
 TEST(RegularItemsWindows, FlatRateAndSessionsApplyToTheirOpener)
 {
     const QString folder = useDataFolder();
@@ -1187,6 +1224,25 @@ TEST(CategoriesEditor, KeepsEachNameOnceAndNoEmptyOnes)
     testsupport::writeFile(platform::child(folder, sideFiles::kCategoriesFile), "Design\n \nDESIGN\n\nMeetings\n");
     EXPECT_EQ(loadedPopup(), (QStringList{QStringLiteral("Category"), QString(), QStringLiteral("Design"),
                                           QStringLiteral("Meetings"), QString(), QStringLiteral("Edit...")}));
+}
+
+// A category renamed in the editor is the category it was shown as: its
+// spelling corrected on another computer meanwhile does not bring it back
+// beside the new name.
+TEST(CategoriesEditor, ACategoryRenamedHereStaysOneCategory)
+{
+    const QString folder = useDataFolder();
+    const QString file = platform::child(folder, sideFiles::kCategoriesFile);
+    testsupport::writeFile(file, "Design\nMeetings\n");
+    logWindow w;
+    w.loadCategories();
+    categorysWindow* c = categorysWindow::openFor(&w);
+    ASSERT_EQ(c->categoryBox->ListCount(), 2);
+    c->categoryBox->Cell(0, 0, QStringLiteral("Design work"));
+    testsupport::writeFile(file, "design\nMeetings\n");
+    ASSERT_TRUE(c->PushButton3_Action());
+    settle();
+    EXPECT_EQ(testsupport::readFile(file), QByteArray("Design work\nMeetings\n"));
 }
 
 // Pictures of the categories popup and the regular items windows, to look

@@ -232,6 +232,18 @@ QList<EarlierStatusName> earlierStatusNames(const QString& folder)
     return list ? list->earlier : QList<EarlierStatusName>();
 }
 
+std::optional<QString> renamedStatus(const QString& status, const projectList::StatusNames& current,
+                                     const QList<EarlierStatusName>& earlier)
+{
+    if (status.isEmpty() || projectList::statusRank(status, current) != projectList::NoRank)
+        return std::nullopt;
+    const auto latest = std::find_if(earlier.crbegin(), earlier.crend(),
+                                     [&](const auto& e) { return platform::sameText(e.name, status); });
+    if (latest == earlier.crend() || current[latest->rank].isEmpty())
+        return std::nullopt;
+    return current[latest->rank];
+}
+
 bool writeStatusList(const QString& folder, const projectList::StatusNames& names, QString* error,
                      const std::optional<projectList::StatusNames>& read, SavedStatusNames* saved)
 {
@@ -328,6 +340,13 @@ projectList::StatusNames offeredStatusNames(const QString& folder)
         if (offered[i].isEmpty())
             offered.names[std::size_t(i)] = current[i];
     return offered;
+}
+
+projectList::StatusNames refreshStatusNames(const QString& folder)
+{
+    const projectList::StatusNames names = offeredStatusNames(folder);
+    setCurrentStatusNames(names);
+    return names;
 }
 
 projectList::StatusNames trimmedStatusNames(const projectList::StatusNames& names)

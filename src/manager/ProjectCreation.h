@@ -101,6 +101,16 @@ struct EarlierStatusName {
 // passed over. Each name once (letter case ignored), with the status it
 // named last.
 QList<EarlierStatusName> earlierStatusNames(const QString& folder);
+// The name a status a project holds goes by now: nothing for a current name
+// (never renamed away) and for an empty one, else the current name of the
+// status the latest earlier name of that spelling (letter case ignored)
+// named; nothing when none did.
+std::optional<QString> renamedStatus(const QString& status, const projectList::StatusNames& current,
+                                     const QList<EarlierStatusName>& earlier);
+// Another computer may have renamed statuses since this copy read the
+// names: the current names become those the file holds now
+// (offeredStatusNames). Gives them.
+projectList::StatusNames refreshStatusNames(const QString& folder);
 // Sets the seven current-name globals (Globals::gBegunString ...).
 void setCurrentStatusNames(const projectList::StatusNames& names);
 // Sets the seven old-name globals (Globals::gOldBegunString ...).

@@ -111,18 +111,9 @@ StatusFollowed followStatusRenames(const QString& path, const projectList::Statu
     if (earlier.isEmpty())
         return out;
     QString error;
-    const auto result = statusRewrite::renameStatus(path, [&](const QString& status) -> std::optional<QString> {
-        // A current name is never renamed away, and no status is named
-        // from nothing or into nothing.
-        if (status.isEmpty() || projectList::statusRank(status, current) != projectList::NoRank)
-            return std::nullopt;
-        const auto latest = std::find_if(earlier.crbegin(), earlier.crend(), [&](const auto& e) {
-            return platform::sameText(e.name, status);
-        });
-        if (latest == earlier.crend() || current[latest->rank].isEmpty())
-            return std::nullopt;
-        return current[latest->rank];
-    }, &error, &out.brought);
+    const auto result = statusRewrite::renameStatus(
+        path, [&](const QString& status) { return projectCreation::renamedStatus(status, current, earlier); }, &error,
+        &out.brought);
     if (result == statusRewrite::Result::WriteFailed)
         out.kept = QStringLiteral("%1: %2").arg(
             QFileInfo(path).fileName(), error.isEmpty() ? QStringLiteral("the file could not be written") : error);

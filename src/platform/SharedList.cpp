@@ -78,6 +78,121 @@ QList<qsizetype> pairWithBase(const QStringList& base, const QStringList& baseKe
     return toBase;
 }
 
+// Pairs the records side still holds unpaired with the base records it no
+// longer holds by what a rename leaves (rules.rest): where a record agrees
+// with one such base record only, and that base record with it only.
+void pairByRest(const QStringList& base, const QStringList& sideLines, const ListRules& rules,
+                QList<qsizetype>& toBase, QList<qsizetype>& fromBase)
+{
+    if (!rules.rest)
+        return;
+    QList<qsizetype> sideLeft, baseLeft;
+    for (qsizetype j = 0; j < sideLines.size(); ++j)
+        if (toBase.at(j) < 0)
+            sideLeft << j;
+    for (qsizetype i = 0; i < base.size(); ++i)
+        if (fromBase.at(i) < 0)
+            baseLeft << i;
+    if (sideLeft.isEmpty() || baseLeft.isEmpty())
+        return;
+    // Agreeing in a field that says something, and in no fewer fields than
+    // they differ: a rename with a correction or two is still the record.
+    const auto agrees = [](const QStringList& a, const QStringList& b) {
+        int same = 0, other = 0;
+        for (qsizetype k = 0; k < std::max(a.size(), b.size()); ++k) {
+            if (a.value(k) != b.value(k))
+                ++other;
+            else if (!a.value(k).isEmpty())
+                ++same;
+        }
+        return same > 0 && same >= other;
+    };
+    QList<QStringList> baseRest;
+    for (const qsizetype i : std::as_const(baseLeft))
+        baseRest << rules.rest(base.at(i));
+    QList<qsizetype> candidateOfSide(sideLeft.size(), -1), candidatesOfBase(baseLeft.size(), 0);
+    QList<int> candidatesOfSide(sideLeft.size(), 0);
+    for (qsizetype a = 0; a < sideLeft.size(); ++a) {
+        const QStringList rest = rules.rest(sideLines.at(sideLeft.at(a)));
+        for (qsizetype b = 0; b < baseLeft.size(); ++b)
+            if (agrees(rest, baseRest.at(b))) {
+                ++candidatesOfSide[a];
+                ++candidatesOfBase[b];
+                candidateOfSide[a] = b;
+            }
+    }
+    for (qsizetype a = 0; a < sideLeft.size(); ++a) {
+        const qsizetype b = candidateOfSide.at(a);
+        if (candidatesOfSide.at(a) != 1 || candidatesOfBase.at(b) != 1)
+            continue;
+        toBase[sideLeft.at(a)] = baseLeft.at(b);
+        fromBase[baseLeft.at(b)] = sideLeft.at(a);
+    }
+}
+
+// A record both sides renamed to one key: the record of that key side
+// holds unpaired is the base record the other side renamed so, where side
+// no longer holds it.
+void pairByOthersRename(const QStringList& base, const QStringList& sideLines, const QStringList& otherLines,
+                        const QList<qsizetype>& otherFromBase, const ListRules& rules, QList<qsizetype>& toBase,
+                        QList<qsizetype>& fromBase)
+{
+    QHash<QString, qsizetype> renamedTo; // the new key, the base record (-1: two of one key)
+    for (qsizetype i = 0; i < base.size(); ++i) {
+        if (fromBase.at(i) >= 0 || otherFromBase.at(i) < 0)
+            continue;
+        const QString key = keyOf(rules, otherLines.at(otherFromBase.at(i)));
+        if (key != keyOf(rules, base.at(i)))
+            renamedTo.insert(key, renamedTo.contains(key) ? -1 : i);
+    }
+    for (qsizetype j = 0; j < sideLines.size() && !renamedTo.isEmpty(); ++j) {
+        if (toBase.at(j) >= 0)
+            continue;
+        const qsizetype i = renamedTo.value(keyOf(rules, sideLines.at(j)), -1);
+        if (i < 0 || fromBase.at(i) >= 0)
+            continue;
+        toBase[j] = i;
+        fromBase[i] = j;
+    }
+}
+
+// Where a side holds the records that all three hold: in another order than
+// the base's.
+bool movedRecords(const QList<qsizetype>& sideToBase, const QList<qsizetype>& baseToOther)
+{
+    qsizetype last = -1;
+    for (const qsizetype i : sideToBase) {
+        if (i < 0 || baseToOther.at(i) < 0)
+            continue;
+        if (i < last)
+            return true;
+        last = i;
+    }
+    return false;
+}
+
+// The records of a lead list in its order, each record only the other list
+// holds after the record it follows there (first, when it leads that list).
+// leadOfOther: for each record of the other list, the lead record it is
+// (-1 for none); otherOnly: the other list's records kept that the lead
+// list does not hold. Gives each place as a lead record (>= 0) or as the
+// other list's record o (-1 - o).
+QList<qsizetype> interleave(qsizetype leadCount, const QList<qsizetype>& leadOfOther, const QList<bool>& otherOnly)
+{
+    QList<QList<qsizetype>> after(leadCount + 1); // [0]: first; [p + 1]: after lead record p
+    qsizetype anchor = 0;
+    for (qsizetype o = 0; o < leadOfOther.size(); ++o) {
+        if (leadOfOther.at(o) >= 0)
+            anchor = leadOfOther.at(o) + 1;
+        else if (otherOnly.at(o))
+            after[anchor] << -1 - o;
+    }
+    QList<qsizetype> out = after.at(0);
+    for (qsizetype p = 0; p < leadCount; ++p)
+        out << p << after.at(p + 1);
+    return out;
+}
+
 // One record both sides hold, changed on both: field by field, each from
 // the side that changed it; this copy's value where both changed it.
 QString mergeRecord(const QString& base, const QString& theirs, const QString& mine, const ListRules& rules,
@@ -117,6 +232,15 @@ QList<MineRecord> mineRecords(const QStringList& lines)
     return out;
 }
 
+QList<MineRecord> mineRecords(const QStringList& lines, const QStringList& read)
+{
+    QList<MineRecord> out;
+    out.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        out.append({lines.at(i), read.value(i)});
+    return out;
+}
+
 ListMerge mergeList(const QStringList& base, const QStringList& theirsRead, const QList<MineRecord>& mine,
                     const ListRules& rules)
 {
@@ -133,8 +257,14 @@ ListMerge mergeList(const QStringList& base, const QStringList& theirsRead, cons
         mineRead << r.read;
     }
     QList<qsizetype> baseToMine, baseToTheirs;
-    const QList<qsizetype> mineToBase = pairWithBase(base, baseKeys, mineLines, mineRead, rules, baseToMine);
-    const QList<qsizetype> theirsToBase = pairWithBase(base, baseKeys, theirs, {}, rules, baseToTheirs);
+    QList<qsizetype> mineToBase = pairWithBase(base, baseKeys, mineLines, mineRead, rules, baseToMine);
+    QList<qsizetype> theirsToBase = pairWithBase(base, baseKeys, theirs, {}, rules, baseToTheirs);
+    // Renamed elsewhere: known by what the rename left, or by the key both
+    // gave it.
+    pairByOthersRename(base, theirs, mineLines, baseToMine, rules, theirsToBase, baseToTheirs);
+    pairByRest(base, theirs, rules, theirsToBase, baseToTheirs);
+    pairByRest(base, mineLines, rules, mineToBase, baseToMine);
+    pairByOthersRename(base, mineLines, theirs, baseToTheirs, rules, mineToBase, baseToMine);
 
     ListMerge merge;
     // What becomes of each record of mine ("" when it goes), and the
@@ -209,33 +339,41 @@ ListMerge mergeList(const QStringList& base, const QStringList& theirsRead, cons
         if (!paired.at(a))
             theirsOut[addedTheirsAt.at(a)] = addedTheirs.at(a);
 
-    // Mine's order; a record only theirs holds goes after the record it
-    // follows there (first, when it leads their list).
+    // Mine's order, unless only theirs moved the records both hold; a
+    // record only one side holds goes after the record it follows there.
     QList<qsizetype> placeOfTheirs(theirs.size(), -1); // the record of mine a record of theirs is
     for (qsizetype m = 0; m < mine.size(); ++m)
         if (theirsOfMine.at(m) >= 0 && !mineOut.at(m).isEmpty())
             placeOfTheirs[theirsOfMine.at(m)] = m;
-    QList<QList<qsizetype>> after(mine.size() + 1); // [0]: first; [m + 1]: after mine's record m
-    qsizetype anchor = 0;
-    for (qsizetype t = 0; t < theirs.size(); ++t) {
-        if (placeOfTheirs.at(t) >= 0)
-            anchor = placeOfTheirs.at(t) + 1;
-        else if (!theirsOut.at(t).isEmpty())
-            after[anchor] << t;
-    }
-    const auto putTheirs = [&](qsizetype slot) {
-        for (const qsizetype t : std::as_const(after[slot])) {
+    const auto put = [&](qsizetype m, qsizetype t) {
+        if (m >= 0 && !mineOut.at(m).isEmpty()) {
+            merge.lines << mineOut.at(m);
+            merge.fromMine << m;
+        } else if (t >= 0 && !theirsOut.at(t).isEmpty()) {
             merge.lines << theirsOut.at(t);
             merge.fromMine << -1;
         }
     };
-    putTheirs(0);
-    for (qsizetype m = 0; m < mine.size(); ++m) {
-        if (!mineOut.at(m).isEmpty()) {
-            merge.lines << mineOut.at(m);
-            merge.fromMine << m;
+    if (!movedRecords(mineToBase, baseToTheirs) && movedRecords(theirsToBase, baseToMine)) {
+        QList<qsizetype> mineAt(mine.size(), -1);
+        QList<bool> mineOnly(mine.size(), false);
+        for (qsizetype m = 0; m < mine.size(); ++m) {
+            if (mineOut.at(m).isEmpty())
+                continue;
+            mineAt[m] = theirsOfMine.at(m);
+            mineOnly[m] = theirsOfMine.at(m) < 0;
         }
-        putTheirs(m + 1);
+        for (const qsizetype at : interleave(theirs.size(), mineAt, mineOnly))
+            if (at >= 0)
+                put(placeOfTheirs.at(at), at);
+            else
+                put(-1 - at, -1);
+    } else {
+        QList<bool> theirsOnly(theirs.size(), false);
+        for (qsizetype t = 0; t < theirs.size(); ++t)
+            theirsOnly[t] = placeOfTheirs.at(t) < 0 && !theirsOut.at(t).isEmpty();
+        for (const qsizetype at : interleave(mine.size(), placeOfTheirs, theirsOnly))
+            put(at >= 0 ? at : -1, at >= 0 ? -1 : -1 - at);
     }
     return merge;
 }

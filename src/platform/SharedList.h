@@ -14,11 +14,14 @@
 // same key (a client's label, a category's name, an item's description) is
 // that record changed. A record this copy holds may name the line it was
 // read as, so that a change of its key (a client renamed) is still that
-// record changed. What only one side changed comes from that side: a
-// record added, removed or changed, each field of a record. Where both
-// changed one field differently, or one side removed a record the other
-// changed, nothing is dropped: this copy's field is kept, a record changed
-// on either side stays, and the conflict is given to be told.
+// record changed. A record another copy renamed is known by what the rename
+// left as it was (ListRules::rest), where that points at one record each
+// way, and a record both renamed alike by its new key. What only one side
+// changed comes from that side: a record added, removed or changed, each
+// field of a record, and the order of the records. Where both changed one
+// field differently, or one side removed a record the other changed,
+// nothing is dropped: this copy's field is kept, a record changed on either
+// side stays, and the conflict is given to be told.
 
 #include <QByteArray>
 #include <QList>
@@ -41,6 +44,14 @@ struct ListRules {
     // record, and the line they make. Unset: the line is one field.
     std::function<QStringList(const QString& line)> fields;
     std::function<QString(const QStringList& fields)> join;
+    // What a record is besides its key, field by field, the fields the key
+    // is made of left empty: what a rename leaves as it was. A record of a
+    // side that is no record of the base by line or key is the base record
+    // that side no longer holds which agrees with it in a field that is not
+    // empty, and in no fewer fields than it differs, where that is one
+    // record each way. Unset: a record whose key changed on another side is
+    // known only by the same key given on both sides.
+    std::function<QStringList(const QString& line)> rest;
 };
 
 // A record of this copy's list: its line, and the line of the file it was
@@ -51,6 +62,9 @@ struct MineRecord {
 };
 // Records known by their lines and keys alone.
 QList<MineRecord> mineRecords(const QStringList& lines);
+// Each line with the line at its place in read ("" or none there: added
+// since, or not known).
+QList<MineRecord> mineRecords(const QStringList& lines, const QStringList& read);
 
 struct ListConflict {
     enum Kind {
@@ -73,7 +87,9 @@ struct ListMerge {
 
 // base and theirs are lines as tidy gives them (theirs is tidied here);
 // mine's lines likewise. The result keeps mine's order, each record that
-// only theirs holds after the record it follows there.
+// only theirs holds after the record it follows there; where only theirs
+// put the records both hold in another order than the base's, theirs'
+// order, each record only mine holds after the record it follows in mine.
 ListMerge mergeList(const QStringList& base, const QStringList& theirs, const QList<MineRecord>& mine,
                     const ListRules& rules);
 

@@ -10,6 +10,7 @@
 #include "app/MenuBar21.h"
 #include "exchange/CustomImportWindow.h"
 #include "exchange/ProjectImport.h"
+#include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/StatusRewrite.h"
@@ -606,6 +607,17 @@ void logWindow::setStatusDateValue(const QDate& date)
 
 bool logWindow::statIconCan_MouseDown(int, int)
 {
+    // Another computer may have renamed statuses since this copy started:
+    // the menu offers the names they have now, and this project's status
+    // goes by its new name, so that no name that is no status is chosen
+    // or left.
+    const QString folder = PrefsModule::gDataFolder;
+    const projectList::StatusNames names = projectCreation::refreshStatusNames(folder);
+    if (const std::optional<QString> now =
+            projectCreation::renamedStatus(theStatus, names, projectCreation::earlierStatusNames(folder))) {
+        theStatus = *now;
+        statusText->setText(theStatus);
+    }
     QStringList items;
     for (int i = 0; i < kStatusCount; ++i)
         items << *statusEntries()[i].name;

@@ -88,6 +88,14 @@ const platform::ListRules& clientListRules()
             return f;
         };
         r.join = [](const QStringList& fields) { return fields.join(kTab); };
+        // A client renamed is still the client of that phone, address,
+        // contact...: every field but the one its label is.
+        r.rest = [](const QString& line) {
+            QStringList f = line.split(kTab);
+            f.resize(7);
+            f[f.at(5).isEmpty() ? 0 : 5].clear();
+            return f;
+        };
         return r;
     }();
     return rules;

@@ -48,7 +48,8 @@ struct ClientListMerge {
 ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& other);
 
 // How two client lists merge: a client is the line it was read as, else
-// the client of its label (letter case ignored); field by field.
+// the client of its label (letter case ignored), else, renamed on another
+// computer, the client its other fields point at; field by field.
 const platform::ListRules& clientListRules();
 // What a merge's conflicts say, one line each.
 QStringList clientConflictTexts(const QList<platform::ListConflict>& conflicts);

@@ -126,12 +126,32 @@ void RegularItemsWindow::Event_Open()
     getItems();
 }
 
+QList<QStringList> RegularItemsWindow::readAs() const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < ListBox1->ListCount(); ++r)
+        rows << ListBox1->RowTag(r).toStringList();
+    return rows;
+}
+
+void RegularItemsWindow::showItems(const QList<QStringList>& rows)
+{
+    ListBox1->DeleteAllRows();
+    for (const QStringList& cells : rows)
+        ListBox1->AddRow(cells);
+    markRead(rows);
+}
+
+void RegularItemsWindow::markRead(const QList<QStringList>& rows)
+{
+    for (int r = 0; r < ListBox1->ListCount() && r < rows.size(); ++r)
+        ListBox1->RowTag(r, rows.at(r));
+    savedItems_ = rows;
+}
+
 void RegularItemsWindow::getItems()
 {
-    for (const QStringList& cells :
-         sideFiles::readRegularItems(PrefsModule::gDataFolder, spec_.fileName, spec_.fieldCount))
-        ListBox1->AddRow(cells);
-    savedItems_ = items();
+    showItems(sideFiles::readRegularItems(PrefsModule::gDataFolder, spec_.fileName, spec_.fieldCount));
 }
 
 bool RegularItemsWindow::saveItems()
@@ -142,13 +162,12 @@ bool RegularItemsWindow::saveItems()
     sideFiles::SavedList<QList<QStringList>> saved;
     if (PrefsModule::dataFolderReady(this, &error) &&
         sideFiles::saveRegularItems(PrefsModule::gDataFolder, spec_.fileName, spec_.fieldCount, savedItems_,
-                                    items(), &saved, &error)) {
-        if (saved.list != items()) {
-            ListBox1->DeleteAllRows();
-            for (const QStringList& cells : std::as_const(saved.list))
-                ListBox1->AddRow(cells);
-        }
-        savedItems_ = saved.list;
+                                    items(), readAs(), &saved, &error)) {
+        // Each row is from now on the item the file holds at its place.
+        if (saved.list != items())
+            showItems(saved.list);
+        else
+            markRead(saved.list);
         if (!saved.told.isEmpty())
             platform::services().message(
                 this, QStringLiteral("\"%1\" was changed on another computer too.").arg(spec_.fileName),

@@ -110,6 +110,15 @@ protected:
     // which one does not, and the item is not applied.
     bool figuresRead(const QStringList& item, const QList<int>& columns);
 
+    // Each row's cells as the file held them when they were last read or
+    // written (the row's tag), empty for a row added since: a row renamed
+    // here is still that item to the merge.
+    QList<QStringList> readAs() const;
+    // The rows into the list, each read as itself; rows of the list read as
+    // these.
+    void showItems(const QList<QStringList>& rows);
+    void markRead(const QList<QStringList>& rows);
+
     Form spec_;
     QList<QStringList> savedItems_; // the rows as last read or written
     struct EditedCell {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -54,13 +55,12 @@ bool folderMadeFor(const QString& file, QString* error)
 // A list of the data folder saved by merging (platform::saveMergedList):
 // the lines the file holds now, and the conflicts in words.
 bool saveMergedLines(const QString& dataFolder, const QString& fileName, const QStringList& base,
-                     const QStringList& mine, const platform::ListRules& rules, QStringList& lines, QStringList& told,
-                     QString* error)
+                     const QList<platform::MineRecord>& mine, const platform::ListRules& rules, QStringList& lines,
+                     QStringList& told, QString* error)
 {
     if (!folderThere(dataFolder, error))
         return false;
-    const platform::ListSave save =
-        platform::saveMergedList(platform::child(dataFolder, fileName), base, platform::mineRecords(mine), rules);
+    const platform::ListSave save = platform::saveMergedList(platform::child(dataFolder, fileName), base, mine, rules);
     if (!save.ok) {
         if (error)
             *error = save.error;
@@ -183,7 +183,7 @@ bool writeRegularItems(const QString& dataFolder, const QString& fileName,
 
 bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fieldCount,
                       const QList<QStringList>& base, const QList<QStringList>& rows,
-                      SavedList<QList<QStringList>>* saved, QString* error)
+                      const QList<QStringList>& readAs, SavedList<QList<QStringList>>* saved, QString* error)
 {
     platform::ListRules rules;
     rules.fields = [fieldCount](const QString& line) {
@@ -200,9 +200,19 @@ bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fi
     rules.key = [fieldCount](const QString& line) {
         return parseRegularItemLine(line, fieldCount).value(0).toCaseFolded();
     };
+    // An item renamed is still the item of that amount, tax or rate.
+    rules.rest = [fieldCount](const QString& line) {
+        QStringList cells = parseRegularItemLine(line, fieldCount);
+        cells.resize(fieldCount);
+        cells[0].clear();
+        return cells;
+    };
+    QStringList read;
+    for (const QStringList& cells : readAs)
+        read << (cells.isEmpty() ? QString() : regularItemLine(cells));
     QStringList lines, told;
-    if (!saveMergedLines(dataFolder, fileName, regularItemLines(base), regularItemLines(rows), rules, lines, told,
-                         error))
+    if (!saveMergedLines(dataFolder, fileName, regularItemLines(base),
+                         platform::mineRecords(regularItemLines(rows), read), rules, lines, told, error))
         return false;
     if (saved) {
         saved->list.clear();
@@ -269,14 +279,26 @@ bool writeCategories(const QString& dataFolder, const QStringList& names, QStrin
 }
 
 bool saveCategories(const QString& dataFolder, const QStringList& base, const QStringList& names,
-                    SavedList<QStringList>* saved, QString* error)
+                    const QStringList& readAs, SavedList<QStringList>* saved, QString* error)
 {
     platform::ListRules rules;
     rules.tidy = [](const QString& line) { return line.trimmed().isEmpty() ? QString() : line; };
     rules.key = [](const QString& line) { return line.toCaseFolded(); };
+    // The names kept, each with the name it was read as (categoryNames
+    // leaves out the empty ones and the second of one name).
+    QStringList kept, read;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        if (name.trimmed().isEmpty() || seen.contains(name.toCaseFolded()))
+            continue;
+        seen.insert(name.toCaseFolded());
+        kept << name;
+        read << readAs.value(i);
+    }
     QStringList lines, told;
-    if (!saveMergedLines(dataFolder, kCategoriesFile, categoryNames(base), categoryNames(names), rules, lines, told,
-                         error))
+    if (!saveMergedLines(dataFolder, kCategoriesFile, categoryNames(base), platform::mineRecords(kept, read), rules,
+                         lines, told, error))
         return false;
     if (saved)
         *saved = {categoryNames(lines), told};
@@ -359,7 +381,7 @@ bool writeLinkListFile(const QString& file, const QList<Link>& links, QString* e
 }
 
 bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link>& links,
-                  SavedList<QList<Link>>* saved, QString* error)
+                  const QList<std::optional<Link>>& readAs, SavedList<QList<Link>>* saved, QString* error)
 {
     if (!folderMadeFor(file, error))
         return false;
@@ -385,8 +407,17 @@ bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link
         return QStringList{l.name, l.value};
     };
     rules.join = [&](const QStringList& fields) { return recordOf(Link{fields.value(0), fields.value(1)}); };
+    // A link that opens something else now is still the link of that name.
+    rules.rest = [&](const QString& record) {
+        const Link l = linkOf(record);
+        return QStringList{l.value.isEmpty() ? QString() : l.name};
+    };
 
     const QStringList baseRecords = recordsOf(base);
+    QStringList read;
+    for (const std::optional<Link>& l : readAs)
+        read << (l ? recordOf(*l) : QString());
+    const QList<platform::MineRecord> mine = platform::mineRecords(recordsOf(links), read);
     platform::ListMerge merge;
     QList<Link> merged;
     const platform::ListUpdate update =
@@ -394,7 +425,7 @@ bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link
             // A file gone (moved with its project, restored) is no removal
             // of every link.
             const QStringList theirs = now ? recordsOf(parseLinkList(now->join(u'\n'))) : baseRecords;
-            merge = platform::mergeList(baseRecords, theirs, platform::mineRecords(recordsOf(links)), rules);
+            merge = platform::mergeList(baseRecords, theirs, mine, rules);
             merged.clear();
             for (const QString& record : std::as_const(merge.lines))
                 merged << linkOf(record);

@@ -60,12 +60,15 @@ template <typename List> struct SavedList {
     QStringList told;
 };
 // Saves the rows of a window that read the list as base: the file is read
-// again and merged with it (platform::saveMergedList; an item is known by
-// its description, letter case ignored, and merged cell by cell), written
-// only over what was read. False, with the reason, as writeRegularItems.
+// again and merged with it (platform::saveMergedList: an item is the row it
+// was read as, readAs at its place, empty for a row added; else the item of
+// its description, letter case ignored; else, renamed on another computer,
+// the item of its other cells; merged cell by cell), written only over what
+// was read. False, with the reason, as writeRegularItems.
 bool saveRegularItems(const QString& dataFolder, const QString& fileName, int fieldCount,
                       const QList<QStringList>& base, const QList<QStringList>& rows,
-                      SavedList<QList<QStringList>>* saved = nullptr, QString* error = nullptr);
+                      const QList<QStringList>& readAs = {}, SavedList<QList<QStringList>>* saved = nullptr,
+                      QString* error = nullptr);
 
 // The stored descriptions of "RegularDescriptions" (field 1 of each line),
 // for readers that gather sessions by them.
@@ -101,9 +104,10 @@ QStringList categoryNames(const QStringList& names);
 bool writeCategories(const QString& dataFolder, const QStringList& names,
                      QString* error = nullptr);
 // Saves the names of a window that was shown base, merged as
-// saveRegularItems merges (a category is its name, letter case ignored).
+// saveRegularItems merges (a category is the name it was shown as, readAs
+// at its place, "" for one added; else its name, letter case ignored).
 bool saveCategories(const QString& dataFolder, const QStringList& base, const QStringList& names,
-                    SavedList<QStringList>* saved = nullptr, QString* error = nullptr);
+                    const QStringList& readAs = {}, SavedList<QStringList>* saved = nullptr, QString* error = nullptr);
 
 // ---- Resource links -----------------------------------------------------
 
@@ -133,13 +137,16 @@ std::optional<QList<Link>> readLinkListFile(const QString& file);
 bool writeLinkListFile(const QString& file, const QList<Link>& links, QString* error = nullptr);
 // Saves the links of a window that read the list file as base: the file is
 // read again and what another computer saved there meanwhile is merged in
-// (a link is known by the file or address it opens, an empty one by its
-// name; a link renamed on both keeps this name and is told), written only
-// over what was read, the folder made when missing. A list emptied is
-// written as a file of no links, so that a computer that still holds them
-// takes them as removed. False, with why, when it could not.
+// (a link is the link it was read as, readAs at its place, none for one
+// added; else the link of the file or address it opens, an empty one by
+// its name; a link renamed on both keeps this name and is told; the order
+// one side dragged the links into is kept), written only over what was
+// read, the folder made when missing. A list emptied is written as a file
+// of no links, so that a computer that still holds them takes them as
+// removed. False, with why, when it could not.
 bool saveLinkList(const QString& file, const QList<Link>& base, const QList<Link>& links,
-                  SavedList<QList<Link>>* saved = nullptr, QString* error = nullptr);
+                  const QList<std::optional<Link>>& readAs = {}, SavedList<QList<Link>>* saved = nullptr,
+                  QString* error = nullptr);
 // The links of into, then each of added that into lacks: one that opens the
 // same file or address (an empty value: with the same name too) is there
 // once, under the name into gives it.

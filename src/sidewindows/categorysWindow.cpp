@@ -61,14 +61,25 @@ QStringList categorysWindow::names() const
     return out;
 }
 
+QStringList categorysWindow::shownAs() const
+{
+    QStringList out;
+    for (int r = 0; r < categoryBox->ListCount(); ++r)
+        out << categoryBox->RowTag(r).toString();
+    return out;
+}
+
 void categorysWindow::categoryBox_Open()
 {
     if (logWindow* w = myWindow.data()) {
         QStringList entries;
         for (int i = 0; i < w->CategoryPop->count(); ++i)
             entries << w->CategoryPop->itemText(i);
-        for (const QString& name : sideFiles::categoriesFromPopup(entries))
+        // Each row is the category it was shown as, renamed or not.
+        for (const QString& name : sideFiles::categoriesFromPopup(entries)) {
             categoryBox->AddRow(name);
+            categoryBox->RowTag(categoryBox->LastIndex(), name);
+        }
     }
     categoryBox->ColumnType(0, platform::ListBox::TypeEditable);
     shownNames_ = names();
@@ -95,7 +106,7 @@ bool categorysWindow::PushButton3_Action()
     QString error;
     sideFiles::SavedList<QStringList> saved;
     if (!PrefsModule::dataFolderReady(this, &error) ||
-        !sideFiles::saveCategories(PrefsModule::gDataFolder, shownNames_, names(), &saved, &error)) {
+        !sideFiles::saveCategories(PrefsModule::gDataFolder, shownNames_, names(), shownAs(), &saved, &error)) {
         sidewindows::reportFailure(
             this, QStringLiteral("The session categories could not be saved."), error);
         return false;

@@ -25,6 +25,9 @@ public:
     QPushButton* PushButton3 = nullptr; // Save
 
     QStringList names() const;
+    // For each row the name it was shown as when the window opened, "" for
+    // a row added since: a category renamed here is still that category.
+    QStringList shownAs() const;
     void categoryBox_Open();
     void PushButton1_Action();
     void PushButton2_Action();

@@ -174,7 +174,26 @@ void fileWindow::getFileList()
         return;
     for (const sideFiles::Link& l : *read)
         addLink(l.name, l.value);
+    markRead();
+}
+
+void fileWindow::markRead()
+{
     savedLinks_ = links();
+    for (int r = 0; r < ListBox1->ListCount(); ++r)
+        ListBox1->RowTag(r, QStringList{savedLinks_.at(r).name, savedLinks_.at(r).value});
+}
+
+QList<std::optional<sideFiles::Link>> fileWindow::readAs() const
+{
+    QList<std::optional<sideFiles::Link>> out;
+    for (int r = 0; r < ListBox1->ListCount(); ++r) {
+        const QVariant tag = ListBox1->RowTag(r);
+        const QStringList read = tag.toStringList();
+        out << (tag.isValid() && read.size() == 2 ? std::optional(sideFiles::Link{read.at(0), read.at(1)})
+                                                  : std::nullopt);
+    }
+    return out;
 }
 
 bool fileWindow::saveFileList()
@@ -201,14 +220,15 @@ bool fileWindow::saveFileList()
         // Another computer may have changed the list since it was read:
         // what it did is merged in, and the list shows what the file holds.
         sideFiles::SavedList<QList<sideFiles::Link>> saved;
-        if (sideFiles::saveLinkList(listFile, savedLinks_, mine, &saved, &error)) {
-            savedLinks_ = saved.list;
+        if (sideFiles::saveLinkList(listFile, savedLinks_, mine, readAs(), &saved, &error)) {
             if (saved.list != mine) {
                 ListBox1->DeleteAllRows();
                 for (const sideFiles::Link& l : std::as_const(saved.list))
                     addLink(l.name, l.value);
                 ListBox1_Change();
             }
+            // Each row is from now on the link the file holds at its place.
+            markRead();
             if (!saved.told.isEmpty())
                 platform::services().message(
                     this, QStringLiteral("The resource links were changed on another computer too."),

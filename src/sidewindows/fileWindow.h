@@ -79,6 +79,11 @@ protected:
 
 private:
     void setRowPicture(int row, const QString& value);
+    // The rows are the links as last read or written (each row's tag): a
+    // link renamed here is still that link to the merge.
+    void markRead();
+    // Each row's link as last read or written, none for a row added since.
+    QList<std::optional<sideFiles::Link>> readAs() const;
     QString nameBeforeEdit_; // the name of the row being renamed
     QList<sideFiles::Link> savedLinks_; // the list as last read or written
 };
