@@ -1199,6 +1199,64 @@ TEST_F(SettingsBackup, WholeCopiesKeptApartAreRestoredOnlyWhenChosen)
     EXPECT_EQ(testsupport::readFile(data + "/Project Notes/" + p1 + " Notes"), "notes of one");
 }
 
+// Stopped at any step (a kill, the power gone), a backup that keeps a whole
+// copy apart never loses it: the backup folder (its last copy, or the copy
+// kept apart) or the Trash holds it, and after the next start's sweep the
+// next backup holds the data folder as it is and keeps the copy apart once.
+TEST_F(SettingsBackup, StoppedWhileKeepingACopyApartItIsNeverLostNorKeptTwice)
+{
+    const QString p1 = "P0001 - Project 1", p9 = "P0009 - Project 9";
+    const projectfile::ProjectData all = projectWithSessions({"Sketch", "Layout", "Build", "Launch", "Test"});
+    projectfile::ProjectData first = all, half = all, moved = all;
+    first.sessions.remove(4);
+    half.sessions.remove(2, 3);
+    moved.sessions.remove(0, 2);
+    const QByteArray whole = bytesOf(first);
+    const auto holdsWhole = [&](const QString& folder) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (testsupport::readFile(it.next()) == whole)
+                return true;
+        return false;
+    };
+    QStringList steps = testsupport::kStopSteps;
+    for (int n = 1; n <= 80; ++n)
+        steps << testsupport::stopWrite(n);
+    for (const QString& step : std::as_const(steps)) {
+        SCOPED_TRACE(step.toStdString());
+        QDir(data).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
+        QDir(testsupport::trashFolder()).removeRecursively();
+        testsupport::writeFile(data + "/" + p1, whole);
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        testsupport::writeFile(data + "/" + p1, bytesOf(half));
+        testsupport::writeFile(data + "/" + p9, cutInside(bytesOf(moved), "Test"));
+        record(data, {{kMade, "", p9}});
+
+        bool stopped = false;
+        try {
+            const testsupport::StopAt stop(step);
+            Globals::doBackup();
+        } catch (const testsupport::Stopped&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(holdsWhole(backup) || holdsWhole(testsupport::trashFolder()));
+        dataFolderCare::removeLeftovers(PrefsModule::gDataFolder);
+        EXPECT_TRUE(holdsWhole(backup) || holdsWhole(testsupport::trashFolder()));
+        fakeServices().messages.clear();
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(tree(copy()), tree(data));
+        const QString kept = backup + "/" + Globals::kKeptCopiesFolderName;
+        const QStringList entries = QDir(kept).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        ASSERT_EQ(entries, QStringList{keptFolderName(p1)});
+        EXPECT_EQ(testsupport::readFile(kept + "/" + entries[0] + "/" + p1), whole);
+        // The writes ran out before the backup's end: every write was tried.
+        if (!stopped && step.startsWith("write "))
+            break;
+    }
+}
+
 // A backup disk that takes two names as one keeps the second project under
 // a name of its own, and its side files travel under that name, so that
 // Restore All brings each project back with its notes into an empty folder,
