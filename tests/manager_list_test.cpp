@@ -127,7 +127,8 @@ TEST_F(ManagerTest, ListingSkipsHiddenFilesFoldersAndSideFiles)
     writeProject(folder, QStringLiteral("Acme - Logo"));
     writeProject(folder, QStringLiteral(".Hidden - Old"));
     QDir(folder).mkdir(QStringLiteral("Sub - Folder"));
-    for (const char* side : {"StatusList", "Hourvane Client Data", "RecentProjects", "sessionCategories"})
+    for (const char* side :
+         {"StatusList", "Hourvane Client Data", "Hourvane Project History", "RecentProjects", "sessionCategories"})
         testsupport::writeFile(platform::child(folder, QString::fromLatin1(side)), "x\n");
 
     const std::vector<ListedFile> files = listProjectFiles(folder);

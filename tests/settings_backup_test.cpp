@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 #include "WholeProjectFile.h"
 
+#include "preferences/DataFolderCare.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
 #include "settings/Backup.h"
 #include "settings/FileManager.h"
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <tuple>
 
 using Globals::BackupResult;
 
@@ -762,72 +765,165 @@ std::string lines(const QStringList& texts) { return texts.join(u'\n').toStdStri
 
 } // namespace
 
-// Whether the last backup holds a whole copy of a file cut short is found
-// by what it holds, not by the name alone. A project renamed since and then
-// cut short has its whole copy there under the earlier name: the one that
-// shares the most of its complete rows (edited since or not) stays in the
-// backup, named, while a project the user deleted, which no file cut short
-// comes from, is not kept. Only a file cut short before its first complete
-// row, which tells nothing, keeps every project of the last backup the
-// data folder no longer holds, and the message says why. Once mended, a
-// backup is the data folder's alone again.
+namespace {
+
+using Event = std::tuple<projectfile::EventKind, QString, QString>;
+constexpr auto kRenamed = projectfile::EventKind::Renamed;
+constexpr auto kRemoved = projectfile::EventKind::Removed;
+constexpr auto kMerged = projectfile::EventKind::Merged;
+constexpr auto kMade = projectfile::EventKind::Made;
+
+// Records what the user did in the data folder's project history, as the
+// application's roads record it.
+void record(const QString& folder, const QList<Event>& events)
+{
+    QList<projectfile::ProjectEvent> list;
+    for (const auto& [kind, from, to] : events)
+        list << projectfile::newEvent(kind, from, to);
+    EXPECT_EQ(projectfile::recordProjectEvents(folder, list), QString());
+}
+
+// The folder a backup made today gives a whole copy kept apart.
+QString keptFolderName(const QString& project) { return platform::sqlDate(platform::now().date()) + " " + project; }
+
+// The whole copies kept apart in the backup folder, each "file=what it
+// holds (for the projects it stands for)", sorted; what a file holds is
+// told by label. Every kept copy's folder is named by its day and project.
+QStringList keptApart(const QString& backup, const std::function<QString(const QByteArray&)>& label)
+{
+    QStringList out;
+    const QString kept = backup + "/" + Globals::kKeptCopiesFolderName;
+    for (const QString& entry : QDir(kept).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString folder = kept + "/" + entry;
+        const QStringList standsFor = Globals::keptCopyStandsFor(
+            QString::fromUtf8(testsupport::readFile(folder + "/" + Globals::kKeptCopyMarkerName)));
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        files.removeAll(Globals::kKeptCopyMarkerName);
+        EXPECT_EQ(files.size(), 1) << qPrintable(entry);
+        for (const QString& name : files) {
+            EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d " + QRegularExpression::escape(name) + "( \\d+)?$")
+                            .match(entry)
+                            .hasMatch())
+                << qPrintable(entry);
+            out << name + "=" + label(testsupport::readFile(folder + "/" + name)) + " (for " +
+                       standsFor.join(", ") + ")";
+        }
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A project renamed since the last backup and then cut short: a rename
+// the project history records carries the last whole copy to the new name,
+// in the cut file's place, whatever was edited since; a project the user
+// removed is let go. Where nothing is recorded (a change made outside the
+// application), the rows decide, and only ever to keep: the last backup's
+// whole copy that shares rows with the cut file is kept apart, beside the
+// copy, never in it, and told with the project it stands for. A file cut
+// before its first complete row of which nothing is recorded keeps apart
+// every project of the last backup the data folder no longer holds, and the
+// message says why. Once mended, a backup is the data folder's alone again
+// and the kept copies go.
 TEST_F(SettingsBackup, AProjectRenamedAndThenCutShortKeepsItsWholeCopyUnderTheEarlierName)
 {
     const projectfile::ProjectData site = projectWithSessions({"Sketch", "Layout", "Build", "Launch"});
+    const QByteArray dan = bytesOf(projectWithSessions({"Boards", "Stain"}));
     const auto renamedTo = [&](const QByteArray& bytes) {
         QFile::remove(data + "/Acme - Site");
         testsupport::writeFile(data + "/Acme - Website", bytes);
     };
+    const auto renamedAndEdited = [&] {
+        projectfile::ProjectData edited =
+            projectWithSessions({"Sketch", "Layout, revised", "Build", "Launch", "Fixes"});
+        edited.sessions[0].checked = true; // billed since
+        renamedTo(cutInside(bytesOf(edited), "Fixes"));
+        QFile::remove(data + "/Dan - Deck");
+    };
+    const auto rowless = [&] {
+        const QByteArray whole = bytesOf(site);
+        renamedTo(whole.left(whole.indexOf('\n') + 3));
+        QFile::remove(data + "/Dan - Deck");
+    };
+    const auto deletedBesideNew = [&] {
+        QFile::remove(data + "/Dan - Deck");
+        testsupport::writeFile(data + "/Eve - Barn",
+                               cutInside(bytesOf(projectWithSessions({"Survey", "Plans", "Frame"})), "Frame"));
+    };
+    const QString website = "Acme - Website";
+    const QList<Event> renamedRecorded{{kRenamed, "Acme - Site", website}};
+    const QList<Event> renamedAndRemoved{{kRenamed, "Acme - Site", website}, {kRemoved, "Dan - Deck", ""}};
+    // Nothing recorded and the project deleted: both kept apart for the cut file.
+    const QStringList bothKept{"Acme - Site=site (for Acme - Website)", "Dan - Deck=dan (for Acme - Website)"};
+    const QStringList bothKeptTold{
+        Globals::kBackupHoldsCutFilesText.arg(website),
+        Globals::kBackupKeptApartText.arg(keptFolderName("Acme - Site") + " (for Acme - Website)\n" +
+                                          keptFolderName("Dan - Deck") + " (for Acme - Website)"),
+        Globals::kBackupKeptEarlierNamesText.arg("\"Acme - Website\"")};
     const struct {
         const char* what;
         std::function<void()> change;
-        QStringList kept;  // projects of the last backup the new one keeps
-        QString told;
+        QList<Event> recorded;
+        bool inPlace;       // the copy holds the site's whole copy as "Acme - Website"
+        QStringList kept;   // kept apart
+        QStringList told;   // paragraph by paragraph
     } cases[] = {
-        {"renamed then cut",
+        {"renamed then cut", [&] { renamedTo(cutInside(bytesOf(site), "Launch")); }, renamedRecorded, true, {},
+         {Globals::kBackupKeptWholeCopiesText.arg(website)}},
+        {"renamed outside the application then cut",
          [&] { renamedTo(cutInside(bytesOf(site), "Launch")); },
-         {"Acme - Site"},
-         Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
-             Globals::kBackupKeptRenamedText.arg("Acme - Site (now Acme - Website)")},
-        {"renamed and edited then cut, another project deleted",
-         [&] {
-             projectfile::ProjectData edited = projectWithSessions({"Sketch", "Layout, revised", "Build", "Launch",
-                                                                   "Fixes"});
-             edited.sessions[0].checked = true; // billed since
-             renamedTo(cutInside(bytesOf(edited), "Fixes"));
-             QFile::remove(data + "/Dan - Deck");
-         },
-         {"Acme - Site"},
-         Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
-             Globals::kBackupKeptRenamedText.arg("Acme - Site (now Acme - Website)")},
-        {"a deleted project beside a cut new project",
-         [&] {
-             QFile::remove(data + "/Dan - Deck");
-             testsupport::writeFile(data + "/Eve - Barn",
-                                    cutInside(bytesOf(projectWithSessions({"Survey", "Plans", "Frame"})), "Frame"));
-         },
          {},
-         Globals::kBackupHoldsCutFilesText.arg("Eve - Barn")},
-        {"a cut file with no complete row",
-         [&] {
-             const QByteArray whole = bytesOf(site);
-             renamedTo(whole.left(whole.indexOf('\n') + 3));
-             QFile::remove(data + "/Dan - Deck");
-         },
-         {"Acme - Site", "Dan - Deck"},
-         Globals::kBackupHoldsCutFilesText.arg("Acme - Website") + "\n\n" +
-             Globals::kBackupKeptEarlierNamesText.arg("\"Acme - Website\"", "Acme - Site\nDan - Deck")},
+         false,
+         {"Acme - Site=site (for Acme - Website)"},
+         {Globals::kBackupHoldsCutFilesText.arg(website),
+          Globals::kBackupKeptApartText.arg(keptFolderName("Acme - Site") + " (for Acme - Website)")}},
+        {"renamed and edited then cut, another project removed", renamedAndEdited, renamedAndRemoved, true, {},
+         {Globals::kBackupKeptWholeCopiesText.arg(website)}},
+        // Nothing tells whether the deleted project is the one cut short.
+        {"renamed and edited outside the application then cut, another project deleted",
+         renamedAndEdited,
+         {},
+         false,
+         bothKept,
+         bothKeptTold},
+        {"a removed project beside a cut new project",
+         deletedBesideNew,
+         {{kRemoved, "Dan - Deck", ""}, {kMade, "", "Eve - Barn"}},
+         false,
+         {},
+         {Globals::kBackupHoldsCutFilesText.arg("Eve - Barn")}},
+        {"a project deleted outside the application beside a cut new project",
+         deletedBesideNew,
+         {},
+         false,
+         {"Dan - Deck=dan (for Eve - Barn)"},
+         {Globals::kBackupHoldsCutFilesText.arg("Eve - Barn"),
+          Globals::kBackupKeptApartText.arg(keptFolderName("Dan - Deck") + " (for Eve - Barn)"),
+          Globals::kBackupKeptEarlierNamesText.arg("\"Eve - Barn\"")}},
+        {"a cut file with no complete row, renamed and another removed", rowless, renamedAndRemoved, true, {},
+         {Globals::kBackupKeptWholeCopiesText.arg(website)}},
+        {"a cut file with no complete row, nothing recorded",
+         rowless,
+         {},
+         false,
+         bothKept,
+         bothKeptTold},
+    };
+    const auto label = [&](const QByteArray& bytes) {
+        return bytes == bytesOf(site) ? QString("site") : bytes == dan ? QString("dan") : QString("?");
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(data).removeRecursively();
-        QDir(copy()).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
         testsupport::writeFile(data + "/Acme - Site", bytesOf(site));
         testsupport::writeFile(data + "/Bob - Roof", bytesOf(projectWithSessions({"Tiles", "Gutter"})));
-        testsupport::writeFile(data + "/Dan - Deck", bytesOf(projectWithSessions({"Boards", "Stain"})));
+        testsupport::writeFile(data + "/Dan - Deck", dan);
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
-        const QStringList last = tree(copy());
         c.change();
+        record(data, c.recorded);
         fakeServices().messages.clear();
 
         PrefsModule::gBackUpInterval = QStringLiteral("1");
@@ -835,24 +931,374 @@ TEST_F(SettingsBackup, AProjectRenamedAndThenCutShortKeepsItsWholeCopyUnderTheEa
         Globals::checkForScheduledBackup();
         EXPECT_NE(PrefsModule::gLastBackUp, 0.0);
         EXPECT_TRUE(fakeServices().questions.isEmpty());
-        EXPECT_EQ(lines(fakeServices().messages), lines({c.told}));
-        // The data folder as it is, and what was kept, as it was.
+        EXPECT_EQ(lines(fakeServices().messages), lines({c.told.join("\n\n")}));
+        // The data folder as it is, but the whole copy in the cut file's
+        // place; what is kept stands apart.
         QStringList expected = tree(data);
-        for (const QString& name : c.kept)
-            expected += last.filter(QRegularExpression("^" + QRegularExpression::escape(name) + "="));
-        expected.sort();
-        QStringList held = tree(copy());
-        held.sort();
-        EXPECT_EQ(lines(held), lines(expected));
+        if (c.inPlace) {
+            expected = expected.filter(QRegularExpression("^(?!" + website + "=)"));
+            expected << website + "=" + QString::fromUtf8(bytesOf(site));
+            expected.sort();
+        }
+        EXPECT_EQ(lines(tree(copy())), lines(expected));
+        EXPECT_EQ(lines(keptApart(backup, label)), lines(c.kept));
 
-        // Mended: the backup is the data folder's alone.
-        const QString cut = QFileInfo::exists(data + "/Eve - Barn") ? "Eve - Barn" : "Acme - Website";
+        // Mended: the backup is the data folder's alone, and nothing is
+        // kept apart any more.
+        const QString cut = QFileInfo::exists(data + "/Eve - Barn") ? "Eve - Barn" : website;
         testsupport::writeFile(data + "/" + cut, bytesOf(site));
         fakeServices().messages.clear();
         EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
         EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupCompleteText});
         EXPECT_EQ(tree(copy()), tree(data));
+        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
     }
+}
+
+namespace {
+
+// A project as the user keeps it: one session timed ("Weekly call", 30
+// minutes on 2 November), its status, invoice number and the payments and
+// sessions asked for; newestFirst lists the sessions so.
+projectfile::ProjectData keptProject(const QList<std::pair<QString, QString>>& sessions, int payments,
+                                     bool newestFirst = false)
+{
+    QStringList descriptions;
+    for (const auto& s : sessions)
+        descriptions << s.first;
+    projectfile::ProjectData d = projectWithSessions(descriptions);
+    for (qsizetype i = 0; i < sessions.size(); ++i) {
+        d.sessions[i].cells[projectfile::sessionCol::Minutes] = sessions[i].second;
+        d.sessions[i].cells[projectfile::sessionCol::Amount] = sessions[i].second;
+    }
+    if (newestFirst)
+        std::reverse(d.sessions.begin(), d.sessions.end());
+    d.status = "Invoice Sent";
+    d.statusDate = "2026-11-30";
+    d.useInvoiceNumber = true;
+    d.invoiceNumber = "1042";
+    for (int i = 1; i <= payments; ++i)
+        d.payments << projectfile::Row{{"2026-12-0" + QString::number(i), "Part", "15.00", "", "", "", "notbilled"},
+                                       false};
+    return d;
+}
+
+// A whole file cut in its footer, every row line whole.
+QByteArray cutInFooter(const QByteArray& whole) { return whole.left(whole.indexOf("\n#@#\n") + 40); }
+
+// A project with one expense or flat-rate item.
+QByteArray projectWithItem(const QString& kind, const QString& date, const QString& description,
+                           const QString& amount, const QString& tax)
+{
+    projectfile::ProjectData d = projectWithSessions({});
+    if (kind == "expense") {
+        projectfile::Row r = projectfile::emptyRow(projectfile::kExpenseColumns);
+        r.cells[projectfile::itemCol::Date] = date;
+        r.cells[projectfile::itemCol::Description] = description;
+        r.cells[projectfile::itemCol::Amount] = amount;
+        r.cells[projectfile::itemCol::TaxPercent] = tax;
+        d.expenses << r;
+    } else {
+        projectfile::Row r = projectfile::emptyRow(projectfile::kFlatRateColumns);
+        r.cells[projectfile::itemCol::Date] = date;
+        r.cells[projectfile::itemCol::Description] = description;
+        r.cells[projectfile::itemCol::Amount] = amount;
+        r.cells[projectfile::itemCol::TaxPercent] = tax;
+        d.flatRates << r;
+    }
+    return bytesOf(d);
+}
+
+} // namespace
+
+// A project is known by the record, not by whether its rows changed: the
+// same name with nothing recorded since is the same project, so its last
+// whole copy (its status, invoice number and payment with it) stays in the
+// cut file's place however its rows changed (a session's minutes or
+// description corrected, or run on past the backup; sessions and a payment
+// added; listed newest first with the cut among the rows added), and a
+// recorded rename carries it to the new name, even for a project whose one
+// row also stands in another project.
+TEST_F(SettingsBackup, AProjectWhoseRowsChangedKeepsItsLastWholeCopyInTheCutFilesPlace)
+{
+    const QString acme = "Acme - Call", other = "Bob - Call";
+    const QByteArray first = bytesOf(keptProject({{"Weekly call", "30"}}, 0));
+    const QByteArray both = bytesOf(keptProject({{"Weekly call", "30"}}, 0));
+    const struct {
+        const char* what;
+        QByteArray now;      // the project's file at the next backup, cut short
+        QString name;        // its name then
+        QList<Event> events; // recorded since
+    } cases[] = {
+        {"minutes corrected, a session and a payment added, cut in the footer",
+         cutInFooter(bytesOf(keptProject({{"Weekly call", "45"}, {"Review", "60"}}, 1))), acme, {}},
+        {"description corrected, a session and a payment added, cut in the footer",
+         cutInFooter(bytesOf(keptProject({{"Weekly call with Ann", "30"}, {"Review", "60"}}, 1))), acme, {}},
+        {"run on past the backup, newest first, cut among the rows added",
+         cutInside(bytesOf(keptProject({{"Weekly call", "95"}, {"Review", "60"}, {"Wrap-up", "20"}}, 1, true)),
+                   "Review"),
+         acme,
+         {}},
+        {"its one row also in another project, renamed, cut", cutInFooter(both), "Acme - Call 2026",
+         {{kRenamed, acme, "Acme - Call 2026"}}},
+    };
+    for (const bool messageOff : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (messageOff ? ", message off" : ""));
+            Globals::gBackupMessageOff = messageOff;
+            QDir(data).removeRecursively();
+            QDir(backup).removeRecursively();
+            QDir().mkpath(backup);
+            testsupport::writeFile(data + "/" + acme, first);
+            testsupport::writeFile(data + "/" + other, both);
+            ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+            QFile::remove(data + "/" + acme);
+            testsupport::writeFile(data + "/" + c.name, c.now);
+            record(data, c.events);
+            ASSERT_FALSE(projectfile::readsWhole(data + "/" + c.name) == true);
+
+            fakeServices().messages.clear();
+            PrefsModule::gBackUpInterval = QStringLiteral("1");
+            PrefsModule::gLastBackUp = 0;
+            Globals::checkForScheduledBackup();
+            EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupKeptWholeCopiesText.arg(c.name)});
+            EXPECT_EQ(testsupport::readFile(copy() + "/" + c.name), first);
+            EXPECT_EQ(testsupport::readFile(copy() + "/" + other), both);
+            EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
+        }
+    }
+}
+
+// One amount that two projects share never makes them one: last month's
+// project renamed, and a new one made under its name with the same flat
+// rate (or an expense of the same amount, another day and description),
+// cut short: the new one is backed up as it is and told, last month's
+// project stays as it is under its new name, and nothing is kept in the
+// new one's place.
+TEST_F(SettingsBackup, AnAmountTwoProjectsShareNeverMakesThemOne)
+{
+    const QString retainer = "Acme - Retainer", november = "Acme - Retainer Nov";
+    const struct {
+        const char* what;
+        QByteArray last;  // last month's project
+        QByteArray next;  // the new one, cut short
+    } cases[] = {
+        {"the same flat rate", projectWithItem("flat", "2026-11-01", "Retainer", "500.00", "19"),
+         projectWithItem("flat", "2026-12-01", "Retainer", "500.00", "19")},
+        {"an expense of the same amount", projectWithItem("expense", "2026-11-12", "Hotel", "10.00", "19"),
+         projectWithItem("expense", "2026-12-03", "Parking", "10.00", "19")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(data).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
+        testsupport::writeFile(data + "/" + retainer, c.last);
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        QFile::rename(data + "/" + retainer, data + "/" + november);
+        const QByteArray cut = c.next.left(c.next.indexOf("\n#@#\n") + 30);
+        testsupport::writeFile(data + "/" + retainer, cut);
+        record(data, {{kRenamed, retainer, november}, {kMade, "", retainer}});
+
+        fakeServices().messages.clear();
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(lines(fakeServices().messages),
+                  lines({Globals::kBackupHoldsCutFilesText.arg(retainer) + "\n\n" +
+                         Globals::kBackupOtherProjectsOfNamesText.arg(retainer)}));
+        EXPECT_EQ(testsupport::readFile(copy() + "/" + retainer), cut);
+        EXPECT_EQ(testsupport::readFile(copy() + "/" + november), c.last);
+        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
+        EXPECT_EQ(dataFolderCare::planRestoreAll(copy(), data).added, QStringList());
+    }
+}
+
+// A project removed before the backup is not in it, whatever another
+// project's cut file shares with it, and Restore All never brings it back.
+TEST_F(SettingsBackup, AProjectRemovedBeforeTheBackupIsNotKeptNorRestored)
+{
+    const QString p1 = "P0001 - Project 1", p2 = "P0002 - Project 2";
+    for (const bool sameRow : {false, true}) {
+        SCOPED_TRACE(sameRow ? "the same expense" : "an expense of the same amount");
+        QDir(data).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
+        testsupport::writeFile(data + "/" + p1, bytesOf(projectWithSessions({"Sketch"})));
+        testsupport::writeFile(data + "/" + p2, projectWithItem("expense", "2026-11-12", "Hotel", "25.00", ""));
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        QFile::remove(data + "/" + p2);
+        record(data, {{kRemoved, p2, ""}});
+        const QByteArray now = sameRow ? projectWithItem("expense", "2026-11-12", "Hotel", "25.00", "")
+                                       : projectWithItem("expense", "2026-12-01", "Lunch", "25.00", "");
+        testsupport::writeFile(data + "/" + p1, now.left(now.indexOf("\n#@#\n") + 30));
+
+        fakeServices().messages.clear();
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupKeptWholeCopiesText.arg(p1)});
+        EXPECT_FALSE(QFileInfo::exists(copy() + "/" + p2));
+        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
+        EXPECT_EQ(dataFolderCare::planRestoreAll(copy(), data).added, QStringList());
+        EXPECT_TRUE(dataFolderCare::restoreAll(copy(), data).ok());
+        EXPECT_FALSE(QFileInfo::exists(data + "/" + p2));
+    }
+}
+
+// Whole copies kept for cut files stand apart from the copy of the data
+// folder: half of a project moved to a new one, which is cut short, keeps
+// the project's last whole copy apart, told with the project it stands
+// for; Restore All restores the copy of the data folder alone (its
+// question adds nothing, and no project doubles), while the user restores
+// the kept copy by choosing its file, with its notes beside it; the
+// record files are joined, never doubled nor set back. Five daily backups
+// while the file stays cut keep that one copy apart.
+TEST_F(SettingsBackup, WholeCopiesKeptApartAreRestoredOnlyWhenChosen)
+{
+    const QString p1 = "P0001 - Project 1", p9 = "P0009 - Project 9";
+    const QByteArray whole = bytesOf(projectWithSessions({"Sketch", "Layout", "Build", "Launch"}));
+    testsupport::writeFile(data + "/" + p1, whole);
+    testsupport::writeFile(data + "/Project Notes/" + p1 + " Notes", "notes of one");
+    record(data, {{kMade, "", p1}});
+    ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+    // Half of it moved to a new project, whose save is cut short.
+    testsupport::writeFile(data + "/" + p1, bytesOf(projectWithSessions({"Sketch", "Layout"})));
+    projectfile::ProjectData moved = projectWithSessions({"Sketch", "Layout", "Build", "Launch", "Test"});
+    moved.sessions.remove(0, 2);
+    testsupport::writeFile(data + "/" + p9, cutInside(bytesOf(moved), "Test"));
+    record(data, {{kMade, "", p9}});
+    const QString keptAs = keptFolderName(p1);
+    for (int day = 0; day < 5; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        fakeServices().messages.clear();
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(lines(fakeServices().messages),
+                  lines({Globals::kBackupHoldsCutFilesText.arg(p9) + "\n\n" +
+                         Globals::kBackupKeptApartText.arg(keptAs + " (for " + p9 + ")")}));
+        EXPECT_EQ(tree(copy()), tree(data));
+        EXPECT_EQ(backupEntries(backup), (QStringList{"Hourvane Projects", Globals::kKeptCopiesFolderName}));
+        EXPECT_EQ(QDir(backup + "/" + Globals::kKeptCopiesFolderName).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList{keptAs});
+    }
+    const QString kept = backup + "/" + Globals::kKeptCopiesFolderName + "/" + keptAs;
+    EXPECT_EQ(testsupport::readFile(kept + "/" + p1), whole);
+    EXPECT_EQ(testsupport::readFile(kept + "/Project Notes/" + p1 + " Notes"), "notes of one");
+
+    // Restore All: the data folder's own copy, nothing added.
+    const dataFolderCare::RestorePlan plan = dataFolderCare::planRestoreAll(copy(), data);
+    EXPECT_EQ(plan.added, QStringList());
+    EXPECT_EQ(plan.replaced, QStringList());
+    const QStringList before = tree(data);
+    EXPECT_TRUE(dataFolderCare::restoreAll(copy(), data).ok());
+    EXPECT_EQ(tree(data), before);
+    EXPECT_EQ(projectfile::readProjectHistory(data).size(), 2);
+
+    // Chosen, the kept copy and its notes come back where they belong.
+    EXPECT_EQ(dataFolderCare::restorePlace(kept + "/" + p1, copy(), data), data + "/" + p1);
+    EXPECT_EQ(dataFolderCare::restorePlace(kept + "/" + Globals::kKeptCopyMarkerName, copy(), data), QString());
+    EXPECT_EQ(dataFolderCare::restoreOne(kept + "/" + p1, copy(), data), QString());
+    EXPECT_EQ(testsupport::readFile(data + "/" + p1), whole);
+    EXPECT_EQ(dataFolderCare::restoreOne(kept + "/Project Notes/" + p1 + " Notes", copy(), data), QString());
+    EXPECT_EQ(testsupport::readFile(data + "/Project Notes/" + p1 + " Notes"), "notes of one");
+}
+
+// Stopped at any step (a kill, the power gone), a backup that keeps a whole
+// copy apart never loses it: the backup folder (its last copy, or the copy
+// kept apart) or the Trash holds it, and after the next start's sweep the
+// next backup holds the data folder as it is and keeps the copy apart once.
+TEST_F(SettingsBackup, StoppedWhileKeepingACopyApartItIsNeverLostNorKeptTwice)
+{
+    const QString p1 = "P0001 - Project 1", p9 = "P0009 - Project 9";
+    const projectfile::ProjectData all = projectWithSessions({"Sketch", "Layout", "Build", "Launch", "Test"});
+    projectfile::ProjectData first = all, half = all, moved = all;
+    first.sessions.remove(4);
+    half.sessions.remove(2, 3);
+    moved.sessions.remove(0, 2);
+    const QByteArray whole = bytesOf(first);
+    const auto holdsWhole = [&](const QString& folder) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (testsupport::readFile(it.next()) == whole)
+                return true;
+        return false;
+    };
+    QStringList steps = testsupport::kStopSteps;
+    for (int n = 1; n <= 80; ++n)
+        steps << testsupport::stopWrite(n);
+    for (const QString& step : std::as_const(steps)) {
+        SCOPED_TRACE(step.toStdString());
+        QDir(data).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
+        QDir(testsupport::trashFolder()).removeRecursively();
+        testsupport::writeFile(data + "/" + p1, whole);
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        testsupport::writeFile(data + "/" + p1, bytesOf(half));
+        testsupport::writeFile(data + "/" + p9, cutInside(bytesOf(moved), "Test"));
+        record(data, {{kMade, "", p9}});
+
+        bool stopped = false;
+        try {
+            const testsupport::StopAt stop(step);
+            Globals::doBackup();
+        } catch (const testsupport::Stopped&) {
+            stopped = true;
+        }
+        EXPECT_TRUE(holdsWhole(backup) || holdsWhole(testsupport::trashFolder()));
+        dataFolderCare::removeLeftovers(PrefsModule::gDataFolder);
+        EXPECT_TRUE(holdsWhole(backup) || holdsWhole(testsupport::trashFolder()));
+        fakeServices().messages.clear();
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(tree(copy()), tree(data));
+        const QString kept = backup + "/" + Globals::kKeptCopiesFolderName;
+        const QStringList entries = QDir(kept).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        ASSERT_EQ(entries, QStringList{keptFolderName(p1)});
+        EXPECT_EQ(testsupport::readFile(kept + "/" + entries[0] + "/" + p1), whole);
+        // The writes ran out before the backup's end: every write was tried.
+        if (!stopped && step.startsWith("write "))
+            break;
+    }
+}
+
+// A backup disk that takes two names as one keeps the second project under
+// a name of its own, and its side files travel under that name, so that
+// Restore All brings each project back with its notes into an empty folder,
+// and onto the folder it came from adds no second copy.
+TEST_F(SettingsBackup, ATwinKeptUnderAnotherNameKeepsItsNotesAndIsRestoredOnce)
+{
+    const QString p1 = "P0001 - Project 1", twin = "p0001 - project 1";
+    QDir(data).removeRecursively();
+    testsupport::writeFile(data + "/" + p1, project("one"));
+    testsupport::writeFile(data + "/" + twin, project("two"));
+    testsupport::writeFile(data + "/Project Notes/" + p1 + " Notes", "notes of one");
+    testsupport::writeFile(data + "/Project Notes/" + twin + " Notes", "notes of two");
+    testsupport::writeFile(data + "/File Lists/" + twin, "links of two");
+    platform::setCaseInsensitiveForTests({backup});
+    EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+    EXPECT_EQ(lines(fakeServices().messages),
+              lines({Globals::kBackupNamesTakenAsOneText.arg(
+                  twin + " (as " + twin + " 2)\n" + "File Lists/" + twin + " (as File Lists/" + twin + " 2)\n" +
+                  "Project Notes/" + twin + " Notes (as Project Notes/" + twin + " 2 Notes)")}));
+    EXPECT_EQ(testsupport::readFile(copy() + "/" + twin + " 2"), project("two"));
+    EXPECT_EQ(testsupport::readFile(copy() + "/Project Notes/" + twin + " 2 Notes"), "notes of two");
+    EXPECT_EQ(testsupport::readFile(copy() + "/Project Notes/" + p1 + " Notes"), "notes of one");
+    EXPECT_EQ(testsupport::readFile(copy() + "/File Lists/" + twin + " 2"), "links of two");
+    platform::setCaseInsensitiveForTests({});
+
+    // Onto the folder it came from: nothing added, nothing replaced.
+    const dataFolderCare::RestorePlan plan = dataFolderCare::planRestoreAll(copy(), data);
+    EXPECT_EQ(plan.added, QStringList());
+    EXPECT_EQ(plan.replaced, QStringList());
+    const QStringList before = tree(data);
+    EXPECT_TRUE(dataFolderCare::restoreAll(copy(), data).ok());
+    EXPECT_EQ(tree(data), before);
+    EXPECT_EQ(dataFolderCare::restorePlace(copy() + "/" + twin + " 2", copy(), data), data + "/" + twin);
+
+    // Into an empty folder: each project with its own notes.
+    const QString empty = root + "/emptied";
+    QDir().mkpath(empty);
+    EXPECT_TRUE(dataFolderCare::restoreAll(copy(), empty).ok());
+    EXPECT_EQ(testsupport::readFile(empty + "/" + twin + " 2"), project("two"));
+    EXPECT_EQ(testsupport::readFile(empty + "/Project Notes/" + twin + " 2 Notes"), "notes of two");
+    EXPECT_EQ(testsupport::readFile(empty + "/Project Notes/" + p1 + " Notes"), "notes of one");
+    EXPECT_FALSE(QFileInfo::exists(empty + "/" + Globals::kBackupNamesFileName));
 }
 
 namespace {
@@ -883,19 +1329,22 @@ QByteArray labelled(const QString& label)
     return label.endsWith(" cut") ? cutInside(whole, last.toUtf8()) : whole;
 }
 
-// A folder's files, "name=label" for the label whose bytes each holds
-// ("?" for none of them), sorted.
+// The label whose bytes a file holds ("?" for none of them).
+QString label(const QByteArray& bytes)
+{
+    for (const char* l : {"a", "b", "n", "ab", "a cut", "b cut", "n cut", "ab cut", "a older"})
+        if (labelled(l) == bytes)
+            return l;
+    return "?";
+}
+
+// A folder's files but the project history, "name=label", sorted.
 QStringList labelsOf(const QString& folder)
 {
     QStringList out;
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
-        const QByteArray bytes = testsupport::readFile(folder + "/" + name);
-        QString label = "?";
-        for (const char* l : {"a", "b", "n", "ab", "a cut", "b cut", "n cut", "ab cut", "a older"})
-            if (labelled(l) == bytes)
-                label = l;
-        out << name + "=" + label;
-    }
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        if (name != projectfile::kProjectHistoryFileName)
+            out << name + "=" + label(testsupport::readFile(folder + "/" + name));
     out.sort();
     return out;
 }
@@ -926,71 +1375,107 @@ void expectNextBackup(const QString& copy, QStringList held, const QStringList& 
 
 } // namespace
 
-// A previous copy stands in for a file cut short only when it holds some of
-// its lines: one of the same name that holds none is another project (the
-// name taken over since by a new project, by a swap, or by one made anew
-// after a removal), so the file cut short is backed up as it is and named,
-// and the notice's advice to restore it from the backup is never given for
-// another project's copy. And no whole copy of work the data folder now
-// holds only in a file cut short leaves the backup: a project renamed
-// away, or merged into the one cut short, stays, under a name of its own
-// where its earlier name now belongs to another project.
+// A previous copy stands in for a file cut short when the project history
+// says it is the same project: the same name with nothing recorded since
+// (whatever its rows changed), or the name a recorded rename gave it. One
+// recorded renamed away, or removed, is another project (the name taken
+// over since by a new project, or one made anew after a removal): the file
+// cut short is backed up as it is and named, and the notice's advice to
+// restore it from the backup is never given for another project's copy. No
+// whole copy of work the data folder now holds only in a file cut short
+// leaves the backup: a project merged into the one cut short, or one whose
+// rows a cut file holds where nothing recorded tells which project it is
+// (two names swapped outside the application), is kept apart beside the
+// copy, never in it.
 TEST_F(SettingsBackup, AFileCutShortTakesOnlyAPreviousCopyThatHoldsItsLinesAndNoWholeWorkLeavesTheBackup)
 {
-    const QString p1 = "P0001 - Project 1", p2 = "P0002 - Project 2";
+    const QString p1 = "P0001 - Project 1", p2 = "P0002 - Project 2", moved = "P0001 - Moved";
     const QString holdsCut = Globals::kBackupHoldsCutFilesText;
+    const auto keptFor = [](const QString& project, const QString& standsFor) {
+        return Globals::kBackupKeptApartText.arg(keptFolderName(project) + " (for " + standsFor + ")");
+    };
     const struct {
         const char* what;
-        QStringList now;   // the data folder at the second backup
-        QStringList held;  // what the second backup holds
-        QStringList told;  // its notice, paragraph by paragraph
+        QStringList now;      // the data folder at the second backup
+        QList<Event> events;  // recorded since the first
+        QStringList held;     // what the second backup holds
+        QStringList kept;     // and keeps apart
+        QStringList told;     // its notice, paragraph by paragraph
     } cases[] = {
         {"renamed for last month and a new one under its name, cut",
          {p1 + " Nov=a", p1 + "=n cut", p2 + "=b"},
+         {{kRenamed, p1, p1 + " Nov"}, {kMade, "", p1}},
          {p1 + " Nov=a", p1 + "=n cut", p2 + "=b"},
+         {},
          {holdsCut.arg(p1), Globals::kBackupOtherProjectsOfNamesText.arg(p1)}},
         {"two names swapped, one cut",
          {p1 + "=b", p2 + "=a cut"},
-         {p1 + "=b", p2 + "=a cut", p1 + " 2=a"},
-         {holdsCut.arg(p2), Globals::kBackupOtherProjectsOfNamesText.arg(p2),
-          Globals::kBackupKeptRenamedText.arg(p1 + " (now " + p2 + "), kept as " + p1 + " 2")}},
+         {{kRenamed, p1, "P0003 - Swap"}, {kRenamed, p2, p1}, {kRenamed, "P0003 - Swap", p2}},
+         {p1 + "=b", p2 + "=a"},
+         {},
+         {Globals::kBackupKeptWholeCopiesText.arg(p2)}},
+        {"two names swapped outside the application, one cut",
+         {p1 + "=b", p2 + "=a cut"},
+         {},
+         {p1 + "=b", p2 + "=b"},
+         {p1 + "=a (for " + p2 + ")"},
+         {Globals::kBackupKeptWholeCopiesText.arg(p2), keptFor(p1, p2)}},
         {"removed and made anew, cut",
          {p1 + "=a", p2 + "=n cut"},
+         {{kRemoved, p2, ""}, {kMade, "", p2}},
          {p1 + "=a", p2 + "=n cut"},
+         {},
          {holdsCut.arg(p2), Globals::kBackupOtherProjectsOfNamesText.arg(p2)}},
         {"a name taken by another project, then cut",
          {p1 + "=b cut"},
-         {p1 + "=b cut", p2 + "=b"},
-         {holdsCut.arg(p1), Globals::kBackupOtherProjectsOfNamesText.arg(p1),
-          Globals::kBackupKeptRenamedText.arg(p2 + " (now " + p1 + ")")}},
+         {{kRemoved, p1, ""}, {kRenamed, p2, p1}},
+         {p1 + "=b"},
+         {},
+         {Globals::kBackupKeptWholeCopiesText.arg(p1)}},
         {"renamed, its name taken by another project, then cut",
-         {"P0001 - Moved=a cut", p1 + "=b"},
-         {"P0001 - Moved=a cut", p1 + "=b", p1 + " 2=a"},
-         {holdsCut.arg("P0001 - Moved"),
-          Globals::kBackupKeptRenamedText.arg(p1 + " (now P0001 - Moved), kept as " + p1 + " 2")}},
+         {moved + "=a cut", p1 + "=b"},
+         {{kRenamed, p1, moved}, {kRenamed, p2, p1}},
+         {moved + "=a", p1 + "=b"},
+         {},
+         {Globals::kBackupKeptWholeCopiesText.arg(moved)}},
         {"a project merged into the one cut",
          {p1 + "=ab cut"},
-         {p1 + "=a", p2 + "=b"},
-         {Globals::kBackupKeptWholeCopiesText.arg(p1), Globals::kBackupKeptRenamedText.arg(p2 + " (now " + p1 + ")")}},
+         {{kMerged, p2, p1}},
+         {p1 + "=a"},
+         {p2 + "=b (for " + p1 + ")"},
+         {Globals::kBackupKeptWholeCopiesText.arg(p1), keptFor(p2, p1)}},
+        {"a project merged outside the application into the one cut",
+         {p1 + "=ab cut"},
+         {},
+         {p1 + "=a"},
+         {p2 + "=b (for " + p1 + ")"},
+         {Globals::kBackupKeptWholeCopiesText.arg(p1), keptFor(p2, p1)}},
         {"the same project cut",
          {p1 + "=a cut", p2 + "=b"},
+         {},
          {p1 + "=a", p2 + "=b"},
+         {},
          {Globals::kBackupKeptWholeCopiesText.arg(p1)}},
         // Under its present name alone: a restore would take two names
         // apart in letter case for one project.
         {"renamed in letter case, then cut",
          {p1.toUpper() + "=a cut", p2 + "=b"},
+         {{kRenamed, p1, p1.toUpper()}},
          {p1.toUpper() + "=a", p2 + "=b"},
+         {},
          {Globals::kBackupKeptWholeCopiesText.arg(p1.toUpper())}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(copy()).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
         writeLabelled(data, {p1 + "=a", p2 + "=b"});
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
         writeLabelled(data, c.now);
+        record(data, c.events);
 
         expectNextBackup(copy(), c.held, c.told);
+        EXPECT_EQ(lines(keptApart(backup, label)), lines(c.kept));
     }
 }
 
@@ -1017,11 +1502,12 @@ TEST_F(SettingsBackup, AFileEndingWhereAnOlderFooterEndsIsCutShortInTheLastBacku
          {newName + "=a older"},
          {newName + "=a older"},
          {holdsCut.arg(newName)}},
-        {"renamed and then so",
+        {"renamed outside the application and then so",
          {oldName + "=a"},
          {newName + "=a older"},
-         {oldName + "=a", newName + "=a older"},
-         {holdsCut.arg(newName), Globals::kBackupKeptRenamedText.arg(oldName + " (now " + newName + ")")}},
+         {newName + "=a older"},
+         {holdsCut.arg(newName),
+          Globals::kBackupKeptApartText.arg(keptFolderName(oldName) + " (for " + newName + ")")}},
         {"so under its own name",
          {oldName + "=a"},
          {oldName + "=a older"},
@@ -1032,7 +1518,8 @@ TEST_F(SettingsBackup, AFileEndingWhereAnOlderFooterEndsIsCutShortInTheLastBacku
     const QString marker = projectfile::kDataFormatMarkerName + "=?";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(copy()).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
         writeLabelled(data, c.first, true);
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
         writeLabelled(data, c.now, true);
@@ -1040,15 +1527,21 @@ TEST_F(SettingsBackup, AFileEndingWhereAnOlderFooterEndsIsCutShortInTheLastBacku
         for (const char* run : {"a backup", "the next"}) {
             SCOPED_TRACE(run);
             expectNextBackup(copy(), c.held + QStringList{marker}, c.told);
+            // Kept apart once, whatever the backups since.
+            EXPECT_EQ(keptApart(backup, label),
+                      c.first[0].section('=', 0, 0) == oldName && c.now[0].section('=', 0, 0) == newName
+                          ? QStringList{oldName + "=a (for " + newName + ")"}
+                          : QStringList());
         }
     }
 }
 
 namespace {
 
-// A project of numbered sessions: each number is one session, on a day
-// and with a description of its own, wherever the session goes.
-QByteArray projectOfRows(const QList<int>& rows)
+// A project of numbered sessions and expenses: each number is one row, on
+// a day and with a description of its own, wherever the row goes. Every
+// expense is of one amount and tax, which all projects share.
+QByteArray projectOf(const QList<int>& rows, const QList<int>& items = {})
 {
     QStringList descriptions;
     for (const int row : rows)
@@ -1056,6 +1549,14 @@ QByteArray projectOfRows(const QList<int>& rows)
     projectfile::ProjectData d = projectWithSessions(descriptions);
     for (qsizetype i = 0; i < rows.size(); ++i)
         d.sessions[i].cells[projectfile::sessionCol::Date] = QDate(2026, 1, 1).addDays(rows[i]).toString(Qt::ISODate);
+    for (const int item : items) {
+        projectfile::Row r = projectfile::emptyRow(projectfile::kExpenseColumns);
+        r.cells[projectfile::itemCol::Date] = QDate(2026, 1, 1).addDays(item).toString(Qt::ISODate);
+        r.cells[projectfile::itemCol::Description] = QString("Item %1").arg(item);
+        r.cells[projectfile::itemCol::Amount] = "25.00";
+        r.cells[projectfile::itemCol::TaxPercent] = "19";
+        d.expenses << r;
+    }
     return bytesOf(d);
 }
 
@@ -1092,27 +1593,51 @@ QMap<QString, FileSeen> projectFilesOf(const QString& folder)
 } // namespace
 
 // Random renames, name swaps, removals, new projects under free or freed
-// names, merges and new sessions between two backups, and then one or two
-// projects cut short (inside a session line, before the first, or right
-// after an older footer's last line in this data folder of the present
-// layout): the second backup, and a third made while they stay so (the
-// next start), holds every whole project of the data folder as it is; in
-// a file cut short's place it holds that file, or the last backup's copy
-// of that name only when that is whole and the two share a line (or the
-// file cut short holds none); every line of a file cut short that the last
-// backup held whole is in a whole file of the new one; and, unless a file
-// cut short tells nothing, no project the user removed comes back. Seeded;
-// HV_BACKUP_ROUNDS runs more rounds.
+// names, merges, new sessions, every row of a project changed and expenses
+// of one amount shared between projects, between two backups, either all
+// made through the application (the project history records them) or all
+// outside it (nothing recorded); in some rounds onto a backup disk that
+// takes two names as one, with two projects whose names differ in letter
+// case alone. Then one or two projects cut short (inside a session line,
+// before the first, or right after an older footer's last line in this
+// data folder of the present layout). The backup after the cut, and the
+// next made while they stay so:
+// - holds every whole project of the data folder as it is, and no project
+//   the data folder does not hold (what it keeps apart stands apart);
+// - in a cut file's place holds that file or a whole file of the last
+//   backup; where the record tells the project (or, with nothing recorded,
+//   its name is the same), the last whole copy of that very project;
+// - loses no whole work: every complete line of a cut file that the last
+//   backup held whole is in a whole file of the copy or kept apart, and a
+//   project merged into a cut one is kept apart; a project recorded
+//   removed is not kept;
+// - keeps a whole copy apart once, whatever the backups since;
+// - and Restore All onto the data folder adds nothing, while into an empty
+//   folder it brings every project back with its notes.
+// Seeded; HOURVANE_BACKUP_ROUNDS runs more rounds.
 TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
 {
-    const int rounds =
-        qEnvironmentVariableIsSet("HV_BACKUP_ROUNDS") ? qEnvironmentVariableIntValue("HV_BACKUP_ROUNDS") : 25;
+    int rounds = 25;
+    for (const char* name : {"HOURVANE_BACKUP_ROUNDS", "HV_BACKUP_ROUNDS"})
+        if (qEnvironmentVariableIsSet(name))
+            rounds = qEnvironmentVariableIntValue(name);
     std::mt19937 random(20261216);
     const auto below = [&](int n) { return int(random() % unsigned(n)); };
+    const QString keptRoot = backup + "/" + Globals::kKeptCopiesFolderName;
+    const auto notesPath = [](const QString& folder, const QString& name) {
+        return folder + "/Project Notes/" + name + " Notes";
+    };
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        QMap<QString, QList<int>> projects;
-        int nextRow = 0, nextName = 0;
+        const bool recorded = round % 3 != 1;
+        const bool twoNamesAsOne = round % 3 == 2;
+        struct Project {
+            int id = 0;
+            QList<int> rows;
+            QList<int> items;
+        };
+        QMap<QString, Project> projects;
+        int nextRow = 0, nextItem = 0, nextName = 0, nextId = 0;
         const auto freshName = [&] { return QString("P%1 - Project").arg(nextName++, 4, 10, QChar('0')); };
         const auto newRows = [&](int n) {
             QList<int> rows;
@@ -1120,70 +1645,144 @@ TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
                 rows << nextRow++;
             return rows;
         };
+        const auto newItems = [&](int n) {
+            QList<int> items;
+            for (int i = 0; i < n; ++i)
+                items << nextItem++;
+            return items;
+        };
+        const auto newProject = [&](int rows) { return Project{nextId++, newRows(rows), newItems(below(2))}; };
+        QList<projectfile::ProjectEvent> events;
+        const auto happened = [&](projectfile::EventKind kind, const QString& from, const QString& to) {
+            if (recorded)
+                events << projectfile::newEvent(kind, from, to);
+        };
+        // Every project's file and notes; the history kept as it is.
         const auto writeAll = [&] {
+            const QByteArray history = testsupport::readFile(data + "/" + projectfile::kProjectHistoryFileName);
             QDir(data).removeRecursively();
             QDir().mkpath(data);
-            for (auto it = projects.cbegin(); it != projects.cend(); ++it)
-                testsupport::writeFile(data + "/" + it.key(), projectOfRows(it.value()));
+            for (auto it = projects.cbegin(); it != projects.cend(); ++it) {
+                testsupport::writeFile(data + "/" + it.key(), projectOf(it->rows, it->items));
+                if (it->id % 2 == 0)
+                    testsupport::writeFile(notesPath(data, it.key()), QString("notes of %1").arg(it->id).toUtf8());
+            }
             testsupport::writeFile(data + "/" + projectfile::kDataFormatMarkerName, "4.5 Format\n");
+            if (!history.isEmpty())
+                testsupport::writeFile(data + "/" + projectfile::kProjectHistoryFileName, history);
+            if (!events.isEmpty())
+                EXPECT_EQ(projectfile::recordProjectEvents(data, events), QString());
+            events.clear();
         };
-        // Enough that four removals leave more than half of them.
+        // Enough that four removals leave more than half of them; in the
+        // rounds onto such a disk, two of them named alike but for letter
+        // case, which nothing else touches.
         for (int i = 0; i < 8; ++i)
-            projects[freshName()] = newRows(1 + below(4));
-        QDir(copy()).removeRecursively();
+            projects[freshName()] = newProject(1 + below(4));
+        QStringList untouched;
+        if (twoNamesAsOne) {
+            untouched = {projects.firstKey(), projects.firstKey().toLower()};
+            projects[untouched[1]] = newProject(2);
+        }
+        platform::setCaseInsensitiveForTests(twoNamesAsOne ? QStringList{backup} : QStringList{});
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
         writeAll();
         ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        // Each project's whole copy at the first backup, and its rows then.
+        QMap<int, QByteArray> firstWhole;
+        QMap<int, QSet<int>> firstRows;
+        for (auto it = projects.cbegin(); it != projects.cend(); ++it) {
+            firstWhole[it->id] = projectOf(it->rows, it->items);
+            firstRows[it->id] = QSet<int>(it->rows.cbegin(), it->rows.cend());
+        }
 
-        QString steps;
+        QString steps = recorded ? "recorded: " : "outside the application: ";
         QStringList freed;
-        for (int step = 0; step < 4 && projects.size() >= 2; ++step) {
-            const QStringList names = projects.keys();
+        QSet<int> removedIds;
+        QMap<int, int> mergedInto;
+        for (int step = 0; step < 4; ++step) {
+            QStringList names = projects.keys();
+            for (const QString& name : std::as_const(untouched))
+                names.removeAll(name);
+            if (names.size() < 2)
+                break;
             const QString one = names[below(int(names.size()))];
             QString other = names[below(int(names.size()))];
             if (other == one)
                 other = names[(names.indexOf(one) + 1) % names.size()];
-            switch (below(6)) {
+            switch (below(8)) {
             case 0: { // renamed
                 const QString to = freshName();
                 projects[to] = projects.take(one);
+                happened(kRenamed, one, to);
                 freed << one;
                 steps += "rename " + one + " to " + to + "; ";
                 break;
             }
-            case 1: // two names swapped
+            case 1: { // two names swapped, through a third
+                const QString through = freshName();
                 std::swap(projects[one], projects[other]);
+                happened(kRenamed, one, through);
+                happened(kRenamed, other, one);
+                happened(kRenamed, through, other);
                 steps += "swap " + one + " and " + other + "; ";
                 break;
+            }
             case 2: // removed
-                projects.remove(one);
+                removedIds.insert(projects.take(one).id);
+                happened(kRemoved, one, "");
                 freed << one;
                 steps += "remove " + one + "; ";
                 break;
             case 3: { // a new project, under a name freed before when there is one
                 const QString name = freed.isEmpty() ? freshName() : freed.takeFirst();
-                projects[name] = newRows(1 + below(3));
+                projects[name] = newProject(1 + below(3));
+                happened(kMade, "", name);
                 steps += "new " + name + "; ";
                 break;
             }
-            case 4: // merged into another
-                projects[other] += projects.take(one);
+            case 4: { // merged into another
+                const Project gone = projects.take(one);
+                mergedInto[gone.id] = projects[other].id;
+                projects[other].rows += gone.rows;
+                projects[other].items += gone.items;
+                happened(kMerged, one, other);
                 freed << one;
                 steps += "merge " + one + " into " + other + "; ";
                 break;
-            default: // new sessions
-                projects[one] += newRows(1 + below(2));
+            }
+            case 5: // new sessions
+                projects[one].rows += newRows(1 + below(2));
                 steps += "edit " + one + "; ";
+                break;
+            case 6: // every row changed: corrected, billed, or gone on past the backup
+                projects[one].rows = newRows(int(projects[one].rows.size()));
+                projects[one].items = newItems(int(projects[one].items.size()));
+                steps += "change every row of " + one + "; ";
+                break;
+            default: // an expense of the amount every project's expenses share
+                projects[one].items += newItems(1);
+                steps += "expense for " + one + "; ";
                 break;
             }
         }
         writeAll();
+        // Where a merged project's work went, through later merges.
+        const auto finalHome = [&](int id) {
+            while (mergedInto.contains(id))
+                id = mergedInto[id];
+            return id;
+        };
         // One or two files cut short: inside a session line, before the
         // first (none to compare), or right after an older footer's last
         // line (every line whole).
         const QStringList names = projects.keys();
+        QSet<int> cutIds;
         for (int i = 0; i <= below(2); ++i) {
             const QString name = names[below(int(names.size()))];
-            const QByteArray whole = projectOfRows(projects[name]);
+            const QByteArray whole = projectOf(projects[name].rows, projects[name].items);
+            cutIds.insert(projects[name].id);
             switch (below(5)) {
             case 0:
                 testsupport::writeFile(data + "/" + name, whole.left(whole.indexOf('\n') + 3));
@@ -1198,12 +1797,13 @@ TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
             }
             default:
                 testsupport::writeFile(data + "/" + name,
-                                       cutInside(whole, QString("Row %1").arg(projects[name].constLast()).toUtf8()));
+                                       cutInside(whole, QString("Row %1").arg(projects[name].rows.constLast()).toUtf8()));
                 steps += "cut " + name + "; ";
                 break;
             }
         }
         SCOPED_TRACE(steps.toStdString());
+        QStringList keptAfterFirst;
         for (const char* run : {"the backup after the cut", "the next, nothing mended"}) {
             SCOPED_TRACE(run);
             const QMap<QString, FileSeen> before = projectFilesOf(copy());
@@ -1211,42 +1811,79 @@ TEST_F(SettingsBackup, RandomChangesAndCutsNeverLeaveWholeWorkOutOfTheBackup)
             fakeServices().messages.clear();
 
             ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
-            const QMap<QString, FileSeen> after = projectFilesOf(copy());
             EXPECT_FALSE(fakeServices().messages.isEmpty());
-            QSet<QString> cutRows, heldWhole;
-            bool anyRowless = false;
-            for (const FileSeen& f : now)
-                if (!f.whole) {
-                    cutRows.unite(f.rows);
-                    anyRowless = anyRowless || f.rows.isEmpty();
+            // The copy's project files by the data folder's names.
+            const QHash<QString, QString> copiedAs = Globals::readBackupNames(copy());
+            QMap<QString, FileSeen> after;
+            const QMap<QString, FileSeen> inCopy = projectFilesOf(copy());
+            for (auto it = inCopy.cbegin(); it != inCopy.cend(); ++it)
+                after[copiedAs.value(it.key(), it.key())] = it.value();
+            QList<QByteArray> kept;
+            QSet<QString> heldWhole;
+            for (const QString& entry : QDir(keptRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                for (const FileSeen& f : projectFilesOf(keptRoot + "/" + entry)) {
+                    kept << f.bytes;
+                    heldWhole.unite(f.rows);
                 }
-            for (const FileSeen& f : after)
+            if (QString(run).startsWith("the next"))
+                EXPECT_EQ(QDir(keptRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot), keptAfterFirst);
+            keptAfterFirst = QDir(keptRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QList<QByteArray> earlierWhole, held;
+            for (const FileSeen& f : before)
+                if (f.whole)
+                    earlierWhole << f.bytes;
+            for (const FileSeen& f : after) {
+                held << f.bytes;
                 if (f.whole)
                     heldWhole.unite(f.rows);
+            }
+            EXPECT_EQ(after.keys(), now.keys());
+            QSet<QString> cutRows;
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
                 const FileSeen& there = after.value(it.key());
                 if (it->whole) {
                     EXPECT_EQ(there.bytes, it->bytes) << qPrintable(it.key());
                     continue;
                 }
-                const FileSeen earlier = before.value(it.key());
-                const bool standsIn = earlier.whole && there.bytes == earlier.bytes &&
-                                      (it->rows.isEmpty() || earlier.rows.intersects(it->rows));
-                EXPECT_TRUE(there.bytes == it->bytes || standsIn) << qPrintable(it.key());
+                cutRows.unite(it->rows);
+                EXPECT_TRUE(there.bytes == it->bytes || earlierWhole.contains(there.bytes)) << qPrintable(it.key());
+                // The very project's last whole copy in its place.
+                // With nothing recorded, the last whole copy of its name.
+                const int id = projects.value(it.key()).id;
+                if (recorded && firstWhole.contains(id))
+                    EXPECT_EQ(there.bytes, firstWhole[id]) << qPrintable(it.key());
+                else if (!recorded && before.value(it.key()).whole)
+                    EXPECT_EQ(there.bytes, before.value(it.key()).bytes) << qPrintable(it.key());
             }
             for (auto it = before.cbegin(); it != before.cend(); ++it)
                 if (it->whole)
                     for (const QString& row : it->rows)
                         EXPECT_TRUE(!cutRows.contains(row) || heldWhole.contains(row))
                             << qPrintable(row + " of " + it.key());
-            // What the data folder does not hold under that name is a whole
-            // copy of the last backup that shares a line with a file cut short.
-            if (!anyRowless)
-                for (auto it = after.cbegin(); it != after.cend(); ++it)
-                    if (!now.contains(it.key()))
-                        EXPECT_TRUE(it->whole && it->rows.intersects(cutRows)) << qPrintable(it.key());
+            if (recorded) {
+                for (const int id : mergedInto.keys())
+                    if (firstWhole.contains(id) && cutIds.contains(finalHome(id)))
+                        EXPECT_TRUE(kept.contains(firstWhole[id])) << "merged project " << id;
+                for (const int id : std::as_const(removedIds))
+                    if (firstWhole.contains(id))
+                        EXPECT_TRUE(!kept.contains(firstWhole[id]) && !held.contains(firstWhole[id]))
+                            << "removed project " << id;
+            }
+            // Restore All onto the data folder adds nothing; into an empty
+            // folder it brings each project back with its notes.
+            EXPECT_EQ(dataFolderCare::planRestoreAll(copy(), data).added, QStringList());
+            const QString empty = root + "/restored";
+            QDir(empty).removeRecursively();
+            QDir().mkpath(empty);
+            EXPECT_TRUE(dataFolderCare::restoreAll(copy(), empty).ok());
+            for (const QString& name : QDir(empty).entryList(QDir::Files))
+                if (name.contains(" - "))
+                    EXPECT_EQ(testsupport::readFile(notesPath(empty, name)),
+                              testsupport::readFile(notesPath(data, copiedAs.value(name, name))))
+                        << qPrintable(name);
         }
     }
+    platform::setCaseInsensitiveForTests({});
 }
 
 // A disk that takes two names as one (FAT, exFAT: names that differ in

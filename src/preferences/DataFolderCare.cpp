@@ -5,6 +5,7 @@
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/Backup.h"
@@ -132,12 +133,45 @@ QStringList fileNamesIn(const QString& folder)
     return names;
 }
 
-// The names the files of a folder of the backup copy take in the data
-// folder's folder of its place (restoreNames).
-QHash<QString, QString> namesBetween(const QString& backupFolder, const QString& dataFolder,
-                                     QStringList* unplaced = nullptr)
+// A folder's path relative to the backup copy, "" at its top (links
+// resolved on both sides).
+QString placeInCopy(const QString& backupCopy, const QString& folder)
 {
-    return restoreNames(fileNamesIn(backupFolder), fileNamesIn(dataFolder), unplaced);
+    const QString copy = QFileInfo(backupCopy).canonicalFilePath();
+    const QString inside = QFileInfo(folder).canonicalFilePath();
+    if (copy.isEmpty() || inside.isEmpty() || inside == copy)
+        return QString();
+    return QDir(copy).relativeFilePath(inside);
+}
+
+// The names a restore gives the files of a folder of the backup copy in
+// the data folder's folder of its place (restoreNames). A file the backup
+// holds under another name than the data folder's, because the backup disk
+// takes two names as one (Globals::readBackupNames), goes back onto the
+// file it was copied from where that stands there, so that a restore onto
+// the folder it came from adds no second copy of it; elsewhere (an emptied
+// folder) it comes back under its name in the backup, with the side files
+// that the backup gave the same name.
+QHash<QString, QString> namesBetween(const QString& backupCopy, const QString& backupFolder,
+                                     const QString& dataFolder, QStringList* unplaced = nullptr)
+{
+    const QString folder = placeInCopy(backupCopy, backupFolder);
+    QStringList backupNames = fileNamesIn(backupFolder);
+    if (folder.isEmpty())
+        backupNames.removeAll(Globals::kBackupNamesFileName);
+    const QStringList dataNames = fileNamesIn(dataFolder);
+    QHash<QString, QString> names = restoreNames(backupNames, dataNames, unplaced);
+    const QHash<QString, QString> copiedAs = Globals::readBackupNames(backupCopy);
+    for (auto it = copiedAs.cbegin(); it != copiedAs.cend(); ++it) {
+        const QFileInfo inCopy(it.key()), own(it.value());
+        const QString there = inCopy.path() == QLatin1String(".") ? QString() : inCopy.path();
+        if (there != folder || inCopy.path() != own.path() || names.value(inCopy.fileName()) != inCopy.fileName())
+            continue;
+        const QString ownName = own.fileName();
+        if (dataNames.contains(ownName) && !backupNames.contains(ownName) && !names.values().contains(ownName))
+            names.insert(inCopy.fileName(), ownName);
+    }
+    return names;
 }
 
 // The data folder a restore writes into: one reached through a link is
@@ -152,26 +186,27 @@ QString restoreTarget(const QString& dataFolder)
 // would replace.
 QStringList cutCopies(const QString& backupCopy, const QString& target)
 {
-    const QHash<QString, QString> names = namesBetween(backupCopy, target);
+    const QHash<QString, QString> names = namesBetween(backupCopy, backupCopy, target);
     return projectList::cutProjectFiles(
         backupCopy, [&](const QString& name) { return platform::child(target, names.value(name, name)); });
 }
 
-void planFolder(const QString& backupFolder, const QString& dataFolder, const QString& prefix,
-                const QSet<QString>& projects, RestorePlan& plan)
+void planFolder(const QString& backupCopy, const QString& backupFolder, const QString& dataFolder,
+                const QString& prefix, const QSet<QString>& projects, RestorePlan& plan)
 {
     QStringList unplaced;
-    const QHash<QString, QString> names = namesBetween(backupFolder, dataFolder, &unplaced);
+    const QHash<QString, QString> names = namesBetween(backupCopy, backupFolder, dataFolder, &unplaced);
     for (const QString& name : std::as_const(unplaced))
         plan.unplaced << prefix + name;
     for (const QString& name : platform::folderEntries(backupFolder)) {
         const QString from = platform::child(backupFolder, name);
         if (platform::itemInfo(from).kind == platform::ItemKind::Folder) {
             if (platform::itemInfo(platform::child(dataFolder, name)).kind == platform::ItemKind::Folder)
-                planFolder(from, platform::child(dataFolder, name), prefix + name + u'/', {}, plan);
+                planFolder(backupCopy, from, platform::child(dataFolder, name), prefix + name + u'/', {}, plan);
             continue;
         }
-        if (!names.contains(name))
+        // The project history is joined, never replaced (restoreAll).
+        if (!names.contains(name) || (prefix.isEmpty() && name == projectfile::kProjectHistoryFileName))
             continue;
         const QString placed = names.value(name);
         const QString to = platform::child(dataFolder, placed);
@@ -197,7 +232,7 @@ RestorePlan planRestoreAll(const QString& backupCopy, const QString& dataFolder)
     QSet<QString> projects;
     for (const projectList::ListedFile& file : projectList::listProjectFiles(backupCopy))
         projects.insert(file.name);
-    planFolder(backupCopy, target, QString(), projects, plan);
+    planFolder(backupCopy, backupCopy, target, QString(), projects, plan);
     return plan;
 }
 
@@ -216,7 +251,7 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
         const QString folder = QFileInfo(namesake).path();
         auto it = names.constFind(source);
         if (it == names.cend())
-            it = names.insert(source, namesBetween(source, folder));
+            it = names.insert(source, namesBetween(backupCopy, source, folder));
         const QString name = QFileInfo(from).fileName();
         return it->contains(name) ? platform::child(folder, it->value(name)) : QString();
     };
@@ -229,7 +264,19 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
         if (restored && cut.contains(from))
             restored->cut << QFileInfo(to).fileName();
     };
+    const QString record = platform::child(backupCopy, Globals::kBackupNamesFileName);
+    const QString history = platform::child(backupCopy, projectfile::kProjectHistoryFileName);
     const fileManagerModule::Replace replace = [&](const QString& from, const QString& namesake, QString* error) {
+        // The backup's own record of names stays in the backup.
+        if (from == record)
+            return true;
+        // The project history only ever grows: the backup's events are
+        // joined to the data folder's, never set back to them (what
+        // happened since the backup stays recorded).
+        if (from == history) {
+            *error = projectfile::recordProjectEvents(target, projectfile::readProjectHistory(backupCopy));
+            return error->isEmpty();
+        }
         const QString to = placeOf(from, namesake);
         if (to.isEmpty()) {
             *error = kRestoreUnplacedOneText.arg(QFileInfo(from).fileName());
@@ -262,6 +309,29 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     return fileManagerModule::mergeFolder(backupCopy, target, step, platform::FileTime::Now, replace);
 }
 
+namespace {
+
+// What a file of the backup in folder (its links resolved) is restored
+// relative to: the backup copy, or the folder of a whole copy kept apart
+// beside it (Globals::kKeptCopiesFolderName), which holds a project and
+// its side files at their places. "" for a folder outside both.
+QString restoreRoot(const QString& folder, const QString& backupCopy)
+{
+    const QString copy = QFileInfo(backupCopy).canonicalFilePath();
+    if (folder.isEmpty() || copy.isEmpty())
+        return QString();
+    if (folder == copy || folder.startsWith(copy + u'/'))
+        return copy;
+    const QString kept = QFileInfo(platform::child(QFileInfo(copy).path(), Globals::kKeptCopiesFolderName))
+                             .canonicalFilePath();
+    if (kept.isEmpty() || !folder.startsWith(kept + u'/'))
+        return QString();
+    const QString entry = folder.mid(kept.size() + 1).section(u'/', 0, 0);
+    return platform::isHiddenName(entry) ? QString() : platform::child(kept, entry);
+}
+
+} // namespace
+
 QString restorePlace(const QString& file, const QString& backupCopy, const QString& dataFolder, QString* why)
 {
     const platform::ItemKind kind = platform::itemInfo(file).kind;
@@ -270,16 +340,17 @@ QString restorePlace(const QString& file, const QString& backupCopy, const QStri
     // The folders on both sides with their links resolved; the file's own
     // name is kept as it is (a link is restored as a link).
     const QString folder = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
-    const QString copy = QFileInfo(backupCopy).canonicalFilePath();
-    if (folder.isEmpty() || copy.isEmpty() || dataFolder.isEmpty() ||
-        (folder != copy && !folder.startsWith(copy + u'/')))
+    const QString copy = restoreRoot(folder, backupCopy);
+    if (folder.isEmpty() || copy.isEmpty() || dataFolder.isEmpty())
         return QString();
     const QString name = QFileInfo(file).fileName();
     const QString relative = QDir(copy).relativeFilePath(platform::child(folder, name));
+    if (relative == Globals::kBackupNamesFileName || relative == Globals::kKeptCopyMarkerName)
+        return QString();
     // Under the name the data folder gives it.
     const QString there = QFileInfo(QDir::cleanPath(platform::child(dataFolder, relative))).path();
     QStringList unplaced;
-    const QHash<QString, QString> names = namesBetween(folder, there, &unplaced);
+    const QHash<QString, QString> names = namesBetween(copy, folder, there, &unplaced);
     if (unplaced.contains(name)) {
         if (why)
             *why = kRestoreUnplacedOneText.arg(name);

@@ -26,8 +26,8 @@ inline const QString kRestoredOneText = QStringLiteral("Project restored from ba
 // lacks, under any name (a project removed or renamed since the backup).
 // %1: how many, %2: their names, one a line.
 inline const QString kRestoreAddsText = QStringLiteral(
-    "%1 project(s) of the backup are not in the data folder and will be added to it; a project removed since the "
-    "backup, or renamed since other than in letter case, comes back under its name of then:\n%2");
+    "%1 project(s) of the backup are not in the data folder and will be added to it, each under the name it has "
+    "in the backup (a project removed since the backup, or renamed since other than in letter case):\n%2");
 // Files of the backup that a restore leaves out: the data folder holds more
 // than one file that each may stand for (names differing only in letter
 // case or Unicode form). %1: their names, one a line.
@@ -63,7 +63,7 @@ inline const QString kRestoredOneCutText =
     QStringLiteral("The backup copy was restored as it is, cut short or empty: it cannot be opened.");
 inline const QString kNotInBackupText =
     QStringLiteral("The file chosen is not in the backup copy. Please choose a file inside the backup folder's "
-                   "\"Hourvane Projects\" folder.");
+                   "\"Hourvane Projects\" folder, or a whole copy in its \"Kept Whole Copies\" folder.");
 inline const QString kSelectDropboxText =
     QStringLiteral("Please select your Dropbox folder in the dialog that appears after you click OK.");
 inline const QString kNotMovedToDropboxText = QStringLiteral(
@@ -122,9 +122,13 @@ QHash<QString, QString> restoreNames(const QStringList& backupNames, const QStri
 // lost, whether a project file restored is whole or, as the backup holds
 // it, cut short (projectList::cutProjectFiles). A namesake that already
 // holds the backup copy's bytes (fileManagerModule::holdSame) stays as it
-// is. Every file restored takes the time of the restore. *restored names
-// what was restored cut short and what went to the Trash. Refused (one
-// failure) when the two folders are the same or lie inside each other.
+// is. Every file restored takes the time of the restore. The project
+// history is joined with the data folder's, never set back; the copy's
+// record of names it changed (Globals::kBackupNamesFileName) is not
+// restored, and the whole copies kept apart beside the copy are never
+// added. *restored names what was restored cut short and what went to the
+// Trash. Refused (one failure) when the two folders are the same or lie
+// inside each other.
 struct Restored {
     QStringList cut;     // project files restored cut short or empty, as the backup holds them
     QStringList trashed; // the files replaced, now in the Trash, as paths relative to the data folder
@@ -143,7 +147,8 @@ struct RestorePlan {
 RestorePlan planRestoreAll(const QString& backupCopy, const QString& dataFolder);
 // Where a file of the backup copy belongs in the data folder: at its path
 // relative to the backup copy ("Project Notes/Acme - Site Notes" goes back
-// into "Project Notes"), under the name that the data folder gives it
+// into "Project Notes"), or to the folder of a whole copy kept apart beside
+// the copy that it lies in, under the name that the data folder gives it
 // (restoreNames: a project renamed since in letter case or Unicode form is
 // replaced where it stands). "" for anything that is not a file or link
 // inside the backup copy, and, with *why, for a file that more than one

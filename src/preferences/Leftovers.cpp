@@ -5,6 +5,7 @@
 
 #include "preferences/DataFolderCare.h"
 
+#include "settings/Backup.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -149,6 +150,14 @@ void sweepBackupFolder(const QString& backup, const QString& data, Sweep& sweep)
             else
                 sweep.settle(path, references, PrefsModule::kDataFolderName);
         }
+    }
+    // A whole copy being kept apart when the backup stopped: it holds a
+    // copy of a whole project, which goes to the Trash as it is.
+    const QString kept = platform::child(backup, Globals::kKeptCopiesFolderName);
+    for (const QString& name : platform::folderEntries(kept)) {
+        const QString path = platform::child(kept, name);
+        if (isFolder(path) && platform::isHiddenName(name, kBackupKind))
+            sweep.trashAs(path, Globals::kKeptCopiesFolderName);
     }
 }
 

@@ -100,9 +100,11 @@ void readRows(platform::TextReader& in, const ValueRequest& request, ProjectValu
                 continue;
             const QList<QStringView> f = line.split(kFieldSeparator);
             if (expense)
-                v.expenses.append({decodedField(f, 3), decodedField(f, 4), decodedField(f, 6)});
+                v.expenses.append({decodedField(f, 3), decodedField(f, 4), decodedField(f, 6), decodedField(f, 5),
+                                   decodedField(f, 2)});
             else
-                v.flatRates.append({decodedField(f, 4), decodedField(f, 6), decodedField(f, 5)});
+                v.flatRates.append({decodedField(f, 4), decodedField(f, 6), decodedField(f, 5), decodedField(f, 2),
+                                    decodedField(f, 3)});
             continue;
         }
         const QDate day = request.sessions == SessionPick::None ? QDate() : dayOf(first);

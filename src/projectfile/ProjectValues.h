@@ -57,6 +57,8 @@ struct ItemValues {
     QString amount;     // expense field 3, flat-rate field 4
     QString taxPercent; // expense field 4, flat-rate field 6
     QString billedWord; // expense field 6, flat-rate field 5
+    QString date;        // expense field 5, flat-rate field 2, as written
+    QString description; // expense field 2, flat-rate field 3
 };
 
 // A project file to read: its name in the folder and its path.

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 
 namespace projectfile {
 
@@ -84,6 +85,19 @@ QStringList olderSideFilePlaces(const QString& dataFolder, const QString& title)
     if (notes.isEmpty() || flatRates.isEmpty())
         return {};
     return {notes, flatRates};
+}
+
+QStringList sideFilePaths(const QString& name)
+{
+    QStringList paths;
+    for (const auto& [folder, file] : {std::pair{kNotesFolder, name + kNotesSuffix},
+                                       std::pair{kFlatRateFolder, name + kFlatRateSuffix},
+                                       std::pair{kLinkListsFolder, name}}) {
+        if (name.isEmpty() || !platform::isPlainFileName(name) || !platform::isPlainFileName(file))
+            return {};
+        paths << folder + u'/' + file;
+    }
+    return paths;
 }
 
 SideFileIntake takeInOlderSideFiles(const QString& dataFolder, const QString& title, QString* notes,

@@ -68,6 +68,15 @@ QString olderFlatRateItemsFile(const QString& dataFolder, const QString& title);
 // plain file name.
 QStringList olderSideFilePlaces(const QString& dataFolder, const QString& title);
 
+// The folder of the data folder that holds each project's link list, under
+// the project file's own name.
+inline const QString kLinkListsFolder = QStringLiteral("File Lists");
+// The side files that belong to the project file named name wherever it
+// goes (its notes, its flat-rate items and its link list), whatever is
+// there: each as its path relative to the data folder, "/" between folder
+// and file. Empty when the name makes no plain file name.
+QStringList sideFilePaths(const QString& name);
+
 // The same file read in its five-field layout (date, description, amount,
 // billed word, tax percent), left in place (logWindow::getFlatRateItems).
 QList<Row> readFlatRateItemsFile(const QString& dataFolder, const QString& title);

@@ -1,8 +1,11 @@
 #include "settings/Backup.h"
 
 #include "manager/ProjectList.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
+#include "projectfile/SideFiles.h"
+#include "projectwindow/controls/FileLister.h"
 #include "settings/FileManager.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -14,6 +17,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -22,6 +27,44 @@
 namespace Globals {
 
 std::function<void(const QString&)> backupNotice;
+
+QString backupNamesText(const QList<fileManagerModule::Renamed>& renamed)
+{
+    QJsonArray items;
+    for (const fileManagerModule::Renamed& item : renamed)
+        items.append(QJsonArray{item.to, item.from});
+    return QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Indented));
+}
+
+QHash<QString, QString> parseBackupNames(const QString& text)
+{
+    QHash<QString, QString> names;
+    for (const QJsonValue& item : QJsonDocument::fromJson(text.toUtf8()).array()) {
+        const QJsonArray pair = item.toArray();
+        if (pair.size() == 2 && pair[0].isString() && pair[1].isString() && !pair[0].toString().isEmpty() &&
+            !pair[1].toString().isEmpty())
+            names.insert(pair[0].toString(), pair[1].toString());
+    }
+    return names;
+}
+
+QStringList keptCopyStandsFor(const QString& text)
+{
+    QStringList lines = platform::splitLines(text);
+    if (lines.isEmpty() || lines.takeFirst() != kKeptCopyHeading)
+        return {};
+    lines.removeAll(QString());
+    return lines;
+}
+
+QHash<QString, QString> readBackupNames(const QString& backupCopy)
+{
+    const QString file = platform::child(backupCopy, kBackupNamesFileName);
+    if (platform::itemInfo(file).kind != platform::ItemKind::File)
+        return {};
+    platform::TextReader reader(file);
+    return reader.ok() ? parseBackupNames(reader.readAll()) : QHash<QString, QString>{};
+}
 
 void showBackupNotice(const QString& text)
 {
@@ -57,27 +100,13 @@ bool keepsOldCopy(WhenInDoubt doubt, const QString& keptText, const QString& que
     return platform::services().ask(nullptr, question, detail, {kBackUpAnywayText, kKeepOldCopyText}, 1, 1) != 0;
 }
 
-// What a new copy holds of the project files cut short in it.
-struct CutInCopy {
-    QStringList wholeKept;   // the previous copy's whole copy of that name put in their place
-    QStringList heldCut;     // held as they are: the previous copy holds none whole of that name that
-                             // shares a row with them
-    QStringList otherOfName; // of heldCut, those of whose name the previous copy holds a whole file
-                             // that shares none of their rows: another project
-    QStringList renamedKept; // whole projects of the previous copy kept for rows they share with those
-                             // that the new copy holds in no whole file, "earlier name (now names)" and
-                             // ", kept as name" where another item has the earlier name
-    QStringList rowless;     // of heldCut, those that hold no complete row to compare
-    QStringList earlierKept; // for those, every whole project of the previous copy the new one lacks
-    QString error;           // a copy that failed: the new copy is incomplete
-};
-
 // The complete rows of a project file as the project reader reads them
 // (sessions, expenses and flat-rate items before the end of its rows or the
 // cut; a line cut in two is none), each by what stays of it through the
 // edits of a renamed project: a session by its day, minutes and
 // description (billing it or a new rate changes the rest), an item by its
-// amount and tax. None for a file that holds none, or a NUL.
+// date, description, amount and tax, so that one amount that two projects
+// share never makes them one. None for a file that holds none, or a NUL.
 template<typename Take>
 void forEachRow(const projectfile::ProjectValues& file, const Take& take)
 {
@@ -85,9 +114,9 @@ void forEachRow(const projectfile::ProjectValues& file, const Take& take)
     for (const projectfile::SessionValues& s : file.sessions)
         take(u's' + s.date.toString(Qt::ISODate) + sep + s.minutes + sep + s.description);
     for (const projectfile::ItemValues& e : file.expenses)
-        take(u'e' + e.amount + sep + e.taxPercent);
+        take(u'e' + e.date + sep + e.description + sep + e.amount + sep + e.taxPercent);
     for (const projectfile::ItemValues& f : file.flatRates)
-        take(u'f' + f.amount + sep + f.taxPercent);
+        take(u'f' + f.date + sep + f.description + sep + f.amount + sep + f.taxPercent);
 }
 
 // Rows as forEachRow gives them, each once.
@@ -106,8 +135,7 @@ projectfile::ValueRequest rowsRequest()
 struct Weighed {
     QString name;
     bool whole = false;
-    RowKeys shared;    // its rows that are among those looked for
-    bool kept = false; // put into the new copy
+    RowKeys shared; // its rows that are among those looked for
 };
 
 // Reads each project file of a folder once, but those named in skipped:
@@ -126,7 +154,7 @@ std::vector<Weighed> weighFiles(const QString& folder, const QStringList& skippe
     QList<projectfile::FileRef> part;
     const auto readPart = [&] {
         for (const projectfile::ProjectValues& file : projectfile::readAllProjectValues(part, rowsRequest())) {
-            Weighed w{file.file.name, projectfile::takenWhole(file.wholeness(), present, std::nullopt), {}, false};
+            Weighed w{file.file.name, projectfile::takenWhole(file.wholeness(), present, std::nullopt), {}};
             forEachRow(file, [&](const QString& key) {
                 if (keys.contains(key))
                     w.shared.insert(key);
@@ -146,37 +174,145 @@ std::vector<Weighed> weighFiles(const QString& folder, const QStringList& skippe
     return out;
 }
 
-// The previous copy's whole project files that go into the new copy (made)
-// for those cut short in it (cut), known by what they hold, never by a
-// name alone: a file cut short (a crash, a copy stopped part-way, an
-// emptied file) never sends the last whole copy of its work to the Trash,
-// and the other projects are still backed up as they are now.
-// - A whole file of the same name (letter case and Unicode form aside)
-//   takes its place, under the name the file cut short has now, when it
-//   shares a row with it, or when the file cut short holds none to
-//   compare. One that shares none is another project (the name taken over since by a new one, by a
-//   swap, or one made anew after a removal): the file cut short is held as
-//   it is, and named.
-// - Every other whole file of the previous copy that shares rows with a
-//   file cut short, rows the new copy holds in no whole file (a project
-//   renamed, or merged into the one cut short), stays as well, under its
-//   earlier name or, where another item has that name now, a free one.
-//   A project the user deleted shares no row with any and is not kept.
-// - A file cut short with no complete row tells nothing of where it comes
-//   from: then every whole project of the previous copy whose name the new
-//   one lacks stays.
-// Each file of the previous copy is read once, and those of the new copy
-// only when a file of the previous one may need keeping.
-CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QStringList& cut)
+// Where names holds name: as it stands, else in another letter case or
+// Unicode form (platform::sameName); -1 for nowhere.
+qsizetype indexOfName(const QStringList& names, const QString& name)
 {
-    CutInCopy out;
-    const auto keep = [&](const QString& name, const QString& as) {
-        QString error;
-        if (platform::copyItemReplacing(platform::child(previous, name), platform::child(made, as), &error))
-            return true;
-        out.error = QDir::toNativeSeparators(platform::child(previous, name)) + QStringLiteral(": ") + error;
-        return false;
-    };
+    if (name.isEmpty())
+        return -1;
+    if (const qsizetype exact = names.indexOf(name); exact >= 0)
+        return exact;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (platform::sameName(names[i], name))
+            return i;
+    return -1;
+}
+
+// The data folder's names of the project files at the top of a copy that
+// holds some under other names (a disk that takes two names as one): name
+// in the copy -> name in the data folder.
+using CopyNames = QHash<QString, QString>;
+CopyNames topNames(const QHash<QString, QString>& recorded)
+{
+    CopyNames names;
+    for (auto it = recorded.cbegin(); it != recorded.cend(); ++it)
+        if (!it.key().contains(u'/') && !it.value().contains(u'/'))
+            names.insert(it.key(), it.value());
+    return names;
+}
+
+// The name a project of the last backup has now by the record, "" for one
+// the user removed (or removed and made anew: the project of that name now
+// is another).
+QString nameNow(const projectfile::Fate& fate, const QString& name)
+{
+    switch (fate.kind) {
+    case projectfile::Fate::Nothing:
+        return name;
+    case projectfile::Fate::Renamed:
+    case projectfile::Fate::Merged:
+        return fate.name;
+    case projectfile::Fate::Removed:
+    case projectfile::Fate::RemovedAndMadeAnew:
+        break;
+    }
+    return QString();
+}
+
+// A kept copy of the backup folder: its folder and the projects of the data
+// folder it stands for.
+struct KeptCopy {
+    QString folder;
+    QStringList standsFor;
+};
+
+QStringList keptCopyLines(const QStringList& standsFor) { return QStringList{kKeptCopyHeading} + standsFor; }
+
+std::vector<KeptCopy> readKeptCopies(const QString& backup)
+{
+    std::vector<KeptCopy> out;
+    const QString kept = platform::child(backup, kKeptCopiesFolderName);
+    for (const QString& name : platform::folderEntries(kept)) {
+        const QString folder = platform::child(kept, name);
+        if (platform::isHiddenName(name) || platform::itemInfo(folder).kind != platform::ItemKind::Folder)
+            continue;
+        platform::TextReader reader(platform::child(folder, kKeptCopyMarkerName));
+        out.push_back({folder, reader.ok() ? keptCopyStandsFor(reader.readAll()) : QStringList()});
+    }
+    return out;
+}
+
+// What a new copy holds of the project files cut short in it, and what the
+// backup folder keeps apart for them.
+struct CutInCopy {
+    QStringList wholeKept;   // those in whose place the copy holds the last backup's whole copy of the project
+    QStringList heldCut;     // held as they are
+    QStringList otherOfName; // of heldCut, those whose name the last backup gives to another project by the record
+    QStringList unexplained; // those of which nothing is recorded since, when a copy is kept for them alone
+    QStringList keptApart;   // the kept copies standing for files cut short: "folder (for names)"
+    QString error;           // a whole copy that could not be put in place or kept: the backup fails
+};
+
+// A whole copy of the last backup kept apart: its name there, its
+// project's name in the data folder, and the projects it stands for.
+struct ToKeep {
+    QString inCopy;
+    QString name;
+    QStringList standsFor;
+};
+// Names in the copies are those the files have there; the names told, and
+// those that kept copies stand for, are the data folder's.
+struct WholeCopies {
+    CutInCopy told;
+    QList<std::pair<QString, QString>> inPlace;          // name in the last backup -> cut name in the new copy
+    QList<ToKeep> keptApart;
+    QList<std::pair<QString, QStringList>> keptStaying;  // kept copy folder -> names it stands for now
+    QStringList letGo;                                   // kept copy folders no longer needed
+};
+
+// The last backup's whole copies of the projects cut short in the new copy
+// (made; cut names them), decided by the project history, never by a guess
+// that drops one: the last backup's copy of the history file tells the
+// events known then (known), the new copy's all of them.
+// - A project of the last backup with nothing recorded since under the
+//   name of a file cut short (no rename, removal, and no project made or
+//   renamed onto that name) is that project, whatever its rows changed:
+//   its whole copy takes the cut file's place in the new copy. A recorded
+//   rename carries it to the new name (and wins over a name that nothing
+//   records).
+// - A project recorded removed (or removed and made anew) since is let go.
+// - Every other whole copy of the last backup that may hold work the data
+//   folder now holds only in a file cut short is kept apart, in the folder
+//   "Kept Whole Copies" beside the copy, standing for those files: a
+//   project merged into a file cut short; one that shares rows with files cut
+//   short that no whole file of the new copy holds (a change outside the
+//   application: rows decide only where nothing is recorded and names
+//   differ, and only ever to keep); and, where a file cut short is one of
+//   which nothing is recorded (any of them may be a project renamed outside
+//   the application, its rows all changed), every one whose name the data
+//   folder no longer holds with nothing recorded of it.
+// - A copy kept apart before stays while a project it stands for, followed
+//   through the record, is cut short or missing; once each is whole again or
+//   removed it goes to the Trash with the previous copy (letGo).
+WholeCopies decideWholeCopies(const QString& previous, const QString& made, const QStringList& cut,
+                              const CopyNames& madeNames, const std::vector<KeptCopy>& keptBefore)
+{
+    WholeCopies out;
+    const CopyNames previousNames = topNames(readBackupNames(previous));
+    QStringList cutNames; // as the data folder names them
+    for (const QString& name : cut)
+        cutNames << madeNames.value(name, name);
+    const QList<projectfile::ProjectEvent> events = projectfile::readProjectHistory(made);
+    const QSet<QString> known = projectfile::eventIds(projectfile::readProjectHistory(previous));
+    QStringList madeSince; // names a project was made under or renamed to since
+    for (const projectfile::ProjectEvent& e : events)
+        if (!known.contains(e.id) &&
+            (e.kind == projectfile::EventKind::Made || e.kind == projectfile::EventKind::Renamed))
+            madeSince << e.to;
+    QStringList now;
+    for (const projectList::ListedFile& file : projectList::listProjectFiles(made))
+        now << madeNames.value(file.name, file.name);
+
     QList<projectfile::FileRef> cutFiles;
     for (const QString& name : cut)
         cutFiles << projectfile::FileRef{name, platform::child(made, name)};
@@ -188,59 +324,222 @@ CutInCopy keepWholeCopies(const QString& previous, const QString& made, const QS
         allCutRows.unite(rows);
         cutRows.push_back(std::move(rows));
     }
-    std::vector<Weighed> earlier = weighFiles(previous, {}, allCutRows);
-    // Rows of the files cut short that the new copy holds in a whole file.
-    RowKeys held;
-    for (qsizetype i = 0; i < cut.size(); ++i) {
-        const auto same = std::find_if(earlier.begin(), earlier.end(),
-                                       [&](const Weighed& w) { return w.whole && platform::sameName(w.name, cut[i]); });
-        if (same != earlier.end() && (cutRows[size_t(i)].isEmpty() || same->shared.intersects(cutRows[size_t(i)]))) {
-            // Under the name it has now, also after a rename in letter case.
-            if (!keep(same->name, cut[i]))
-                return out;
-            out.wholeKept << cut[i];
-            same->kept = true;
-            held.unite(same->shared);
-            continue;
-        }
-        out.heldCut << cut[i];
-        if (cutRows[size_t(i)].isEmpty())
-            out.rowless << cut[i];
-        else if (same != earlier.end())
-            out.otherOfName << cut[i];
-    }
-    const auto notHeld = [&](const Weighed& w) { return w.whole && !w.kept && !(w.shared - held).isEmpty(); };
-    if (std::any_of(earlier.begin(), earlier.end(), notHeld))
-        for (const Weighed& now : weighFiles(made, cut, allCutRows - held))
-            if (now.whole)
-                held.unite(now.shared);
-    for (Weighed& w : earlier) {
-        if (!notHeld(w))
-            continue;
-        const RowKeys alone = w.shared - held;
-        QStringList from;
-        for (qsizetype c = 0; c < cut.size(); ++c)
-            if (cutRows[size_t(c)].intersects(alone))
-                from << cut[c];
-        // A name taken in another letter case or Unicode form is taken too:
-        // a restore would take both for one project.
-        const QString as = fileManagerModule::freeName(made, w.name);
-        if (!keep(w.name, as))
-            return out;
-        w.kept = true;
-        out.renamedKept << QStringLiteral("%1 (now %2)").arg(w.name, from.join(QStringLiteral(", "))) +
-                               (as == w.name ? QString() : QStringLiteral(", kept as ") + as);
-    }
-    if (out.rowless.isEmpty())
-        return out;
+    std::vector<Weighed> earlier;
+    for (Weighed& w : weighFiles(previous, {}, allCutRows))
+        if (w.whole)
+            earlier.push_back(std::move(w));
+    QStringList earlierNames; // as the data folder named them then
+    std::vector<projectfile::Fate> fates;
     for (const Weighed& w : earlier) {
-        if (!w.whole || w.kept || fileManagerModule::freeName(made, w.name) != w.name)
+        earlierNames << previousNames.value(w.name, w.name);
+        fates.push_back(projectfile::fateSince(events, known, earlierNames.constLast()));
+    }
+
+    // A project with nothing recorded since whose name a project was made
+    // under, or renamed to, since: it left that name with nothing recorded,
+    // and the project of that name now is another.
+    std::vector<bool> remade(earlier.size(), false);
+    for (size_t e = 0; e < earlier.size(); ++e)
+        remade[e] = fates[e].kind == projectfile::Fate::Nothing &&
+                    indexOfName(madeSince, earlierNames[qsizetype(e)]) >= 0;
+    // In the cut files' places: a recorded rename first, then the same name.
+    std::vector<qsizetype> placedFor(size_t(cut.size()), -1);
+    std::vector<bool> placed(earlier.size(), false);
+    RowKeys held;
+    // A name as it stands before one in another letter case (two projects
+    // whose names differ so alone are two).
+    using Pass = std::pair<projectfile::Fate::Kind, bool>;
+    constexpr auto renamed = projectfile::Fate::Renamed, same = projectfile::Fate::Nothing;
+    for (const auto& [kind, exact] : {Pass{renamed, true}, Pass{same, true}, Pass{renamed, false}, Pass{same, false}}) {
+        for (size_t e = 0; e < earlier.size(); ++e) {
+            if (fates[e].kind != kind || remade[e] || placed[e])
+                continue;
+            const QString target = nameNow(fates[e], earlierNames[qsizetype(e)]);
+            const qsizetype c = exact ? cutNames.indexOf(target) : indexOfName(cutNames, target);
+            if (c < 0 || placedFor[size_t(c)] >= 0)
+                continue;
+            placedFor[size_t(c)] = qsizetype(e);
+            placed[e] = true;
+            held.unite(earlier[e].shared);
+            out.inPlace.append({earlier[e].name, cut[c]});
+            out.told.wholeKept << cutNames[c];
+        }
+    }
+    QStringList unexplained;
+    for (qsizetype c = 0; c < cut.size(); ++c) {
+        if (indexOfName(madeSince, cutNames[c]) < 0)
+            unexplained << cutNames[c];
+        if (placedFor[size_t(c)] >= 0)
             continue;
-        if (!keep(w.name, w.name))
-            return out;
-        out.earlierKept << w.name;
+        out.told.heldCut << cutNames[c];
+        for (size_t e = 0; e < earlier.size(); ++e)
+            if (!placed[e] && platform::sameName(earlierNames[qsizetype(e)], cutNames[c])) {
+                out.told.otherOfName << cutNames[c];
+                break;
+            }
+    }
+
+    // Rows of the files cut short that a whole file of the new copy holds,
+    // read only when a copy may be kept for rows.
+    bool wholeRead = false;
+    const auto notHeld = [&](const Weighed& w) {
+        if ((w.shared - held).isEmpty())
+            return RowKeys();
+        if (!wholeRead) {
+            for (const Weighed& there : weighFiles(made, cut, allCutRows - held))
+                if (there.whole)
+                    held.unite(there.shared);
+            wholeRead = true;
+        }
+        return w.shared - held;
+    };
+    for (size_t e = 0; e < earlier.size(); ++e) {
+        if (placed[e] || fates[e].kind == projectfile::Fate::Removed ||
+            fates[e].kind == projectfile::Fate::RemovedAndMadeAnew)
+            continue;
+        const QString target = nameNow(fates[e], earlierNames[qsizetype(e)]);
+        QStringList standsFor;
+        if (const qsizetype c = indexOfName(cutNames, target); c >= 0)
+            standsFor << cutNames[c]; // merged into a file cut short, or its place taken by a recorded rename
+        const RowKeys alone = notHeld(earlier[e]);
+        for (qsizetype c = 0; c < cut.size(); ++c)
+            if (cutRows[size_t(c)].intersects(alone) && !standsFor.contains(cutNames[c]))
+                standsFor << cutNames[c];
+        if (standsFor.isEmpty() && !unexplained.isEmpty() && (remade[e] || indexOfName(now, target) < 0)) {
+            standsFor = unexplained;
+            out.told.unexplained = unexplained;
+        }
+        if (!standsFor.isEmpty())
+            out.keptApart.append({earlier[e].name, earlierNames[qsizetype(e)], standsFor});
+    }
+
+    // The copies kept apart before, each project followed to its name now.
+    for (const KeptCopy& kept : keptBefore) {
+        QStringList followed;
+        bool needed = kept.standsFor.isEmpty(); // a marker that cannot be read proves nothing
+        for (const QString& name : kept.standsFor) {
+            const QString there = nameNow(projectfile::fateSince(events, known, name), name);
+            if (there.isEmpty())
+                continue;
+            followed << there;
+            if (indexOfName(cutNames, there) >= 0 || indexOfName(now, there) < 0)
+                needed = true;
+        }
+        if (needed)
+            out.keptStaying.append({kept.folder, followed.isEmpty() ? kept.standsFor : followed});
+        else
+            out.letGo << kept.folder;
     }
     return out;
+}
+
+// Puts the last backup's whole copy of a project, with its side files, into
+// a folder of its own in the kept copies' folder, beside the copy: made whole
+// under a hidden name, then named "<date> <project>" in one step. Gives the
+// folder's name, or "" with *error.
+QString keepApart(const QString& previous, const QString& keptFolder, const ToKeep& keep, QString* error)
+{
+    if (platform::itemInfo(keptFolder).kind != platform::ItemKind::Folder && !QDir().mkpath(keptFolder)) {
+        *error = QDir::toNativeSeparators(keptFolder) + QStringLiteral(": the folder could not be made");
+        return QString();
+    }
+    const QString making = platform::hiddenName(keptFolder, QStringLiteral("backup"));
+    const auto failed = [&](const QString& what) {
+        *error = what;
+        QDir(making).removeRecursively();
+        return QString();
+    };
+    if (!QDir().mkdir(making))
+        return failed(QDir::toNativeSeparators(keptFolder) + QStringLiteral(": no folder could be made in it"));
+    // The project under its own name, its side files where the copy holds
+    // them (under its name there) at their places for that name.
+    QList<std::pair<QString, QString>> items{{keep.inCopy, keep.name}};
+    const QStringList sides = projectfile::sideFilePaths(keep.inCopy);
+    const QStringList placed = projectfile::sideFilePaths(keep.name);
+    for (qsizetype i = 0; i < sides.size() && i < placed.size(); ++i)
+        if (platform::itemInfo(platform::child(previous, sides[i])).kind == platform::ItemKind::File)
+            items.append({sides[i], placed[i]});
+    for (const auto& [item, as] : std::as_const(items)) {
+        const QString from = QDir::cleanPath(previous + u'/' + item);
+        const QString to = QDir::cleanPath(making + u'/' + as);
+        QString why;
+        if (!QDir().mkpath(QFileInfo(to).path()) || !platform::copyItemReplacing(from, to, &why))
+            return failed(QDir::toNativeSeparators(from) + QStringLiteral(": ") + why);
+    }
+    QString why;
+    if (!platform::writeText(platform::child(making, kKeptCopyMarkerName),
+                             keptCopyLines(keep.standsFor).join(u'\n') + u'\n', &why))
+        return failed(QDir::toNativeSeparators(making) + QStringLiteral(": ") + why);
+    const QString folder = fileManagerModule::freeName(
+        keptFolder, platform::sqlDate(platform::now().date()) + u' ' + keep.name);
+    if (!platform::renameItem(making, platform::child(keptFolder, folder), &why))
+        return failed(QDir::toNativeSeparators(platform::child(keptFolder, folder)) + QStringLiteral(": ") + why);
+    return folder;
+}
+
+// The kept copy of the folder that holds the same file as the last
+// backup's whole copy of name (one kept by a backup stopped before its copy
+// took the previous one's place), or null.
+KeptCopy* alreadyKept(std::vector<KeptCopy>& kept, const QString& previous, const ToKeep& keep)
+{
+    for (KeptCopy& k : kept)
+        if (fileManagerModule::holdSame(platform::child(k.folder, keep.name), platform::child(previous, keep.inCopy)))
+            return &k;
+    return nullptr;
+}
+
+// Puts the whole copies in place in the new copy and keeps the others apart;
+// the kept copies that stay get the names they stand for now. Sets
+// told.error when one could not be put.
+void keepWholeCopies(const QString& previous, const QString& made, const QString& backup, WholeCopies& decided)
+{
+    CutInCopy& told = decided.told;
+    for (const auto& [from, as] : std::as_const(decided.inPlace)) {
+        QString error;
+        if (!platform::copyItemReplacing(platform::child(previous, from), platform::child(made, as), &error)) {
+            told.error = QDir::toNativeSeparators(platform::child(previous, from)) + QStringLiteral(": ") + error;
+            return;
+        }
+    }
+    std::vector<KeptCopy> staying;
+    for (const auto& [folder, standsFor] : std::as_const(decided.keptStaying))
+        staying.push_back({folder, standsFor});
+    const QString keptFolder = platform::child(backup, kKeptCopiesFolderName);
+    for (const ToKeep& keep : std::as_const(decided.keptApart)) {
+        if (KeptCopy* there = alreadyKept(staying, previous, keep)) {
+            for (const QString& n : keep.standsFor)
+                if (!there->standsFor.contains(n))
+                    there->standsFor << n;
+            continue;
+        }
+        const QString folder = keepApart(previous, keptFolder, keep, &told.error);
+        if (folder.isEmpty())
+            return;
+        staying.push_back({platform::child(keptFolder, folder), keep.standsFor});
+    }
+    decided.keptStaying.clear();
+    for (const KeptCopy& k : staying) {
+        decided.keptStaying.append({k.folder, k.standsFor});
+        told.keptApart << QStringLiteral("%1 (for %2)").arg(QFileInfo(k.folder).fileName(),
+                                                            k.standsFor.join(QStringLiteral(", ")));
+    }
+}
+
+// Once the new copy stands: the kept copies that stay say the names they
+// stand for now, and those no longer needed go to the Trash.
+void settleKeptCopies(const WholeCopies& decided, const QString& backup)
+{
+    for (const auto& [folder, standsFor] : decided.keptStaying) {
+        const QString marker = platform::child(folder, kKeptCopyMarkerName);
+        const QString text = keptCopyLines(standsFor).join(u'\n') + u'\n';
+        platform::TextReader reader(marker);
+        if (!reader.ok() || reader.readAll() != text)
+            platform::writeText(marker, text);
+    }
+    for (const QString& folder : decided.letGo)
+        platform::movedToTrash(folder);
+    // Removed only when empty.
+    QDir().rmdir(platform::child(backup, kKeptCopiesFolderName));
 }
 
 // What a backup made says of the files cut short it met, and of the items
@@ -257,13 +556,13 @@ QString madeNotice(const CutInCopy& cut, const QList<fileManagerModule::Renamed>
     }
     if (!cut.otherOfName.isEmpty())
         parts << kBackupOtherProjectsOfNamesText.arg(cut.otherOfName.join(u'\n'));
-    if (!cut.renamedKept.isEmpty())
-        parts << kBackupKeptRenamedText.arg(cut.renamedKept.join(u'\n'));
-    if (!cut.earlierKept.isEmpty()) {
+    if (!cut.keptApart.isEmpty())
+        parts << kBackupKeptApartText.arg(cut.keptApart.join(u'\n'));
+    if (!cut.unexplained.isEmpty()) {
         QStringList quoted;
-        for (const QString& name : cut.rowless)
+        for (const QString& name : cut.unexplained)
             quoted << u'"' + name + u'"';
-        parts << kBackupKeptEarlierNamesText.arg(quoted.join(QStringLiteral(", ")), cut.earlierKept.join(u'\n'));
+        parts << kBackupKeptEarlierNamesText.arg(quoted.join(QStringLiteral(", ")));
     }
     if (!renamed.isEmpty()) {
         QStringList names;
@@ -272,6 +571,21 @@ QString madeNotice(const CutInCopy& cut, const QList<fileManagerModule::Renamed>
         parts << (parts.isEmpty() ? kBackupNamesTakenAsOneText : kBackupAlsoNamesTakenAsOneText).arg(names.join(u'\n'));
     }
     return parts.join(QStringLiteral("\n\n"));
+}
+
+// A project file copied under another name (a disk that takes two names as
+// one) takes its side files along under that name.
+QList<fileManagerModule::Renamed> sideFilesAlong(const fileManagerModule::Renamed& item)
+{
+    QList<fileManagerModule::Renamed> along;
+    if (!FileLister::isProjectName(item.from))
+        return along;
+    const QStringList from = projectfile::sideFilePaths(item.from);
+    const QStringList to = projectfile::sideFilePaths(item.to);
+    if (from.size() == to.size())
+        for (qsizetype i = 0; i < from.size(); ++i)
+            along.append({from[i], QFileInfo(to[i]).fileName()});
+    return along;
 }
 
 } // namespace
@@ -337,25 +651,44 @@ BackupResult doBackup(WhenInDoubt doubt)
     // Trash. A copy that fails (a full disk) is removed and the previous one
     // stays as it was.
     const fileManagerModule::FolderCopy made =
-        fileManagerModule::copyFolderBeside(data, backup, QStringLiteral("backup"));
+        fileManagerModule::copyFolderBeside(data, backup, QStringLiteral("backup"), {}, sideFilesAlong);
     if (made.folder.isEmpty()) {
         showBackupNotice(kBackupCopyFailedText.arg(std::max<qsizetype>(1, made.report.failed.size())) +
                          QStringLiteral("\n\n") + made.report.failed.value(0));
         return BackupResult::Failed;
     }
+    const auto fail = [&](const QString& why) {
+        QDir(made.folder).removeRecursively();
+        showBackupNotice(kBackupWholeCopyFailedText + QStringLiteral("\n\n") + why);
+        return BackupResult::Failed;
+    };
+    // Items the copy holds under other names are recorded in it, so that a
+    // restore puts each back where it came from.
+    if (QString why; !made.renamed.isEmpty() &&
+                     !platform::writeText(platform::child(made.folder, kBackupNamesFileName),
+                                          backupNamesText(made.renamed), &why))
+        return fail(why);
     // The copy as made is what replaces the previous one: a project file
-    // cut short in it takes the previous copy's whole copy in its place.
-    CutInCopy cut;
-    cut.heldCut = projectList::cutProjectFiles(made.folder,
-                                               [&copy](const QString& name) { return platform::child(copy, name); });
-    if (previous == platform::ItemKind::Folder && !cut.heldCut.isEmpty()) {
-        cut = keepWholeCopies(copy, made.folder, cut.heldCut);
-        if (!cut.error.isEmpty()) {
-            QDir(made.folder).removeRecursively();
-            showBackupNotice(kBackupWholeCopyFailedText + QStringLiteral("\n\n") + cut.error);
-            return BackupResult::Failed;
+    // cut short in it takes the previous copy's whole copy of its project in
+    // its place, and other whole copies that may hold its work are kept
+    // apart beside it, before the previous copy goes.
+    WholeCopies decided;
+    decided.told.heldCut = projectList::cutProjectFiles(
+        made.folder, [&copy](const QString& name) { return platform::child(copy, name); });
+    if (previous == platform::ItemKind::Folder) {
+        const std::vector<KeptCopy> keptBefore = readKeptCopies(backup);
+        if (!decided.told.heldCut.isEmpty() || !keptBefore.empty()) {
+            CopyNames madeNames;
+            for (const fileManagerModule::Renamed& item : made.renamed)
+                if (!item.to.contains(u'/'))
+                    madeNames.insert(item.to, item.from);
+            decided = decideWholeCopies(copy, made.folder, decided.told.heldCut, madeNames, keptBefore);
+            keepWholeCopies(copy, made.folder, backup, decided);
+            if (!decided.told.error.isEmpty())
+                return fail(decided.told.error);
         }
     }
+    const CutInCopy& cut = decided.told;
     const platform::Replacement placed = platform::replaceSendingOldToTrash(made.folder, copy);
     if (!placed.placed) {
         QDir(made.folder).removeRecursively();
@@ -364,6 +697,7 @@ BackupResult doBackup(WhenInDoubt doubt)
                                             : kBackupNotPlacedText.arg(placed.error));
         return BackupResult::Failed;
     }
+    settleKeptCopies(decided, backup);
     PrefsModule::chosenDataFolderBackedUp();
     // Files cut short, and items held under other names, are said whatever
     // the message setting: the user is to know which of them this copy

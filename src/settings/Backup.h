@@ -6,13 +6,43 @@
 // backup that fails part-way (a full disk) leaves the last good copy, a
 // data folder that lost most of its projects, or that the user took at
 // start after a stopped move, never replaces it unasked, and a project
-// file cut short takes the last copy's whole file of that project in its
-// place in the new one.
+// file cut short takes the last copy's whole file of that project (known
+// by the project history) in its place in the new one, while other whole
+// copies that may hold its work are kept apart beside the copy.
 
+#include "settings/FileManager.h"
+
+#include <QHash>
 #include <QString>
 #include <functional>
 
 namespace Globals {
+
+// A file of the backup copy (hidden, no project) that names the items the
+// copy holds under another name than the data folder gives them (a disk
+// that takes two names as one), so that a restore puts each back where it
+// came from. Only a copy that renamed an item holds it.
+inline const QString kBackupNamesFileName = QStringLiteral(".Hourvane Backup Names");
+// The text of that file, and the names read back from it: each item's path
+// in the copy -> its path in the data folder, relative to each. A damaged
+// or foreign file gives none.
+QString backupNamesText(const QList<fileManagerModule::Renamed>& renamed);
+QHash<QString, QString> parseBackupNames(const QString& text);
+QHash<QString, QString> readBackupNames(const QString& backupCopy);
+
+// The last backup's whole copies of projects that may hold work the data
+// folder now holds only in a file cut short, and that the copy cannot hold
+// in that file's place, are kept apart from the copy of the data folder:
+// each in a folder "<date> <project name>" of this folder beside "Hourvane
+// Projects", with its side files under their places and a hidden file
+// naming the projects of the data folder it stands for. Restore All leaves
+// them out; the user restores one by choosing its file.
+inline const QString kKeptCopiesFolderName = QStringLiteral("Kept Whole Copies");
+inline const QString kKeptCopyMarkerName = QStringLiteral(".Hourvane Kept Copy");
+// The marker's first line; a project name a line follows.
+inline const QString kKeptCopyHeading = QStringLiteral("Hourvane kept whole copy, standing for:");
+// The projects a marker's text names; none for a damaged or foreign text.
+QStringList keptCopyStandsFor(const QString& text);
 
 inline const QString kBackupCompleteText = QStringLiteral("Backup Complete");
 inline const QString kBackupFolderMissingText = QStringLiteral(
@@ -68,46 +98,48 @@ inline const QString kBackupFewerProjectsKeptText = QStringLiteral(
     "replace it, use \"Now\" on the Backup page of the preferences.");
 // A project file of the data folder cut short (a crash, a copy stopped
 // part-way) or emptied, which the project reader cannot take whole: the
-// new backup holds the last backup's whole copy of it in its place (of
-// that name, sharing a row with it or when it holds none to compare), so
-// that a backup never sends the last whole copy of a project to the Trash
-// and the other projects are still backed up. Said even with the message
-// turned off. %1: their names, one a line.
+// new backup holds the last backup's whole copy of its project in its place
+// (the same name with no rename, removal or new project recorded since, or
+// the name a recorded rename gave it), so that a backup never sends the last
+// whole copy of a project to the Trash and the other projects are still
+// backed up. Said even with the message turned off. %1: their names, one a
+// line.
 inline const QString kBackupKeptWholeCopiesText = QStringLiteral(
     "Backup Complete, but these project files of the data folder are cut short or empty, so the backup holds "
     "the whole copies the last backup held of them in their place. Restore each of them from it (Restore, "
     "Individual Project):\n%1");
-// Of which the last backup holds no whole copy of that name that shares a
-// row with them: the backup holds them as they are. The first text alone,
-// the second after the one above.
+// Of which the last backup holds no whole copy of their project: the backup
+// holds them as they are. The first text alone, the second after the one
+// above.
 inline const QString kBackupHoldsCutFilesText = QStringLiteral(
     "Backup Complete, but these project files in it are cut short or empty and cannot be opened from it:\n%1");
 inline const QString kBackupAlsoHoldsCutFilesText =
     QStringLiteral("These project files in it are cut short or empty and cannot be opened from it:\n%1");
 // Of those held as they are, the ones whose name the last backup gives to
-// a whole file that holds none of their lines: another project (the name
-// taken over since by a new project, a swap, or one made anew after a
-// removal), which never stands in for them. %1: their names, one a line.
+// a whole file of another project by the project history (renamed away,
+// or removed, since), which never stands in for them. %1: their names, one
+// a line.
 inline const QString kBackupOtherProjectsOfNamesText = QStringLiteral(
-    "The last backup's files of these names hold none of their lines: they were other projects (renamed or "
-    "removed since), so they do not take their place:\n%1");
-// The last backup's whole projects that share rows with files cut short,
-// rows this backup would hold in no whole file otherwise (a project
-// renamed, merged into another, or whose name another took since), stay
-// in the backup. %1: one a line, "earlier name (now names of the files cut
-// short)", followed by ", kept as name" where another item has the earlier
-// name now.
-inline const QString kBackupKeptRenamedText = QStringLiteral(
-    "The last backup holds lines of those files in whole projects of which this backup would hold no whole copy "
-    "otherwise (renamed, merged into another, or their names taken since): those whole copies are kept in this one "
-    "as they were:\n%1");
-// A file cut short before its first complete row tells nothing of where it
-// comes from: the last backup's whole projects that the data folder no
-// longer holds all stay. %1: those files, quoted, %2: the projects kept.
+    "The last backup's files of these names are other projects, renamed or removed since as the project history "
+    "records, so they do not take their place:\n%1");
+// The last backup's whole copies kept apart for files cut short (a project
+// merged into one, or one that may hold their work where nothing recorded
+// tells which project they are). %1: one a line, "folder (for names of the
+// projects of the data folder it stands for)".
+inline const QString kBackupKeptApartText = QStringLiteral(
+    "The last backup's whole copies of projects that may hold work these files cut short hold no more are kept "
+    "apart, in the folder \"Kept Whole Copies\" beside the backup's copy of the data folder. Restore All leaves "
+    "them out; to restore one, choose its file there (Restore, Individual Project):\n%1");
+// Files cut short of which the project history records nothing since the
+// last backup: any of them may be a project of the last backup renamed
+// outside the application (its rows all changed, or none to compare), so
+// the last backup's whole projects whose names the data folder no longer
+// holds, with nothing recorded of them, are kept apart too. %1: those files,
+// quoted.
 inline const QString kBackupKeptEarlierNamesText = QStringLiteral(
-    "These files cut short hold no complete line to compare, so nothing tells which project of the last backup "
-    "they were: %1. One of them may be a project renamed since, so the projects of the last backup that the "
-    "data folder no longer holds are kept in this one as they were:\n%2");
+    "The project history records nothing of these files cut short, so any of them may be a project of the last "
+    "backup renamed outside the application: %1. The last backup's projects that the data folder no longer holds, "
+    "with nothing recorded of them, are among those kept apart.");
 // Items of the data folder that the disk of the backup folder takes as one
 // with an item copied before them (FAT, exFAT: names that differ in letter
 // case alone): each is in the backup under a name of its own. Said even

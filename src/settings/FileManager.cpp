@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -86,18 +87,38 @@ QString relativeChild(const QString& folder, const QString& name)
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
-// A copy into a new folder: each item goes under a free name where the
-// disk takes its own for the place of an item copied before.
-struct IntoNew {
+// How the items of a copy into a new folder are named.
+struct Naming {
     QList<Renamed>& renamed;
+    Companions companions;
+    QHash<QString, QString> placedAs; // companions: relative path in source -> name they take
+};
+
+// A copy into a new folder: each item goes under a free name where the
+// disk takes its own for the place of an item copied before, a companion
+// under the name its top item gives it.
+struct IntoNew {
+    Naming& naming;
     QString from; // the folder copied from, relative to where the copy began ("" there)
     QString to;   // the folder copied into, likewise
 };
 
+// The names of a folder in the order a copy into a new folder takes them:
+// at the top, files before folders (a top file names its companions).
+QStringList copyOrder(const QString& source, const IntoNew* intoNew)
+{
+    QStringList names = platform::folderEntries(source);
+    if (intoNew && intoNew->from.isEmpty())
+        std::stable_partition(names.begin(), names.end(), [&](const QString& name) {
+            return platform::itemInfo(platform::child(source, name)).kind != platform::ItemKind::Folder;
+        });
+    return names;
+}
+
 void mergeInto(const QString& source, const QString& target, const Step& step, platform::FileTime time,
                const Replace& replace, TreeCopy& report, const IntoNew* intoNew = nullptr)
 {
-    const QStringList names = platform::folderEntries(source);
+    const QStringList names = copyOrder(source, intoNew);
     for (const QString& name : names) {
         if (report.cancelled)
             return;
@@ -106,11 +127,23 @@ void mergeInto(const QString& source, const QString& target, const Step& step, p
         const platform::ItemKind kind = platform::itemInfo(from).kind;
         platform::ItemKind there = platform::itemInfo(to).kind;
         QString placed = name;
-        if (intoNew && there != platform::ItemKind::Missing) {
-            placed = freeName(target, name, names);
-            to = platform::child(target, placed);
-            there = platform::ItemKind::Missing;
-            intoNew->renamed.append({relativeChild(intoNew->from, name), relativeChild(intoNew->to, placed)});
+        if (intoNew) {
+            const QString relative = relativeChild(intoNew->from, name);
+            const QString companion = intoNew->naming.placedAs.value(relative);
+            if (!companion.isEmpty() &&
+                platform::itemInfo(platform::child(target, companion)).kind == platform::ItemKind::Missing)
+                placed = companion;
+            else if (there != platform::ItemKind::Missing)
+                placed = freeName(target, name, names);
+            if (placed != name) {
+                to = platform::child(target, placed);
+                there = platform::ItemKind::Missing;
+                const Renamed renamed{relative, relativeChild(intoNew->to, placed)};
+                intoNew->naming.renamed.append(renamed);
+                if (intoNew->from.isEmpty() && intoNew->naming.companions)
+                    for (const Renamed& c : intoNew->naming.companions(renamed))
+                        intoNew->naming.placedAs.insert(c.from, c.to);
+            }
         }
         if (kind == platform::ItemKind::Folder) {
             if (there == platform::ItemKind::Missing) {
@@ -123,7 +156,7 @@ void mergeInto(const QString& source, const QString& target, const Step& step, p
                 report.cancelled = true;
             if (platform::itemInfo(to).kind == platform::ItemKind::Folder) {
                 if (intoNew) {
-                    const IntoNew inside{intoNew->renamed, relativeChild(intoNew->from, name),
+                    const IntoNew inside{intoNew->naming, relativeChild(intoNew->from, name),
                                          relativeChild(intoNew->to, placed)};
                     mergeInto(from, to, step, time, replace, report, &inside);
                 } else {
@@ -277,7 +310,8 @@ TreeCopy mergeFolder(const QString& source, const QString& target, const Step& s
     return report;
 }
 
-FolderCopy copyFolderBeside(const QString& source, const QString& parent, const QString& kind, const Step& step)
+FolderCopy copyFolderBeside(const QString& source, const QString& parent, const QString& kind, const Step& step,
+                            const Companions& companions)
 {
     FolderCopy copy;
     const QString made = platform::hiddenName(parent, kind);
@@ -285,7 +319,8 @@ FolderCopy copyFolderBeside(const QString& source, const QString& parent, const 
         copy.report.failed << failure(source, QStringLiteral("no folder could be made in %1").arg(parent));
         return copy;
     }
-    const IntoNew intoNew{copy.renamed, QString(), QString()};
+    Naming naming{copy.renamed, companions, {}};
+    const IntoNew intoNew{naming, QString(), QString()};
     if (mayMerge(source, made, copy.report))
         mergeInto(source, made, step, platform::FileTime::Kept, {}, copy.report, &intoNew);
     if (!copy.report.ok()) {

@@ -74,13 +74,20 @@ struct Renamed {
 // an item copied before (FAT, exFAT: names that differ in letter case
 // alone): that item is copied under a free name (freeName) instead of
 // over the other, or into it for a folder, and listed in renamed.
+// Items that go with an item of the top of the folder wherever it goes
+// (a project file's side files): companions gives, for a top item copied
+// under another name, the items below that travel under a name of their
+// own (from: as in source, to: the name they take), so that they stay
+// together in the copy. The files of the top are copied before its
+// folders, so that each companion is known when its folder is copied.
+using Companions = std::function<QList<Renamed>(const Renamed& topItem)>;
 struct FolderCopy {
     QString folder; // the complete copy
     TreeCopy report;
     QList<Renamed> renamed;
 };
 FolderCopy copyFolderBeside(const QString& source, const QString& parent, const QString& kind,
-                            const Step& step = {});
+                            const Step& step = {}, const Companions& companions = {});
 
 // A name for an item in folder that nothing there takes for its own place:
 // name, or name with " 2", " 3" ... (platform::fittedName), the first that

@@ -6,6 +6,7 @@
 // looks at a window.
 
 #include "projectfile/ProjectData.h"
+#include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
 
 #include <QDate>
@@ -111,7 +112,7 @@ bool saveCategories(const QString& dataFolder, const QStringList& base, const QS
 
 // ---- Resource links -----------------------------------------------------
 
-inline const QString kFileListsFolder = QStringLiteral("File Lists");
+inline const QString& kFileListsFolder = projectfile::kLinkListsFolder;
 inline const QString kLinkFieldSeparator = QStringLiteral("@@@");
 inline const QString kLinkSeparator = QStringLiteral("###");
 

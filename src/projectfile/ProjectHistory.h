@@ -1,0 +1,87 @@
+#pragma once
+// The record of what became of the projects of a data folder: every road
+// of the application that renames, removes, stores away, merges or makes a
+// project anew writes an event into one file of the data folder, which
+// every computer sharing the folder reads. A project is then known by this
+// record, not guessed from what its file holds (which is exactly what the
+// user changes).
+//
+// The file holds one event a line, its fields split by Tabs:
+//     id, kind, from name, to name, when (ISO 8601, UTC), host
+// Events are never changed, only added, so two copies of the file join by
+// union: a line whose id the file holds already is not added again. What
+// happened since a moment is told by the ids known then, never by the
+// times written (computers' clocks differ). Readers skip damaged lines and
+// kinds they do not know (a later version may add kinds); writers keep
+// them as they are.
+
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace projectfile {
+
+// The history file's name in the data folder. It holds no " - ", so no
+// listing of project files takes it for a project.
+inline const QString kProjectHistoryFileName = QStringLiteral("Hourvane Project History");
+
+enum class EventKind {
+    Renamed, // from → to: the project file given another name
+    Removed, // from: deleted, moved to the Trash or stored away out of the data folder
+    Merged,  // from merged into to; from is gone
+    Made,    // to: a project made under that name (new, imported, duplicated, a version kept, restored)
+};
+
+struct ProjectEvent {
+    QString id;
+    EventKind kind = EventKind::Made;
+    QString from;
+    QString to;
+    QDateTime when;
+    QString host;
+};
+
+// Data folder/kProjectHistoryFileName; "" when there is no data folder.
+QString historyFilePath(const QString& dataFolder);
+
+// The events of the folder's history file in file order; none for an empty
+// folder name, no file or a file that cannot be read.
+QList<ProjectEvent> readProjectHistory(const QString& dataFolder);
+// The events of these lines; damaged lines and unknown kinds are skipped.
+QList<ProjectEvent> parseProjectHistory(const QStringList& lines);
+// The line an event is written as.
+QString eventLine(const ProjectEvent& event);
+
+// An event with a fresh id, the time now (UTC) and this computer's name.
+ProjectEvent newEvent(EventKind kind, const QString& from, const QString& to);
+
+// Adds the events to the folder's history file (read again, joined, written
+// whole over the very file read). Gives "" when written, else what failed,
+// in words for the user. No data folder: nothing is written, "" given.
+QString recordProjectEvents(const QString& dataFolder, const QList<ProjectEvent>& events);
+
+// The lines of two copies of the history file joined: first's lines in
+// their order, then each of second's whose id first does not hold (lines
+// without an id are kept when first lacks the very line).
+QStringList joinHistoryLines(const QStringList& first, const QStringList& second);
+
+QSet<QString> eventIds(const QList<ProjectEvent>& events);
+
+// What became of the project called `name` through the events of `all` that
+// are not in `known`, in file order; names compared with platform::sameName.
+// Chains are followed: renamed A→B then B→C is Renamed to C; renamed then
+// removed is Removed; removed and then made (or another renamed) onto its
+// name is RemovedAndMadeAnew; merged into B, B renamed C is Merged into C.
+// A project renamed away whose old name is taken by another afterwards is
+// the renamed one. Renamed back to the very name it had is Nothing.
+struct Fate {
+    enum Kind { Nothing, Renamed, Removed, Merged, RemovedAndMadeAnew } kind = Nothing;
+    // The name it has now (Renamed), the project it went into (Merged), the
+    // name the new project has (RemovedAndMadeAnew).
+    QString name;
+};
+Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const QString& name);
+
+} // namespace projectfile

@@ -1,0 +1,176 @@
+// The record of what became of the projects: its lines, its file joined by
+// union, and what became of a project since a set of events was known.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "platform/Files.h"
+#include "platform/SharedList.h"
+#include "projectfile/ProjectHistory.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace projectfile;
+
+namespace {
+
+ProjectEvent event(const QString& id, EventKind kind, const QString& from, const QString& to)
+{
+    return {id, kind, from, to, QDateTime(QDate(2026, 12, 14), QTime(8, 0), Qt::UTC), "laptop"};
+}
+
+// Events written as "id kind from>to", e.g. "e1 renamed A>B", "e2 removed A>".
+QList<ProjectEvent> events(const QStringList& texts)
+{
+    QList<ProjectEvent> out;
+    for (const QString& t : texts) {
+        const QStringList parts = t.split(u' ');
+        const QString names = t.section(u' ', 2);
+        const QString word = parts[1];
+        const EventKind kind = word == "renamed" ? EventKind::Renamed
+                               : word == "removed" ? EventKind::Removed
+                               : word == "merged"  ? EventKind::Merged
+                                                   : EventKind::Made;
+        out << event(parts[0], kind, names.section(u'>', 0, 0), names.section(u'>', 1));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ProjectHistory, WhatBecameOfAProjectSinceTheEventsKnown)
+{
+    using F = Fate::Kind;
+    const struct {
+        const char* what;
+        QStringList all;
+        QStringList known;
+        QString name;
+        F kind;
+        QString now;
+    } cases[] = {
+        {"no events", {}, {}, "A - x", F::Nothing, ""},
+        {"only known events", {"e1 renamed A - x>B - x"}, {"e1"}, "A - x", F::Nothing, ""},
+        {"renamed", {"e1 renamed A - x>B - x"}, {}, "A - x", F::Renamed, "B - x"},
+        {"renamed in other letter case and form", {"e1 renamed a - X>B - x"}, {}, "A - x", F::Renamed, "B - x"},
+        {"only its case changed", {"e1 renamed A - x>a - X"}, {}, "A - x", F::Renamed, "a - X"},
+        {"a chain of renames", {"e1 renamed A - x>B - x", "e2 renamed B - x>C - x"}, {}, "A - x", F::Renamed,
+         "C - x"},
+        {"the chain's first step known", {"e1 renamed A - x>B - x", "e2 renamed B - x>C - x"}, {"e1"}, "B - x",
+         F::Renamed, "C - x"},
+        {"renamed back", {"e1 renamed A - x>B - x", "e2 renamed B - x>A - x"}, {}, "A - x", F::Nothing, ""},
+        {"another project's events", {"e1 renamed Q - y>R - y", "e2 removed Q - z>"}, {}, "A - x", F::Nothing, ""},
+        {"removed", {"e1 removed A - x>"}, {}, "A - x", F::Removed, "A - x"},
+        {"renamed then removed", {"e1 renamed A - x>B - x", "e2 removed B - x>"}, {}, "A - x", F::Removed,
+         "B - x"},
+        {"removed then made anew", {"e1 removed A - x>", "e2 made >A - x"}, {}, "A - x", F::RemovedAndMadeAnew,
+         "A - x"},
+        {"removed then another renamed onto its name", {"e1 removed A - x>", "e2 renamed Z - z>A - x"}, {}, "A - x",
+         F::RemovedAndMadeAnew, "A - x"},
+        {"made anew then that one removed too", {"e1 removed A - x>", "e2 made >A - x", "e3 removed A - x>"}, {},
+         "A - x", F::Removed, "A - x"},
+        {"made under its name with no removal", {"e1 made >A - x"}, {}, "A - x", F::Nothing, ""},
+        {"renamed away, another made under the old name", {"e1 renamed A - x>B - x", "e2 made >A - x"}, {},
+         "A - x", F::Renamed, "B - x"},
+        {"renamed away, another renamed onto the old name",
+         {"e1 renamed A - x>B - x", "e2 renamed Z - z>A - x"}, {}, "A - x", F::Renamed, "B - x"},
+        {"another merged into it", {"e1 merged Z - z>A - x"}, {}, "A - x", F::Nothing, ""},
+        {"merged into another", {"e1 merged A - x>M - m"}, {}, "A - x", F::Merged, "M - m"},
+        {"merged, that one renamed", {"e1 merged A - x>M - m", "e2 renamed M - m>N - n"}, {}, "A - x", F::Merged,
+         "N - n"},
+        {"merged, that one removed", {"e1 merged A - x>M - m", "e2 removed M - m>"}, {}, "A - x", F::Removed,
+         "M - m"},
+        {"a removal before the rename is known", {"e1 removed A - x>", "e2 made >A - x", "e3 renamed A - x>B - x"},
+         {"e1", "e2"}, "A - x", F::Renamed, "B - x"},
+    };
+    for (const auto& c : cases) {
+        const QList<ProjectEvent> all = events(c.all);
+        const QSet<QString> known(c.known.begin(), c.known.end());
+        const Fate fate = fateSince(all, known, c.name);
+        EXPECT_EQ(fate.kind, c.kind) << c.what;
+        EXPECT_EQ(fate.name, c.now) << c.what;
+    }
+}
+
+TEST(ProjectHistory, LinesReadBackAsWrittenAndDamageIsSkipped)
+{
+    const ProjectEvent odd = event("h-1", EventKind::Renamed, "A\\b - x\tq", "B - y\nz");
+    const ProjectEvent made = event("h-2", EventKind::Made, "", "C - z");
+    const ProjectEvent removed = event("h-3", EventKind::Removed, "D - d", "");
+    const QStringList lines{
+        eventLine(odd),
+        "h-4\tcopied\tA - x\tB - x\t2026-12-14T08:00:00.000Z\tlaptop", // a later version's kind
+        "h-5\trenamed\tA - x",                                         // cut short
+        "",
+        "h-6\trenamed\t\tB - x\t2026-12-14T08:00:00.000Z\tlaptop",     // a rename from nothing
+        "h-7\tremoved\tA\\q - x\t\t2026-12-14T08:00:00.000Z\tlaptop",  // a broken escape
+        "\tmade\t\tE - e\t2026-12-14T08:00:00.000Z\tlaptop",           // no id
+        eventLine(made),
+        eventLine(odd), // twice: once
+        eventLine(removed) + "\tmore\tfields", // a later version's fields
+    };
+    EXPECT_EQ(lines[0].count(u'\t'), 5) << "escaped, one line";
+    const QList<ProjectEvent> read = parseProjectHistory(lines);
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read[0].id, "h-1");
+    EXPECT_EQ(read[0].kind, EventKind::Renamed);
+    EXPECT_EQ(read[0].from, odd.from);
+    EXPECT_EQ(read[0].to, odd.to);
+    EXPECT_EQ(read[0].when, odd.when);
+    EXPECT_EQ(read[0].host, "laptop");
+    EXPECT_EQ(read[1].kind, EventKind::Made);
+    EXPECT_EQ(read[1].to, "C - z");
+    EXPECT_EQ(read[2].kind, EventKind::Removed);
+    EXPECT_EQ(read[2].from, "D - d");
+}
+
+TEST(ProjectHistory, RecordingJoinsWithWhatTheFileHoldsAndKeepsWhatItCannotRead)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QString path = historyFilePath(folder);
+    EXPECT_EQ(QFileInfo(path).fileName(), kProjectHistoryFileName);
+    EXPECT_TRUE(historyFilePath("").isEmpty());
+    EXPECT_TRUE(readProjectHistory(folder).isEmpty()) << "no file";
+
+    fakeServices().host = "desk";
+    const ProjectEvent first = newEvent(EventKind::Renamed, "A - x", "B - x");
+    const ProjectEvent second = newEvent(EventKind::Removed, "C - y", "");
+    EXPECT_NE(first.id, second.id);
+    EXPECT_EQ(first.host, "desk");
+    EXPECT_EQ(first.when.timeSpec(), Qt::UTC);
+    EXPECT_EQ(recordProjectEvents(folder, {first}), "");
+
+    // Another computer's copy wrote a line of a later version and an event
+    // this one wrote too (the synchronisation brought it): both stay, once.
+    const platform::ListFileRead before = platform::readListFile(path);
+    const QString later = "x-9\tcopied\tA - x\tB - x\t2026-12-14T08:00:00.000Z\tlaptop";
+    ASSERT_TRUE(platform::writeLinesOver(path, before.lines + QStringList{later}, before.sum) ==
+                platform::WriteOver::Written);
+    EXPECT_EQ(recordProjectEvents(folder, {first, second}), "");
+    const platform::ListFileRead after = platform::readListFile(path);
+    EXPECT_EQ(after.lines, (QStringList{eventLine(first), later, eventLine(second)}));
+    const QList<ProjectEvent> read = readProjectHistory(folder);
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(eventIds(read), (QSet<QString>{first.id, second.id}));
+
+    EXPECT_EQ(recordProjectEvents("", {first}), "") << "no data folder: nothing to write";
+
+    // Something there that cannot be read is left as it is, and told.
+    const QString blocked = testsupport::makeTempFolder();
+    QDir(blocked).mkdir(kProjectHistoryFileName);
+    EXPECT_FALSE(recordProjectEvents(blocked, {first}).isEmpty());
+    EXPECT_TRUE(readProjectHistory(blocked).isEmpty());
+}
+
+TEST(ProjectHistory, TwoCopiesJoinWithoutDoublingAnEvent)
+{
+    const QString a1 = eventLine(event("a-1", EventKind::Made, "", "A - x"));
+    const QString a2 = eventLine(event("a-2", EventKind::Renamed, "A - x", "B - x"));
+    const QString b1 = eventLine(event("b-1", EventKind::Removed, "C - y", ""));
+    const QString odd = QStringLiteral("not an event");
+    EXPECT_EQ(joinHistoryLines({a1, a2, odd}, {b1, a1, odd, a2}), (QStringList{a1, a2, odd, b1}));
+    EXPECT_EQ(joinHistoryLines({}, {b1, b1}), (QStringList{b1}));
+    EXPECT_EQ(joinHistoryLines({a1, ""}, {""}), (QStringList{a1}));
+}
