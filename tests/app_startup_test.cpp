@@ -600,13 +600,16 @@ TEST_F(AppStartup, ProjectsHandedOverTogetherAreKeptWhenALogoutComesWhileTheFirs
     d.sessions << r;
     d.running = {{0, {QStringLiteral("desk"), QStringLiteral("100-1")}}};
     ASSERT_TRUE(platform::writeLines(timed, projectfile::writeProjectLines(d)));
-    const QString second = platform::child(folder, QStringLiteral("Acme - Second"));
-    const QString third = platform::child(folder, QStringLiteral("Acme - Third"));
-    testsupport::writeFile(second, project);
-    testsupport::writeFile(third, project);
-
     for (const bool asks : {true, false}) {
         SCOPED_TRACE(asks ? "the first one asks" : "the first one is gone");
+        // Projects of their own for each case: one kept and opened is told
+        // once.
+        const QString second =
+            platform::child(folder, asks ? QStringLiteral("Acme - Second") : QStringLiteral("Acme - Fourth"));
+        const QString third =
+            platform::child(folder, asks ? QStringLiteral("Acme - Third") : QStringLiteral("Acme - Fifth"));
+        testsupport::writeFile(second, project);
+        testsupport::writeFile(third, project);
         testsupport::deleteProjectWindows();
         nextStart();
         testsupport::deleteProjectWindows();
@@ -633,7 +636,9 @@ TEST_F(AppStartup, ProjectsHandedOverTogetherAreKeptWhenALogoutComesWhileTheFirs
             if (w && !w->isClosed())
                 opened << QFileInfo(w->myProjectFile).fileName();
         opened.sort();
-        EXPECT_EQ(opened, (QStringList{QStringLiteral("Acme - Second"), QStringLiteral("Acme - Third")}))
+        QStringList handed{QFileInfo(second).fileName(), QFileInfo(third).fileName()};
+        handed.sort();
+        EXPECT_EQ(opened, handed)
             << fakeServices().messages.join(" | ").toStdString();
     }
     testsupport::deleteProjectWindows();

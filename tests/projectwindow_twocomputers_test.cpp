@@ -2217,10 +2217,15 @@ TEST_F(TwoComputersRowsAlike, AReceiptCorrectedThereWhileItsTwinIsRemovedHereNev
         if (l.columns == projectfile::kSessionColumns)
             continue;
         SCOPED_TRACE(l.name);
-        const QList<projectfile::Row> rows{listRow(l, day, "Fuel", "35.00"), listRow(l, day, "Fuel", "35.00"),
-                                           listRow(l, day, "Taxi", "12.00"), listRow(l, before, "Fuel", "35.00")};
-        for (const int order : {0, 1, 2}) {
-            SCOPED_TRACE(order == 0 ? "dragged" : order == 1 ? "sorted by description" : "sorted by amount");
+        for (int k = 0; k < 6; ++k) {
+            // The taxi after the two fuels, or between them; dragged, or
+            // the list sorted.
+            const int taxiAt = k < 3 ? 2 : 1, order = k % 3;
+            SCOPED_TRACE(std::string(taxiAt == 2 ? "the taxi after both, " : "the taxi between, ")
+                         + (order == 0 ? "dragged" : order == 1 ? "sorted by description" : "sorted by amount"));
+            QList<projectfile::Row> rows{listRow(l, day, "Fuel", "35.00"), listRow(l, day, "Fuel", "35.00"),
+                                         listRow(l, before, "Fuel", "35.00")};
+            rows.insert(taxiAt, listRow(l, day, "Taxi", "12.00"));
             const auto onTheLaptop = [&](logWindow* w) {
                 platform::ListBox* box = w->*l.box;
                 const int fuel = rowOf(box, QStringLiteral("Fuel"));
