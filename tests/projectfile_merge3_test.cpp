@@ -141,6 +141,11 @@ const Change secondSessionRenamed = [](ProjectData& d) { d.sessions[1].cells[ses
 const Change secondSessionRemoved = [](ProjectData& d) { d.sessions.removeAt(1); };
 const Change paymentRemoved = [](ProjectData& d) { d.payments.clear(); };
 const Change paymentChanged = [](ProjectData& d) { d.payments[0].cells[2] = QStringLiteral("55.00"); };
+// Retyped past knowing by what it holds: its date, description and minutes.
+const Change firstSessionRetyped = [](ProjectData& d) { d.sessions[0] = session("2026-12-05", "Workshop", "90", "90.00"); };
+const Change firstSessionRetypedOtherwise = [](ProjectData& d) {
+    d.sessions[0] = session("2026-12-06", "Meeting", "45", "45.00");
+};
 
 Change both(const Change& a, const Change& b)
 {
@@ -209,6 +214,14 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
          {QStringLiteral("the session of 2026-12-02 \"Build\"")}},
         {"the same session removed on both sides", secondSessionRemoved, secondSessionRemoved, secondSessionRemoved,
          {}},
+        {"a session retyped differently on both sides: never two sessions where one was", firstSessionRetyped,
+         firstSessionRetypedOtherwise, nullptr, {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
+        {"a session retyped alike on both sides: once", firstSessionRetyped, firstSessionRetyped, firstSessionRetyped,
+         {}},
+        {"a session retyped here, removed there: the retyped one", firstSessionRemoved, firstSessionRetyped,
+         firstSessionRetyped, {}},
+        {"a session removed on both sides, another added on each", both(firstSessionRemoved, sessionAdded),
+         both(firstSessionRemoved, otherSessionAdded), nullptr, {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
         {"everything at once on different values", both(movedWindow, both(statusPaid, sessionAdded)),
          both(notesTyped, both(paymentAdded, secondSessionRepriced)),
          both(movedWindow, both(statusPaid, both(sessionAdded, both(notesTyped, both(paymentAdded,

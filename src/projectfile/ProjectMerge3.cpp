@@ -652,10 +652,23 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     // side: alike to its running mark) is added once, as mine holds it and
     // where mine put it: so many copies as the side that added more.
     std::vector<bool> addedByMineToo(size_t(theirs.rows->size()), false);
+    qsizetype bothAdded = 0;
     pairAlikeInOrder(
         mine.ids, [&](qsizetype j) { return m.baseOf[size_t(j)] < 0; }, theirs.ids,
         [&](qsizetype i) { return t.baseOf[size_t(i)] < 0; },
-        [&](qsizetype, qsizetype i) { addedByMineToo[size_t(i)] = true; });
+        [&](qsizetype, qsizetype i) {
+            addedByMineToo[size_t(i)] = true;
+            ++bothAdded;
+        });
+    // A row both sides took out while each added rows the other did not may
+    // be that row retyped differently on each (its key and another cell:
+    // past knowing by what it holds). Which added row stands for it could
+    // only be told by where a side put it, which a sort decides, so it is a
+    // conflict, never two rows where one was.
+    const auto addedOnly = [&](const SideMatch& s) {
+        return qsizetype(std::count(s.baseOf.begin(), s.baseOf.end(), qsizetype(-1))) - bothAdded;
+    };
+    const bool eachAddedOwnRows = addedOnly(t) > 0 && addedOnly(m) > 0;
     // The rows both sides added at one place (tRows, mRows, each in its
     // side's order): theirs first, then mine.
     const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
@@ -675,7 +688,7 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
         if (ti < 0 || mi < 0) {
             // Removed on one side at least: gone, unless the other side
             // changed it.
-            if (tChanged || mChanged)
+            if (tChanged || mChanged || (ti < 0 && mi < 0 && eachAddedOwnRows && inBase[size_t(base.ids[size_t(k)])] == 1))
                 out.conflictAt << k;
             if (mChanged)
                 put(mine, mi, mi, markOf(mine, mi));

@@ -23,8 +23,8 @@
 // there are. Of the rows left, those holding the most alike of one key (a
 // session's date and start, an item's date and description), or but one
 // cell apart, are the same row changed (of pairs as alike, first those
-// that leave no row unpaired); then one row left on each side is that row
-// retyped. Of rows alike in the base, a side's work is what became of its
+// that leave no row unpaired); a row both sides took out while each added
+// rows the other did not is a conflict (retyped differently on each). Of rows alike in the base, a side's work is what became of its
 // copies, wherever it holds them: the same change on both sides is made to
 // one copy, once, and each side's change goes to a copy the other kept
 // where it can, so changes to different copies merge clean. Nothing of the
