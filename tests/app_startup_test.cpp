@@ -66,6 +66,18 @@ protected:
 
     static QString defaultFolder() { return PrefsModule::defaultDataFolder(); }
 
+    // The application ended; it starts again, nothing told yet, and runs
+    // its start-up.
+    void nextStart()
+    {
+        app.reset();
+        platform::setEndingUnasked(false);
+        fakeServices().messages.clear();
+        app = std::make_unique<App>();
+        app->Event_Open();
+        app->startUpDone({});
+    }
+
     std::unique_ptr<App> app;
 };
 
@@ -549,12 +561,7 @@ TEST_F(AppStartup, AProjectHandedOverDuringANoticeOpensAtTheNextStartAfterALogou
     EXPECT_TRUE(Globals::logWins.isEmpty());
 
     // The next start.
-    app.reset();
-    platform::setEndingUnasked(false);
-    fakeServices().messages.clear();
-    app = std::make_unique<App>();
-    app->Event_Open();
-    app->startUpDone({});
+    nextStart();
     ASSERT_EQ(Globals::logWins.size(), 1);
     EXPECT_EQ(QFileInfo(Globals::logWins.first()->myProjectFile).fileName(), QStringLiteral("Acme - Website"));
     EXPECT_TRUE(fakeServices().messages.contains(
@@ -570,6 +577,70 @@ TEST_F(AppStartup, AProjectHandedOverDuringANoticeOpensAtTheNextStartAfterALogou
     EXPECT_TRUE(std::none_of(Globals::logWins.begin(), Globals::logWins.end(),
                              [](const QPointer<logWindow>& w) { return w && !w->isClosed(); }))
         << fakeServices().messages.join(" | ").toStdString();
+    testsupport::deleteProjectWindows();
+}
+
+TEST_F(AppStartup, ProjectsHandedOverTogetherAreKeptWhenALogoutComesWhileTheFirstOneAsks)
+{
+    // A file manager hands over three projects at once, and is told they
+    // were taken. The first one asks (another computer times it) or tells
+    // (it is gone), and the logout comes before the answer: the two still
+    // waiting open at the next start, never lost.
+    const QByteArray project =
+        testsupport::readFile(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("data/projectfile/full_project"));
+    ASSERT_FALSE(project.isEmpty());
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("handed-together"));
+    const QString timed = platform::child(folder, QStringLiteral("Acme - Timed"));
+    projectfile::ProjectData d;
+    d.rate = QStringLiteral("60.00");
+    projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+    r.cells[projectfile::sessionCol::Date] = QStringLiteral("2026-12-13");
+    r.cells[projectfile::sessionCol::Start] = QStringLiteral("9:00 AM");
+    r.cells[projectfile::sessionCol::Minutes] = QStringLiteral("10");
+    d.sessions << r;
+    d.running = {{0, {QStringLiteral("desk"), QStringLiteral("100-1")}}};
+    ASSERT_TRUE(platform::writeLines(timed, projectfile::writeProjectLines(d)));
+    for (const bool asks : {true, false}) {
+        SCOPED_TRACE(asks ? "the first one asks" : "the first one is gone");
+        // Projects of their own for each case: one kept and opened is told
+        // once.
+        const QString second =
+            platform::child(folder, asks ? QStringLiteral("Acme - Second") : QStringLiteral("Acme - Fourth"));
+        const QString third =
+            platform::child(folder, asks ? QStringLiteral("Acme - Third") : QStringLiteral("Acme - Fifth"));
+        testsupport::writeFile(second, project);
+        testsupport::writeFile(third, project);
+        testsupport::deleteProjectWindows();
+        nextStart();
+        testsupport::deleteProjectWindows();
+        fakeServices().messages.clear();
+        fakeServices().questions.clear();
+        fakeServices().runsGoingOn = {QStringLiteral("100-1")};
+        const auto logout = [&] {
+            fakeServices().duringQuestion = nullptr;
+            fakeServices().duringMessage = nullptr;
+            app->Event_Terminate();
+        };
+        (asks ? fakeServices().duringQuestion : fakeServices().duringMessage) = logout;
+        app->Event_HandOver({asks ? timed : platform::child(folder, QStringLiteral("Acme - Gone")), second, third});
+        fakeServices().duringQuestion = nullptr;
+        fakeServices().duringMessage = nullptr;
+        fakeServices().runsGoingOn.clear();
+        EXPECT_EQ(fakeServices().questions.size() + fakeServices().messages.size(), 1);
+
+        // The next start opens the two.
+        testsupport::deleteProjectWindows();
+        nextStart();
+        QStringList opened;
+        for (const QPointer<logWindow>& w : Globals::logWins)
+            if (w && !w->isClosed())
+                opened << QFileInfo(w->myProjectFile).fileName();
+        opened.sort();
+        QStringList handed{QFileInfo(second).fileName(), QFileInfo(third).fileName()};
+        handed.sort();
+        EXPECT_EQ(opened, handed)
+            << fakeServices().messages.join(" | ").toStdString();
+    }
     testsupport::deleteProjectWindows();
 }
 

@@ -141,6 +141,11 @@ const Change secondSessionRenamed = [](ProjectData& d) { d.sessions[1].cells[ses
 const Change secondSessionRemoved = [](ProjectData& d) { d.sessions.removeAt(1); };
 const Change paymentRemoved = [](ProjectData& d) { d.payments.clear(); };
 const Change paymentChanged = [](ProjectData& d) { d.payments[0].cells[2] = QStringLiteral("55.00"); };
+// Retyped past knowing by what it holds: its date, description and minutes.
+const Change firstSessionRetyped = [](ProjectData& d) { d.sessions[0] = session("2026-12-05", "Workshop", "90", "90.00"); };
+const Change firstSessionRetypedOtherwise = [](ProjectData& d) {
+    d.sessions[0] = session("2026-12-06", "Meeting", "45", "45.00");
+};
 
 Change both(const Change& a, const Change& b)
 {
@@ -209,6 +214,14 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
          {QStringLiteral("the session of 2026-12-02 \"Build\"")}},
         {"the same session removed on both sides", secondSessionRemoved, secondSessionRemoved, secondSessionRemoved,
          {}},
+        {"a session retyped differently on both sides: never two sessions where one was", firstSessionRetyped,
+         firstSessionRetypedOtherwise, nullptr, {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
+        {"a session retyped alike on both sides: once", firstSessionRetyped, firstSessionRetyped, firstSessionRetyped,
+         {}},
+        {"a session retyped here, removed there: the retyped one", firstSessionRemoved, firstSessionRetyped,
+         firstSessionRetyped, {}},
+        {"a session removed on both sides, another added on each", both(firstSessionRemoved, sessionAdded),
+         both(firstSessionRemoved, otherSessionAdded), nullptr, {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
         {"everything at once on different values", both(movedWindow, both(statusPaid, sessionAdded)),
          both(notesTyped, both(paymentAdded, secondSessionRepriced)),
          both(movedWindow, both(statusPaid, both(sessionAdded, both(notesTyped, both(paymentAdded,
@@ -1313,5 +1326,351 @@ TEST(ProjectMerge3, TheFuzzTargetsInputsOfRowsAlikeMergeCleanWithEachRowOnce)
         ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
         EXPECT_EQ(items(r.merged.expenses), c.expenses);
         EXPECT_EQ(items(r.merged.payments), c.payments);
+    }
+}
+
+// ---- a sort is no change ----------------------------------------------------------------
+
+namespace {
+
+// Window work on the four lists of a project whose rows come from a few
+// dates, descriptions and amounts, about one in four a copy of another (a
+// receipt entered twice): ticks, one cell corrected (to a value that may
+// make the row another's copy), removals, rows and copies added. The two
+// sides often do the same to one row (both computers showing the old row,
+// the user ticks it on each), and so to rows alike.
+class SortedWork {
+public:
+    explicit SortedWork(unsigned seed) : rng_(seed) {}
+
+    ProjectData base()
+    {
+        ProjectData d = withoutRows();
+        for (const List& l : kLists)
+            for (int i = 0, n = pick(0, 9); i < n; ++i)
+                (d.*l.rows) << (!(d.*l.rows).isEmpty() && pick(0, 3) == 0
+                                    ? (d.*l.rows).at(pick(0, int((d.*l.rows).size()) - 1))
+                                    : newRow(l));
+        return d;
+    }
+
+    void work(const ProjectData& base, ProjectData& x, ProjectData& y)
+    {
+        x = y = base;
+        for (const List& l : kLists) {
+            const QList<Row>& rows = base.*l.rows;
+            QList<Row> tx, ty;
+            for (const Row& r : rows) {
+                const int actX = pick(0, 9);
+                const int actY = pick(0, 2) == 0 ? actX : pick(0, 9);
+                const unsigned salt = unsigned(pick(0, 1 << 20));
+                // The same act with the same salt is the same change.
+                const auto apply = [&](int act, QList<Row>& to) {
+                    if (act == 9)
+                        return; // removed
+                    to << (act < 5 ? r : changed(r, l, act, salt));
+                };
+                apply(actX, tx);
+                apply(actY, ty);
+            }
+            for (QList<Row>* to : {&tx, &ty})
+                for (int i = 0, n = pick(0, 2); i < n; ++i)
+                    to->insert(pick(0, int(to->size())),
+                               !rows.isEmpty() && pick(0, 1) ? rows.at(pick(0, int(rows.size()) - 1)) : newRow(l));
+            x.*l.rows = tx;
+            y.*l.rows = ty;
+        }
+    }
+
+    // Every order a window gives a list: sorted by each heading either way,
+    // reversed, a row dragged elsewhere.
+    static int orderCount() { return 2 * 5 + 2; }
+    ProjectData ordered(const ProjectData& d, int order)
+    {
+        ProjectData out = d;
+        for (const List& l : kLists) {
+            QList<Row>& rows = out.*l.rows;
+            if (order < 10) {
+                const int c = l.headings[order / 2];
+                const bool down = order % 2;
+                std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+                    return down ? b.cells[c] < a.cells[c] : a.cells[c] < b.cells[c];
+                });
+            } else if (order == 10) {
+                std::reverse(rows.begin(), rows.end());
+            } else if (rows.size() > 1) {
+                rows.move(pick(0, int(rows.size()) - 1), pick(0, int(rows.size()) - 1));
+            }
+        }
+        return out;
+    }
+
+private:
+    struct List {
+        QList<Row> ProjectData::*rows;
+        int columns;
+        int date, description, amount, billed; // billed: -1 for none, the box alone
+        int headings[5];
+    };
+    static constexpr List kLists[] = {
+        {&ProjectData::sessions, kSessionColumns, sessionCol::Date, sessionCol::Description, sessionCol::Amount,
+         sessionCol::Billed,
+         {sessionCol::Date, sessionCol::Start, sessionCol::Description, sessionCol::Amount, sessionCol::Minutes}},
+        {&ProjectData::expenses, kExpenseColumns, itemCol::Date, itemCol::Description, itemCol::Amount, -1,
+         {itemCol::Date, itemCol::Description, itemCol::Amount, itemCol::TaxPercent, itemCol::Date}},
+        {&ProjectData::flatRates, kFlatRateColumns, itemCol::Date, itemCol::Description, itemCol::Amount,
+         itemCol::Billed, {itemCol::Date, itemCol::Description, itemCol::Amount, itemCol::Billed, itemCol::Date}},
+        {&ProjectData::payments, kPaymentColumns, itemCol::Date, itemCol::Description, itemCol::Amount, -1,
+         {itemCol::Date, itemCol::Description, itemCol::Amount, itemCol::Amount, itemCol::Date}},
+    };
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    static QString from(std::initializer_list<const char*> values, unsigned k)
+    {
+        return QString::fromLatin1(values.begin()[k % values.size()]);
+    }
+    static QString dateOf(unsigned k) { return from({"2026-12-01", "2026-12-02", "2026-12-03"}, k); }
+    static QString descriptionOf(unsigned k) { return from({"Fuel", "Taxi", "Parking"}, k); }
+    static QString amountOf(unsigned k) { return from({"5.00", "12.00", "35.00", "6.00"}, k); }
+
+    Row newRow(const List& l)
+    {
+        Row r = emptyRow(l.columns);
+        if (l.columns == kSessionColumns) {
+            r = session(dateOf(unsigned(pick(0, 2))), descriptionOf(unsigned(pick(0, 2))), "60",
+                        amountOf(unsigned(pick(0, 3))));
+            r.cells[sessionCol::Start] = from({"9:00 AM", "2:00 PM"}, unsigned(pick(0, 1)));
+        } else {
+            r.cells[l.date] = dateOf(unsigned(pick(0, 2)));
+            r.cells[l.description] = descriptionOf(unsigned(pick(0, 2)));
+            r.cells[l.amount] = amountOf(unsigned(pick(0, 3)));
+        }
+        return r;
+    }
+
+    // Act 5: ticked (or unticked); 6: another date; 7: another description;
+    // 8: another amount; each by the salt.
+    static Row changed(Row r, const List& l, int act, unsigned salt)
+    {
+        switch (act) {
+        case 5:
+            r.checked = !r.checked;
+            if (l.billed >= 0)
+                r.cells[l.billed] = r.checked ? QStringLiteral("billed") : QStringLiteral("notbilled");
+            break;
+        case 6:
+            r.cells[l.date] = dateOf(salt);
+            break;
+        case 7:
+            r.cells[l.description] = descriptionOf(salt);
+            break;
+        default:
+            r.cells[l.amount] = amountOf(salt);
+            break;
+        }
+        return r;
+    }
+
+    std::mt19937 rng_;
+};
+
+int sortRounds()
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_SORT_ROUNDS");
+    return asked > 0 ? asked : 150;
+}
+
+// What a merge gives, whatever the order of its rows: its conflicts, and
+// where it is clean, its values and its rows as a multiset.
+std::string outcome(const MergeResult& r)
+{
+    if (!r.clean()) {
+        QStringList c = r.conflicts;
+        c.sort();
+        return "conflicts: " + c.join(u';').toStdString();
+    }
+    QStringList rows = rowLines(r.merged);
+    rows.sort();
+    ProjectData values = r.merged;
+    values.sessions.clear();
+    values.expenses.clear();
+    values.flatRates.clear();
+    values.payments.clear();
+    return lines(values) + "\n" + rows.join(u'\n').toStdString();
+}
+
+std::string sortedRowLines(const ProjectData& d)
+{
+    QStringList rows = rowLines(d);
+    rows.sort();
+    return rows.join(u'\n').toStdString();
+}
+
+} // namespace
+
+TEST(ProjectMerge3, ASortOrADragOfEitherSideChangesNothingTheMergeGives)
+{
+    // More rounds by hand: HOURVANE_SORT_ROUNDS=20000. Every round runs;
+    // the first that fails is shown, with how many did.
+    int failed = 0;
+    std::string first;
+    for (int round = 0; round < sortRounds(); ++round) {
+        SortedWork work{unsigned(round) * 2654435761u + 17u};
+        const ProjectData base = work.base();
+        ProjectData x, y;
+        work.work(base, x, y);
+        std::string why;
+        const auto expect = [&](bool holds, const std::string& what) {
+            if (!holds && why.empty())
+                why = what;
+        };
+        // Both save orders: y saved over x, and x over y.
+        const std::string yOverX = outcome(mergeProjects(base, x, y)), xOverY = outcome(mergeProjects(base, y, x));
+        for (int order = 0; order < SortedWork::orderCount(); ++order) {
+            const ProjectData sortedY = work.ordered(y, order);
+            const std::string at = " (order " + std::to_string(order) + ")";
+            const std::string sortedOverX = outcome(mergeProjects(base, x, sortedY));
+            expect(sortedOverX == yOverX, "merge(b, x, sort(y))" + at + "\n" + sortedOverX + "\nmerge(b, x, y)\n" + yOverX);
+            const std::string xOverSorted = outcome(mergeProjects(base, sortedY, x));
+            expect(xOverSorted == xOverY, "merge(b, sort(y), x)" + at + "\n" + xOverSorted + "\nmerge(b, y, x)\n" + xOverY);
+            // The same work on both sides, one of them sorted, is that work.
+            const MergeResult same = mergeProjects(base, y, sortedY);
+            expect(same.clean() && sortedRowLines(same.merged) == sortedRowLines(y), "merge(b, y, sort(y))" + at);
+        }
+        // merge(b, y, y) = y, merge(b, x, b) = x, merge(b, b, y) = y.
+        expect(lines(mergeProjects(base, y, y).merged) == lines(y), "merge(b, y, y)");
+        expect(lines(mergeProjects(base, x, base).merged) == lines(x), "merge(b, x, b)");
+        expect(lines(mergeProjects(base, base, y).merged) == lines(y), "merge(b, b, y)");
+        if (!why.empty() && failed++ == 0)
+            first = "round " + std::to_string(round) + ": " + why + "\nbase\n" + rowLines(base).join(u'\n').toStdString()
+                    + "\nx\n" + rowLines(x).join(u'\n').toStdString() + "\ny\n" + rowLines(y).join(u'\n').toStdString();
+    }
+    EXPECT_EQ(failed, 0) << "of " << sortRounds() << " rounds; the first:\n" << first;
+}
+
+namespace {
+
+// The four lists, each with its cells of a day, a description, an amount
+// and the billed word (-1: the box alone).
+struct RowList4 {
+    const char* name;
+    QList<Row> ProjectData::*rows;
+    int columns, date, description, amount, billed;
+};
+const RowList4 kRowLists[] = {
+    {"sessions", &ProjectData::sessions, kSessionColumns, sessionCol::Date, sessionCol::Description,
+     sessionCol::Amount, sessionCol::Billed},
+    {"expenses", &ProjectData::expenses, kExpenseColumns, itemCol::Date, itemCol::Description, itemCol::Amount, -1},
+    {"flat-rate items", &ProjectData::flatRates, kFlatRateColumns, itemCol::Date, itemCol::Description,
+     itemCol::Amount, itemCol::Billed},
+    {"payments", &ProjectData::payments, kPaymentColumns, itemCol::Date, itemCol::Description, itemCol::Amount, -1},
+};
+
+Row rowOf(const RowList4& l, const QString& date, const QString& description, const QString& amount)
+{
+    if (l.columns == kSessionColumns)
+        return session(date, description, "60", amount);
+    Row r = emptyRow(l.columns);
+    r.cells[itemCol::Date] = date;
+    r.cells[itemCol::Description] = description;
+    r.cells[itemCol::Amount] = amount;
+    return r;
+}
+
+// The orders a window gives a list: as it is, sorted by the day, the
+// description or the amount either way, reversed.
+std::vector<std::pair<std::string, ListChange>> windowOrders(const RowList4& l)
+{
+    std::vector<std::pair<std::string, ListChange>> out{{"as it is", [](QList<Row>&) {}}};
+    for (const auto& [name, column] : {std::pair{"day", l.date}, std::pair{"description", l.description},
+                                       std::pair{"amount", l.amount}})
+        for (const bool down : {false, true})
+            out.emplace_back(std::string("by ") + name + (down ? " down" : ""), sortedBy(column, down));
+    out.emplace_back("reversed", [](QList<Row>& rows) { std::reverse(rows.begin(), rows.end()); });
+    return out;
+}
+
+} // namespace
+
+TEST(ProjectMerge3, TheSameTickOrCorrectionOfOneOfRowsAlikeOnBothSidesIsOneChangeWhateverTheirOrder)
+{
+    // Parking 5.00 of one day twice, beside a hotel and a lunch. Both sides
+    // tick (or correct to 6.00) the first parking; either sorts, or both.
+    const QString day = QStringLiteral("2026-12-02");
+    for (const RowList4& l : kRowLists) {
+        SCOPED_TRACE(l.name);
+        ProjectData base = withoutRows();
+        base.*l.rows = {rowOf(l, day, "Parking", "5.00"), rowOf(l, day, "Hotel", "90.00"),
+                        rowOf(l, day, "Parking", "5.00"), rowOf(l, "2026-12-01", "Lunch", "57.00")};
+        for (const bool tick : {true, false}) {
+            ProjectData changed = base;
+            Row& first = (changed.*l.rows)[0];
+            if (tick) {
+                first.checked = true;
+                if (l.billed >= 0)
+                    first.cells[l.billed] = QStringLiteral("billed");
+            } else {
+                first.cells[l.amount] = QStringLiteral("6.00");
+            }
+            for (const auto& [theirsName, theirsOrder] : windowOrders(l))
+                for (const auto& [mineName, mineOrder] : windowOrders(l)) {
+                    SCOPED_TRACE((tick ? "ticked; theirs " : "corrected; theirs ") + theirsName + ", mine " + mineName);
+                    ProjectData theirs = changed, mine = changed;
+                    theirsOrder(theirs.*l.rows);
+                    mineOrder(mine.*l.rows);
+                    const MergeResult r = mergeProjects(base, theirs, mine);
+                    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+                    EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(changed));
+                }
+        }
+    }
+}
+
+TEST(ProjectMerge3, OfRowsAsAlikeTheOnesThatLoseNothingArePairedAndARemovedTwinNeverComesBack)
+{
+    // Fuel 35.00 of 12-03 twice, a taxi of 12.00 that day, fuel of 12-02.
+    // One side corrects the first fuel to 12.00 and dates the taxi a day
+    // earlier ("taxi renamed fuel" is as alike as "fuel corrected"), in any
+    // order; the other removes the second fuel of 12-03.
+    const QString day = QStringLiteral("2026-12-03"), before = QStringLiteral("2026-12-02");
+    for (const RowList4& l : kRowLists) {
+        SCOPED_TRACE(l.name);
+        // The taxi after the two fuels, or between them.
+        for (const int taxiAt : {2, 1}) {
+            for (const QString& taxiDate : {before, QStringLiteral("2026-12-04")}) {
+                SCOPED_TRACE(taxiAt == 2 ? "the taxi after both" : "the taxi between");
+                ProjectData base = withoutRows();
+                base.*l.rows = {rowOf(l, day, "Fuel", "35.00"), rowOf(l, day, "Fuel", "35.00"),
+                                rowOf(l, before, "Fuel", "35.00")};
+                (base.*l.rows).insert(taxiAt, rowOf(l, day, "Taxi", "12.00"));
+                const int secondFuel = taxiAt == 1 ? 2 : 1;
+                ProjectData corrected = base, removed = base;
+                (corrected.*l.rows)[0].cells[l.amount] = QStringLiteral("12.00");
+                (corrected.*l.rows)[taxiAt].cells[l.date] = taxiDate;
+                (removed.*l.rows).removeAt(secondFuel);
+                ProjectData expected = corrected;
+                (expected.*l.rows).removeAt(secondFuel);
+                std::vector<std::pair<std::string, ListChange>> orders = windowOrders(l);
+                orders.emplace_back("the taxi dragged below the second fuel",
+                                    [=](QList<Row>& rows) { rows.move(taxiAt, secondFuel); });
+                orders.emplace_back("the taxi dragged to the end", [=](QList<Row>& rows) { rows.move(taxiAt, 3); });
+                orders.emplace_back("the taxi dragged to the top", [=](QList<Row>& rows) { rows.move(taxiAt, 0); });
+                for (const auto& [name, order] : orders)
+                    for (const auto& [deskName, deskOrder] : windowOrders(l)) {
+                        ProjectData laptop = corrected, desk = removed;
+                        order(laptop.*l.rows);
+                        deskOrder(desk.*l.rows);
+                        for (const bool laptopFirst : {true, false}) {
+                            SCOPED_TRACE(name + ", the desk's " + deskName + ", the taxi of " + taxiDate.toStdString()
+                                         + (laptopFirst ? ", the laptop's in the file" : ", the laptop saves over it"));
+                            const MergeResult r =
+                                laptopFirst ? mergeProjects(base, laptop, desk) : mergeProjects(base, desk, laptop);
+                            ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+                            EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(expected));
+                        }
+                    }
+            }
+        }
     }
 }

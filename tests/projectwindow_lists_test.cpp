@@ -823,10 +823,11 @@ TEST(ProjectWindowLists, TabOutOfARefusedPauseOrTimeKeepsTheRow)
 // 10:34 PM the day before, which is its date in every report by date. A
 // date the user gave stays where the user put it: a Time typed into a new
 // row the user dated (in the date editor or in the cell), or into a row of
-// another road, never moves it, whatever the day it is typed on.
+// another road, never moves it, whatever the day it is typed on. A new row
+// deleted and brought back by Undo Delete is still dated by default.
 TEST(ProjectWindowLists, ATimeTypedDatesANewRowByItsStartAndKeepsADateTheUserGave)
 {
-    enum Dated { ByDefault, Picked, TypedInTheCell, AnotherRow };
+    enum Dated { ByDefault, DeletedAndUndone, Picked, TypedInTheCell, AnotherRow };
     const struct {
         const char* what;
         Dated dated;
@@ -838,6 +839,8 @@ TEST(ProjectWindowLists, ATimeTypedDatesANewRowByItsStartAndKeepsADateTheUserGav
     } cases[] = {
         {"new, after midnight", ByDefault, QDateTime(QDate(2026, 12, 14), QTime(1, 34)), QDate(2026, 12, 14),
          QDate(2026, 12, 13), "3:00", "10:34 PM", "1:34 AM", "180.00", 180},
+        {"new, deleted and undone, after midnight", DeletedAndUndone, QDateTime(QDate(2026, 12, 16), QTime(0, 10)),
+         QDate(2026, 12, 16), QDate(2026, 12, 15), "0:30", "11:40 PM", "12:10 AM", "30.00", 30},
         {"yesterday, picked", Picked, QDateTime(QDate(2026, 12, 16), QTime(8, 0)), QDate(2026, 12, 15),
          QDate(2026, 12, 15), "9:00", "11:00 PM", "8:00 AM", "540.00", 540},
         {"yesterday, typed", TypedInTheCell, QDateTime(QDate(2026, 12, 16), QTime(8, 0)), QDate(2026, 12, 15),
@@ -869,6 +872,12 @@ TEST(ProjectWindowLists, ATimeTypedDatesANewRowByItsStartAndKeepsADateTheUserGav
             } else if (c.dated == TypedInTheCell) {
                 w.listbox1->Cell(0, 0, platform::sqlDate(c.date));
                 w.listbox1_CellLostFocus(0, 0);
+            } else if (c.dated == DeletedAndUndone) {
+                w.listbox1->Selected(0, true);
+                w.Toolbar21_Action(QStringLiteral("DelBtn"));
+                ASSERT_EQ(w.listbox1->ListCount(), 0);
+                ASSERT_TRUE(w.EditUndo_Action());
+                ASSERT_EQ(w.listbox1->ListCount(), 1);
             }
         }
         w.listbox1->Cell(0, 4, s(c.typed));

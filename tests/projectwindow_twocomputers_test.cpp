@@ -1965,13 +1965,24 @@ protected:
                                const Work& onTheDesk, const Work& onTheLaptop,
                                const std::function<void(const projectfile::ProjectData&)>& check)
     {
+        bothWorkInEitherOrder(
+            [&](projectfile::ProjectData& d) {
+                d.expenses = expenses;
+                d.payments = payments;
+            },
+            onTheDesk, onTheLaptop, check);
+    }
+    // The same, the project's rows as rows gives them.
+    void bothWorkInEitherOrder(const std::function<void(projectfile::ProjectData&)>& rows, const Work& onTheDesk,
+                               const Work& onTheLaptop,
+                               const std::function<void(const projectfile::ProjectData&)>& check)
+    {
         for (const bool deskFirst : {true, false}) {
             SCOPED_TRACE(deskFirst ? "the desk saves first" : "the laptop saves first");
             testsupport::deleteProjectWindows();
             makeProject();
             projectfile::ProjectData d = read();
-            d.expenses = expenses;
-            d.payments = payments;
+            rows(d);
             ASSERT_TRUE(
                 platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
             logWindow* desk = openOn(kDesk);
@@ -2095,6 +2106,174 @@ TEST_F(TwoComputersRowsAlike, ACorrectionOfOneOfTwoReceiptsAlikeMergesWithTheOth
                           std::string("Fonts 20.00; Parking 5.00; Parking 6.00; Taxi 80.00"));
                 EXPECT_EQ(d.storedTotals.expenses, QStringLiteral("111.00"));
             });
+    }
+}
+
+namespace {
+
+// The four lists of a project window, each with the column a correction
+// goes to (a session's description: its amount follows its time).
+struct WindowList {
+    const char* name;
+    QList<projectfile::Row> projectfile::ProjectData::*rows;
+    platform::ListBox* logWindow::*box;
+    void (logWindow::*lostFocus)(int, int);
+    int columns, description, corrected;
+};
+const WindowList kWindowLists[] = {
+    {"sessions", &projectfile::ProjectData::sessions, &logWindow::listbox1, &logWindow::listbox1_CellLostFocus,
+     projectfile::kSessionColumns, col::Description, col::Notes},
+    {"expenses", &projectfile::ProjectData::expenses, &logWindow::exBox, &logWindow::exBox_CellLostFocus,
+     projectfile::kExpenseColumns, projectfile::itemCol::Description, projectfile::itemCol::Amount},
+    {"flat-rate items", &projectfile::ProjectData::flatRates, &logWindow::frbox, &logWindow::frbox_CellLostFocus,
+     projectfile::kFlatRateColumns, projectfile::itemCol::Description, projectfile::itemCol::Amount},
+    {"payments", &projectfile::ProjectData::payments, &logWindow::paymentBox, &logWindow::paymentBox_CellLostFocus,
+     projectfile::kPaymentColumns, projectfile::itemCol::Description, projectfile::itemCol::Amount},
+};
+
+// A row of one of the lists: of that day, description and amount.
+projectfile::Row listRow(const WindowList& l, const QString& date, const QString& description, const QString& amount)
+{
+    if (l.columns != projectfile::kSessionColumns)
+        return itemRow(l.columns, date, description, amount);
+    projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+    r.cells[col::Date] = date;
+    r.cells[col::Start] = QStringLiteral("9:00 AM");
+    r.cells[col::End] = QStringLiteral("9:05 AM");
+    r.cells[col::Pause] = QStringLiteral("0");
+    r.cells[col::Minutes] = QStringLiteral("5");
+    r.cells[col::Rate] = QStringLiteral("60.00");
+    r.cells[col::Amount] = amount;
+    r.cells[col::Description] = description;
+    return r;
+}
+
+} // namespace
+
+TEST_F(TwoComputersRowsAlike, TheSameTickOrCorrectionOnBothComputersIsOneChangeWhateverEitherSorts)
+{
+    // Parking 5.00 of one day entered twice, beside a hotel and a lunch.
+    // Both computers still show the rows as they were; on each the user
+    // ticks the first parking (or corrects it), and one of them sorts the
+    // list by a heading. One parking is ticked (corrected), the other
+    // stays as it was: never both.
+    const QString day = QStringLiteral("2026-12-02");
+    for (const WindowList& l : kWindowLists) {
+        SCOPED_TRACE(l.name);
+        const QList<projectfile::Row> rows{listRow(l, day, "Parking", "5.00"), listRow(l, day, "Hotel", "90.00"),
+                                           listRow(l, day, "Parking", "5.00"),
+                                           listRow(l, QStringLiteral("2026-12-01"), "Lunch", "57.00")};
+        for (const bool tick : {true, false})
+            for (const int sorter : {0, 1})
+                for (const int heading : {l.description, l.corrected}) {
+                    SCOPED_TRACE(std::string(tick ? "ticked" : "corrected") + (sorter ? ", the laptop sorts by "
+                                                                                      : ", the desk sorts by ")
+                                 + std::to_string(heading));
+                    const auto work = [&](bool sorts) {
+                        return [&, sorts](logWindow* w) {
+                            platform::ListBox* box = w->*l.box;
+                            int row = 0;
+                            while (row < box->ListCount() && box->Cell(row, l.description) != QStringLiteral("Parking"))
+                                ++row;
+                            ASSERT_LT(row, box->ListCount());
+                            if (tick) {
+                                box->CellCheck(row, 0, true);
+                            } else {
+                                box->Cell(row, l.corrected, QStringLiteral("6.00"));
+                                (w->*l.lostFocus)(row, l.corrected);
+                            }
+                            w->doTotalPayments();
+                            if (sorts)
+                                box->PressHeader(heading);
+                        };
+                    };
+                    bothWorkInEitherOrder(
+                        [&](projectfile::ProjectData& d) { d.*l.rows += rows; }, work(sorter == 0), work(sorter == 1),
+                        [&](const projectfile::ProjectData& d) {
+                            int changed = 0, asItWas = 0;
+                            for (const projectfile::Row& r : d.*l.rows)
+                                if (r.cells[l.description] == QStringLiteral("Parking")) {
+                                    const bool isChanged =
+                                        tick ? r.checked : r.cells[l.corrected] == QStringLiteral("6.00");
+                                    (isChanged ? changed : asItWas) += 1;
+                                }
+                            EXPECT_EQ(changed, 1);
+                            EXPECT_EQ(asItWas, 1);
+                        });
+                }
+    }
+}
+
+TEST_F(TwoComputersRowsAlike, AReceiptCorrectedThereWhileItsTwinIsRemovedHereNeverComesBack)
+{
+    // Fuel 35.00 of 12-03 twice, a taxi of 12.00 that day, and fuel of
+    // 12-02. The laptop corrects the first fuel to 12.00, dates the taxi a
+    // day earlier and drags it below the second fuel (or sorts); the desk
+    // removes the other fuel of 12-03. Neither the fuel removed comes back
+    // nor the taxi is lost. (A session's amount follows its time: the
+    // three lists of items.)
+    const QString day = QStringLiteral("2026-12-03"), before = QStringLiteral("2026-12-02");
+    for (const WindowList& l : kWindowLists) {
+        if (l.columns == projectfile::kSessionColumns)
+            continue;
+        SCOPED_TRACE(l.name);
+        for (int k = 0; k < 6; ++k) {
+            // The taxi after the two fuels, or between them; dragged, or
+            // the list sorted.
+            const int taxiAt = k < 3 ? 2 : 1, order = k % 3;
+            SCOPED_TRACE(std::string(taxiAt == 2 ? "the taxi after both, " : "the taxi between, ")
+                         + (order == 0 ? "dragged" : order == 1 ? "sorted by description" : "sorted by amount"));
+            QList<projectfile::Row> rows{listRow(l, day, "Fuel", "35.00"), listRow(l, day, "Fuel", "35.00"),
+                                         listRow(l, before, "Fuel", "35.00")};
+            rows.insert(taxiAt, listRow(l, day, "Taxi", "12.00"));
+            const auto onTheLaptop = [&](logWindow* w) {
+                platform::ListBox* box = w->*l.box;
+                const int fuel = rowOf(box, QStringLiteral("Fuel"));
+                box->Cell(fuel, projectfile::itemCol::Amount, QStringLiteral("12.00"));
+                (w->*l.lostFocus)(fuel, projectfile::itemCol::Amount);
+                const int taxi = rowOf(box, QStringLiteral("Taxi"));
+                box->Cell(taxi, projectfile::itemCol::Date, before);
+                (w->*l.lostFocus)(taxi, projectfile::itemCol::Date);
+                if (order == 0) {
+                    const QStringList cells = [&] {
+                        QStringList out;
+                        for (int c = 0; c < box->ColumnCount(); ++c)
+                            out << box->Cell(taxi, c);
+                        return out;
+                    }();
+                    const bool checked = box->CellCheck(taxi, 0);
+                    box->RemoveRow(taxi);
+                    box->InsertRow(box->ListCount(), cells.value(0));
+                    for (int c = 1; c < cells.size(); ++c)
+                        box->Cell(box->ListCount() - 1, c, cells[c]);
+                    box->CellCheck(box->ListCount() - 1, 0, checked);
+                } else {
+                    box->PressHeader(order == 1 ? l.description : int(projectfile::itemCol::Amount));
+                }
+                w->doTotalPayments();
+            };
+            const auto onTheDesk = [&](logWindow* w) {
+                platform::ListBox* box = w->*l.box;
+                int second = -1;
+                for (int row = 0, seen = 0; row < box->ListCount(); ++row)
+                    if (box->Cell(row, l.description) == QStringLiteral("Fuel") && seen++ == 1)
+                        second = row;
+                ASSERT_GE(second, 0);
+                box->RemoveRow(second);
+                w->doTotalPayments();
+            };
+            bothWorkInEitherOrder([&](projectfile::ProjectData& d) { d.*l.rows += rows; }, onTheDesk, onTheLaptop,
+                                  [&](const projectfile::ProjectData& d) {
+                                      QStringList held;
+                                      for (const projectfile::Row& r : d.*l.rows)
+                                          held << r.cells[projectfile::itemCol::Date] + u' '
+                                                          + r.cells[l.description] + u' '
+                                                          + r.cells[projectfile::itemCol::Amount];
+                                      held.sort();
+                                      EXPECT_EQ(held.join(QStringLiteral("; ")).toStdString(),
+                                                "2026-12-02 Fuel 35.00; 2026-12-02 Taxi 12.00; 2026-12-03 Fuel 12.00");
+                                  });
+        }
     }
 }
 

@@ -285,23 +285,21 @@ void App::Event_OpenDocument(const QString& path)
 
 void App::Event_HandOver(const QStringList& files)
 {
+    // One file an entry, so that an ending between two of them keeps the
+    // rest: a file manager hands over several at once, and the first one's
+    // question may be up when the logout comes.
+    if (files.isEmpty())
+        handedOver_ << QStringList();
+    for (const QString& file : files)
+        handedOver_ << QStringList{file};
     if (!startUpDone_ || platform::endingUnasked()) {
-        // One file an entry, so that an ending between two of them keeps
-        // the rest.
-        if (files.isEmpty())
-            handedOver_ << QStringList();
-        for (const QString& file : files)
-            handedOver_ << QStringList{file};
         // Taken in as the application ends: nothing opens any more, the
         // next start does.
         if (platform::endingUnasked())
             keepHandedOver();
         return;
     }
-    if (files.isEmpty())
-        Event_Reopen();
-    for (const QString& file : files)
-        Event_OpenDocument(file);
+    openHandedOver();
 }
 
 void App::startUpDone(const QStringList& commandLine)
@@ -311,16 +309,32 @@ void App::startUpDone(const QStringList& commandLine)
         first << QStringList{file};
     handedOver_ = first + handedOver_;
     startUpDone_ = true;
+    openHandedOver();
+}
+
+void App::openHandedOver()
+{
+    // A hand-over that comes while one opens (its question up) waits its
+    // turn in the queue, so that the order stays and one ending keeps all.
+    if (openingHandedOver_)
+        return;
+    openingHandedOver_ = true;
     // Each taken off before it opens: an ending while one opens (a notice
-    // waiting for its answer) keeps those still waiting.
+    // or a question waiting for its answer) keeps those still waiting.
     while (!handedOver_.isEmpty()) {
         if (platform::endingUnasked()) {
             keepHandedOver();
-            return;
+            break;
         }
         const QStringList next = handedOver_.takeFirst();
-        platform::Application::guarded([&] { Event_HandOver(next); });
+        platform::Application::guarded([&] {
+            if (next.isEmpty())
+                Event_Reopen();
+            for (const QString& file : next)
+                Event_OpenDocument(file);
+        });
     }
+    openingHandedOver_ = false;
 }
 
 void App::keepHandedOver()

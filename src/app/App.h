@@ -45,7 +45,8 @@ public:
     // application again). Until the start-up has run they wait for it;
     // where the application ends unasked first, each file waiting is kept
     // for the next start, which opens it (keptNotices), and so is one
-    // handed over once the ending began.
+    // handed over once the ending began. Several handed over at once open
+    // one after another: an ending while one of them asks keeps the rest.
     void Event_HandOver(const QStringList& files);
     // The start-up has run: the command line's files open, then what was
     // handed over meanwhile; all of it is kept for the next start instead
@@ -173,8 +174,12 @@ private:
     QString missingDataFolder_;
     // Keeps every file handed over and not opened yet for the next start.
     void keepHandedOver();
+    // Opens what was handed over, one file at a time, each taken off the
+    // queue as it opens.
+    void openHandedOver();
     bool startUpDone_ = false;
-    QList<QStringList> handedOver_; // waiting for the start-up
+    bool openingHandedOver_ = false;
+    QList<QStringList> handedOver_; // waiting for the start-up, or to open in turn
     QString fallbackDataFolder_;
     bool settingsSavedForQuit_ = false; // the Quit command saved (or the user chose to quit anyway)
 };

@@ -55,6 +55,16 @@ struct Cells {
     friend size_t qHash(const Cells& x, size_t seed = 0) { return x.hash ^ seed; }
 };
 
+// An order of rows by what they hold (cell by cell, then the billed box),
+// the same whatever order a side holds them in.
+bool cellsBefore(const Cells& a, const Cells& b)
+{
+    for (const int c : *a.columns)
+        if (const int d = QString::compare(a.cell(c), b.cell(c)); d != 0)
+            return d < 0;
+    return a.withCheck && a.row->checked != b.row->checked && !a.row->checked;
+}
+
 // Equal cells get equal numbers, so that the matching compares numbers.
 class Interner {
 public:
@@ -379,15 +389,30 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
                 }
     }
 
-    // The most alike first; of as alike, in the order of the base and then
-    // of the side (which of them is which cannot be told: a change the other
-    // side made to either is then a conflict, never a row doubled).
+    // The most alike first. Of as alike, those of a row that has no other
+    // to be taken for first ("Taxi renamed Fuel" and "Fuel corrected" as
+    // alike, where the taxi was also re-dated: the taxi re-dated is taken
+    // for the taxi, so the fuel is the fuel corrected and neither comes
+    // back); then in an order of the base's rows and of what the side's
+    // rows hold, never of where a sort or a drag put them (which of them is
+    // which cannot be told: a change the other side made to either is then
+    // a conflict, never a row doubled).
+    std::vector<int> bDegree(bc.size(), 0), sDegree(sc.size(), 0);
+    for (const Candidate& c : candidates) {
+        ++bDegree[size_t(c.b)];
+        ++sDegree[size_t(c.s)];
+    }
+    const auto alternatives = [&](const Candidate& c) {
+        return std::min(bDegree[size_t(c.b)], sDegree[size_t(c.s)]);
+    };
     std::sort(candidates.begin(), candidates.end(), [&](const Candidate& x, const Candidate& y) {
         if (x.score != y.score)
             return x.score > y.score;
+        if (alternatives(x) != alternatives(y))
+            return alternatives(x) < alternatives(y);
         if (x.b != y.b)
-            return bc[size_t(x.b)].first() < bc[size_t(y.b)].first();
-        return sc[size_t(x.s)].first() < sc[size_t(y.s)].first();
+            return base.ids[size_t(bc[size_t(x.b)].first())] < base.ids[size_t(bc[size_t(y.b)].first())];
+        return cellsBefore(side.cellsOf(sc[size_t(x.s)].first()), side.cellsOf(sc[size_t(y.s)].first()));
     });
     for (const Candidate& c : candidates) {
         Content &x = bc[size_t(c.b)], &y = sc[size_t(c.s)];
@@ -397,37 +422,28 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
 }
 
 // Whether the pairs, in the order of the base, keep their order on the
-// side; if not, the pairs of the longest run that does are marked kept.
-bool keepsOrder(const SideMatch& m, std::vector<bool>& kept)
+// side.
+bool keepsOrder(const SideMatch& m)
 {
-    kept.assign(m.sideOf.size(), false);
-    std::vector<qsizetype> order; // base rows paired, in base order
-    order.reserve(m.baseOf.size());
-    for (qsizetype a = 0; a < qsizetype(m.sideOf.size()); ++a)
-        if (m.sideOf[size_t(a)] >= 0)
-            order.push_back(a);
-    const auto placeOf = [&](qsizetype a) { return m.sideOf[size_t(a)]; };
-    if (std::is_sorted(order.cbegin(), order.cend(), [&](qsizetype x, qsizetype y) { return placeOf(x) < placeOf(y); })) {
-        for (const qsizetype a : order)
-            kept[size_t(a)] = true;
-        return true;
-    }
-    // The longest increasing run of the side's places.
-    for (const qsizetype k :
-         longestIncreasingRun(qsizetype(order.size()), [&](qsizetype i) { return placeOf(order[size_t(i)]); }))
-        kept[size_t(order[size_t(k)])] = true;
-    return false;
+    qsizetype last = -1;
+    for (const qsizetype at : m.sideOf)
+        if (at >= 0) {
+            if (at < last)
+                return false;
+            last = at;
+        }
+    return true;
 }
 
 // Which row of a side each base row is. Rows the same (their line and
 // running mark) are the same row: a patience diff, then the rows alike left
 // over as a multiset (pairAlike). Of the rows still left, those the same
-// row changed, told by what they hold (pairSimilar). Of those still left
-// between two rows that kept their order, as many on both sides are the
-// rows changed in place (rows neither a copy of a row the base holds nor a
-// row removed of which the side holds another alike). What is still left
-// was removed or added.
-SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vector<int>& inBase, int idCount)
+// row changed, told by what they hold (pairSimilar). What is still left
+// was removed or added: a row retyped beyond knowing (its key and another
+// cell) is one removed and one added. Nothing here goes by where the side
+// holds its rows, so that a sort or a drag never changes which row is
+// which.
+SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vector<int>& inBase)
 {
     const qsizetype n = qsizetype(base.ids.size()), m = qsizetype(side.ids.size());
     SideMatch out;
@@ -441,34 +457,9 @@ SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vecto
     if (qsizetype(same.size()) == n || qsizetype(same.size()) == m)
         return out; // rows only added, or only removed: in order
     pairAlike(base, side, out);
-    const std::vector<int> onSide = countsOf(side.ids, idCount);
     pairSimilar(base, side, inBase, out);
 
-    // The rows changed in place, between two rows that kept their order.
-    std::vector<bool> kept;
-    out.moved = !keepsOrder(out, kept);
-    std::vector<qsizetype> as, bs;
-    const auto inPlace = [&](qsizetype a0, qsizetype a1, qsizetype b0, qsizetype b1) {
-        as.clear();
-        bs.clear();
-        for (qsizetype a = a0; a < a1; ++a)
-            if (out.sideOf[size_t(a)] < 0 && onSide[size_t(base.ids[size_t(a)])] == 0)
-                as.push_back(a);
-        for (qsizetype b = b0; b < b1; ++b)
-            if (out.baseOf[size_t(b)] < 0 && inBase[size_t(side.ids[size_t(b)])] == 0)
-                bs.push_back(b);
-        if (as.size() == bs.size())
-            for (size_t k = 0; k < as.size(); ++k)
-                out.pair(as[k], bs[k]);
-    };
-    qsizetype a0 = 0, b0 = 0;
-    for (qsizetype a = 0; a < n; ++a)
-        if (kept[size_t(a)]) {
-            inPlace(a0, a, b0, out.sideOf[size_t(a)]);
-            a0 = a + 1;
-            b0 = out.sideOf[size_t(a)] + 1;
-        }
-    inPlace(a0, n, b0, m);
+    out.moved = !keepsOrder(out);
     return out;
 }
 
@@ -484,13 +475,19 @@ struct ListMerge {
 bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a && b && *a == *b); }
 
 // Rows alike in the base (a receipt entered twice) are each as good as the
-// other: which of them a side changed or removed cannot be told. So that
-// changes to different rows merge clean however alike the rows are, the
-// rows of one side (`match`) are given to the base's rows alike where they
-// meet the other side's (`other`) best: a row this side changed to one the
-// other kept, a row this side removed to one the other removed too (both
-// removing one of two leaves one), else to one it kept. Rows alike but for
-// a running mark are told apart by it, and take no part.
+// other: which of them a side changed or removed cannot be told, and where
+// a sort or a drag put each copy says nothing of it. So a side's work on
+// them is only what became of its copies (so many kept, so many removed, so
+// many changed to each new row), and the copies of one side (`match`) are
+// given to the base's rows alike where they meet the other side's
+// (`other`) best, whatever the order of either: the same change on both
+// (the same correction, the same tick) to one copy, so it is made once; a
+// copy removed on both to one copy, so both removing one of two leaves
+// one; then each side's change or removal to a copy the other kept, so
+// changes to different copies merge clean; what is left meets what is left
+// (a conflict where both changed or removed more copies than there are).
+// Rows alike but for a running mark are told apart by it, and take no
+// part.
 void spreadAlike(const ListSide& base, const std::vector<int>& counts, const ListSide& otherSide,
                  const SideMatch& other, const ListSide& side, SideMatch& match)
 {
@@ -498,65 +495,83 @@ void spreadAlike(const ListSide& base, const std::vector<int>& counts, const Lis
     for (qsizetype k = 0; k < qsizetype(base.ids.size()); ++k)
         if (counts[size_t(base.ids[size_t(k)])] > 1 && (base.marks.empty() || !base.marks[size_t(k)]))
             alike[base.ids[size_t(k)]].push_back(k);
-    enum Role { Kept, Removed, Changed };
-    const auto role = [&](const ListSide& s, const SideMatch& sm, qsizetype k) {
+    // What became of base row k on a side: kept, removed, or the line it
+    // was changed to (a number, never negative).
+    constexpr int kKept = -1, kRemoved = -2;
+    const auto fate = [&](const ListSide& s, const SideMatch& sm, qsizetype k) {
         const qsizetype i = sm.sideOf[size_t(k)];
-        return i < 0 ? Removed : s.ids[size_t(i)] == base.ids[size_t(k)] ? Kept : Changed;
+        return i < 0 ? kRemoved : s.ids[size_t(i)] == base.ids[size_t(k)] ? kKept : s.lines[size_t(i)];
     };
-    const auto swap = [&](qsizetype k, qsizetype h) {
-        std::swap(match.sideOf[size_t(k)], match.sideOf[size_t(h)]);
-        for (const qsizetype x : {k, h})
-            if (const qsizetype i = match.sideOf[size_t(x)]; i >= 0)
-                match.baseOf[size_t(i)] = x;
-    };
+    std::vector<int> thisFate, otherFate;
+    std::vector<qsizetype> given;
+    std::vector<bool> placed, used;
+    QHash<int, std::vector<size_t>> byFate; // this side's copies not kept, by fate
     for (const std::vector<qsizetype>& rows : std::as_const(alike)) {
-        // This side's rows by how they meet the other's.
-        std::vector<qsizetype> changedOnRemoved, changedOnChanged, removedOnChanged, removedOnKept, keptOnKept,
-            keptOnRemoved;
-        for (const qsizetype k : rows) {
-            const Role mine = role(side, match, k), theirs = role(otherSide, other, k);
-            if (mine == Changed && theirs == Removed)
-                changedOnRemoved.push_back(k);
-            else if (mine == Changed && theirs == Changed
-                     && side.lines[size_t(match.sideOf[size_t(k)])]
-                            != otherSide.lines[size_t(other.sideOf[size_t(k)])])
-                changedOnChanged.push_back(k);
-            else if (mine == Removed && theirs == Changed)
-                removedOnChanged.push_back(k);
-            else if (mine == Removed && theirs == Kept)
-                removedOnKept.push_back(k);
-            else if (mine == Kept && theirs == Kept)
-                keptOnKept.push_back(k);
-            else if (mine == Kept && theirs == Removed)
-                keptOnRemoved.push_back(k);
+        const size_t n = rows.size();
+        thisFate.resize(n);
+        otherFate.resize(n);
+        for (size_t at = 0; at < n; ++at) {
+            thisFate[at] = fate(side, match, rows[at]);
+            otherFate[at] = fate(otherSide, other, rows[at]);
         }
-        const auto take = [](std::vector<qsizetype>& from) {
-            const qsizetype k = from.back();
-            from.pop_back();
-            return k;
+        given.assign(n, -1);
+        placed.assign(n, false);
+        used.assign(n, false);
+        // Copy `at` gets this side's copy that stood at `from`.
+        const auto give = [&](size_t at, size_t from) {
+            given[at] = match.sideOf[size_t(rows[from])];
+            placed[at] = true;
+            used[from] = true;
         };
-        for (const qsizetype k : changedOnRemoved) {
-            if (!removedOnKept.empty()) {
-                swap(k, take(removedOnKept));
-            } else if (!keptOnKept.empty()) {
-                swap(k, take(keptOnKept));
-                keptOnRemoved.push_back(k);
+        // Where a copy meets the other side as wanted already, it stays, so
+        // that a side's own rows keep their places; else the next copy of
+        // this side that fits (wanted) goes there.
+        const auto fill = [&](const auto& copyWants, const auto& wanted) {
+            for (size_t at = 0; at < n; ++at)
+                if (!placed[at] && !used[at] && copyWants(at) && wanted(at, at))
+                    give(at, at);
+            size_t from = 0;
+            for (size_t at = 0; at < n; ++at) {
+                if (placed[at] || !copyWants(at))
+                    continue;
+                while (from < n && (used[from] || !wanted(at, from)))
+                    ++from;
+                if (from == n)
+                    break;
+                give(at, from);
             }
+        };
+        // The same fate on both, a change or a removal: one copy.
+        byFate.clear();
+        for (size_t at = 0; at < n; ++at)
+            if (otherFate[at] != kKept && thisFate[at] == otherFate[at])
+                give(at, at);
+        for (size_t from = 0; from < n; ++from)
+            if (!used[from] && thisFate[from] != kKept)
+                byFate[thisFate[from]].push_back(from);
+        for (size_t at = 0; at < n; ++at)
+            if (!placed[at] && otherFate[at] != kKept)
+                if (auto it = byFate.find(otherFate[at]); it != byFate.end()) {
+                    while (!it->empty() && used[it->back()])
+                        it->pop_back();
+                    if (!it->empty()) {
+                        give(at, it->back());
+                        it->pop_back();
+                    }
+                }
+        // This side's changes and removals to copies the other kept; this
+        // side's kept copies to those the other changed or removed; then
+        // what is left to what is left.
+        fill([&](size_t at) { return otherFate[at] == kKept; },
+             [&](size_t, size_t from) { return thisFate[from] != kKept; });
+        fill([&](size_t at) { return otherFate[at] != kKept; },
+             [&](size_t, size_t from) { return thisFate[from] == kKept; });
+        fill([](size_t) { return true; }, [](size_t, size_t) { return true; });
+        for (size_t at = 0; at < n; ++at) {
+            match.sideOf[size_t(rows[at])] = given[at];
+            if (given[at] >= 0)
+                match.baseOf[size_t(given[at])] = rows[at];
         }
-        for (const qsizetype k : changedOnChanged)
-            if (!keptOnKept.empty())
-                swap(k, take(keptOnKept));
-        for (const qsizetype k : removedOnChanged) {
-            if (!keptOnRemoved.empty()) {
-                swap(k, take(keptOnRemoved));
-            } else if (!keptOnKept.empty()) {
-                const qsizetype h = take(keptOnKept);
-                swap(k, h);
-                removedOnKept.push_back(h);
-            }
-        }
-        while (!removedOnKept.empty() && !keptOnRemoved.empty())
-            swap(take(removedOnKept), take(keptOnRemoved));
     }
 }
 
@@ -612,7 +627,7 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
 {
     // How many of the base's rows each row is.
     const std::vector<int> inBase = countsOf(base.ids, idCount);
-    SideMatch t = matchRows(base, theirs, inBase, idCount), m = matchRows(base, mine, inBase, idCount);
+    SideMatch t = matchRows(base, theirs, inBase), m = matchRows(base, mine, inBase);
     // The side whose order the list does not take is the one given to rows
     // alike.
     if (m.moved || !t.moved)
@@ -637,10 +652,23 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     // side: alike to its running mark) is added once, as mine holds it and
     // where mine put it: so many copies as the side that added more.
     std::vector<bool> addedByMineToo(size_t(theirs.rows->size()), false);
+    qsizetype bothAdded = 0;
     pairAlikeInOrder(
         mine.ids, [&](qsizetype j) { return m.baseOf[size_t(j)] < 0; }, theirs.ids,
         [&](qsizetype i) { return t.baseOf[size_t(i)] < 0; },
-        [&](qsizetype, qsizetype i) { addedByMineToo[size_t(i)] = true; });
+        [&](qsizetype, qsizetype i) {
+            addedByMineToo[size_t(i)] = true;
+            ++bothAdded;
+        });
+    // A row both sides took out while each added rows the other did not may
+    // be that row retyped differently on each (its key and another cell:
+    // past knowing by what it holds). Which added row stands for it could
+    // only be told by where a side put it, which a sort decides, so it is a
+    // conflict, never two rows where one was.
+    const auto addedOnly = [&](const SideMatch& s) {
+        return qsizetype(std::count(s.baseOf.begin(), s.baseOf.end(), qsizetype(-1))) - bothAdded;
+    };
+    const bool eachAddedOwnRows = addedOnly(t) > 0 && addedOnly(m) > 0;
     // The rows both sides added at one place (tRows, mRows, each in its
     // side's order): theirs first, then mine.
     const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
@@ -660,7 +688,7 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
         if (ti < 0 || mi < 0) {
             // Removed on one side at least: gone, unless the other side
             // changed it.
-            if (tChanged || mChanged)
+            if (tChanged || mChanged || (ti < 0 && mi < 0 && eachAddedOwnRows && inBase[size_t(base.ids[size_t(k)])] == 1))
                 out.conflictAt << k;
             if (mChanged)
                 put(mine, mi, mi, markOf(mine, mi));

@@ -22,10 +22,14 @@
 // once on one side stays removed once), and a sort never changes which rows
 // there are. Of the rows left, those holding the most alike of one key (a
 // session's date and start, an item's date and description), or but one
-// cell apart, are the same row changed; then, between two rows that kept
-// their order, as many left on both sides are rows changed in place. Of rows
-// alike in the base, each side's change goes to a copy the other left where
-// it can, so changes to different copies merge clean. Where a side moved
+// cell apart, are the same row changed (of pairs as alike, first those
+// that leave no row unpaired); a row both sides took out while each added
+// rows the other did not is a conflict (retyped differently on each). Of rows alike in the base, a side's work is what became of its
+// copies, wherever it holds them: the same change on both sides is made to
+// one copy, once, and each side's change goes to a copy the other kept
+// where it can, so changes to different copies merge clean. Nothing of the
+// matching goes by the order of a side: a sort or a drag never changes the
+// rows a merge gives, nor whether it is clean. Where a side moved
 // rows, the list takes that side's order (mine where both did): the order
 // alone is never a conflict. Rows both sides added go in once each where
 // they are the same row (theirs first where both added at one place). A

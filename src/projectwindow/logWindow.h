@@ -995,6 +995,9 @@ private:
     // helpers.
     bool undoChecked_ = false;
     QVariant undoTag_;
+    // A session row's date cell tag: the date Add Session gave it by
+    // default, which an undone delete keeps (a Time typed afterwards reads it).
+    QVariant undoDateTag_;
     // The session totals of the last recalculation, which the other totals
     // are built on.
     totals::SessionTotals sessionTotals_;

@@ -1176,6 +1176,7 @@ void logWindow::storeUndoInfo(qint64 row, ListBox* list)
     undoChecked_ = list->CellCheck(int(row), 0);
     // What a cleared billed row was billed with comes back with it.
     undoTag_ = list->RowTag(int(row));
+    undoDateTag_ = list == listbox1 ? list->CellTag(int(row), sessionCol::Date) : QVariant();
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo Delete"));
 }
@@ -1195,12 +1196,15 @@ bool logWindow::undoDelete()
     list->CellCheck(at, 0, undoChecked_);
     quietChecks_ = false;
     list->RowTag(at, undoTag_);
+    if (list == listbox1)
+        list->CellTag(at, sessionCol::Date, undoDateTag_);
 
     undoBox = nullptr;
     undoRow = -1;
     undoContent.clear();
     undoChecked_ = false;
     undoTag_ = QVariant();
+    undoDateTag_ = QVariant();
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo"));
 
