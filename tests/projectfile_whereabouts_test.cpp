@@ -286,6 +286,15 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         EXPECT_EQ(found.recorded, c.recorded);
         EXPECT_EQ(found.holders, c.holders);
     }
+    // A project the record knows by its name: the file under that name is
+    // it while no removal is recorded, whatever rows were changed there;
+    // one the record does not know is told by its rows.
+    for (const bool nameRecorded : {true, false}) {
+        SCOPED_TRACE(nameRecorded ? "its name recorded" : "its name not recorded");
+        const Found found = findProject(seenFile(seenProject()), file(kSite, ofSeen(allRetyped)), {}, {}, nameRecorded);
+        EXPECT_EQ(int(found.where), int(nameRecorded ? Whereabouts::Changed : Whereabouts::Replaced));
+        EXPECT_EQ(found.recorded, nameRecorded);
+    }
 }
 
 TEST(ProjectWhereabouts, TheRowsInWhichAFileDiffersAreNamed)

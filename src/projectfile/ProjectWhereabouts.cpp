@@ -92,7 +92,7 @@ bool holdsSomeOfKeys(const RowKeys& seenKeys, const ProjectData& file)
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return holdsSomeOfKeys(rowKeys(seen), file); }
 
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others,
-                  const Fate& fate)
+                  const Fate& fate, bool nameRecorded)
 {
     if (underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum &&
         fate.kind != Fate::RemovedAndMadeAnew)
@@ -122,6 +122,10 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
         const std::optional<ProjectData> there = underItsName->project ? underItsName->project() : std::nullopt;
         if (!there)
             return {Whereabouts::Damaged, underItsName->name, {}};
+        // Nothing recorded since of a project the record knows: the file
+        // under its name is it, whatever rows were changed there.
+        if (fate.kind == Fate::Nothing && nameRecorded)
+            return {Whereabouts::Changed, underItsName->name, {}, true};
         if (holdsSomeOfKeys(seenKeys, *there))
             return {Whereabouts::Changed, underItsName->name, {}};
     }

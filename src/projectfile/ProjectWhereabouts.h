@@ -84,9 +84,12 @@ struct Found {
 // none; others: the other project files of the folder (those another
 // window holds left out by the caller).
 // fate: what the project history records of the window's project since
-// it last saved (fateSince).
+// it last saved (fateSince). nameRecorded: the history names a project
+// made or renamed under the window's name, so that a removal and a new
+// project of that name made by the application would be recorded too: the
+// file under its name is then its project, whatever it holds.
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName,
-                  const QList<FolderFile>& others, const Fate& fate = {});
+                  const QList<FolderFile>& others, const Fate& fate = {}, bool nameRecorded = false);
 
 // Whether a project read from a file holds a row of what the window saw,
 // so that it is that project, changed (the file under the window's name).

@@ -946,9 +946,10 @@ private:
     // files of the data folder now (those another window holds left out).
     // base: what the window saw, read; *underItsName: the file under its
     // name as read for the question, to merge with.
-    // fate: what the project history records of it since (fateSince).
+    // fate: what the project history records of it since (fateSince);
+    // nameRecorded: whether the history names a project of its name.
     projectfile::Found whereIsProject(const QString& place, const projectfile::ProjectData& base,
-                                      const projectfile::Fate& fate,
+                                      const projectfile::Fate& fate, bool nameRecorded,
                                       std::shared_ptr<FileReading>* underItsName) const;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,

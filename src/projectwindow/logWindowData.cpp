@@ -681,7 +681,7 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
 }
 
 projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
-                                             const projectfile::Fate& fate,
+                                             const projectfile::Fate& fate, bool nameRecorded,
                                              std::shared_ptr<FileReading>* underItsName) const
 {
     const QString folder = QFileInfo(place).absolutePath();
@@ -716,7 +716,7 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
             }
     for (const QString& path : paths)
         others << folderFile(reading(path));
-    return projectfile::findProject(seen, under, others, fate);
+    return projectfile::findProject(seen, under, others, fate, nameRecorded);
 }
 
 void logWindow::setFileSeen(const QByteArray& sum)
@@ -771,8 +771,11 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
     const QList<projectfile::ProjectEvent> history = projectfile::readProjectHistory(folder);
     eventsBeforeWrite_ = projectfile::eventIds(history);
     const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, windowTitle());
+    const bool nameRecorded = std::any_of(history.cbegin(), history.cend(), [&](const projectfile::ProjectEvent& e) {
+        return platform::sameName(e.to, windowTitle());
+    });
     std::shared_ptr<FileReading> there;
-    projectfile::Found found = whereIsProject(place, base, fate, &there);
+    projectfile::Found found = whereIsProject(place, base, fate, nameRecorded, &there);
     // Following a recorded rename, the file followed is the project,
     // whatever rows were corrected or removed there.
     if (followingRecorded_ && found.where == projectfile::Whereabouts::Replaced)
@@ -786,7 +789,10 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         std::optional<std::pair<ProjectData, QByteArray>> read;
         if (there && there->project)
             read.emplace(std::move(*there->project), there->sum);
-        switch (mergeWithFile(lines, place, base, std::move(read), &conflicts, error)) {
+        const bool recordedBefore = std::exchange(followingRecorded_, followingRecorded_ || found.recorded);
+        const MergeOutcome merged = mergeWithFile(lines, place, base, std::move(read), &conflicts, error);
+        followingRecorded_ = recordedBefore;
+        switch (merged) {
         case MergeOutcome::Merged:
             saveFailureShown_ = false;
             for (const QString& side : std::exchange(sideFilesToRemove_, {}))
