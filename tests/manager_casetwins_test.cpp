@@ -147,7 +147,7 @@ TEST_F(CaseTwins, RenamingOneLeavesTheOtherOpenWindowAndItsFileAlone)
 
     EXPECT_EQ(w->windowTitle(), "Acme - X");
     ASSERT_TRUE(w->saveTheData());
-    EXPECT_EQ(folderFiles(), (QStringList{"Acme - X", "acme - z"}));
+    EXPECT_EQ(folderFiles(), (QStringList{"Acme - X", "Hourvane Project History", "acme - z"}));
     EXPECT_EQ(descriptions(upper()), QStringList{"Upper work"});
     EXPECT_EQ(descriptions(platform::child(folder, "acme - z")), QStringList{"lower work"});
 }

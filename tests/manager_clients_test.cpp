@@ -525,7 +525,7 @@ TEST_F(ClientsPage, EditRenamesTheClientsFilesWindowsAndDefaultProject)
 
     EXPECT_EQ(folderNames(folder),
               (QStringList{"Acmeco - Site", "Birch - Logo", "Birch - Site", "Hourvane Client Data",
-                           "Other - Acme work", "Project Notes"}));
+                           "Hourvane Project History", "Other - Acme work", "Project Notes"}));
     EXPECT_EQ(site->windowTitle(), "Birch - Site");
     EXPECT_EQ(logo->windowTitle(), "Birch - Logo");
     EXPECT_EQ(logo->myProjectFile, platform::child(folder, "Birch - Logo"));

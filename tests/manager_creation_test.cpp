@@ -656,7 +656,8 @@ TEST_F(RenameTest, ALetterCaseRenameIsARenameAndALongNameKeepsTheDialog)
     d->EditField1->setText(QStringLiteral("website"));
     EXPECT_TRUE(d->PushButton1_Action());
     EXPECT_EQ(fakeServices().messages.size(), 1);
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"Acme - Shop", "Acme - website", "RecentProjects"}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{"Acme - Shop", "Acme - website", "Hourvane Project History", "RecentProjects"}));
     EXPECT_EQ(QDir(platform::child(folder, "File Lists")).entryList(QDir::Files), QStringList{"Acme - website"});
     EXPECT_EQ(projectfile::readRecentProjects(folder), (QStringList{"Acme - website", "Acme - Shop"}));
     EXPECT_EQ(w->windowTitle(), "Acme - website");

@@ -13,6 +13,7 @@
 #include "platform/Text.h"
 #include "preferences/FolderSync.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
 #include "settings/ClientStore.h"
 
@@ -740,6 +741,32 @@ TEST_F(TwoComputersTest, ClientsAddedOnBothComputersAreKeptOnBoth)
         const QString everything = trashContents().join(u'\n') + u'\n' + QString::fromUtf8(testsupport::readFile(m + clients));
         for (const QString& line : c.onM + c.onL)
             EXPECT_TRUE(everything.contains(line)) << qPrintable(line);
+    }
+}
+
+TEST_F(TwoComputersTest, ProjectHistoriesWrittenOnBothComputersAreJoinedOnBoth)
+{
+    // Each computer recorded an event of its own since the last run: every
+    // folder holds both once, neither taken for the other's version.
+    const QString history = "/" + projectfile::kProjectHistoryFileName;
+    const QString made = "m-1\tmade\t\tAcme - Site\t2026-01-05T09:00:00.000Z\tm";
+    const QString onM = "m-2\trenamed\tAcme - Site\tAcme - Web\t2026-01-05T09:10:00.000Z\tm";
+    const QString onL = "l-1\tremoved\tBob - Roof\t\t2026-01-05T09:20:00.000Z\tl";
+    fresh();
+    put(m + history, (made + "\n").toUtf8(), at(0));
+    shareWhatMHolds();
+    put(m + history, (made + "\n" + onM + "\n").toUtf8(), at(10));
+    put(l + history, (made + "\n" + onL + "\n").toUtf8(), at(20));
+
+    syncM();
+    const folderSync::Report onLRun = syncL();
+    syncM();
+    EXPECT_TRUE(onLRun.failed.isEmpty()) << qPrintable(onLRun.failed.join('\n'));
+    EXPECT_TRUE(onLRun.bothChanged.isEmpty());
+    for (const QString& f : {m, l, shared}) {
+        const QList<projectfile::ProjectEvent> events = projectfile::readProjectHistory(f);
+        EXPECT_EQ(projectfile::eventIds(events), (QSet<QString>{"m-1", "m-2", "l-1"})) << qPrintable(f);
+        EXPECT_EQ(events.size(), 3) << qPrintable(f);
     }
 }
 

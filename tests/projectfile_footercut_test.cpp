@@ -23,6 +23,7 @@
 #include "manager/StatusRewrite.h"
 #include "manager/projclientmanager.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/FileLister.h"
@@ -891,9 +892,12 @@ TEST_F(FooterCut, NoRoadWritesAnOlderProjectWhoseCopyCannotBeKept)
             // Nothing was left in the data folder, not even through the link.
             QFile::remove(source);
             QStringList now = platform::folderEntries(data);
-            now.removeAll(projectCreation::kStatusListFileName);
+            // The status list and the project history record what came in.
+            for (const QString& record : {projectCreation::kStatusListFileName, projectfile::kProjectHistoryFileName})
+                now.removeAll(record);
             QStringList was = dataItems;
-            was.removeAll(projectCreation::kStatusListFileName);
+            for (const QString& record : {projectCreation::kStatusListFileName, projectfile::kProjectHistoryFileName})
+                was.removeAll(record);
             EXPECT_EQ(now, was) << at;
         }
     }

@@ -189,18 +189,24 @@ TEST(ProjectWhereabouts, AProjectIsKnownByWhatItHoldsNotByItsName)
         {"a copy kept and the rename brought, a new project made under the old name", true,
          file(kSite, ofSeen(madeAnew)), {file(copy, ofSeen(nothing)), file(web, ofSeen(windowMoved))},
          Whereabouts::Uncertain, QString(), {copy, web}},
+        // The one file that shares the most of it is followed: rows removed
+        // or corrected there are that project's, and a merge with what the
+        // window saw keeps what either side did.
         {"renamed, and an older copy changed since", true, std::nullopt,
-         {file(copy, ofSeen(olderCopy)), file(web, ofSeen(windowMoved))}, Whereabouts::Uncertain, QString(),
-         {copy, web}},
-        // One file holds most of it but lacks rows the window saw: an older
-        // copy, or the project with rows removed or typed anew there; nothing
-        // tells which.
-        {"removed, an older copy left", true, std::nullopt, {file(copy, ofSeen(olderCopy))}, Whereabouts::Uncertain,
-         QString(), {copy}},
+         {file(copy, ofSeen(olderCopy)), file(web, ofSeen(windowMoved))}, Whereabouts::Renamed, web},
+        {"removed, an older copy left", true, std::nullopt, {file(copy, ofSeen(olderCopy))}, Whereabouts::Renamed,
+         copy},
         {"renamed and a session removed there", true, std::nullopt, {file(web, ofSeen(sessionRemoved))},
-         Whereabouts::Uncertain, QString(), {web}},
+         Whereabouts::Renamed, web},
+        {"renamed and half its rows removed there", true, std::nullopt,
+         {file(web, ofSeen([](ProjectData& d) { d.sessions.remove(0, 2); }))}, Whereabouts::Renamed, web},
         {"renamed and a session's start typed anew there", true, std::nullopt, {file(web, ofSeen(startRetyped))},
-         Whereabouts::Uncertain, QString(), {web}},
+         Whereabouts::Renamed, web},
+        {"renamed and a session's start typed anew there, beside a copy kept", true, std::nullopt,
+         {file(web, ofSeen(startRetyped)), file(copy, ofSeen(nothing))}, Whereabouts::Uncertain, QString(),
+         {copy, web}},
+        {"a session's start typed anew there", true, file(kSite, ofSeen(startRetyped)), {}, Whereabouts::Changed,
+         kSite},
         {"removed, another project sharing a session", true, std::nullopt,
          {file(copy, ofSeen(sharesOneSession))}, Whereabouts::Gone, QString()},
         {"removed, the file left is damaged", true, std::nullopt, {file(web, std::nullopt)}, Whereabouts::Gone,
@@ -223,6 +229,83 @@ TEST(ProjectWhereabouts, AProjectIsKnownByWhatItHoldsNotByItsName)
         EXPECT_EQ(found.name, c.name);
         EXPECT_EQ(found.holders, c.holders);
     }
+}
+
+TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    const QString copy = QStringLiteral("Acme - Site copy");
+    const QString merged = QStringLiteral("Acme - All");
+    const auto ofSeen = [](const Edit& e) { return edited(e); };
+    // Every row the window saw changed there: by its rows, another project.
+    const Edit allRetyped = [](ProjectData& d) {
+        for (Row& r : d.sessions) {
+            r.cells[sessionCol::Date] = QStringLiteral("2026-11-01");
+            r.cells[sessionCol::Description] = QStringLiteral("Retyped");
+        }
+        d.payments.clear();
+    };
+    const struct {
+        const char* what;
+        Fate fate;
+        std::optional<FolderFile> underItsName;
+        QList<FolderFile> others;
+        Whereabouts where;
+        QString name;
+        bool recorded;
+        QStringList holders = {};
+    } cases[] = {
+        {"renamed, every row changed there", {Fate::Renamed, web}, std::nullopt, {file(web, ofSeen(allRetyped))},
+         Whereabouts::Renamed, web, true},
+        {"renamed, beside a copy kept", {Fate::Renamed, web}, std::nullopt,
+         {file(copy, ofSeen(nothing)), file(web, ofSeen(startRetyped))}, Whereabouts::Renamed, web, true},
+        {"renamed, another project made under the old name", {Fate::Renamed, web}, file(kSite, ofSeen(madeAnew)),
+         {file(web, ofSeen(sessionRemoved))}, Whereabouts::Renamed, web, true},
+        {"renamed in letter case", {Fate::Renamed, QStringLiteral("acme - web")}, std::nullopt,
+         {file(web, ofSeen(nothing))}, Whereabouts::Renamed, web, true},
+        {"renamed, the file not brought yet: the rows decide", {Fate::Renamed, web}, std::nullopt,
+         {file(copy, ofSeen(sessionAdded))}, Whereabouts::Renamed, copy, false},
+        {"merged into another", {Fate::Merged, merged}, std::nullopt, {file(merged, ofSeen(sessionAdded))},
+         Whereabouts::MergedInto, merged, true},
+        {"removed and made anew, sharing its rows", {Fate::RemovedAndMadeAnew, kSite}, file(kSite, ofSeen(nothing)),
+         {}, Whereabouts::Replaced, kSite, true},
+        {"removed and made anew, then removed too", {Fate::RemovedAndMadeAnew, kSite}, std::nullopt,
+         {file(copy, ofSeen(nothing))}, Whereabouts::Gone, QString(), true},
+        {"removed, a copy of its bytes left", {Fate::Removed, kSite}, std::nullopt, {file(copy, ofSeen(nothing))},
+         Whereabouts::Gone, QString(), true},
+        {"removed, yet a file under its name (brought back outside)", {Fate::Removed, kSite},
+         file(kSite, ofSeen(sessionAdded)), {}, Whereabouts::Changed, kSite, false},
+        {"nothing recorded, its own rows corrected", {}, file(kSite, ofSeen(startRetyped)), {}, Whereabouts::Changed,
+         kSite, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Found found = findProject(seenFile(seenProject()), c.underItsName, c.others, c.fate);
+        EXPECT_EQ(int(found.where), int(c.where));
+        EXPECT_EQ(found.name, c.name);
+        EXPECT_EQ(found.recorded, c.recorded);
+        EXPECT_EQ(found.holders, c.holders);
+    }
+    // A project the record knows by its name: the file under that name is
+    // it while no removal is recorded, whatever rows were changed there;
+    // one the record does not know is told by its rows.
+    for (const bool nameRecorded : {true, false}) {
+        SCOPED_TRACE(nameRecorded ? "its name recorded" : "its name not recorded");
+        const Found found = findProject(seenFile(seenProject()), file(kSite, ofSeen(allRetyped)), {}, {}, nameRecorded);
+        EXPECT_EQ(int(found.where), int(nameRecorded ? Whereabouts::Changed : Whereabouts::Replaced));
+        EXPECT_EQ(found.recorded, nameRecorded);
+    }
+}
+
+TEST(ProjectWhereabouts, TheRowsInWhichAFileDiffersAreNamed)
+{
+    const ProjectData seen = seenProject();
+    EXPECT_TRUE(rowDifferences(seen, seen).isEmpty());
+    const QStringList differs = rowDifferences(seen, edited(startRetyped));
+    EXPECT_EQ(differs, (QStringList{QStringLiteral("the session of 2026-12-11 \"Build\" as this window saved it is not there"),
+                                    QStringLiteral("the session of 2026-12-11 \"Build\" is there as this window did not see it")}));
+    EXPECT_EQ(rowDifferences(seen, edited(sessionAdded)),
+              QStringList{QStringLiteral("the session of 2026-12-13 \"Timed there\" is there as this window did not see it")});
 }
 
 TEST(ProjectWhereabouts, OnlyTheFilesThatMayHoldTheProjectAreRead)

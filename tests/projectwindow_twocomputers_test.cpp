@@ -20,6 +20,7 @@
 #include "platform/RecordingGraphics.h"
 #include "platform/Services.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <set>
 
@@ -2472,4 +2474,435 @@ TEST_F(TwoComputersRowsAlike, RandomWorkOfTwoComputersOnDifferentRowsAlikeMakesO
         if (::testing::Test::HasFailure())
             break;
     }
+}
+
+// ---- a project known by the record of what became of it ----------------------
+
+namespace {
+
+// One thing corrected in a project on the other computer, as its window
+// writes it.
+enum class Correction { StartCorrected, ExpenseDescribed, SessionDeleted };
+// How the other computer's files reach this one: the same disk, or a
+// synchronising service that writes each file it brings anew and removes
+// the one gone (so no file keeps its identity), the history file with them.
+enum class Delivery { OneDisk, Service };
+
+const char* nameOf(Correction c)
+{
+    switch (c) {
+    case Correction::StartCorrected: return "a session's start corrected there";
+    case Correction::ExpenseDescribed: return "an expense's description corrected there";
+    case Correction::SessionDeleted: return "a session deleted there";
+    }
+    return "";
+}
+
+void correct(projectfile::ProjectData& d, Correction c)
+{
+    switch (c) {
+    case Correction::StartCorrected:
+        // "Design" began a quarter of an hour earlier than typed.
+        d.sessions[0].cells[col::Start] = QStringLiteral("8:45 AM");
+        d.sessions[0].cells[col::Minutes] = QStringLiteral("75");
+        d.sessions[0].cells[col::Amount] = QStringLiteral("75.00");
+        break;
+    case Correction::ExpenseDescribed:
+        d.expenses[0].cells[projectfile::itemCol::Description] = QStringLiteral("Fonts (licence)");
+        break;
+    case Correction::SessionDeleted:
+        d.sessions.removeAt(1); // "Build", typed by mistake
+        break;
+    }
+}
+
+} // namespace
+
+class ProjectKnownByItsRecord : public TwoComputersOneProject {
+protected:
+    const QString web = QStringLiteral("Acme - Web");
+
+    // "Acme - Site", made by New Project: "Design" and "Build" of an hour
+    // each and the expense "Fonts".
+    void makeRecordedProject()
+    {
+        projectfile::ProjectData d;
+        d.rate = QStringLiteral("60.00");
+        d.status = QStringLiteral("Begun");
+        for (const auto& [start, description] :
+             {std::pair{QStringLiteral("9:00 AM"), QStringLiteral("Design")},
+              std::pair{QStringLiteral("1:00 PM"), QStringLiteral("Build")}}) {
+            projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
+            r.cells[col::Date] = QStringLiteral("2026-12-12");
+            r.cells[col::Start] = start;
+            r.cells[col::End] = QTime::fromString(start, QStringLiteral("h:mm AP")).addSecs(3600).toString(
+                QStringLiteral("h:mm AP"));
+            r.cells[col::Pause] = QStringLiteral("0");
+            r.cells[col::Minutes] = QStringLiteral("60");
+            r.cells[col::Rate] = QStringLiteral("60.00");
+            r.cells[col::Amount] = QStringLiteral("60.00");
+            r.cells[col::Description] = description;
+            d.sessions << r;
+        }
+        projectfile::Row fonts = projectfile::emptyRow(projectfile::kExpenseColumns);
+        fonts.cells[projectfile::itemCol::Date] = QStringLiteral("2026-12-12");
+        fonts.cells[projectfile::itemCol::Description] = QStringLiteral("Fonts");
+        fonts.cells[projectfile::itemCol::Amount] = QStringLiteral("20.00");
+        d.expenses << fonts;
+        ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        ASSERT_EQ(projectfile::recordProjectEvents(PrefsModule::gDataFolder,
+                                                   {projectfile::newEvent(projectfile::EventKind::Made, {}, kSite)}),
+                  QString());
+    }
+
+    // The laptop renames "Acme - Site" to "Acme - Web" (Manager, Rename
+    // Project) and corrects one thing in it.
+    void renamedAndCorrectedThere(Correction c, Delivery how)
+    {
+        on(kLaptop);
+        minutesPass(1);
+        if (how == Delivery::OneDisk) {
+            const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+                PrefsModule::gDataFolder, pathOf(kSite), QStringLiteral("Acme"), QStringLiteral("Web"), false);
+            ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed) << renamed.message.toStdString();
+            projectfile::ProjectData d = read(web);
+            correct(d, c);
+            ASSERT_TRUE(platform::writeLines(pathOf(web), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        } else {
+            // Renamed and corrected on the laptop's own disk; the service
+            // brings "Acme - Web" as a new file, removes "Acme - Site" and
+            // brings the laptop's record of the rename.
+            projectfile::ProjectData d = read(kSite);
+            correct(d, c);
+            ASSERT_TRUE(platform::writeLines(pathOf(web), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+            ASSERT_TRUE(QFile::remove(pathOf(kSite)));
+            ASSERT_EQ(projectfile::recordProjectEvents(
+                          PrefsModule::gDataFolder, {projectfile::newEvent(projectfile::EventKind::Renamed, kSite, web)}),
+                      QString());
+        }
+    }
+};
+
+TEST_F(ProjectKnownByItsRecord, ARenameThereWithOneCorrectionIsFollowedWithEveryMinuteOnce)
+{
+    // Which computer saves first, and whether the desk then saves a change
+    // of its own or quits holding none.
+    enum class Order { ThereThenDeskSaves, ThereThenDeskQuits, DeskSavesThenThereThenDeskQuits };
+    const struct {
+        Order order;
+        const char* what;
+    } orders[] = {
+        {Order::ThereThenDeskSaves, "renamed there, then the desk saves a note"},
+        {Order::ThereThenDeskQuits, "renamed there, then the desk quits with no change"},
+        {Order::DeskSavesThenThereThenDeskQuits, "the desk saves a note, then renamed there, then the desk quits"},
+    };
+    for (const Correction c : {Correction::StartCorrected, Correction::ExpenseDescribed, Correction::SessionDeleted})
+        for (const Delivery how : {Delivery::OneDisk, Delivery::Service})
+            for (const auto& o : orders) {
+                SCOPED_TRACE(std::string(nameOf(c)) + (how == Delivery::OneDisk ? ", one disk, " : ", a service, ") +
+                             o.what);
+                startAgain(QTime(10, 0));
+                makeRecordedProject();
+                QPointer<logWindow> desk = openOn(kDesk);
+                // The desk times ten minutes of its own.
+                timesAndSaves(kDesk, desk, 10);
+                stopsAt(kDesk, desk, QTime(10, 10));
+                services().messages.clear();
+
+                const bool noteTyped = o.order != Order::ThereThenDeskQuits;
+                if (o.order == Order::DeskSavesThenThereThenDeskQuits) {
+                    on(kDesk);
+                    desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
+                    ASSERT_TRUE(desk->saveTheData());
+                }
+                renamedAndCorrectedThere(c, how);
+                on(kDesk);
+                if (o.order == Order::ThereThenDeskSaves) {
+                    desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
+                    EXPECT_TRUE(desk->saveTheData());
+                    EXPECT_EQ(desk->windowTitle(), web);
+                }
+                desk->close();
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(desk.isNull() || !desk->isVisible());
+
+                // One project, under its new name, with the correction, the
+                // desk's session and note, and every minute once.
+                EXPECT_EQ(listed(), QStringList{web});
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+                EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+                const projectfile::ProjectData d = read(web);
+                QStringList sessions;
+                for (const projectfile::Row& r : d.sessions)
+                    sessions << r.cells[col::Description] + u' ' + r.cells[col::Start] + u' ' + r.cells[col::Minutes];
+                QStringList expected{QStringLiteral(" 10:00 AM 10")};
+                expected << (c == Correction::StartCorrected ? QStringLiteral("Design 8:45 AM 75")
+                                                             : QStringLiteral("Design 9:00 AM 60"));
+                if (c != Correction::SessionDeleted)
+                    expected << QStringLiteral("Build 1:00 PM 60");
+                sessions.sort();
+                expected.sort();
+                EXPECT_EQ(sessions, expected);
+                EXPECT_EQ(itemsOf(d.expenses), QStringList{c == Correction::ExpenseDescribed
+                                                               ? QStringLiteral("Fonts (licence) 20.00")
+                                                               : QStringLiteral("Fonts 20.00")});
+                EXPECT_EQ(d.notes, noteTyped ? QStringLiteral("Typed on the desk") : QString());
+                EXPECT_FALSE(anyRunningMark());
+            }
+}
+
+TEST_F(ProjectKnownByItsRecord, ANewProjectsOnlySessionCorrectedThereStaysThatProject)
+{
+    const QString deck = QStringLiteral("Acme - Deck");
+    for (const Delivery how : {Delivery::OneDisk, Delivery::Service})
+        for (const bool deskTimingFirst : {false, true}) {
+            SCOPED_TRACE(std::string(how == Delivery::OneDisk ? "one disk" : "a service") +
+                         (deskTimingFirst ? ", the desk timing again before the correction comes"
+                                          : ", the correction before the desk times again"));
+            startAgain(QTime(10, 0));
+            // New Project "Deck" on the desk: recorded, and its file empty.
+            projectfile::ProjectData empty;
+            empty.rate = QStringLiteral("60.00");
+            empty.status = QStringLiteral("Begun");
+            ASSERT_EQ(projectfile::recordProjectEvents(PrefsModule::gDataFolder,
+                                                       {projectfile::newEvent(projectfile::EventKind::Made, {}, deck)}),
+                      QString());
+            ASSERT_TRUE(
+                platform::writeLines(pathOf(deck), projectfile::writeProjectLines(empty, App::projectWriteOptions())));
+            QPointer<logWindow> desk = openOn(kDesk, deck);
+            // One minute timed.
+            timesAndSaves(kDesk, desk, 1);
+            stopsAt(kDesk, desk, QTime(10, 1));
+            services().messages.clear();
+
+            // The laptop corrects that session's start: it began half an
+            // hour earlier.
+            const auto correctedThere = [&] {
+                on(kLaptop);
+                projectfile::ProjectData d = read(deck);
+                ASSERT_FALSE(d.sessions.isEmpty());
+                d.sessions[0].cells[col::Start] = QStringLiteral("9:30 AM");
+                d.sessions[0].cells[col::Minutes] = QStringLiteral("31");
+                d.sessions[0].cells[col::Amount] = QStringLiteral("31.00");
+                const QStringList lines = projectfile::writeProjectLines(d, App::projectWriteOptions());
+                if (how == Delivery::Service)
+                    ASSERT_TRUE(QFile::remove(pathOf(deck)));
+                ASSERT_TRUE(platform::writeLines(pathOf(deck), lines));
+            };
+            fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 5));
+            if (!deskTimingFirst)
+                correctedThere();
+            // The desk times again: five minutes.
+            timesAndSaves(kDesk, desk, 2);
+            if (deskTimingFirst)
+                correctedThere();
+            stopsAt(kDesk, desk, QTime(10, 10));
+
+            EXPECT_EQ(listed(), QStringList{deck});
+            EXPECT_EQ(desk->windowTitle(), deck);
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            const projectfile::ProjectData d = read(deck);
+            QStringList sessions;
+            for (const projectfile::Row& r : d.sessions)
+                sessions << r.cells[col::Start] + u' ' + r.cells[col::Minutes];
+            EXPECT_EQ(sessions, (QStringList{QStringLiteral("9:30 AM 31"), QStringLiteral("10:05 AM 5")}));
+            EXPECT_EQ(minutesBooked(), 36);
+            EXPECT_FALSE(anyRunningMark());
+        }
+}
+
+TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLoseNothingAndDoubleNothing)
+{
+    // Two or three computers, each with the project open, add expenses,
+    // correct and delete them (each row changed once, by whoever: changes
+    // of one row on two computers are conflicts, another test's matter),
+    // save now and then, rename the project (on one disk, or brought by a
+    // service as a new file), make new projects under names the project
+    // had and remove them. More rounds by hand: HOURVANE_HISTORY_ROUNDS=200.
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_HISTORY_ROUNDS");
+    const int rounds = asked > 0 ? asked : 4;
+    Globals::gShowDelWarning = false;
+    const QString today = QStringLiteral("2026-12-13");
+    struct Expense {
+        QString description;
+        QString amount;
+        bool removed = false;
+        bool changed = false;
+    };
+    int failedRounds = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const unsigned seed = 10600u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const int count = 2 + round % 2;
+        SCOPED_TRACE(QStringLiteral("seed %1, %2 computers").arg(seed).arg(count).toStdString());
+        startAgain(QTime(8, 0));
+        ASSERT_EQ(projectfile::recordProjectEvents(PrefsModule::gDataFolder,
+                                                   {projectfile::newEvent(projectfile::EventKind::Made, {}, kSite)}),
+                  QString());
+        {
+            projectfile::ProjectData d;
+            d.rate = QStringLiteral("60.00");
+            d.status = QStringLiteral("Begun");
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        QList<QPointer<logWindow>> windows;
+        for (int k = 0; k < count; ++k)
+            windows << openOn(kComputers[k]);
+        QString current = kSite;              // the project's name on disk
+        QStringList names{kSite};              // every name it had
+        QMap<QString, QString> others;         // projects made under such a name: their one expense
+        QList<Expense> expenses;
+        QStringList did;                       // what was done, for the failure's trace
+        const auto rowOfExpense = [&](logWindow* w, const QString& description) {
+            for (int r = 0; r < w->exBox->ListCount(); ++r)
+                if (w->exBox->Cell(r, projectfile::itemCol::Description) == description)
+                    return r;
+            return -1;
+        };
+        // A row this window shows that nobody changed yet.
+        const auto unchangedRowIn = [&](logWindow* w) -> int {
+            QList<int> free;
+            for (int i = 0; i < expenses.size(); ++i)
+                if (!expenses[i].changed && rowOfExpense(w, expenses[i].description) >= 0)
+                    free << i;
+            return free.isEmpty() ? -1 : free[pick(0, int(free.size()) - 1)];
+        };
+        for (int step = 0; step < 40; ++step) {
+            const int k = pick(0, count - 1);
+            onComputer(k);
+            logWindow* w = windows[k];
+            ASSERT_TRUE(w);
+            minutesPass(1);
+            switch (pick(0, 10)) {
+            case 0:
+            case 1:
+            case 2: {
+                const int id = int(expenses.size());
+                expenses << Expense{QStringLiteral("r%1").arg(id), QStringLiteral("%1.00").arg(id + 1)};
+                w->addExpense(today, expenses.last().description, expenses.last().amount, QString());
+                did << QStringLiteral("%1 adds r%2").arg(k).arg(id);
+                break;
+            }
+            case 3:
+            case 4: {
+                const int i = unchangedRowIn(w);
+                if (i < 0)
+                    break;
+                const int row = rowOfExpense(w, expenses[i].description);
+                expenses[i].changed = true;
+                if (pick(0, 1) == 0) {
+                    expenses[i].description += QStringLiteral(" fixed");
+                    w->exBox->Cell(row, projectfile::itemCol::Description, expenses[i].description);
+                    did << QStringLiteral("%1 corrects r%2").arg(k).arg(i);
+                } else {
+                    expenses[i].removed = true;
+                    w->exBox->RemoveRow(row);
+                    w->totalExpenses();
+                    did << QStringLiteral("%1 deletes r%2").arg(k).arg(i);
+                }
+                break;
+            }
+            case 5:
+            case 6:
+            case 7:
+                EXPECT_TRUE(w->saveTheData());
+                did << QStringLiteral("%1 saves").arg(k);
+                break;
+            case 8: {
+                // Manager, Rename Project: its own window follows at once.
+                const QString to = QStringLiteral("Acme - N%1").arg(step);
+                if (pick(0, 1) == 0) {
+                    const projectCreation::RenameOutcome renamed =
+                        projectCreation::renameProject(PrefsModule::gDataFolder, pathOf(current), QStringLiteral("Acme"),
+                                                       QStringLiteral("N%1").arg(step), false);
+                    ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+                    did << QStringLiteral("%1 renames to %2").arg(k).arg(to);
+                } else {
+                    // Renamed on its own disk, brought here by a service.
+                    testsupport::writeFile(pathOf(to), testsupport::readFile(pathOf(current)));
+                    ASSERT_TRUE(QFile::remove(pathOf(current)));
+                    ASSERT_EQ(projectfile::recordProjectEvents(
+                                  PrefsModule::gDataFolder,
+                                  {projectfile::newEvent(projectfile::EventKind::Renamed, current, to)}),
+                              QString());
+                    did << QStringLiteral("%1 renames to %2, brought by a service").arg(k).arg(to);
+                }
+                if (w->windowTitle() == current)
+                    projectStore::retitleProjectWindow(w, pathOf(to));
+                current = to;
+                names << to;
+                break;
+            }
+            case 9:
+            case 10: {
+                // New Project under a name the project had, or such a one
+                // deleted.
+                QStringList free;
+                for (const QString& n : names)
+                    if (n != current && !others.contains(n))
+                        free << n;
+                if (!others.isEmpty() && (free.isEmpty() || pick(0, 1) == 0)) {
+                    const QString gone = others.firstKey();
+                    ASSERT_EQ(projectStore::trashProjectFile(pathOf(gone)), projectStore::Transfer::Done);
+                    others.remove(gone);
+                    did << QStringLiteral("%1 deletes the project %2").arg(k).arg(gone);
+                } else if (!free.isEmpty()) {
+                    const QString made = free[pick(0, int(free.size()) - 1)];
+                    ASSERT_EQ(projectfile::recordProjectEvents(
+                                  PrefsModule::gDataFolder, {projectfile::newEvent(projectfile::EventKind::Made, {}, made)}),
+                              QString());
+                    projectfile::ProjectData d;
+                    d.rate = QStringLiteral("90.00");
+                    d.status = QStringLiteral("Begun");
+                    d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-01-02"),
+                                          QStringLiteral("other %1").arg(step), QStringLiteral("999.00"));
+                    ASSERT_TRUE(
+                        platform::writeLines(pathOf(made), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+                    others[made] = QStringLiteral("other %1 999.00").arg(step);
+                    did << QStringLiteral("%1 makes the project %2").arg(k).arg(made);
+                }
+                break;
+            }
+            }
+        }
+        // Each saves twice in turn, then quits.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < count; ++k) {
+                onComputer(k);
+                minutesPass(1);
+                EXPECT_TRUE(windows[k]->saveTheData());
+            }
+        for (int k = 0; k < count; ++k) {
+            onComputer(k);
+            windows[k]->close();
+        }
+        QCoreApplication::processEvents();
+
+        QStringList expectedNames = others.keys();
+        expectedNames << current;
+        expectedNames.sort();
+        QStringList live;
+        for (const Expense& e : expenses)
+            if (!e.removed)
+                live << e.description + u' ' + e.amount;
+        live.sort();
+        QStringList held = itemsOf(read(current).expenses);
+        held.sort();
+        const bool ok = listed() == expectedNames && held == live && services().messages.isEmpty() &&
+                        services().questions.isEmpty();
+        EXPECT_EQ(listed().join(QStringLiteral(", ")).toStdString(),
+                  expectedNames.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(held.join(QStringLiteral(", ")).toStdString(), live.join(QStringLiteral(", ")).toStdString());
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            EXPECT_EQ(itemsOf(read(it.key()).expenses), QStringList{it.value()}) << it.key().toStdString();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+        if (!ok) {
+            ++failedRounds;
+            ADD_FAILURE() << "what was done: " << did.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+    if (failedRounds > 0)
+        std::cout << "history rounds failed: " << failedRounds << " of " << rounds << std::endl;
 }

@@ -451,7 +451,7 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
             out.notTrashed << s->name;
             continue;
         }
-        const projectStore::Transfer r = projectStore::trashMergedProject(s->rowText);
+        const projectStore::Transfer r = projectStore::trashMergedProject(s->rowText, plan.targetName);
         if (r == projectStore::Transfer::Done) {
             out.trashed << s->name;
             // Every side file of its name goes with it (its links are in the

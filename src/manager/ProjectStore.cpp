@@ -232,6 +232,7 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
         const QStringList stayed = carrySideFiles(source.absolutePath(), dataFolder, source.fileName(), false);
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
+        recordOrTell(dataFolder, {projectfile::newEvent(projectfile::EventKind::Made, {}, source.fileName())});
     }
     return result;
 }
@@ -252,6 +253,7 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
     const projectList::StatusNames currentStatuses = projectList::StatusNames::current();
     const QList<projectCreation::EarlierStatusName> earlierStatuses =
         projectCreation::earlierStatusNames(dataFolder);
+    QList<projectfile::ProjectEvent> made;
     for (const QFileInfo& f : files) {
         if (!isProjectName(f.fileName()))
             continue;
@@ -261,9 +263,11 @@ std::vector<TransferItem> importProjectFolder(const QString& folder, const QStri
         if (item.result == Transfer::Done) {
             item.status = followStatusRenames(platform::child(dataFolder, item.name), currentStatuses, earlierStatuses);
             item.sideFilesStayed = carrySideFiles(folder, dataFolder, item.name, true);
+            made << projectfile::newEvent(projectfile::EventKind::Made, {}, item.name);
         }
         out.push_back(item);
     }
+    recordOrTell(dataFolder, made);
     return out;
 }
 
@@ -337,14 +341,28 @@ QString transferProblems(const std::vector<TransferItem>& items, bool importing)
     return told.join(QStringLiteral("\n\n"));
 }
 
-Transfer trashProjectFile(const QString& path)
+namespace {
+
+// Moves the file to the Trash and records it in the data folder's history
+// as the event given (removed, or merged into another).
+Transfer trashRecorded(const QString& path, const projectfile::ProjectEvent& event)
 {
     if (!QFileInfo(path).isFile())
         return Transfer::Missing;
-    return platform::moveToTrash(path) ? Transfer::Done : Transfer::Failed;
+    if (!platform::moveToTrash(path))
+        return Transfer::Failed;
+    recordOrTell(QFileInfo(path).absolutePath(), {event});
+    return Transfer::Done;
 }
 
-Transfer trashMergedProject(const QString& rowText)
+} // namespace
+
+Transfer trashProjectFile(const QString& path)
+{
+    return trashRecorded(path, projectfile::newEvent(projectfile::EventKind::Removed, QFileInfo(path).fileName(), {}));
+}
+
+Transfer trashMergedProject(const QString& rowText, const QString& into)
 {
     QString name = rowText;
     const bool markedDefault = name.startsWith(projectList::kDefaultMark);
@@ -359,7 +377,9 @@ Transfer trashMergedProject(const QString& rowText)
     const QList<logWindow*> open = projectWindows(path);
     if (!saveBeforeMove(path, open))
         return Transfer::Failed;
-    const Transfer result = trashProjectFile(path);
+    const Transfer result =
+        trashRecorded(path, into.isEmpty() ? projectfile::newEvent(projectfile::EventKind::Removed, name, {})
+                                           : projectfile::newEvent(projectfile::EventKind::Merged, name, into));
     if (result != Transfer::Done)
         return result;
     // The default project stops being the default once its file has gone,
@@ -383,8 +403,39 @@ Transfer storeProjectFile(const QString& path, const QString& folder, QStringLis
         const QStringList stayed = carrySideFiles(file.absolutePath(), folder, file.fileName(), false);
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
+        // Stored away, it is gone from the data folder.
+        recordOrTell(file.absolutePath(), {projectfile::newEvent(projectfile::EventKind::Removed, file.fileName(), {})});
     }
     return result;
+}
+
+// ---- the project history ---------------------------------------------------------
+
+bool isDataFolder(const QString& folder)
+{
+    const QString data = PrefsModule::gDataFolder;
+    return !folder.isEmpty() && !data.isEmpty() &&
+           QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) == QDir::cleanPath(QFileInfo(data).absoluteFilePath());
+}
+
+QString recordInHistory(const QString& folder, const QList<projectfile::ProjectEvent>& events)
+{
+    if (!isDataFolder(folder))
+        return QString();
+    return projectfile::recordProjectEvents(folder, events);
+}
+
+QString historyNotWrittenText(const QString& why)
+{
+    return QStringLiteral("The record of this change could not be written to the project history of the data "
+                          "folder, so another computer sharing it may not know what became of the project: %1")
+        .arg(why);
+}
+
+void recordOrTell(const QString& folder, const QList<projectfile::ProjectEvent>& events)
+{
+    if (const QString why = recordInHistory(folder, events); !why.isEmpty())
+        platform::services().message(platform::frontWindow(), historyNotWrittenText(why));
 }
 
 // ---- the default project -----------------------------------------------------------
@@ -482,6 +533,10 @@ QString followProjectRename(const QString& folder, const QString& oldName, const
         fileWindow::followProjectRename(from.first(), to.first());
     projectfile::renameRecentProject(folder, oldName, newName);
     QStringList told;
+    if (const QString why =
+            recordInHistory(folder, {projectfile::newEvent(projectfile::EventKind::Renamed, oldName, newName)});
+        !why.isEmpty())
+        told << historyNotWrittenText(why);
     if (!stayed.isEmpty())
         told << QStringLiteral("These files of the project kept its old name: %1.")
                     .arg(stayed.join(QStringLiteral(", ")));

@@ -16,6 +16,7 @@
 // old state back under the old name.
 
 #include "exchange/DataUpdate.h"
+#include "projectfile/ProjectHistory.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,20 @@ QString projectPartOf(const QString& rowText);
 // The name followed by the decimal digits of a random whole number from 0
 // to 10000: a free name for a file whose name is taken.
 QString renameProjectFile(const QString& name);
+
+// ---- the project history ------------------------------------------------------
+
+// Whether folder is the data folder (where the project history is kept).
+bool isDataFolder(const QString& folder);
+// Writes what became of projects into the data folder's project history,
+// when folder is the data folder (a storage folder keeps none). "" when
+// written or nothing was to be written, else what failed, in words.
+QString recordInHistory(const QString& folder, const QList<projectfile::ProjectEvent>& events);
+// recordInHistory, telling the user over the front window when it failed:
+// the change itself stands, but other computers may take it for another.
+void recordOrTell(const QString& folder, const QList<projectfile::ProjectEvent>& events);
+// The text that tells a failed record (recordInHistory's words).
+QString historyNotWrittenText(const QString& why);
 
 // ---- moving files in and out ------------------------------------------------
 
@@ -127,16 +142,19 @@ QString importMessage(const QString& name, Transfer result, const QString& why =
 QString transferProblems(const std::vector<TransferItem>& items, bool importing);
 
 // Moves a project file to the Trash (the Trash keeps both items when it
-// already holds one of that name).
+// already holds one of that name); one of the data folder is recorded in
+// its project history as removed.
 Transfer trashProjectFile(const QString& path);
 // Moves a merged project of the data folder (a manager row's text; a
 // leading default mark is dropped and clears the default project, as does
 // the default project's own file) to the Trash; its open windows then close
-// without saving.
-Transfer trashMergedProject(const QString& rowText);
+// without saving. Recorded in the project history as merged into the
+// project named into, or as removed when into is "".
+Transfer trashMergedProject(const QString& rowText, const QString& into = QString());
 // Moves a project file into the storage folder under its own name, its
 // side files with it (carrySideFiles); those that stayed in the data folder
-// in sideFilesStayed. why as importProjectFile's.
+// in sideFilesStayed. why as importProjectFile's. One that leaves the data
+// folder is recorded in its project history as removed.
 Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed = nullptr,
                           QString* why = nullptr);
 

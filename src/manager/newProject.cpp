@@ -344,6 +344,10 @@ logWindow* newProject::CreateNewProject()
         setParent(nullptr, windowFlags());
 
     const QString fullName = in.fullName();
+    // Recorded before the window notes what it knows: the project it opens
+    // is this one, made now.
+    projectStore::recordOrTell(PrefsModule::gDataFolder,
+                               {projectfile::newEvent(projectfile::EventKind::Made, {}, fullName)});
     Globals::gIsNewProject = true;
     auto* w = new logWindow();
     // The window's open handler clears the flag; make sure no later

@@ -1,6 +1,8 @@
 #include "projectfile/ProjectWhereabouts.h"
 
+#include "platform/Text.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectMerge3.h"
 
 #include <QSet>
 
@@ -10,108 +12,150 @@ namespace projectfile {
 
 namespace {
 
-// What each row of a project is known by, whatever else of it changed:
-// a session by its date and start, an item by its date and description,
-// each with its list. Hashed: the question is how much of a project another
-// holds, which a rare collision does not change.
-QSet<size_t> rowKeys(const ProjectData& d)
+// What a row of a project is known by, whatever one correction changed: a
+// session by its date with its start, its end or its description; an item
+// by its date with its description or its amount. A row shares the keys
+// left when one of its fields was corrected there. Hashed: the question is
+// how much of a project another holds, which a rare collision does not
+// change.
+using RowKeys = QList<QList<size_t>>; // per row, its keys
+
+void addKeys(RowKeys& out, const QList<Row>& rows, int list, int date, std::initializer_list<int> others)
 {
-    QSet<size_t> keys;
-    keys.reserve(d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size());
-    const auto add = [&](const QList<Row>& rows, int list, int first, int second) {
-        for (const Row& r : rows) {
-            const QString none;
-            keys.insert(qHashMulti(0, list, first < r.cells.size() ? r.cells.at(first) : none,
-                                   second < r.cells.size() ? r.cells.at(second) : none));
+    for (const Row& r : rows) {
+        const QString d = r.cells.value(date);
+        QList<size_t> keys;
+        for (const int c : others) {
+            const QString v = r.cells.value(c);
+            if (!v.trimmed().isEmpty())
+                keys << qHashMulti(0, list, c, d, v);
         }
-    };
-    add(d.sessions, 0, sessionCol::Date, sessionCol::Start);
-    add(d.expenses, 1, itemCol::Date, itemCol::Description);
-    add(d.flatRates, 2, itemCol::Date, itemCol::Description);
-    add(d.payments, 3, itemCol::Date, itemCol::Description);
+        if (keys.isEmpty())
+            keys << qHashMulti(0, list, -1, d);
+        out << keys;
+    }
+}
+
+RowKeys rowKeys(const ProjectData& d)
+{
+    RowKeys keys;
+    addKeys(keys, d.sessions, 0, sessionCol::Date, {sessionCol::Start, sessionCol::End, sessionCol::Description});
+    addKeys(keys, d.expenses, 1, itemCol::Date, {itemCol::Description, itemCol::Amount});
+    addKeys(keys, d.flatRates, 2, itemCol::Date, {itemCol::Description, itemCol::Amount});
+    addKeys(keys, d.payments, 3, itemCol::Date, {itemCol::Description, itemCol::Amount});
     return keys;
 }
 
-qsizetype missingFrom(const QSet<size_t>& seen, const QSet<size_t>& file)
+QSet<size_t> keySet(const RowKeys& rows)
 {
-    qsizetype missing = 0;
-    for (const size_t k : seen)
-        if (!file.contains(k))
-            ++missing;
-    return missing;
+    QSet<size_t> set;
+    for (const QList<size_t>& keys : rows)
+        for (const size_t k : keys)
+            set.insert(k);
+    return set;
 }
 
-// How much of what the window saw another file holds.
-enum class Holds {
-    None,  // another project, or a file that does not read as one
-    Whole, // its bytes, those but for where the windows stood, or every row, changed there or not
-    Most,  // most of its rows, not all: an older copy, or rows removed or typed anew there
-};
-
-Holds howMuch(const SeenFile& seen, const QSet<size_t>& seenKeys, const FolderFile& f)
+// How many of the rows the window saw the file holds, changed there in one
+// field or not.
+qsizetype sharedCount(const RowKeys& seen, const QSet<size_t>& file)
 {
+    return std::count_if(seen.cbegin(), seen.cend(), [&](const QList<size_t>& keys) {
+        return std::any_of(keys.cbegin(), keys.cend(), [&](size_t k) { return file.contains(k); });
+    });
+}
+
+// How much of what the window saw another file holds: every row where it
+// is its bytes (or those but for where the windows stood), else the rows
+// it shares; -1 for a file that does not read as a project.
+qsizetype howMuch(const SeenFile& seen, const RowKeys& seenKeys, const FolderFile& f)
+{
+    // Its bytes share it all, and no more than a file that holds every row:
+    // a copy kept and the project worked on since are alike candidates.
+    const qsizetype all = std::max<qsizetype>(seenKeys.size(), 1);
     if (!seen.sum.isEmpty() && f.sum && f.sum() == seen.sum)
-        return Holds::Whole;
+        return all;
     const std::optional<ProjectData> project = f.project ? f.project() : std::nullopt;
     if (!project)
-        return Holds::None;
+        return -1;
     if (f.lines && differOnlyInPlacement(f.lines(), seen.lines))
-        return Holds::Whole;
-    if (seenKeys.isEmpty())
-        return Holds::None;
-    const qsizetype missing = missingFrom(seenKeys, rowKeys(*project));
-    if (missing == 0)
-        return Holds::Whole;
-    return missing * 2 < seenKeys.size() ? Holds::Most : Holds::None;
+        return all;
+    return sharedCount(seenKeys, keySet(rowKeys(*project)));
 }
 
-// holdsSomeOf, by the keys of what the window saw.
-bool holdsSomeOfKeys(const QSet<size_t>& seenKeys, const ProjectData& file)
+bool holdsSomeOfKeys(const RowKeys& seenKeys, const ProjectData& file)
 {
-    if (seenKeys.isEmpty())
-        return true;
-    const QSet<size_t> fileKeys = rowKeys(file);
-    return std::any_of(seenKeys.cbegin(), seenKeys.cend(), [&](size_t k) { return fileKeys.contains(k); });
+    return seenKeys.isEmpty() || sharedCount(seenKeys, keySet(rowKeys(file))) > 0;
 }
 
 } // namespace
 
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return holdsSomeOfKeys(rowKeys(seen), file); }
 
-Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others)
+Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others,
+                  const Fate& fate, bool nameRecorded)
 {
-    if (underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum)
+    if (underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum &&
+        fate.kind != Fate::RemovedAndMadeAnew)
         return {Whereabouts::Unchanged, underItsName->name, {}};
-    const QSet<size_t> seenKeys = rowKeys(seen.project);
+    const auto elsewhere = [&](const FolderFile& f) { return !underItsName || f.name != underItsName->name; };
+
+    // What the record says comes first: a rename or a merge recorded is
+    // followed to the file of that name, a removal recorded is no guess.
+    if (fate.kind == Fate::Renamed || fate.kind == Fate::Merged) {
+        const Whereabouts where = fate.kind == Fate::Renamed ? Whereabouts::Renamed : Whereabouts::MergedInto;
+        for (const FolderFile& f : others)
+            if (elsewhere(f) && f.name == fate.name)
+                return {where, f.name, {}, true};
+        for (const FolderFile& f : others)
+            if (elsewhere(f) && platform::sameName(f.name, fate.name))
+                return {where, f.name, {}, true};
+        // Not here (yet): what the files hold decides, below.
+    }
+    if (fate.kind == Fate::RemovedAndMadeAnew)
+        return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone,
+                underItsName ? underItsName->name : QString(), {}, true};
+    if (fate.kind == Fate::Removed && !underItsName)
+        return {Whereabouts::Gone, QString(), {}, true};
+
+    const RowKeys seenKeys = rowKeys(seen.project);
     if (underItsName) {
         const std::optional<ProjectData> there = underItsName->project ? underItsName->project() : std::nullopt;
         if (!there)
             return {Whereabouts::Damaged, underItsName->name, {}};
+        // Nothing recorded since of a project the record knows: the file
+        // under its name is it, whatever rows were changed there.
+        if (fate.kind == Fate::Nothing && nameRecorded)
+            return {Whereabouts::Changed, underItsName->name, {}, true};
         if (holdsSomeOfKeys(seenKeys, *there))
             return {Whereabouts::Changed, underItsName->name, {}};
     }
-    const auto elsewhere = [&](const FolderFile& f) { return !underItsName || f.name != underItsName->name; };
     // The very file the window wrote, renamed on this disk.
     if (!seen.identity.isEmpty())
         for (const FolderFile& f : others)
             if (elsewhere(f) && f.identity == seen.identity)
                 return {Whereabouts::Renamed, f.name, {}};
-    // Renamed elsewhere and brought here as a new file, or copied: the
-    // files that hold what the window saw. Only one that holds all of it,
-    // alone, is surely the project; a file's time tells nothing, as
-    // computers' clocks differ and services keep the sender's time.
+    // Changed outside the application (renamed and brought as a new file,
+    // with nothing recorded): the one file that shares most of what the
+    // window saw, half of its rows or more, is followed; where two or
+    // more share it equally, none is surely the project. A file's time
+    // tells nothing: computers' clocks differ, and services keep the
+    // sender's time.
     QStringList holders;
-    bool whole = false; // the one holder, where there is one, holds all of it
+    qsizetype best = 0;
     for (const FolderFile& f : others) {
         if (!elsewhere(f))
             continue;
-        const Holds holds = howMuch(seen, seenKeys, f);
-        if (holds == Holds::None)
+        const qsizetype holds = howMuch(seen, seenKeys, f);
+        if (holds <= 0 || holds * 2 < seenKeys.size())
             continue;
-        holders << f.name;
-        whole = holds == Holds::Whole;
+        if (holds > best) {
+            best = holds;
+            holders.clear();
+        }
+        if (holds == best)
+            holders << f.name;
     }
-    if (holders.size() == 1 && whole)
+    if (holders.size() == 1)
         return {Whereabouts::Renamed, holders.first(), {}};
     if (!holders.isEmpty()) {
         std::sort(holders.begin(), holders.end());
@@ -119,6 +163,31 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
     }
     return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone, underItsName ? underItsName->name : QString(),
             {}};
+}
+
+QStringList rowDifferences(const ProjectData& seen, const ProjectData& file)
+{
+    QStringList out;
+    const auto compare = [&](const QList<Row>& a, const QList<Row>& b, RowList list) {
+        const auto cellsOf = [](const QList<Row>& rows) {
+            QList<QStringList> cells;
+            for (const Row& r : rows)
+                cells << r.cells;
+            return cells;
+        };
+        const QList<QStringList> inA = cellsOf(a), inB = cellsOf(b);
+        for (const Row& r : a)
+            if (!inB.contains(r.cells))
+                out << QStringLiteral("%1 as this window saved it is not there").arg(rowName(list, r));
+        for (const Row& r : b)
+            if (!inA.contains(r.cells))
+                out << QStringLiteral("%1 is there as this window did not see it").arg(rowName(list, r));
+    };
+    compare(seen.sessions, file.sessions, RowList::Sessions);
+    compare(seen.expenses, file.expenses, RowList::Expenses);
+    compare(seen.flatRates, file.flatRates, RowList::FlatRates);
+    compare(seen.payments, file.payments, RowList::Payments);
+    return out;
 }
 
 } // namespace projectfile

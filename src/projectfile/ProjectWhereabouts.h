@@ -1,32 +1,34 @@
 #pragma once
-// Which file of the data folder is a window's project now. A project file
-// has no mark of its own: it is known by what it holds. A window that finds
-// the file it last wrote changed or gone (another computer sharing the data
-// folder renamed, edited, removed or made the project anew) asks this, and
-// then merges with, follows or keeps its version apart from the file it
-// names, as the merge (ProjectMerge3.h) asks nothing of the window either.
+// Which file of the data folder is a window's project now. What the project
+// history (ProjectHistory.h) records decides first: a project renamed or
+// merged into another by the application is followed to the file of its
+// new name, one removed is gone, one removed and made anew under its name
+// is another project in that file. A window that finds the file it last
+// wrote changed or gone then merges with, follows or keeps its version
+// apart from the file named here, as the merge (ProjectMerge3.h) asks
+// nothing of the window either.
 //
-// The file under the window's name is its project while it holds a row of
-// what the window saw (the same session, by its date and start, or the same
-// item, by its date and description), changed or not: a project is edited,
-// not made anew. One that holds none of it is another project (deleted and
-// made anew elsewhere). A project that held no rows is told by nothing but
-// its name: the file under that name is it.
+// Where nothing is recorded (changes made outside the application, or by
+// an older version), what the files hold decides. The file under the
+// window's name is its project while it holds a row of what the window
+// saw, changed or not: a row is known by its date with any one other of
+// its fields (a session's start, end or description, an item's
+// description or amount), so that one correction leaves it the same row.
+// One that holds none of it is another project. A project that held no
+// rows is told by nothing but its name: the file under that name is it.
 //
 // Another file is the window's project when it is the very file the window
-// wrote, renamed on this disk (its identity), or when it alone of the
-// folder's files holds what the window saw: its very bytes, those but for
-// where the windows stood, or every row of it, changed there or not
-// (renamed elsewhere and brought as a new file, maybe worked on there). A
+// wrote, renamed on this disk (its identity), or when it alone shares most
+// of what the window saw: its very bytes, those but for where the windows
+// stood, or the most of its rows (half of them or more), changed there or not. A
 // file's time tells nothing: computers' clocks differ, and a synchronising
-// service keeps the sender's time. Where several files hold it, or one
-// holds most of its rows but not all, none is surely the project: a copy
-// kept and the rename brought as new files look alike, whichever was edited
-// since, and a file that lacks rows the window saw may be an older copy,
-// where a merge would remove them. The window then writes into none of them.
+// service keeps the sender's time. Where two or more files share it
+// equally (a copy kept and the rename brought as new files look alike),
+// none is surely the project, and the window writes into none of them.
 
 #include "projectfile/ProjectData.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 
 #include <QByteArray>
 #include <QList>
@@ -64,7 +66,8 @@ enum class Whereabouts {
     Unchanged, // the file under the window's name holds what it saw
     Changed,   // the file under its name holds it, changed since: merge with it
     Renamed,   // another file is it (renamed elsewhere, changed there or not): follow it
-    Uncertain, // other files hold it, none surely: keep the window's version apart, naming them
+    MergedInto, // merged into another project (recorded): follow that one, merging
+    Uncertain, // two or more files hold it equally, none surely: keep the window's version apart, naming them
     Replaced,  // the file under its name is another project, and no file holds the window's
     Damaged,   // the file under its name does not read as a whole project
     Gone,      // no file holds it
@@ -74,16 +77,27 @@ struct Found {
     Whereabouts where = Whereabouts::Gone;
     QString name; // the file to merge with or follow
     QStringList holders; // Uncertain: the files that hold it, in name order
+    bool recorded = false; // told by the project history, not by what the files hold
 };
 
 // underItsName: the file under the window's name, nothing when there is
 // none; others: the other project files of the folder (those another
 // window holds left out by the caller).
+// fate: what the project history records of the window's project since
+// it last saved (fateSince). nameRecorded: the history names a project
+// made or renamed under the window's name, so that a removal and a new
+// project of that name made by the application would be recorded too: the
+// file under its name is then its project, whatever it holds.
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName,
-                  const QList<FolderFile>& others);
+                  const QList<FolderFile>& others, const Fate& fate = {}, bool nameRecorded = false);
 
 // Whether a project read from a file holds a row of what the window saw,
 // so that it is that project, changed (the file under the window's name).
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file);
+
+// The rows in which a file differs from what the window saw, in words: each
+// row the window saw that the file lacks or holds changed, and each the file
+// holds that the window did not see.
+QStringList rowDifferences(const ProjectData& seen, const ProjectData& file);
 
 } // namespace projectfile

@@ -36,6 +36,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStringList>
 #include <QTextEdit>
 
@@ -546,7 +547,9 @@ public:
     // and the window keeps its version beside it as a project of its own
     // (projectfile::keptVersionName), goes on as that project and tells the
     // user; so nothing of either version is lost.
-    void setFileSeen(const QByteArray& sum) { fileSeen_ = sum; }
+    // The events of the project history known then are noted with it:
+    // what became of the project since is told by those that came after.
+    void setFileSeen(const QByteArray& sum);
     // A caller that tells the user itself where a version was kept (the
     // manager's Delete and Store) holds the window's own notice; the file
     // the last kept version went to is left in keptVersionPath.
@@ -899,7 +902,16 @@ private:
     // The file as the window last wrote or found it: its identity on disk,
     // by which the very file renamed on this disk is known.
     QString seenIdentity_;
+    // The ids of the project history's events known when the window opened
+    // or last saved its file (read before it wrote, so that an event that
+    // came in meanwhile is never taken as known); what became of the
+    // project since is told by the others (projectfile::fateSince).
+    QSet<QString> knownEvents_;
+    QSet<QString> eventsBeforeWrite_;
     void noteFileSeen(const QString& path, const QByteArray& sum);
+    // Following a rename or merge the project history records: the file
+    // followed is the project, whatever it holds.
+    bool followingRecorded_ = false;
     // The save's road when the file changed since the window saw it, or
     // went: the window's lines are written under a name of their own beside
     // it, the window takes that name, and the user is told (at the next
@@ -909,26 +921,35 @@ private:
     // named; none of them is written, but for the running row of the
     // session timed here, which the version kept books). False, with why,
     // when the version could not be written: the window stays as it was.
-    enum class KeptBecause { Conflict, AnotherProject, Uncertain };
+    // AnotherProject: recorded as removed and made anew elsewhere;
+    // Unrecognised: the file under its name holds none of what the window
+    // saw, and nothing is recorded.
+    enum class KeptBecause { Conflict, AnotherProject, Unrecognised, Uncertain };
     bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
                         const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict,
                         const QStringList& holders = {});
     // The save's road when the file the window saw was changed or has gone
     // since (outcome): which file is the window's project now
-    // (whereIsProject) decides. Under its name, changed: merged with
-    // (mergeWithFile). Renamed elsewhere, changed there or not: followed,
-    // and saved there, and a copy of the project that still marks the
-    // session timed here as running is released (releaseRunningRow). Another project under its name (deleted and made
-    // anew), a file that no longer reads, or other files that may each be
-    // it: this window's version kept apart. None: asked (askGone). Nothing
-    // when the writing failed (the caller tells it).
+    // (whereIsProject, the project history first) decides. Under its name,
+    // changed: merged with (mergeWithFile). Renamed or merged into another
+    // elsewhere, changed there or not: followed, merged with what the
+    // window last saw, and a copy of the project that still marks the
+    // session timed here as running is released (releaseRunningRow).
+    // Another project under its name, a file that no longer reads, or two
+    // or more files that may each be it: this window's version kept apart,
+    // where it holds a change of its own; one without writes nothing.
+    // None: asked (askGone). Nothing when the writing failed (the caller
+    // tells it).
     std::optional<bool> saveWhereTheProjectIs(const QStringList& lines, const QString& place,
                                               platform::WriteOver outcome, QString* error);
     // projectfile::findProject over what the window saw and the project
     // files of the data folder now (those another window holds left out).
     // base: what the window saw, read; *underItsName: the file under its
     // name as read for the question, to merge with.
+    // fate: what the project history records of it since (fateSince);
+    // nameRecorded: whether the history names a project of its name.
     projectfile::Found whereIsProject(const QString& place, const projectfile::ProjectData& base,
+                                      const projectfile::Fate& fate, bool nameRecorded,
                                       std::shared_ptr<FileReading>* underItsName) const;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,

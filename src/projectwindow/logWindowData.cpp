@@ -20,6 +20,7 @@
 #include "platform/Windows.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectMerge3.h"
 #include "projectfile/ProjectValues.h"
 #include "projectfile/ProjectWhereabouts.h"
@@ -460,6 +461,7 @@ bool logWindow::saveTheData()
         Globals::gProjectFile = myProjectFile = place;
         return true;
     }
+    eventsBeforeWrite_ = projectfile::eventIds(projectfile::readProjectHistory(PrefsModule::gDataFolder));
     // Written only over the file as the window last saw it: a file changed
     // since by another writer keeps that writer's version, and the window's
     // goes beside it.
@@ -516,7 +518,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
                 return MergeOutcome::Conflict;
             }
         }
-        if (!projectfile::holdsSomeOf(base, theirs))
+        if (!followingRecorded_ && !projectfile::holdsSomeOf(base, theirs))
             return MergeOutcome::Replaced;
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine);
         *conflicts = merge.conflicts;
@@ -679,6 +681,7 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
 }
 
 projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
+                                             const projectfile::Fate& fate, bool nameRecorded,
                                              std::shared_ptr<FileReading>* underItsName) const
 {
     const QString folder = QFileInfo(place).absolutePath();
@@ -700,15 +703,33 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
         under = folderFile(*underItsName);
     }
     QList<projectfile::FolderFile> others;
-    for (const QString& path : unheldProjectFiles(this, folder, place))
+    QStringList paths = unheldProjectFiles(this, folder, place);
+    // The file a recorded rename or merge names is the project's, even where
+    // another window here holds it (opened under that name since).
+    if (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)
+        for (const QString& name : platform::folderEntries(folder))
+            if (platform::sameName(name, fate.name)) {
+                const QString path = platform::child(folder, name);
+                if (!paths.contains(path) && !platform::sameItem(path, place) &&
+                    platform::itemInfo(path).kind == platform::ItemKind::File)
+                    paths << path;
+            }
+    for (const QString& path : paths)
         others << folderFile(reading(path));
-    return projectfile::findProject(seen, under, others);
+    return projectfile::findProject(seen, under, others, fate, nameRecorded);
+}
+
+void logWindow::setFileSeen(const QByteArray& sum)
+{
+    fileSeen_ = sum;
+    knownEvents_ |= projectfile::eventIds(projectfile::readProjectHistory(PrefsModule::gDataFolder));
 }
 
 void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
 {
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
+    knownEvents_ |= eventsBeforeWrite_;
 }
 
 std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
@@ -733,10 +754,32 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
     // Whether the window holds a change of its own since it last wrote or
     // found its file (where the windows stand is no change of the project's).
     const bool ownChange = lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_);
+    // A window without one never keeps a version apart: the project it
+    // shows is all in the files already, and it writes nothing.
+    const auto keptIfOwn = [&](const QStringList& conflicts, KeptBecause why,
+                               const QStringList& holders = {}) -> std::optional<bool> {
+        if (!ownChange)
+            return true;
+        return kept(conflicts, why, holders);
+    };
     const projectfile::ReadOptions options = App::projectReadOptions();
     const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
+    // What the project history records since the window last saw its file
+    // decides first. Read before anything is written: an event recorded
+    // later is not known by the next save.
+    const QString folder = QFileInfo(place).absolutePath();
+    const QList<projectfile::ProjectEvent> history = projectfile::readProjectHistory(folder);
+    eventsBeforeWrite_ = projectfile::eventIds(history);
+    const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, windowTitle());
+    const bool nameRecorded = std::any_of(history.cbegin(), history.cend(), [&](const projectfile::ProjectEvent& e) {
+        return platform::sameName(e.to, windowTitle());
+    });
     std::shared_ptr<FileReading> there;
-    const projectfile::Found found = whereIsProject(place, base, &there);
+    projectfile::Found found = whereIsProject(place, base, fate, nameRecorded, &there);
+    // Following a recorded rename, the file followed is the project,
+    // whatever rows were corrected or removed there.
+    if (followingRecorded_ && found.where == projectfile::Whereabouts::Replaced)
+        found.where = projectfile::Whereabouts::Changed;
     switch (found.where) {
     case projectfile::Whereabouts::Unchanged:
     case projectfile::Whereabouts::Changed: {
@@ -746,7 +789,10 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         std::optional<std::pair<ProjectData, QByteArray>> read;
         if (there && there->project)
             read.emplace(std::move(*there->project), there->sum);
-        switch (mergeWithFile(lines, place, base, std::move(read), &conflicts, error)) {
+        const bool recordedBefore = std::exchange(followingRecorded_, followingRecorded_ || found.recorded);
+        const MergeOutcome merged = mergeWithFile(lines, place, base, std::move(read), &conflicts, error);
+        followingRecorded_ = recordedBefore;
+        switch (merged) {
         case MergeOutcome::Merged:
             saveFailureShown_ = false;
             for (const QString& side : std::exchange(sideFilesToRemove_, {}))
@@ -770,19 +816,23 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         }
         return std::nullopt;
     }
-    case projectfile::Whereabouts::Renamed: {
-        // Renamed elsewhere (Rename, Switch Client, a client renamed), and
-        // maybe worked on there since: the window takes its name and saves
-        // there, merging what was done there.
+    case projectfile::Whereabouts::Renamed:
+    case projectfile::Whereabouts::MergedInto: {
+        // Renamed elsewhere (Rename, Switch Client, a client renamed) or
+        // merged into another project, and maybe worked on there since: the
+        // window takes that name and saves there, merging what was done
+        // there with what it last saw.
         if (followingGone_ >= 3)
             return askGone(place, error, ownChange);
-        const QString folder = QFileInfo(place).absolutePath();
+        const QString was = windowTitle();
         const QString path = platform::child(folder, found.name);
         projectStore::retitleProjectWindow(this, path);
         savedPath_ = path;
         Globals::gProjectFile = path;
         ++followingGone_;
+        const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
         const bool saved = saveTheData();
+        followingRecorded_ = recordedBefore;
         --followingGone_;
         // A copy made while this window timed (kept there before the
         // rename) still marks the session as timed here, though the window
@@ -793,17 +843,26 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         if (Globals::gManagerOpen)
             if (projclientmanager* m = platform::existing<projclientmanager>())
                 m->loadList();
+        if (saved && found.where == projectfile::Whereabouts::MergedInto)
+            keptNotices::tell(this,
+                              QStringLiteral("\"%1\" was merged into \"%2\" elsewhere, so this window went on as "
+                                             "\"%2\".")
+                                  .arg(was, windowTitle()),
+                              QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
+                                             "merged this project into \"%1\" since this window saved it. What "
+                                             "this window held since then was merged into it too.")
+                                  .arg(windowTitle()));
         return saved;
     }
     case projectfile::Whereabouts::Uncertain:
-        // Several files hold the project (a copy kept and the rename brought
-        // as a new file look alike), or one holds only part of it: none is
-        // followed or written into unasked.
-        return kept({}, KeptBecause::Uncertain, found.holders);
+        // Two or more files share what the window saw equally (a copy kept
+        // and the rename brought as new files look alike): none is followed
+        // or written into unasked.
+        return keptIfOwn({}, KeptBecause::Uncertain, found.holders);
     case projectfile::Whereabouts::Replaced:
-        return kept({}, KeptBecause::AnotherProject);
+        return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject : KeptBecause::Unrecognised);
     case projectfile::Whereabouts::Damaged:
-        return kept({kDamagedConflict}, KeptBecause::Conflict);
+        return keptIfOwn({kDamagedConflict}, KeptBecause::Conflict);
     case projectfile::Whereabouts::Gone:
         return askGone(place, error, ownChange);
     }
@@ -873,6 +932,10 @@ bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
         savedLines_ = lines;
         noteFileSeen(place, sum);
         saveFailureShown_ = false;
+        // Made again under its name: other computers take it for a project
+        // made anew, not for the one they saw removed.
+        projectStore::recordOrTell(QFileInfo(place).absolutePath(),
+                                   {projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(place).fileName())});
         if (Globals::gManagerOpen)
             if (projclientmanager* m = platform::existing<projclientmanager>())
                 m->loadList();
@@ -985,6 +1048,9 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         recalcTotalMins2();
         recomputingOnly_ = false;
     }
+    // Made under a name of its own: every computer knows it for a project.
+    const QString notRecorded = projectStore::recordInHistory(
+        folder, {projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(kept).fileName())});
     projectStore::retitleProjectWindow(this, kept);
     keptVersionPath = kept;
     Globals::gProjectFile = kept;
@@ -994,6 +1060,8 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     if (Globals::gManagerOpen)
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
+    if (!notRecorded.isEmpty())
+        platform::services().message(this, projectStore::historyNotWrittenText(notRecorded));
     if (holdKeptNotice)
         return true;
     const QString name = windowTitle();
@@ -1001,31 +1069,44 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     QString became, detail;
     switch (why) {
     case KeptBecause::Uncertain: {
+        // Each file named, with the rows in which it differs from what this
+        // window saw, so that the user can tell them apart.
+        const ProjectData seen = projectfile::readProjectLines(savedLines_, App::projectReadOptions());
         QStringList quoted;
-        for (const QString& holder : holders)
+        QStringList rows;
+        for (const QString& holder : holders) {
             quoted << QStringLiteral("\"%1\"").arg(holder);
-        const QString which =
-            holders.size() == 1
-                ? QStringLiteral("%1 holds most of what this window saved, but not all of it, so nothing tells "
-                                 "whether it is this project now, and it does not take this window's changes.")
-                      .arg(quoted.first())
-                : QStringLiteral("These files hold what this window saved, and nothing tells which of them is "
-                                 "this project now, so none of them takes this window's changes: %1.")
-                      .arg(quoted.join(QStringLiteral(", ")));
+            projectfile::ReadInfo info;
+            const ProjectData held =
+                projectfile::readProjectFile(platform::child(folder, holder), App::projectReadOptions(), &info);
+            const QStringList differs = projectfile::rowDifferences(seen, held);
+            rows << QStringLiteral("\"%1\": %2")
+                        .arg(holder, differs.isEmpty() ? QStringLiteral("the same rows as this window saw")
+                                                       : differs.join(QStringLiteral("; ")));
+        }
         became = QStringLiteral("was renamed, copied or removed elsewhere");
         detail = QStringLiteral("Another computer sharing the data folder or a synchronization service renamed, copied "
-                                "or removed this project since this window saved it. %1 This window went on as the "
-                                "project \"%2\".\n\nCompare them in the Project Manager, keep what you need in one of "
-                                "them and delete the others.")
-                     .arg(which, name);
+                                "or removed this project since this window saved it, and nothing records which. "
+                                "These files hold as much of what this window saved, so none of them is surely this "
+                                "project now, and none of them takes this window's changes: %1. This window went on "
+                                "as the project \"%2\".\n\nHow they differ from what this window saved:\n%3\n\n"
+                                "Compare them in the Project Manager, keep what you need in one of them and delete "
+                                "the others.")
+                     .arg(quoted.join(QStringLiteral(", ")), name, rows.join(u'\n'));
         break;
     }
     case KeptBecause::AnotherProject:
         became = QStringLiteral("in the data folder is another project now");
         detail = QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, deleted this "
-                                "project since this window opened or saved it and made a new project of that name, "
-                                "which holds none of this window's sessions or items. \"%1\" is left to that project, "
-                                "and this window went on as the project \"%2\".")
+                                "project since this window opened or saved it and made a new project of that name. "
+                                "\"%1\" is left to that project, and this window went on as the project \"%2\".")
+                     .arg(was, name);
+        break;
+    case KeptBecause::Unrecognised:
+        became = QStringLiteral("in the data folder is another project now");
+        detail = QStringLiteral("\"%1\" holds none of the sessions or items this window saved, and nothing records "
+                                "what became of this project: it was changed outside Hourvane. \"%1\" is left as "
+                                "it is, and this window went on as the project \"%2\".")
                      .arg(was, name);
         break;
     case KeptBecause::Conflict: {

@@ -5,6 +5,7 @@
 #include "preferences/sync/Run.h"
 
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
@@ -383,6 +384,24 @@ void Run::removeFolder(const Item& it, int side)
         note(it.rel);
 }
 
+bool Run::writeMerged(Item& it, int newer, const QStringList& lines, bool* changed)
+{
+    QString error;
+    bool wrote = false;
+    if (!platform::writeLinesIfChanged(path(newer, it.rel), lines, &error, &wrote)) {
+        fail(path(newer, it.rel), error);
+        keepOld(it.rel);
+        return false;
+    }
+    if (wrote) {
+        sides.forget(newer, it.rel);
+        it.cur[newer] = sides.stateAt(newer, it.rel);
+    }
+    if (changed)
+        *changed = wrote;
+    return true;
+}
+
 void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
 {
     const int older = 1 - newer;
@@ -395,22 +414,34 @@ void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
     }
     const PrefsModule::ClientListMerge merge = PrefsModule::mergeClientLists(
         platform::splitLines(newerText.readAll()), platform::splitLines(olderText.readAll()));
-    QString error;
-    bool changed = false;
-    if (!platform::writeLinesIfChanged(path(newer, it.rel), merge.lines, &error, &changed)) {
-        fail(path(newer, it.rel), error);
-        keepOld(it.rel);
+    if (!writeMerged(it, newer, merge.lines))
         return;
-    }
-    if (changed) {
-        sides.forget(newer, it.rel);
-        it.cur[newer] = sides.stateAt(newer, it.rel);
-    }
     if (!copyOver(it, newer, merge.dropped))
         return;
     if (merge.dropped)
         named << Displaced{it.rel, older + 1};
     if (merge.added)
+        report.mergedLists << it.rel;
+}
+
+void Run::joinHistories(Item it, int newer)
+{
+    const int older = 1 - newer;
+    platform::TextReader newerText(path(newer, it.rel));
+    platform::TextReader olderText(path(older, it.rel));
+    if (!newerText.ok() || !olderText.ok()) {
+        // One side cannot be read: neither is written over.
+        fail(path(newerText.ok() ? older : newer, it.rel), QStringLiteral("it cannot be read"));
+        keepOld(it.rel);
+        return;
+    }
+    const QStringList olderLines = platform::splitLines(olderText.readAll());
+    const QStringList joined = projectfile::joinHistoryLines(platform::splitLines(newerText.readAll()), olderLines);
+    bool changed = false;
+    if (!writeMerged(it, newer, joined, &changed))
+        return;
+    // Nothing of the older side's is lost: it is not sent to the Trash.
+    if (copyOver(it, newer, false) && changed && joined != olderLines)
         report.mergedLists << it.rel;
 }
 

@@ -3,6 +3,7 @@
 // believed.
 
 #include "preferences/sync/Run.h"
+#include "projectfile/ProjectHistory.h"
 
 #include "manager/ProjectStore.h"
 #include "projectwindow/controls/FileLister.h"
@@ -195,6 +196,10 @@ void Run::replaceOlder(const Item& it, int newer, QList<Displaced>& named)
             mergeClients(it, newer, named);
             return;
         }
+        if (isProjectHistory(it)) {
+            joinHistories(it, newer);
+            return;
+        }
     }
     const int before = report.failed.size();
     bool placed = true;
@@ -209,6 +214,12 @@ void Run::replaceOlder(const Item& it, int newer, QList<Displaced>& named)
 bool Run::isClientList(const Item& it) const
 {
     return it.rel == PrefsModule::kClientFileName && it.cur[0].kind == ItemKind::File &&
+           it.cur[1].kind == ItemKind::File;
+}
+
+bool Run::isProjectHistory(const Item& it) const
+{
+    return it.rel == projectfile::kProjectHistoryFileName && it.cur[0].kind == ItemKind::File &&
            it.cur[1].kind == ItemKind::File;
 }
 

@@ -92,6 +92,8 @@ struct Run {
     static int changedLast(const Item& it) { return it.cur[0].modified > it.cur[1].modified ? 0 : 1; }
 
     bool isClientList(const Item& it) const;
+    // The project history as a file on both sides.
+    bool isProjectHistory(const Item& it) const;
 
     // A rename of letter case on the other side since the last run (the
     // item's new name there, the old one gone) is carried as a rename of
@@ -272,6 +274,13 @@ struct Run {
     // other list goes to the Trash only when it held details of a client
     // that the newer list overrules.
     void mergeClients(Item it, int newer, QList<Displaced>& named);
+    // The project history changed on both sides (or differs): its events
+    // are only ever added, so both sides get the union of the two, and
+    // nothing of either goes.
+    void joinHistories(Item it, int newer);
+    // A list merged from both sides written on the newer side (only where
+    // it differs); false, told, when it could not be.
+    bool writeMerged(Item& it, int newer, const QStringList& lines, bool* changed = nullptr);
 };
 
 } // namespace folderSync
