@@ -336,3 +336,42 @@ TEST(ProjectWhereabouts, OnlyTheFilesThatMayHoldTheProjectAreRead)
     EXPECT_EQ(found.name, QStringLiteral("Acme - Web"));
     EXPECT_EQ(read, 0);
 }
+
+// A file followed on what it holds alone may be an older copy: the rows of
+// what the window saw that it holds in no form are put back, so the merge
+// never takes them for rows removed there; a row corrected there in one
+// field is held, and is not doubled.
+TEST(ProjectWhereabouts, AFileFollowedOnWhatItHoldsKeepsTheRowsItLacks)
+{
+    const ProjectData seen = seenProject(true);
+    const auto descriptionsOf = [](const ProjectData& d) {
+        QStringList out;
+        for (const Row& r : d.sessions)
+            out << r.cells[sessionCol::Description];
+        return out;
+    };
+    struct Case {
+        const char* what;
+        Edit there;
+        qsizetype putBack;
+    };
+    const Case cases[] = {
+        {"the same rows", nothing, 0},
+        {"a start corrected there", startRetyped, 0},
+        {"sorted there", sortedByDescription, 0},
+        {"a session added there", sessionAdded, 0},
+        {"an older copy", olderCopy, 1},
+        {"a session gone there", sessionRemoved, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProjectData file = edited(c.there);
+        const ProjectData kept = withRowsItLacks(seen, file);
+        EXPECT_EQ(kept.sessions.size(), file.sessions.size() + c.putBack);
+        for (qsizetype i = 0; i < file.sessions.size(); ++i)
+            EXPECT_EQ(kept.sessions.at(i).cells, file.sessions.at(i).cells);
+        for (const QString& d : descriptionsOf(seen))
+            EXPECT_TRUE(descriptionsOf(kept).contains(d)) << d.toStdString();
+        EXPECT_EQ(kept.expenses.size(), file.expenses.size());
+    }
+}

@@ -165,6 +165,22 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
             {}};
 }
 
+ProjectData withRowsItLacks(const ProjectData& seen, const ProjectData& file)
+{
+    ProjectData out = file;
+    const QSet<size_t> held = keySet(rowKeys(file));
+    const RowKeys seenKeys = rowKeys(seen);
+    qsizetype at = 0; // rowKeys gives the rows list by list, in this order
+    for (const auto list : {&ProjectData::sessions, &ProjectData::expenses, &ProjectData::flatRates,
+                            &ProjectData::payments})
+        for (const Row& r : seen.*list) {
+            const QList<size_t>& keys = seenKeys.at(at++);
+            if (std::none_of(keys.cbegin(), keys.cend(), [&](size_t k) { return held.contains(k); }))
+                (out.*list).append(r);
+        }
+    return out;
+}
+
 QStringList rowDifferences(const ProjectData& seen, const ProjectData& file)
 {
     QStringList out;

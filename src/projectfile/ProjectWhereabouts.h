@@ -95,6 +95,13 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
 // so that it is that project, changed (the file under the window's name).
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file);
 
+// The file's project with every row of what the window saw that it holds in
+// no form (not even with one field corrected) put back at the end of its
+// list. A file followed on what it holds alone, with nothing recorded, may
+// be an older copy: merged as it is, the rows it lacks would be taken for
+// rows removed there and lost.
+ProjectData withRowsItLacks(const ProjectData& seen, const ProjectData& file);
+
 // The rows in which a file differs from what the window saw, in words: each
 // row the window saw that the file lacks or holds changed, and each the file
 // holds that the window did not see.

@@ -912,6 +912,10 @@ private:
     // Following a rename or merge the project history records: the file
     // followed is the project, whatever it holds.
     bool followingRecorded_ = false;
+    // Following a file on what it holds alone (nothing recorded): it may be
+    // an older copy, so the rows of what the window saw that it lacks are
+    // kept, not taken for rows removed there.
+    bool followingUnrecorded_ = false;
     // The save's road when the file changed since the window saw it, or
     // went: the window's lines are written under a name of their own beside
     // it, the window takes that name, and the user is told (at the next

@@ -520,6 +520,15 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         }
         if (!followingRecorded_ && !projectfile::holdsSomeOf(base, theirs))
             return MergeOutcome::Replaced;
+        qsizetype keptRows = 0;
+        if (followingUnrecorded_ && !followingRecorded_) {
+            const ProjectData lacking = projectfile::withRowsItLacks(base, theirs);
+            const auto rows = [](const ProjectData& d) {
+                return d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size();
+            };
+            keptRows = rows(lacking) - rows(theirs);
+            theirs = lacking;
+        }
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine);
         *conflicts = merge.conflicts;
         // A row the other side removed while a cell of it is being typed
@@ -548,6 +557,17 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             noteFileSeen(place, sum);
             if (merged != lines)
                 showMerged(merge, mine);
+            if (keptRows > 0)
+                keptNotices::tell(this,
+                                  QStringLiteral("\"%1\" lacked rows this window had saved: they are kept in it.")
+                                      .arg(windowTitle()),
+                                  QStringLiteral("This project's file went from the data folder with nothing "
+                                                 "recorded of it, and this window went on in \"%1\", which holds "
+                                                 "most of what it had saved. %2 row(s) it had saved were not there "
+                                                 "(it may be an older copy); they were kept rather than taken "
+                                                 "for removed. Delete them if they were removed on purpose.")
+                                      .arg(windowTitle())
+                                      .arg(keptRows));
             return MergeOutcome::Merged;
         case platform::WriteOver::ChangedSince:
             continue;
@@ -831,8 +851,10 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         Globals::gProjectFile = path;
         ++followingGone_;
         const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
+        const bool unrecordedBefore = std::exchange(followingUnrecorded_, !found.recorded);
         const bool saved = saveTheData();
         followingRecorded_ = recordedBefore;
+        followingUnrecorded_ = unrecordedBefore;
         --followingGone_;
         // A copy made while this window timed (kept there before the
         // rename) still marks the session as timed here, though the window
