@@ -33,6 +33,7 @@ declare -A seeds=(
   [fuzz_merge3]=projectfile
   [fuzz_delimited]=delimited
   [fuzz_sync_memory]=sync
+  [fuzz_history]=history
 )
 # Target -> a further folder of inputs it starts from: what it once found,
 # or (the three-way merge) three project files apart, of rows alike.
@@ -45,7 +46,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_project_file fuzz_exchange fuzz_preferences fuzz_clients
            fuzz_recent_projects fuzz_side_files fuzz_calendar fuzz_merge
-           fuzz_merge3 fuzz_delimited fuzz_sync_memory)
+           fuzz_merge3 fuzz_delimited fuzz_sync_memory fuzz_history)
 fi
 jobs=${HOURVANE_FUZZ_JOBS:-1}
 if [ "$jobs" -gt 2 ]; then jobs=2; fi

@@ -10,6 +10,7 @@
 #include "platform/CalendarStore.h"
 #include "platform/Files.h"
 #include "projectfile/ExchangeFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
 #include "settings/ClientStore.h"
@@ -89,6 +90,19 @@ TEST(GoldenFiles, RecentProjectsWriteBackAsTheyWere)
     // A project already listed keeps its place: the file stays as it was.
     ASSERT_TRUE(projectfile::addToRecentProjects(data, "acme - shop"));
     EXPECT_EQ(testsupport::readFile(projectfile::recentProjectsPath(data)), goldenBytes("recent/recent_projects"));
+}
+
+TEST(GoldenFiles, ProjectHistoryWritesBackAsItWas)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    copyGolden("history/project_history", projectfile::historyFilePath(data));
+    const QList<projectfile::ProjectEvent> events = projectfile::readProjectHistory(data);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(events.at(3).host, "lap\ttop");
+    QByteArray written;
+    for (const projectfile::ProjectEvent& e : events)
+        written += projectfile::eventLine(e).toUtf8() + '\n';
+    EXPECT_EQ(written, goldenBytes("history/project_history"));
 }
 
 TEST(GoldenFiles, SideFilesWriteBackAsTheyWere)

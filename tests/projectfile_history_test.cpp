@@ -173,4 +173,9 @@ TEST(ProjectHistory, TwoCopiesJoinWithoutDoublingAnEvent)
     EXPECT_EQ(joinHistoryLines({a1, a2, odd}, {b1, a1, odd, a2}), (QStringList{a1, a2, odd, b1}));
     EXPECT_EQ(joinHistoryLines({}, {b1, b1}), (QStringList{b1}));
     EXPECT_EQ(joinHistoryLines({a1, ""}, {""}), (QStringList{a1}));
+    // A damaged line that begins with a sound event's id never pushes that
+    // event out.
+    const QString damagedA2 = QStringLiteral("a-2\tbroken");
+    EXPECT_EQ(joinHistoryLines({damagedA2}, {a2}), (QStringList{damagedA2, a2}));
+    EXPECT_EQ(parseProjectHistory(joinHistoryLines({damagedA2}, {a2})).size(), 1);
 }

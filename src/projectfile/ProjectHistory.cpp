@@ -105,13 +105,6 @@ std::optional<ProjectEvent> parseLine(const QString& line)
     return event;
 }
 
-// The id a line of the file names, "" for a line without one.
-QString lineId(const QString& line)
-{
-    const qsizetype tab = line.indexOf(kTab);
-    return tab <= 0 ? QString() : line.left(tab);
-}
-
 } // namespace
 
 QString historyFilePath(const QString& dataFolder)
@@ -175,7 +168,10 @@ QStringList joinHistoryLines(const QStringList& first, const QStringList& second
     auto add = [&](const QString& line) {
         if (line.isEmpty())
             return;
-        const QString id = lineId(line);
+        // Only an event read whole is known by its id: a damaged line that
+        // begins with the id of a sound one must never push that one out.
+        const std::optional<ProjectEvent> event = parseLine(line);
+        const QString id = event ? event->id : QString();
         if (id.isEmpty() ? plain.contains(line) : ids.contains(id))
             return;
         (id.isEmpty() ? plain : ids).insert(id.isEmpty() ? line : id);
