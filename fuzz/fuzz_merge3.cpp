@@ -10,7 +10,9 @@
 // kept (never more than the side holding fewest, so never a copy both
 // removed) and the most copies either side added; of a row new to both, no
 // more than the two sides hold together, and (where no running copy marks a
-// row) at least as many as either holds.
+// row) at least as many as either holds. A row both sides changed is merged
+// cell by cell: it and the two rows it comes from are left out of that
+// count.
 
 #include "FuzzSupport.h"
 
@@ -43,28 +45,66 @@ ProjectData settled(const ProjectData& d) { return readProjectLines(writeProject
 
 QStringList lines(const ProjectData& d) { return writeProjectLines(d); }
 
-// Each row of each list as the file keeps it (a session with its running
-// mark), counted.
+// A row of a list as the file keeps it (a session with its running mark).
+QString lineOf(const ProjectData& d, int list, qsizetype i)
+{
+    switch (list) {
+    case 0: {
+        const RunningSession* r = runningAt(d, i);
+        return formatSessionLine(d.sessions[i], d.rate, r, r ? r->mark : RunningMark{});
+    }
+    case 1:
+        return formatExpenseLine(d.expenses[i]);
+    case 2:
+        return formatFlatRateLine(d.flatRates[i]);
+    default:
+        return formatPaymentLine(d.payments[i]);
+    }
+}
+
+const QList<Row>& rowsOf(const ProjectData& d, int list)
+{
+    return list == 0 ? d.sessions : list == 1 ? d.expenses : list == 2 ? d.flatRates : d.payments;
+}
+
+const QList<qsizetype>& rowsOf(const PerList& p, int list)
+{
+    return list == 0 ? p.sessions : list == 1 ? p.expenses : list == 2 ? p.flatRates : p.payments;
+}
+
+// Each row of each list, counted.
 QHash<QString, int> rowCounts(const ProjectData& d)
 {
     QHash<QString, int> out;
-    for (qsizetype i = 0; i < d.sessions.size(); ++i) {
-        const RunningSession* r = runningAt(d, i);
-        ++out[formatSessionLine(d.sessions[i], d.rate, r, r ? r->mark : RunningMark{})];
-    }
-    for (const Row& r : d.expenses)
-        ++out[formatExpenseLine(r)];
-    for (const Row& r : d.flatRates)
-        ++out[formatFlatRateLine(r)];
-    for (const Row& r : d.payments)
-        ++out[formatPaymentLine(r)];
+    for (int list = 0; list < 4; ++list)
+        for (qsizetype i = 0; i < rowsOf(d, list).size(); ++i)
+            ++out[lineOf(d, list, i)];
     return out;
 }
 
 void expectCountsAllowed(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine,
-                         const ProjectData& merged)
+                         const MergeResult& result)
 {
-    const QHash<QString, int> b = rowCounts(base), t = rowCounts(theirs), m = rowCounts(mine), r = rowCounts(merged);
+    const ProjectData& merged = result.merged;
+    QHash<QString, int> b = rowCounts(base), t = rowCounts(theirs), m = rowCounts(mine), r = rowCounts(merged);
+    const QHash<QString, int> inBase = b;
+    // The rows both sides changed (neither side's is a row of the base),
+    // or merged from both into a row neither holds.
+    for (int list = 0; list < 4; ++list)
+        for (qsizetype i = 0; i < rowsOf(merged, list).size(); ++i) {
+            const qsizetype fromMine = rowsOf(result.fromMine, list).value(i, -1);
+            const qsizetype fromTheirs = rowsOf(result.fromTheirs, list).value(i, -1);
+            if (fromMine < 0 || fromTheirs < 0)
+                continue;
+            const QString line = lineOf(merged, list, i), mineLine = lineOf(mine, list, fromMine),
+                          theirsLine = lineOf(theirs, list, fromTheirs);
+            const bool bothChanged = !inBase.contains(mineLine) && !inBase.contains(theirsLine);
+            if (!bothChanged && (line == mineLine || line == theirsLine))
+                continue;
+            --r[line];
+            --m[mineLine];
+            --t[theirsLine];
+        }
     const bool marked = !base.running.isEmpty() || !theirs.running.isEmpty() || !mine.running.isEmpty();
     QSet<QString> rows;
     for (const QHash<QString, int>* counts : {&b, &t, &m, &r})
@@ -107,7 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                          && r.fromMine.expenses.size() == r.merged.expenses.size()
                          && r.fromMine.flatRates.size() == r.merged.flatRates.size()
                          && r.fromMine.payments.size() == r.merged.payments.size());
-    expectCountsAllowed(base, theirs, mine, r.merged);
+    fuzz::expectTrue("every merged row says which row of theirs it is",
+                     r.fromTheirs.sessions.size() == r.merged.sessions.size()
+                         && r.fromTheirs.expenses.size() == r.merged.expenses.size()
+                         && r.fromTheirs.flatRates.size() == r.merged.flatRates.size()
+                         && r.fromTheirs.payments.size() == r.merged.payments.size());
+    expectCountsAllowed(base, theirs, mine, r);
     const QStringList written = lines(r.merged);
     fuzz::expectSame("the merged file written again", written, lines(readProjectLines(written, readOptions())));
     return 0;

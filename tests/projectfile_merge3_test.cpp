@@ -173,6 +173,8 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
         // The merged project, as base with this applied (none: a conflict).
         Change expected;
         QStringList conflicts;
+        // The rows kept once where both sides' work met on them, told.
+        QStringList kept = {};
     };
     const Case cases[] = {
         {"nothing changed", none, none, none, {}},
@@ -188,10 +190,13 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
         {"different sessions changed", firstSessionRenamed, secondSessionRepriced,
          both(firstSessionRenamed, secondSessionRepriced), {}},
         {"the same session changed alike", firstSessionRenamed, firstSessionRenamed, firstSessionRenamed, {}},
-        {"the same session changed differently", firstSessionRenamed, firstSessionRenamedOtherwise, nullptr,
-         {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
-        {"a session removed there that was changed here", firstSessionRemoved, firstSessionRenamed, nullptr,
-         {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
+        {"the same session changed differently: this side's, told", firstSessionRenamed, firstSessionRenamedOtherwise,
+         firstSessionRenamedOtherwise, {},
+         {QStringLiteral("the session of 2026-12-01 \"Design\": description \"Sketches\" here (kept), \"Design v2\" "
+                         "elsewhere")}},
+        {"a session removed there that was changed here: kept, told", firstSessionRemoved, firstSessionRenamed,
+         firstSessionRenamed, {},
+         {QStringLiteral("the session of 2026-12-01 \"Design\": changed here (kept), removed elsewhere")}},
         {"a session removed there, another changed here", firstSessionRemoved, secondSessionRepriced,
          both(secondSessionRepriced, firstSessionRemoved), {}},
         {"notes typed on both sides", otherNotesTyped, notesTyped, nullptr, {QStringLiteral("the notes")}},
@@ -200,18 +205,19 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
          both(statusPaid, otherSessionAdded), {}},
         {"a payment added there, a session added here", paymentAdded, otherSessionAdded,
          both(paymentAdded, otherSessionAdded), {}},
-        {"a payment removed there that was changed here", paymentRemoved, paymentChanged, nullptr,
-         {QStringLiteral("the payment of 2026-12-03")}},
+        {"a payment removed there that was changed here: kept, told", paymentRemoved, paymentChanged, paymentChanged,
+         {}, {QStringLiteral("the payment of 2026-12-03: changed here (kept), removed elsewhere")}},
         {"a session put between two the other side billed", bothSessionsBilled, sessionPutBetween,
          both(bothSessionsBilled, sessionPutBetween), {}},
         {"two sessions billed beside one put between them there", sessionPutBetween, bothSessionsBilled,
          both(bothSessionsBilled, sessionPutBetween), {}},
         {"a payment both added, beside one only this side added", paymentAdded, both(paymentAdded, otherPaymentAdded),
          both(paymentAdded, otherPaymentAdded), {}},
-        {"the rate applied to every session there, one session edited here", everySessionRepriced,
-         secondSessionRenamed, nullptr, {QStringLiteral("the session of 2026-12-02 \"Build\"")}},
-        {"a session edited there, removed here", secondSessionRenamed, secondSessionRemoved, nullptr,
-         {QStringLiteral("the session of 2026-12-02 \"Build\"")}},
+        {"the rate applied to every session there, one session edited here: one row with both",
+         everySessionRepriced, secondSessionRenamed, both(everySessionRepriced, secondSessionRenamed), {}},
+        {"a session edited there, removed here: kept as edited there, told", secondSessionRenamed,
+         secondSessionRemoved, secondSessionRenamed, {},
+         {QStringLiteral("the session of 2026-12-02 \"Build\": removed here, changed elsewhere (kept)")}},
         {"the same session removed on both sides", secondSessionRemoved, secondSessionRemoved, secondSessionRemoved,
          {}},
         {"a session retyped differently on both sides: never two sessions where one was", firstSessionRetyped,
@@ -232,6 +238,7 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
         SCOPED_TRACE(c.what);
         const MergeResult r = mergeProjects(baseProject(), changed(c.theirs), changed(c.mine));
         EXPECT_EQ(r.conflicts, c.conflicts);
+        EXPECT_EQ(r.kept, c.kept);
         if (c.expected)
             EXPECT_EQ(lines(r.merged), lines(changed(c.expected)));
     }
@@ -327,7 +334,8 @@ TEST(ProjectMerge3, RowsOneSideSortedOrMovedAreTheSameRowsTheOtherChanged)
     }
 
     // A row moved here and removed there goes; moved here and changed
-    // differently there is the one conflict.
+    // differently there is the one row told, this side's kept where it
+    // moved it.
     ProjectData moved = base;
     moved.sessions.move(0, 3);
     ProjectData removed = base;
@@ -340,7 +348,10 @@ TEST(ProjectMerge3, RowsOneSideSortedOrMovedAreTheSameRowsTheOtherChanged)
     ProjectData renamed = base;
     renamed.sessions[0].cells[sessionCol::Description] = QStringLiteral("Sketches");
     r = mergeProjects(base, renamed, movedAndRenamed);
-    EXPECT_EQ(r.conflicts, QStringList{QStringLiteral("the session of 2026-12-01 \"Design\"")});
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_EQ(r.kept, QStringList{QStringLiteral("the session of 2026-12-01 \"Design\": description \"Design v2\" "
+                                                 "here (kept), \"Sketches\" elsewhere")});
+    EXPECT_EQ(descriptions(r.merged.sessions), (QStringList{"Build", "Review", "Assembly", "Design v2"}));
     // Moved alike there with a rename: one row, renamed, where both put it.
     r = mergeProjects(base, movedAndRenamed, moved);
     ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
@@ -536,13 +547,16 @@ TEST(ProjectMerge3, LongListsWithChangesAtBothEndsAndInTheMiddleMergeRowByRow)
         EXPECT_EQ(r.merged.running.first().mark, kLaptop);
         EXPECT_EQ(s.last().cells[sessionCol::Description], QStringLiteral("Added there"));
 
-        // Both changed the middle row: that row, and only it, is named.
+        // Both changed the middle row's description: that row, and only
+        // it, is told, this side's kept; the rest merges all the same.
         theirs.sessions[rows / 2 + 1].cells[sessionCol::Description] = QStringLiteral("Edited there");
         const MergeResult c = mergeProjects(base, theirs, mine);
-        EXPECT_EQ(c.conflicts,
-                  QStringList{QStringLiteral("the session of %1 \"Row %2\"")
-                                  .arg(base.sessions[rows / 2 + 1].cells[sessionCol::Date])
-                                  .arg(rows / 2 + 1)});
+        ASSERT_TRUE(c.clean()) << c.conflicts.join(u';').toStdString();
+        EXPECT_EQ(c.kept, QStringList{QStringLiteral("the session of %1 \"Row %2\": description \"Edited here too\" "
+                                                     "here (kept), \"Edited there\" elsewhere")
+                                          .arg(base.sessions[rows / 2 + 1].cells[sessionCol::Date])
+                                          .arg(rows / 2 + 1)});
+        EXPECT_EQ(c.merged.sessions.size(), rows + 2);
     }
 }
 
@@ -1490,7 +1504,7 @@ std::string outcome(const MergeResult& r)
         c.sort();
         return "conflicts: " + c.join(u';').toStdString();
     }
-    QStringList rows = rowLines(r.merged);
+    QStringList rows = rowLines(r.merged) + r.kept;
     rows.sort();
     ProjectData values = r.merged;
     values.sessions.clear();
@@ -1673,4 +1687,182 @@ TEST(ProjectMerge3, OfRowsAsAlikeTheOnesThatLoseNothingArePairedAndARemovedTwinN
             }
         }
     }
+}
+
+// ---- one row changed on both sides in different cells ----------------------------------
+
+namespace {
+
+// The row's billed box ticked, as a window ticks it (the flat-rate list's
+// line keeps the billed word).
+void tick(const RowList4& l, Row& r)
+{
+    r.checked = true;
+    if (l.billed >= 0)
+        r.cells[l.billed] = QStringLiteral("billed");
+}
+
+} // namespace
+
+// The desk ticks "Bsu" billed (its invoice) while the laptop corrects its
+// description, amount or date: one row with both changes, in every list,
+// whichever side saves over the other and whatever either sorts.
+TEST(ProjectMerge3, ARowTickedOnOneSideAndCorrectedOnTheOtherIsOneRowWithBoth)
+{
+    const QString day = QStringLiteral("2026-12-02");
+    const struct {
+        const char* name;
+        std::function<void(const RowList4&, Row&)> correct;
+    } corrections[] = {
+        {"description", [](const RowList4& l, Row& r) { r.cells[l.description] = QStringLiteral("Bus"); }},
+        {"amount", [](const RowList4& l, Row& r) { r.cells[l.amount] = QStringLiteral("3.40"); }},
+        {"date", [](const RowList4& l, Row& r) { r.cells[l.date] = QStringLiteral("2026-12-01"); }},
+    };
+    for (const RowList4& l : kRowLists) {
+        SCOPED_TRACE(l.name);
+        ProjectData base = withoutRows();
+        base.*l.rows = {rowOf(l, day, "Taxi", "18.00"), rowOf(l, day, "Bsu", "2.40"),
+                        rowOf(l, "2026-11-30", "Lunch", "57.00")};
+        for (const auto& c : corrections) {
+            ProjectData ticked = base, corrected = base, expected = base;
+            tick(l, (ticked.*l.rows)[1]);
+            c.correct(l, (corrected.*l.rows)[1]);
+            c.correct(l, (expected.*l.rows)[1]);
+            tick(l, (expected.*l.rows)[1]);
+            for (const bool tickedHere : {true, false})
+                for (const auto& [order, sort] : windowOrders(l)) {
+                    SCOPED_TRACE(std::string(c.name) + (tickedHere ? ", ticked here" : ", ticked there")
+                                 + ", the other sorted " + order);
+                    ProjectData there = tickedHere ? corrected : ticked;
+                    sort(there.*l.rows);
+                    const ProjectData& here = tickedHere ? ticked : corrected;
+                    const MergeResult r = mergeProjects(base, there, here);
+                    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+                    EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+                    EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(expected));
+                    // The row is the one of each side it comes from.
+                    const QList<Row>& merged = r.merged.*l.rows;
+                    const PerList& fromMine = r.fromMine;
+                    const PerList& fromTheirs = r.fromTheirs;
+                    const auto of = [&](const PerList& p) {
+                        return l.rows == &ProjectData::sessions    ? p.sessions
+                               : l.rows == &ProjectData::expenses  ? p.expenses
+                               : l.rows == &ProjectData::flatRates ? p.flatRates
+                                                                   : p.payments;
+                    };
+                    for (qsizetype i = 0; i < merged.size(); ++i) {
+                        ASSERT_GE(of(fromMine).value(i, -1), 0);
+                        ASSERT_GE(of(fromTheirs).value(i, -1), 0);
+                        EXPECT_EQ((here.*l.rows)[of(fromMine)[i]].cells[l.description].left(1),
+                                  merged[i].cells[l.description].left(1));
+                        EXPECT_EQ((there.*l.rows)[of(fromTheirs)[i]].cells[l.description].left(1),
+                                  merged[i].cells[l.description].left(1));
+                    }
+                }
+        }
+    }
+}
+
+// Where both changed one cell of a row differently, the row stays once with
+// this side's value and is told with the other's; the cells worked out
+// together (a session's times, rate and amount) are one value; an item's
+// tax and total follow the amount and percent the row ends with.
+TEST(ProjectMerge3, ACellBothChangedDifferentlyKeepsTheRowOnceWithThisSidesValueAndTellsIt)
+{
+    // An expense of 10.00 at 10 %: its description changed on both.
+    ProjectData base = withoutRows();
+    Row fontsAt10 = expense("2026-12-02", "Fonts", "10.00");
+    fontsAt10.cells[itemCol::TaxPercent] = QStringLiteral("10");
+    base.expenses = {parseExpenseLine(formatExpenseLine(fontsAt10))};
+    ProjectData there = base, here = base;
+    there.expenses[0].cells[itemCol::Description] = QStringLiteral("Typefaces");
+    here.expenses[0].cells[itemCol::Description] = QStringLiteral("Fonts (2)");
+    MergeResult r = mergeProjects(base, there, here);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_EQ(r.kept, QStringList{QStringLiteral("the expense \"Fonts\": description \"Fonts (2)\" here (kept), "
+                                                 "\"Typefaces\" elsewhere")});
+    ASSERT_EQ(r.merged.expenses.size(), 1);
+    EXPECT_EQ(r.merged.expenses[0].cells[itemCol::Description], QStringLiteral("Fonts (2)"));
+    // Its amount here, its percent there: both, its tax and total from them.
+    there = here = base;
+    there.expenses[0].cells[itemCol::TaxPercent] = QStringLiteral("20");
+    here.expenses[0].cells[itemCol::Amount] = QStringLiteral("30.00");
+    r = mergeProjects(base, there, here);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_TRUE(r.kept.isEmpty());
+    ASSERT_EQ(r.merged.expenses.size(), 1);
+    const Row& fonts = r.merged.expenses[0];
+    EXPECT_EQ(fonts.cells[itemCol::Amount], QStringLiteral("30.00"));
+    EXPECT_EQ(fonts.cells[itemCol::TaxPercent], QStringLiteral("20"));
+    EXPECT_EQ(fonts.cells[itemCol::Tax], QStringLiteral("6.00"));
+    EXPECT_EQ(fonts.cells[itemCol::Total], QStringLiteral("36.00"));
+
+    // A session's End corrected here (its minutes and amount with it),
+    // its rate raised there (its amount with it): the length and price
+    // are this side's, the rate there told; the notes typed there go in.
+    base = baseProject();
+    there = here = base;
+    Row& laptop = there.sessions[0];
+    laptop.cells[sessionCol::Rate] = QStringLiteral("80.00");
+    laptop.cells[sessionCol::Amount] = QStringLiteral("80.00");
+    laptop.cells[sessionCol::Notes] = QStringLiteral("Typed there");
+    Row& desk = here.sessions[0];
+    desk.cells[sessionCol::End] = QStringLiteral("9:30 AM");
+    desk.cells[sessionCol::Minutes] = QStringLiteral("30");
+    desk.cells[sessionCol::Amount] = QStringLiteral("30.00");
+    r = mergeProjects(base, there, here);
+    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+    EXPECT_EQ(r.kept, QStringList{QStringLiteral("the session of 2026-12-01 \"Design\": rate \"60.00\" here (kept), "
+                                                 "\"80.00\" elsewhere, amount \"30.00\" here (kept), \"80.00\" "
+                                                 "elsewhere")});
+    const Row& design = r.merged.sessions[0];
+    EXPECT_EQ(design.cells[sessionCol::End], QStringLiteral("9:30 AM"));
+    EXPECT_EQ(design.cells[sessionCol::Minutes], QStringLiteral("30"));
+    EXPECT_EQ(design.cells[sessionCol::Rate], QStringLiteral("60.00"));
+    EXPECT_EQ(design.cells[sessionCol::Amount], QStringLiteral("30.00"));
+    EXPECT_EQ(design.cells[sessionCol::Notes], QStringLiteral("Typed there"));
+
+    // The rate raised there alone, a note typed here: both, nothing told.
+    here = base;
+    here.sessions[0].cells[sessionCol::Notes] = QStringLiteral("Typed here");
+    there.sessions[0].cells[sessionCol::Notes].clear();
+    r = mergeProjects(base, there, here);
+    ASSERT_TRUE(r.clean());
+    EXPECT_TRUE(r.kept.isEmpty());
+    EXPECT_EQ(r.merged.sessions[0].cells[sessionCol::Amount], QStringLiteral("80.00"));
+    EXPECT_EQ(r.merged.sessions[0].cells[sessionCol::Notes], QStringLiteral("Typed here"));
+}
+
+// A row this side holds on to (a cell of it being typed) is this side's
+// change of it: removed there, it is kept and told; changed there, it takes
+// that change.
+TEST(ProjectMerge3, ARowBeingTypedHereIsKeptWhereTheOtherSideRemovedIt)
+{
+    const ProjectData base = baseProject();
+    ProjectData removed = base;
+    removed.expenses.clear();
+    PerList held;
+    held.expenses = {0};
+    MergeResult r = mergeProjects(base, removed, base, held);
+    ASSERT_TRUE(r.clean());
+    EXPECT_EQ(r.merged.expenses.size(), 1);
+    EXPECT_EQ(r.fromMine.expenses, QList<qsizetype>{0});
+    EXPECT_EQ(r.kept, QStringList{QStringLiteral("the expense \"Fonts\": changed here (kept), removed elsewhere")});
+    // Not held, the removal goes through.
+    r = mergeProjects(base, removed, base);
+    EXPECT_TRUE(r.merged.expenses.isEmpty());
+    EXPECT_TRUE(r.kept.isEmpty());
+
+    ProjectData corrected = base;
+    corrected.expenses[0].cells[itemCol::Amount] = QStringLiteral("25.00");
+    r = mergeProjects(base, corrected, base, held);
+    ASSERT_TRUE(r.clean());
+    EXPECT_TRUE(r.kept.isEmpty());
+    EXPECT_EQ(rowLines(r.merged), rowLines(corrected));
+
+    // Removed there beside a row added there (maybe it, retyped): which
+    // is which cannot be told, so the project is not merged.
+    removed.expenses << expense("2026-12-04", "Typefaces", "12.00");
+    r = mergeProjects(base, removed, base, held);
+    EXPECT_EQ(r.conflicts, QStringList{QStringLiteral("the expense \"Fonts\"")});
 }

@@ -184,13 +184,32 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
     std::sort(out.begin() + first, out.end(), [](const Pair& x, const Pair& y) { return x.a < y.a; });
 }
 
+// What a list's rows are: the cells its lines keep, whether the line keeps
+// the billed box (a flat rate keeps its billed word), the cells a row is
+// known by; the cells worked out together (a session's times, rate and
+// amount), which both sides changing is one value changed on both; the row
+// as the file's reader reads it back (its cells worked out from others: a
+// session's time, an item's tax and total, the billed word); and what the
+// user calls each cell.
+struct ListCells {
+    const std::vector<int>* line;
+    bool lineChecked;
+    const std::vector<int>* key;
+    const std::vector<int>* together;
+    Row (*settled)(const Row& row, const QString& projectRate);
+    QString (*cellName)(int column);
+};
+
 // One list as a side holds it: each row's line as the file keeps it (less
 // a running mark), the row itself (its line and its running mark: two rows
 // alike that different running copies mark are two rows), the key it is
 // known by (its date and start, or its date and description), and, for
 // sessions, its running mark. The cells of the line are at hand for telling
-// rows apart by what else they hold.
+// rows apart by what else they hold. held: rows this side holds on to
+// (mine's rows being typed), each a change of this side.
 struct ListSide {
+    const ListCells* shape = nullptr;
+    const QList<qsizetype>* held = nullptr;
     const QList<Row>* rows = nullptr;
     const QString* projectRate = nullptr;
     const std::vector<int>* columns = nullptr;
@@ -210,6 +229,11 @@ struct SideMatch {
     std::vector<qsizetype> sideOf;
     std::vector<qsizetype> baseOf;
     bool moved = false;
+    // Base rows this side's work on was told by likeness among rows as
+    // alike (a row changed that could as well be its neighbour changed,
+    // the other removed): where the other side's work meets them, which
+    // row is which cannot be told.
+    std::vector<bool> unsure;
 
     void pair(qsizetype a, qsizetype b)
     {
@@ -419,6 +443,18 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
         while (x.left() && y.left())
             out.pair(x.rows[x.next++], y.rows[y.next++]);
     }
+    // Rows with a rival as alike (another base row for the same side row,
+    // or another side row for the same base row) are unsure.
+    QHash<quint64, int> bySide, byBase;
+    const auto key = [](int score, int row) { return (quint64(quint32(score)) << 32) | quint32(row); };
+    for (const Candidate& c : candidates) {
+        ++bySide[key(c.score, c.s)];
+        ++byBase[key(c.score, c.b)];
+    }
+    for (const Candidate& c : candidates)
+        if (bySide.value(key(c.score, c.s)) > 1 || byBase.value(key(c.score, c.b)) > 1)
+            for (const qsizetype row : bc[size_t(c.b)].rows)
+                out.unsure[size_t(row)] = true;
 }
 
 // Whether the pairs, in the order of the base, keep their order on the
@@ -449,6 +485,7 @@ SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vecto
     SideMatch out;
     out.sideOf.assign(size_t(n), -1);
     out.baseOf.assign(size_t(m), -1);
+    out.unsure.assign(size_t(n), false);
     std::vector<Pair> same;
     same.reserve(size_t(std::min(n, m)));
     commonPairs(base.ids, 0, n, side.ids, 0, m, same);
@@ -467,10 +504,70 @@ SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vecto
 
 struct ListMerge {
     QList<Row> rows;
-    QList<qsizetype> fromMine;
+    QList<qsizetype> fromMine, fromTheirs;
     QList<RunningSession> running;
-    QList<qsizetype> conflictAt; // base rows both changed differently
+    QList<qsizetype> conflictAt; // base rows retyped on both past knowing
+    // Base rows kept where both changed them differently, or one removed
+    // what the other changed: what was kept, and what the other side held.
+    QList<std::pair<qsizetype, QString>> kept;
 };
+
+// A row both sides changed, merged cell by cell: what only one side changed
+// comes from that side, the billed box as a cell of its own. A cell both
+// changed differently keeps mine's value, told (differ); so do the cells
+// worked out together (a session's times, rate and amount) where both
+// changed any of them and they do not agree. The row comes as the reader
+// reads it back, its cells worked out from others again.
+struct JoinedRow {
+    Row row;
+    QStringList differ; // "amount 22.00 here (kept), 25.00 elsewhere"
+};
+
+JoinedRow joinRow(const Cells& b, const Cells& t, const Cells& m, const ListCells& shape)
+{
+    JoinedRow out;
+    Row& row = out.row;
+    row = *m.row;
+    const auto take = [&](int c, const QString& text) {
+        if (c >= row.cells.size())
+            row.cells.resize(c + 1);
+        row.cells[c] = text;
+    };
+    const auto told = [&](const QString& name, const QString& here, const QString& there) {
+        out.differ << QStringLiteral("%1 \"%2\" here (kept), \"%3\" elsewhere").arg(name, here, there);
+    };
+    const std::vector<int>& together = *shape.together;
+    const auto inTogether = [&](int c) { return std::find(together.cbegin(), together.cend(), c) != together.cend(); };
+    // The cells worked out together, as one value.
+    const auto changedAny = [&](const Cells& side) {
+        return std::any_of(together.cbegin(), together.cend(), [&](int c) { return side.cell(c) != b.cell(c); });
+    };
+    const bool tTogether = changedAny(t), mTogether = changedAny(m);
+    if (tTogether && !mTogether) {
+        for (const int c : together)
+            take(c, t.cell(c));
+    } else if (tTogether && mTogether) {
+        for (const int c : together)
+            if (t.cell(c) != m.cell(c) && t.cell(c) != b.cell(c))
+                told(shape.cellName(c), m.cell(c), t.cell(c));
+    }
+    for (const int c : *m.columns) {
+        if (inTogether(c))
+            continue;
+        const QString &bc = b.cell(c), &tc = t.cell(c), &mc = m.cell(c);
+        if (tc == bc || tc == mc)
+            continue;
+        if (mc == bc)
+            take(c, tc);
+        else
+            told(shape.cellName(c), mc, tc);
+    }
+    // The billed box (the word a line writes follows it).
+    if (m.withCheck && t.row->checked != b.row->checked && m.row->checked == b.row->checked)
+        row.checked = t.row->checked;
+    row = shape.settled(row, m.projectRate ? *m.projectRate : QString());
+    return out;
+}
 
 bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a && b && *a == *b); }
 
@@ -638,26 +735,30 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     ListMerge out;
     out.rows.reserve(std::max(theirs.rows->size(), mine.rows->size()));
     out.fromMine.reserve(out.rows.capacity());
+    out.fromTheirs.reserve(out.rows.capacity());
     const auto markOf = [](const ListSide& s, qsizetype i) {
         return s.marks.empty() ? nullptr : s.marks[size_t(i)];
     };
-    const auto put = [&](const ListSide& s, qsizetype i, qsizetype mineRow, const RunningMark* mark) {
+    const auto putRow = [&](const Row& row, qsizetype mineRow, qsizetype theirsRow, const RunningMark* mark) {
         if (mark)
             out.running.append({out.rows.size(), *mark});
-        out.rows.append(s.rows->at(i));
+        out.rows.append(row);
         out.fromMine.append(mineRow);
+        out.fromTheirs.append(theirsRow);
     };
 
     // A row both sides added (the same row, or a copy of one, added on each
     // side: alike to its running mark) is added once, as mine holds it and
     // where mine put it: so many copies as the side that added more.
     std::vector<bool> addedByMineToo(size_t(theirs.rows->size()), false);
+    std::vector<qsizetype> theirsAddedToo(size_t(mine.rows->size()), -1);
     qsizetype bothAdded = 0;
     pairAlikeInOrder(
         mine.ids, [&](qsizetype j) { return m.baseOf[size_t(j)] < 0; }, theirs.ids,
         [&](qsizetype i) { return t.baseOf[size_t(i)] < 0; },
-        [&](qsizetype, qsizetype i) {
+        [&](qsizetype j, qsizetype i) {
             addedByMineToo[size_t(i)] = true;
+            theirsAddedToo[size_t(j)] = i;
             ++bothAdded;
         });
     // A row both sides took out while each added rows the other did not may
@@ -668,15 +769,16 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     const auto addedOnly = [&](const SideMatch& s) {
         return qsizetype(std::count(s.baseOf.begin(), s.baseOf.end(), qsizetype(-1))) - bothAdded;
     };
-    const bool eachAddedOwnRows = addedOnly(t) > 0 && addedOnly(m) > 0;
+    const bool theirsAddedOwn = addedOnly(t) > 0, mineAddedOwn = addedOnly(m) > 0;
+    const bool eachAddedOwnRows = theirsAddedOwn && mineAddedOwn;
     // The rows both sides added at one place (tRows, mRows, each in its
     // side's order): theirs first, then mine.
     const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
         for (const qsizetype i : tRows)
             if (!addedByMineToo[size_t(i)])
-                put(theirs, i, -1, markOf(theirs, i));
+                putRow(theirs.rows->at(i), -1, i, markOf(theirs, i));
         for (const qsizetype j : mRows)
-            put(mine, j, j, markOf(mine, j));
+            putRow(mine.rows->at(j), j, theirsAddedToo[size_t(j)], markOf(mine, j));
     };
 
     // Base row k, as each side left it.
@@ -684,25 +786,54 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
         const qsizetype ti = t.sideOf[size_t(k)], mi = m.sideOf[size_t(k)];
         const int line = base.lines[size_t(k)];
         const bool tChanged = ti >= 0 && theirs.lines[size_t(ti)] != line;
-        const bool mChanged = mi >= 0 && mine.lines[size_t(mi)] != line;
+        const bool mChanged =
+            mi >= 0 && (mine.lines[size_t(mi)] != line || (mine.held && mine.held->contains(mi)));
+        // Of rows alike in the base, which copy a side's change or removal
+        // went to cannot be told (only how many), nor which of rows as
+        // alike a side changed where it removed the other: where the two
+        // sides' work meets on such a row, joining or keeping it could make
+        // two rows of one, so it is a conflict.
+        const bool alike =
+            inBase[size_t(base.ids[size_t(k)])] > 1 || t.unsure[size_t(k)] || m.unsure[size_t(k)];
         if (ti < 0 || mi < 0) {
             // Removed on one side at least: gone, unless the other side
-            // changed it.
-            if (tChanged || mChanged || (ti < 0 && mi < 0 && eachAddedOwnRows && inBase[size_t(base.ids[size_t(k)])] == 1))
+            // changed it, which keeps it as that side has it, told. Where
+            // the side that took it out added rows of its own, one of them
+            // may be it retyped past knowing: which one could only be told
+            // by where that side put it, so it is a conflict, never two
+            // rows where one was.
+            const bool retyped = (ti < 0 && mi < 0 && eachAddedOwnRows) || (ti < 0 && mChanged && theirsAddedOwn)
+                                 || (mi < 0 && tChanged && mineAddedOwn);
+            const bool conflict = alike ? tChanged || mChanged : retyped;
+            if (conflict)
                 out.conflictAt << k;
-            if (mChanged)
-                put(mine, mi, mi, markOf(mine, mi));
+            if (mChanged) {
+                putRow(mine.rows->at(mi), mi, -1, markOf(mine, mi));
+                if (!conflict)
+                    out.kept.append({k, QStringLiteral("changed here (kept), removed elsewhere")});
+            } else if (tChanged && !conflict) {
+                putRow(theirs.rows->at(ti), -1, ti, markOf(theirs, ti));
+                out.kept.append({k, QStringLiteral("removed here, changed elsewhere (kept)")});
+            }
             return;
         }
-        const RunningMark *tm = markOf(theirs, ti), *mm = markOf(mine, mi);
+        const RunningMark *tm = markOf(theirs, ti), *mm = markOf(mine, mi), *bm = markOf(base, k);
         if (tChanged && !mChanged) {
-            put(theirs, ti, mi, tm);
+            putRow(theirs.rows->at(ti), mi, ti, tm);
             return;
         }
-        if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)])
+        if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)] && alike)
             out.conflictAt << k;
+        else if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)]) {
+            // Changed on both: one row with the changes of both.
+            JoinedRow joined = joinRow(base.cellsOf(k), theirs.cellsOf(ti), mine.cellsOf(mi), *base.shape);
+            if (!joined.differ.isEmpty())
+                out.kept.append({k, joined.differ.join(QStringLiteral(", "))});
+            putRow(joined.row, mi, ti, !sameMark(mm, bm) ? mm : tm);
+            return;
+        }
         // Mine's row; its mark as mine changed it, else as theirs did.
-        put(mine, mi, mi, mChanged || !sameMark(mm, markOf(base, k)) ? mm : tm);
+        putRow(mine.rows->at(mi), mi, ti, mChanged || !sameMark(mm, bm) ? mm : tm);
     };
 
     if (t.moved || m.moved) {
@@ -745,17 +876,76 @@ const std::vector<int> kFlatRateLine{itemCol::Date, itemCol::Description, itemCo
 const std::vector<int> kPaymentLine{itemCol::Date, itemCol::Description, itemCol::Amount};
 const std::vector<int> kSessionKey{sessionCol::Date, sessionCol::Start};
 const std::vector<int> kItemKey{itemCol::Date, itemCol::Description};
+// A session's length and price: its Start, End and Pause give its minutes,
+// which its rate prices.
+const std::vector<int> kSessionTogether{sessionCol::Start,   sessionCol::End,  sessionCol::Pause,
+                                        sessionCol::Minutes, sessionCol::Rate, sessionCol::Amount};
+const std::vector<int> kNoneTogether;
 
-struct ListCells {
-    const std::vector<int>* line;
-    bool lineChecked; // the line keeps the billed box (a flat rate keeps its billed word)
-    const std::vector<int>* key;
-};
+QString sessionCellName(int c)
+{
+    switch (c) {
+    case sessionCol::Date:
+        return QStringLiteral("date");
+    case sessionCol::Start:
+        return QStringLiteral("start");
+    case sessionCol::End:
+        return QStringLiteral("end");
+    case sessionCol::Pause:
+        return QStringLiteral("pause");
+    case sessionCol::Minutes:
+        return QStringLiteral("minutes");
+    case sessionCol::Rate:
+        return QStringLiteral("rate");
+    case sessionCol::Amount:
+        return QStringLiteral("amount");
+    case sessionCol::Description:
+        return QStringLiteral("description");
+    case sessionCol::Notes:
+        return QStringLiteral("notes");
+    case sessionCol::Category:
+        return QStringLiteral("category");
+    default:
+        return QStringLiteral("billed mark");
+    }
+}
+
+QString itemCellName(int c)
+{
+    switch (c) {
+    case itemCol::Date:
+        return QStringLiteral("date");
+    case itemCol::Description:
+        return QStringLiteral("description");
+    case itemCol::Amount:
+        return QStringLiteral("amount");
+    case itemCol::TaxPercent:
+        return QStringLiteral("tax percent");
+    default:
+        return QStringLiteral("billed mark");
+    }
+}
+
+const ListCells kSessionCells{&kSessionLine, true, &kSessionKey, &kSessionTogether,
+                              [](const Row& r, const QString& rate) {
+                                  return parseSessionLine(formatSessionLine(r, rate), rate);
+                              },
+                              sessionCellName};
+const ListCells kExpenseCells{&kExpenseLine, true, &kItemKey, &kNoneTogether,
+                              [](const Row& r, const QString&) { return parseExpenseLine(formatExpenseLine(r)); },
+                              itemCellName};
+const ListCells kFlatRateCells{&kFlatRateLine, false, &kItemKey, &kNoneTogether,
+                               [](const Row& r, const QString&) { return parseFlatRateLine(formatFlatRateLine(r)); },
+                               itemCellName};
+const ListCells kPaymentCells{&kPaymentLine, true, &kItemKey, &kNoneTogether,
+                              [](const Row& r, const QString&) { return parsePaymentLine(formatPaymentLine(r)); },
+                              itemCellName};
 
 ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListCells& cells, Interner& lines,
                 Interner& keys, bool sessions)
 {
     ListSide s;
+    s.shape = &cells;
     s.rows = &(d.*list);
     s.lines.reserve(size_t(s.rows->size()));
     s.keys.reserve(size_t(s.rows->size()));
@@ -814,7 +1004,8 @@ QString rowName(RowList list, const Row& r)
     return QStringLiteral("the payment of %1").arg(cellOf(r, itemCol::Date));
 }
 
-MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine)
+MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine,
+                          const PerList& held)
 {
     MergeResult out;
     ProjectData& m = out.merged;
@@ -843,27 +1034,29 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
 
     // The rows, each list row by row.
     const auto rows = [&](QList<Row> ProjectData::*list, const ListCells& cells, RowList which,
-                          QList<qsizetype> MergeResult::FromMine::*fromMine) {
+                          QList<qsizetype> PerList::*ofList) {
         const bool sessions = which == RowList::Sessions;
         const qsizetype rowsOfAll = (base.*list).size() + (theirs.*list).size() + (mine.*list).size();
         Interner lines(rowsOfAll), keys(rowsOfAll);
         const auto side = [&](const ProjectData& d) { return sideOf(d, list, cells, lines, keys, sessions); };
         ListSide b = side(base), t = side(theirs), mn = side(mine);
+        mn.held = &(held.*ofList);
         const int idCount = numberRows(lines.size(), {&b, &t, &mn});
         ListMerge r = mergeList(b, t, mn, idCount);
         for (const qsizetype at : r.conflictAt)
             out.conflicts << rowName(which, (base.*list).at(at));
+        std::sort(r.kept.begin(), r.kept.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [at, what] : r.kept)
+            out.kept << QStringLiteral("%1: %2").arg(rowName(which, (base.*list).at(at)), what);
         m.*list = std::move(r.rows);
-        out.fromMine.*fromMine = std::move(r.fromMine);
+        out.fromMine.*ofList = std::move(r.fromMine);
+        out.fromTheirs.*ofList = std::move(r.fromTheirs);
         if (sessions)
             m.running = std::move(r.running);
     };
-    rows(&ProjectData::sessions, {&kSessionLine, true, &kSessionKey}, RowList::Sessions,
-         &MergeResult::FromMine::sessions);
-    rows(&ProjectData::expenses, {&kExpenseLine, true, &kItemKey}, RowList::Expenses,
-         &MergeResult::FromMine::expenses);
-    rows(&ProjectData::flatRates, {&kFlatRateLine, false, &kItemKey}, RowList::FlatRates,
-         &MergeResult::FromMine::flatRates);
+    rows(&ProjectData::sessions, kSessionCells, RowList::Sessions, &PerList::sessions);
+    rows(&ProjectData::expenses, kExpenseCells, RowList::Expenses, &PerList::expenses);
+    rows(&ProjectData::flatRates, kFlatRateCells, RowList::FlatRates, &PerList::flatRates);
 
     value(&ProjectData::status, "the status");
     value(&ProjectData::statusDate, "the status date");
@@ -894,8 +1087,7 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
     place(&ProjectData::lastPopupIndex);
     value(&ProjectData::dueDate, "the due date");
 
-    rows(&ProjectData::payments, {&kPaymentLine, true, &kItemKey}, RowList::Payments,
-         &MergeResult::FromMine::payments);
+    rows(&ProjectData::payments, kPaymentCells, RowList::Payments, &PerList::payments);
 
     place(&ProjectData::controllerLeft, &ProjectData::controllerTop);
     // Changed on either side is changed; a side that left the flag as it

@@ -6,9 +6,16 @@
 // It takes three read projects: the base (what the window read or last
 // saved), theirs (the file on disk now) and mine (the window's own). What
 // only one side changed, a value or a row, comes from that side; changes of
-// both sides to different values or rows all go in. Only where both changed
-// the same value or row differently, or one removed a row the other
-// changed, is there a conflict, named for the user. Where the windows stood
+// both sides to different values or rows all go in. A row both sides
+// changed is merged cell by cell: the billed tick here and the description
+// there make one row with both. Where both changed one cell of a row
+// differently (a session's times, rate and amount count as one: they are
+// worked out together), or one removed a row the other changed, the row is
+// kept once, with this side's values (or as the side that changed it holds
+// it), and told (kept); the project merges all the same. Only where both
+// changed the same value of the project differently (the notes, the rate,
+// the status...), or each retyped one row past knowing, is there a conflict
+// that the merge cannot settle, named for the user. Where the windows stood
 // (bounds, page setup, the controller's place, the screen) is never one:
 // the window's own place wins. Comparing read projects, line ends, a
 // byte-order mark and anything else that reads the same are no difference.
@@ -44,22 +51,39 @@
 
 namespace projectfile {
 
+// Rows of each of the four lists, by their places in a side's list.
+struct PerList {
+    QList<qsizetype> sessions, expenses, flatRates, payments;
+};
+
 struct MergeResult {
     // All three merged; meaningful when conflicts is empty.
     ProjectData merged;
-    // What both sides changed differently ("the notes", "the session of
-    // 2026-12-13 \"Design\""), in file order.
+    // What both sides changed differently and the merge cannot settle
+    // ("the notes", "the session of 2026-12-13 \"Design\"" retyped past
+    // knowing on both), in file order.
     QStringList conflicts;
+    // The rows kept once where both sides changed them differently (or one
+    // removed what the other changed), each named with what was kept and
+    // what the other side held: "the expense \"Fonts\": amount 22.00 here
+    // (kept), 25.00 elsewhere". In file order.
+    QStringList kept;
     // For each row of each merged list, the row of mine that it is (as mine
     // holds it, or as theirs changed it), -1 for a row that only theirs
     // holds: the window brings its lists to the merge row by row.
-    struct FromMine {
-        QList<qsizetype> sessions, expenses, flatRates, payments;
-    } fromMine;
+    using FromMine = PerList;
+    FromMine fromMine;
+    // The same for theirs: the row of theirs each merged row is, -1 for a
+    // row only mine holds.
+    PerList fromTheirs;
     bool clean() const { return conflicts.isEmpty(); }
 };
 
-MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine);
+// held: rows of mine that this side holds on to whatever theirs did (a cell
+// of them being typed): each counts as changed here, so a removal there
+// keeps it, told.
+MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine,
+                          const PerList& held = {});
 
 // How a conflict names a row of a list: "the session of 2026-12-13
 // \"Design\"", "the expense \"Fonts\"", "the payment of 2026-12-03".
