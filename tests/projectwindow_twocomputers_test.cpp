@@ -7,6 +7,7 @@
 
 #include "AppStartTest.h"
 #include "FakeServices.h"
+#include "PrintedPdf.h"
 #include "TestSupport.h"
 
 #include "app/App.h"
@@ -27,6 +28,8 @@
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -653,8 +656,8 @@ TEST_F(TwoComputersOneProject, ADescriptionBeingTypedIsInTheFileAfterAnAutosaveA
     EXPECT_EQ(laptop->listbox1->Cell(1, col::Description), QStringLiteral("Writing the report"));
 
     // A description typed on the desk into a row the laptop then removes
-    // is the desk's change of that row: the file keeps the laptop's
-    // version, and the desk's goes beside it with the typed text.
+    // is the desk's change of that row: the row stays in the project, once,
+    // with the typed text, and the desk is told.
     on(kDesk);
     desk->listbox1->EditCell(0, col::Description);
     ASSERT_NE(desk->listbox1->ActiveCell(), nullptr);
@@ -667,13 +670,11 @@ TEST_F(TwoComputersOneProject, ADescriptionBeingTypedIsInTheFileAfterAnAutosaveA
     on(kDesk);
     minutesPass(5);
     EXPECT_TRUE(desk->saveTheData());
-    const QString kept = QStringLiteral("Acme - Site (version kept 2026-12-13 10.15)");
-    EXPECT_EQ(listed(), QStringList({kSite, kept}));
-    EXPECT_EQ(descriptions(), QStringList{QStringLiteral("Writing the report")});
-    ASSERT_FALSE(read(kept).sessions.isEmpty());
-    EXPECT_EQ(read(kept).sessions.first().cells[col::Description], QStringLiteral("Design and build"));
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(descriptions(), QStringList({QStringLiteral("Design and build"), QStringLiteral("Writing the report")}));
     ASSERT_EQ(services().messages.size(), 1);
-    EXPECT_TRUE(services().messageDetails.value(0).contains(QStringLiteral("the session of 2026-12-12 \"Design\"")))
+    EXPECT_TRUE(services().messageDetails.value(0).contains(
+        QStringLiteral("the session of 2026-12-12 \"Design\": changed here (kept), removed elsewhere")))
         << services().messageDetails.value(0).toStdString();
 }
 
@@ -2905,4 +2906,609 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
     }
     if (failedRounds > 0)
         std::cout << "history rounds failed: " << failedRounds << " of " << rounds << std::endl;
+}
+
+// ---- an open window shows what its file holds ----------------------------------------------
+
+namespace {
+
+// "Acme - Site" with its hour of "Design" and the expenses "Taxi" 18.00 and
+// "Bsu" 2.40 of 12-12, none billed.
+void writeProjectWithTaxiAndBus(const QString& path)
+{
+    projectfile::ProjectData d = projectfile::readProjectFile(path, App::projectReadOptions());
+    for (const auto& [what, amount] : {std::pair{"Taxi", "18.00"}, std::pair{"Bsu", "2.40"}})
+        d.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-12"), QString::fromLatin1(what),
+                                             QString::fromLatin1(amount), QStringLiteral("0"));
+    ASSERT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d, App::projectWriteOptions())));
+}
+
+// The user brings the window to the front (a click into it).
+void clickInto(QWidget* w)
+{
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w, &activate);
+}
+
+QStringList expenseTexts(const QList<projectfile::Row>& rows)
+{
+    QStringList out;
+    for (const projectfile::Row& r : rows)
+        out << QStringLiteral("%1 %2%3")
+                   .arg(r.cells[sessionMath::itemCol::Description], r.cells[sessionMath::itemCol::Amount],
+                        r.checked ? QStringLiteral(" billed") : QString());
+    out.sort();
+    return out;
+}
+
+QStringList expenseTexts(const platform::ListBox* list) { return expenseTexts(logWindow::listRows(list)); }
+
+} // namespace
+
+// The desk's window has been open since the morning when the laptop
+// corrects the expense "Bsu" to "Bus", its amount to 3.40, or adds a
+// session; the desk then makes the invoice, prints it and checks it as
+// billed. Corrected before the desk clicks in, the invoice charges the
+// project as the file holds it; corrected after the desk printed, the row
+// changed is told and left for the next invoice. Either way the folder
+// holds one project, every row once.
+TEST_F(TwoComputersOneProject, TheDesksInvoiceChargesWhatTheLaptopCorrectedAndTheProjectStaysOne)
+{
+    enum Correction { Description, Amount, Session };
+    struct Case {
+        const char* name;
+        Correction correction;
+        bool afterPrinting;
+    };
+    const Case cases[] = {
+        {"description, before the desk clicks in", Description, false},
+        {"amount, before the desk clicks in", Amount, false},
+        {"a session added, before the desk clicks in", Session, false},
+        {"description, after the desk printed", Description, true},
+        {"amount, after the desk printed", Amount, true},
+        {"a session added, after the desk printed", Session, true},
+    };
+    Globals::gAutoCheck = QStringLiteral("ask");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAgain(QTime(8, 0));
+        makeProject();
+        writeProjectWithTaxiAndBus(pathOf(kSite));
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        const QString corrected = c.correction == Description ? QStringLiteral("Bus 2.40")
+                                  : c.correction == Amount    ? QStringLiteral("Bsu 3.40")
+                                                              : QStringLiteral("Bsu 2.40");
+        const auto laptopCorrects = [&] {
+            on(kLaptop);
+            minutesPass(60);
+            const int bsu = rowWith(laptop->exBox, sessionMath::itemCol::Description, QStringLiteral("Bsu"));
+            ASSERT_GE(bsu, 0);
+            if (c.correction == Description) {
+                laptop->exBox->Cell(bsu, sessionMath::itemCol::Description, QStringLiteral("Bus"));
+            } else if (c.correction == Amount) {
+                laptop->exBox->Cell(bsu, sessionMath::itemCol::Amount, QStringLiteral("3.40"));
+                laptop->exBox_CellLostFocus(bsu, sessionMath::itemCol::Amount);
+            } else {
+                addHalfHour(laptop, QStringLiteral("Survey"));
+            }
+            ASSERT_TRUE(laptop->saveTheData());
+            on(kDesk);
+        };
+
+        if (!c.afterPrinting)
+            laptopCorrects();
+        // The desk clicks into its window, makes the invoice and prints it.
+        on(kDesk);
+        minutesPass(60);
+        clickInto(desk);
+        if (!c.afterPrinting)
+            EXPECT_EQ(expenseTexts(desk->exBox), (QStringList{corrected, QStringLiteral("Taxi 18.00")}));
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+        ASSERT_NE(invoice, nullptr);
+        const QString pdf = testsupport::printedPdf([&] { invoice->printInvoice2(); });
+        const QString printed = testsupport::pdfText(pdf);
+        const bool printedCorrection = !c.afterPrinting;
+        EXPECT_EQ(printed.contains(QStringLiteral("Bus")), printedCorrection && c.correction == Description)
+            << printed.toStdString();
+        EXPECT_EQ(printed.contains(QStringLiteral("3.40")), printedCorrection && c.correction == Amount);
+        EXPECT_EQ(printed.contains(QStringLiteral("Survey")), printedCorrection && c.correction == Session);
+        if (c.afterPrinting)
+            laptopCorrects();
+
+        // Closed, and checked as billed.
+        services().messages.clear();
+        services().messageDetails.clear();
+        services().answers.enqueue(2); // Check
+        ASSERT_TRUE(invoice->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // One project, every row once, the laptop's correction in it.
+        EXPECT_EQ(listed(), QStringList{kSite});
+        const projectfile::ProjectData d = read();
+        // What the invoice charged is billed; a row changed after it went
+        // out is told and left, a session added after it waits.
+        const bool rowLeft = c.afterPrinting && c.correction != Session;
+        EXPECT_EQ(expenseTexts(d.expenses),
+                  (QStringList{corrected + (rowLeft ? QString() : QStringLiteral(" billed")),
+                               QStringLiteral("Taxi 18.00 billed")}));
+        QStringList sessions;
+        for (const projectfile::Row& r : d.sessions)
+            sessions << r.cells[col::Description] + (r.checked ? QStringLiteral(" billed") : QString());
+        EXPECT_EQ(sessions, c.correction == Session
+                                ? QStringList({QStringLiteral("Design billed"),
+                                               c.afterPrinting ? QStringLiteral("Survey") : QStringLiteral("Survey billed")})
+                                : QStringList{QStringLiteral("Design billed")});
+        if (rowLeft) {
+            ASSERT_EQ(services().messages, QStringList{QStringLiteral("One item of the invoice was not checked as billed.")});
+            EXPECT_TRUE(services().messageDetails.value(0).startsWith(QStringLiteral("Changed since the invoice went out")))
+                << services().messageDetails.value(0).toStdString();
+        } else {
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        }
+        // The desk shows what the file holds.
+        EXPECT_EQ(expenseTexts(desk->exBox), expenseTexts(d.expenses));
+        EXPECT_EQ(desk->listbox1->ListCount(), d.sessions.size());
+    }
+}
+
+// The billed box ticked on one computer and the same row's description,
+// amount or date corrected on the other make one row with both, whichever
+// saves first: nothing kept apart, nothing told.
+TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnTheOtherMakeOneRowWithBoth)
+{
+    enum Correction { Description, Amount, Date };
+    struct Case {
+        const char* name;
+        bool session; // the session "Design", else the expense "Fonts"
+        Correction correction;
+    };
+    const Case cases[] = {
+        {"a session's description", true, Description}, {"a session's amount (its rate)", true, Amount},
+        {"a session's date", true, Date},                {"an expense's description", false, Description},
+        {"an expense's amount", false, Amount},          {"an expense's date", false, Date},
+    };
+    for (const Case& c : cases)
+        for (const bool tickFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (tickFirst ? ", the tick saved first" : ", the correction saved first"));
+            startAgain(QTime(10, 0));
+            makeProject();
+            writeProjectWithExpense(pathOf(kSite), false);
+            logWindow* desk = openOn(kDesk);
+            logWindow* laptop = openOn(kLaptop);
+            services().messages.clear();
+            const int date = c.session ? int(col::Date) : int(sessionMath::itemCol::Date);
+            const int description = c.session ? int(col::Description) : int(sessionMath::itemCol::Description);
+            const auto ticks = [&] {
+                on(kDesk);
+                (c.session ? desk->listbox1 : desk->exBox)->CellCheck(0, 0, true);
+                ASSERT_TRUE(desk->saveTheData());
+            };
+            const auto corrects = [&] {
+                on(kLaptop);
+                platform::ListBox* list = c.session ? laptop->listbox1 : laptop->exBox;
+                switch (c.correction) {
+                case Description:
+                    list->Cell(0, description, QStringLiteral("Corrected"));
+                    break;
+                case Amount:
+                    if (c.session) {
+                        list->Cell(0, col::Rate, QStringLiteral("80.00"));
+                        laptop->recalcTotalMins2();
+                    } else {
+                        list->Cell(0, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+                        laptop->exBox_CellLostFocus(0, sessionMath::itemCol::Amount);
+                    }
+                    break;
+                case Date:
+                    list->Cell(0, date, QStringLiteral("2026-12-10"));
+                    break;
+                }
+                ASSERT_TRUE(laptop->saveTheData());
+            };
+            if (tickFirst) {
+                ticks();
+                corrects();
+            } else {
+                corrects();
+                ticks();
+            }
+            EXPECT_EQ(listed(), QStringList{kSite});
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            const projectfile::ProjectData d = read();
+            const QList<projectfile::Row>& rows = c.session ? d.sessions : d.expenses;
+            ASSERT_EQ(rows.size(), 1);
+            const projectfile::Row& r = rows.first();
+            EXPECT_TRUE(r.checked);
+            EXPECT_EQ(r.cells[description], c.correction == Description ? QStringLiteral("Corrected")
+                                            : c.session                 ? QStringLiteral("Design")
+                                                                        : QStringLiteral("Fonts"));
+            EXPECT_EQ(r.cells[date], c.correction == Date ? QStringLiteral("2026-12-10") : QStringLiteral("2026-12-12"));
+            const int amount = c.session ? int(col::Amount) : int(sessionMath::itemCol::Amount);
+            EXPECT_EQ(r.cells[amount], c.correction != Amount ? (c.session ? QStringLiteral("60.00") : QStringLiteral("20.00"))
+                                       : c.session            ? QStringLiteral("80.00")
+                                                              : QStringLiteral("25.00"));
+            // Both windows show it so once they look at the file.
+            for (logWindow* w : {desk, laptop}) {
+                w->AutoSaveTimer_Action();
+                const platform::ListBox* list = c.session ? w->listbox1 : w->exBox;
+                ASSERT_EQ(list->ListCount(), 1);
+                EXPECT_TRUE(list->CellCheck(0, 0));
+                EXPECT_EQ(list->Cell(0, description), r.cells[description]);
+                EXPECT_EQ(list->Cell(0, amount), r.cells[amount]);
+            }
+        }
+}
+
+// The invoice window's bottom bar says what the project counts that the
+// invoice does not as the project's file holds it: a session the other
+// computer starts is named at the desk's next look at the file, and goes
+// from it once that computer has stopped it.
+TEST_F(TwoComputersOneProject, TheInvoicesBottomBarNamesWhatTheOtherComputerTimesAsTheFileHoldsIt)
+{
+    const auto [desk, laptop] = openOnBoth();
+    on(kDesk);
+    InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_EQ(invoice->notListedText(), QString());
+
+    // The laptop starts a session at 10:00 and autosaves it; at the
+    // desk's autosave tick (no session runs there) the bar names it.
+    on(kLaptop);
+    startDescribed(laptop, QStringLiteral("Timed on the laptop"));
+    minutesPass(5);
+    laptop->AutoSaveTimer_Action();
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    const QString timedThere =
+        QStringLiteral("Not on this invoice: the session being timed on the computer \"laptop\" since 10:00 AM.");
+    EXPECT_EQ(invoice->notListedText(), timedThere);
+    EXPECT_TRUE(invoice->notListedFld->toolTip().startsWith(timedThere)) << invoice->notListedFld->toolTip().toStdString();
+
+    // It stops there: brought to the front, the invoice no longer names it
+    // as timed, and counts it as newer than the invoice.
+    minutesPass(25);
+    on(kLaptop);
+    ASSERT_TRUE(laptop->endSession());
+    on(kDesk);
+    clickInto(invoice);
+    const QString newer = QStringLiteral("Not on this invoice: 1 session newer than the invoice.");
+    EXPECT_EQ(invoice->notListedText(), newer);
+    EXPECT_TRUE(invoice->notListedFld->toolTip().startsWith(newer)) << invoice->notListedFld->toolTip().toStdString();
+    services().answers.enqueue(0); // Don't Check
+    ASSERT_TRUE(invoice->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+// A window with nothing of its own to save takes the file's rows at its
+// autosave tick and writes nothing: the row selected and the scroll stay,
+// an amount being typed stays in its editor, and a row being typed that
+// the other computer removed waits, kept, until the typing ends, then
+// stays once and is told.
+TEST_F(TwoComputersOneProject, AWindowWithNothingOfItsOwnTakesTheFilesRowsKeepingWhatIsBeingTyped)
+{
+    makeProject();
+    {
+        projectfile::ProjectData d = read();
+        for (int i = 1; i <= 60; ++i)
+            d.expenses << totals::makeExpenseRow(QStringLiteral("2026-11-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                                                 QStringLiteral("Item %1").arg(i), QStringLiteral("%1.00").arg(i),
+                                                 QStringLiteral("0"));
+        ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    }
+    logWindow* desk = openOn(kDesk);
+    logWindow* laptop = openOn(kLaptop);
+    services().messages.clear();
+    desk->PagePanel1->setValue(projectform::ExpensesPage);
+
+    // The desk starts typing an amount into "Item 25" (its row selected)
+    // and scrolls to "Item 16" at the top; the laptop corrects "Item 3",
+    // renames "Item 20", adds an expense and sorts the list by date.
+    on(kDesk);
+    desk->exBox->EditCell(rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 25")),
+                          sessionMath::itemCol::Amount);
+    ASSERT_NE(desk->exBox->ActiveCell(), nullptr);
+    desk->exBox->ActiveCell()->setText(QStringLiteral("99"));
+    const int item16 = rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 16"));
+    desk->exBox->ScrollPosition(item16);
+    ASSERT_EQ(desk->exBox->ScrollPosition(), item16);
+    const QByteArray before = platform::fileSum(pathOf(kSite));
+    on(kLaptop);
+    laptop->exBox->Cell(rowWith(laptop->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 20")),
+                        sessionMath::itemCol::Description, QStringLiteral("Item 20 (hotel)"));
+    const int item3 = rowWith(laptop->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 3"));
+    laptop->exBox->Cell(item3, sessionMath::itemCol::Amount, QStringLiteral("33.00"));
+    laptop->exBox_CellLostFocus(item3, sessionMath::itemCol::Amount);
+    laptop->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Added there"), QStringLiteral("7.00"), QStringLiteral("0"));
+    laptop->exBox->PressHeader(sessionMath::itemCol::Date);
+    ASSERT_TRUE(laptop->saveTheData());
+    const QByteArray laptops = platform::fileSum(pathOf(kSite));
+    ASSERT_NE(laptops, before);
+
+    on(kDesk);
+    minutesPass(5);
+    desk->AutoSaveTimer_Action();
+    EXPECT_EQ(expenseTexts(desk->exBox), expenseTexts(read().expenses));
+    const int item25 = rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 25"));
+    EXPECT_EQ(desk->exBox->ListIndex(), item25);
+    EXPECT_EQ(desk->exBox->ScrollPosition(), rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 16")));
+    ASSERT_NE(desk->exBox->ActiveCell(), nullptr);
+    EXPECT_EQ(desk->exBox->ActiveCell()->text(), QStringLiteral("99"));
+    EXPECT_EQ(desk->exBox->EditRow(), rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 25")));
+    // Written by nobody but the laptop, and saved again by the desk with
+    // nothing new, still not.
+    EXPECT_EQ(platform::fileSum(pathOf(kSite)), laptops);
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_EQ(platform::fileSum(pathOf(kSite)), laptops);
+
+    // The laptop removes "Item 25", being typed at the desk: the desk's
+    // tick leaves the row and its typing, and takes in the rest.
+    on(kLaptop);
+    laptop->PagePanel1->setValue(projectform::ExpensesPage);
+    laptop->exBox->ListIndex(rowWith(laptop->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 25")));
+    Globals::gShowDelWarning = false;
+    laptop->deleteSelectedRows();
+    laptop->notesFld->setPlainText(QStringLiteral("Noted on the laptop"));
+    ASSERT_TRUE(laptop->saveTheData());
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    ASSERT_NE(desk->exBox->ActiveCell(), nullptr);
+    EXPECT_EQ(desk->exBox->ActiveCell()->text(), QStringLiteral("99"));
+    EXPECT_GE(rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 25")), 0);
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    // The typing ends and the desk saves: the row stays once, with its
+    // new amount, and the desk is told; the laptop's note is in.
+    desk->exBox->EndEdit(true);
+    desk->exBox_CellLostFocus(rowWith(desk->exBox, sessionMath::itemCol::Description, QStringLiteral("Item 25")),
+                              sessionMath::itemCol::Amount);
+    ASSERT_TRUE(desk->saveTheData());
+    const projectfile::ProjectData d = read();
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(d.notes, QStringLiteral("Noted on the laptop"));
+    EXPECT_EQ(expenseTexts(d.expenses).filter(QStringLiteral("Item 25 ")), QStringList{QStringLiteral("Item 25 99.00")});
+    ASSERT_EQ(services().messages.size(), 1);
+    EXPECT_TRUE(services().messageDetails.value(0).contains(
+        QStringLiteral("the expense \"Item 25\": changed here (kept), removed elsewhere")))
+        << services().messageDetails.value(0).toStdString();
+}
+
+// One computer corrects cells (descriptions, amounts, dates) while the other
+// ticks billed boxes, makes invoices, sends them out, checks them as billed
+// or not and sorts; each saves, ticks its autosave timer or is clicked into
+// now and then. Every row stands once in the one project, each cell holds
+// the last change made to it, and an invoice checked as billed bills the
+// rows it listed, but for a row changed since it went out. Each row is
+// corrected in one kind of cell (a description, an amount or a date): a
+// row with its key and another cell changed at once is retyped past knowing,
+// which the merge leaves to the user. More rounds by hand:
+// HOURVANE_WINDOW_ROUNDS=200.
+TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvoicesAndSortsHoldTheLastChange)
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_WINDOW_ROUNDS");
+    const int rounds = asked > 0 ? asked : 6;
+    Globals::gAutoCheck = QStringLiteral("ask");
+    namespace item = sessionMath::itemCol;
+    enum Kind { DescriptionCell, AmountCell, DateCell };
+    // A row: "Row k" (its description begins so whatever it is corrected
+    // to), a session or an expense, the cell it is corrected in, its cells
+    // as last changed and its billed box as the ticking computer left it.
+    struct Expected {
+        bool session = false;
+        Kind kind = DescriptionCell;
+        QString description, amount, date;
+        bool billed = false;
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const unsigned seed = 11300u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+        startAgain(QTime(8, 0));
+
+        // Four sessions and six expenses, each of a month of its own, so
+        // that no two rows are ever as alike.
+        QMap<int, Expected> rows;
+        {
+            makeProject();
+            projectfile::ProjectData d = read();
+            const projectfile::Row hour = d.sessions.first();
+            d.sessions.clear();
+            for (int k = 1; k <= 10; ++k) {
+                Expected e;
+                e.session = k <= 4;
+                // A session's amount is its time at its rate: its
+                // description or its date is corrected.
+                e.kind = e.session ? (pick(0, 1) == 0 ? DescriptionCell : DateCell) : Kind(pick(0, 2));
+                e.description = QStringLiteral("Row %1").arg(k);
+                e.date = QStringLiteral("2026-%1-10").arg(k, 2, 10, QLatin1Char('0'));
+                e.amount = e.session ? QStringLiteral("60.00") : QStringLiteral("%1.25").arg(k * 10);
+                if (e.session) {
+                    projectfile::Row r = hour;
+                    r.cells[col::Description] = e.description;
+                    r.cells[col::Date] = e.date;
+                    d.sessions << r;
+                } else {
+                    d.expenses << totals::makeExpenseRow(e.date, e.description, e.amount, QStringLiteral("0"));
+                }
+                rows.insert(k, e);
+            }
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        logWindow* desk = openOn(kDesk);     // ticks, invoices and sorts
+        logWindow* laptop = openOn(kLaptop); // corrects cells
+        services().messages.clear();
+        int made = 0;
+        const auto listOf = [](logWindow* w, bool session) { return session ? w->listbox1 : w->exBox; };
+        const auto rowOfId = [](const platform::ListBox* list, bool session, int k) {
+            const QString id = QStringLiteral("Row %1").arg(k);
+            for (int row = 0; row < list->ListCount(); ++row) {
+                const QString d = list->Cell(row, session ? int(col::Description) : int(item::Description));
+                if (d == id || d.startsWith(id + u' '))
+                    return row;
+            }
+            return -1;
+        };
+        // A row as an invoice charges it: its description, amount and date.
+        const auto contentOf = [&](logWindow* w, int k) {
+            const bool session = rows[k].session;
+            const platform::ListBox* list = listOf(w, session);
+            const int row = rowOfId(list, session, k);
+            if (row < 0)
+                return QString();
+            return QStringList{list->Cell(row, session ? int(col::Description) : int(item::Description)),
+                               list->Cell(row, session ? int(col::Amount) : int(item::Amount)),
+                               list->Cell(row, session ? int(col::Date) : int(item::Date))}
+                .join(u'|');
+        };
+        bool invoiceOpen = false;
+        QList<int> listedByIt;     // the rows the open invoice lists
+        QMap<int, QString> wentOut; // as it last went out
+        const auto pressOn = [&](logWindow* w) {
+            switch (pick(0, 3)) {
+            case 0:
+                ASSERT_TRUE(w->saveTheData());
+                break;
+            case 1:
+                w->AutoSaveTimer_Action();
+                break;
+            case 2:
+                clickInto(w);
+                break;
+            default:
+                break;
+            }
+        };
+
+        for (int step = 0; step < 50; ++step) {
+            minutesPass(pick(0, 3));
+            if (pick(0, 1) == 0) {
+                // The laptop corrects a row in its kind of cell.
+                on(kLaptop);
+                const int k = pick(1, 10);
+                Expected& e = rows[k];
+                platform::ListBox* list = listOf(laptop, e.session);
+                const int row = rowOfId(list, e.session, k);
+                ASSERT_GE(row, 0);
+                ++made;
+                switch (e.kind) {
+                case DescriptionCell:
+                    e.description = QStringLiteral("Row %1 v%2").arg(k).arg(made);
+                    list->Cell(row, e.session ? int(col::Description) : int(item::Description), e.description);
+                    break;
+                case AmountCell:
+                    e.amount = QStringLiteral("%1%2.50").arg(k).arg(made);
+                    list->Cell(row, item::Amount, e.amount);
+                    laptop->exBox_CellLostFocus(row, item::Amount);
+                    break;
+                case DateCell:
+                    e.date = QStringLiteral("2026-%1-%2").arg(k, 2, 10, QLatin1Char('0')).arg(pick(1, 28), 2, 10, QLatin1Char('0'));
+                    list->Cell(row, e.session ? int(col::Date) : int(item::Date), e.date);
+                    break;
+                }
+                pressOn(laptop);
+                continue;
+            }
+            on(kDesk);
+            switch (pick(0, 4)) {
+            case 0: { // a billed box ticked or cleared
+                const int k = pick(1, 10);
+                Expected& e = rows[k];
+                platform::ListBox* list = listOf(desk, e.session);
+                const int row = rowOfId(list, e.session, k);
+                ASSERT_GE(row, 0);
+                e.billed = !list->CellCheck(row, 0);
+                list->CellCheck(row, 0, e.billed);
+                break;
+            }
+            case 1: // sorted
+                desk->listbox1->PressHeader(pick(0, 1) == 0 ? col::Description : col::Date);
+                desk->exBox->PressHeader(pick(0, 1) == 0 ? int(item::Amount) : int(item::Date));
+                break;
+            case 2: { // the invoice made, sent out, or closed
+                if (!invoiceOpen) {
+                    ASSERT_NE(InvoiceWindow2::openFor(desk), nullptr);
+                    invoiceOpen = true;
+                    listedByIt.clear();
+                    wentOut.clear();
+                    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+                        const platform::ListBox* list = listOf(desk, it->session);
+                        if (!list->CellCheck(rowOfId(list, it->session, it.key()), 0))
+                            listedByIt << it.key();
+                    }
+                    break;
+                }
+                InvoiceWindow2* invoice = InvoiceWindow2::instance();
+                ASSERT_NE(invoice, nullptr);
+                if (pick(0, 1) == 0) {
+                    invoice->copyInvoice();
+                    for (const int k : std::as_const(listedByIt))
+                        wentOut[k] = contentOf(desk, k);
+                    services().messages.removeAll(QStringLiteral("Invoice copied and ready to paste."));
+                    break;
+                }
+                QMap<int, bool> billedBefore;
+                for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                    billedBefore[it.key()] = it->billed;
+                const bool check = pick(0, 2) > 0;
+                services().answers.enqueue(check ? 2 : 0);
+                ASSERT_TRUE(invoice->close());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                // A row changed since the invoice went out is told.
+                services().messages.removeIf([](const QString& m) { return m.endsWith(QLatin1String("checked as billed.")); });
+                invoiceOpen = false;
+                // What it listed is billed, but for a row changed since it
+                // went out; nothing else.
+                for (auto it = rows.begin(); it != rows.end(); ++it) {
+                    const int k = it.key();
+                    if (check && listedByIt.contains(k) && !billedBefore[k]
+                        && (!wentOut.contains(k) || wentOut[k] == contentOf(desk, k)))
+                        it->billed = true;
+                    const platform::ListBox* list = listOf(desk, it->session);
+                    EXPECT_EQ(list->CellCheck(rowOfId(list, it->session, k), 0), it->billed) << "Row " << k;
+                }
+                break;
+            }
+            default:
+                pressOn(desk);
+                break;
+            }
+        }
+        if (invoiceOpen) {
+            services().answers.enqueue(0);
+            ASSERT_TRUE(InvoiceWindow2::instance()->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        // Each saves and looks at the file, twice round.
+        for (int twice = 0; twice < 2; ++twice)
+            for (const auto& [c, w] : {std::pair{kLaptop, laptop}, std::pair{kDesk, desk}}) {
+                on(c);
+                ASSERT_TRUE(w->saveTheData());
+                w->AutoSaveTimer_Action();
+            }
+        const projectfile::ProjectData d = theOneProjectUntold();
+        // Every row once, as last changed; both windows show it so.
+        QSet<int> seen;
+        for (const bool session : {true, false})
+            for (const projectfile::Row& r : session ? d.sessions : d.expenses) {
+                const QString description = r.cells[session ? int(col::Description) : int(item::Description)];
+                const int k = description.section(u' ', 1, 1).toInt();
+                SCOPED_TRACE(description.toStdString());
+                ASSERT_TRUE(rows.contains(k));
+                EXPECT_FALSE(seen.contains(k)) << "in the file twice";
+                seen.insert(k);
+                const Expected& e = rows[k];
+                EXPECT_EQ(description, e.description);
+                EXPECT_EQ(r.cells[session ? int(col::Amount) : int(item::Amount)], e.amount);
+                EXPECT_EQ(r.cells[session ? int(col::Date) : int(item::Date)], e.date);
+                EXPECT_EQ(r.checked, e.billed);
+                for (logWindow* w : {desk, laptop})
+                    EXPECT_EQ(contentOf(w, k), QStringList({e.description, e.amount, e.date}).join(u'|'));
+            }
+        EXPECT_EQ(seen.size(), rows.size());
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }

@@ -195,6 +195,9 @@ bool logWindow::OptionsSendPaymentReceivedEmail_Action()
 
 void logWindow::doExport()
 {
+    // Every export, print and message reads the project as its file holds
+    // it now.
+    catchUpWithFile();
     const QStringList lines =
         exportRules::delimitedLines(exchange::exportedProject(*this), exportRules::DelimitedOptions::current());
     exchange::saveExportFile(this, exchange::kSaveTitle, exchange::kDataExportName + QStringLiteral(".csv"),
@@ -203,6 +206,7 @@ void logWindow::doExport()
 
 void logWindow::doTextExport()
 {
+    catchUpWithFile();
     const QString text = exportRules::textReport(exchange::exportedProject(*this), platform::today());
     if (copyProject) {
         platform::services().setClipboardText(text);
@@ -216,6 +220,7 @@ void logWindow::doTextExport()
 
 void logWindow::DoSimpleExport()
 {
+    catchUpWithFile();
     const QString line = exportRules::totalsLine(exchange::exportedProject(*this),
                                                  exportRules::delimiterOf(Globals::gExDelimiter));
     exchange::saveExportFile(this, exchange::kSaveTitle, exchange::kDataExportName + QStringLiteral(".txt"),
@@ -224,6 +229,7 @@ void logWindow::DoSimpleExport()
 
 void logWindow::printSessions()
 {
+    catchUpWithFile();
     // The page setup the user chose last shapes the pages, as for the invoice.
     std::unique_ptr<platform::PrinterGraphics> g = platform::openPrinterDialog(this, Globals::settings);
     if (!g)
@@ -235,6 +241,7 @@ void logWindow::printSessions()
 
 void logWindow::sendPaymentEmail()
 {
+    catchUpWithFile();
     // The message confirms the unbilled payments; with none there is
     // nothing to confirm, and no client is asked for.
     const QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);

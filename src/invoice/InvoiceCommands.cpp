@@ -146,9 +146,12 @@ void InvoiceWindow2::showHelp()
 logWindow* InvoiceWindow2::projectTaken()
 {
     // A figure still being typed (a travel distance whose field was not
-    // left) would reach the saved project but not this copy of it.
-    if (myParent_)
+    // left) would reach the saved project but not this copy of it; and
+    // what goes out is the project as its file holds it now.
+    if (myParent_) {
         myParent_->checkFigureInEdit();
+        myParent_->catchUpWithFile();
+    }
     return myParent_.data();
 }
 

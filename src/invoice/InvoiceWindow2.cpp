@@ -104,8 +104,10 @@ InvoiceWindow2* InvoiceWindow2::openFor(logWindow* project)
 {
     if (!project)
         return nullptr;
-    // The preview shows the figures as a save would take them.
+    // The preview shows the figures as a save would take them, and the
+    // project as its file holds it now.
     project->checkFigureInEdit();
+    project->catchUpWithFile();
     if (InvoiceWindow2* open = instance()) {
         if (open->myParent_ && open->myParent_ != project) {
             // The other project's invoice ends as a close ends it; the
@@ -447,6 +449,9 @@ void InvoiceWindow2::markBilledSessions()
     logWindow* p = myParent_.data();
     if (!p || !p->maySave())
         return;
+    // The rows as the file holds them now: one another computer changed
+    // since the invoice went out is never billed in its new form.
+    p->catchUpWithFile();
     // The rows this invoice lists, wherever they stand now, as it charged
     // them; nothing it does not list (a session timed then, a row merged in
     // since), which a later invoice charges.
@@ -497,8 +502,13 @@ bool InvoiceWindow2::event(QEvent* e)
 {
     // Brought to the front, the preview shows the project as it stands
     // now (a session stopped, a row merged in since).
-    if (e->type() == QEvent::WindowActivate && myParent_)
+    if (e->type() == QEvent::WindowActivate && myParent_) {
+        // As its file holds it (another computer's session started or
+        // stopped, a row corrected there): a change the project window
+        // takes in redraws this preview.
+        myParent_->catchUpWithFile();
         refreshPreview();
+    }
     return WindowMenuWindow::event(e);
 }
 

@@ -145,8 +145,10 @@ public:
     // What the project window counts that this invoice does not list, as
     // the bottom bar says it ("" when nothing).
     QString notListedText() const;
-    // Repaints the preview, with the sheet as high as the invoice needs.
-    void refreshPreview();
+    // Repaints the preview, with the sheet as high as the invoice needs,
+    // and the bottom bar (its project window asks for it when it took in
+    // what its file holds).
+    Q_INVOKABLE void refreshPreview();
     // The toolbar's commands.
     void showDateWindow();
     void copyInvoice();

@@ -704,6 +704,21 @@ QByteArray fileSum(const QString& path)
     return held ? bytesSum(*held) : QByteArray();
 }
 
+QString fileStamp(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec))
+        .arg(qint64(st.st_ctim.tv_sec))
+        .arg(qint64(st.st_ctim.tv_nsec));
+}
+
 WriteOver writeLinesOver(const QString& path, const QStringList& lines, const std::optional<QByteArray>& seen,
                          QByteArray* sum, QString* error)
 {

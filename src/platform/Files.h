@@ -140,6 +140,12 @@ WriteOver writeLinesOver(const QString& path, const QStringList& lines, const st
 // empty when there is none or it cannot be read.
 QByteArray bytesSum(const QByteArray& bytes);
 QByteArray fileSum(const QString& path);
+// What a look at a plain file (links followed) tells of it without reading
+// it: its device, number, size and times of change. A file written again
+// (in place or replaced) shows another stamp, so a reader that keeps the
+// stamp beside the sum of the bytes it read need not read a file again
+// while its stamp stays. Empty when there is no plain file.
+QString fileStamp(const QString& path);
 // The same for bytes written as they are (PDF files).
 bool writeBytes(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                 WriteMode mode = WriteMode::Through);

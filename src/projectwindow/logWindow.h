@@ -550,6 +550,17 @@ public:
     // The events of the project history known then are noted with it:
     // what became of the project since is told by those that came after.
     void setFileSeen(const QByteArray& sum);
+    // The window shows what its file holds. Where the file changed since
+    // the window last saw it, the save's road runs now: a window holding
+    // nothing of its own unsaved takes the file's rows and values (writing
+    // nothing; the selection, the scroll position and a cell being typed
+    // stay, and a row being typed that went there waits for the typing to
+    // end), one with changes of its own merges as its saves do. A file as
+    // the window last saw it costs a look at its stamp, never a reading.
+    // Run at the autosave timer's tick, as the window comes to the front
+    // and before an invoice, a report, a print or an export is made from
+    // it. True unless a save failed.
+    bool catchUpWithFile();
     // A caller that tells the user itself where a version was kept (the
     // manager's Delete and Store) holds the window's own notice; the file
     // the last kept version went to is left in keptVersionPath.
@@ -909,6 +920,18 @@ private:
     QSet<QString> knownEvents_;
     QSet<QString> eventsBeforeWrite_;
     void noteFileSeen(const QString& path, const QByteArray& sum);
+    // The file's stamp (platform::fileStamp) beside the sum of its bytes:
+    // stampSeen_ as it held fileSeen_, so that a file that did not change
+    // is never read again to tell; lookedAt_ as it was last looked at,
+    // taken before its bytes were summed.
+    struct FileLook {
+        QString stamp;
+        QByteArray sum;
+    };
+    FileLook stampSeen_, lookedAt_;
+    // Whether the file at place holds something else than the window last
+    // saw there (gone included); false while the window knows nothing of it.
+    bool fileChangedSinceSeen(const QString& place);
     // Following a rename or merge the project history records: the file
     // followed is the project, whatever it holds.
     bool followingRecorded_ = false;
@@ -958,10 +981,14 @@ private:
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
     // the file now and the window's own (projectfile::mergeProjects) is
-    // written over the file and shown at once; Conflict where both changed
-    // the same thing differently (*conflicts names it), Gone when the file
-    // went meanwhile, Replaced when it is another project now.
-    enum class MergeOutcome { Merged, Conflict, Gone, Replaced, Failed };
+    // written over the file and shown at once, the rows it kept where both
+    // changed them told; a window whose lines are those it saw (nothing of
+    // its own unsaved) shows the merge and writes nothing. Conflict where
+    // both changed the same value differently (*conflicts names it), Gone
+    // when the file went meanwhile, Replaced when it is another project now.
+    // Deferred: the window holds nothing of its own, and a row being typed
+    // here went there; the file is taken in once the typing ends.
+    enum class MergeOutcome { Merged, Conflict, Gone, Replaced, Failed, Deferred };
     // read: the file as the question read it (its project and the sum of
     // its bytes), merged with first.
     MergeOutcome mergeWithFile(const QStringList& lines, const QString& place, const projectfile::ProjectData& base,

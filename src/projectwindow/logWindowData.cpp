@@ -167,9 +167,13 @@ void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& from
     box->ReplaceRows(takeTexts(std::move(rows)), fromMine);
     for (const int r : std::as_const(billed))
         box->CellCheck(r, 0, true);
-    if (box->ListCount() > 0)
-        box->ScrollPosition(std::min(scroll, box->ListCount() - 1));
     box->TakeUpEdit(edit, edit.row < 0 ? -1 : int(fromMine.indexOf(edit.row)));
+    // The row that stood at the top stays there, wherever rows came or went
+    // above it (the editor taken up above may have scrolled).
+    if (box->ListCount() > 0) {
+        const qsizetype top = fromMine.indexOf(scroll);
+        box->ScrollPosition(top >= 0 ? int(top) : std::min(scroll, box->ListCount() - 1));
+    }
 }
 
 // What is told of a file the window saw that no longer reads as a project.
@@ -457,7 +461,7 @@ bool logWindow::saveTheData()
     // nothing: its file may have been changed since by another computer
     // sharing the data folder, and nothing the user did here may go over it.
     const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, title);
-    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile()) {
+    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && !fileChangedSinceSeen(place)) {
         Globals::gProjectFile = myProjectFile = place;
         return true;
     }
@@ -498,6 +502,21 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
 {
     const projectfile::ReadOptions options = App::projectReadOptions();
     const projectfile::ProjectData mine = projectfile::readProjectLines(lines, options);
+    // Nothing of this window's own since it last saw its file: it takes
+    // what the file holds and writes nothing.
+    const bool ownChange = lines != savedLines_;
+    // A row with a cell being typed is this window's change of it, kept
+    // where the other side removed it.
+    projectfile::PerList held;
+    const auto typedIn = [](const ListBox* box, QList<qsizetype>& rows) {
+        const ListBox::EditUnderWay edit = box->EditInProgress();
+        if (edit.row >= 0 && edit.row < box->ListCount() && edit.text != box->Cell(edit.row, edit.column))
+            rows << edit.row;
+    };
+    typedIn(listbox1, held.sessions);
+    typedIn(exBox, held.expenses);
+    typedIn(frbox, held.flatRates);
+    typedIn(paymentBox, held.payments);
     // Another write may come in between the reading and the writing: read
     // again, a few times, before this window's version is kept apart.
     for (int tries = 0; tries < 3; ++tries) {
@@ -529,25 +548,24 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             keptRows = rows(lacking) - rows(theirs);
             theirs = lacking;
         }
-        const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine);
+        const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine, held);
         *conflicts = merge.conflicts;
-        // A row the other side removed while a cell of it is being typed
-        // here: the typing would go with it.
-        const auto typedIn = [&](const ListBox* box, const QList<Row>& rows, const QList<qsizetype>& fromMine,
-                                 projectfile::RowList which) {
-            const ListBox::EditUnderWay edit = box->EditInProgress();
-            if (edit.row < 0 || edit.row >= rows.size() || edit.text == box->Cell(edit.row, edit.column)
-                || fromMine.contains(edit.row))
-                return;
-            *conflicts << projectfile::rowName(which, rows.at(edit.row));
-        };
-        typedIn(listbox1, mine.sessions, merge.fromMine.sessions, projectfile::RowList::Sessions);
-        typedIn(exBox, mine.expenses, merge.fromMine.expenses, projectfile::RowList::Expenses);
-        typedIn(frbox, mine.flatRates, merge.fromMine.flatRates, projectfile::RowList::FlatRates);
-        typedIn(paymentBox, mine.payments, merge.fromMine.payments, projectfile::RowList::Payments);
         if (!conflicts->isEmpty())
             return MergeOutcome::Conflict;
         const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
+        if (!ownChange && keptRows == 0) {
+            // What the file holds, shown; written again by this window only
+            // with a change of its own. A row being typed that went there
+            // is taken out once the typing ends.
+            if (!merge.kept.isEmpty())
+                return MergeOutcome::Deferred;
+            savedPath_ = place;
+            savedLines_ = merged;
+            noteFileSeen(place, seen);
+            if (merged != lines)
+                showMerged(merge, mine);
+            return MergeOutcome::Merged;
+        }
         QByteArray sum;
         switch (platform::writeLinesOver(place, merged, seen, &sum, error)) {
         case platform::WriteOver::Written:
@@ -557,6 +575,17 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             noteFileSeen(place, sum);
             if (merged != lines)
                 showMerged(merge, mine);
+            if (!merge.kept.isEmpty())
+                keptNotices::tell(
+                    this,
+                    QStringLiteral("Rows of \"%1\" were changed here and on another computer: each is kept once.")
+                        .arg(windowTitle()),
+                    QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, changed "
+                                   "these rows since this window saved them, and the project holds each once with "
+                                   "the changes of both. Where both changed the same thing, or one removed what the "
+                                   "other changed, this is what was kept: %1. Correct them if the other values "
+                                   "were the right ones.")
+                        .arg(merge.kept.join(QStringLiteral("; "))));
             if (keptRows > 0)
                 keptNotices::tell(this,
                                   QStringLiteral("\"%1\" lacked rows this window had saved: they are kept in it.")
@@ -698,6 +727,11 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
     recalcTotalMins2();
     checkTabBullets();
     recomputingOnly_ = false;
+    // An invoice open for this project draws it, and says what it leaves
+    // out, as it now stands.
+    if (QWidget* invoice = openInvoiceWindowWidget();
+        invoice && invoice->property("myParent").value<QObject*>() == this)
+        QMetaObject::invokeMethod(invoice, "refreshPreview");
 }
 
 projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
@@ -750,6 +784,39 @@ void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
     knownEvents_ |= eventsBeforeWrite_;
+    // The stamp of a file this window wrote is not known: its next look
+    // sums it once. One it looked at before reading these bytes is.
+    if (lookedAt_.sum == sum && !sum.isEmpty())
+        stampSeen_ = lookedAt_;
+}
+
+bool logWindow::fileChangedSinceSeen(const QString& place)
+{
+    if (!fileSeen_)
+        return false;
+    // The stamp first, then the bytes: a change between the two shows in
+    // the stamp at the next look.
+    const QString stamp = platform::fileStamp(place);
+    if (!stamp.isEmpty() && stamp == stampSeen_.stamp && stampSeen_.sum == *fileSeen_)
+        return false;
+    lookedAt_ = {stamp, platform::fileSum(place)};
+    if (lookedAt_.sum != *fileSeen_)
+        return true;
+    if (!stamp.isEmpty())
+        stampSeen_ = lookedAt_;
+    return false;
+}
+
+bool logWindow::catchUpWithFile()
+{
+    // A window that never saved (a read-only view, a reserved title) has
+    // no file of its own to follow.
+    if (!maySave() || savedLines_.isEmpty() || askingGone_ || PrefsModule::gDataFolder.isEmpty())
+        return true;
+    const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, windowTitle());
+    if (place.isEmpty() || place != savedPath_ || !fileChangedSinceSeen(place))
+        return true;
+    return saveTheData();
 }
 
 std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
@@ -831,8 +898,10 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
             }
         case MergeOutcome::Failed:
             return std::nullopt;
+        case MergeOutcome::Deferred:
+            return true;
         case MergeOutcome::Conflict:
-            return kept(conflicts, KeptBecause::Conflict);
+            return keptIfOwn(conflicts, KeptBecause::Conflict);
         }
         return std::nullopt;
     }
@@ -1423,6 +1492,7 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
 
 void logWindow::doHVExport()
 {
+    catchUpWithFile();
     const QString path = platform::services().saveFile(this, QStringLiteral("Save data file"),
                                                         QStringLiteral("Hourvane Data Export"));
     if (path.isEmpty())

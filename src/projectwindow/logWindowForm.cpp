@@ -574,8 +574,11 @@ void logWindow::stopBtn_MouseUp() { endSessionTimer->setMode(platform::Timer::Si
 
 void logWindow::AutoSaveTimer_Action()
 {
+    // Not timing, the window still shows what its file holds now.
     if (autoSaveDue())
         saveTheData();
+    else
+        catchUpWithFile();
 }
 
 void logWindow::eTimer_Action()

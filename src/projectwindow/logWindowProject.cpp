@@ -158,6 +158,9 @@ bool logWindow::event(QEvent* e)
 void logWindow::Event_Activate()
 {
     Module1::gFrontLogWindow = this;
+    // Brought to the front, it shows what its file holds now.
+    if (writable() && !Globals::gOpeningProject)
+        catchUpWithFile();
     Globals::gProjectFile = myProjectFile;
     etTimeText->update();
     doCurrencyTexts();
