@@ -718,6 +718,41 @@ TEST(Files, TheSumOfBytesIsTheirSha256AsAFilesContentSumGivesIt)
     }
 }
 
+// A file's stamp stays while nothing writes it and changes with a write
+// (a new file in its place, or its bytes written in place with the time a
+// synchronisation service gives them); only a plain file has one,
+// a link's file's through the link.
+TEST(Files, AFilesStampStaysUntilTheFileIsWrittenAgain)
+{
+    const QString d = testsupport::makeTempFolder(QStringLiteral("stamps"));
+    const QString path = d + "/Acme - Site";
+    EXPECT_EQ(fileStamp(path), QString());
+    ASSERT_TRUE(writeLines(path, {QStringLiteral("one")}));
+    const QString first = fileStamp(path);
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(fileStamp(path), first);
+    (void)fileSum(path); // read, not written
+    EXPECT_EQ(fileStamp(path), first);
+
+    ASSERT_TRUE(writeLines(path, {QStringLiteral("two")}));
+    const QString replaced = fileStamp(path);
+    EXPECT_NE(replaced, first);
+    // The same number of bytes written in place, with the time of the
+    // computer that wrote them (an hour behind).
+    const qint64 time = itemInfo(path).modified;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write("six\n");
+    }
+    ASSERT_TRUE(setModified(path, time - 3600 * 1000));
+    EXPECT_NE(fileStamp(path), replaced);
+
+    ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(d + "/link").constData()), 0);
+    EXPECT_EQ(fileStamp(d + "/link"), fileStamp(path));
+    EXPECT_EQ(fileStamp(d), QString());
+}
+
 TEST(Files, AWriteOverGoesOnlyOverTheFileItsWriterLastSaw)
 {
     const QString d = testsupport::makeTempFolder(QStringLiteral("over"));
