@@ -506,7 +506,7 @@ struct ListMerge {
     QList<Row> rows;
     QList<qsizetype> fromMine, fromTheirs;
     QList<RunningSession> running;
-    QList<qsizetype> conflictAt; // base rows retyped on both past knowing
+    QList<qsizetype> conflictAt; // base rows whose work on the two sides cannot be told apart
     // Base rows kept where both changed them differently, or one removed
     // what the other changed: what was kept, and what the other side held.
     QList<std::pair<qsizetype, QString>> kept;
@@ -520,7 +520,7 @@ struct ListMerge {
 // reads it back, its cells worked out from others again.
 struct JoinedRow {
     Row row;
-    QStringList differ; // "amount 22.00 here (kept), 25.00 elsewhere"
+    QStringList differ; // 'amount "22.00" here (kept), "25.00" elsewhere'
 };
 
 JoinedRow joinRow(const Cells& b, const Cells& t, const Cells& m, const ListCells& shape)

@@ -65,8 +65,8 @@ struct MergeResult {
     QStringList conflicts;
     // The rows kept once where both sides changed them differently (or one
     // removed what the other changed), each named with what was kept and
-    // what the other side held: "the expense \"Fonts\": amount 22.00 here
-    // (kept), 25.00 elsewhere". In file order.
+    // what the other side held: 'the expense "Fonts": amount "22.00" here
+    // (kept), "25.00" elsewhere'. In file order.
     QStringList kept;
     // For each row of each merged list, the row of mine that it is (as mine
     // holds it, or as theirs changed it), -1 for a row that only theirs
