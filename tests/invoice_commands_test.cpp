@@ -140,6 +140,28 @@ protected:
         return d;
     }
 
+    // The filled project, opened anew, with its invoice made.
+    logWindow* filledWithItsInvoice()
+    {
+        testsupport::deleteProjectWindows();
+        logWindow* w = openProject(s("Acme - Website"));
+        fill(*w);
+        w->Toolbar21_Action(s("InvBtn"));
+        EXPECT_NE(InvoiceWindow2::instance(), nullptr);
+        return w;
+    }
+
+    // The texts of the project's next invoice, which is closed unmarked.
+    static QStringList nextInvoiceTexts(logWindow* w)
+    {
+        w->Toolbar21_Action(s("InvBtn"));
+        platform::RecordingGraphics g;
+        invoiceModule::makeInvoice3(g);
+        fakeServices().answers.enqueue(kDontCheck);
+        EXPECT_TRUE(closeInvoice());
+        return g.texts();
+    }
+
     // Closes the invoice window as the user does; true when it closed.
     static bool closeInvoice()
     {
@@ -477,6 +499,192 @@ TEST_F(InvoiceWindowTest, ASessionStoppedAfterTheInvoiceWentOutIsLeftToTheNextIn
         EXPECT_TRUE(next.contains(s("Amount Due = $56.00"))) << next.join(u'|').toStdString(); // 41 + 25 - 10
         EXPECT_EQ(InvoiceWindow2::instance()->notListedText(), QString());
         ASSERT_TRUE(closeInvoice());
+    }
+}
+
+// What the user changes after the print that the invoice did not charge
+// (a session's note, typed with the notes printed or not, a category, a
+// typo in a description) leaves the row the invoice's: Check bills it,
+// nothing is told, and the next invoice charges it no more.
+TEST_F(InvoiceWindowTest, ANoteACategoryOrATypoFixedAfterThePrintLeavesTheRowBilledAndNeverChargedAgain)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const bool notesOn = PrefsModule::gSessionNotesOn;
+    const auto noted = [](logWindow& w) {
+        w.listbox1->ListIndex(0);
+        w.sessionsFld->setPlainText(s("Client asked for a second colour scheme"));
+        return w.listbox1->Cell(0, 10) == s("Client asked for a second colour scheme");
+    };
+    const struct {
+        const char* name;
+        bool notesPrinted;
+        std::function<bool(logWindow&)> change; // true once the row shows it
+    } cases[] = {
+        {"a session's note typed", false, noted},
+        {"a session's note typed, notes printed", true, noted},
+        {"a category picked for a session", false,
+         [](logWindow& w) {
+             w.CategoryPop->addItem(s("Design"));
+             w.listbox1->ListIndex(0);
+             w.CategoryPop->setCurrentIndex(w.CategoryPop->count() - 1);
+             return w.listbox1->Cell(0, 12) == s("Design");
+         }},
+        {"a typo in a session's description", false,
+         [](logWindow& w) {
+             w.listbox1->Cell(0, 7, s("Design of the homepage"));
+             w.listbox1_CellLostFocus(0, 7);
+             return w.listbox1->Cell(0, 7) == s("Design of the homepage");
+         }},
+        {"a typo in an expense's description", false,
+         [](logWindow& w) {
+             w.exBox->Cell(0, 1, s("Train ticket to Bern"));
+             w.exBox_CellLostFocus(0, 1);
+             return w.exBox->Cell(0, 1) == s("Train ticket to Bern");
+         }},
+    };
+    Globals::gAutoCheck = "ask";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefsModule::gSessionNotesOn = c.notesPrinted;
+        logWindow* w = filledWithItsInvoice();
+        InvoiceWindow2* inv = InvoiceWindow2::instance();
+        ASSERT_NE(inv, nullptr);
+        fakeServices().printFiles.enqueue(folder + QStringLiteral("/invoice.pdf"));
+        inv->printInvoice2();
+        ASSERT_TRUE(c.change(*w));
+        EXPECT_EQ(inv->notListedText(), QString());
+
+        fakeServices().answers.enqueue(kCheck);
+        fakeServices().messages.clear();
+        ASSERT_TRUE(closeInvoice());
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messageDetails.join(u'\n').toStdString();
+        const projectfile::ProjectData d = stored(*w);
+        for (const QList<projectfile::Row>* rows : {&d.sessions, &d.expenses, &d.flatRates, &d.payments})
+            for (const projectfile::Row& r : *rows)
+                EXPECT_TRUE(r.checked) << r.cells.join(u'|').toStdString();
+
+        // The next invoice charges nothing but the balance less the discount.
+        const QStringList next = nextInvoiceTexts(w);
+        EXPECT_TRUE(next.contains(s("Amount Due = $15.00"))) << next.join(u'|').toStdString();
+    }
+    PrefsModule::gSessionNotesOn = notesOn;
+}
+
+// A charge changed after the print (an expense's amount, a session's end
+// and with it its minutes) is told with what the invoice charged and what
+// the row says now; the row stays for the next invoice, which charges it as
+// it stands.
+TEST_F(InvoiceWindowTest, AChargeChangedAfterThePrintIsToldAsChargedAndAsItStandsNow)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const struct {
+        const char* name;
+        platform::ListBox* logWindow::*list;
+        int row, column;
+        const char* typed;
+        const char* told;
+        const char* nextDue;
+    } cases[] = {
+        {"an expense's amount", &logWindow::exBox, 0, 2, "35.00",
+         "the expense \"Train ticket\" of 2026-12-03: charged 30.00 with 10% tax, now 35.00 with 10% tax",
+         "Amount Due = $53.50"}, // 35 + 3.50 + 25 - 10
+        {"a session's end", &logWindow::listbox1, 1, 2, "2:00 PM",
+         "the session of 2026-12-01 at 1:00 PM (Review with the client): charged 0:30 at 60.00 (30.00), now 1:00 "
+         "at 60.00 (60.00)",
+         "Amount Due = $75.00"}, // 60 + 25 - 10
+    };
+    Globals::gAutoCheck = "ask";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logWindow* w = filledWithItsInvoice();
+        InvoiceWindow2* inv = InvoiceWindow2::instance();
+        ASSERT_NE(inv, nullptr);
+        fakeServices().printFiles.enqueue(folder + QStringLiteral("/invoice.pdf"));
+        inv->printInvoice2();
+        platform::ListBox* list = w->*c.list;
+        list->Cell(c.row, c.column, s(c.typed));
+        if (list == w->exBox)
+            w->exBox_CellLostFocus(c.row, c.column);
+        else
+            w->listbox1_CellLostFocus(c.row, c.column);
+
+        fakeServices().answers.enqueue(kCheck);
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        ASSERT_TRUE(closeInvoice());
+        ASSERT_EQ(fakeServices().messages, QStringList{s("One item of the invoice was not checked as billed.")});
+        EXPECT_EQ(fakeServices().messageDetails.value(0).toStdString(),
+                  "Changed since the invoice went out: " + std::string(c.told)
+                      + ". The invoice charged it as it stood then; check it as billed by hand once it is charged "
+                        "as it stands now.");
+        EXPECT_FALSE(list->CellCheck(c.row, 0));
+        const QStringList next = nextInvoiceTexts(w);
+        EXPECT_TRUE(next.contains(s(c.nextDue))) << next.join(u'|').toStdString();
+    }
+}
+
+// A listed row deleted by mistake and taken back at once with Undo Delete
+// is the invoice's row, before the print and after it: the print charges
+// it, the bar calls nothing newer, and Check bills it without a word.
+TEST_F(InvoiceWindowTest, ARowDeletedByMistakeAndTakenBackWithUndoDeleteIsTheInvoicesRow)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const struct {
+        const char* name;
+        bool session; // the session "Review with the client", else the expense "Train ticket"
+        bool afterPrint;
+    } cases[] = {
+        {"an expense, after the print", false, true},
+        {"an expense, before the print", false, false},
+        {"a session, after the print", true, true},
+        {"a session, before the print", true, false},
+    };
+    Globals::gAutoCheck = "ask";
+    Globals::gShowDelWarning = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logWindow* w = filledWithItsInvoice();
+        InvoiceWindow2* inv = InvoiceWindow2::instance();
+        ASSERT_NE(inv, nullptr);
+        platform::ListBox* list = c.session ? w->listbox1 : w->exBox;
+        const int row = c.session ? 1 : 0;
+        const QString what = c.session ? s("Review with the client") : s("Train ticket");
+        const auto slip = [&] {
+            w->PagePanel1->setValue(c.session ? projectform::SessionsPage : projectform::ExpensesPage);
+            list->ListIndex(row);
+            const int before = list->ListCount();
+            w->deleteSelectedRows();
+            ASSERT_EQ(list->ListCount(), before - 1);
+            w->EditUndo_Action();
+            ASSERT_EQ(list->ListCount(), before);
+            ASSERT_EQ(list->Cell(row, c.session ? 7 : 1), what);
+        };
+        if (!c.afterPrint)
+            slip();
+        const QString pdf = folder + QStringLiteral("/invoice-%1.pdf").arg(c.name);
+        fakeServices().printFiles.enqueue(pdf);
+        inv->printInvoice2();
+        const QString printed = testsupport::pdfText(pdf).simplified();
+        EXPECT_TRUE(printed.contains(what)) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(s("Amount Due = $218.00"))) << printed.toStdString();
+        if (c.afterPrint)
+            slip();
+        EXPECT_EQ(inv->notListedText(), QString());
+
+        fakeServices().answers.enqueue(kCheck);
+        fakeServices().messages.clear();
+        ASSERT_TRUE(closeInvoice());
+        EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messageDetails.join(u'\n').toStdString();
+        EXPECT_TRUE(list->CellCheck(row, 0));
+        const projectfile::ProjectData d = stored(*w);
+        for (const QList<projectfile::Row>* rows : {&d.sessions, &d.expenses})
+            for (const projectfile::Row& r : *rows)
+                EXPECT_TRUE(r.checked) << r.cells.join(u'|').toStdString();
+
+        // The next invoice does not charge it again.
+        const QStringList next = nextInvoiceTexts(w);
+        EXPECT_FALSE(next.contains(what));
+        EXPECT_TRUE(next.contains(s("Amount Due = $15.00"))) << next.join(u'|').toStdString();
     }
 }
 

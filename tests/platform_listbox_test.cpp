@@ -836,6 +836,43 @@ TEST(ListBoxRows, RowsReplacedKeepWhatIsHeldOnTheRowsTheyComeFrom)
     EXPECT_EQ(list.verticalHeader()->count(), 2);
 }
 
+// A row copied whole and put back once removed is that row again: its
+// texts, check boxes and tags, without a CellAction; an index held on the
+// removed row stays gone, and the row goes where it is put.
+TEST(ListBoxRows, ARowCopiedWholeComesBackAsItWasOnceRemoved)
+{
+    ListBox list;
+    list.ColumnCount(3);
+    for (const char* t : {"a", "b", "c"})
+        list.AddRow(QStringList{QString::fromUtf8(t), QStringLiteral("second"), QStringLiteral("third")});
+    list.CellCheck(1, 0, true);
+    list.RowTag(1, QStringLiteral("b's tag"));
+    list.CellTag(1, 2, QVariant::fromValue(quint64(42)));
+    const QPersistentModelIndex held(list.model()->index(1, 0));
+    const ListBox::RowCopy copy = list.CopyOfRow(1);
+    EXPECT_TRUE(ListBox::RowCopy().isNull());
+    ASSERT_FALSE(copy.isNull());
+    list.RemoveRow(1);
+    EXPECT_FALSE(held.isValid());
+    int actions = 0;
+    list.CellAction = [&](int, int) { ++actions; };
+
+    list.InsertRow(2, copy);
+    EXPECT_EQ(columnOf(list, 0), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(list.Cell(2, 2), QStringLiteral("third"));
+    EXPECT_TRUE(list.CellCheck(2, 0));
+    EXPECT_EQ(list.RowTag(2), QVariant(QStringLiteral("b's tag")));
+    EXPECT_EQ(list.CellTag(2, 2).toULongLong(), 42u);
+    EXPECT_EQ(list.LastIndex(), 2);
+    EXPECT_EQ(actions, 0);
+    EXPECT_FALSE(held.isValid());
+    // The copy stands apart from the row: a change to one is none to the other.
+    list.CellTag(2, 2, QVariant());
+    list.InsertRow(0, copy);
+    EXPECT_EQ(list.CellTag(0, 2).toULongLong(), 42u);
+    EXPECT_THROW(list.InsertRow(6, copy), OutOfBoundsException);
+}
+
 TEST(ListBoxEditing, DoubleClickAndKeysOfTheList)
 {
     ShownList s(1);

@@ -265,6 +265,16 @@ protected:
         ASSERT_TRUE(platform::writeLines(pathOf(name), projectfile::writeProjectLines(there, App::projectWriteOptions())));
     }
 
+    // "Acme - Site" with its "Design" session and "Fonts" expense unbilled,
+    // made anew and open on the desk and the laptop, and the desk's invoice
+    // of it made, nothing told yet.
+    struct DeskInvoice {
+        logWindow* desk;
+        logWindow* laptop;
+        InvoiceWindow2* invoice;
+    };
+    DeskInvoice deskInvoiceOfSessionAndExpense();
+
     // The project made and open on both computers, nothing told yet.
     std::pair<logWindow*, logWindow*> openOnBoth()
     {
@@ -697,6 +707,20 @@ void writeProjectWithExpense(const QString& path, bool billed)
     ASSERT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d, App::projectWriteOptions())));
 }
 
+TwoComputersOneProject::DeskInvoice TwoComputersOneProject::deskInvoiceOfSessionAndExpense()
+{
+    startAgain(QTime(10, 0));
+    makeProject();
+    writeProjectWithExpense(pathOf(kSite), false);
+    logWindow* desk = openOn(kDesk);
+    logWindow* laptop = openOn(kLaptop);
+    services().messages.clear();
+    on(kDesk);
+    InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+    EXPECT_NE(invoice, nullptr);
+    return {desk, laptop, invoice};
+}
+
 // The row of a list whose cell in the column reads the text, -1 when none
 // does.
 int rowWith(const platform::ListBox* list, int column, const QString& text)
@@ -1068,22 +1092,15 @@ TEST_F(TwoComputersOneProject, ARowTheInvoiceListedThatTheOtherComputerChangedSi
         const char* told; // the detail's start; "" for no message
     };
     const Case cases[] = {
-        {"changed after it went out", false, false, "Changed since the invoice went out: the expense \"Fonts\""},
+        {"changed after it went out", false, false,
+         "Changed since the invoice went out: the expense \"Fonts\" of 2026-12-12: charged 20.00, now 25.00."},
         {"removed after it went out", true, false, "Removed from the project since the invoice went out: the expense \"Fonts\""},
         {"changed before it went out", false, true, ""},
     };
     Globals::gAutoCheck = QStringLiteral("ask");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        startAgain(QTime(10, 0));
-        makeProject();
-        writeProjectWithExpense(pathOf(kSite), false);
-        logWindow* desk = openOn(kDesk);
-        logWindow* laptop = openOn(kLaptop);
-        services().messages.clear();
-
-        on(kDesk);
-        InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+        const auto [desk, laptop, invoice] = deskInvoiceOfSessionAndExpense();
         ASSERT_NE(invoice, nullptr);
         const auto laptopChanges = [&] {
             on(kLaptop);
@@ -1131,30 +1148,211 @@ TEST_F(TwoComputersOneProject, ARowTheInvoiceListedThatTheOtherComputerChangedSi
     }
 }
 
+// A row the desk's invoice listed gets a note, a category or a typo fixed,
+// on the desk or on the laptop, before the invoice goes out or after; each
+// computer's next save merges the other's work in. Check on the desk bills
+// the row, tells nothing, and the next invoice does not charge it; the
+// change stays.
+TEST_F(TwoComputersOneProject, ANoteACategoryOrATypoFixedHereOrThereLeavesAListedRowBilled)
+{
+    namespace itemCol = sessionMath::itemCol;
+    struct Change {
+        const char* name;
+        std::function<void(logWindow*)> make;
+        std::function<bool(const projectfile::ProjectData&)> kept;
+    };
+    const QString note = QStringLiteral("Client asked for a second colour scheme");
+    const Change changes[] = {
+        {"a session's note typed",
+         [&](logWindow* w) {
+             w->listbox1->ListIndex(0);
+             w->sessionsFld->setPlainText(note);
+         },
+         [&](const projectfile::ProjectData& d) { return d.sessions.value(0).cells.value(col::Notes) == note; }},
+        {"a category picked",
+         [](logWindow* w) {
+             w->CategoryPop->addItem(QStringLiteral("Admin"));
+             w->listbox1->ListIndex(0);
+             w->CategoryPop->setCurrentIndex(w->CategoryPop->count() - 1);
+         },
+         [](const projectfile::ProjectData& d) {
+             return d.sessions.value(0).cells.value(col::Category) == QStringLiteral("Admin");
+         }},
+        {"a session's typo fixed",
+         [](logWindow* w) {
+             w->listbox1->Cell(0, col::Description, QStringLiteral("Design work"));
+             w->listbox1_CellLostFocus(0, col::Description);
+         },
+         [](const projectfile::ProjectData& d) {
+             return d.sessions.value(0).cells.value(col::Description) == QStringLiteral("Design work");
+         }},
+        {"an expense's typo fixed",
+         [](logWindow* w) {
+             w->exBox->Cell(0, itemCol::Description, QStringLiteral("Font licences"));
+             w->exBox_CellLostFocus(0, itemCol::Description);
+         },
+         [](const projectfile::ProjectData& d) {
+             return d.expenses.value(0).cells.value(itemCol::Description) == QStringLiteral("Font licences");
+         }},
+    };
+    Globals::gAutoCheck = QStringLiteral("ask");
+    for (const Change& change : changes)
+        for (const bool onLaptop : {false, true})
+            for (const bool afterItWent : {false, true}) {
+                SCOPED_TRACE(std::string(change.name) + (onLaptop ? ", on the laptop" : ", on the desk")
+                             + (afterItWent ? ", after the invoice went out" : ", before it went out"));
+                const auto [desk, laptop, invoice] = deskInvoiceOfSessionAndExpense();
+                ASSERT_NE(invoice, nullptr);
+                // The change, saved where it is made; then the other
+                // computer saves the project's notes, merging the change in;
+                // the desk's next save merges what it does not hold.
+                const auto changed = [&] {
+                    logWindow* there = onLaptop ? laptop : desk;
+                    logWindow* other = onLaptop ? desk : laptop;
+                    on(onLaptop ? kLaptop : kDesk);
+                    change.make(there);
+                    ASSERT_TRUE(there->saveTheData());
+                    on(onLaptop ? kDesk : kLaptop);
+                    other->notesFld->setPlainText(QStringLiteral("Noted meanwhile"));
+                    ASSERT_TRUE(other->saveTheData());
+                    on(kDesk);
+                    ASSERT_TRUE(desk->saveTheData());
+                };
+                if (!afterItWent)
+                    changed();
+                invoice->copyInvoice();
+                if (afterItWent)
+                    changed();
+                EXPECT_EQ(invoice->notListedText(), QString());
+
+                services().messages.clear();
+                services().answers.enqueue(2); // Check
+                ASSERT_TRUE(invoice->close());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messageDetails.join(u'\n').toStdString();
+                EXPECT_TRUE(desk->listbox1->CellCheck(0, 0));
+                EXPECT_TRUE(desk->exBox->CellCheck(0, 0));
+                on(kLaptop);
+                ASSERT_TRUE(laptop->saveTheData());
+                const projectfile::ProjectData d = theOneProjectUntold();
+                ASSERT_EQ(d.sessions.size(), 1);
+                ASSERT_EQ(d.expenses.size(), 1);
+                EXPECT_TRUE(d.sessions.first().checked);
+                EXPECT_TRUE(d.expenses.first().checked);
+                EXPECT_TRUE(change.kept(d));
+
+                // The next invoice charges neither row again.
+                on(kDesk);
+                ASSERT_NE(InvoiceWindow2::openFor(desk), nullptr);
+                platform::RecordingGraphics g;
+                invoiceModule::makeInvoice3(g, desk);
+                EXPECT_TRUE(g.texts().contains(QStringLiteral("Amount Due = $0.00"))) << g.texts().join(u'|').toStdString();
+                services().answers.enqueue(0); // Don't Check
+                ASSERT_TRUE(InvoiceWindow2::instance()->close());
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+}
+
+// A listed row the desk deletes by mistake and takes back with Undo Delete,
+// with an autosave between and the laptop's save of something else merged
+// in, is the invoice's row: the invoice lists it, Check bills it without a
+// word, and the project holds it once.
+TEST_F(TwoComputersOneProject, ARowDeletedAndTakenBackWithAMergeBetweenIsTheInvoicesRow)
+{
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    for (const bool session : {false, true})
+        for (const bool afterItWent : {false, true}) {
+            SCOPED_TRACE(std::string(session ? "the session" : "the expense")
+                         + (afterItWent ? ", after the invoice went out" : ", before it went out"));
+            const auto [desk, laptop, invoice] = deskInvoiceOfSessionAndExpense();
+            ASSERT_NE(invoice, nullptr);
+            platform::ListBox* list = session ? desk->listbox1 : desk->exBox;
+            const auto slip = [&] {
+                on(kDesk);
+                desk->PagePanel1->setValue(session ? projectform::SessionsPage : projectform::ExpensesPage);
+                list->ListIndex(0);
+                desk->deleteSelectedRows();
+                ASSERT_EQ(list->ListCount(), 0);
+                desk->AutoSaveTimer_Action();
+                on(kLaptop);
+                laptop->notesFld->setPlainText(QStringLiteral("Noted meanwhile"));
+                ASSERT_TRUE(laptop->saveTheData());
+                on(kDesk);
+                desk->EditUndo_Action();
+                ASSERT_EQ(list->ListCount(), 1);
+                ASSERT_TRUE(desk->saveTheData());
+            };
+            if (!afterItWent)
+                slip();
+            invoice->copyInvoice();
+            if (afterItWent)
+                slip();
+            platform::RecordingGraphics g;
+            invoiceModule::makeInvoice3(g, desk);
+            EXPECT_TRUE(g.texts().contains(session ? QStringLiteral("Design") : QStringLiteral("Fonts")));
+            EXPECT_EQ(invoice->notListedText(), QString());
+
+            services().messages.clear();
+            services().answers.enqueue(2); // Check
+            ASSERT_TRUE(invoice->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messageDetails.join(u'\n').toStdString();
+            on(kLaptop);
+            ASSERT_TRUE(laptop->saveTheData());
+            const projectfile::ProjectData d = theOneProjectUntold();
+            ASSERT_EQ(d.sessions.size(), 1);
+            ASSERT_EQ(d.expenses.size(), 1);
+            EXPECT_TRUE(d.sessions.first().checked);
+            EXPECT_TRUE(d.expenses.first().checked);
+            EXPECT_EQ(read().notes, QStringLiteral("Noted meanwhile"));
+        }
+}
+
 // Two and three computers time, stop, type sessions, add expenses, sort
 // and save, while one of them now and then makes an invoice, sends it out
 // and closes it, checking its items as billed or not. Every drawing of an
 // invoice lists the rows it listed when made (those still unbilled), and
 // no other; a row is billed only if an invoice listed it and the user
 // checked that invoice's items, and every such row is billed, in the
-// invoice's window at once and in the one project at the end. More rounds
-// by hand: HOURVANE_INVOICE_ROUNDS=300.
+// invoice's window at once and in the one project at the end. Now and then
+// a computer also works on rows in ways that change no charge: it types a
+// session's note, picks its category or fixes a typo in a session's or an
+// expense's description (of a row it made, saved at once and merged
+// everywhere), or deletes a row by mistake and takes it back with Undo
+// Delete (an autosave between or not). A listed row stays the invoice's
+// through all of it, and the invoice's bar calls newer exactly the unbilled
+// rows it does not list. More rounds by hand: HOURVANE_INVOICE_ROUNDS=300.
 TEST_F(TwoComputersOneProject, RandomInvoicesAmongTimingMergesAndSortsBillExactlyTheRowsTheyListed)
 {
     const int asked = qEnvironmentVariableIntValue("HOURVANE_INVOICE_ROUNDS");
     const int rounds = asked > 0 ? asked : 6;
     Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    namespace itemCol = sessionMath::itemCol;
+    // A row is known by the description it was made with ("desk 3"),
+    // whatever typo fix was appended since ("desk 3 (fixed)").
+    const auto stemOf = [](const QString& description) { return description.section(QStringLiteral(" ("), 0, 0); };
     for (int round = 0; round < rounds; ++round) {
         const unsigned seed = 10500u + unsigned(round);
         std::mt19937 random(seed);
         const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        // The work on rows draws from a stream of its own: the rest of a
+        // round is drawn as it is without it.
+        std::mt19937 rowWork(seed ^ 0x5eedu);
+        const auto pickWork = [&rowWork](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(rowWork);
+        };
         const int count = 2 + round % 2;
         SCOPED_TRACE(QStringLiteral("seed %1, %2 computers").arg(seed).arg(count).toStdString());
         startAgain(QTime(8, 0));
         makeProject();
         const QList<logWindow*> windows = openOnComputers(count);
+        for (logWindow* w : windows)
+            w->CategoryPop->addItems({QStringLiteral("Admin"), QStringLiteral("Travel")});
         QList<bool> timing(count, false);
         int made = 0;
+        int noted = 0;
         const auto newName = [&](int k) { return QStringLiteral("%1 %2").arg(kComputers[k].host).arg(++made); };
         // Every row's description, each once; the rows checked as billed.
         const auto descriptions = [](const logWindow* w) {
@@ -1174,17 +1372,108 @@ TEST_F(TwoComputersOneProject, RandomInvoicesAmongTimingMergesAndSortsBillExactl
             std::set<QString> rows;
             for (const auto& [d, b] : descriptions(w))
                 if (g.texts().contains(d))
-                    rows.insert(d);
+                    rows.insert(stemOf(d));
             return rows;
         };
         // A drawing of the open invoice lists what it listed when made, but
-        // for a row billed since (by an earlier invoice, merged in).
+        // for a row billed since (by an earlier invoice, merged in); its bar
+        // calls newer each unbilled row it does not list, but one being
+        // timed.
         const auto expectListedAsMade = [&](logWindow* w) {
             const std::set<QString> drawn = drawnNow(w);
             for (const auto& [d, isBilled] : descriptions(w)) {
                 SCOPED_TRACE(d.toStdString());
-                EXPECT_EQ(drawn.count(d) == 1, listedByIt.count(d) == 1 && !isBilled);
+                EXPECT_EQ(drawn.count(stemOf(d)) == 1, listedByIt.count(stemOf(d)) == 1 && !isBilled);
             }
+            const QList<int> timed = w->rowsBeingTimed();
+            const auto newer = [&](const platform::ListBox* list, int column) {
+                int n = 0;
+                for (int row = 0; row < list->ListCount(); ++row)
+                    n += !list->CellCheck(row, 0) && !(list == w->listbox1 && timed.contains(row))
+                         && listedByIt.count(stemOf(list->Cell(row, column))) == 0;
+                return n;
+            };
+            const invoiceModule::NotListed left = invoiceModule::notListed(*w, invoiceModule::openInvoiceRows(w));
+            EXPECT_EQ(left.newer[0], newer(w->listbox1, col::Description));
+            EXPECT_EQ(left.newer[1], newer(w->exBox, itemCol::Description));
+        };
+        // A computer's window takes in what the file holds: with a payment
+        // received (a row of its own, which no other computer changes but to
+        // bill it), it has something to save, so its save merges (a window
+        // with nothing to save reads nothing).
+        int received = 0;
+        const auto takesInTheFile = [&](int k) {
+            onComputer(k);
+            ++received;
+            addPayment(windows[k], QStringLiteral("Received %1").arg(received), QStringLiteral("%1.00").arg(received));
+            ASSERT_TRUE(windows[k]->saveTheData());
+        };
+        // A computer works on one of its rows (any row, for a deletion
+        // taken back), saves, and every other computer takes the work in.
+        // Every computer takes in the file first: a row billed elsewhere
+        // since a window last read, and changed now, would be two changes
+        // to it at once, which the merge does not pair with the row it was.
+        const auto worksOnARow = [&] {
+            const int e = pickWork(0, count - 1);
+            logWindow* w = windows[e];
+            for (int k = 0; k < count; ++k)
+                takesInTheFile(k);
+            onComputer(e);
+            const int work = pickWork(0, 4); // a note, a category, a typo in a session, in an expense, a deletion
+            const bool sessions = work <= 2 || (work == 4 && pickWork(0, 1) == 0);
+            platform::ListBox* list = sessions ? w->listbox1 : w->exBox;
+            const int column = sessions ? int(col::Description) : int(itemCol::Description);
+            const QList<int> timed = w->rowsBeingTimed();
+            QList<int> rows;
+            for (int row = 0; row < list->ListCount(); ++row)
+                if (!(sessions && timed.contains(row))
+                    && (work == 4 || list->Cell(row, column).startsWith(kComputers[e].host + u' ')))
+                    rows << row;
+            // A session is deleted only while none is timed here: Delete
+            // stops the session being timed.
+            if (rows.isEmpty() || (work == 4 && sessions && timing[e]))
+                return;
+            const int row = rows.at(pickWork(0, int(rows.size()) - 1));
+            SCOPED_TRACE(QStringLiteral("%1 works on %2 (%3)").arg(kComputers[e].host, list->Cell(row, column)).arg(work).toStdString());
+            switch (work) {
+            case 0:
+                w->listbox1->ListIndex(row);
+                w->sessionsFld->setPlainText(QStringLiteral("Note %1").arg(++noted));
+                break;
+            case 1:
+                w->listbox1->ListIndex(row);
+                w->CategoryPop->setCurrentIndex(
+                    w->CategoryPop->findText(pickWork(0, 1) == 0 ? QStringLiteral("Admin") : QStringLiteral("Travel")));
+                break;
+            case 2:
+            case 3: {
+                // The typo fixed, or a fix taken back (the description short
+                // enough to stand on one line of the invoice).
+                const QString was = list->Cell(row, column);
+                list->Cell(row, column, was == stemOf(was) ? was + QStringLiteral(" (fixed)") : stemOf(was));
+                if (sessions)
+                    w->listbox1_CellLostFocus(row, column);
+                else
+                    w->exBox_CellLostFocus(row, column);
+                break;
+            }
+            default: {
+                w->PagePanel1->setValue(sessions ? projectform::SessionsPage : projectform::ExpensesPage);
+                list->ListIndex(row);
+                const QString description = list->Cell(row, column);
+                w->deleteSelectedRows();
+                ASSERT_LT(rowWith(list, column, description), 0);
+                if (pickWork(0, 1) == 0)
+                    w->AutoSaveTimer_Action();
+                w->EditUndo_Action();
+                ASSERT_GE(rowWith(list, column, description), 0);
+                break;
+            }
+            }
+            ASSERT_TRUE(w->saveTheData());
+            for (int other = 0; other < count; ++other)
+                if (other != e)
+                    takesInTheFile(other);
         };
 
         for (int step = 0; step < 60; ++step) {
@@ -1212,9 +1501,17 @@ TEST_F(TwoComputersOneProject, RandomInvoicesAmongTimingMergesAndSortsBillExactl
                 w->recalcTotalMins2();
                 break;
             }
-            case 2:
-                w->addExpense(QStringLiteral("2026-12-13"), newName(k), QStringLiteral("10.00"), QStringLiteral("0"));
+            case 2: {
+                // Of an amount of its own: the test tells rows by their
+                // description, and of two expenses alike but for it, one
+                // renamed in the save that adds the other, the merge cannot
+                // tell which is which (an invoice charges the same either
+                // way).
+                const QString name = newName(k);
+                w->addExpense(QStringLiteral("2026-12-13"), name, QStringLiteral("%1.00").arg(10 + made),
+                              QStringLiteral("0"));
                 break;
+            }
             case 3: // sorted by a heading (refused while a session runs there)
                 w->listbox1->PressHeader(pick(0, 1) == 0 ? col::Description : col::Date);
                 w->exBox->PressHeader(sessionMath::itemCol::Description);
@@ -1252,10 +1549,10 @@ TEST_F(TwoComputersOneProject, RandomInvoicesAmongTimingMergesAndSortsBillExactl
                 // nothing it did not list but what earlier invoices did.
                 for (const auto& [d, isBilled] : descriptions(w)) {
                     SCOPED_TRACE(d.toStdString());
-                    if (check && listedByIt.count(d) == 1)
+                    if (check && listedByIt.count(stemOf(d)) == 1)
                         EXPECT_TRUE(isBilled);
                     if (isBilled)
-                        EXPECT_EQ(billed.count(d), 1u);
+                        EXPECT_EQ(billed.count(stemOf(d)), 1u);
                 }
                 break;
             }
@@ -1263,6 +1560,8 @@ TEST_F(TwoComputersOneProject, RandomInvoicesAmongTimingMergesAndSortsBillExactl
                 minutesPass(pick(1, 10));
                 break;
             }
+            if (pickWork(0, 3) == 0)
+                worksOnARow();
         }
         if (invoiceOn >= 0) {
             services().answers.enqueue(0);
@@ -1284,7 +1583,7 @@ TEST_F(TwoComputersOneProject, RandomInvoicesAmongTimingMergesAndSortsBillExactl
         for (const QList<projectfile::Row>* rows : {&d.sessions, &d.expenses}) {
             const int column = rows == &d.sessions ? int(col::Description) : int(sessionMath::itemCol::Description);
             for (const projectfile::Row& r : *rows) {
-                const QString name = r.cells[column];
+                const QString name = stemOf(r.cells[column]);
                 SCOPED_TRACE(name.toStdString());
                 EXPECT_TRUE(seen.insert(name).second) << "in the file twice";
                 EXPECT_EQ(r.checked, billed.count(name) == 1);

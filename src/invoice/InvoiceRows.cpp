@@ -2,8 +2,11 @@
 
 #include "invoice/InvoiceWindow2.h"
 #include "platform/ListBox.h"
+#include "platform/Text.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/logWindow.h"
+
+#include <QHash>
 
 namespace invoiceModule {
 
@@ -16,33 +19,37 @@ namespace {
 constexpr int kind(ListKind k) { return int(k); }
 
 // What a list's rows are in the project file: their cells, the cell of
-// the billed word, and the line a row is written as and read back from.
+// the billed word (whose tag marks a row of the open invoice), the cells an
+// invoice charges, and the line a row is written as and read back from.
 struct RowShape {
     int columns;
     int billed;
+    QList<int> charge;
     QString (*write)(const ListRow& row, const QString& projectRate);
     ListRow (*read)(const QString& line, const QString& projectRate);
 };
 
 RowShape shapeOf(ListKind k)
 {
+    const QList<int> itemCharge{itemCol::Date, itemCol::Amount, itemCol::Tax, itemCol::Total};
     switch (k) {
     case ListKind::Sessions:
         return {projectfile::kSessionColumns, sessionCol::Billed,
+                {sessionCol::Date, sessionCol::Minutes, sessionCol::Rate, sessionCol::Amount},
                 [](const ListRow& r, const QString& rate) { return projectfile::formatSessionLine(r, rate); },
                 [](const QString& l, const QString& rate) { return projectfile::parseSessionLine(l, rate); }};
     case ListKind::Expenses:
-        return {projectfile::kExpenseColumns, itemCol::Billed,
+        return {projectfile::kExpenseColumns, itemCol::Billed, itemCharge,
                 [](const ListRow& r, const QString&) { return projectfile::formatExpenseLine(r); },
                 [](const QString& l, const QString&) { return projectfile::parseExpenseLine(l); }};
     case ListKind::FlatRates:
-        return {projectfile::kFlatRateColumns, itemCol::Billed,
+        return {projectfile::kFlatRateColumns, itemCol::Billed, itemCharge,
                 [](const ListRow& r, const QString&) { return projectfile::formatFlatRateLine(r); },
                 [](const QString& l, const QString&) { return projectfile::parseFlatRateLine(l); }};
     case ListKind::Payments:
         break;
     }
-    return {projectfile::kPaymentColumns, itemCol::Billed,
+    return {projectfile::kPaymentColumns, itemCol::Billed, {itemCol::Date, itemCol::Amount},
             [](const ListRow& r, const QString&) { return projectfile::formatPaymentLine(r); },
             [](const QString& l, const QString&) { return projectfile::parsePaymentLine(l); }};
 }
@@ -58,11 +65,20 @@ ListRow rowAt(const platform::ListBox* list, int row, ListKind k)
     return r;
 }
 
-// The row the index holds in the list, -1 when it is gone (or is no row
-// of that list).
-int rowHeld(const QPersistentModelIndex& index, const platform::ListBox* list)
+// The rows of a list by the mark an invoice put on them (the first row
+// where two hold one).
+QHash<quint64, int> markedRows(const platform::ListBox* list, ListKind k)
 {
-    return index.isValid() && list && index.model() == list->model() ? index.row() : -1;
+    QHash<quint64, int> rows;
+    if (!list)
+        return rows;
+    const int column = shapeOf(k).billed;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        const QVariant tag = list->CellTag(row, column);
+        if (tag.isValid() && !rows.contains(tag.toULongLong()))
+            rows.insert(tag.toULongLong(), row);
+    }
+    return rows;
 }
 
 QString projectRateOf(const logWindow& w) { return w.Editfield1 ? w.Editfield1->text() : QString(); }
@@ -92,16 +108,18 @@ platform::ListBox* listOf(const logWindow& w, ListKind k)
 QString chargedForm(ListKind k, const ListRow& row, const QString& projectRate)
 {
     const RowShape shape = shapeOf(k);
-    ListRow r = row;
-    r.checked = false;
-    if (shape.billed < r.cells.size())
-        r.cells[shape.billed] = QStringLiteral("notbilled");
-    // Read back as the file's reader reads it and written again: one
-    // content, one form.
-    return shape.write(shape.read(shape.write(r, projectRate), projectRate), projectRate);
+    // Read back as the file's reader reads it: one content, one charge.
+    const ListRow read = shape.read(shape.write(row, projectRate), projectRate);
+    QStringList cells;
+    for (const int c : shape.charge)
+        cells << sessionMath::cell(read, c);
+    return cells.join(QChar(0x1f));
 }
 
-QString rowName(ListKind k, const ListRow& row)
+namespace {
+
+// A row as the user is told of it, without its figures.
+QString rowWhat(ListKind k, const ListRow& row)
 {
     const auto cell = [&row](int c) { return sessionMath::cell(row, c); };
     if (k == ListKind::Sessions) {
@@ -113,8 +131,43 @@ QString rowName(ListKind k, const ListRow& row)
     const QString what = k == ListKind::Expenses    ? QStringLiteral("expense")
                          : k == ListKind::FlatRates ? QStringLiteral("flat-rate item")
                                                     : QStringLiteral("payment");
-    return QStringLiteral("the %1 \"%2\" of %3, %4")
-        .arg(what, cell(itemCol::Description), cell(itemCol::Date), cell(itemCol::Amount));
+    return QStringLiteral("the %1 \"%2\" of %3").arg(what, cell(itemCol::Description), cell(itemCol::Date));
+}
+
+// What a row charges, in words: "1:30 at 60.00 (90.00)" for a session,
+// "30.00 with 19% tax" for an item.
+QString chargeWords(ListKind k, const ListRow& row, const QString& projectRate)
+{
+    const auto cell = [&row](int c) { return sessionMath::cell(row, c); };
+    if (k == ListKind::Sessions) {
+        const QString rate = cell(sessionCol::Rate).trimmed().isEmpty() ? projectRate : cell(sessionCol::Rate);
+        return QStringLiteral("%1 at %2 (%3)").arg(cell(sessionCol::Time), rate, cell(sessionCol::Amount));
+    }
+    if (k != ListKind::Payments && platform::val(cell(itemCol::TaxPercent)) != 0)
+        return QStringLiteral("%1 with %2% tax").arg(cell(itemCol::Amount), cell(itemCol::TaxPercent).trimmed());
+    return cell(itemCol::Amount);
+}
+
+} // namespace
+
+QString rowName(ListKind k, const ListRow& row)
+{
+    if (k == ListKind::Sessions)
+        return rowWhat(k, row);
+    return QStringLiteral("%1, %2").arg(rowWhat(k, row), sessionMath::cell(row, itemCol::Amount));
+}
+
+QString changedCharge(ListKind k, const ListRow& then, const QString& rateThen, const ListRow& now,
+                      const QString& rateNow)
+{
+    QString was = chargeWords(k, then, rateThen), is = chargeWords(k, now, rateNow);
+    // A session's and an item's date are in one column.
+    const QString dateThen = sessionMath::cell(then, itemCol::Date), dateNow = sessionMath::cell(now, itemCol::Date);
+    if (dateThen != dateNow) {
+        was += QStringLiteral(" on ") + dateThen;
+        is += QStringLiteral(" on ") + dateNow;
+    }
+    return QStringLiteral("%1: charged %2, now %3").arg(rowWhat(k, then), was, is);
 }
 
 Marking markingOf(bool stands, bool billedNow, const std::optional<QString>& wentOutAs, const QString& formNow)
@@ -150,18 +203,24 @@ Told toldOfRowsLeft(const QStringList& changed, const QStringList& removed)
     return t;
 }
 
-InvoiceRows InvoiceRows::madeFrom(const logWindow& w)
+InvoiceRows InvoiceRows::madeFrom(logWindow& w)
 {
+    // Marks no other invoice of this run has put on a row: a row an
+    // earlier invoice marked is this one's only once this one marks it.
+    static quint64 lastMark = 0;
     InvoiceRows rows;
     const QList<int> timed = w.rowsBeingTimed();
     for (ListKind k : kListKinds) {
-        const platform::ListBox* list = listOf(w, k);
+        platform::ListBox* list = listOf(w, k);
         if (!list)
             continue;
+        const int column = shapeOf(k).billed;
         for (int row = 0; row < list->ListCount(); ++row) {
             if (list->CellCheck(row, 0) || (k == ListKind::Sessions && timed.contains(row)))
                 continue;
-            rows.held_[kind(k)].append({QPersistentModelIndex(list->model()->index(row, 0)), std::nullopt, QString()});
+            const quint64 mark = ++lastMark;
+            list->CellTag(row, column, QVariant::fromValue(mark));
+            rows.held_[kind(k)].append({mark, std::nullopt});
         }
     }
     return rows;
@@ -176,10 +235,12 @@ Listing InvoiceRows::listing(const logWindow& w, const InvoiceRows* rows)
         const int n = list ? list->ListCount() : 0;
         std::vector<bool>& taken = l.taken[kind(k)];
         taken.assign(std::size_t(n), rows == nullptr);
-        if (rows)
+        if (rows) {
+            const QHash<quint64, int> marked = markedRows(list, k);
             for (const Held& h : rows->held_[kind(k)])
-                if (const int row = rowHeld(h.index, list); row >= 0 && row < n)
+                if (const int row = marked.value(h.mark, -1); row >= 0)
                     taken[std::size_t(row)] = true;
+        }
         for (int row = 0; row < n; ++row) {
             const bool billed = list->CellCheck(row, 0);
             if (k == ListKind::Sessions && timed.contains(row)) {
@@ -204,16 +265,10 @@ InvoiceRows::Forms InvoiceRows::formsNow(const logWindow& w) const
     const QString rate = projectRateOf(w);
     for (ListKind k : kListKinds) {
         const platform::ListBox* list = listOf(w, k);
+        const QHash<quint64, int> marked = markedRows(list, k);
         for (const Held& h : held_[kind(k)]) {
-            const int row = rowHeld(h.index, list);
-            if (row < 0) {
-                f.forms[kind(k)].append(std::nullopt);
-                f.names[kind(k)].append(QString());
-                continue;
-            }
-            const ListRow r = rowAt(list, row, k);
-            f.forms[kind(k)].append(chargedForm(k, r, rate));
-            f.names[kind(k)].append(rowName(k, r));
+            const int row = marked.value(h.mark, -1);
+            f.rows[kind(k)].append(row < 0 ? std::nullopt : std::optional(WentOut{rowAt(list, row, k), rate}));
         }
     }
     return f;
@@ -223,12 +278,10 @@ void InvoiceRows::wentOut(const Forms& forms)
 {
     for (ListKind k : kListKinds) {
         QList<Held>& held = held_[kind(k)];
-        for (qsizetype i = 0; i < held.size() && i < forms.forms[kind(k)].size(); ++i) {
-            if (!forms.forms[kind(k)].at(i))
-                continue;
-            held[i].wentOutAs = forms.forms[kind(k)].at(i);
-            held[i].name = forms.names[kind(k)].at(i);
-        }
+        const QList<std::optional<WentOut>>& rows = forms.rows[kind(k)];
+        for (qsizetype i = 0; i < held.size() && i < rows.size(); ++i)
+            if (rows.at(i))
+                held[i].wentOut = rows.at(i);
     }
 }
 
@@ -238,21 +291,24 @@ InvoiceRows::Marked InvoiceRows::marking(const logWindow& w) const
     const QString rate = projectRateOf(w);
     for (ListKind k : kListKinds) {
         const platform::ListBox* list = listOf(w, k);
+        const QHash<quint64, int> marked = markedRows(list, k);
         m.rows[kind(k)].assign(std::size_t(list ? list->ListCount() : 0), false);
         for (const Held& h : held_[kind(k)]) {
-            const int row = rowHeld(h.index, list);
+            const int row = marked.value(h.mark, -1);
             const bool stands = row >= 0;
             const ListRow r = stands ? rowAt(list, row, k) : ListRow();
-            const QString form = stands ? chargedForm(k, r, rate) : QString();
-            switch (markingOf(stands, stands && r.checked, h.wentOutAs, form)) {
+            const std::optional<WentOut>& out = h.wentOut;
+            const std::optional<QString> wentOutAs =
+                out ? std::optional(chargedForm(k, out->row, out->projectRate)) : std::nullopt;
+            switch (markingOf(stands, stands && r.checked, wentOutAs, stands ? chargedForm(k, r, rate) : QString())) {
             case Marking::Bill:
                 m.rows[kind(k)][std::size_t(row)] = true;
                 break;
             case Marking::Changed:
-                m.changed << h.name;
+                m.changed << changedCharge(k, out->row, out->projectRate, r, rate);
                 break;
             case Marking::Removed:
-                m.removed << h.name;
+                m.removed << rowName(k, out->row);
                 break;
             case Marking::AlreadyBilled:
             case Marking::Gone:

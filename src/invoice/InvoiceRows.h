@@ -10,17 +10,20 @@
 // then: a session stopped, an expense added or a row merged in from
 // another computer afterwards waits for a later invoice.
 //
-// A row is held by an index on it in its list, which follows the row
-// through a sort, a drag and a merge's refill (ListBox::ReplaceRows) and is
-// gone with the row. What the invoice charged of a row is its content as
-// the invoice last went out (printed, mailed, copied, saved as a PDF file):
-// a row changed since, or removed, is never billed in another form; the
-// marking leaves it and the user is told.
+// A row is held by a mark the invoice puts on it when it is made (a tag of
+// its billed cell), which goes with the row wherever it stands: through a
+// sort, a drag, an edit, a merge's refill (ListBox::ReplaceRows, also where
+// it takes in the other computer's change to the row) and Undo Delete,
+// which brings the row itself back. What the invoice charged of a row is
+// its charge (the cells its money comes from) as the invoice last went out
+// (printed, mailed, copied, saved as a PDF file): a row whose charge
+// changed since, or that was removed, is never billed in another form; the
+// marking leaves it and the user is told. Whatever else changed (a note, a
+// category, a description) leaves the row billed as it was charged.
 
 #include "projectwindow/SessionMath.h"
 
 #include <QList>
-#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 
@@ -42,13 +45,21 @@ inline constexpr std::array<ListKind, 4> kListKinds{ListKind::Sessions, ListKind
                                                     ListKind::Payments};
 platform::ListBox* listOf(const logWindow& w, ListKind kind);
 
-// A row's content as an invoice charges it: its line in the project file
-// with its billed mark left out, as the file's reader reads it back, so
-// that one content written two ways ("25" and "25.00") is one content.
+// What an invoice charges of a row: the cells its money comes from (a
+// session's date, minutes, rate and amount; an expense's or a flat-rate
+// item's date, amount and tax; a payment's date and amount) as the file's
+// reader reads them back, so that one content written two ways ("25" and
+// "25.00") is one charge, and a session at the project's rate is charged
+// that rate.
 QString chargedForm(ListKind kind, const sessionMath::ListRow& row, const QString& projectRate);
 // A row as the user is told of it: "the session of 2026-12-12 at 9:00 AM
-// (Design)", "the expense Fuel of 2026-12-13 (25.00)".
+// (Design)", "the expense \"Fonts\" of 2026-12-13, 25.00".
 QString rowName(ListKind kind, const sessionMath::ListRow& row);
+// A row whose charge changed, as the user is told of it: what the invoice
+// charged and what the row says now ("the expense \"Fonts\" of 2026-12-13:
+// charged 30.00, now 25.00").
+QString changedCharge(ListKind kind, const sessionMath::ListRow& then, const QString& rateThen,
+                      const sessionMath::ListRow& now, const QString& rateNow);
 
 // What marking the invoice billed does to one row it lists.
 enum class Marking {
@@ -59,7 +70,8 @@ enum class Marking {
     Gone,          // gone before the invoice ever went out with it
 };
 // stands: the row is still in its list; wentOutAs: its charged form when
-// the invoice last went out with it (none while it has not).
+// the invoice last went out with it (none while it has not); formNow: its
+// charged form now.
 Marking markingOf(bool stands, bool billedNow, const std::optional<QString>& wentOutAs, const QString& formNow);
 
 // What the user is told of the rows the marking left: a message and its
@@ -81,18 +93,24 @@ struct Listing {
 
 class InvoiceRows {
 public:
-    // The rows an invoice made of the window now lists.
-    static InvoiceRows madeFrom(const logWindow& w);
+    // The rows an invoice made of the window now lists, each marked as
+    // this invoice's.
+    static InvoiceRows madeFrom(logWindow& w);
 
     // Which rows of the window a drawing of this invoice takes. Without an
     // invoice (nullptr) every row but a session being timed.
     static Listing listing(const logWindow& w, const InvoiceRows* rows);
 
-    // The forms of the rows as the invoice goes out now; wentOut notes them
-    // once it has gone (a print, a mail, a copy, a PDF file).
+    // A row as the invoice went out with it: its cells, and the project's
+    // rate then (a session without a rate of its own is charged that).
+    struct WentOut {
+        sessionMath::ListRow row;
+        QString projectRate;
+    };
+    // The rows as the invoice goes out now; wentOut notes them once it has
+    // gone (a print, a mail, a copy, a PDF file).
     struct Forms {
-        std::array<QList<std::optional<QString>>, 4> forms; // per held row; none for a row gone
-        std::array<QList<QString>, 4> names;
+        std::array<QList<std::optional<WentOut>>, 4> rows; // per held row; none for a row gone
     };
     Forms formsNow(const logWindow& w) const;
     void wentOut(const Forms& forms);
@@ -109,9 +127,8 @@ public:
 
 private:
     struct Held {
-        QPersistentModelIndex index;
-        std::optional<QString> wentOutAs; // its charged form when the invoice last went out
-        QString name;                     // the row as the user is told of it
+        quint64 mark = 0;               // the tag the invoice put on the row
+        std::optional<WentOut> wentOut; // as the invoice last went out with it
     };
     std::array<QList<Held>, 4> held_;
 };

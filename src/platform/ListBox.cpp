@@ -525,6 +525,26 @@ void ListBox::InsertRow(int row, const QString& text, int depth)
     insertRowAt(row, std::max(0, depth), false, text);
 }
 
+ListBox::RowCopy ListBox::CopyOfRow(int row) const
+{
+    checkRow(row);
+    RowCopy copy;
+    copy.row_ = std::make_shared<const ListBoxRow>(model_->rows[row]);
+    return copy;
+}
+
+void ListBox::InsertRow(int row, const RowCopy& copy)
+{
+    if (row < 0 || row > ListCount())
+        throw OutOfBoundsException("ListBox insert at " + std::to_string(row));
+    ListBoxRow r = copy.row_ ? *copy.row_ : ListBoxRow();
+    r.expanded = false; // the rows beneath a folder are not in the copy
+    if (r.depth > 0)
+        hierarchical_ = true;
+    model_->insertRowAt(row, std::move(r));
+    lastIndex_ = row;
+}
+
 int ListBox::descendantEnd(int row) const
 {
     const int depth = model_->rows[row].depth;

@@ -22,6 +22,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
@@ -31,6 +32,7 @@ namespace platform {
 
 class ListBoxModel;
 class ListBoxDelegate;
+struct ListBoxRow;
 
 class ListBox : public QTableView {
     Q_OBJECT
@@ -143,6 +145,21 @@ public:
     void AddFolder(const QString& text);
     // Inserts a row before row (row == ListCount appends).
     void InsertRow(int row, const QString& text = QString(), int depth = 0);
+    // A row whole, as it stands: its texts, check boxes, tags and picture,
+    // to be put back as it was once it is removed (Undo of a deletion).
+    // Nothing follows the copy: an index held on the row goes with the row.
+    class RowCopy {
+    public:
+        bool isNull() const { return !row_; }
+
+    private:
+        friend class ListBox;
+        std::shared_ptr<const ListBoxRow> row_;
+    };
+    RowCopy CopyOfRow(int row) const;
+    // Inserts the copied row before row (row == ListCount appends), as it
+    // was copied; a row checked raises no CellAction.
+    void InsertRow(int row, const RowCopy& copy);
     // Removes a row, and the rows beneath it when it is an expanded folder.
     void RemoveRow(int row);
     void DeleteAllRows();

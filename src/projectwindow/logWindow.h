@@ -1042,14 +1042,9 @@ private:
     void holdRunningRows(const QList<projectfile::RunningSession>& running, const QList<qsizetype>& untold);
     bool saveFailureShown_ = false;
     bool reportSaveFailure(const QString& text, const QString& detail);
-    // Lists and totals: the billed mark of the row in the undo record and
-    // its row tag (what a cleared billed row was billed with), and the list
-    // helpers.
-    bool undoChecked_ = false;
-    QVariant undoTag_;
-    // A session row's date cell tag: the date Add Session gave it by
-    // default, which an undone delete keeps (a Time typed afterwards reads it).
-    QVariant undoDateTag_;
+    // Lists and totals: the row of the undo record, whole (its billed mark,
+    // its tags), and the list helpers.
+    platform::ListBox::RowCopy undoCopy_;
     // The session totals of the last recalculation, which the other totals
     // are built on.
     totals::SessionTotals sessionTotals_;

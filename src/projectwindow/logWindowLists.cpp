@@ -1170,13 +1170,12 @@ void logWindow::storeUndoInfo(qint64 row, ListBox* list)
         return;
     undoBox = list;
     undoRow = row;
-    // The cells are written so that a cell holding the separator "@#@"
-    // comes back whole; the billed mark is kept beside them.
+    // The record's cells as text, each followed by the separator "@#@".
     undoContent = sessionMath::sessionClipboardText({rowOf(list, int(row)).cells});
-    undoChecked_ = list->CellCheck(int(row), 0);
-    // What a cleared billed row was billed with comes back with it.
-    undoTag_ = list->RowTag(int(row));
-    undoDateTag_ = list == listbox1 ? list->CellTag(int(row), sessionCol::Date) : QVariant();
+    // Undo brings back the row itself, not one like it: with its cells its
+    // billed mark, what a cleared billed row was billed with, the date Add
+    // Session gave it, and what makes it a row of the open invoice.
+    undoCopy_ = list->CopyOfRow(int(row));
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo Delete"));
 }
@@ -1184,27 +1183,15 @@ void logWindow::storeUndoInfo(qint64 row, ListBox* list)
 bool logWindow::undoDelete()
 {
     ListBox* list = undoBox;
-    if (!list || undoContent.isEmpty())
+    if (!list || undoCopy_.isNull())
         return false;
-    const QList<QStringList> rows = sessionMath::sessionClipboardRows(undoContent);
-    const QStringList cells = rows.value(0);
     const int at = int(std::clamp<qint64>(undoRow, 0, list->ListCount()));
-    list->InsertRow(at, cells.value(0));
-    for (int c = 1; c < cells.size() && c < ListBox::kMaxColumns; ++c)
-        list->Cell(at, c, cells[c]);
-    quietChecks_ = true;
-    list->CellCheck(at, 0, undoChecked_);
-    quietChecks_ = false;
-    list->RowTag(at, undoTag_);
-    if (list == listbox1)
-        list->CellTag(at, sessionCol::Date, undoDateTag_);
+    list->InsertRow(at, undoCopy_);
 
     undoBox = nullptr;
     undoRow = -1;
     undoContent.clear();
-    undoChecked_ = false;
-    undoTag_ = QVariant();
-    undoDateTag_ = QVariant();
+    undoCopy_ = ListBox::RowCopy();
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo"));
 
