@@ -34,7 +34,6 @@
 #include <QStandardPaths>
 
 #include <atomic>
-#include <iostream>
 #include <random>
 #include <chrono>
 #include <fcntl.h>
@@ -2163,41 +2162,21 @@ ReadBack readBackOf(const ProgramSave& way, const ExportToRead& e, const SavedFo
     return ReadBack::AsExported;
 }
 
-} // namespace
-
-// Where LibreOffice or Gnumeric is installed: every export of an ordinary
-// week's project in every date form, opened by the program headless and
-// saved again with its own defaults, reads back as exported: exactly its
-// sessions, over a day and under an hour, its items told as items. A Time
-// under a day the program wrote as a clock time ("12:45:00 AM") is that
-// duration; a date it wrote "2026/12/01" or "12/01/2026" reads in every
-// form; one it wrote "12/01/26" in the spreadsheet form reads more than one
-// way there and is told so, and the computer form reads it. Also the
-// exports of a project with a billed session and items described as
-// captions, in the computer form: the billed one is told. What the programs
-// wrote is kept in a folder where HOURVANE_KEEP_PROGRAM_SAVES names one
-// (the source of the fixtures of the next test).
-TEST_F(ProjectImportWindow, ExportsSavedAgainBySpreadsheetProgramsReadBackAsExported)
+// Every export of the ordinary week (week) in every date form, and those
+// of a project with a billed session and items described as captions
+// (billed) in the computer form, opened by a program's ways headless,
+// saved again and read back: as readBackOf says. What the programs wrote of
+// the week is kept in a folder where HOURVANE_KEEP_PROGRAM_SAVES names one
+// (the source of the fixtures under tests/data/resaved).
+void expectProgramSavesReadBack(bool libreOffice, const QString& program, const logWindow* week,
+                                const logWindow* billed)
 {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
-    if (soffice.isEmpty() && ssconvert.isEmpty())
-        GTEST_SKIP() << "LibreOffice (soffice, Debian's libreoffice-calc-nogui) and Gnumeric (ssconvert, Debian's "
-                        "gnumeric) are missing";
-    logWindow* week = open(QStringLiteral("Acme - Week"), ordinaryWeek());
-    ASSERT_EQ(week->listbox1->Cell(4, sessionCol::Time), "25:00");
-    ASSERT_EQ(week->listbox1->Cell(0, sessionCol::Amount), "5.00");
     const std::vector<ExportToRead> exports = everyExportKind(*week);
-    logWindow* billed = open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain());
     const std::vector<ExportToRead> billedExports = someExportsToRead(billed);
-
     const QString keep = qEnvironmentVariable("HOURVANE_KEEP_PROGRAM_SAVES");
     for (const ProgramSave& way : kProgramSaves) {
-        const QString program = way.libreOffice ? soffice : ssconvert;
-        if (program.isEmpty()) {
-            std::cout << "[ SKIPPED  ] " << way.what << ": the program is missing" << std::endl;
+        if (way.libreOffice != libreOffice)
             continue;
-        }
         SCOPED_TRACE(way.what);
         const QString folder = testsupport::makeTempFolder(QStringLiteral("saves"));
         // Each export in each form as a file, and what it is.
@@ -2253,6 +2232,44 @@ TEST_F(ProjectImportWindow, ExportsSavedAgainBySpreadsheetProgramsReadBackAsExpo
             expectReadsAsExported(*s.from, *s.e, s.text, savedWith, *s.f, readBackOf(way, *s.e, *s.f));
         }
     }
+}
+
+} // namespace
+
+// Where LibreOffice is installed: every export of an ordinary week's
+// project in every date form (the comma and the Tab exports with and
+// without headings and captions, the text report, the summary), opened by
+// it headless and saved again with its defaults, reads back as exported:
+// exactly its sessions, over a day and under an hour, its items told as
+// items. A Time under a day it wrote as a clock time ("12:45:00 AM") is that
+// duration; a date it wrote "12/01/2026" reads in every form; one it wrote
+// "12/01/26" in the spreadsheet form reads more than one way there and is
+// told so, and the computer form reads it. The billed session of an export
+// is told.
+TEST_F(ProjectImportWindow, ExportsSavedAgainByLibreOfficeReadBackAsExported)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is missing (soffice: Debian's libreoffice-calc-nogui); its saves are read back "
+                        "from tests/data/resaved";
+    logWindow* week = open(QStringLiteral("Acme - Week"), ordinaryWeek());
+    ASSERT_EQ(week->listbox1->Cell(4, sessionCol::Time), "25:00");
+    expectProgramSavesReadBack(true, soffice, week, open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()));
+}
+
+// Where Gnumeric is installed, the same through its ssconvert, saving as
+// its CSV and as its text: a date it wrote "2026/12/01" reads in every
+// form, a time "00:45:00" or "13:00:00" as written. The files it splits at
+// their colons misread nothing.
+TEST_F(ProjectImportWindow, ExportsSavedAgainByGnumericReadBackAsExported)
+{
+    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+    if (ssconvert.isEmpty())
+        GTEST_SKIP() << "Gnumeric is missing (ssconvert: Debian's gnumeric); its saves are read back from "
+                        "tests/data/resaved";
+    logWindow* week = open(QStringLiteral("Acme - Week"), ordinaryWeek());
+    ASSERT_EQ(week->listbox1->Cell(4, sessionCol::Time), "25:00");
+    expectProgramSavesReadBack(false, ssconvert, week, open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()));
 }
 
 // What LibreOffice and Gnumeric wrote of the exports of the ordinary week
@@ -2568,8 +2585,10 @@ TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
 // through the delimited export under random options and through the text
 // report, are saved again in every way a spreadsheet or an editor saves
 // them, with their dates in a random form, and come back through the
-// custom import: exactly the sessions come back, with their dates; and
-// every total written adds up the lines above it. More rounds by hand:
+// custom import: exactly the sessions come back, with their dates; saved
+// as a spreadsheet program writes the times, figures and dates it makes
+// out, they come back with their dates and minutes too; and every total
+// written adds up the lines above it. More rounds by hand:
 // HOURVANE_IMPORT_ROUNDS=20000.
 TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
 {
@@ -2688,6 +2707,87 @@ TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
                     dates << row.cells[sessionCol::Date];
                 EXPECT_EQ(dates, expected)
                     << road.what << "; " << how.what << "; form " << int(form) << "\n" << text.toStdString();
+            }
+        }
+
+        // The same project's exports as a spreadsheet program writes what it
+        // makes out (LibreOffice, Gnumeric): the sessions' times as clock
+        // times ("01:30:00 AM", "00:05:00", "09:00:00 AM", "13:00:00"),
+        // figures without their cents, the dates with four-digit years
+        // ("2026/12/01", "12/01/2026"), and in the computer form this
+        // computer's short form ("12/01/26"). Drawn by a generator of their
+        // own, so that the rounds above stay as they were: the sessions come
+        // back with their dates, and joined to a project with their minutes
+        // wherever the export holds their time.
+        {
+            std::mt19937 programRandom(round);
+            const auto draw = [&programRandom](int high) {
+                return std::uniform_int_distribution<int>(0, high)(programRandom);
+            };
+            const auto clock = [](qint64 minutes, bool marker) {
+                const QTime t = QTime(0, 0).addSecs(minutes * 60);
+                return marker ? QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP"))
+                              : QLocale::c().toString(t, QStringLiteral("hh:mm:ss"));
+            };
+            exportRules::ExportedProject saved = p;
+            QList<qint64> minutes;
+            for (QStringList& row : saved.sessions) {
+                minutes << *sessionMath::readDuration(row[sessionCol::Time]);
+                const bool marker = draw(1) == 0; // LibreOffice's clock, else Gnumeric's
+                row[sessionCol::Time] = marker && minutes.last() < 24 * 60 ? clock(minutes.last(), true)
+                                                                          : clock(minutes.last(), false);
+                for (const int column : {sessionCol::Start, sessionCol::End})
+                    row[column] = clock(sessionMath::minuteOfDay(row[column]), marker);
+                for (const int column : {sessionCol::Rate, sessionCol::Amount})
+                    if (row[column].endsWith(QLatin1String(".00")))
+                        row[column].chop(3);
+            }
+            const int dateShape = draw(form == DateForm::Computer ? 2 : 1);
+            const auto programDates = [&](QString text) {
+                for (int day = 1; day <= 9; ++day)
+                    text.replace(QStringLiteral("2026-12-0%1").arg(day),
+                                 dateShape == 0   ? QStringLiteral("2026/12/0%1").arg(day)
+                                 : dateShape == 1 ? QStringLiteral("12/0%1/2026").arg(day)
+                                              : QStringLiteral("12/0%1/26").arg(day));
+                return text;
+            };
+            const struct {
+                const char* what;
+                QString text;
+                QString delimiter;
+                std::array<qint64, customImport::kMappedColumns> fields;
+            } programRoads[] = {{"delimited", exchange::fileText(exportRules::delimitedLines(saved, o)),
+                                 QString(o.delimiter), fields},
+                                {"text report", exportRules::textReport(saved, QDate(2026, 12, 13)),
+                                 QStringLiteral("\t"), {1, 0, 0, 0, 2, 4, 6, 8}}};
+            for (const auto& road : programRoads) {
+                const testsupport::SavedAgain& how = testsupport::kSavedAgain[1 + draw(5)]; // a spreadsheet's
+                customImport::Mapping m;
+                m.fields = road.fields;
+                m.delimiter = QString(testsupport::delimiterAfter(how, road.delimiter[0]));
+                m.dateForm = form;
+                const QString text = programDates(testsupport::savedAgain(how, road.text, road.delimiter[0]));
+                auto reader = platform::TextReader::fromText(text);
+                const customImport::ReadResult r = customImport::readDelimited(reader, m);
+                QList<Row> joined = r.rows;
+                projectImport::prepareSessions(joined, r.lines, {false, 0}, QStringLiteral("$"),
+                                               QStringLiteral("60.00"));
+                QStringList dates;
+                for (const Row& row : r.rows)
+                    dates << row.cells[sessionCol::Date];
+                EXPECT_EQ(dates, expected) << road.what << "; " << how.what << "; form " << int(form) << "\n"
+                                           << text.toStdString();
+                const bool timed = road.fields[sessionCol::Time] > 0
+                                   || (road.fields[sessionCol::Start] > 0 && road.fields[sessionCol::End] > 0);
+                if (!timed)
+                    continue;
+                QStringList want, got;
+                for (qsizetype i = 0; i < minutes.size(); ++i)
+                    want << expected[i] + u' ' + QString::number(minutes[i]);
+                for (const Row& row : joined)
+                    got << row.cells[sessionCol::Date] + u' ' + row.cells[sessionCol::Minutes];
+                EXPECT_EQ(got, want) << road.what << "; " << how.what << "; form " << int(form) << "\n"
+                                     << text.toStdString();
             }
         }
 

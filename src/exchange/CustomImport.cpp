@@ -219,20 +219,13 @@ QString dateProblem(const QString& text, DateForm form)
         return QString();
     if (text.trimmed().isEmpty())
         return QStringLiteral("no date");
+    // A date this computer's form reads, whose year does not tell which
+    // number it is ("12/01/26": 2026-12-01, or 2012-01-26?), is read in that
+    // form alone, by the order the user chose with it.
+    if (form != DateForm::Computer && readsSeveralWays(text) && platform::parseDate(text).isValid())
+        return QStringLiteral("a date that reads more than one way (which of its numbers is the year, "
+                              "the month, the day?); the computer form reads it in this computer's order");
     const QString notInCalendar = QStringLiteral("not a day of the calendar (a month from 1 to 12, a day the month has)");
-    switch (form) {
-    case DateForm::Bank:
-    case DateForm::Spreadsheet:
-        // A date this computer's form reads, whose year does not tell
-        // which number it is ("12/01/26": 2026-12-01, or 2012-01-26?), is
-        // read in that form alone, by the order the user chose with it.
-        if (readsSeveralWays(text) && platform::parseDate(text).isValid())
-            return QStringLiteral("a date that reads more than one way (which of its numbers is the year, "
-                                  "the month, the day?); the computer form reads it in this computer's order");
-        break;
-    case DateForm::Computer:
-        break;
-    }
     switch (form) {
     case DateForm::Bank:
         return bankParts(text) ? notInCalendar
