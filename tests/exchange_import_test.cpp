@@ -2560,7 +2560,7 @@ TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
         {DateForm::Spreadsheet, "13/01/2026\n03/01/2026\n", "Line 1: not a date in the spreadsheet form",
          "2026-03-01"},
         {DateForm::Bank, "03/01/26\n2026/3/1\n", "Line 1: a date that reads more than one way", "2026-03-01"},
-        {DateForm::Bank, "2026/02/30\n3.1.2026\n", "Line 1: not a date in the bank form", "2026-03-01"},
+        {DateForm::Bank, "2026/02/30\n3/1/2026\n", "Line 1: not a date in the bank form", "2026-03-01"},
     };
     int n = 0;
     for (const auto& c : cases) {

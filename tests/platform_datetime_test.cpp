@@ -88,7 +88,8 @@ TEST(DateTime, LenientDateParser)
 
 // A date whose four-digit year tells which number it is reads where it
 // reads one way: the year first with slashes anywhere, the year last in
-// the order of the locale's short form; nowhere a year of two digits.
+// the order and with the separator of the locale's short form; nowhere a
+// year of two digits.
 TEST(DateTime, AFourDigitYearDateReadsWhereItReadsOneWay)
 {
     const QLocale saved;
@@ -100,7 +101,10 @@ TEST(DateTime, AFourDigitYearDateReadsWhereItReadsOneWay)
         {QLocale(QLocale::English, QLocale::UnitedStates), "2026/12/01", QDate(2026, 12, 1)},
         {QLocale(QLocale::English, QLocale::UnitedStates), " 2026/2/3 ", QDate(2026, 2, 3)},
         {QLocale(QLocale::English, QLocale::UnitedStates), "12/01/2026", QDate(2026, 12, 1)},
-        {QLocale(QLocale::English, QLocale::UnitedStates), "12.1.2026", QDate(2026, 12, 1)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/1/2026", QDate(2026, 12, 1)},
+        // Written with another separator, it is not this computer's form.
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12.1.2026", QDate()},
+        {QLocale(QLocale::German, QLocale::Germany), "01/12/2026", QDate()},
         {QLocale(QLocale::English, QLocale::UnitedStates), "13/01/2026", QDate()},
         {QLocale(QLocale::English, QLocale::UnitedStates), "2026/02/30", QDate()},
         {QLocale(QLocale::English, QLocale::UnitedStates), "12/01/26", QDate()},

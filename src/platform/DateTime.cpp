@@ -208,10 +208,16 @@ QDate parseFourDigitYearDate(const QString& raw)
     const QRegularExpressionMatch m = yearLast.match(text);
     if (!m.hasMatch())
         return QDate();
+    // The short form's order, and the mark after its first field.
     const QString order = QLocale().dateFormat(QLocale::ShortFormat);
     const qsizetype day = order.indexOf(u'd');
     const qsizetype month = order.indexOf(u'M');
     if (day < 0 || month < 0 || order.indexOf(u'y') < std::max(day, month))
+        return QDate();
+    qsizetype mark = std::min(day, month);
+    while (mark < order.size() && order.at(mark).isLetter())
+        ++mark;
+    if (mark >= order.size() || m.captured(2) != order.at(mark))
         return QDate();
     const int first = m.captured(1).toInt();
     const int second = m.captured(3).toInt();
