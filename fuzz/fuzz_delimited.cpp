@@ -4,7 +4,9 @@
 // mapped cell back (the Tab export writes blanks for what would split its
 // line, so that is what comes back there). The exports also come back so
 // when a spreadsheet or an editor saved them again (DelimitedTexts.h of the
-// tests), as far as what they kept tells.
+// tests), as far as what they kept tells; and the rows whose times a
+// spreadsheet program rewrote as it writes what it makes out join a project
+// as the rows did.
 
 #include "DelimitedTexts.h"
 #include "FuzzSupport.h"
@@ -14,6 +16,10 @@
 #include "exchange/ProjectImport.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "projectwindow/SessionMath.h"
+
+#include <QLocale>
+#include <QTime>
 
 #include <algorithm>
 #include <optional>
@@ -163,6 +169,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 projectImport::prepareSessions(joined, first.lines, {true, 15}, QStringLiteral("$"),
                                                QStringLiteral("60.00"))
                     .size();
+            // The rows as a spreadsheet program writes the times it makes
+            // out of them: a Time under a day as a clock time with AM or PM,
+            // Starts and Ends with seconds on the 24-hour clock. They join
+            // a project alike.
+            if (firstForm) {
+                QList<Row> programmed = first.rows;
+                for (Row& r : programmed) {
+                    if (!projectImport::sessionRowProblem(r, QStringLiteral("$")).isEmpty())
+                        continue;
+                    const std::optional<qint64> time = sessionMath::readDuration(sessionMath::cell(r, sessionCol::Time));
+                    if (time && *time >= 0 && *time < 24 * 60)
+                        sessionMath::setCell(r, sessionCol::Time,
+                                             QLocale::c().toString(QTime(0, 0).addSecs(*time * 60),
+                                                                   QStringLiteral("hh:mm:ss AP")));
+                    for (const int column : {int(sessionCol::Start), int(sessionCol::End)})
+                        if (const std::optional<int> minute = sessionMath::readTimeOfDay(sessionMath::cell(r, column)))
+                            sessionMath::setCell(r, column,
+                                                 QLocale::c().toString(QTime(0, 0).addSecs(*minute * 60),
+                                                                       QStringLiteral("hh:mm:ss")));
+                }
+                fuzz::expectTrue("rows a spreadsheet program rewrote were refused otherwise",
+                                 projectImport::prepareSessions(programmed, first.lines, {true, 15},
+                                                                QStringLiteral("$"), QStringLiteral("60.00"))
+                                         .size() == refused);
+                fuzz::expectSame("rows a spreadsheet program rewrote as they join a project", fuzz::rowLines(joined),
+                                 fuzz::rowLines(programmed));
+            }
 
             // The rows as read go out through the delimited export and come
             // back in the form the export writes its dates in.

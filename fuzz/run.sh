@@ -36,11 +36,13 @@ declare -A seeds=(
   [fuzz_history]=history
 )
 # Target -> a further folder of inputs it starts from: what it once found,
-# or (the three-way merge) three project files apart, of rows alike.
+# (the three-way merge) three project files apart, of rows alike, or (the
+# delimited import) exports as spreadsheet programs saved them again.
 declare -A found=(
   [fuzz_project_file]=projectfile-found
   [fuzz_merge]=merge
   [fuzz_merge3]=merge3
+  [fuzz_delimited]=resaved
 )
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QUrl>
 #include <QString>
 #include <QStringList>
 
@@ -75,38 +77,118 @@ inline QList<QStringList> readStrictlyWithPython(const QString& python, const QS
     return readWithPythonScript(python, QStringLiteral("read_delimited_file.py"), {path, QString(delimiter)}, error);
 }
 
+// A spreadsheet program run headless with an argument list, never a
+// shell: with a private HOME (and settings, caches and LibreOffice's
+// profile under it), so that nothing of the user's plays a part or is
+// touched, in the C locale's English (the tests read as in the US), with no
+// display, and stopped after two minutes. error says why it failed.
+inline bool runSpreadsheetProgram(const QString& program, const QStringList& arguments, const QString& home,
+                                  QString* error)
+{
+    QDir().mkpath(home);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const char* name : {"LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess p;
+    p.setProcessEnvironment(environment);
+    p.setWorkingDirectory(home);
+    p.start(program, arguments);
+    if (!p.waitForFinished(120000)) {
+        *error = QFileInfo(program).fileName() + QStringLiteral(" did not finish within two minutes: ") + p.errorString();
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Files as LibreOffice saves them again as CSV, headless, in one run:
+// read with the CSV filter's options given (none: its own defaults), and
+// written with those given (none: "csv", its defaults). Each file's base
+// name must be its own. The texts it wrote, in the order of the files;
+// error says why there are none.
+inline QStringList savedByLibreOffice(const QString& soffice, const QStringList& paths, const QString& readOptions,
+                                      const QString& writeOptions, QString* error)
+{
+    if (paths.isEmpty())
+        return {};
+    const QString folder = QFileInfo(paths.first()).absoluteDir().filePath(QStringLiteral("libreoffice"));
+    const QString out = folder + QStringLiteral("/out");
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+                          QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder + QStringLiteral("/profile")).toString()};
+    const QString filter = QStringLiteral("Text - txt - csv (StarCalc)");
+    if (!readOptions.isEmpty())
+        arguments << QStringLiteral("--infilter=") + filter + u':' + readOptions;
+    arguments << QStringLiteral("--convert-to")
+              << (writeOptions.isEmpty() ? QStringLiteral("csv") : QStringLiteral("csv:") + filter + u':' + writeOptions)
+              << QStringLiteral("--outdir") << out;
+    for (const QString& path : paths)
+        arguments << QFileInfo(path).absoluteFilePath();
+    if (!runSpreadsheetProgram(soffice, arguments, folder + QStringLiteral("/home"), error))
+        return {};
+    QStringList texts;
+    for (const QString& path : paths) {
+        QFile converted(QDir(out).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".csv")));
+        if (!converted.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("LibreOffice wrote no file for ") + QFileInfo(path).fileName();
+            return {};
+        }
+        texts << QString::fromUtf8(converted.readAll());
+    }
+    return texts;
+}
+
 // A delimited file as LibreOffice saves it again, headless: read with
 // readWith (UTF-8, the double quote as the text delimiter; every column
-// taken as text where asked, else as LibreOffice makes it out), written
-// with writeWith. Its profile lives beside the file, so that no setting of
-// the user's plays a part. error says why there is none.
+// taken as text where asked, else as LibreOffice makes it out, times and
+// dates too), written with writeWith, each cell as its value (not as
+// shown: "60", "01:30:00 AM", "12/01/2026"). error says why there is none.
 inline QString savedByLibreOffice(const QString& soffice, const QString& path, QChar readWith, QChar writeWith,
                                   bool asText, QString* error)
 {
-    const QFileInfo file(path);
-    const QString out = file.absoluteDir().filePath(QStringLiteral("libreoffice"));
-    QDir().mkpath(out);
-    QString importOptions = QStringLiteral("Text - txt - csv (StarCalc):%1,34,76,1").arg(int(readWith.unicode()));
+    QString readOptions = QStringLiteral("%1,34,76,1").arg(int(readWith.unicode()));
     if (asText) {
         QStringList textColumns;
         for (int column = 1; column <= 32; ++column)
             textColumns << QStringLiteral("%1/2").arg(column);
-        importOptions += u',' + textColumns.join(u'/') + QStringLiteral(",1033,true,false");
+        readOptions += u',' + textColumns.join(u'/') + QStringLiteral(",1033,true,false");
     }
-    QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                      QStringLiteral("-env:UserInstallation=file://") + out + QStringLiteral("/profile"),
-                      QStringLiteral("--infilter=") + importOptions, QStringLiteral("--convert-to"),
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):%1,34,76,1,,0,false,true,false,false")
-                          .arg(int(writeWith.unicode())),
-                      QStringLiteral("--outdir"), out, file.absoluteFilePath()});
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+    const QStringList saved = savedByLibreOffice(
+        soffice, {path}, readOptions,
+        QStringLiteral("%1,34,76,1,,0,false,true,false,false").arg(int(writeWith.unicode())), error);
+    return saved.value(0);
+}
+
+// A file as Gnumeric's ssconvert saves it again with its defaults: it
+// makes out the delimiter, and writes by the name given (".csv": its CSV,
+// ".txt": its configurable text, with the delimiter it read). error says
+// why there is none.
+inline QString savedByGnumeric(const QString& ssconvert, const QString& path, const QString& savedName,
+                               QString* error)
+{
+    const QFileInfo file(path);
+    const QString folder = file.absoluteDir().filePath(QStringLiteral("gnumeric"));
+    const QString out = folder + u'/' + savedName;
+    QDir().mkpath(folder);
+    QFile::remove(out);
+    if (!runSpreadsheetProgram(ssconvert, {file.absoluteFilePath(), out}, folder + QStringLiteral("/home"), error))
         return {};
-    }
-    QFile converted(QDir(out).filePath(file.completeBaseName() + QStringLiteral(".csv")));
+    QFile converted(out);
     if (!converted.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("LibreOffice wrote no file: ") + QString::fromUtf8(p.readAllStandardOutput());
+        *error = QStringLiteral("ssconvert wrote no file for ") + file.fileName();
         return {};
     }
     return QString::fromUtf8(converted.readAll());

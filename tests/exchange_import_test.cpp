@@ -1126,6 +1126,52 @@ TEST_F(ProjectImportWindow, HandMadeRowsAreRefusedByTheirLinesOrChargedTheirTime
     }
 }
 
+// Times a spreadsheet rewrote, through both importers: a Time under a day
+// it took for a clock time ("12:45:00 AM", "01:30:00 PM") is that duration,
+// a Start or End with seconds or on the 24-hour clock that time of day,
+// each written as the window writes it; a Time that reads two ways ("90":
+// minutes or hours?) is still refused and told.
+TEST_F(ProjectImportWindow, TimesASpreadsheetRewroteComeInAsTheWindowWritesThem)
+{
+    const struct {
+        QStringList cells; // Date, Start, End, Pause, Time, Rate, Amount, Description
+        const char* times; // Start, End and Time as the window holds them; nullptr: refused
+        const char* minutes;
+    } rows[] = {
+        {{"2026-12-01", "", "", "0", "12:05:00 AM", "60", "5", "Call"}, "- 0:05", "5"},
+        {{"2026-12-02", "", "", "0", "12:45:00 AM", "60", "", "Review"}, "- 0:45", "45"},
+        {{"2026-12-03", "04:00:00 PM", "05:30:00 PM", "0", "01:30:00 AM", "60", "90", "Design"},
+         "4:00 PM-5:30 PM 1:30", "90"},
+        {{"2026-12-04", "08:00:00", "20:30:00", "0", "12:30:00 PM", "60", "", "Build"}, "8:00 AM-8:30 PM 12:30",
+         "750"},
+        {{"2026-12-05", "09:00:00 AM", "10:00:00 AM", "0", "25:00:00", "60", "1500", "Launch"},
+         "9:00 AM-10:00 AM 25:00", "1500"},
+        {{"2026-12-06", "", "", "0", "13:30:00", "60", "", "Long day"}, "- 13:30", "810"},
+        {{"2026-12-07", "", "", "0", "01:30 pm", "60", "", "Long day"}, "- 13:30", "810"},
+        {{"2026-12-08", "", "", "0", "90", "60", "", "Two ways"}, nullptr, nullptr},
+    };
+    QList<QStringList> cells;
+    for (const auto& r : rows)
+        cells << r.cells;
+    for (const Importer road : {Delimited, Exchange}) {
+        SCOPED_TRACE(road == Delimited ? "delimited" : "exchange");
+        fakeServices().messageDetails.clear();
+        logWindow* w = imported(road, QStringLiteral("Acme - Rewritten %1").arg(int(road)), cells);
+        QStringList expected, got;
+        for (const auto& r : rows)
+            if (r.times)
+                expected << QString::fromUtf8(r.times) + u' ' + QString::fromUtf8(r.minutes);
+        for (int row = 0; row < w->listbox1->ListCount(); ++row)
+            got << w->listbox1->Cell(row, sessionCol::Start) + u'-' + w->listbox1->Cell(row, sessionCol::End) + u' '
+                       + w->listbox1->Cell(row, sessionCol::Time) + u' ' + w->listbox1->Cell(row, sessionCol::Minutes);
+        EXPECT_EQ(got, expected);
+        EXPECT_TRUE(fakeServices().messageDetails.value(0).contains(
+            "Line 8: the Time \"90\" could count minutes or hours: write it as 1:30 or 1.5."))
+            << fakeServices().messageDetails.value(0).toStdString();
+        EXPECT_EQ(w->StaticText19->text(), "66:50");
+    }
+}
+
 // A file of 77 lines that cannot come in, 54 of them for one reason: the
 // closing message of either importer names every one of them, the whole
 // list under the box's details when it is longer than the box holds.
@@ -1915,38 +1961,379 @@ TEST_F(ProjectImportWindow, TheTestsSpreadsheetSaveIsPythonsCsvs)
     }
 }
 
-// Where LibreOffice is installed: the delimited export with every line, the
-// text report and the summary, opened there and saved again with the other
-// delimiter (its numbers and times as it makes them out: "60", "01:00:00
-// AM"), read back: their sessions come back, nothing else, and the billed
-// one is told.
+namespace {
+
+// An ordinary week's project: sessions of 0:05, 0:45, 1:30, 12:30 and 25:00
+// (over a day), an expense and "2 nights hotel", a flat-rate item, a
+// deposit and a payment described by its date.
+ProjectData ordinaryWeek()
+{
+    ProjectData d = project();
+    d.statusDate = QStringLiteral("2026-12-20");
+    d.sessions = {session("2026-12-01", "9:00 AM", "9:05 AM", 5, "60.00", false, "Call"),
+                  session("2026-12-02", "1:00 PM", "1:45 PM", 45, "60.00", false, "Review, \"v2\""),
+                  session("2026-12-03", "4:00 PM", "5:30 PM", 90, "60.00", false, "Design"),
+                  session("2026-12-04", "8:00 AM", "8:30 PM", 750, "60.00", false, "Build"),
+                  session("2026-12-05", "9:00 AM", "10:00 AM", 1500, "60.00", false, "Launch")};
+    d.expenses = {expense("2026-12-02", "Taxi, airport", "12.50"), expense("2026-12-03", "2 nights hotel", "240.00")};
+    d.flatRates = {flatRate("2026-12-04", "Logo", "300.00")};
+    d.payments = {payment("2026-12-01", "Deposit", "500.00"), payment("2026-12-06", "2026-12-05", "200.00")};
+    return d;
+}
+
+// Every export of a project a user saves again in a spreadsheet: the comma
+// and the Tab exports of every session cell and item, with and without
+// headings, and with and without the captions (the Client, Project and
+// invoice lines and the totals); the text report; the summary export.
+std::vector<ExportToRead> everyExportKind(const logWindow& from)
+{
+    const exportRules::ExportedProject p = exchange::exportedProject(from);
+    const QList<int> everyItem{int(p.expenses.size()), int(p.flatRates.size()), int(p.payments.size())};
+    std::vector<ExportToRead> exports;
+    for (const QChar d : {QLatin1Char(','), QLatin1Char('\t')})
+        for (const bool headings : {false, true})
+            for (const bool captions : {false, true}) {
+                exportRules::DelimitedOptions o;
+                o.delimiter = d;
+                o.client = o.project = o.invoiceNumber = o.totals = captions;
+                o.headings = headings;
+                o.date = o.start = o.end = o.time = o.rate = o.amount = o.description = true;
+                o.expenses = o.flatRates = o.payments = true;
+                ExportToRead e;
+                e.what = std::string(d == u',' ? "comma" : "Tab") + (headings ? ", headings" : "")
+                         + (captions ? ", captions" : "");
+                e.text = exchange::fileText(exportRules::delimitedLines(p, o));
+                e.delimiter = d;
+                e.fields = importFields(o);
+                e.items = everyItem;
+                exports.push_back(e);
+            }
+    // Those of exportsToRead, whose project has a billed session: this one
+    // has none.
+    for (ExportToRead& e : exportsToRead(from, from.myProjectFile))
+        if (e.what == "text report" || e.what == "summary, comma" || e.what == "summary, Tab") {
+            e.billed = {};
+            exports.push_back(e);
+        }
+    return exports;
+}
+
+// What the import tells of a line whose date reads more than one way.
+const QString kReadsTwoWays = customImport::dateProblem(QStringLiteral("12/01/26"), customImport::DateForm::Spreadsheet);
+
+// What a spreadsheet program's save of an export reads back as.
+enum class ReadBack {
+    AsExported,
+    // Its dates read more than one way in the form (the year of two
+    // digits); the computer form reads them.
+    TwoWays,
+    // The program split its lines at their colons, having taken them for
+    // the delimiter: no session line stays one.
+    SplitAtColons,
+};
+
+// An export of the project, saved again as a spreadsheet program saved it
+// (its delimiter now savedWith), read back in the date form and joined to
+// a project: exactly the sessions exported come back, each with every cell
+// the export holds as the window holds it (the amount to the cent), none
+// refused; every item is told as what it is; and nothing else is told
+// otherwise than of the export as written (its captions, headings and the
+// text report's notes); the billed sessions named are told to the cent.
+// Where its dates read more than one way in this form, no session comes
+// back, each is told so, and the computer form reads the file as
+// exported. Where the program split the lines at their colons, nothing is
+// misread: a session that comes back is one exported.
+void expectReadsAsExported(const logWindow& from, const ExportToRead& e, const QString& saved, QChar savedWith,
+                           const SavedForm& f, ReadBack outcome)
+{
+    using customImport::DateForm;
+    const auto read = [&e](const QString& text, QChar delimiter, DateForm form) {
+        customImport::Mapping m;
+        m.fields = e.fields;
+        m.delimiter = QString(delimiter);
+        m.dateForm = form;
+        auto reader = platform::TextReader::fromText(text);
+        return customImport::readDelimited(reader, m);
+    };
+    const customImport::ReadResult r = read(saved, savedWith, f.form);
+    QList<Row> joined = r.rows;
+    const QList<projectImport::RefusedRow> refused =
+        projectImport::prepareSessions(joined, r.lines, {false, 0}, QStringLiteral("$"), QStringLiteral("60.00"));
+
+    const auto cells = [&e](const Row& row) {
+        QStringList shown;
+        for (const int column : {sessionCol::Date, sessionCol::Start, sessionCol::End, sessionCol::Time,
+                                 sessionCol::Rate, sessionCol::Amount, sessionCol::Description}) {
+            if (e.fields[column] == 0)
+                continue;
+            const QString cell = row.cells.value(column);
+            shown << (column == sessionCol::Amount ? QString::number(platform::amountValue(cell), 'f', 2) : cell);
+        }
+        return shown.join(u'|');
+    };
+    QStringList exported, got;
+    for (int row = 0; e.sessions && row < from.listbox1->ListCount(); ++row) {
+        Row shown = projectfile::emptyRow(projectfile::kSessionColumns);
+        for (int column = 0; column < shown.cells.size(); ++column)
+            shown.cells[column] = from.listbox1->Cell(row, column);
+        exported << cells(shown);
+    }
+    for (const Row& row : joined)
+        got << cells(row);
+    if (outcome == ReadBack::SplitAtColons) {
+        for (const QString& session : got)
+            EXPECT_TRUE(exported.contains(session)) << session.toStdString() << "\n" << saved.toStdString();
+        return;
+    }
+    EXPECT_TRUE(refused.isEmpty()) << projectImport::refusedText(refused).toStdString();
+    const QStringList expected = outcome == ReadBack::TwoWays ? QStringList() : exported;
+    EXPECT_EQ(got.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << saved.toStdString();
+
+    // What the lines left out were, against the export as written.
+    const auto reasons = [](const customImport::ReadResult& result) {
+        QStringList told;
+        for (const projectImport::RefusedRow& left : result.leftOut)
+            told << left.reason;
+        told.sort();
+        return told;
+    };
+    QStringList asWritten = reasons(read(inForm(f, e.text), e.delimiter, f.form));
+    if (outcome == ReadBack::TwoWays)
+        for (qsizetype i = 0; i < exported.size(); ++i)
+            asWritten << kReadsTwoWays;
+    asWritten.sort();
+    EXPECT_EQ(reasons(r).join(u'\n').toStdString(), asWritten.join(u'\n').toStdString()) << saved.toStdString();
+    EXPECT_EQ(r.billed.lines.isEmpty(), e.billed.amount == 0);
+    EXPECT_EQ(r.billed.amount, e.billed.amount);
+    if (outcome == ReadBack::TwoWays) {
+        SCOPED_TRACE("read in the computer form");
+        expectReadsAsExported(from, e, saved, savedWith, kSavedForms[0], ReadBack::AsExported);
+    }
+}
+
+// The ways a spreadsheet program saves an export again with its own
+// defaults, headless.
+struct ProgramSave {
+    const char* what;
+    bool libreOffice; // else Gnumeric
+    // LibreOffice's CSV filter options to read and write the file with
+    // (%1 the export's delimiter; none: its defaults, with which it opens
+    // a comma file alone).
+    const char* readOptions;
+    const char* writeOptions;
+    // Gnumeric's name to save under: ".csv" for its CSV, ".txt" for its
+    // text.
+    const char* savedName;
+    // It writes with the delimiter it read; else with the comma.
+    bool keepsDelimiter;
+    // It writes a date it makes out in this computer's short form, its year
+    // of two digits ("12/01/26"): in the spreadsheet form's file a date
+    // that reads more than one way.
+    bool shortDates;
+};
+const ProgramSave kProgramSaves[] = {
+    // It takes every cell as it stands but figures ("60", "1500"), so a
+    // Tab file does not open so.
+    {"LibreOffice with no options", true, "", "", nullptr, false, false},
+    // Told the delimiter, it makes out dates and times too, and saves them
+    // as it shows them: "01:30:00 AM", "09:00:00 AM", "12/01/26".
+    {"LibreOffice told the delimiter", true, "%1,34,76", "", nullptr, true, true},
+    // Each cell saved as its value, not as shown, with the comma:
+    // "01:30:00 AM", "12/01/2026".
+    {"LibreOffice told the delimiter, saving values with the comma", true, "%1,34,76,1",
+     "44,34,76,1,,0,false,true,false,false", nullptr, false, false},
+    // Gnumeric makes out the delimiter, the dates and times: "2026/12/01",
+    // "01:30:00", "13:00:00".
+    {"Gnumeric's CSV", false, nullptr, nullptr, "saved.csv", false, false},
+    {"Gnumeric's text", false, nullptr, nullptr, "saved.txt", true, false},
+};
+
+// What a save of the export in the form reads back as. Gnumeric makes out
+// the delimiter from a file's first lines, and takes the colon for it
+// where the captions ("Client: Acme") stand over session lines with no
+// heading line, and in the text report ("Date: Dec 20, 2026"): it splits
+// those files at their colons.
+ReadBack readBackOf(const ProgramSave& way, const ExportToRead& e, const SavedForm& f)
+{
+    if (!way.libreOffice && (e.what == "text report" || e.what == "Tab, captions"))
+        return ReadBack::SplitAtColons;
+    if (way.shortDates && f.form == customImport::DateForm::Spreadsheet && e.sessions)
+        return ReadBack::TwoWays;
+    return ReadBack::AsExported;
+}
+
+// Every export of the ordinary week (week) in every date form, and those
+// of a project with a billed session and items described as captions
+// (billed) in the computer form, opened by a program's ways headless,
+// saved again and read back: as readBackOf says. What the programs wrote of
+// the week is kept in a folder where HOURVANE_KEEP_PROGRAM_SAVES names one
+// (the source of the fixtures under tests/data/resaved).
+void expectProgramSavesReadBack(bool libreOffice, const QString& program, const logWindow* week,
+                                const logWindow* billed)
+{
+    const std::vector<ExportToRead> exports = everyExportKind(*week);
+    const std::vector<ExportToRead> billedExports = someExportsToRead(billed);
+    const QString keep = qEnvironmentVariable("HOURVANE_KEEP_PROGRAM_SAVES");
+    for (const ProgramSave& way : kProgramSaves) {
+        if (way.libreOffice != libreOffice)
+            continue;
+        SCOPED_TRACE(way.what);
+        const QString folder = testsupport::makeTempFolder(QStringLiteral("saves"));
+        // Each export in each form as a file, and what it is.
+        struct Saved {
+            const ExportToRead* e;
+            const logWindow* from;
+            const SavedForm* f;
+            QString path, text;
+        };
+        std::vector<Saved> files;
+        for (const ExportToRead& e : exports)
+            for (const SavedForm& f : kSavedForms)
+                files.push_back({&e, week, &f});
+        for (const ExportToRead& e : billedExports)
+            files.push_back({&e, billed, &kSavedForms[1]});
+        for (Saved& s : files) {
+            const QChar d = s.e->delimiter;
+            if (way.libreOffice && QString::fromLatin1(way.readOptions).isEmpty() && d != u',')
+                continue;
+            s.path = folder + QStringLiteral("/%1.%2").arg(&s - files.data()).arg(d == u',' ? "csv" : "txt");
+            testsupport::writeFile(s.path, inForm(*s.f, s.e->text).toUtf8());
+        }
+        std::erase_if(files, [](const Saved& s) { return s.path.isEmpty(); });
+        QString error;
+        if (way.libreOffice) {
+            for (const QChar d : {QLatin1Char(','), QLatin1Char('\t')}) {
+                QStringList paths;
+                for (const Saved& s : files)
+                    if (s.e->delimiter == d)
+                        paths << s.path;
+                const QStringList texts = testsupport::savedByLibreOffice(
+                    program, paths, QString::fromLatin1(way.readOptions).arg(int(d.unicode())),
+                    QString::fromLatin1(way.writeOptions), &error);
+                ASSERT_EQ(texts.size(), paths.size()) << error.toStdString();
+                for (Saved& s : files)
+                    if (s.e->delimiter == d)
+                        s.text = texts[paths.indexOf(s.path)];
+            }
+        } else {
+            for (Saved& s : files) {
+                s.text = testsupport::savedByGnumeric(program, s.path, QString::fromLatin1(way.savedName), &error);
+                ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+            }
+        }
+        for (const Saved& s : files) {
+            SCOPED_TRACE(s.e->what + "; " + s.f->what);
+            const QChar savedWith = way.keepsDelimiter ? s.e->delimiter : QLatin1Char(',');
+            if (!keep.isEmpty() && s.from == week)
+                testsupport::writeFile(keep + u'/' + QString::fromLatin1(way.what) + u'/'
+                                           + QString::fromStdString(s.e->what + "; " + s.f->what)
+                                           + (savedWith == u',' ? ".csv" : ".txt"),
+                                       s.text.toUtf8());
+            expectReadsAsExported(*s.from, *s.e, s.text, savedWith, *s.f, readBackOf(way, *s.e, *s.f));
+        }
+    }
+}
+
+} // namespace
+
+// Where LibreOffice is installed: every export of an ordinary week's
+// project in every date form (the comma and the Tab exports with and
+// without headings and captions, the text report, the summary), opened by
+// it headless and saved again with its defaults, reads back as exported:
+// exactly its sessions, over a day and under an hour, its items told as
+// items. A Time under a day it wrote as a clock time ("12:45:00 AM") is that
+// duration; a date it wrote "12/01/2026" reads in every form; one it wrote
+// "12/01/26" in the spreadsheet form reads more than one way there and is
+// told so, and the computer form reads it. The billed session of an export
+// is told.
 TEST_F(ProjectImportWindow, ExportsSavedAgainByLibreOfficeReadBackAsExported)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice is missing";
-    const QString folder = testsupport::makeTempFolder(QStringLiteral("libreoffice"));
-    int n = 0;
-    for (const ExportToRead& e : someExportsToRead(open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()))) {
-        SCOPED_TRACE(e.what);
-        const QString path = folder + QStringLiteral("/export-%1.txt").arg(++n);
-        testsupport::writeFile(path, e.text.toUtf8());
-        const QChar other = e.delimiter == u',' ? QLatin1Char('\t') : QLatin1Char(',');
-        QString error;
-        const QString saved = testsupport::savedByLibreOffice(soffice, path, e.delimiter, other, false, &error);
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        customImport::Mapping m;
-        m.fields = e.fields;
-        m.delimiter = QString(other);
-        auto reader = platform::TextReader::fromText(saved);
-        const customImport::ReadResult r = customImport::readDelimited(reader, m);
-        QStringList dates;
-        for (const Row& row : r.rows)
-            dates << row.cells[sessionCol::Date];
-        const QStringList expected = e.sessions ? QStringList{"2026-12-01", "2026-12-02", "2026-12-03"} : QStringList();
-        EXPECT_EQ(dates, expected) << saved.toStdString();
-        EXPECT_EQ(r.billed.amount, e.billed.amount) << saved.toStdString();
+        GTEST_SKIP() << "LibreOffice is missing (soffice: Debian's libreoffice-calc-nogui); its saves are read back "
+                        "from tests/data/resaved";
+    logWindow* week = open(QStringLiteral("Acme - Week"), ordinaryWeek());
+    ASSERT_EQ(week->listbox1->Cell(4, sessionCol::Time), "25:00");
+    expectProgramSavesReadBack(true, soffice, week, open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()));
+}
+
+// Where Gnumeric is installed, the same through its ssconvert, saving as
+// its CSV and as its text: a date it wrote "2026/12/01" reads in every
+// form, a time "00:45:00" or "13:00:00" as written. The files it splits at
+// their colons misread nothing.
+TEST_F(ProjectImportWindow, ExportsSavedAgainByGnumericReadBackAsExported)
+{
+    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+    if (ssconvert.isEmpty())
+        GTEST_SKIP() << "Gnumeric is missing (ssconvert: Debian's gnumeric); its saves are read back from "
+                        "tests/data/resaved";
+    logWindow* week = open(QStringLiteral("Acme - Week"), ordinaryWeek());
+    ASSERT_EQ(week->listbox1->Cell(4, sessionCol::Time), "25:00");
+    expectProgramSavesReadBack(false, ssconvert, week, open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()));
+}
+
+// What LibreOffice and Gnumeric wrote of the exports of the ordinary week
+// in the test above, kept as fixtures, read back as exported wherever the
+// programs are missing: Times under a day as clock times ("12:45:00 AM",
+// "01:30:00 AM", Gnumeric's "00:45:00"), Starts and Ends with seconds or on
+// the 24-hour clock, figures without their cents, dates "12/01/26" (in the
+// computer form, and told as reading more than one way in the
+// spreadsheet form), "12/01/2026" and "2026/12/01" in every form.
+TEST_F(ProjectImportWindow, ExportsAsSpreadsheetProgramsSavedThemReadBackAsExported)
+{
+    logWindow* week = open(QStringLiteral("Acme - Week"), ordinaryWeek());
+    const std::vector<ExportToRead> exports = everyExportKind(*week);
+    enum Form { Short, Sql, Spreadsheet, Bank }; // kSavedForms
+    const struct {
+        const char* file;
+        const char* exported;
+        Form form;
+        QChar savedWith;
+        ReadBack outcome;
+    } saves[] = {
+        {"libreoffice-no-options-comma.csv", "comma, headings, captions", Spreadsheet, QLatin1Char(','),
+         ReadBack::AsExported},
+        {"libreoffice-comma-sql-dates.csv", "comma, captions", Sql, QLatin1Char(','), ReadBack::AsExported},
+        {"libreoffice-tab-short-dates.txt", "Tab", Short, QLatin1Char('\t'), ReadBack::AsExported},
+        {"libreoffice-tab-spreadsheet-form.txt", "Tab, headings, captions", Spreadsheet, QLatin1Char('\t'),
+         ReadBack::TwoWays},
+        {"libreoffice-report-bank-form.txt", "text report", Bank, QLatin1Char('\t'), ReadBack::AsExported},
+        {"libreoffice-values-spreadsheet-form.csv", "Tab, captions", Spreadsheet, QLatin1Char(','),
+         ReadBack::AsExported},
+        {"libreoffice-values-report.csv", "text report", Spreadsheet, QLatin1Char(','), ReadBack::AsExported},
+        {"gnumeric-comma-computer-form.csv", "comma, captions", Sql, QLatin1Char(','), ReadBack::AsExported},
+        {"gnumeric-tab-spreadsheet-form.csv", "Tab, headings, captions", Spreadsheet, QLatin1Char(','),
+         ReadBack::AsExported},
+        {"gnumeric-text-tab.txt", "Tab, headings", Short, QLatin1Char('\t'), ReadBack::AsExported},
+        {"gnumeric-summary.csv", "summary, Tab", Bank, QLatin1Char(','), ReadBack::AsExported},
+        {"gnumeric-report-split-at-colons.csv", "text report", Sql, QLatin1Char(','), ReadBack::SplitAtColons},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.file);
+        const auto e = std::find_if(exports.begin(), exports.end(),
+                                    [&save](const ExportToRead& x) { return x.what == save.exported; });
+        ASSERT_NE(e, exports.end());
+        const QString saved = QString::fromUtf8(testsupport::readFile(
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/resaved/") + save.file)));
+        ASSERT_FALSE(saved.isEmpty());
+        expectReadsAsExported(*week, *e, saved, save.savedWith, kSavedForms[save.form], save.outcome);
     }
+
+    // Through the window, the week as LibreOffice saved it comes back whole:
+    // every session's time, and what the project charges.
+    logWindow* to = open(QStringLiteral("Acme - Week back"), project());
+    importFile(to, QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/resaved/libreoffice-tab-short-dates.txt")),
+               customImport::DateForm::Computer, true, {1, 2, 3, 0, 4, 5, 6, 7});
+    EXPECT_TRUE(fakeServices().messages.value(0).startsWith("5 sessions were imported;"))
+        << fakeServices().messages.value(0).toStdString();
+    QStringList times;
+    for (int row = 0; row < to->listbox1->ListCount(); ++row)
+        times << to->listbox1->Cell(row, sessionCol::Start) + u'-' + to->listbox1->Cell(row, sessionCol::End) + u' '
+                     + to->listbox1->Cell(row, sessionCol::Time);
+    EXPECT_EQ(times, (QStringList{"9:00 AM-9:05 AM 0:05", "1:00 PM-1:45 PM 0:45", "4:00 PM-5:30 PM 1:30",
+                                  "8:00 AM-8:30 PM 12:30", "9:00 AM-10:00 AM 25:00"}));
+    EXPECT_EQ(to->StaticText19->text(), week->StaticText19->text());
+    EXPECT_EQ(to->StaticText10->text(), week->StaticText10->text());
 }
 
 // An item of the text report or of the delimited export described as one of
@@ -2164,6 +2551,16 @@ TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
         {DateForm::Bank, "40012345\n20260301\n", "Line 1: not a day of the calendar", "2026-03-01"},
         {DateForm::Bank, "2026-03-01\n20260301\n", "Line 1: not a date in the bank form", "2026-03-01"},
         {DateForm::Computer, "2/30/26\n3/1/26\n", "Line 1: not a date in this computer's form", "2026-03-01"},
+        // What a spreadsheet writes of the dates it makes out reads in
+        // every form where its four-digit year leaves one reading; a year
+        // of two digits may stand first or last, and reads in the computer
+        // form alone, by this computer's order.
+        {DateForm::Computer, "2026/13/01\n2026/03/01\n", "Line 1: not a date in this computer's form", "2026-03-01"},
+        {DateForm::Spreadsheet, "3/1/26\n2026/03/01\n", "Line 1: a date that reads more than one way", "2026-03-01"},
+        {DateForm::Spreadsheet, "13/01/2026\n03/01/2026\n", "Line 1: not a date in the spreadsheet form",
+         "2026-03-01"},
+        {DateForm::Bank, "03/01/26\n2026/3/1\n", "Line 1: a date that reads more than one way", "2026-03-01"},
+        {DateForm::Bank, "2026/02/30\n3/1/2026\n", "Line 1: not a date in the bank form", "2026-03-01"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -2188,8 +2585,10 @@ TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
 // through the delimited export under random options and through the text
 // report, are saved again in every way a spreadsheet or an editor saves
 // them, with their dates in a random form, and come back through the
-// custom import: exactly the sessions come back, with their dates; and
-// every total written adds up the lines above it. More rounds by hand:
+// custom import: exactly the sessions come back, with their dates; saved
+// as a spreadsheet program writes the times, figures and dates it makes
+// out, they come back with their dates and minutes too; and every total
+// written adds up the lines above it. More rounds by hand:
 // HOURVANE_IMPORT_ROUNDS=20000.
 TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
 {
@@ -2308,6 +2707,87 @@ TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
                     dates << row.cells[sessionCol::Date];
                 EXPECT_EQ(dates, expected)
                     << road.what << "; " << how.what << "; form " << int(form) << "\n" << text.toStdString();
+            }
+        }
+
+        // The same project's exports as a spreadsheet program writes what it
+        // makes out (LibreOffice, Gnumeric): the sessions' times as clock
+        // times ("01:30:00 AM", "00:05:00", "09:00:00 AM", "13:00:00"),
+        // figures without their cents, the dates with four-digit years
+        // ("2026/12/01", "12/01/2026"), and in the computer form this
+        // computer's short form ("12/01/26"). Drawn by a generator of their
+        // own, so that the rounds above stay as they were: the sessions come
+        // back with their dates, and joined to a project with their minutes
+        // wherever the export holds their time.
+        {
+            std::mt19937 programRandom(round);
+            const auto draw = [&programRandom](int high) {
+                return std::uniform_int_distribution<int>(0, high)(programRandom);
+            };
+            const auto clock = [](qint64 minutes, bool marker) {
+                const QTime t = QTime(0, 0).addSecs(minutes * 60);
+                return marker ? QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP"))
+                              : QLocale::c().toString(t, QStringLiteral("hh:mm:ss"));
+            };
+            exportRules::ExportedProject saved = p;
+            QList<qint64> minutes;
+            for (QStringList& row : saved.sessions) {
+                minutes << *sessionMath::readDuration(row[sessionCol::Time]);
+                const bool marker = draw(1) == 0; // LibreOffice's clock, else Gnumeric's
+                row[sessionCol::Time] = marker && minutes.last() < 24 * 60 ? clock(minutes.last(), true)
+                                                                          : clock(minutes.last(), false);
+                for (const int column : {sessionCol::Start, sessionCol::End})
+                    row[column] = clock(sessionMath::minuteOfDay(row[column]), marker);
+                for (const int column : {sessionCol::Rate, sessionCol::Amount})
+                    if (row[column].endsWith(QLatin1String(".00")))
+                        row[column].chop(3);
+            }
+            const int dateShape = draw(form == DateForm::Computer ? 2 : 1);
+            const auto programDates = [&](QString text) {
+                for (int day = 1; day <= 9; ++day)
+                    text.replace(QStringLiteral("2026-12-0%1").arg(day),
+                                 dateShape == 0   ? QStringLiteral("2026/12/0%1").arg(day)
+                                 : dateShape == 1 ? QStringLiteral("12/0%1/2026").arg(day)
+                                              : QStringLiteral("12/0%1/26").arg(day));
+                return text;
+            };
+            const struct {
+                const char* what;
+                QString text;
+                QString delimiter;
+                std::array<qint64, customImport::kMappedColumns> fields;
+            } programRoads[] = {{"delimited", exchange::fileText(exportRules::delimitedLines(saved, o)),
+                                 QString(o.delimiter), fields},
+                                {"text report", exportRules::textReport(saved, QDate(2026, 12, 13)),
+                                 QStringLiteral("\t"), {1, 0, 0, 0, 2, 4, 6, 8}}};
+            for (const auto& road : programRoads) {
+                const testsupport::SavedAgain& how = testsupport::kSavedAgain[1 + draw(5)]; // a spreadsheet's
+                customImport::Mapping m;
+                m.fields = road.fields;
+                m.delimiter = QString(testsupport::delimiterAfter(how, road.delimiter[0]));
+                m.dateForm = form;
+                const QString text = programDates(testsupport::savedAgain(how, road.text, road.delimiter[0]));
+                auto reader = platform::TextReader::fromText(text);
+                const customImport::ReadResult r = customImport::readDelimited(reader, m);
+                QList<Row> joined = r.rows;
+                projectImport::prepareSessions(joined, r.lines, {false, 0}, QStringLiteral("$"),
+                                               QStringLiteral("60.00"));
+                QStringList dates;
+                for (const Row& row : r.rows)
+                    dates << row.cells[sessionCol::Date];
+                EXPECT_EQ(dates, expected) << road.what << "; " << how.what << "; form " << int(form) << "\n"
+                                           << text.toStdString();
+                const bool timed = road.fields[sessionCol::Time] > 0
+                                   || (road.fields[sessionCol::Start] > 0 && road.fields[sessionCol::End] > 0);
+                if (!timed)
+                    continue;
+                QStringList want, got;
+                for (qsizetype i = 0; i < minutes.size(); ++i)
+                    want << expected[i] + u' ' + QString::number(minutes[i]);
+                for (const Row& row : joined)
+                    got << row.cells[sessionCol::Date] + u' ' + row.cells[sessionCol::Minutes];
+                EXPECT_EQ(got, want) << road.what << "; " << how.what << "; form " << int(form) << "\n"
+                                     << text.toStdString();
             }
         }
 

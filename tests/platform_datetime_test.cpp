@@ -86,6 +86,47 @@ TEST(DateTime, LenientDateParser)
     EXPECT_FALSE(parseDate(QString()).isValid());
 }
 
+// A date whose four-digit year tells which number it is reads where it
+// reads one way: the year first with slashes anywhere, the year last in
+// the order and with the separator of the locale's short form; nowhere a
+// year of two digits.
+TEST(DateTime, AFourDigitYearDateReadsWhereItReadsOneWay)
+{
+    const QLocale saved;
+    const struct {
+        QLocale locale;
+        const char* text;
+        QDate date;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2026/12/01", QDate(2026, 12, 1)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), " 2026/2/3 ", QDate(2026, 2, 3)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/01/2026", QDate(2026, 12, 1)},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/1/2026", QDate(2026, 12, 1)},
+        // Written with another separator, it is not this computer's form.
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12.1.2026", QDate()},
+        {QLocale(QLocale::German, QLocale::Germany), "01/12/2026", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "13/01/2026", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2026/02/30", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/01/26", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/01-2026", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2026-12-01", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2026.12.01", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "12/01/2026 9:00", QDate()},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "12/01/2026", QDate(2026, 1, 12)},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "2026/12/01", QDate(2026, 12, 1)},
+        {QLocale(QLocale::German, QLocale::Germany), "01.12.2026", QDate(2026, 12, 1)},
+        // Where the short form puts the year first, a year last reads two
+        // ways.
+        {QLocale(QLocale::Japanese, QLocale::Japan), "12/01/2026", QDate()},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "2026/12/01", QDate(2026, 12, 1)},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(parseFourDigitYearDate(QString::fromUtf8(c.text)), c.date) << c.text << " " << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST(DateTime, TheDesktopMeasuresOnTheBootClockAndTheMonotonicClockInMilliseconds)
 {
     // Each reading lies between two readings of its system clock taken

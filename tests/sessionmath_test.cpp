@@ -167,6 +167,28 @@ TEST(SessionTimes, OneReaderOfDurations)
         EXPECT_EQ(readDuration(s(c.text)), c.minutes) << c.text;
 }
 
+// A Time under a day that a spreadsheet took for a time of day and wrote
+// as a clock time with its AM or PM is that duration, for the importers;
+// what readDuration reads, or no clock time, is none.
+TEST(SessionTimes, AClockTimeASpreadsheetWroteForATimeIsItsDuration)
+{
+    const struct {
+        const char* text;
+        std::optional<qint64> minutes;
+    } cases[] = {
+        {"01:30:00 AM", 90},      {"12:45:00 AM", 45},       {"12:05:00 AM", 5},       {"12:00:00 AM", 0},
+        {"12:30:00 PM", 750},     {"01:30:00 PM", 810},      {"11:59:59 PM", 1439},    {" 1:30 am ", 90},
+        {"1:30 p.m.", 810},       {"1:30PM", 810},
+        {"13:30:00", std::nullopt},  // readDuration's
+        {"1:30", std::nullopt},      {"25:00:00", std::nullopt}, {"13:30 PM", std::nullopt},
+        {"0:30 AM", std::nullopt},   {"1:60 AM", std::nullopt},  {"AM", std::nullopt},
+        {"x AM", std::nullopt},      {"", std::nullopt},         {"1:30 AMX", std::nullopt},
+        {"\u0661:\u0663\u0660 AM", std::nullopt}, // digits of another script
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readClockDuration(s(c.text)), c.minutes) << c.text;
+}
+
 TEST(SessionTimes, PauseCellsAndTimesOfDayAreReadOrRefused)
 {
     const struct {

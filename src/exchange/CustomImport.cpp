@@ -183,16 +183,35 @@ QDate importDate(const QString& text, DateForm form)
 {
     if (!holdsDigit(text))
         return QDate();
+    QDate date;
     switch (form) {
     case DateForm::Bank:
-        return bankDate(text);
+        date = bankDate(text);
+        break;
     case DateForm::Spreadsheet:
-        return getSSDate(text);
+        date = getSSDate(text);
+        break;
     case DateForm::Computer:
+        date = platform::parseDate(text);
         break;
     }
-    return platform::parseDate(text);
+    // A spreadsheet that saved the file again wrote the dates it made out
+    // in its own form; where the year's four digits leave one reading,
+    // that is the day, whatever form the file was exported in.
+    return date.isValid() ? date : platform::parseFourDigitYearDate(text);
 }
+
+namespace {
+
+// A date of three numbers of one or two digits ("12/01/26", "1.12.26"):
+// which of them is the year, the month, the day, its own form alone tells.
+bool readsSeveralWays(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,2}([/.-])[0-9]{1,2}\\1[0-9]{1,2}$"));
+    return form.match(text.trimmed()).hasMatch();
+}
+
+} // namespace
 
 QString dateProblem(const QString& text, DateForm form)
 {
@@ -200,6 +219,12 @@ QString dateProblem(const QString& text, DateForm form)
         return QString();
     if (text.trimmed().isEmpty())
         return QStringLiteral("no date");
+    // A date this computer's form reads, whose year does not tell which
+    // number it is ("12/01/26": 2026-12-01, or 2012-01-26?), is read in that
+    // form alone, by the order the user chose with it.
+    if (form != DateForm::Computer && readsSeveralWays(text) && platform::parseDate(text).isValid())
+        return QStringLiteral("a date that reads more than one way (which of its numbers is the year, "
+                              "the month, the day?); the computer form reads it in this computer's order");
     const QString notInCalendar = QStringLiteral("not a day of the calendar (a month from 1 to 12, a day the month has)");
     switch (form) {
     case DateForm::Bank:

@@ -90,6 +90,22 @@ bool allBlank(const Row& row)
     return true;
 }
 
+// The times of a row as the window writes them, where a spreadsheet that
+// saved the file again rewrote them: a Time under a day it took for a clock
+// time ("01:30:00 AM") is that duration, a Start or End with seconds or on
+// the 24-hour clock ("09:00:00 AM", "13:00:00") that time of day.
+void readSpreadsheetTimes(Row& row)
+{
+    using sessionMath::cell;
+    const QString time = cell(row, sessionCol::Time);
+    if (!sessionMath::readDuration(time))
+        if (const std::optional<qint64> minutes = sessionMath::readClockDuration(time))
+            sessionMath::setCell(row, sessionCol::Time, sessionMath::hmText(*minutes));
+    for (const int column : {int(sessionCol::Start), int(sessionCol::End)})
+        if (const QTime t = platform::parseTime(cell(row, column)); t.isValid())
+            sessionMath::setCell(row, column, platform::shortTime(t));
+}
+
 } // namespace
 
 QString sessionRowProblem(const Row& row, const QString& currency)
@@ -164,6 +180,7 @@ QList<RefusedRow> prepareSessions(QList<Row>& sessions, const QList<int>& lines,
         // this one is read as it would be.
         sessionMath::setCell(r, sessionCol::Date,
                              projectfile::convToSQLDate(sessionMath::cell(r, sessionCol::Date)));
+        readSpreadsheetTimes(r);
         QString problem = sessionRowProblem(r, currency);
         if (problem.isEmpty() && !timeImportedRow(r, rounding)) {
             const QString time = sessionMath::cell(r, sessionCol::Time);

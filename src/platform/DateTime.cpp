@@ -198,6 +198,33 @@ QDate parseDate(const QString& raw)
     return QDate();
 }
 
+QDate parseFourDigitYearDate(const QString& raw)
+{
+    static const QRegularExpression yearFirst(QStringLiteral("^([0-9]{4})/([0-9]{1,2})/([0-9]{1,2})$"));
+    static const QRegularExpression yearLast(QStringLiteral("^([0-9]{1,2})([/.-])([0-9]{1,2})\\2([0-9]{4})$"));
+    const QString text = raw.trimmed();
+    if (const QRegularExpressionMatch m = yearFirst.match(text); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QRegularExpressionMatch m = yearLast.match(text);
+    if (!m.hasMatch())
+        return QDate();
+    // The short form's order, and the mark after its first field.
+    const QString order = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype day = order.indexOf(u'd');
+    const qsizetype month = order.indexOf(u'M');
+    if (day < 0 || month < 0 || order.indexOf(u'y') < std::max(day, month))
+        return QDate();
+    qsizetype mark = std::min(day, month);
+    while (mark < order.size() && order.at(mark).isLetter())
+        ++mark;
+    if (mark >= order.size() || m.captured(2) != order.at(mark))
+        return QDate();
+    const int first = m.captured(1).toInt();
+    const int second = m.captured(3).toInt();
+    const int year = m.captured(4).toInt();
+    return month < day ? QDate(year, first, second) : QDate(year, second, first);
+}
+
 QDateTime now() { return services().now(); }
 
 QDate today() { return services().now().date(); }

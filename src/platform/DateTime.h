@@ -44,6 +44,14 @@ QString longDate(const QDate& date);
 // abbreviated and long forms, then the English forms "Dec 13, 2026" and
 // "12/13/2026". Gives an invalid date when nothing matches.
 QDate parseDate(const QString& text);
+// A date whose year of four digits tells which number it is, read where it
+// reads one way: the year first, then month and day, with slashes
+// ("2026/12/01"), or the year last, with month and day in the order and
+// with the separator of this computer's short form ("12/01/2026" in the
+// US, "01/12/2026" in Britain, "01.12.2026" in Germany). Where the short form
+// puts the year first, a date with the year last reads two ways and is no
+// date here; so is any other text, and a month or day outside the calendar.
+QDate parseFourDigitYearDate(const QString& text);
 
 // The clocks of the application (the services' clocks, replaced in tests):
 // the wall clock, and the measuring clock in milliseconds, which runs on

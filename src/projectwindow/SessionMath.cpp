@@ -179,6 +179,17 @@ std::optional<qint64> readDuration(const QString& text)
     return m.capturedLength(1) > 0 ? -minutes : minutes;
 }
 
+std::optional<qint64> readClockDuration(const QString& text)
+{
+    static const QRegularExpression marker(QStringLiteral("[AaPp]\\.?\\s*[Mm]\\.?\\s*$"));
+    if (!marker.match(text).hasMatch())
+        return std::nullopt;
+    const QTime t = platform::parseTime(text);
+    if (!t.isValid())
+        return std::nullopt;
+    return t.hour() * 60 + t.minute();
+}
+
 std::optional<qint64> readPause(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^[0-9]{1,12}$"));

@@ -124,6 +124,15 @@ int minuteOfDay(const QString& timeText);
 // ("x", "1:5", "1:60", "1:30 PM", digits of other scripts, "").
 std::optional<qint64> readDuration(const QString& text);
 
+// A Time that a spreadsheet wrote as a clock time with its AM or PM, having
+// taken a duration under a day for a time of day: "01:30:00 AM" is 1:30,
+// "12:45:00 AM" 0:45, "12:30:00 PM" 12:30, "01:30:00 PM" 13:30 (seconds
+// dropped). It reads one way; a clock time without AM or PM ("13:30:00")
+// is read by readDuration already. Nothing for any other text. For the
+// importers alone: typed into a Time cell, "1:30 PM" is a slip for a Start
+// or an End and is refused.
+std::optional<qint64> readClockDuration(const QString& text);
+
 // The minutes of a Pause cell: whole minutes, 0 or more; an empty cell is
 // 0. Nothing for anything else ("-5", "1.5", "0:30", "abc").
 std::optional<qint64> readPause(const QString& text);
