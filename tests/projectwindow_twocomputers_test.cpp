@@ -3248,9 +3248,10 @@ QStringList expenseTexts(const platform::ListBox* list) { return expenseTexts(lo
 // corrects the expense "Bsu" to "Bus", its amount to 3.40, or adds a
 // session; the desk then makes the invoice, prints it and checks it as
 // billed. Corrected before the desk clicks in, the invoice charges the
-// project as the file holds it; corrected after the desk printed, the row
-// changed is told and left for the next invoice. Either way the folder
-// holds one project, every row once.
+// project as the file holds it; corrected after the desk printed, a row
+// whose charge changed is told and left for the next invoice, while one
+// whose description alone changed is billed (its charge is as printed).
+// Either way the folder holds one project, every row once.
 TEST_F(TwoComputersOneProject, TheDesksInvoiceChargesWhatTheLaptopCorrectedAndTheProjectStaysOne)
 {
     enum Correction { Description, Amount, Session };
@@ -3326,9 +3327,9 @@ TEST_F(TwoComputersOneProject, TheDesksInvoiceChargesWhatTheLaptopCorrectedAndTh
         // One project, every row once, the laptop's correction in it.
         EXPECT_EQ(listed(), QStringList{kSite});
         const projectfile::ProjectData d = read();
-        // What the invoice charged is billed; a row changed after it went
-        // out is told and left, a session added after it waits.
-        const bool rowLeft = c.afterPrinting && c.correction != Session;
+        // What the invoice charged is billed; a row whose charge changed
+        // after it went out is told and left, a session added after it waits.
+        const bool rowLeft = c.afterPrinting && c.correction == Amount;
         EXPECT_EQ(expenseTexts(d.expenses),
                   (QStringList{corrected + (rowLeft ? QString() : QStringLiteral(" billed")),
                                QStringLiteral("Taxi 18.00 billed")}));
