@@ -3580,7 +3580,7 @@ TEST_F(TwoComputersOneProject, AWindowWithNothingOfItsOwnTakesTheFilesRowsKeepin
 // or not and sorts; each saves, ticks its autosave timer or is clicked into
 // now and then. Every row stands once in the one project, each cell holds
 // the last change made to it, and an invoice checked as billed bills the
-// rows it listed, but for a row changed since it went out. Each row is
+// rows it listed, but for a row whose charge changed since it went out. Each row is
 // corrected in one kind of cell (a description, an amount or a date): a
 // row with its key and another cell changed at once is retyped past knowing,
 // which the merge leaves to the user. More rounds by hand:
@@ -3651,7 +3651,7 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
             }
             return -1;
         };
-        // A row as an invoice charges it: its description, amount and date.
+        // A row as the windows show it: its description, amount and date.
         const auto contentOf = [&](logWindow* w, int k) {
             const bool session = rows[k].session;
             const platform::ListBox* list = listOf(w, session);
@@ -3663,6 +3663,9 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                                list->Cell(row, session ? int(col::Date) : int(item::Date))}
                 .join(u'|');
         };
+        // What an invoice charges of a row: its amount and date, whatever
+        // its description says.
+        const auto chargeOf = [&](logWindow* w, int k) { return contentOf(w, k).section(u'|', 1); };
         bool invoiceOpen = false;
         QList<int> listedByIt;     // the rows the open invoice lists
         QMap<int, QString> wentOut; // as it last went out
@@ -3745,7 +3748,7 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                 if (pick(0, 1) == 0) {
                     invoice->copyInvoice();
                     for (const int k : std::as_const(listedByIt))
-                        wentOut[k] = contentOf(desk, k);
+                        wentOut[k] = chargeOf(desk, k);
                     services().messages.removeAll(QStringLiteral("Invoice copied and ready to paste."));
                     break;
                 }
@@ -3759,12 +3762,12 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                 // A row changed since the invoice went out is told.
                 services().messages.removeIf([](const QString& m) { return m.endsWith(QLatin1String("checked as billed.")); });
                 invoiceOpen = false;
-                // What it listed is billed, but for a row changed since it
-                // went out; nothing else.
+                // What it listed is billed, but for a row whose charge
+                // changed since it went out; nothing else.
                 for (auto it = rows.begin(); it != rows.end(); ++it) {
                     const int k = it.key();
                     if (check && listedByIt.contains(k) && !billedBefore[k]
-                        && (!wentOut.contains(k) || wentOut[k] == contentOf(desk, k)))
+                        && (!wentOut.contains(k) || wentOut[k] == chargeOf(desk, k)))
                         it->billed = true;
                     const platform::ListBox* list = listOf(desk, it->session);
                     EXPECT_EQ(list->CellCheck(rowOfId(list, it->session, k), 0), it->billed) << "Row " << k;
