@@ -5,12 +5,12 @@
 #include "preferences/sync/Run.h"
 
 #include "projectfile/ProjectFileFormat.h"
-#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
 
 #include "platform/Files.h"
+#include "platform/SharedList.h"
 #include "platform/Text.h"
 
 #include <QDir>
@@ -150,61 +150,11 @@ bool Run::renameInCase(int side, const QString& from, const QString& to, const Q
     const auto was = old.constFind(recorded);
     if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing)
         return false;
-    const State before = sides.stateAt(side, from); // with its noted time, where it has one
-    const qint64 shown = platform::itemInfo(path(side, from)).modified;
-    const QString aside = platform::hiddenName(QFileInfo(path(side, from)).path(), kMakingKind);
-    if (!QDir().mkdir(aside))
+    if (!followRename(side, from, to, recorded))
         return false;
-    const QString kept = platform::child(aside, QFileInfo(from).fileName());
-    if (!platform::renameItem(path(side, from), kept)) {
-        QDir().rmdir(aside);
-        return false;
-    }
-    if (!platform::renameItem(kept, path(side, to))) {
-        if (platform::renameItem(kept, path(side, from)))
-            QDir().rmdir(aside);
-        return false;
-    }
-    QDir().rmdir(aside);
-    const auto movedFrom = [&](const QString& name, const QString& key) {
-        return key == name || key.startsWith(name + u'/') ? std::optional<QString>(to + key.mid(name.size()))
-                                                          : std::nullopt;
-    };
-    const auto moved = [&](const QString& key) { return movedFrom(from, key); };
-    Entries entries;
-    for (auto it = old.lowerBound(recorded); it != old.end() && it.key().startsWith(recorded);) {
-        if (const auto key = movedFrom(recorded, it.key())) {
-            entries.insert(*key, it.value());
-            it = old.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    old.insert(entries);
-    oldByCase.reset();
-    TimeNotes noted;
-    for (auto it = sides.notes[side].begin(); it != sides.notes[side].end();) {
-        if (const auto key = moved(it.key())) {
-            noted.insert(*key, *it);
-            it = sides.notes[side].erase(it);
-        } else {
-            ++it;
-        }
-    }
-    sides.notes[side].insert(noted);
-    sides.sums[side].clear();
-    // A disk that stamps an item moved into another folder with the present
-    // time (a FAT driver does) gave it a new one: its own is put back, or,
-    // on a disk that keeps none, noted as a copy's is; else the old content
-    // would show as changed now, and win over an edit made on the other
-    // side before the rename.
-    if (platform::itemInfo(path(side, to)).modified != shown && !platform::setModified(path(side, to), shown) &&
-        fileLike(before.kind))
-        sides.addNote(side, to, before.modified);
-    now.remove(from);
-    now.remove(recorded);
+    // A disk that does not tell letter case apart answers the old name
+    // with the item of the new one: nothing is settled under it.
     settledByCase.insert(from);
-    movedInCase.insert(to);
     return true;
 }
 
@@ -402,6 +352,38 @@ bool Run::writeMerged(Item& it, int newer, const QStringList& lines, bool* chang
     return true;
 }
 
+std::optional<QStringList> Run::clientsAsLeft() const
+{
+    std::optional<QStringList> held[2];
+    for (int side = 0; side < 2; ++side) {
+        const QString file = path(side, PrefsModule::kClientFileName);
+        const ItemKind kind = platform::itemInfo(file).kind;
+        if (kind == ItemKind::Missing) {
+            held[side] = QStringList();
+            continue;
+        }
+        if (kind != ItemKind::File)
+            continue;
+        const platform::ListFileRead read = platform::readListFile(file);
+        if (!read.ok)
+            continue;
+        held[side] = QStringList();
+        for (const QString& line : read.lines)
+            if (const QString client = PrefsModule::clientListRules().tidy(line); !client.isEmpty())
+                *held[side] << client;
+    }
+    if (held[0] && held[0] == held[1])
+        return held[0];
+    return clientBase();
+}
+
+std::optional<QStringList> Run::clientBase() const
+{
+    if (!trusted)
+        return std::nullopt;
+    return memory.notesFound[0].clients ? memory.notesFound[0].clients : memory.notesFound[1].clients;
+}
+
 void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
 {
     const int older = 1 - newer;
@@ -412,8 +394,11 @@ void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
             named << Displaced{it.rel, older + 1};
         return;
     }
-    const PrefsModule::ClientListMerge merge = PrefsModule::mergeClientLists(
-        platform::splitLines(newerText.readAll()), platform::splitLines(olderText.readAll()));
+    const QStringList newerLines = platform::splitLines(newerText.readAll());
+    const QStringList olderLines = platform::splitLines(olderText.readAll());
+    const std::optional<QStringList> base = clientBase();
+    const PrefsModule::ClientListMerge merge = base ? PrefsModule::mergeClientListsSince(*base, newerLines, olderLines)
+                                                    : PrefsModule::mergeClientLists(newerLines, olderLines);
     if (!writeMerged(it, newer, merge.lines))
         return;
     if (!copyOver(it, newer, merge.dropped))
@@ -421,27 +406,6 @@ void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
     if (merge.dropped)
         named << Displaced{it.rel, older + 1};
     if (merge.added)
-        report.mergedLists << it.rel;
-}
-
-void Run::joinHistories(Item it, int newer)
-{
-    const int older = 1 - newer;
-    platform::TextReader newerText(path(newer, it.rel));
-    platform::TextReader olderText(path(older, it.rel));
-    if (!newerText.ok() || !olderText.ok()) {
-        // One side cannot be read: neither is written over.
-        fail(path(newerText.ok() ? older : newer, it.rel), QStringLiteral("it cannot be read"));
-        keepOld(it.rel);
-        return;
-    }
-    const QStringList olderLines = platform::splitLines(olderText.readAll());
-    const QStringList joined = projectfile::joinHistoryLines(platform::splitLines(newerText.readAll()), olderLines);
-    bool changed = false;
-    if (!writeMerged(it, newer, joined, &changed))
-        return;
-    // Nothing of the older side's is lost: it is not sent to the Trash.
-    if (copyOver(it, newer, false) && changed && joined != olderLines)
         report.mergedLists << it.rel;
 }
 
