@@ -25,9 +25,14 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -193,6 +198,87 @@ TEST_F(SharedSiteTest, ARenameOnOneComputerMeetsAChangeOnTheOtherAsOneProject)
         for (const bool laptop : {false, true}) {
             const folderSync::Report again = laptop ? syncL() : syncM();
             EXPECT_EQ(again.copied + again.trashed, 0) << toldText(again);
+        }
+    }
+}
+
+// The laptop renames "Acme - Site" with its link list while the desk logs a
+// session in it; runs of the laptop, the desk and the laptop, one of them
+// stopped at any item, at any step of a replacement or by a full disk at
+// any write, then the runs go on complete. Every folder ends with one
+// project, "Acme - Web", holding the desk's session, with its link list,
+// and nothing left in the making.
+TEST_F(SharedSiteTest, ARunStoppedAnywhereWhileFollowingARenameEndsWithOneProject)
+{
+    const QByteArray worked = projectFile(kEarlier + QStringList{"[d1]"});
+    const auto prepare = [&] {
+        shareSite();
+        renameProject(l, "Acme - Site", "Acme - Web");
+        put(m + "/Acme - Site", worked, at(10));
+    };
+    const auto run = [&](int which, const folderSync::Step& step) { return which == 1 ? syncM(step) : syncL(step); };
+    const QStringList expected{"Acme - Web=" + QString::fromUtf8(worked), roof(), "File Lists/",
+                               "File Lists/Acme - Web=site links"};
+    const auto writeAll = [](int fd, const char* data, qint64 size) { return qint64(::write(fd, data, size_t(size))); };
+    prepare();
+    qint64 steps[3] = {0, 0, 0};
+    int writes[3] = {0, 0, 0};
+    for (int which = 0; which < 3; ++which) {
+        platform::writeSome = [&, which](int fd, const char* data, qint64 size) {
+            ++writes[which];
+            return writeAll(fd, data, size);
+        };
+        run(which, [&](int, qint64, qint64) { return ++steps[which] > 0; });
+    }
+    platform::writeSome = writeAll;
+    for (const QString& f : {m, l, shared})
+        ASSERT_EQ(lines(projectsIn(f)), lines(sorted(expected))) << qPrintable(f);
+
+    for (int which = 0; which < 3; ++which) {
+        std::vector<std::pair<QString, std::function<void()>>> stops;
+        for (qint64 k = 1; k <= steps[which]; ++k)
+            stops.push_back({QStringLiteral("after item %1").arg(k), [&, which, k] {
+                                 qint64 n = 0;
+                                 run(which, [&](int, qint64, qint64) {
+                                     if (++n == k)
+                                         throw testsupport::Stopped{};
+                                     return true;
+                                 });
+                             }});
+        for (const QString& step : testsupport::kStopSteps)
+            stops.push_back({QStringLiteral("at ") + step, [&, which, step] {
+                                 const testsupport::StopAt stop(step);
+                                 run(which, {});
+                             }});
+        for (int k = 1; k <= writes[which]; ++k)
+            stops.push_back({QStringLiteral("disk full from write %1").arg(k), [&, which, k] {
+                                 int written = 0;
+                                 platform::writeSome = [&written, k, writeAll](int fd, const char* data, qint64 size) {
+                                     if (++written >= k) {
+                                         errno = ENOSPC;
+                                         return qint64(-1);
+                                     }
+                                     return writeAll(fd, data, size);
+                                 };
+                                 run(which, {});
+                                 platform::writeSome = writeAll;
+                             }});
+        for (const auto& [what, stopped] : stops) {
+            SCOPED_TRACE(QStringLiteral("run %1 stopped %2").arg(which).arg(what).toStdString());
+            prepare();
+            for (int before = 0; before < which; ++before)
+                run(before, {});
+            try {
+                stopped();
+            } catch (const testsupport::Stopped&) {
+            }
+            for (int after = which; after < 3; ++after) {
+                const folderSync::Report report = run(after, {});
+                EXPECT_TRUE(report.failed.isEmpty()) << toldText(report);
+            }
+            for (const QString& f : {m, l, shared})
+                EXPECT_EQ(lines(projectsIn(f)), lines(sorted(expected))) << qPrintable(f);
+            EXPECT_FALSE(holdsLeftovers(root));
         }
     }
 }
