@@ -244,60 +244,6 @@ void Run::carryFollows(QList<Follow> follows, const QSet<QString>& notUnder)
     }
 }
 
-bool Run::followRename(int side, const QString& from, const QString& to, const QString& recorded)
-{
-    if (old.contains(to) && to != recorded)
-        return false;
-    const State before = sides.stateAt(side, from); // with its noted time, where it has one
-    const qint64 shown = platform::itemInfo(path(side, from)).modified;
-    // Through a hidden folder beside it: a disk that does not tell letter
-    // case apart may take a direct rename of letter case for none.
-    const QString aside = platform::hiddenName(QFileInfo(path(side, from)).path(), kMakingKind);
-    if (!QDir().mkdir(aside))
-        return false;
-    const QString kept = platform::child(aside, QFileInfo(from).fileName());
-    if (!platform::renameItem(path(side, from), kept)) {
-        QDir().rmdir(aside);
-        return false;
-    }
-    if (!platform::renameItem(kept, path(side, to))) {
-        if (platform::renameItem(kept, path(side, from)))
-            QDir().rmdir(aside);
-        return false;
-    }
-    QDir().rmdir(aside);
-    if (!recorded.isEmpty())
-        moveRecorded(recorded, to);
-    const auto moved = [&](const QString& key) {
-        return key == from || key.startsWith(from + u'/') ? std::optional<QString>(to + key.mid(from.size()))
-                                                          : std::nullopt;
-    };
-    TimeNotes noted;
-    for (auto it = sides.notes[side].begin(); it != sides.notes[side].end();) {
-        if (const auto key = moved(it.key())) {
-            noted.insert(*key, *it);
-            it = sides.notes[side].erase(it);
-        } else {
-            ++it;
-        }
-    }
-    sides.notes[side].insert(noted);
-    sides.sums[side].clear();
-    // A disk that stamps an item moved into another folder with the present
-    // time (a FAT driver does) gave it a new one: its own is put back, or,
-    // on a disk that keeps none, noted as a copy's is; else the old content
-    // would show as changed now, and win over an edit made on the other
-    // side before the rename.
-    if (platform::itemInfo(path(side, to)).modified != shown && !platform::setModified(path(side, to), shown) &&
-        fileLike(before.kind))
-        sides.addNote(side, to, before.modified);
-    now.remove(from);
-    if (!recorded.isEmpty())
-        now.remove(recorded);
-    movedInCase.insert(to);
-    return true;
-}
-
 void Run::followSideFiles(int side, const QString& from, const QString& to, const QString& recordedAs)
 {
     const QString& root = sides.root[side];
@@ -323,23 +269,6 @@ void Run::dropRecorded(const QString& project)
     old.remove(project);
     for (const QString& place : projectStore::sideFilePlaces(sides.root[0], project))
         old.remove(QDir(sides.root[0]).relativeFilePath(place));
-    oldByCase.reset();
-}
-
-void Run::moveRecorded(const QString& recorded, const QString& to)
-{
-    if (recorded.isEmpty() || recorded == to || old.contains(to))
-        return;
-    Entries moved;
-    for (auto it = old.lowerBound(recorded); it != old.end() && it.key().startsWith(recorded);) {
-        if (it.key() == recorded || it.key().startsWith(recorded + u'/')) {
-            moved.insert(to + it.key().mid(recorded.size()), it.value());
-            it = old.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    old.insert(moved);
     oldByCase.reset();
 }
 

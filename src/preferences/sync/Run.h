@@ -58,7 +58,7 @@ struct Run {
         QList<projectfile::ProjectEvent> events[2];
         QSet<QString> known;
         QList<projectfile::ProjectEvent> added;     // recorded by this run: names given up
-        std::optional<HistoryPrefix> atEnd[2]; // each folder's once joined
+        std::optional<HistoryPrefix> atEnd[2];      // each folder's once joined
         QHash<QString, qsizetype> at[2];            // each event's place in each folder's history
         QList<projectfile::ProjectEvent> shared[2]; // each folder's events the other holds too, in its order
     };
@@ -166,22 +166,17 @@ struct Run {
     void readHistories();
 
     // Before anything is settled: the projects the record knows (and those
-    // made since that reached both folders through runs with other
-    // folders) that a folder's events unknown to the pair's last run
-    // (projectfile::fateSince) renamed. Renamed in one folder, the other folder's file of it takes
-    // the new name, with its side files, and the record's entries follow
-    // it, so that what either folder changed is then carried as any change
-    // is: one project under the new name, never two holding every earlier
-    // row, and a new project under the old name (made since in the folder
-    // that renamed it) stays a project of its own. Renamed in both, each in
-    // its own way: one project under the name of the one changed last
-    // (Folder 2's on equal times), the other folder's renamed so, and the
-    // history records the name given up as renamed to it. Each is followed
-    // once its new name is free in the record and where the file goes (a
-    // project renamed onto a name another gave up follows that one); two
-    // onto one name, or names exchanged, are left to the other rules, and
-    // a project both renamed that cannot be followed is forgotten by the
-    // record, since what stands under its old name now is another.
+    // made since that reached both folders through runs with other folders)
+    // that a folder's events unknown to the pair's last run renamed
+    // (projectfile::fateSince). Renamed in one folder, the other folder's
+    // file of it takes the new name, with its side files, and the record's
+    // entries follow it, so that what either folder changed is then carried
+    // as any change is: one project under the new name, never two holding
+    // every earlier row, and a new project under the old name (made since in
+    // the folder that renamed it) stays a project of its own. Renamed in
+    // both, each in its own way: one project under the name of the one
+    // changed last (Folder 2's on equal times), the other folder's renamed
+    // so, and the history records the name given up as renamed to it.
     void followRecordedRenames();
 
     // A project a rename may have taken (renameOrigins): one the record
@@ -219,13 +214,6 @@ struct Run {
     // (names exchanged) is left to the other rules.
     void carryFollows(QList<Follow> follows, const QSet<QString>& notUnder);
 
-    // The item at `from` on one side takes the name `to`, as the other side
-    // named it; the record's entries of `recorded` (the name the record
-    // knows it by, "" for one it does not know) follow it. Nothing where the
-    // record knows `to` or anything stands there. The item keeps its time
-    // on every disk.
-    bool followRename(int side, const QString& from, const QString& to, const QString& recorded);
-
     // A project's side files on one side follow its rename from `from` to
     // `to` (projectStore::sideFilePlaces), each that stands at the old
     // place where the new one is free; the record's entries of those of
@@ -234,8 +222,6 @@ struct Run {
     // already).
     void followSideFiles(int side, const QString& from, const QString& to, const QString& recordedAs);
 
-    // The record's entries of `recorded` (and below it) as those of `to`.
-    void moveRecorded(const QString& recorded, const QString& to);
     // The record forgets a project and its side files: what stands under
     // those names now is new to it.
     void dropRecorded(const QString& project);
@@ -314,6 +300,15 @@ struct Run {
     // that does not tell the two apart: the item stays, and is told.
     bool blockedAt(const Item& it, int side);
 
+    // The item at `from` on one side takes the name `to`, as the other side
+    // named it; the record's entries of `recorded` (the name the record
+    // knows it by, "" for one it does not know) follow it. Nothing where the
+    // record knows `to` or anything stands there. The item keeps its time
+    // on every disk.
+    bool followRename(int side, const QString& from, const QString& to, const QString& recorded);
+
+    // The record's entries of `recorded` (and below it) as those of `to`.
+    void moveRecorded(const QString& recorded, const QString& to);
     // The item at `from` on one side, which both sides held at the last run,
     // takes the name `to` (of other letter case) that the other side gave
     // it, whatever this side changed in it since; the record's entries
