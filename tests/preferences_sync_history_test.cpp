@@ -480,7 +480,7 @@ TEST_F(UsbStickTest, RandomRenamesStoresAndNewProjectsKeepEveryRowOnceInItsProje
 {
     const int rounds = qEnvironmentVariableIsSet("HV_SYNC_HISTORY_ROUNDS")
                            ? qEnvironmentVariableIntValue("HV_SYNC_HISTORY_ROUNDS")
-                           : 4;
+                           : 8;
     const QStringList names{"Acme - Site", "Acme - Web", "Acme - Site 2025", "Acme - Shop",
                             "Bob - Roof",  "Bob - Shed", "Bob - Roof 2025",  "Bob - Gate"};
     static const QRegularExpression lineageMark(QStringLiteral("lineage(\\d+)"));

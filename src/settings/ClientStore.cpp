@@ -141,18 +141,20 @@ ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& oth
     return merge;
 }
 
+QStringList clientLines(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (const QString client = clientListRules().tidy(line); !client.isEmpty())
+            out << client;
+    return out;
+}
+
 ClientListMerge mergeClientListsSince(const QStringList& base, const QStringList& kept, const QStringList& other)
 {
-    const platform::ListRules& rules = clientListRules();
-    const auto tidied = [&rules](const QStringList& lines) {
-        QStringList out;
-        for (const QString& line : lines)
-            if (const QString t = rules.tidy(line); !t.isEmpty())
-                out << t;
-        return out;
-    };
-    const QStringList keptLines = tidied(kept);
-    const platform::ListMerge m = platform::mergeList(tidied(base), other, platform::mineRecords(keptLines), rules);
+    const QStringList keptLines = clientLines(kept);
+    const platform::ListMerge m =
+        platform::mergeList(clientLines(base), other, platform::mineRecords(keptLines), clientListRules());
     ClientListMerge merge;
     merge.lines = m.lines;
     const QSet<QString> keptSet(keptLines.cbegin(), keptLines.cend());

@@ -55,6 +55,10 @@ ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& oth
 // `dropped` tells that so something of `other` is not in the result.
 ClientListMerge mergeClientListsSince(const QStringList& base, const QStringList& kept, const QStringList& other);
 
+// The clients of lines of the client data file, each as this copy writes
+// it (clientListRules().tidy), empty and damaged lines left out.
+QStringList clientLines(const QStringList& lines);
+
 // How two client lists merge: a client is the line it was read as, else
 // the client of its label (letter case ignored), else, renamed on another
 // computer, the client its other fields point at; field by field.

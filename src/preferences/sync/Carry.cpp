@@ -434,13 +434,8 @@ std::optional<QStringList> Run::clientsAsLeft() const
         }
         if (kind != ItemKind::File)
             continue;
-        const platform::ListFileRead read = platform::readListFile(file);
-        if (!read.ok)
-            continue;
-        held[side] = QStringList();
-        for (const QString& line : read.lines)
-            if (const QString client = PrefsModule::clientListRules().tidy(line); !client.isEmpty())
-                *held[side] << client;
+        if (const platform::ListFileRead read = platform::readListFile(file); read.ok)
+            held[side] = PrefsModule::clientLines(read.lines);
     }
     if (held[0] && held[0] == held[1])
         return held[0];
