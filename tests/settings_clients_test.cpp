@@ -335,3 +335,38 @@ TEST(ClientListMerge, EveryClientOfEitherListStaysAndTheKeptListDecidesAClientOf
         EXPECT_EQ(merge.dropped, c.dropped) << c.what;
     }
 }
+
+// Where what both lists held when they were last alike is known, a client
+// is paired as the shared lists pair it: renamed in one list and changed in
+// the other, it is one client with both changes; removed from one and left
+// as it was in the other, it goes; a field both changed keeps the kept
+// list's value, and that something of the other's is not kept is told.
+TEST(ClientListMerge, WithWhatBothHeldAClientRenamedInOneAndChangedInTheOtherIsOneClient)
+{
+    const QString paul = QStringLiteral("Paul Meier\t\tpaul@p0001.example\t\t\tP0001\t");
+    const QString paulRenamed = QStringLiteral("Paul Meier\t\tpaul@p0001.example\t\t\tP0001 GmbH\t");
+    const QString paulPhone = QStringLiteral("Paul Meier\t555 0100\tpaul@p0001.example\t\t\tP0001\t");
+    const QString paulBoth = QStringLiteral("Paul Meier\t555 0100\tpaul@p0001.example\t\t\tP0001 GmbH\t");
+    const QString paulOtherPhone = QStringLiteral("Paul Meier\t555 0199\tpaul@p0001.example\t\t\tP0001\t");
+    const QString ann = QStringLiteral("Ann\t\t\t\t\tAnn Ltd\t");
+    const QString cobalt = QStringLiteral("Bo\t\t\t\t\tCobalt Ltd\t");
+    const struct {
+        const char* what;
+        QStringList base, kept, other, lines;
+        bool added, dropped;
+    } cases[] = {
+        {"renamed in the kept list, a phone in the other", {paul, ann}, {paulRenamed, ann}, {paulPhone, ann},
+         {paulBoth, ann}, true, false},
+        {"renamed in the other list, a phone in the kept one", {paul, ann}, {paulPhone, ann}, {paulRenamed, ann},
+         {paulBoth, ann}, true, false},
+        {"removed from one, left in the other", {paul, ann}, {paul}, {paul, ann, cobalt}, {paul, cobalt}, true,
+         false},
+        {"a phone given differently in each", {paul}, {paulPhone}, {paulOtherPhone}, {paulPhone}, false, true},
+    };
+    for (const auto& c : cases) {
+        const PrefsModule::ClientListMerge merge = PrefsModule::mergeClientListsSince(c.base, c.kept, c.other);
+        EXPECT_EQ(merge.lines, c.lines) << c.what;
+        EXPECT_EQ(merge.added, c.added) << c.what;
+        EXPECT_EQ(merge.dropped, c.dropped) << c.what;
+    }
+}

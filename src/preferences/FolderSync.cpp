@@ -98,6 +98,8 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
             identity = found.record->head.identity;
             report.notCarried = run.memory.doubt(identity, run.old);
             run.trusted = report.notCarried.isEmpty();
+            if (run.trusted)
+                run.memory.readPairNotes(identity);
         }
         superseded = found.superseded;
         run.memory.superseded = found.tokens;
@@ -110,6 +112,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         held[side] = QSet<QString>(names[side].cbegin(), names[side].cend());
     }
     run.findProjectsRenamedInCase(held);
+    run.followRecordedRenames();
     for (int pass = 1; pass <= 2 && !report.cancelled; ++pass) {
         const int side = pass - 1;
         run.pass = pass;
@@ -124,6 +127,8 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
                 break;
         }
     }
+    if (!report.cancelled && run.historyDue)
+        run.joinHistories();
     if (!keepsRecord)
         return report;
     if (report.cancelled) {
@@ -132,6 +137,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     }
     QString error;
     run.memory.findLeftBehind(identity);
+    run.notePair();
     const std::array<QString, 2> known = run.memory.markFolders(identity);
     // This computer remembers the marks the run replaces, so that a folder
     // still holding one (a copy made before) is named so; before the record

@@ -17,7 +17,16 @@
 //   into the Trash, unless it changed there too; then it is kept on both.
 // - An item changed on both sides: the newer stays in place on both, the
 //   other goes to the Trash, and the report names it. The client list is
-//   merged instead: a client added on either side stays.
+//   merged instead: a client added on either side stays, and one renamed
+//   on one side and changed on the other is one client (the marks of the
+//   pair's last run keep what both lists held then).
+// - The project history is always joined, never one copy put over the
+//   other, and read before anything is decided: a project renamed on one
+//   side is renamed so on the other, whatever that side changed under the
+//   old name (which then meets it there as any change does), a new project
+//   under the old name stays one of its own, and one renamed on both sides,
+//   each in its own way, is one project under the name of the one changed
+//   last.
 // - An item that neither side changed is left alone.
 // - An item changed on one side to one older than the record has it (an
 //   older copy put in its place, or a clock behind) is carried too, but
@@ -179,6 +188,16 @@ struct CaseKept {
     bool operator==(const CaseKept&) const = default;
 };
 
+// A project renamed in one folder since the last run, as the project
+// history records: renamed so in the other folder too (folder: the one it
+// was renamed in, 1 or 2).
+struct RenameFollowed {
+    QString from;
+    QString to;
+    int folder = 0;
+    bool operator==(const RenameFollowed&) const = default;
+};
+
 // An item whose version of one folder went to the Trash: its path relative
 // to the folders, and the folder (1 or 2) it was taken from.
 struct Displaced {
@@ -199,6 +218,7 @@ struct Report {
     QList<Displaced> wentBack;    // changed on one side to an older one: the version replaced is in the Trash
     QStringList keptChanged;      // removed on one side, changed on the other: kept on both
     QStringList mergedLists;      // client lists of both sides put together
+    bool historiesJoined = false; // each folder's project history held events the other lacked: joined in both
     QStringList leftovers;        // set aside by a stopped run, now in the Trash
     QStringList putBack;          // set aside by a stopped run or restore, put back in its empty place
     QList<Displaced> untimed;     // copies whose disk did not keep their original's time (the folder they went to)
@@ -219,6 +239,13 @@ struct Report {
     // Trash from the folder named.
     QList<Displaced> cutRemoved;
     QList<CaseKept> caseKept; // renamed in letter case on both sides: the name kept
+    // Projects renamed in one folder, as the project history records, and
+    // so renamed in the other: one project under its new name.
+    QList<RenameFollowed> renamesFollowed;
+    // Projects renamed in both folders, each in its own way: one project
+    // under the name kept (the project history records the one given up
+    // as renamed to it).
+    QList<CaseKept> renamedKept;
     // Why the record of the last run could not be used, so that removals
     // and renames since then were not carried ("" when it was, or at the
     // first run of the pair).

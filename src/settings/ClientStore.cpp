@@ -141,6 +141,30 @@ ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& oth
     return merge;
 }
 
+QStringList clientLines(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (const QString client = clientListRules().tidy(line); !client.isEmpty())
+            out << client;
+    return out;
+}
+
+ClientListMerge mergeClientListsSince(const QStringList& base, const QStringList& kept, const QStringList& other)
+{
+    const QStringList keptLines = clientLines(kept);
+    const platform::ListMerge m =
+        platform::mergeList(clientLines(base), other, platform::mineRecords(keptLines), clientListRules());
+    ClientListMerge merge;
+    merge.lines = m.lines;
+    const QSet<QString> keptSet(keptLines.cbegin(), keptLines.cend());
+    merge.added = std::any_of(m.lines.cbegin(), m.lines.cend(), [&](const QString& l) { return !keptSet.contains(l); });
+    merge.dropped = std::any_of(m.conflicts.cbegin(), m.conflicts.cend(), [](const platform::ListConflict& c) {
+        return c.kind == platform::ListConflict::BothChanged && !c.fields.isEmpty();
+    });
+    return merge;
+}
+
 qint64 addClient(const ClientClass& client)
 {
     const qint64 pos = clientCount;

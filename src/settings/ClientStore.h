@@ -46,6 +46,18 @@ struct ClientListMerge {
     bool dropped = false; // `other` held details that `kept` overrules
 };
 ClientListMerge mergeClientLists(const QStringList& kept, const QStringList& other);
+// The same where what both lists held when they were last alike is known
+// (base, lines of the client data file): the clients pair as the shared
+// lists pair them (clientListRules), so a client renamed in one list and
+// changed in the other is one client with both changes, and one removed
+// from one list and left as it was in the other goes. A client both
+// changed keeps `kept`'s value in each field both changed differently;
+// `dropped` tells that so something of `other` is not in the result.
+ClientListMerge mergeClientListsSince(const QStringList& base, const QStringList& kept, const QStringList& other);
+
+// The clients of lines of the client data file, each as this copy writes
+// it (clientListRules().tidy), empty and damaged lines left out.
+QStringList clientLines(const QStringList& lines);
 
 // How two client lists merge: a client is the line it was read as, else
 // the client of its label (letter case ignored), else, renamed on another

@@ -5,12 +5,12 @@
 #include "preferences/sync/Run.h"
 
 #include "projectfile/ProjectFileFormat.h"
-#include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
 
 #include "platform/Files.h"
+#include "platform/SharedList.h"
 #include "platform/Text.h"
 
 #include <QDir>
@@ -144,14 +144,14 @@ bool Run::blockedAt(const Item& it, int side)
     return true;
 }
 
-bool Run::renameInCase(int side, const QString& from, const QString& to, const QString& recordedAs)
+bool Run::followRename(int side, const QString& from, const QString& to, const QString& recorded)
 {
-    const QString recorded = recordedAs.isEmpty() ? from : recordedAs;
-    const auto was = old.constFind(recorded);
-    if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing)
+    if (old.contains(to) && to != recorded)
         return false;
     const State before = sides.stateAt(side, from); // with its noted time, where it has one
     const qint64 shown = platform::itemInfo(path(side, from)).modified;
+    // Through a hidden folder beside it: a disk that does not tell letter
+    // case apart may take a direct rename of letter case for none.
     const QString aside = platform::hiddenName(QFileInfo(path(side, from)).path(), kMakingKind);
     if (!QDir().mkdir(aside))
         return false;
@@ -166,22 +166,11 @@ bool Run::renameInCase(int side, const QString& from, const QString& to, const Q
         return false;
     }
     QDir().rmdir(aside);
-    const auto movedFrom = [&](const QString& name, const QString& key) {
-        return key == name || key.startsWith(name + u'/') ? std::optional<QString>(to + key.mid(name.size()))
+    moveRecorded(recorded, to);
+    const auto moved = [&](const QString& key) {
+        return key == from || key.startsWith(from + u'/') ? std::optional<QString>(to + key.mid(from.size()))
                                                           : std::nullopt;
     };
-    const auto moved = [&](const QString& key) { return movedFrom(from, key); };
-    Entries entries;
-    for (auto it = old.lowerBound(recorded); it != old.end() && it.key().startsWith(recorded);) {
-        if (const auto key = movedFrom(recorded, it.key())) {
-            entries.insert(*key, it.value());
-            it = old.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    old.insert(entries);
-    oldByCase.reset();
     TimeNotes noted;
     for (auto it = sides.notes[side].begin(); it != sides.notes[side].end();) {
         if (const auto key = moved(it.key())) {
@@ -202,9 +191,40 @@ bool Run::renameInCase(int side, const QString& from, const QString& to, const Q
         fileLike(before.kind))
         sides.addNote(side, to, before.modified);
     now.remove(from);
-    now.remove(recorded);
-    settledByCase.insert(from);
+    if (!recorded.isEmpty())
+        now.remove(recorded);
     movedInCase.insert(to);
+    return true;
+}
+
+void Run::moveRecorded(const QString& recorded, const QString& to)
+{
+    if (recorded.isEmpty() || recorded == to || old.contains(to))
+        return;
+    Entries moved;
+    for (auto it = old.lowerBound(recorded); it != old.end() && it.key().startsWith(recorded);) {
+        if (it.key() == recorded || it.key().startsWith(recorded + u'/')) {
+            moved.insert(to + it.key().mid(recorded.size()), it.value());
+            it = old.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    old.insert(moved);
+    oldByCase.reset();
+}
+
+bool Run::renameInCase(int side, const QString& from, const QString& to, const QString& recordedAs)
+{
+    const QString recorded = recordedAs.isEmpty() ? from : recordedAs;
+    const auto was = old.constFind(recorded);
+    if (was == old.cend() || old.contains(to) || was.value()[1 - side].kind == ItemKind::Missing)
+        return false;
+    if (!followRename(side, from, to, recorded))
+        return false;
+    // A disk that does not tell letter case apart answers the old name
+    // with the item of the new one: nothing is settled under it.
+    settledByCase.insert(from);
     return true;
 }
 
@@ -402,6 +422,33 @@ bool Run::writeMerged(Item& it, int newer, const QStringList& lines, bool* chang
     return true;
 }
 
+std::optional<QStringList> Run::clientsAsLeft() const
+{
+    std::optional<QStringList> held[2];
+    for (int side = 0; side < 2; ++side) {
+        const QString file = path(side, PrefsModule::kClientFileName);
+        const ItemKind kind = platform::itemInfo(file).kind;
+        if (kind == ItemKind::Missing) {
+            held[side] = QStringList();
+            continue;
+        }
+        if (kind != ItemKind::File)
+            continue;
+        if (const platform::ListFileRead read = platform::readListFile(file); read.ok)
+            held[side] = PrefsModule::clientLines(read.lines);
+    }
+    if (held[0] && held[0] == held[1])
+        return held[0];
+    return clientBase();
+}
+
+std::optional<QStringList> Run::clientBase() const
+{
+    if (!trusted)
+        return std::nullopt;
+    return memory.notesFound[0].clients ? memory.notesFound[0].clients : memory.notesFound[1].clients;
+}
+
 void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
 {
     const int older = 1 - newer;
@@ -412,8 +459,11 @@ void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
             named << Displaced{it.rel, older + 1};
         return;
     }
-    const PrefsModule::ClientListMerge merge = PrefsModule::mergeClientLists(
-        platform::splitLines(newerText.readAll()), platform::splitLines(olderText.readAll()));
+    const QStringList newerLines = platform::splitLines(newerText.readAll());
+    const QStringList olderLines = platform::splitLines(olderText.readAll());
+    const std::optional<QStringList> base = clientBase();
+    const PrefsModule::ClientListMerge merge = base ? PrefsModule::mergeClientListsSince(*base, newerLines, olderLines)
+                                                    : PrefsModule::mergeClientLists(newerLines, olderLines);
     if (!writeMerged(it, newer, merge.lines))
         return;
     if (!copyOver(it, newer, merge.dropped))
@@ -421,27 +471,6 @@ void Run::mergeClients(Item it, int newer, QList<Displaced>& named)
     if (merge.dropped)
         named << Displaced{it.rel, older + 1};
     if (merge.added)
-        report.mergedLists << it.rel;
-}
-
-void Run::joinHistories(Item it, int newer)
-{
-    const int older = 1 - newer;
-    platform::TextReader newerText(path(newer, it.rel));
-    platform::TextReader olderText(path(older, it.rel));
-    if (!newerText.ok() || !olderText.ok()) {
-        // One side cannot be read: neither is written over.
-        fail(path(newerText.ok() ? older : newer, it.rel), QStringLiteral("it cannot be read"));
-        keepOld(it.rel);
-        return;
-    }
-    const QStringList olderLines = platform::splitLines(olderText.readAll());
-    const QStringList joined = projectfile::joinHistoryLines(platform::splitLines(newerText.readAll()), olderLines);
-    bool changed = false;
-    if (!writeMerged(it, newer, joined, &changed))
-        return;
-    // Nothing of the older side's is lost: it is not sent to the Trash.
-    if (copyOver(it, newer, false) && changed && joined != olderLines)
         report.mergedLists << it.rel;
 }
 

@@ -3,7 +3,6 @@
 // believed.
 
 #include "preferences/sync/Run.h"
-#include "projectfile/ProjectHistory.h"
 
 #include "manager/ProjectStore.h"
 #include "projectwindow/controls/FileLister.h"
@@ -45,6 +44,13 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
         }
     if (it.cur[0].kind == ItemKind::Folder && it.cur[1].kind == ItemKind::Folder) {
         settleFolder(rel, useRecord);
+        return;
+    }
+    // The project history only ever gains events: never one version
+    // against another, whatever changed, but joined once the walk has
+    // ended (joinHistories).
+    if (isHistoryItem(it)) {
+        historyDue = true;
         return;
     }
     if (!useRecord || !trusted) {
@@ -196,10 +202,6 @@ void Run::replaceOlder(const Item& it, int newer, QList<Displaced>& named)
             mergeClients(it, newer, named);
             return;
         }
-        if (isProjectHistory(it)) {
-            joinHistories(it, newer);
-            return;
-        }
     }
     const int before = report.failed.size();
     bool placed = true;
@@ -214,12 +216,6 @@ void Run::replaceOlder(const Item& it, int newer, QList<Displaced>& named)
 bool Run::isClientList(const Item& it) const
 {
     return it.rel == PrefsModule::kClientFileName && it.cur[0].kind == ItemKind::File &&
-           it.cur[1].kind == ItemKind::File;
-}
-
-bool Run::isProjectHistory(const Item& it) const
-{
-    return it.rel == projectfile::kProjectHistoryFileName && it.cur[0].kind == ItemKind::File &&
            it.cur[1].kind == ItemKind::File;
 }
 

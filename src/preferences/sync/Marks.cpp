@@ -5,6 +5,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -15,6 +17,8 @@ namespace {
 const QString kMarkHeader = QStringLiteral("Hourvane synchronized folder 1");
 const QString kMarkTag = QStringLiteral("mark:");
 const QString kTimeTag = QStringLiteral("time");
+const QString kHistoryTag = QStringLiteral("history");
+const QString kClientsTag = QStringLiteral("clients");
 
 bool plainId(const QString& id) { return !id.isEmpty() && !id.contains(u':') && !id.contains(u'\t'); }
 
@@ -102,12 +106,49 @@ bool holdsPairMark(const QString& folder, const QString& token)
     return isPairMark(token) && platform::itemInfo(platform::child(folder, token)).kind == ItemKind::File;
 }
 
-bool writePairMark(const QString& folder, const QString& token, QString* error)
+QString linesSum(const QStringList& lines)
 {
-    return platform::writeLines(platform::child(folder, token),
-                                {QStringLiteral("Hourvane: the mark of this folder's last synchronization with another "
-                                                "folder, by which the next one knows it.")},
-                                error, platform::WriteMode::Own);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(lines.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+bool writePairMark(const QString& folder, const QString& token, QString* error, const PairNotes& notes)
+{
+    QStringList lines{QStringLiteral("Hourvane: the mark of this folder's last synchronization with another "
+                                     "folder, by which the next one knows it.")};
+    if (notes.history)
+        lines << QStringList{kHistoryTag, QString::number(notes.history->lines), notes.history->sum}.join(u'\t');
+    if (notes.clients)
+        lines << kClientsTag << *notes.clients;
+    return platform::writeLines(platform::child(folder, token), lines, error, platform::WriteMode::Own);
+}
+
+PairNotes readPairNotes(const QString& folder, const QString& token)
+{
+    PairNotes notes;
+    if (!holdsPairMark(folder, token))
+        return notes;
+    platform::TextReader reader(platform::child(folder, token));
+    if (!reader.ok())
+        return notes;
+    reader.readLine();
+    while (!reader.atEnd()) {
+        const QString line = reader.readLine();
+        if (line == kClientsTag) {
+            // A client line holds Tabs between its fields: never the tag.
+            notes.clients = QStringList();
+            while (!reader.atEnd())
+                if (const QString client = reader.readLine(); !client.isEmpty())
+                    *notes.clients << client;
+            break;
+        }
+        const QStringList f = line.split(u'\t');
+        bool ok = false;
+        const qint64 count = f.value(1).toLongLong(&ok);
+        if (f.size() == 3 && f[0] == kHistoryTag && ok && count >= 0 && plainSum(f[2]))
+            notes.history = HistoryPrefix{count, f[2]};
+    }
+    return notes;
 }
 
 QString identityOf(const QString& folder, const std::optional<Mark>& mark)

@@ -86,10 +86,35 @@ bool isPairMark(const QString& token);
 // in its place is not one).
 bool holdsPairMark(const QString& folder, const QString& token);
 
+// What the mark of a pair's run keeps for the next run of the pair, besides
+// its name: how far this folder's project history went then (its first
+// lines and a sum of them; a folder only ever adds lines after them, so the
+// next run knows which events the two had joined by then, as long as they
+// are still there), and the client list both folders held then, from which
+// the next run merges two lists changed since. A mark written by an
+// earlier version keeps neither.
+struct HistoryPrefix {
+    qint64 lines = 0;
+    QString sum;
+    bool operator==(const HistoryPrefix&) const = default;
+};
+struct PairNotes {
+    std::optional<HistoryPrefix> history;
+    std::optional<QStringList> clients;
+};
+
+// The sum a HistoryPrefix keeps of the lines.
+QString linesSum(const QStringList& lines);
+
 // Leaves the mark of a pair's run in a folder, a file of the folder's own
-// (a link in its place is replaced, never written through). What it says
-// is only for a user who finds it: its name is what counts.
-bool writePairMark(const QString& folder, const QString& token, QString* error);
+// (a link in its place is replaced, never written through). Its name is
+// what tells the pair; after a line for a user who finds it, it keeps the
+// notes given.
+bool writePairMark(const QString& folder, const QString& token, QString* error, const PairNotes& notes = {});
+
+// The notes a pair's mark in the folder keeps; none where it keeps none or
+// cannot be read.
+PairNotes readPairNotes(const QString& folder, const QString& token);
 
 // What tells a folder from another at its place: its mark, or for a folder
 // that holds none (not synchronised since marks were written) its number

@@ -363,7 +363,7 @@ std::array<QString, 2> PairMemory::markFolders(const std::array<QString, 2>& ide
     for (int side = 0; side < 2; ++side) {
         next[side].token = token;
         QString error;
-        if (writeMark(root[side], next[side], &error) && writePairMark(root[side], token, &error)) {
+        if (writeMark(root[side], next[side], &error) && writePairMark(root[side], token, &error, notesAtEnd[side])) {
             known[side] = markText(next[side]);
             if (const std::optional<Mark> was = markFromText(identity[side]); was && was->token != token)
                 earlier[side] << was->token;
@@ -374,6 +374,13 @@ std::array<QString, 2> PairMemory::markFolders(const std::array<QString, 2>& ide
         }
     }
     return known;
+}
+
+void PairMemory::readPairNotes(const std::array<QString, 2>& identity)
+{
+    for (int side = 0; side < 2; ++side)
+        if (const std::optional<Mark> named = markFromText(identity[side]))
+            notesFound[side] = folderSync::readPairNotes(root[side], named->token);
 }
 
 void PairMemory::findLeftBehind(const std::array<QString, 2>& identity)

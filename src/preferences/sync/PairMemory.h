@@ -40,6 +40,12 @@ struct PairMemory {
     QString recordsFolder;
     std::vector<RecordHead> heads;
     std::optional<QList<ReplacedMark>> replaced; // those this computer keeps, read once where asked
+    // What the marks of the pair's last run keep (the record's identity
+    // names them), as each folder holds it; and what the marks of this run
+    // are to keep (markFolders).
+    std::array<PairNotes, 2> notesFound;
+    std::array<PairNotes, 2> notesAtEnd;
+    void readPairNotes(const std::array<QString, 2>& identity);
 
     // The marks as the run found them, their notes and the pairs' marks.
     void readMarks();

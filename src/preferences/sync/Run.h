@@ -10,6 +10,7 @@
 #include "preferences/sync/Items.h"
 #include "preferences/sync/PairMemory.h"
 #include "preferences/sync/Sides.h"
+#include "projectfile/ProjectHistory.h"
 
 #include <QHash>
 #include <QList>
@@ -44,6 +45,25 @@ struct Run {
     // Projects at the top renamed in letter case on both sides: the name
     // kept for each, by platform::nameKey (findProjectsRenamedInCase).
     QHash<QString, QString> keptProjectNames;
+    // Both folders' project histories as the run found them: the events
+    // each holds, and those the two had joined by the pair's last run (the
+    // first lines of either that the marks of that run name, where that
+    // folder still holds them; else those both hold). An event not known
+    // then is what happened in the folder holding it since the two last
+    // met.
+    struct Histories {
+        bool unreadable[2] = {false, false}; // something there that cannot be read as a list (a folder)
+        bool read() const { return !unreadable[0] && !unreadable[1]; }
+        QStringList lines[2];
+        QList<projectfile::ProjectEvent> events[2];
+        QSet<QString> known;
+        QList<projectfile::ProjectEvent> added;     // recorded by this run: names given up
+        std::optional<HistoryPrefix> atEnd[2];      // each folder's once joined
+        QHash<QString, qsizetype> at[2];            // each event's place in each folder's history
+        QList<projectfile::ProjectEvent> shared[2]; // each folder's events the other holds too, in its order
+    };
+    Histories history;
+    bool historyDue = false; // met in the walk: joined once the walk has ended
     int pass = 1;
     qint64 done = 0;
     qint64 total = 0;
@@ -92,8 +112,6 @@ struct Run {
     static int changedLast(const Item& it) { return it.cur[0].modified > it.cur[1].modified ? 0 : 1; }
 
     bool isClientList(const Item& it) const;
-    // The project history as a file on both sides.
-    bool isProjectHistory(const Item& it) const;
 
     // A rename of letter case on the other side since the last run (the
     // item's new name there, the old one gone) is carried as a rename of
@@ -141,6 +159,84 @@ struct Run {
     // holds there), each with the name kept for it, so that its side files,
     // which may come before it in the order of names, take that name too.
     void findProjectsRenamedInCase(const QSet<QString> held[2]);
+
+    // ---- what the project history tells (History.cpp)
+
+    // Reads both folders' project histories (history).
+    void readHistories();
+
+    // Before anything is settled: the projects the record knows (and those
+    // made since that reached both folders through runs with other folders)
+    // that a folder's events unknown to the pair's last run renamed
+    // (projectfile::fateSince). Renamed in one folder, the other folder's
+    // file of it takes the new name, with its side files, and the record's
+    // entries follow it, so that what either folder changed is then carried
+    // as any change is: one project under the new name, never two holding
+    // every earlier row, and a new project under the old name (made since in
+    // the folder that renamed it) stays a project of its own. Renamed in
+    // both, each in its own way: one project under the name of the one
+    // changed last (Folder 2's on equal times), the other folder's renamed
+    // so, and the history records the name given up as renamed to it.
+    void followRecordedRenames();
+
+    // A project a rename may have taken (renameOrigins): one the record
+    // knows (recorded), or one made since the pair's last run that reached
+    // both folders through runs with other folders; with the events each
+    // folder knew when it stood under `name`.
+    struct Origin {
+        QString name;
+        QString recorded; // "" for one the record does not know
+        QSet<QString> known[2];
+    };
+    QList<Origin> renameOrigins() const;
+
+    // What becomes of one (followOf): the name it takes, and the file
+    // renamed to it; `to` "" for nothing to follow.
+    struct Follow {
+        QString recorded;
+        QString to;
+        int side = -1;      // the folder whose file takes the name; -1: it stands there in both
+        QString from;       // that file's name now
+        int renamedIn = -1; // renamed in that folder alone (told)
+        int kept = -1;      // renamed in both, each in its own way: the folder whose name is kept (told)
+        bool away = false;  // renamed away in one folder, and under the record's name in neither
+    };
+    // Renamed in one folder alone (or further there): the other's file takes
+    // its name. Renamed in both, each in its own way: the name of the one
+    // changed last. notUnder takes the record's names that neither folder
+    // holds their project under.
+    Follow followOf(const Origin& origin, QSet<QString>& notUnder) const;
+
+    // Each followed once its new name is free in the record and where its
+    // file goes (a project renamed onto a name that another gave up follows
+    // that one); a name the record keeps for a project neither folder holds
+    // under it is given up for one renamed onto it; what never comes free
+    // (names exchanged) is left to the other rules.
+    void carryFollows(QList<Follow> follows, const QSet<QString>& notUnder);
+
+    // A project's side files on one side follow its rename from `from` to
+    // `to` (projectStore::sideFilePlaces), each that stands at the old
+    // place where the new one is free; the record's entries of those of
+    // recordedAs (the name the record knows the project by, "" for none)
+    // follow, also where the side holds none at the old place (moved there
+    // already).
+    void followSideFiles(int side, const QString& from, const QString& to, const QString& recordedAs);
+
+    // The record forgets a project and its side files: what stands under
+    // those names now is new to it.
+    void dropRecorded(const QString& project);
+
+    // The project history at the top, a file (or missing) on both sides:
+    // never settled as one version against another, but joined once the
+    // walk has ended.
+    bool isHistoryItem(const Item& it) const;
+
+    // Both folders' project histories joined, and what this run recorded
+    // added, written in each folder that lacked any of it (read again and
+    // joined with what it holds then, so an event written meanwhile stays).
+    // Nothing of either is ever taken away: a history cut short or older in
+    // one folder gains what the other holds.
+    void joinHistories();
 
     // ---- doing it (Carry.cpp)
 
@@ -204,6 +300,15 @@ struct Run {
     // that does not tell the two apart: the item stays, and is told.
     bool blockedAt(const Item& it, int side);
 
+    // The item at `from` on one side takes the name `to`, as the other side
+    // named it; the record's entries of `recorded` (the name the record
+    // knows it by, "" for one it does not know) follow it. Nothing where the
+    // record knows `to` or anything stands there. The item keeps its time
+    // on every disk.
+    bool followRename(int side, const QString& from, const QString& to, const QString& recorded);
+
+    // The record's entries of `recorded` (and below it) as those of `to`.
+    void moveRecorded(const QString& recorded, const QString& to);
     // The item at `from` on one side, which both sides held at the last run,
     // takes the name `to` (of other letter case) that the other side gave
     // it, whatever this side changed in it since; the record's entries
@@ -270,14 +375,24 @@ struct Run {
     void removeFolder(const Item& it, int side);
 
     // The client list changed on both sides (or differs, without a record):
-    // the newer list with the other's clients added, on both sides. The
-    // other list goes to the Trash only when it held details of a client
-    // that the newer list overrules.
+    // merged as the shared lists merge (PrefsModule::mergeClientListsSince)
+    // from what both held at the pair's last run, where that is known, so a
+    // client renamed in one and changed in the other is one client; else the
+    // newer list with the other's clients added. On both sides; the other
+    // list goes to the Trash only when it held details of a client that the
+    // newer list overrules.
     void mergeClients(Item it, int newer, QList<Displaced>& named);
-    // The project history changed on both sides (or differs): its events
-    // are only ever added, so both sides get the union of the two, and
-    // nothing of either goes.
-    void joinHistories(Item it, int newer);
+    // The client list as both folders held it when the pair's last run
+    // ended, where the marks of that run keep it.
+    std::optional<QStringList> clientBase() const;
+    // The client list as both folders hold it now that the run has ended,
+    // as the pair's memory keeps it for the next run: none where neither
+    // holds one; where the two differ still (it could not be settled), what
+    // they held at the last run.
+    std::optional<QStringList> clientsAsLeft() const;
+    // What the marks of this run keep for the next (PairNotes): each
+    // folder's project history as joined, the client list as left.
+    void notePair();
     // A list merged from both sides written on the newer side (only where
     // it differs); false, told, when it could not be.
     bool writeMerged(Item& it, int newer, const QStringList& lines, bool* changed = nullptr);

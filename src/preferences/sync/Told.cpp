@@ -3,6 +3,7 @@
 #include "preferences/FolderSync.h"
 
 #include "preferences/DataFolderCare.h"
+#include "projectfile/ProjectHistory.h"
 
 namespace folderSync {
 
@@ -24,6 +25,19 @@ QStringList linesOf(const QList<Displaced>& items, const QString& how)
     QStringList lines;
     for (const Displaced& d : items)
         lines << displacedLine(d, how);
+    return lines;
+}
+
+// A name kept for an item renamed in both folders, each in its own way.
+QStringList keptNames(const QList<CaseKept>& kept)
+{
+    QStringList lines;
+    for (const CaseKept& c : kept)
+        lines << QStringLiteral("%1 (the name of Folder %2; Folder %3 had it as %4)")
+                     .arg(c.kept)
+                     .arg(c.folder)
+                     .arg(3 - c.folder)
+                     .arg(c.givenUp);
     return lines;
 }
 
@@ -96,18 +110,28 @@ Told toldOf(const Report& report)
                               "other (Hourvane cannot read it as a whole project), so the removal stands: the copy "
                               "cut short was moved to the Trash from the folder named:"),
                linesOf(report.cutRemoved, QStringLiteral("from")));
-    QStringList caseKept;
-    for (const CaseKept& c : report.caseKept)
-        caseKept << QStringLiteral("%1 (the name of Folder %2; Folder %3 had it as %4)")
-                        .arg(c.kept)
-                        .arg(c.folder)
-                        .arg(3 - c.folder)
-                        .arg(c.givenUp);
+    QStringList followed;
+    for (const RenameFollowed& r : report.renamesFollowed)
+        followed << QStringLiteral("%1, now %2 (renamed in Folder %3)").arg(r.from, r.to).arg(r.folder);
+    addSection(sections,
+               QStringLiteral("Renamed in one folder since the last synchronization, as the project history records, "
+                              "so renamed in the other folder too; it is one project in both, under its new name, "
+                              "with what either folder changed:"),
+               followed);
+    addSection(sections,
+               QStringLiteral("Renamed in both folders since the last synchronization, each in its own way; it is "
+                              "one project in both, under the name kept, with what either folder changed (the project "
+                              "history records the other name as renamed to it):"),
+               keptNames(report.renamedKept));
     addSection(sections,
                QStringLiteral("Renamed in letter case in both folders since the last synchronization, each in its own "
                               "way; it is one item in both, under the name kept, with what either folder changed:"),
-               caseKept);
+               keptNames(report.caseKept));
     addSection(sections, QStringLiteral("The clients of both folders were put together in:"), report.mergedLists);
+    if (report.historiesJoined)
+        sections << QStringLiteral("Each folder's project history (%1, the record of projects renamed, removed, "
+                                   "merged or made) held events the other lacked; both now hold every event of the two.")
+                        .arg(projectfile::kProjectHistoryFileName);
     addSection(sections, QStringLiteral("Left by a synchronization that was stopped, now in the Trash:"),
                report.leftovers);
     addSection(sections,
