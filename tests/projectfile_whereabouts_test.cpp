@@ -263,8 +263,17 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
          {file(web, ofSeen(sessionRemoved))}, Whereabouts::Renamed, web, true},
         {"renamed in letter case", {Fate::Renamed, QStringLiteral("acme - web")}, std::nullopt,
          {file(web, ofSeen(nothing))}, Whereabouts::Renamed, web, true},
-        {"renamed, the file not brought yet: the rows decide", {Fate::Renamed, web}, std::nullopt,
-         {file(copy, ofSeen(sessionAdded))}, Whereabouts::Renamed, copy, false},
+        // The record came before the file it names: the window's rows stay
+        // in its own file, never in one that merely holds them.
+        {"renamed, the file not brought yet", {Fate::Renamed, web}, std::nullopt,
+         {file(copy, ofSeen(sessionAdded))}, Whereabouts::Awaited, web, true},
+        {"renamed, the file not brought yet, the old one as the window left it", {Fate::Renamed, web},
+         file(kSite, ofSeen(nothing)), {}, Whereabouts::Awaited, web, true},
+        {"merged into another not brought yet", {Fate::Merged, merged}, file(kSite, ofSeen(sessionAdded)), {},
+         Whereabouts::Awaited, merged, true},
+        {"renamed, not brought yet, another project made under the old name",
+         {Fate::Renamed, web, {}, {}, true}, file(kSite, ofSeen(madeAnew)), {file(copy, ofSeen(nothing))},
+         Whereabouts::Replaced, kSite, true},
         {"merged into another", {Fate::Merged, merged}, std::nullopt, {file(merged, ofSeen(sessionAdded))},
          Whereabouts::MergedInto, merged, true},
         {"removed and made anew, sharing its rows", {Fate::RemovedAndMadeAnew, kSite}, file(kSite, ofSeen(nothing)),
@@ -294,6 +303,46 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         const Found found = findProject(seenFile(seenProject()), file(kSite, ofSeen(allRetyped)), {}, {}, nameRecorded);
         EXPECT_EQ(int(found.where), int(nameRecorded ? Whereabouts::Changed : Whereabouts::Replaced));
         EXPECT_EQ(found.recorded, nameRecorded);
+    }
+}
+
+// Where nothing is recorded of what became of it, a window never follows
+// into a project the record knows (the client's other project sharing rows
+// of those days), and a project the record knows is never followed on what
+// another file holds: the record of its rename or removal may not have come
+// yet, and the renamed file may have rows removed or re-dated there since.
+TEST(ProjectWhereabouts, NoFileTheRecordKnowsAsAnotherProjectIsFollowedOnItsRows)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    const auto ofSeen = [](const Edit& e) { return edited(e); };
+    const struct {
+        const char* what;
+        bool nameRecorded;
+        QStringList recordedNames;
+        std::optional<FolderFile> underItsName;
+        QList<FolderFile> others;
+        Whereabouts where;
+        QString name;
+    } cases[] = {
+        {"removed, the client's other project the record knows holds most of it", false, {web}, std::nullopt,
+         {file(web, ofSeen(olderCopy))}, Whereabouts::Gone, QString()},
+        {"removed, the same file not known to the record", false, {}, std::nullopt,
+         {file(web, ofSeen(olderCopy))}, Whereabouts::Renamed, web},
+        {"a project the record knows, renamed with a row removed there, the record not come", true, {kSite},
+         std::nullopt, {file(web, ofSeen(sessionRemoved))}, Whereabouts::Gone, QString()},
+        {"a project the record knows, renamed with a start re-typed there, the record not come", true, {kSite},
+         std::nullopt, {file(web, ofSeen(startRetyped))}, Whereabouts::Gone, QString()},
+        {"a project the record knows, the very file renamed on this disk", true, {kSite}, std::nullopt,
+         {file(web, ofSeen(sessionRemoved), QStringLiteral("4711:1"))}, Whereabouts::Renamed, web},
+        {"a project the record knows: the file under its name is it, whatever it holds", true, {kSite},
+         file(kSite, ofSeen(sharesOneSession)), {file(web, ofSeen(nothing))}, Whereabouts::Changed, kSite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Found found =
+            findProject(seenFile(seenProject()), c.underItsName, c.others, {}, c.nameRecorded, c.recordedNames);
+        EXPECT_EQ(int(found.where), int(c.where));
+        EXPECT_EQ(found.name, c.name);
     }
 }
 

@@ -92,11 +92,10 @@ bool holdsSomeOfKeys(const RowKeys& seenKeys, const ProjectData& file)
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return holdsSomeOfKeys(rowKeys(seen), file); }
 
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others,
-                  const Fate& fate, bool nameRecorded)
+                  const Fate& fate, bool nameRecorded, const QStringList& recordedNames)
 {
-    if (underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum &&
-        fate.kind != Fate::RemovedAndMadeAnew)
-        return {Whereabouts::Unchanged, underItsName->name, {}};
+    const bool unchanged =
+        underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum;
     const auto elsewhere = [&](const FolderFile& f) { return !underItsName || f.name != underItsName->name; };
 
     // What the record says comes first: a rename or a merge recorded is
@@ -109,8 +108,18 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
         for (const FolderFile& f : others)
             if (elsewhere(f) && platform::sameName(f.name, fate.name))
                 return {where, f.name, {}, true};
-        // Not here (yet): what the files hold decides, below.
+        // Not here yet: the window's rows stay in the file under its name
+        // (as it left it, or as another window of the project wrote it
+        // since), never in a file that merely holds some of them. Where
+        // another project took that name since, only the file as the window
+        // left it is still its own: one changed since, or none, is the
+        // other's place.
+        if (unchanged || !fate.nameTaken)
+            return {Whereabouts::Awaited, fate.name, {}, true};
+        return {Whereabouts::Replaced, underItsName ? underItsName->name : QString(), {}, true};
     }
+    if (unchanged && fate.kind != Fate::RemovedAndMadeAnew)
+        return {Whereabouts::Unchanged, underItsName->name, {}};
     if (fate.kind == Fate::RemovedAndMadeAnew)
         return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone,
                 underItsName ? underItsName->name : QString(), {}, true};
@@ -134,6 +143,14 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
         for (const FolderFile& f : others)
             if (elsewhere(f) && f.identity == seen.identity)
                 return {Whereabouts::Renamed, f.name, {}};
+    // A project the record knows went with nothing recorded (or its file
+    // holds another project): the record of its rename or removal has not
+    // come yet. What another file holds is
+    // no sign of where it went (the client's other project shares rows of
+    // those days; the renamed file may have been changed there since).
+    if (nameRecorded)
+        return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone,
+                underItsName ? underItsName->name : QString(), {}};
     // Changed outside the application (renamed and brought as a new file,
     // with nothing recorded): the one file that shares most of what the
     // window saw, half of its rows or more, is followed; where two or
@@ -143,7 +160,9 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
     QStringList holders;
     qsizetype best = 0;
     for (const FolderFile& f : others) {
-        if (!elsewhere(f))
+        // A project the record knows by that name is another one.
+        if (!elsewhere(f) || std::any_of(recordedNames.cbegin(), recordedNames.cend(),
+                                         [&](const QString& n) { return platform::sameName(n, f.name); }))
             continue;
         const qsizetype holds = howMuch(seen, seenKeys, f);
         if (holds <= 0 || holds * 2 < seenKeys.size())

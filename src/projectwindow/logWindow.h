@@ -549,6 +549,8 @@ public:
     // user; so nothing of either version is lost.
     // The events of the project history known then are noted with it:
     // what became of the project since is told by those that came after.
+    // A history that cannot be read then tells nothing of what came after:
+    // the events it holds once it reads are all taken as known.
     void setFileSeen(const QByteArray& sum);
     // A caller that tells the user itself where a version was kept (the
     // manager's Delete and Store) holds the window's own notice; the file
@@ -902,13 +904,43 @@ private:
     // The file as the window last wrote or found it: its identity on disk,
     // by which the very file renamed on this disk is known.
     QString seenIdentity_;
-    // The ids of the project history's events known when the window opened
-    // or last saved its file (read before it wrote, so that an event that
-    // came in meanwhile is never taken as known); what became of the
-    // project since is told by the others (projectfile::fateSince).
+    // The ids of the project history's events the window has acted on:
+    // those known when it opened, and at each save those read before it
+    // wrote (so that an event that came in meanwhile is never taken as
+    // known) where none of them told anything of its project, or where the
+    // save went where they said; what became of the project since is told
+    // by the others (projectfile::fateSince). A record whose file has not
+    // come yet stays unknown until the window follows it.
     QSet<QString> knownEvents_;
     QSet<QString> eventsBeforeWrite_;
+    // The history could not be read when the window opened: nothing tells
+    // which of its events came after.
+    bool historyUnread_ = false;
+    // The history's events now (none when it cannot be read); the first
+    // read after one that failed at opening takes them all as known.
+    QList<projectfile::ProjectEvent> historyNow(const QString& folder);
     void noteFileSeen(const QString& path, const QByteArray& sum);
+    // The versions of its file the window wrote or merged with, newest
+    // last (a few): a project renamed or merged elsewhere from one of them
+    // (the record's sum) is merged from that one, so that what the window
+    // did since is its own change, never taken for rows removed there.
+    struct SeenVersion {
+        QByteArray sum;
+        QStringList lines;
+        std::optional<projectfile::ProjectData> project;
+    };
+    QList<SeenVersion> versionsSeen_;
+    void noteVersion(const QByteArray& sum, const QStringList& lines,
+                     std::optional<projectfile::ProjectData> project = std::nullopt);
+    std::optional<projectfile::ProjectData> versionSeen(const QByteArray& sum) const;
+    // The merge base while following a rename or merge from a version seen.
+    std::optional<projectfile::ProjectData> followBase_;
+    // The window keeps its rows in its own file while a record of what
+    // became of its project (or its file) has not come: every save looks
+    // at the history, also with nothing new to write. awaitingTold_: the
+    // user was told.
+    bool awaiting_ = false;
+    bool awaitingTold_ = false;
     // Following a rename or merge the project history records: the file
     // followed is the project, whatever it holds.
     bool followingRecorded_ = false;
@@ -951,9 +983,11 @@ private:
     // base: what the window saw, read; *underItsName: the file under its
     // name as read for the question, to merge with.
     // fate: what the project history records of it since (fateSince);
-    // nameRecorded: whether the history names a project of its name.
+    // nameRecorded: whether the history names a project of its name;
+    // recordedNames: every name it knows a project by.
     projectfile::Found whereIsProject(const QString& place, const projectfile::ProjectData& base,
                                       const projectfile::Fate& fate, bool nameRecorded,
+                                      const QStringList& recordedNames,
                                       std::shared_ptr<FileReading>* underItsName) const;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
@@ -977,7 +1011,14 @@ private:
     // this window's version as a project again or to close the window; the
     // default is to keep it only where the window holds a change of its
     // own (ownChange).
-    bool askGone(const QString& place, QString* error, bool ownChange);
+    // removalRecorded: the project history records its removal, so the
+    // project kept is recorded as made anew; where nothing is recorded the
+    // window keeps its project where it was, awaiting the record.
+    bool askGone(const QString& place, QString* error, bool ownChange, bool removalRecorded = true);
+    // Writes the window's project under its name where no file stands (a
+    // file that came in meanwhile keeps the window's version beside it),
+    // recorded as made when recordMade; false, told, when it failed.
+    bool putBack(const QString& place, QString* error, bool recordMade);
     // Takes the row of the session this window timed out of the file at
     // place, where that row still carries this run's running mark and the
     // version kept beside it (kept, its lines) books the session: no other

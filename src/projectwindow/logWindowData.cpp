@@ -457,11 +457,27 @@ bool logWindow::saveTheData()
     // nothing: its file may have been changed since by another computer
     // sharing the data folder, and nothing the user did here may go over it.
     const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, title);
-    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile()) {
+    // (One that keeps its rows in its own file awaiting a record looks at
+    // the history all the same: the record may have come. One following
+    // its project to another file writes there what it saved here.)
+    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && !awaiting_ &&
+        followingGone_ == 0) {
         Globals::gProjectFile = myProjectFile = place;
         return true;
     }
-    eventsBeforeWrite_ = projectfile::eventIds(projectfile::readProjectHistory(PrefsModule::gDataFolder));
+    const QList<projectfile::ProjectEvent> history = historyNow(PrefsModule::gDataFolder);
+    eventsBeforeWrite_ = projectfile::eventIds(history);
+    // A record of what became of the project that the window has not acted
+    // on (the history came before the files, or while the window awaited
+    // it): the save goes where the project is, whether or not its file
+    // changed.
+    if (!savedLines_.isEmpty() &&
+        projectfile::fateSince(history, knownEvents_, title).kind != projectfile::Fate::Nothing) {
+        if (const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, platform::WriteOver::Held, &error))
+            return *saved;
+        reportSaveFailure(notSaved, error.isEmpty() ? place : error);
+        return false;
+    }
     // Written only over the file as the window last saw it: a file changed
     // since by another writer keeps that writer's version, and the window's
     // goes beside it.
@@ -518,6 +534,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
                 return MergeOutcome::Conflict;
             }
         }
+        noteVersion(seen, {}, theirs);
         if (!followingRecorded_ && !projectfile::holdsSomeOf(base, theirs))
             return MergeOutcome::Replaced;
         qsizetype keptRows = 0;
@@ -702,6 +719,7 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
 
 projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
                                              const projectfile::Fate& fate, bool nameRecorded,
+                                             const QStringList& recordedNames,
                                              std::shared_ptr<FileReading>* underItsName) const
 {
     const QString folder = QFileInfo(place).absolutePath();
@@ -736,13 +754,29 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
             }
     for (const QString& path : paths)
         others << folderFile(reading(path));
-    return projectfile::findProject(seen, under, others, fate, nameRecorded);
+    return projectfile::findProject(seen, under, others, fate, nameRecorded, recordedNames);
 }
 
 void logWindow::setFileSeen(const QByteArray& sum)
 {
     fileSeen_ = sum;
-    knownEvents_ |= projectfile::eventIds(projectfile::readProjectHistory(PrefsModule::gDataFolder));
+    const std::optional<QList<projectfile::ProjectEvent>> history =
+        projectfile::readableProjectHistory(PrefsModule::gDataFolder);
+    historyUnread_ = !history;
+    if (history)
+        knownEvents_ |= projectfile::eventIds(*history);
+}
+
+QList<projectfile::ProjectEvent> logWindow::historyNow(const QString& folder)
+{
+    std::optional<QList<projectfile::ProjectEvent>> history = projectfile::readableProjectHistory(folder);
+    if (!history)
+        return {};
+    // Nothing tells which of them came after the window opened: none is
+    // taken for news (last year's rename is no rename of this project).
+    if (std::exchange(historyUnread_, false))
+        knownEvents_ |= projectfile::eventIds(*history);
+    return std::move(*history);
 }
 
 void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
@@ -750,6 +784,31 @@ void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
     knownEvents_ |= eventsBeforeWrite_;
+    noteVersion(sum, savedLines_);
+}
+
+void logWindow::noteVersion(const QByteArray& sum, const QStringList& lines,
+                            std::optional<projectfile::ProjectData> project)
+{
+    if (sum.isEmpty())
+        return;
+    versionsSeen_.removeIf([&](const SeenVersion& v) { return v.sum == sum; });
+    versionsSeen_.append({sum, lines, std::move(project)});
+    // A rename or merge elsewhere is recorded from a version of a moment
+    // ago; a few are enough.
+    constexpr qsizetype kKept = 24;
+    if (versionsSeen_.size() > kKept)
+        versionsSeen_.remove(0, versionsSeen_.size() - kKept);
+}
+
+std::optional<projectfile::ProjectData> logWindow::versionSeen(const QByteArray& sum) const
+{
+    if (sum.isEmpty())
+        return std::nullopt;
+    for (const SeenVersion& v : versionsSeen_)
+        if (v.sum == sum)
+            return v.project ? *v.project : projectfile::readProjectLines(v.lines, App::projectReadOptions());
+    return std::nullopt;
 }
 
 std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
@@ -759,6 +818,8 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
                           const QStringList& holders = {}) -> std::optional<bool> {
         if (!keepOwnVersion(lines, place, error, conflicts, why, holders))
             return std::nullopt;
+        // Another project now, under a name of its own.
+        awaiting_ = false;
         saveFailureShown_ = false;
         return true;
     };
@@ -783,23 +844,55 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         return kept(conflicts, why, holders);
     };
     const projectfile::ReadOptions options = App::projectReadOptions();
-    const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
+    // Following a rename or merge recorded from a version the window saw,
+    // that version is what both sides share.
+    const projectfile::ProjectData base =
+        followBase_ ? *followBase_ : projectfile::readProjectLines(savedLines_, options);
     // What the project history records since the window last saw its file
     // decides first. Read before anything is written: an event recorded
     // later is not known by the next save.
     const QString folder = QFileInfo(place).absolutePath();
-    const QList<projectfile::ProjectEvent> history = projectfile::readProjectHistory(folder);
+    const QList<projectfile::ProjectEvent> history = historyNow(folder);
     eventsBeforeWrite_ = projectfile::eventIds(history);
     const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, windowTitle());
-    const bool nameRecorded = std::any_of(history.cbegin(), history.cend(), [&](const projectfile::ProjectEvent& e) {
-        return platform::sameName(e.to, windowTitle());
-    });
+    QStringList recordedNames;
+    for (const projectfile::ProjectEvent& e : history)
+        if (!e.to.isEmpty())
+            recordedNames << e.to;
+    const bool nameRecorded = std::any_of(recordedNames.cbegin(), recordedNames.cend(),
+                                          [&](const QString& n) { return platform::sameName(n, windowTitle()); });
     std::shared_ptr<FileReading> there;
-    projectfile::Found found = whereIsProject(place, base, fate, nameRecorded, &there);
+    projectfile::Found found = whereIsProject(place, base, fate, nameRecorded, recordedNames, &there);
     // Following a recorded rename, the file followed is the project,
     // whatever rows were corrected or removed there.
     if (followingRecorded_ && found.where == projectfile::Whereabouts::Replaced)
         found.where = projectfile::Whereabouts::Changed;
+    const bool awaited = found.where == projectfile::Whereabouts::Awaited;
+    if (awaited) {
+        // Renamed or merged elsewhere, and the record came before the file
+        // it names: the window's rows stay in the file under its name, and
+        // the record is not taken as known, so that the window follows it
+        // once the file is here (each save looks: awaiting_).
+        eventsBeforeWrite_.clear();
+        awaiting_ = true;
+        if (!std::exchange(awaitingTold_, true))
+            keptNotices::tell(
+                this,
+                QStringLiteral("\"%1\" was renamed or merged into \"%2\" elsewhere, but that file has not come yet.")
+                    .arg(windowTitle(), found.name),
+                QStringLiteral("Another computer sharing the data folder recorded it, and its file has not reached "
+                               "this one yet. Meanwhile this window keeps saving into \"%1\"; once \"%2\" is "
+                               "here it goes on as that project, with everything it holds.")
+                    .arg(windowTitle(), found.name));
+        if (platform::itemInfo(place).kind == platform::ItemKind::Missing) {
+            // Nothing to write where the file renamed holds what it saved.
+            if (!ownChange && !fate.sum.isEmpty() && fileSeen_ == fate.sum)
+                return true;
+            return putBack(place, error, false);
+        }
+        // Its own file, or one another window of the project wrote meanwhile.
+        found = {projectfile::Whereabouts::Changed, QFileInfo(place).fileName(), {}, true};
+    }
     switch (found.where) {
     case projectfile::Whereabouts::Unchanged:
     case projectfile::Whereabouts::Changed: {
@@ -814,6 +907,9 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         followingRecorded_ = recordedBefore;
         switch (merged) {
         case MergeOutcome::Merged:
+            // Whatever the record said is acted on.
+            if (!awaited && fate.kind != projectfile::Fate::Nothing)
+                awaiting_ = false;
             saveFailureShown_ = false;
             for (const QString& side : std::exchange(sideFilesToRemove_, {}))
                 QFile::remove(side);
@@ -846,16 +942,39 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
             return askGone(place, error, ownChange);
         const QString was = windowTitle();
         const QString path = platform::child(folder, found.name);
+        // The file under the old name as this window last wrote or saw it
+        // (kept there while the record waited for its file).
+        const std::optional<QByteArray> seenThere = fileSeen_;
+        // Renamed or merged from a version this window saw: that version is
+        // what both sides share, and what the window did since is its own.
+        std::optional<ProjectData> from;
+        if (found.recorded) {
+            from = versionSeen(fate.sum);
+            if (!from)
+                from = versionSeen(platform::fileSum(path));
+        }
         projectStore::retitleProjectWindow(this, path);
         savedPath_ = path;
         Globals::gProjectFile = path;
+        // The record is acted on: the window goes where it says.
+        knownEvents_ |= eventsBeforeWrite_;
+        awaiting_ = false;
         ++followingGone_;
         const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
         const bool unrecordedBefore = std::exchange(followingUnrecorded_, !found.recorded);
+        const std::optional<ProjectData> baseBefore = std::exchange(followBase_, from);
         const bool saved = saveTheData();
+        followBase_ = baseBefore;
         followingRecorded_ = recordedBefore;
         followingUnrecorded_ = unrecordedBefore;
         --followingGone_;
+        // What this window kept under the old name while the record waited
+        // for its file is in the project now: the file goes, as the record
+        // says it went, but only as the window left it.
+        if (saved && found.recorded && seenThere && !seenThere->isEmpty() && !platform::sameItem(place, path) &&
+            platform::itemInfo(place).kind == platform::ItemKind::File && platform::fileSum(place) == *seenThere &&
+            projectStore::projectWindows(place).isEmpty())
+            platform::moveToTrash(place);
         // A copy made while this window timed (kept there before the
         // rename) still marks the session as timed here, though the window
         // never writes it: the file followed books the session.
@@ -885,13 +1004,15 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject : KeptBecause::Unrecognised);
     case projectfile::Whereabouts::Damaged:
         return keptIfOwn({kDamagedConflict}, KeptBecause::Conflict);
+    case projectfile::Whereabouts::Awaited: // taken as Changed above
+        break;
     case projectfile::Whereabouts::Gone:
-        return askGone(place, error, ownChange);
+        return askGone(place, error, ownChange, found.recorded);
     }
     return std::nullopt;
 }
 
-bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
+bool logWindow::askGone(const QString& place, QString* error, bool ownChange, bool removalRecorded)
 {
     const QString notSaved = QStringLiteral("This project could not be saved.");
     // While the user is asked, the saves that the question itself brings
@@ -940,6 +1061,16 @@ bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
         }, Qt::QueuedConnection);
         return true;
     }
+    // With nothing recorded of its removal, the record may not have come
+    // yet: the project stays where it was, and the window looks for the
+    // record at each save.
+    awaiting_ = !removalRecorded;
+    return putBack(place, error, removalRecorded);
+}
+
+bool logWindow::putBack(const QString& place, QString* error, bool recordMade)
+{
+    const QString notSaved = QStringLiteral("This project could not be saved.");
     // A project again: written only where no file has come in meanwhile.
     fileSeen_ = QByteArray();
     savedLines_.clear();
@@ -954,10 +1085,15 @@ bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
         savedLines_ = lines;
         noteFileSeen(place, sum);
         saveFailureShown_ = false;
-        // Made again under its name: other computers take it for a project
-        // made anew, not for the one they saw removed.
-        projectStore::recordOrTell(QFileInfo(place).absolutePath(),
-                                   {projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(place).fileName())});
+        // Made again under its name after its recorded removal: other
+        // computers take it for a project made anew, not for the one they
+        // saw removed. This window made it: it is no news here.
+        if (recordMade) {
+            const projectfile::ProjectEvent made =
+                projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(place).fileName());
+            knownEvents_.insert(made.id);
+            projectStore::recordOrTell(QFileInfo(place).absolutePath(), {made});
+        }
         if (Globals::gManagerOpen)
             if (projclientmanager* m = platform::existing<projclientmanager>())
                 m->loadList();
@@ -1070,9 +1206,12 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         recalcTotalMins2();
         recomputingOnly_ = false;
     }
-    // Made under a name of its own: every computer knows it for a project.
-    const QString notRecorded = projectStore::recordInHistory(
-        folder, {projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(kept).fileName())});
+    // Made under a name of its own: every computer knows it for a project
+    // (this window, which made it, for its own).
+    const projectfile::ProjectEvent made =
+        projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(kept).fileName());
+    knownEvents_.insert(made.id);
+    const QString notRecorded = projectStore::recordInHistory(folder, {made});
     projectStore::retitleProjectWindow(this, kept);
     keptVersionPath = kept;
     Globals::gProjectFile = kept;
