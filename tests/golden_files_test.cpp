@@ -119,7 +119,7 @@ TEST(GoldenFiles, ProjectHistoryOfAProjectBroughtBackWritesBackAsItWas)
     const projectfile::Fate fate = projectfile::fateSince(events, {events.at(0).id}, "Acme - Site");
     EXPECT_EQ(fate.kind, projectfile::Fate::Renamed);
     EXPECT_EQ(fate.name, "Acme - Web");
-    EXPECT_EQ(fate.sum, events.at(1).sum);
+    EXPECT_EQ(fate.sums, QList<QByteArray>{events.at(1).sum});
     QByteArray written;
     for (const projectfile::ProjectEvent& e : events)
         written += projectfile::eventLine(e).toUtf8() + '\n';

@@ -125,9 +125,9 @@ TEST(ProjectHistory, WhatBecameOfAProjectSinceTheEventsKnown)
     }
 }
 
-// A rename or merge tells the sum of the file as it left the name asked
-// about, so a window that saw that version merges from it, and whether
-// another project took that name since.
+// A rename or merge tells the sum of the file it moved at each step, so a
+// window that saw one of those versions merges from it, and whether another
+// project took the name asked about since.
 TEST(ProjectHistory, ARenameTellsTheFileItLeftAndWhetherItsNameWasTakenSince)
 {
     QList<ProjectEvent> all = events({"e1 renamed A - x>B - x", "e2 renamed B - x>C - x", "e3 made >A - x"});
@@ -136,10 +136,10 @@ TEST(ProjectHistory, ARenameTellsTheFileItLeftAndWhetherItsNameWasTakenSince)
     Fate fate = fateSince(all, {}, "A - x");
     EXPECT_EQ(fate.kind, Fate::Renamed);
     EXPECT_EQ(fate.name, "C - x");
-    EXPECT_EQ(fate.sum, "sum of A");
+    EXPECT_EQ(fate.sums, (QList<QByteArray>{"sum of A", "sum of B"}));
     EXPECT_TRUE(fate.nameTaken);
     EXPECT_FALSE(fateSince(all.mid(0, 2), {}, "A - x").nameTaken);
-    EXPECT_EQ(fateSince(all, {"e1"}, "B - x").sum, "sum of B");
+    EXPECT_EQ(fateSince(all, {"e1"}, "B - x").sums, QList<QByteArray>{"sum of B"});
     // The one made anew removed again: the name is free.
     all << events({"e4 removed A - x>"});
     EXPECT_FALSE(fateSince(all, {}, "A - x").nameTaken);
@@ -149,13 +149,13 @@ TEST(ProjectHistory, ARenameTellsTheFileItLeftAndWhetherItsNameWasTakenSince)
     fate = fateSince(merged, {}, "A - x");
     EXPECT_EQ(fate.kind, Fate::Merged);
     EXPECT_EQ(fate.gone, "e1");
-    EXPECT_EQ(fate.sum, "sum of A");
+    EXPECT_EQ(fate.sums, QList<QByteArray>{"sum of A"});
     EXPECT_TRUE(fate.nameTaken);
     QList<ProjectEvent> removed = events({"e1 removed A - x>"});
     removed[0].sum = "sum of A";
     fate = fateSince(removed, {}, "A - x");
     EXPECT_EQ(fate.gone, "e1");
-    EXPECT_TRUE(fate.sum.isEmpty());
+    EXPECT_TRUE(fate.sums.isEmpty());
 }
 
 // A stored project brought back undoes the removal recorded last of its

@@ -245,6 +245,13 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         }
         d.payments.clear();
     };
+    // All but one row changed so, and that one's start alone.
+    const Edit oneKept = [&](ProjectData& d) {
+        allRetyped(d);
+        d.sessions[0].cells[sessionCol::Description] = QStringLiteral("Design");
+        d.sessions[0].cells[sessionCol::Date] = QStringLiteral("2026-12-10");
+        d.sessions[0].cells[sessionCol::Start] = QStringLiteral("8:00 AM");
+    };
     const struct {
         const char* what;
         Fate fate;
@@ -255,8 +262,12 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         bool recorded;
         QStringList holders = {};
     } cases[] = {
+        {"renamed, a row kept there in some form", {Fate::Renamed, web}, std::nullopt,
+         {file(web, ofSeen(oneKept))}, Whereabouts::Renamed, web, true},
+        // A file under the new name that holds none of it is another project
+        // made there, whose record has not come yet.
         {"renamed, every row changed there", {Fate::Renamed, web}, std::nullopt, {file(web, ofSeen(allRetyped))},
-         Whereabouts::Renamed, web, true},
+         Whereabouts::Awaited, web, true},
         {"renamed, beside a copy kept", {Fate::Renamed, web}, std::nullopt,
          {file(copy, ofSeen(nothing)), file(web, ofSeen(startRetyped))}, Whereabouts::Renamed, web, true},
         {"renamed, another project made under the old name", {Fate::Renamed, web}, file(kSite, ofSeen(madeAnew)),
@@ -296,13 +307,18 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         EXPECT_EQ(found.holders, c.holders);
     }
     // A project the record knows by its name: the file under that name is
-    // it while no removal is recorded, whatever rows were changed there;
-    // one the record does not know is told by its rows.
+    // it while no removal is recorded, whatever rows were changed there, as
+    // long as it holds one of them in some form; one that holds none is a
+    // project made under the name whose record has not come yet, and never
+    // merged with. One the record does not know is told by its rows.
     for (const bool nameRecorded : {true, false}) {
         SCOPED_TRACE(nameRecorded ? "its name recorded" : "its name not recorded");
-        const Found found = findProject(seenFile(seenProject()), file(kSite, ofSeen(allRetyped)), {}, {}, nameRecorded);
-        EXPECT_EQ(int(found.where), int(nameRecorded ? Whereabouts::Changed : Whereabouts::Replaced));
+        Found found = findProject(seenFile(seenProject()), file(kSite, ofSeen(oneKept)), {}, {}, nameRecorded);
+        EXPECT_EQ(int(found.where), int(Whereabouts::Changed));
         EXPECT_EQ(found.recorded, nameRecorded);
+        found = findProject(seenFile(seenProject()), file(kSite, ofSeen(allRetyped)), {}, {}, nameRecorded);
+        EXPECT_EQ(int(found.where), int(Whereabouts::Replaced));
+        EXPECT_FALSE(found.recorded);
     }
 }
 

@@ -2524,6 +2524,62 @@ class ProjectKnownByItsRecord : public TwoComputersOneProject {
 protected:
     const QString web = QStringLiteral("Acme - Web");
 
+    // The shared folder's project files, each with the descriptions of its
+    // expenses, sorted.
+    std::string expensesByProject() const
+    {
+        QStringList out;
+        for (const QString& name : listed()) {
+            QStringList items = itemsOf(read(name).expenses);
+            items.sort();
+            out << name + ": " + items.join(QStringLiteral(", "));
+        }
+        return out.join(QStringLiteral("; ")).toStdString();
+    }
+
+    // An expense a random test typed, and what became of it.
+    struct Expense {
+        QString description;
+        QString amount;
+        bool removed = false;
+        bool changed = false;
+    };
+
+    static int rowOfExpense(const logWindow* w, const QString& description)
+    {
+        for (int r = 0; r < w->exBox->ListCount(); ++r)
+            if (w->exBox->Cell(r, projectfile::itemCol::Description) == description)
+                return r;
+        return -1;
+    }
+
+    // The window adds an expense of its own: "r<n>" for n.00.
+    static void addsExpense(logWindow* w, QList<Expense>& expenses, const QString& who, QStringList& did)
+    {
+        const int id = int(expenses.size());
+        expenses << Expense{QStringLiteral("r%1").arg(id), QStringLiteral("%1.00").arg(id + 1)};
+        w->addExpense(QStringLiteral("2026-12-13"), expenses.last().description, expenses.last().amount, QString());
+        did << QStringLiteral("%1 adds r%2").arg(who).arg(id);
+    }
+
+    // The window corrects the expense's description, or deletes it.
+    static void correctOrDelete(logWindow* w, Expense& e, bool corrects, const QString& who, int id,
+                                QStringList& did)
+    {
+        const int row = rowOfExpense(w, e.description);
+        e.changed = true;
+        if (corrects) {
+            e.description += QStringLiteral(" fixed");
+            w->exBox->Cell(row, projectfile::itemCol::Description, e.description);
+            did << QStringLiteral("%1 corrects r%2").arg(who).arg(id);
+        } else {
+            e.removed = true;
+            w->exBox->RemoveRow(row);
+            w->totalExpenses();
+            did << QStringLiteral("%1 deletes r%2").arg(who).arg(id);
+        }
+    }
+
     // "Acme - Site", made by New Project: "Design" and "Build" of an hour
     // each and the expense "Fonts".
     void makeRecordedProject()
@@ -2724,13 +2780,6 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
     const int asked = qEnvironmentVariableIntValue("HOURVANE_HISTORY_ROUNDS");
     const int rounds = asked > 0 ? asked : 4;
     Globals::gShowDelWarning = false;
-    const QString today = QStringLiteral("2026-12-13");
-    struct Expense {
-        QString description;
-        QString amount;
-        bool removed = false;
-        bool changed = false;
-    };
     int failedRounds = 0;
     for (int round = 0; round < rounds; ++round) {
         const unsigned seed = 10600u + unsigned(round);
@@ -2756,12 +2805,6 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
         QMap<QString, QString> others;         // projects made under such a name: their one expense
         QList<Expense> expenses;
         QStringList did;                       // what was done, for the failure's trace
-        const auto rowOfExpense = [&](logWindow* w, const QString& description) {
-            for (int r = 0; r < w->exBox->ListCount(); ++r)
-                if (w->exBox->Cell(r, projectfile::itemCol::Description) == description)
-                    return r;
-            return -1;
-        };
         // A row this window shows that nobody changed yet.
         const auto unchangedRowIn = [&](logWindow* w) -> int {
             QList<int> free;
@@ -2780,10 +2823,7 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
             case 0:
             case 1:
             case 2: {
-                const int id = int(expenses.size());
-                expenses << Expense{QStringLiteral("r%1").arg(id), QStringLiteral("%1.00").arg(id + 1)};
-                w->addExpense(today, expenses.last().description, expenses.last().amount, QString());
-                did << QStringLiteral("%1 adds r%2").arg(k).arg(id);
+                addsExpense(w, expenses, QString::number(k), did);
                 break;
             }
             case 3:
@@ -2791,18 +2831,7 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
                 const int i = unchangedRowIn(w);
                 if (i < 0)
                     break;
-                const int row = rowOfExpense(w, expenses[i].description);
-                expenses[i].changed = true;
-                if (pick(0, 1) == 0) {
-                    expenses[i].description += QStringLiteral(" fixed");
-                    w->exBox->Cell(row, projectfile::itemCol::Description, expenses[i].description);
-                    did << QStringLiteral("%1 corrects r%2").arg(k).arg(i);
-                } else {
-                    expenses[i].removed = true;
-                    w->exBox->RemoveRow(row);
-                    w->totalExpenses();
-                    did << QStringLiteral("%1 deletes r%2").arg(k).arg(i);
-                }
+                correctOrDelete(w, expenses[i], pick(0, 1) == 0, QString::number(k), i, did);
                 break;
             }
             case 5:
@@ -2866,6 +2895,12 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
                 }
                 break;
             }
+            }
+            if (qEnvironmentVariableIsSet("HOURVANE_HISTORY_TRACE")) {
+                QStringList titles;
+                for (const QPointer<logWindow>& t : windows)
+                    titles << (t ? t->windowTitle() : QString());
+                did << QStringLiteral("[%1 | %2]").arg(expensesByProject().c_str(), titles.join(u'/'));
             }
         }
         // Each saves twice in turn, then quits.
@@ -3029,9 +3064,13 @@ protected:
         return pieces;
     }
     // The service brings one piece: the histories joined; the laptop's
-    // file written as a new file (a file changed here since is set aside
-    // under a name no listing takes for a project, as a conflict copy);
-    // a file removed there removed here, unless it changed here since.
+    // file written as a new file (over a file changed here since, as the
+    // fixture says: that one kept and the laptop's left out, or the
+    // laptop's placed and that one set aside under a name no listing
+    // takes for a project, as a conflict copy); a file removed there
+    // removed here, unless it changed here since.
+    enum class OnConflict { KeepHere, SetAside };
+    OnConflict onConflict = OnConflict::KeepHere;
     void deliver(const Piece& p)
     {
         const QString path = platform::child(shared, p.name);
@@ -3048,10 +3087,13 @@ protected:
         }
         case Piece::File: {
             const std::optional<QByteArray> here = bytesAt(path);
-            if (here && here != taken.value(p.name))
+            if (here && here != taken.value(p.name)) {
+                if (onConflict == OnConflict::KeepHere)
+                    break;
                 ASSERT_TRUE(QFile::rename(path, platform::child(shared, QStringLiteral(".conflict %1 %2")
                                                                              .arg(p.name)
                                                                              .arg(++conflicts))));
+            }
             QFile::remove(path);
             testsupport::writeFile(path, p.bytes);
             break;
@@ -3061,19 +3103,6 @@ protected:
                 QFile::remove(path);
             break;
         }
-    }
-
-    // The shared folder's project files, each with the descriptions of its
-    // expenses, sorted.
-    std::string expensesByProject() const
-    {
-        QStringList out;
-        for (const QString& name : listed()) {
-            QStringList items = itemsOf(read(name).expenses);
-            items.sort();
-            out << name + ": " + items.join(QStringLiteral(", "));
-        }
-        return out.join(QStringLiteral("; ")).toStdString();
     }
 
     // The project goes and comes back on the laptop.
@@ -3118,14 +3147,17 @@ protected:
             ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
         });
     }
-    // New Project in the folder under the name: one expense, "Kick-off".
-    void newProjectIn(const QString& folder, const QString& name)
+    // New Project in the folder under the name: one expense, "Kick-off" of
+    // 1.00 today (or that one, of 999.00 in January).
+    void newProjectIn(const QString& folder, const QString& name, const QString& expense = QString())
     {
         projectfile::ProjectData d;
         d.rate = QStringLiteral("90.00");
         d.status = QStringLiteral("Begun");
-        d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-13"), QStringLiteral("Kick-off"),
-                              QStringLiteral("1.00"));
+        d.expenses << (expense.isEmpty() ? itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-13"),
+                                                   QStringLiteral("Kick-off"), QStringLiteral("1.00"))
+                                         : itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-01-02"), expense,
+                                                   QStringLiteral("999.00")));
         ASSERT_EQ(projectfile::recordProjectEvents(folder, {projectfile::newEvent(projectfile::EventKind::Made, {}, name)}),
                   QString());
         ASSERT_TRUE(platform::writeLines(platform::child(folder, name),
@@ -3200,6 +3232,9 @@ TEST_F(ProjectAwayAndBack, ARecordThatComesBeforeItsFilesIsFollowedOnceTheyComeW
             SCOPED_TRACE(std::string(madeAnew ? "renamed, a new project under the old name" : "renamed") +
                          (renamedFileFirst ? ", the renamed file first" : ", the old name's piece first"));
             QPointer<logWindow> desk = madeAndOpenOnDesk();
+            // The new project's file over the one the desk wrote meanwhile:
+            // the service places it and sets the desk's aside.
+            onConflict = OnConflict::SetAside;
             laptopTakes();
             renamedOnLaptop();
             if (madeAnew)
@@ -3409,4 +3444,217 @@ TEST_F(ProjectAwayAndBack, ARenamedFileBeforeItsRecordBringsNoDeletedRowBackNorA
     EXPECT_EQ(sessions, QStringList{QStringLiteral("2026-12-11 Design")});
     for (const QString& m : services().messages)
         EXPECT_FALSE(m.contains(QStringLiteral("lacked rows"))) << m.toStdString();
+}
+
+// The desk has the project open, adding, correcting and deleting expenses
+// and saving now and then; the laptop, away in a folder of its own, renames
+// the project, stores it and brings it back, deletes it and restores it
+// (alone or with Restore All), makes projects anew under names it had and
+// deletes those, one or two of these at a time; a service brings what it
+// did one piece at a time in any order (the history before the files, the
+// files before the history, one file at a time) while the window goes on.
+// Every expense typed stands once, in the project under the name it ends
+// with, none lost and none elsewhere, and each project made anew holds its
+// own expense alone. More rounds by hand: HOURVANE_AWAY_ROUNDS=200.
+TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDoublesNothing)
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_AWAY_ROUNDS");
+    const int rounds = asked > 0 ? asked : 4;
+    Globals::gShowDelWarning = false;
+    const int computers[] = {0}; // the desk; the laptop is away
+    // A file the laptop wrote over one written here since (a project made
+    // anew under a name a window still saved under) is placed, and this
+    // one set aside: the window holds what it saved.
+    onConflict = OnConflict::SetAside;
+    int failedRounds = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const unsigned seed = 11200u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+        startFresh(QTime(8, 0));
+        {
+            // One expense from the start, which nobody changes: a project
+            // that holds no rows is known by its name alone.
+            projectfile::ProjectData d;
+            d.rate = QStringLiteral("60.00");
+            d.status = QStringLiteral("Begun");
+            d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-01"), QStringLiteral("Deposit"),
+                                  QStringLiteral("50.00"));
+            ASSERT_EQ(projectfile::recordProjectEvents(shared, {projectfile::newEvent(projectfile::EventKind::Made, {},
+                                                                                      kSite)}),
+                      QString());
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        QList<QPointer<logWindow>> windows;
+        for (const int k : computers) {
+            windows << openOn(kComputers[k]);
+            onComputer(k);
+        }
+        QString current = kSite;       // the project's name on the laptop
+        QStringList names{kSite};      // every name it had
+        QMap<QString, QString> others; // projects made anew: their one expense
+        QList<Expense> expenses;
+        QList<Piece> pending;
+        QStringList did;
+        const auto eachSavesOnce = [&] {
+            for (int i = 0; i < windows.size(); ++i)
+                if (windows[i] && !windows[i]->isClosed()) {
+                    onComputer(computers[i]);
+                    minutesPass(1);
+                    EXPECT_TRUE(windows[i]->saveTheData());
+                }
+        };
+        const auto deliverOne = [&] {
+            const Piece p = pending.takeAt(pick(0, int(pending.size()) - 1));
+            did << QString::fromStdString("comes: " + describe(p));
+            deliver(p);
+        };
+        // What the laptop does, one or two things, in its own folder.
+        const auto laptopWorks = [&](int step) {
+            laptopTakes();
+            for (int n = pick(1, 2); n > 0; --n) {
+                const QString file = platform::child(away, current);
+                QStringList free;
+                for (const QString& name : names)
+                    if (!QFileInfo::exists(platform::child(away, name)) && !others.contains(name) &&
+                        std::none_of(windows.cbegin(), windows.cend(), [&](const QPointer<logWindow>& w) {
+                            return w && !w->isClosed() && w->windowTitle() == name;
+                        }))
+                        free << name;
+                switch (QFileInfo::exists(file) ? pick(0, 5) : 4) {
+                case 0:
+                case 1: {
+                    const QString to = QStringLiteral("Acme - N%1 %2").arg(step).arg(n);
+                    onLaptop([&] {
+                        const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+                            away, file, QStringLiteral("Acme"), to.section(QStringLiteral(" - "), 1), false);
+                        ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+                    });
+                    did << QStringLiteral("the laptop renames %1 to %2").arg(current, to);
+                    current = to;
+                    names << to;
+                    break;
+                }
+                case 2:
+                case 3: {
+                    const Back how = Back(pick(0, 2));
+                    goneAndBack(how, current);
+                    did << QStringLiteral("the laptop: %1 %2").arg(current, QString::fromLatin1(nameOf(how)));
+                    break;
+                }
+                default:
+                    if (!others.isEmpty() && (free.isEmpty() || pick(0, 1) == 0)) {
+                        const QString gone = others.firstKey();
+                        if (!QFileInfo::exists(platform::child(away, gone)))
+                            break;
+                        onLaptop([&] {
+                            ASSERT_EQ(projectStore::trashProjectFile(platform::child(away, gone)),
+                                      projectStore::Transfer::Done);
+                        });
+                        others.remove(gone);
+                        did << QStringLiteral("the laptop deletes the project %1").arg(gone);
+                    } else if (!free.isEmpty()) {
+                        const QString made = free[pick(0, int(free.size()) - 1)];
+                        const QString expense = QStringLiteral("other %1 %2").arg(step).arg(n);
+                        onLaptop([&] { newProjectIn(away, made, expense); });
+                        others[made] = expense + QStringLiteral(" 999.00");
+                        did << QStringLiteral("the laptop makes the project %1").arg(made);
+                    }
+                }
+            }
+            pending = piecesFromLaptop();
+        };
+
+        for (int step = 0; step < 50; ++step) {
+            const int what = pick(0, 11);
+            const int i = pick(0, int(windows.size()) - 1);
+            logWindow* w = windows[i];
+            if (what <= 6 && (!w || w->isClosed()))
+                continue;
+            if (what <= 6) {
+                onComputer(computers[i]);
+                minutesPass(1);
+            }
+            switch (what) {
+            case 0:
+            case 1: {
+                addsExpense(w, expenses, QString::number(i), did);
+                break;
+            }
+            case 2: {
+                QList<int> unchanged;
+                for (int e = 0; e < expenses.size(); ++e)
+                    if (!expenses[e].changed && rowOfExpense(w, expenses[e].description) >= 0)
+                        unchanged << e;
+                if (unchanged.isEmpty())
+                    break;
+                const int e = unchanged[pick(0, int(unchanged.size()) - 1)];
+                correctOrDelete(w, expenses[e], pick(0, 1) == 0, QString::number(i), e, did);
+                break;
+            }
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+                EXPECT_TRUE(w->saveTheData());
+                did << QStringLiteral("%1 saves as %2").arg(i).arg(w->windowTitle());
+                break;
+            default:
+                if (pending.isEmpty())
+                    laptopWorks(step);
+                else
+                    deliverOne();
+            }
+            // A window asked about its project gone, holding nothing of its
+            // own, closes (the question's default).
+            QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("HOURVANE_AWAY_TRACE"))
+                did << QStringLiteral("[%1]").arg(expensesByProject().c_str());
+        }
+        // The rest comes, one piece at a time, each window saving between;
+        // then each saves twice and quits.
+        while (!pending.isEmpty()) {
+            deliverOne();
+            eachSavesOnce();
+            QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("HOURVANE_AWAY_TRACE"))
+                did << QStringLiteral("each saves [%1]").arg(expensesByProject().c_str());
+        }
+        eachSavesOnce();
+        eachSavesOnce();
+        for (int i = 0; i < windows.size(); ++i)
+            if (windows[i] && !windows[i]->isClosed()) {
+                onComputer(computers[i]);
+                windows[i]->close();
+            }
+        QCoreApplication::processEvents();
+
+        QStringList expectedNames = others.keys();
+        expectedNames << current;
+        expectedNames.sort();
+        QStringList live{QStringLiteral("Deposit 50.00")};
+        for (const Expense& e : expenses)
+            if (!e.removed)
+                live << e.description + u' ' + e.amount;
+        live.sort();
+        QStringList held = itemsOf(read(current).expenses);
+        held.sort();
+        bool othersHoldTheirOwn = true;
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            othersHoldTheirOwn = othersHoldTheirOwn && itemsOf(read(it.key()).expenses) == QStringList{it.value()};
+        const bool ok = listed() == expectedNames && held == live && othersHoldTheirOwn;
+        EXPECT_EQ(listed().join(QStringLiteral(", ")).toStdString(),
+                  expectedNames.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(held.join(QStringLiteral(", ")).toStdString(), live.join(QStringLiteral(", ")).toStdString());
+        EXPECT_TRUE(othersHoldTheirOwn) << expensesByProject();
+        if (!ok) {
+            ++failedRounds;
+            ADD_FAILURE() << "what was done: " << did.join(QStringLiteral("; ")).toStdString() << "\ntold: "
+                          << services().messages.join(QStringLiteral(" | ")).toStdString()
+                          << "\nasked: " << services().questions.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+    if (failedRounds > 0)
+        std::cout << "away rounds failed: " << failedRounds << " of " << rounds << std::endl;
 }

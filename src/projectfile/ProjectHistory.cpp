@@ -265,12 +265,10 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
         switch (state) {
         case State::Alive:
             if (e.kind == EventKind::Renamed && fromIt) {
-                if (platform::sameName(e.from, name))
-                    out.sum = e.sum;
+                out.sums << e.sum;
                 current = e.to;
             } else if (e.kind == EventKind::Merged && fromIt) {
-                if (platform::sameName(e.from, name))
-                    out.sum = e.sum;
+                out.sums << e.sum;
                 state = State::Merged;
                 current = e.to;
                 out.gone = e.id;
@@ -291,6 +289,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 current = e.to;
                 out.gone.clear();
             } else if ((e.kind == EventKind::Renamed || e.kind == EventKind::Merged) && fromIt) {
+                out.sums << e.sum;
                 current = e.to;
             } else if (e.kind == EventKind::Removed && fromIt) {
                 state = State::Removed;
@@ -340,7 +339,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     }
     out.name = current;
     if (out.kind != Fate::Renamed && out.kind != Fate::Merged) {
-        out.sum.clear();
+        out.sums.clear();
         out.nameTaken = false;
     }
     return out;

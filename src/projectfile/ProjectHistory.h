@@ -111,10 +111,11 @@ struct Fate {
     // Merged, RemovedAndMadeAnew); "" where its name was taken with no
     // removal recorded.
     QString gone;
-    // Renamed, Merged: the sum its file had as it left the name asked about
-    // ("" when not recorded), and whether another project took that name
-    // since (made, renamed or brought back under it).
-    QByteArray sum;
+    // Renamed, Merged: the sums its file had at each rename or merge of the
+    // chain, in order ("" where not recorded), and whether another project
+    // took the name asked about since (made, renamed or brought back under
+    // it).
+    QList<QByteArray> sums;
     bool nameTaken = false;
 };
 Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const QString& name);

@@ -99,14 +99,26 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
     const auto elsewhere = [&](const FolderFile& f) { return !underItsName || f.name != underItsName->name; };
 
     // What the record says comes first: a rename or a merge recorded is
-    // followed to the file of that name, a removal recorded is no guess.
+    // followed to the file of that name, whatever rows were changed there,
+    // unless it holds rows, none of them one the window saw in any form,
+    // and is not the very file the record moved (another project made under
+    // that name since, whose record has not come yet); a removal recorded
+    // is no guess.
     if (fate.kind == Fate::Renamed || fate.kind == Fate::Merged) {
         const Whereabouts where = fate.kind == Fate::Renamed ? Whereabouts::Renamed : Whereabouts::MergedInto;
+        const RowKeys seenKeys = rowKeys(seen.project);
+        const auto isIt = [&](const FolderFile& f) {
+            const std::optional<ProjectData> there = f.project ? f.project() : std::nullopt;
+            if (!there || holdsSomeOfKeys(seenKeys, *there) || rowKeys(*there).isEmpty())
+                return true;
+            const QByteArray sum = f.sum ? f.sum() : QByteArray();
+            return !sum.isEmpty() && fate.sums.contains(sum);
+        };
         for (const FolderFile& f : others)
-            if (elsewhere(f) && f.name == fate.name)
+            if (elsewhere(f) && f.name == fate.name && isIt(f))
                 return {where, f.name, {}, true};
         for (const FolderFile& f : others)
-            if (elsewhere(f) && platform::sameName(f.name, fate.name))
+            if (elsewhere(f) && platform::sameName(f.name, fate.name) && isIt(f))
                 return {where, f.name, {}, true};
         // Not here yet: the window's rows stay in the file under its name
         // (as it left it, or as another window of the project wrote it
@@ -131,12 +143,13 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
         const std::optional<ProjectData> there = underItsName->project ? underItsName->project() : std::nullopt;
         if (!there)
             return {Whereabouts::Damaged, underItsName->name, {}};
-        // Nothing recorded since of a project the record knows: the file
-        // under its name is it, whatever rows were changed there.
-        if (fate.kind == Fate::Nothing && nameRecorded)
-            return {Whereabouts::Changed, underItsName->name, {}, true};
+        // The file under its name while it holds a row of what the window
+        // saw, in some form; with nothing recorded since of a project the
+        // record knows, it is the project whatever rows were changed there.
+        // One that holds none of it is another project made under the name
+        // whose record has not come yet (below).
         if (holdsSomeOfKeys(seenKeys, *there))
-            return {Whereabouts::Changed, underItsName->name, {}};
+            return {Whereabouts::Changed, underItsName->name, {}, fate.kind == Fate::Nothing && nameRecorded};
     }
     // The very file the window wrote, renamed on this disk.
     if (!seen.identity.isEmpty())

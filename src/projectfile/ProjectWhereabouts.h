@@ -94,9 +94,11 @@ struct Found {
 // it last saved (fateSince). nameRecorded: the history names a project
 // made or renamed under the window's name, so that a removal, a rename and
 // a new project of that name made by the application would be recorded
-// too: the file under its name is then its project, whatever it holds,
-// and its file gone with nothing recorded is gone (the record may not have
-// come yet), never followed on what another file holds.
+// too: the file under its name is then its project while it holds a row
+// of what the window saw in any form, whatever was changed there; one that
+// holds none, or its file gone, with nothing recorded, is another project
+// or gone (the record may not have come yet), never followed on what
+// another file holds.
 // recordedNames: the names the history knows a project by (made, renamed
 // or brought back under them); such a file is another project, never
 // followed on what it holds.

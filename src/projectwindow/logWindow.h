@@ -932,15 +932,25 @@ private:
     QList<SeenVersion> versionsSeen_;
     void noteVersion(const QByteArray& sum, const QStringList& lines,
                      std::optional<projectfile::ProjectData> project = std::nullopt);
+    // The latest version seen with this sum; nothing for none.
     std::optional<projectfile::ProjectData> versionSeen(const QByteArray& sum) const;
     // The merge base while following a rename or merge from a version seen.
     std::optional<projectfile::ProjectData> followBase_;
-    // The window keeps its rows in its own file while a record of what
-    // became of its project (or its file) has not come: every save looks
-    // at the history, also with nothing new to write. awaitingTold_: the
-    // user was told.
-    bool awaiting_ = false;
+    // What the window had saved when it began keeping its rows in its own
+    // file awaiting a record (a rename whose file had not come, its file
+    // gone with nothing recorded): the base it follows the record from
+    // where no version the record names was seen.
+    std::optional<QStringList> awaitingFrom_;
+    // The user was told that the window keeps its rows in its own file
+    // while the file a record names has not come.
     bool awaitingTold_ = false;
+    // The project's name before its version was kept apart because the file
+    // under that name held none of what the window saw, nothing recorded:
+    // another project made there whose record had not come, or the project
+    // renamed or merged elsewhere with its new project made under the old
+    // name. Once the record tells it went elsewhere, the version kept goes
+    // into that project, as the window's own (keptElsewhereFollowed).
+    QString keptFrom_;
     // Following a rename or merge the project history records: the file
     // followed is the project, whatever it holds.
     bool followingRecorded_ = false;
@@ -978,6 +988,20 @@ private:
     // tells it).
     std::optional<bool> saveWhereTheProjectIs(const QStringList& lines, const QString& place,
                                               platform::WriteOver outcome, QString* error);
+    // Follows the project to the file found (renamed or merged into
+    // another): takes its name and saves there, merging from the version
+    // the record names (recordedSums, the sums at each step) where the
+    // window saw it; the file it
+    // left (place) goes to the Trash where it holds what the window last
+    // wrote or saw, recorded as merged into the other when recordLeft.
+    bool followInto(const QString& place, const projectfile::Found& found, const QList<QByteArray>& recordedSums,
+                    bool recordLeft = false);
+    // A version kept apart (keptFrom_) whose project the record now tells
+    // renamed or merged into a file that is here: followed there, the file
+    // kept going to the Trash. Nothing while the record tells nothing yet,
+    // or the version kept stands (the project removed or made anew).
+    std::optional<bool> keptElsewhereFollowed(const QList<projectfile::ProjectEvent>& history,
+                                              const QString& place);
     // projectfile::findProject over what the window saw and the project
     // files of the data folder now (those another window holds left out).
     // base: what the window saw, read; *underItsName: the file under its

@@ -90,6 +90,25 @@ namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
 
+// What became of the window's project (titled so) since the events known:
+// an event that names, as the project it moved or made, another form of
+// the title ("acme - x" for "Acme - X") is of a project of that very name
+// beside it, where the file system tells the two apart; the application
+// records this one's own events under its title as it stands.
+projectfile::Fate fateOfWindow(const QList<projectfile::ProjectEvent>& history, const QSet<QString>& known,
+                               const QString& title)
+{
+    // (A rename of the window's own project into another form of its
+    // title, "Acme - site" to "ACME - Site", is its own event.)
+    const auto twin = [&](const QString& name) { return name != title && platform::sameName(name, title); };
+    QList<projectfile::ProjectEvent> events;
+    events.reserve(history.size());
+    for (const projectfile::ProjectEvent& e : history)
+        if (!twin(e.from) && (e.from == title || !twin(e.to)))
+            events << e;
+    return projectfile::fateSince(events, known, title);
+}
+
 // A row of a list with its check box, its first `columns` cells.
 Row rowOf(const ListBox* list, int r, int columns)
 {
@@ -453,30 +472,34 @@ bool logWindow::saveTheData()
     withDescriptionBeingTyped(paymentBox, data.payments, sessionMath::itemCol::Description);
     bookRunningSession(data);
     const QStringList lines = projectfile::writeProjectLines(data, App::projectWriteOptions());
-    // A window that holds what it last wrote (or found written) writes
-    // nothing: its file may have been changed since by another computer
-    // sharing the data folder, and nothing the user did here may go over it.
     const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, title);
-    // (One that keeps its rows in its own file awaiting a record looks at
-    // the history all the same: the record may have come. One following
-    // its project to another file writes there what it saved here.)
-    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && !awaiting_ &&
-        followingGone_ == 0) {
-        Globals::gProjectFile = myProjectFile = place;
-        return true;
-    }
+    // What the project history records of the project first: read before
+    // anything is written, so that an event recorded later is not known by
+    // the next save.
     const QList<projectfile::ProjectEvent> history = historyNow(PrefsModule::gDataFolder);
     eventsBeforeWrite_ = projectfile::eventIds(history);
+    if (!keptFrom_.isEmpty() && !savedLines_.isEmpty())
+        if (const std::optional<bool> followed = keptElsewhereFollowed(history, place))
+            return *followed;
     // A record of what became of the project that the window has not acted
-    // on (the history came before the files, or while the window awaited
-    // it): the save goes where the project is, whether or not its file
-    // changed.
+    // on (the history came before the files, or while the window kept its
+    // rows in its own file awaiting them): the save goes where the project
+    // is, whether or not its file or the window changed since.
     if (!savedLines_.isEmpty() &&
-        projectfile::fateSince(history, knownEvents_, title).kind != projectfile::Fate::Nothing) {
+        fateOfWindow(history, knownEvents_, title).kind != projectfile::Fate::Nothing) {
         if (const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, platform::WriteOver::Held, &error))
             return *saved;
         reportSaveFailure(notSaved, error.isEmpty() ? place : error);
         return false;
+    }
+    // Else a window that holds what it last wrote (or found written) writes
+    // nothing: its file may have been changed since by another computer
+    // sharing the data folder, and nothing the user did here may go over
+    // it. (One following its project to another file writes there what it
+    // saved here.)
+    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && followingGone_ == 0) {
+        Globals::gProjectFile = myProjectFile = place;
+        return true;
     }
     // Written only over the file as the window last saw it: a file changed
     // since by another writer keeps that writer's version, and the window's
@@ -805,9 +828,9 @@ std::optional<projectfile::ProjectData> logWindow::versionSeen(const QByteArray&
 {
     if (sum.isEmpty())
         return std::nullopt;
-    for (const SeenVersion& v : versionsSeen_)
-        if (v.sum == sum)
-            return v.project ? *v.project : projectfile::readProjectLines(v.lines, App::projectReadOptions());
+    for (auto v = versionsSeen_.crbegin(); v != versionsSeen_.crend(); ++v)
+        if (v->sum == sum)
+            return v->project ? *v->project : projectfile::readProjectLines(v->lines, App::projectReadOptions());
     return std::nullopt;
 }
 
@@ -818,8 +841,6 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
                           const QStringList& holders = {}) -> std::optional<bool> {
         if (!keepOwnVersion(lines, place, error, conflicts, why, holders))
             return std::nullopt;
-        // Another project now, under a name of its own.
-        awaiting_ = false;
         saveFailureShown_ = false;
         return true;
     };
@@ -854,7 +875,7 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
     const QString folder = QFileInfo(place).absolutePath();
     const QList<projectfile::ProjectEvent> history = historyNow(folder);
     eventsBeforeWrite_ = projectfile::eventIds(history);
-    const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, windowTitle());
+    const projectfile::Fate fate = fateOfWindow(history, knownEvents_, windowTitle());
     QStringList recordedNames;
     for (const projectfile::ProjectEvent& e : history)
         if (!e.to.isEmpty())
@@ -872,9 +893,10 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // Renamed or merged elsewhere, and the record came before the file
         // it names: the window's rows stay in the file under its name, and
         // the record is not taken as known, so that the window follows it
-        // once the file is here (each save looks: awaiting_).
+        // once the file is here (each save looks).
         eventsBeforeWrite_.clear();
-        awaiting_ = true;
+        if (!awaitingFrom_)
+            awaitingFrom_ = savedLines_;
         if (!std::exchange(awaitingTold_, true))
             keptNotices::tell(
                 this,
@@ -886,7 +908,7 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
                     .arg(windowTitle(), found.name));
         if (platform::itemInfo(place).kind == platform::ItemKind::Missing) {
             // Nothing to write where the file renamed holds what it saved.
-            if (!ownChange && !fate.sum.isEmpty() && fileSeen_ == fate.sum)
+            if (!ownChange && !fate.sums.isEmpty() && fileSeen_ == fate.sums.constFirst())
                 return true;
             return putBack(place, error, false);
         }
@@ -907,9 +929,9 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         followingRecorded_ = recordedBefore;
         switch (merged) {
         case MergeOutcome::Merged:
-            // Whatever the record said is acted on.
+            // The record acted on: the window stays where it is.
             if (!awaited && fate.kind != projectfile::Fate::Nothing)
-                awaiting_ = false;
+                awaitingFrom_.reset();
             saveFailureShown_ = false;
             for (const QString& side : std::exchange(sideFilesToRemove_, {}))
                 QFile::remove(side);
@@ -940,60 +962,7 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // there with what it last saw.
         if (followingGone_ >= 3)
             return askGone(place, error, ownChange);
-        const QString was = windowTitle();
-        const QString path = platform::child(folder, found.name);
-        // The file under the old name as this window last wrote or saw it
-        // (kept there while the record waited for its file).
-        const std::optional<QByteArray> seenThere = fileSeen_;
-        // Renamed or merged from a version this window saw: that version is
-        // what both sides share, and what the window did since is its own.
-        std::optional<ProjectData> from;
-        if (found.recorded) {
-            from = versionSeen(fate.sum);
-            if (!from)
-                from = versionSeen(platform::fileSum(path));
-        }
-        projectStore::retitleProjectWindow(this, path);
-        savedPath_ = path;
-        Globals::gProjectFile = path;
-        // The record is acted on: the window goes where it says.
-        knownEvents_ |= eventsBeforeWrite_;
-        awaiting_ = false;
-        ++followingGone_;
-        const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
-        const bool unrecordedBefore = std::exchange(followingUnrecorded_, !found.recorded);
-        const std::optional<ProjectData> baseBefore = std::exchange(followBase_, from);
-        const bool saved = saveTheData();
-        followBase_ = baseBefore;
-        followingRecorded_ = recordedBefore;
-        followingUnrecorded_ = unrecordedBefore;
-        --followingGone_;
-        // What this window kept under the old name while the record waited
-        // for its file is in the project now: the file goes, as the record
-        // says it went, but only as the window left it.
-        if (saved && found.recorded && seenThere && !seenThere->isEmpty() && !platform::sameItem(place, path) &&
-            platform::itemInfo(place).kind == platform::ItemKind::File && platform::fileSum(place) == *seenThere &&
-            projectStore::projectWindows(place).isEmpty())
-            platform::moveToTrash(place);
-        // A copy made while this window timed (kept there before the
-        // rename) still marks the session as timed here, though the window
-        // never writes it: the file followed books the session.
-        if (saved && hasSession())
-            for (const QString& other : unheldProjectFiles(this, folder, savedPath_))
-                releaseRunningRow(other, savedLines_);
-        if (Globals::gManagerOpen)
-            if (projclientmanager* m = platform::existing<projclientmanager>())
-                m->loadList();
-        if (saved && found.where == projectfile::Whereabouts::MergedInto)
-            keptNotices::tell(this,
-                              QStringLiteral("\"%1\" was merged into \"%2\" elsewhere, so this window went on as "
-                                             "\"%2\".")
-                                  .arg(was, windowTitle()),
-                              QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
-                                             "merged this project into \"%1\" since this window saved it. What "
-                                             "this window held since then was merged into it too.")
-                                  .arg(windowTitle()));
-        return saved;
+        return followInto(place, found, fate.sums);
     }
     case projectfile::Whereabouts::Uncertain:
         // Two or more files share what the window saw equally (a copy kept
@@ -1010,6 +979,109 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         return askGone(place, error, ownChange, found.recorded);
     }
     return std::nullopt;
+}
+
+std::optional<bool> logWindow::keptElsewhereFollowed(const QList<projectfile::ProjectEvent>& history,
+                                                     const QString& place)
+{
+    const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, keptFrom_);
+    if (fate.kind == projectfile::Fate::Nothing)
+        return std::nullopt;
+    const QString was = std::exchange(keptFrom_, QString());
+    // Removed, or made anew there: the version kept stands as it is.
+    const QString there = projectStore::folderNameOf(QFileInfo(place).absolutePath(), fate.name);
+    if (fate.kind != projectfile::Fate::Renamed && fate.kind != projectfile::Fate::Merged)
+        return std::nullopt;
+    if (there.isEmpty()) {
+        // Its file has not come yet: the record waits, unknown.
+        keptFrom_ = was;
+        eventsBeforeWrite_.clear();
+        return std::nullopt;
+    }
+    const QString kept = windowTitle();
+    const bool saved = followInto(place,
+                                  {fate.kind == projectfile::Fate::Renamed ? projectfile::Whereabouts::Renamed
+                                                                           : projectfile::Whereabouts::MergedInto,
+                                   there, {}, true},
+                                  fate.sums, true);
+    if (saved)
+        keptNotices::tell(this,
+                          QStringLiteral("\"%1\" went on as \"%2\": the version kept as \"%3\" went into it.")
+                              .arg(was, windowTitle(), kept),
+                          QStringLiteral("The file under \"%1\" held another project, and this window kept its "
+                                         "version apart. The record of what became of the project has come since: "
+                                         "it is \"%2\" now, and what this window held was merged into it.")
+                              .arg(was, windowTitle()));
+    return saved;
+}
+
+bool logWindow::followInto(const QString& place, const projectfile::Found& found,
+                           const QList<QByteArray>& recordedSums, bool recordLeft)
+{
+    const QString folder = QFileInfo(place).absolutePath();
+    const QString was = windowTitle();
+    const QString path = platform::child(folder, found.name);
+    // The file under the old name as this window last wrote or saw it
+    // (kept there while the record waited for its file).
+    const std::optional<QByteArray> seenThere = fileSeen_;
+    // Renamed or merged from a version this window saw (as the file left
+    // the window's name; a later step's sum may equal an older version the
+    // window moved on from, a row it added since deleted there): that
+    // version is what both sides share, and what the window saved since (the record came after) is its
+    // own. Failing that, what the window had saved before it kept its rows
+    // in its own file awaiting the record; else what it last saved, which
+    // the file it follows was made from.
+    std::optional<ProjectData> from =
+        found.recorded && !recordedSums.isEmpty() ? versionSeen(recordedSums.first()) : std::optional<ProjectData>();
+    if (found.recorded && !from && awaitingFrom_)
+        from = projectfile::readProjectLines(*awaitingFrom_, App::projectReadOptions());
+    awaitingFrom_.reset();
+    projectStore::retitleProjectWindow(this, path);
+    savedPath_ = path;
+    Globals::gProjectFile = path;
+    // The record is acted on: the window goes where it says.
+    knownEvents_ |= eventsBeforeWrite_;
+    ++followingGone_;
+    const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
+    const bool unrecordedBefore = std::exchange(followingUnrecorded_, !found.recorded);
+    const std::optional<ProjectData> baseBefore = std::exchange(followBase_, from);
+    const bool saved = saveTheData();
+    followBase_ = baseBefore;
+    followingRecorded_ = recordedBefore;
+    followingUnrecorded_ = unrecordedBefore;
+    --followingGone_;
+    // What this window kept under the old name while the record waited
+    // for its file is in the project now: the file goes, as the record
+    // says it went, but only as the window left it (another window still
+    // on it follows the record in turn).
+    if (saved && found.recorded && seenThere && !seenThere->isEmpty() && !platform::sameItem(place, path) &&
+        platform::itemInfo(place).kind == platform::ItemKind::File && platform::fileSum(place) == *seenThere &&
+        platform::moveToTrash(place) && recordLeft) {
+        projectfile::ProjectEvent merged =
+            projectfile::newEvent(projectfile::EventKind::Merged, QFileInfo(place).fileName(), found.name);
+        merged.sum = *seenThere;
+        knownEvents_.insert(merged.id);
+        projectStore::recordOrTell(folder, {merged});
+    }
+    // A copy made while this window timed (kept there before the
+    // rename) still marks the session as timed here, though the window
+    // never writes it: the file followed books the session.
+    if (saved && hasSession())
+        for (const QString& other : unheldProjectFiles(this, folder, savedPath_))
+            releaseRunningRow(other, savedLines_);
+    if (Globals::gManagerOpen)
+        if (projclientmanager* m = platform::existing<projclientmanager>())
+            m->loadList();
+    if (saved && found.where == projectfile::Whereabouts::MergedInto)
+        keptNotices::tell(this,
+                          QStringLiteral("\"%1\" was merged into \"%2\" elsewhere, so this window went on as "
+                                         "\"%2\".")
+                              .arg(was, windowTitle()),
+                          QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
+                                         "merged this project into \"%1\" since this window saved it. What "
+                                         "this window held since then was merged into it too.")
+                              .arg(windowTitle()));
+    return saved;
 }
 
 bool logWindow::askGone(const QString& place, QString* error, bool ownChange, bool removalRecorded)
@@ -1062,9 +1134,13 @@ bool logWindow::askGone(const QString& place, QString* error, bool ownChange, bo
         return true;
     }
     // With nothing recorded of its removal, the record may not have come
-    // yet: the project stays where it was, and the window looks for the
-    // record at each save.
-    awaiting_ = !removalRecorded;
+    // yet: the project stays where it was, and is followed where the record
+    // says once it comes. Kept after its recorded removal, it is a project
+    // made anew.
+    if (!removalRecorded && !awaitingFrom_)
+        awaitingFrom_ = savedLines_;
+    else if (removalRecorded)
+        awaitingFrom_.reset();
     return putBack(place, error, removalRecorded);
 }
 
@@ -1212,6 +1288,13 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(kept).fileName());
     knownEvents_.insert(made.id);
     const QString notRecorded = projectStore::recordInHistory(folder, {made});
+    awaitingFrom_.reset();
+    // Kept apart from a file that held none of what it saw, with nothing
+    // recorded: the record may yet tell where the project went.
+    if (why != KeptBecause::Unrecognised)
+        keptFrom_.clear();
+    else if (keptFrom_.isEmpty())
+        keptFrom_ = was;
     projectStore::retitleProjectWindow(this, kept);
     keptVersionPath = kept;
     Globals::gProjectFile = kept;
