@@ -105,6 +105,27 @@ TEST(GoldenFiles, ProjectHistoryWritesBackAsItWas)
     EXPECT_EQ(written, goldenBytes("history/project_history"));
 }
 
+// A rename with the sum of the file it renamed, a store and the project
+// brought back: the project is the one it was, under its name.
+TEST(GoldenFiles, ProjectHistoryOfAProjectBroughtBackWritesBackAsItWas)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    copyGolden("history/project_history_brought_back", projectfile::historyFilePath(data));
+    const QList<projectfile::ProjectEvent> events = projectfile::readProjectHistory(data);
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(events.at(1).sum.size(), 32);
+    EXPECT_EQ(events.at(3).kind, projectfile::EventKind::BroughtBack);
+    EXPECT_EQ(events.at(3).undoes, events.at(2).id);
+    const projectfile::Fate fate = projectfile::fateSince(events, {events.at(0).id}, "Acme - Site");
+    EXPECT_EQ(fate.kind, projectfile::Fate::Renamed);
+    EXPECT_EQ(fate.name, "Acme - Web");
+    EXPECT_EQ(fate.sum, events.at(1).sum);
+    QByteArray written;
+    for (const projectfile::ProjectEvent& e : events)
+        written += projectfile::eventLine(e).toUtf8() + '\n';
+    EXPECT_EQ(written, goldenBytes("history/project_history_brought_back"));
+}
+
 TEST(GoldenFiles, SideFilesWriteBackAsTheyWere)
 {
     const QString data = testsupport::makeTempFolder("data");

@@ -21,19 +21,24 @@ ProjectEvent event(const QString& id, EventKind kind, const QString& from, const
     return {id, kind, from, to, QDateTime(QDate(2026, 12, 14), QTime(8, 0), Qt::UTC), "laptop"};
 }
 
-// Events written as "id kind from>to", e.g. "e1 renamed A>B", "e2 removed A>".
+// Events written as "id kind from>to", e.g. "e1 renamed A>B", "e2 removed A>";
+// a project brought back names the removal it undoes after a '<':
+// "e3 back >A<e2".
 QList<ProjectEvent> events(const QStringList& texts)
 {
     QList<ProjectEvent> out;
     for (const QString& t : texts) {
         const QStringList parts = t.split(u' ');
-        const QString names = t.section(u' ', 2);
+        const QString names = t.section(u' ', 2).section(u'<', 0, 0);
         const QString word = parts[1];
-        const EventKind kind = word == "renamed" ? EventKind::Renamed
+        const EventKind kind = word == "renamed"   ? EventKind::Renamed
                                : word == "removed" ? EventKind::Removed
                                : word == "merged"  ? EventKind::Merged
+                               : word == "back"    ? EventKind::BroughtBack
                                                    : EventKind::Made;
-        out << event(parts[0], kind, names.section(u'>', 0, 0), names.section(u'>', 1));
+        ProjectEvent e = event(parts[0], kind, names.section(u'>', 0, 0), names.section(u'>', 1));
+        e.undoes = t.section(u'<', 1);
+        out << e;
     }
     return out;
 }
@@ -71,7 +76,33 @@ TEST(ProjectHistory, WhatBecameOfAProjectSinceTheEventsKnown)
          F::RemovedAndMadeAnew, "A - x"},
         {"made anew then that one removed too", {"e1 removed A - x>", "e2 made >A - x", "e3 removed A - x>"}, {},
          "A - x", F::Removed, "A - x"},
-        {"made under its name with no removal", {"e1 made >A - x"}, {}, "A - x", F::Nothing, ""},
+        // Its file went with nothing recorded, and New Project made another.
+        {"made under its name with no removal", {"e1 made >A - x"}, {}, "A - x", F::RemovedAndMadeAnew, "A - x"},
+        {"made under the name it was renamed to", {"e1 renamed A - x>B - x", "e2 made >B - x"}, {}, "A - x",
+         F::RemovedAndMadeAnew, "B - x"},
+        // Brought back: a stored project, a restore of a project deleted.
+        {"stored and brought back", {"e1 removed A - x>", "e2 back >A - x<e1"}, {}, "A - x", F::Nothing, ""},
+        {"brought back, the removal not named", {"e1 removed A - x>", "e2 back >A - x"}, {}, "A - x", F::Nothing,
+         ""},
+        {"brought back in another letter case", {"e1 removed A - x>", "e2 back >a - X<e1"}, {}, "A - x",
+         F::Renamed, "a - X"},
+        {"renamed, removed and brought back under the name it had", {"e1 renamed A - x>B - x", "e2 removed B - x>",
+         "e3 back >A - x<e2"}, {}, "B - x", F::Renamed, "A - x"},
+        {"brought back while it stands (a restore over it)", {"e1 back >A - x"}, {}, "A - x", F::Nothing, ""},
+        {"another project of its name brought back", {"e1 removed A - x>", "e2 back >A - x<e0"}, {}, "A - x",
+         F::RemovedAndMadeAnew, "A - x"},
+        {"merged and the merge undone", {"e1 merged A - x>M - m", "e2 back >A - x<e1"}, {}, "A - x", F::Nothing,
+         ""},
+        {"made anew, that one removed, this one brought back",
+         {"e1 removed A - x>", "e2 made >A - x", "e3 removed A - x>", "e4 back >A - x<e1"}, {}, "A - x",
+         F::Nothing, ""},
+        {"made anew, that one removed and brought back",
+         {"e1 removed A - x>", "e2 made >A - x", "e3 removed A - x>", "e4 back >A - x<e3"}, {}, "A - x",
+         F::RemovedAndMadeAnew, "A - x"},
+        // The backup's copy restored over the one made anew: that one goes.
+        {"restored over the one made anew, read by the new one",
+         {"e1 removed A - x>", "e2 made >A - x", "e3 removed A - x>", "e4 back >A - x<e1"}, {"e1", "e2"}, "A - x",
+         F::RemovedAndMadeAnew, "A - x"},
         {"renamed away, another made under the old name", {"e1 renamed A - x>B - x", "e2 made >A - x"}, {},
          "A - x", F::Renamed, "B - x"},
         {"renamed away, another renamed onto the old name",
@@ -92,6 +123,53 @@ TEST(ProjectHistory, WhatBecameOfAProjectSinceTheEventsKnown)
         EXPECT_EQ(fate.kind, c.kind) << c.what;
         EXPECT_EQ(fate.name, c.now) << c.what;
     }
+}
+
+// A rename or merge tells the sum of the file as it left the name asked
+// about, so a window that saw that version merges from it, and whether
+// another project took that name since.
+TEST(ProjectHistory, ARenameTellsTheFileItLeftAndWhetherItsNameWasTakenSince)
+{
+    QList<ProjectEvent> all = events({"e1 renamed A - x>B - x", "e2 renamed B - x>C - x", "e3 made >A - x"});
+    all[0].sum = "sum of A";
+    all[1].sum = "sum of B";
+    Fate fate = fateSince(all, {}, "A - x");
+    EXPECT_EQ(fate.kind, Fate::Renamed);
+    EXPECT_EQ(fate.name, "C - x");
+    EXPECT_EQ(fate.sum, "sum of A");
+    EXPECT_TRUE(fate.nameTaken);
+    EXPECT_FALSE(fateSince(all.mid(0, 2), {}, "A - x").nameTaken);
+    EXPECT_EQ(fateSince(all, {"e1"}, "B - x").sum, "sum of B");
+    // The one made anew removed again: the name is free.
+    all << events({"e4 removed A - x>"});
+    EXPECT_FALSE(fateSince(all, {}, "A - x").nameTaken);
+    // Merged: the merge's sum; removed: none.
+    QList<ProjectEvent> merged = events({"e1 merged A - x>M - m", "e2 made >A - x"});
+    merged[0].sum = "sum of A";
+    fate = fateSince(merged, {}, "A - x");
+    EXPECT_EQ(fate.kind, Fate::Merged);
+    EXPECT_EQ(fate.gone, "e1");
+    EXPECT_EQ(fate.sum, "sum of A");
+    EXPECT_TRUE(fate.nameTaken);
+    QList<ProjectEvent> removed = events({"e1 removed A - x>"});
+    removed[0].sum = "sum of A";
+    fate = fateSince(removed, {}, "A - x");
+    EXPECT_EQ(fate.gone, "e1");
+    EXPECT_TRUE(fate.sum.isEmpty());
+}
+
+// A stored project brought back undoes the removal recorded last of its
+// name, where no project took the name since.
+TEST(ProjectHistory, ABroughtBackEventUndoesTheLastRemovalOfItsName)
+{
+    const QList<ProjectEvent> all =
+        events({"e1 removed A - x>", "e2 made >A - x", "e3 removed a - X>", "e4 removed B - y>", "e5 made >C - z"});
+    EXPECT_EQ(broughtBackEvent(all, "A - x").undoes, "e3");
+    EXPECT_EQ(broughtBackEvent(all, "B - y").undoes, "e4");
+    EXPECT_EQ(broughtBackEvent(all, "C - z").undoes, "") << "made since: nothing to undo";
+    EXPECT_EQ(broughtBackEvent(all, "D - d").undoes, "");
+    EXPECT_EQ(broughtBackEvent(all, "A - x").kind, EventKind::BroughtBack);
+    EXPECT_EQ(broughtBackEvent(all, "A - x").to, "A - x");
 }
 
 TEST(ProjectHistory, LinesReadBackAsWrittenAndDamageIsSkipped)
@@ -124,6 +202,34 @@ TEST(ProjectHistory, LinesReadBackAsWrittenAndDamageIsSkipped)
     EXPECT_EQ(read[1].to, "C - z");
     EXPECT_EQ(read[2].kind, EventKind::Removed);
     EXPECT_EQ(read[2].from, "D - d");
+
+    // A sum and the removal a project brought back undoes: two fields after
+    // the six, written only where the event has them, so an event without
+    // them is the very line an earlier version writes.
+    ProjectEvent renamed = event("h-8", EventKind::Renamed, "A - x", "B - x");
+    EXPECT_EQ(eventLine(renamed).count(u'\t'), 5);
+    renamed.sum = QByteArray::fromHex("00ff17");
+    ProjectEvent back = event("h-9", EventKind::BroughtBack, "", "A - x");
+    back.undoes = "h-3\tx";
+    EXPECT_EQ(eventLine(renamed).section(u'\t', 6), "00ff17");
+    EXPECT_EQ(eventLine(back).count(u'\t'), 7);
+    const QString badSum = eventLine(renamed).replace("00ff17", "0xzz");
+    const QList<ProjectEvent> more = parseProjectHistory({eventLine(renamed), eventLine(back), badSum + "\tmore"});
+    ASSERT_EQ(more.size(), 2) << "the same id read once";
+    EXPECT_EQ(more[0].sum, renamed.sum);
+    EXPECT_EQ(more[1].kind, EventKind::BroughtBack);
+    EXPECT_EQ(more[1].from, "");
+    EXPECT_EQ(more[1].to, "A - x");
+    EXPECT_EQ(more[1].undoes, "h-3\tx");
+    EXPECT_TRUE(more[1].sum.isEmpty());
+    const QList<ProjectEvent> bad = parseProjectHistory({badSum});
+    ASSERT_EQ(bad.size(), 1) << "a sum that does not read is no sum; the rename stands";
+    EXPECT_TRUE(bad[0].sum.isEmpty());
+    // A copy that knows only the first six fields and the four kinds reads
+    // the rename as a rename, and skips the project brought back: a line
+    // of a kind it does not know, kept as it is when it joins.
+    EXPECT_EQ(eventLine(renamed).section(u'\t', 0, 5), eventLine(event("h-8", EventKind::Renamed, "A - x", "B - x")));
+    EXPECT_EQ(eventLine(back).section(u'\t', 1, 1), "back");
 }
 
 TEST(ProjectHistory, RecordingJoinsWithWhatTheFileHoldsAndKeepsWhatItCannotRead)

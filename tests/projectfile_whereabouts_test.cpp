@@ -245,6 +245,13 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         }
         d.payments.clear();
     };
+    // All but one row changed so, and that one's start alone.
+    const Edit oneKept = [&](ProjectData& d) {
+        allRetyped(d);
+        d.sessions[0].cells[sessionCol::Description] = QStringLiteral("Design");
+        d.sessions[0].cells[sessionCol::Date] = QStringLiteral("2026-12-10");
+        d.sessions[0].cells[sessionCol::Start] = QStringLiteral("8:00 AM");
+    };
     const struct {
         const char* what;
         Fate fate;
@@ -255,6 +262,8 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         bool recorded;
         QStringList holders = {};
     } cases[] = {
+        {"renamed, a row kept there in some form", {Fate::Renamed, web}, std::nullopt,
+         {file(web, ofSeen(oneKept))}, Whereabouts::Renamed, web, true},
         {"renamed, every row changed there", {Fate::Renamed, web}, std::nullopt, {file(web, ofSeen(allRetyped))},
          Whereabouts::Renamed, web, true},
         {"renamed, beside a copy kept", {Fate::Renamed, web}, std::nullopt,
@@ -263,8 +272,17 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
          {file(web, ofSeen(sessionRemoved))}, Whereabouts::Renamed, web, true},
         {"renamed in letter case", {Fate::Renamed, QStringLiteral("acme - web")}, std::nullopt,
          {file(web, ofSeen(nothing))}, Whereabouts::Renamed, web, true},
-        {"renamed, the file not brought yet: the rows decide", {Fate::Renamed, web}, std::nullopt,
-         {file(copy, ofSeen(sessionAdded))}, Whereabouts::Renamed, copy, false},
+        // The record came before the file it names: the window's rows stay
+        // in its own file, never in one that merely holds them.
+        {"renamed, the file not brought yet", {Fate::Renamed, web}, std::nullopt,
+         {file(copy, ofSeen(sessionAdded))}, Whereabouts::Awaited, web, true},
+        {"renamed, the file not brought yet, the old one as the window left it", {Fate::Renamed, web},
+         file(kSite, ofSeen(nothing)), {}, Whereabouts::Awaited, web, true},
+        {"merged into another not brought yet", {Fate::Merged, merged}, file(kSite, ofSeen(sessionAdded)), {},
+         Whereabouts::Awaited, merged, true},
+        {"renamed, not brought yet, another project made under the old name",
+         {Fate::Renamed, web, {}, {}, true}, file(kSite, ofSeen(madeAnew)), {file(copy, ofSeen(nothing))},
+         Whereabouts::Replaced, kSite, true},
         {"merged into another", {Fate::Merged, merged}, std::nullopt, {file(merged, ofSeen(sessionAdded))},
          Whereabouts::MergedInto, merged, true},
         {"removed and made anew, sharing its rows", {Fate::RemovedAndMadeAnew, kSite}, file(kSite, ofSeen(nothing)),
@@ -291,9 +309,100 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
     // one the record does not know is told by its rows.
     for (const bool nameRecorded : {true, false}) {
         SCOPED_TRACE(nameRecorded ? "its name recorded" : "its name not recorded");
-        const Found found = findProject(seenFile(seenProject()), file(kSite, ofSeen(allRetyped)), {}, {}, nameRecorded);
+        Found found = findProject(seenFile(seenProject()), file(kSite, ofSeen(oneKept)), {}, {}, nameRecorded);
+        EXPECT_EQ(int(found.where), int(Whereabouts::Changed));
+        EXPECT_EQ(found.recorded, nameRecorded);
+        found = findProject(seenFile(seenProject()), file(kSite, ofSeen(allRetyped)), {}, {}, nameRecorded);
         EXPECT_EQ(int(found.where), int(nameRecorded ? Whereabouts::Changed : Whereabouts::Replaced));
         EXPECT_EQ(found.recorded, nameRecorded);
+    }
+}
+
+// The file a recorded rename names, holding none of the rows the window
+// saw: where the window saw the version the record moved, a file with none
+// of its rows that is not that file as moved is another project made there
+// (its record not come yet) and is awaited; a window that never saw the
+// version moved follows the record, every row it saw may have been
+// corrected or deleted there.
+TEST(ProjectWhereabouts, AFileUnderTheRecordedNameIsJudgedByTheVersionTheRecordMoved)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    ProjectData moved = seenProject();
+    Row parking = emptyRow(kExpenseColumns);
+    parking.cells[itemCol::Date] = QStringLiteral("2026-12-12");
+    parking.cells[itemCol::Description] = QStringLiteral("Parking");
+    parking.cells[itemCol::Amount] = QStringLiteral("7.00");
+    moved.expenses << parking;
+    ProjectData other;
+    other.rate = QStringLiteral("100.00");
+    other.sessions << session("2026-01-02", "8:00 AM", "Kick-off");
+    const FolderFile otherThere = file(web, other);
+    const FolderFile movedThere = file(web, moved);
+    Fate fate{Fate::Renamed, web};
+    fate.movedSum = movedThere.sum();
+    // Every row the window saw changed there: the version it saw and what
+    // it moved share nothing with what is there now.
+    SeenFile seen = seenFile(edited([](ProjectData& d) {
+        d.sessions.clear();
+        d.expenses.clear();
+    }));
+    const struct {
+        const char* what;
+        bool sawMoved;
+        FolderFile there;
+        Whereabouts where;
+    } cases[] = {
+        {"the version moved seen, another project there", true, otherThere, Whereabouts::Awaited},
+        {"the version moved seen, the very file moved there", true, movedThere, Whereabouts::Renamed},
+        {"the version moved never seen", false, otherThere, Whereabouts::Renamed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.moved = c.sawMoved ? std::optional(moved) : std::nullopt;
+        const Found found = findProject(seen, std::nullopt, {c.there}, fate, true);
+        EXPECT_EQ(int(found.where), int(c.where));
+        EXPECT_EQ(found.name, web);
+        EXPECT_TRUE(found.recorded);
+    }
+}
+
+// Where nothing is recorded of what became of it, a window never follows
+// into a project the record knows (the client's other project sharing rows
+// of those days), and a project the record knows is never followed on what
+// another file holds: the record of its rename or removal may not have come
+// yet, and the renamed file may have rows removed or re-dated there since.
+TEST(ProjectWhereabouts, NoFileTheRecordKnowsAsAnotherProjectIsFollowedOnItsRows)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    const auto ofSeen = [](const Edit& e) { return edited(e); };
+    const struct {
+        const char* what;
+        bool nameRecorded;
+        QStringList recordedNames;
+        std::optional<FolderFile> underItsName;
+        QList<FolderFile> others;
+        Whereabouts where;
+        QString name;
+    } cases[] = {
+        {"removed, the client's other project the record knows holds most of it", false, {web}, std::nullopt,
+         {file(web, ofSeen(olderCopy))}, Whereabouts::Gone, QString()},
+        {"removed, the same file not known to the record", false, {}, std::nullopt,
+         {file(web, ofSeen(olderCopy))}, Whereabouts::Renamed, web},
+        {"a project the record knows, renamed with a row removed there, the record not come", true, {kSite},
+         std::nullopt, {file(web, ofSeen(sessionRemoved))}, Whereabouts::Gone, QString()},
+        {"a project the record knows, renamed with a start re-typed there, the record not come", true, {kSite},
+         std::nullopt, {file(web, ofSeen(startRetyped))}, Whereabouts::Gone, QString()},
+        {"a project the record knows, the very file renamed on this disk", true, {kSite}, std::nullopt,
+         {file(web, ofSeen(sessionRemoved), QStringLiteral("4711:1"))}, Whereabouts::Renamed, web},
+        {"a project the record knows: the file under its name is it, whatever it holds", true, {kSite},
+         file(kSite, ofSeen(sharesOneSession)), {file(web, ofSeen(nothing))}, Whereabouts::Changed, kSite},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Found found =
+            findProject(seenFile(seenProject()), c.underItsName, c.others, {}, c.nameRecorded, c.recordedNames);
+        EXPECT_EQ(int(found.where), int(c.where));
+        EXPECT_EQ(found.name, c.name);
     }
 }
 

@@ -16,10 +16,12 @@
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
+#include "preferences/DataFolderCare.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/RecordingGraphics.h"
 #include "platform/Services.h"
+#include "platform/SharedList.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectwindow/ProjectWindowControls.h"
@@ -2822,6 +2824,62 @@ class ProjectKnownByItsRecord : public TwoComputersOneProject {
 protected:
     const QString web = QStringLiteral("Acme - Web");
 
+    // The shared folder's project files, each with the descriptions of its
+    // expenses, sorted.
+    std::string expensesByProject() const
+    {
+        QStringList out;
+        for (const QString& name : listed()) {
+            QStringList items = itemsOf(read(name).expenses);
+            items.sort();
+            out << name + ": " + items.join(QStringLiteral(", "));
+        }
+        return out.join(QStringLiteral("; ")).toStdString();
+    }
+
+    // An expense a random test typed, and what became of it.
+    struct Expense {
+        QString description;
+        QString amount;
+        bool removed = false;
+        bool changed = false;
+    };
+
+    static int rowOfExpense(const logWindow* w, const QString& description)
+    {
+        for (int r = 0; r < w->exBox->ListCount(); ++r)
+            if (w->exBox->Cell(r, projectfile::itemCol::Description) == description)
+                return r;
+        return -1;
+    }
+
+    // The window adds an expense of its own: "r<n>" for n.00.
+    static void addsExpense(logWindow* w, QList<Expense>& expenses, const QString& who, QStringList& did)
+    {
+        const int id = int(expenses.size());
+        expenses << Expense{QStringLiteral("r%1").arg(id), QStringLiteral("%1.00").arg(id + 1)};
+        w->addExpense(QStringLiteral("2026-12-13"), expenses.last().description, expenses.last().amount, QString());
+        did << QStringLiteral("%1 adds r%2").arg(who).arg(id);
+    }
+
+    // The window corrects the expense's description, or deletes it.
+    static void correctOrDelete(logWindow* w, Expense& e, bool corrects, const QString& who, int id,
+                                QStringList& did)
+    {
+        const int row = rowOfExpense(w, e.description);
+        e.changed = true;
+        if (corrects) {
+            e.description += QStringLiteral(" fixed");
+            w->exBox->Cell(row, projectfile::itemCol::Description, e.description);
+            did << QStringLiteral("%1 corrects r%2").arg(who).arg(id);
+        } else {
+            e.removed = true;
+            w->exBox->RemoveRow(row);
+            w->totalExpenses();
+            did << QStringLiteral("%1 deletes r%2").arg(who).arg(id);
+        }
+    }
+
     // "Acme - Site", made by New Project: "Design" and "Build" of an hour
     // each and the expense "Fonts".
     void makeRecordedProject()
@@ -3022,15 +3080,9 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
     const int asked = qEnvironmentVariableIntValue("HOURVANE_HISTORY_ROUNDS");
     const int rounds = asked > 0 ? asked : 4;
     Globals::gShowDelWarning = false;
-    const QString today = QStringLiteral("2026-12-13");
-    struct Expense {
-        QString description;
-        QString amount;
-        bool removed = false;
-        bool changed = false;
-    };
     int failedRounds = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // One round alone by hand: HOURVANE_HISTORY_FIRST=44 HOURVANE_HISTORY_ROUNDS=45.
+    for (int round = qEnvironmentVariableIntValue("HOURVANE_HISTORY_FIRST"); round < rounds; ++round) {
         const unsigned seed = 10600u + unsigned(round);
         std::mt19937 random(seed);
         const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -3054,12 +3106,6 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
         QMap<QString, QString> others;         // projects made under such a name: their one expense
         QList<Expense> expenses;
         QStringList did;                       // what was done, for the failure's trace
-        const auto rowOfExpense = [&](logWindow* w, const QString& description) {
-            for (int r = 0; r < w->exBox->ListCount(); ++r)
-                if (w->exBox->Cell(r, projectfile::itemCol::Description) == description)
-                    return r;
-            return -1;
-        };
         // A row this window shows that nobody changed yet.
         const auto unchangedRowIn = [&](logWindow* w) -> int {
             QList<int> free;
@@ -3078,10 +3124,7 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
             case 0:
             case 1:
             case 2: {
-                const int id = int(expenses.size());
-                expenses << Expense{QStringLiteral("r%1").arg(id), QStringLiteral("%1.00").arg(id + 1)};
-                w->addExpense(today, expenses.last().description, expenses.last().amount, QString());
-                did << QStringLiteral("%1 adds r%2").arg(k).arg(id);
+                addsExpense(w, expenses, QString::number(k), did);
                 break;
             }
             case 3:
@@ -3089,18 +3132,7 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
                 const int i = unchangedRowIn(w);
                 if (i < 0)
                     break;
-                const int row = rowOfExpense(w, expenses[i].description);
-                expenses[i].changed = true;
-                if (pick(0, 1) == 0) {
-                    expenses[i].description += QStringLiteral(" fixed");
-                    w->exBox->Cell(row, projectfile::itemCol::Description, expenses[i].description);
-                    did << QStringLiteral("%1 corrects r%2").arg(k).arg(i);
-                } else {
-                    expenses[i].removed = true;
-                    w->exBox->RemoveRow(row);
-                    w->totalExpenses();
-                    did << QStringLiteral("%1 deletes r%2").arg(k).arg(i);
-                }
+                correctOrDelete(w, expenses[i], pick(0, 1) == 0, QString::number(k), i, did);
                 break;
             }
             case 5:
@@ -3164,6 +3196,12 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
                 }
                 break;
             }
+            }
+            if (qEnvironmentVariableIsSet("HOURVANE_HISTORY_TRACE")) {
+                QStringList titles;
+                for (const QPointer<logWindow>& t : windows)
+                    titles << (t ? t->windowTitle() : QString());
+                did << QStringLiteral("[%1 | %2]").arg(expensesByProject().c_str(), titles.join(u'/'));
             }
         }
         // Each saves twice in turn, then quits.
@@ -3814,4 +3852,720 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
         if (::testing::Test::HasFailure())
             break;
     }
+}
+
+// ---- a project brought back, a record and its files arriving apart ----------------
+
+namespace {
+
+// One piece of what the laptop did in its own folder, as a synchronising
+// service brings it into the shared one: the laptop's history (joined with
+// this one's), a project file it wrote, or one it removed.
+struct Piece {
+    enum Kind { History, File, Removal } kind;
+    QString name;
+    QByteArray bytes; // File: its bytes; History: the laptop's history file
+};
+
+// How the laptop's project goes and comes back: stored and brought back
+// from the storage folder (the stored projects' browser), or deleted and
+// restored from a backup made just before, alone or with Restore All.
+enum class Back { Stored, RestoredOne, RestoredAll };
+
+const char* nameOf(Back how)
+{
+    switch (how) {
+    case Back::Stored: return "stored and brought back";
+    case Back::RestoredOne: return "deleted and restored alone";
+    case Back::RestoredAll: return "deleted and restored with Restore All";
+    }
+    return "";
+}
+
+std::string describe(const Piece& p)
+{
+    return (p.kind == Piece::History ? std::string("the history")
+            : p.kind == Piece::File  ? "the file " + p.name.toStdString()
+                                     : "the removal of " + p.name.toStdString());
+}
+
+} // namespace
+
+// The laptop works away from the shared folder, in a folder of its own
+// that it took from the shared one, with the application's own roads
+// (Rename Project, Store and the stored project brought back, Delete and a
+// restore from the backup, New Project); a service then brings what it did
+// one piece at a time, in any order, while the windows here save.
+class ProjectAwayAndBack : public ProjectKnownByItsRecord {
+protected:
+    QString away;                                // the laptop's own folder
+    QMap<QString, std::optional<QByteArray>> taken; // the shared files as the laptop took them
+
+    void TearDown() override
+    {
+        ProjectKnownByItsRecord::TearDown();
+        if (!shared.isEmpty())
+            PrefsModule::gDataFolder = shared;
+    }
+
+    // A case starts with no project and no history.
+    void startFresh(QTime at)
+    {
+        startAgain(at);
+        QFile::remove(projectfile::historyFilePath(PrefsModule::gDataFolder));
+        shared = PrefsModule::gDataFolder;
+    }
+
+    // The files of a folder that the service carries: the project files and
+    // the history.
+    static QStringList carried(const QString& folder)
+    {
+        QStringList names;
+        for (const projectList::ListedFile& f : projectList::listProjectFiles(folder))
+            names << f.name;
+        if (QFileInfo::exists(projectfile::historyFilePath(folder)))
+            names << projectfile::kProjectHistoryFileName;
+        return names;
+    }
+    static std::optional<QByteArray> bytesAt(const QString& path)
+    {
+        if (!QFileInfo(path).isFile())
+            return std::nullopt;
+        return testsupport::readFile(path);
+    }
+
+    // The laptop takes the shared folder as it is now.
+    void laptopTakes()
+    {
+        away = testsupport::makeTempFolder(QStringLiteral("laptop"));
+        taken.clear();
+        for (const QString& name : carried(shared)) {
+            taken[name] = testsupport::readFile(platform::child(shared, name));
+            testsupport::writeFile(platform::child(away, name), *taken[name]);
+        }
+    }
+    // What the laptop does there, with its own folder as the data folder.
+    void onLaptop(const std::function<void()>& does)
+    {
+        on(kLaptop);
+        PrefsModule::gDataFolder = away;
+        does();
+        PrefsModule::gDataFolder = shared;
+    }
+    // What changed there since it took the folder.
+    QList<Piece> piecesFromLaptop() const
+    {
+        QStringList names = carried(away);
+        for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+            if (!names.contains(it.key()))
+                names << it.key();
+        QList<Piece> pieces;
+        for (const QString& name : names) {
+            const std::optional<QByteArray> there = bytesAt(platform::child(away, name));
+            if (there == taken.value(name))
+                continue;
+            if (name == projectfile::kProjectHistoryFileName)
+                pieces.append({Piece::History, name, *there});
+            else if (there)
+                pieces.append({Piece::File, name, *there});
+            else
+                pieces.append({Piece::Removal, name, {}});
+        }
+        return pieces;
+    }
+    // The service brings one piece: the histories joined; the laptop's
+    // file written as a new file (over a file changed here since, as the
+    // fixture says: that one kept and the laptop's left out, or the
+    // laptop's placed and that one set aside under a name no listing
+    // takes for a project, as a conflict copy); a file removed there
+    // removed here, unless it changed here since.
+    enum class OnConflict { KeepHere, SetAside };
+    OnConflict onConflict = OnConflict::KeepHere;
+    void deliver(const Piece& p)
+    {
+        const QString path = platform::child(shared, p.name);
+        switch (p.kind) {
+        case Piece::History: {
+            const QStringList theirs = QString::fromUtf8(p.bytes).split(u'\n', Qt::SkipEmptyParts);
+            ASSERT_TRUE(platform::updateListFile(projectfile::historyFilePath(shared),
+                                                 [&](const std::optional<QStringList>& now) {
+                                                     return projectfile::joinHistoryLines(now.value_or(QStringList()),
+                                                                                          theirs);
+                                                 })
+                            .ok);
+            break;
+        }
+        case Piece::File: {
+            const std::optional<QByteArray> here = bytesAt(path);
+            if (here && here != taken.value(p.name)) {
+                if (onConflict == OnConflict::KeepHere)
+                    break;
+                ASSERT_TRUE(QFile::rename(path, platform::child(shared, QStringLiteral(".conflict %1 %2")
+                                                                             .arg(p.name)
+                                                                             .arg(++conflicts))));
+            }
+            QFile::remove(path);
+            testsupport::writeFile(path, p.bytes);
+            break;
+        }
+        case Piece::Removal:
+            if (bytesAt(path) == taken.value(p.name))
+                QFile::remove(path);
+            break;
+        }
+    }
+
+    // The project goes and comes back on the laptop.
+    void goneAndBack(Back how, const QString& name)
+    {
+        onLaptop([&] {
+            const QString file = platform::child(away, name);
+            if (how == Back::Stored) {
+                const QString storage = testsupport::makeTempFolder(QStringLiteral("stored"));
+                ASSERT_EQ(projectStore::storeProjectFile(file, storage), projectStore::Transfer::Done);
+                ASSERT_EQ(projectStore::importProjectFile(platform::child(storage, name), away, nullptr, nullptr,
+                                                          nullptr, true),
+                          projectStore::Transfer::Done);
+                return;
+            }
+            const QString backup = testsupport::makeTempFolder(QStringLiteral("backup"));
+            for (const QString& n : carried(away))
+                testsupport::writeFile(platform::child(backup, n), testsupport::readFile(platform::child(away, n)));
+            ASSERT_EQ(projectStore::trashProjectFile(file), projectStore::Transfer::Done);
+            if (how == Back::RestoredOne)
+                ASSERT_EQ(dataFolderCare::restoreOne(platform::child(backup, name), backup, away), QString());
+            else
+                ASSERT_TRUE(dataFolderCare::restoreAll(backup, away).ok());
+        });
+    }
+
+    // "Acme - Site" made and open on the desk, nothing told yet.
+    logWindow* madeAndOpenOnDesk()
+    {
+        startFresh(QTime(10, 0));
+        makeRecordedProject();
+        logWindow* desk = openOn(kDesk);
+        services().messages.clear();
+        return desk;
+    }
+    // Rename Project there, to "Acme - Web".
+    void renamedOnLaptop()
+    {
+        onLaptop([&] {
+            const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+                away, platform::child(away, kSite), QStringLiteral("Acme"), QStringLiteral("Web"), false);
+            ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+        });
+    }
+    // New Project in the folder under the name: one expense, "Kick-off" of
+    // 1.00 today (or that one, of 999.00 in January).
+    void newProjectIn(const QString& folder, const QString& name, const QString& expense = QString())
+    {
+        projectfile::ProjectData d;
+        d.rate = QStringLiteral("90.00");
+        d.status = QStringLiteral("Begun");
+        d.expenses << (expense.isEmpty() ? itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-13"),
+                                                   QStringLiteral("Kick-off"), QStringLiteral("1.00"))
+                                         : itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-01-02"), expense,
+                                                   QStringLiteral("999.00")));
+        ASSERT_EQ(projectfile::recordProjectEvents(folder, {projectfile::newEvent(projectfile::EventKind::Made, {}, name)}),
+                  QString());
+        ASSERT_TRUE(platform::writeLines(platform::child(folder, name),
+                                         projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    }
+
+    QString shared;
+    int conflicts = 0;
+};
+
+// The laptop stores the project and brings it back (or deletes it by
+// mistake and restores it at once), then adds an expense there; the desk's
+// window was open all along and times a session. It is one project: the
+// desk merges with it, whichever piece came first, and nothing is told.
+TEST_F(ProjectAwayAndBack, AProjectBroughtBackIsTheSameProjectToAWindowOpenAllAlong)
+{
+    for (const Back how : {Back::Stored, Back::RestoredOne, Back::RestoredAll})
+        for (const bool historyFirst : {true, false}) {
+            SCOPED_TRACE(std::string(nameOf(how)) + (historyFirst ? ", the history first" : ", the file first"));
+            startFresh(QTime(10, 0));
+            makeRecordedProject();
+            QPointer<logWindow> desk = openOn(kDesk);
+            timesAndSaves(kDesk, desk, 5);
+            stopsAt(kDesk, desk, QTime(10, 5));
+            services().messages.clear();
+
+            laptopTakes();
+            goneAndBack(how, kSite);
+            onLaptop([&] {
+                projectfile::ProjectData d = projectfile::readProjectFile(platform::child(away, kSite),
+                                                                          App::projectReadOptions());
+                d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-13"),
+                                      QStringLiteral("Hosting"), QStringLiteral("9.00"));
+                ASSERT_TRUE(platform::writeLines(platform::child(away, kSite),
+                                                 projectfile::writeProjectLines(d, App::projectWriteOptions())));
+            });
+            QList<Piece> pieces = piecesFromLaptop();
+            std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+                return (a.kind == Piece::History) == historyFirst && (b.kind == Piece::History) != historyFirst;
+            });
+            for (const Piece& p : pieces)
+                deliver(p);
+
+            timesAndSaves(kDesk, desk, 10);
+            stopsAt(kDesk, desk, QTime(10, 20));
+            desk->close();
+            QCoreApplication::processEvents();
+
+            EXPECT_EQ(listed(), QStringList{kSite});
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+            const projectfile::ProjectData d = read(kSite);
+            QStringList items = itemsOf(d.expenses);
+            items.sort();
+            EXPECT_EQ(items, (QStringList{QStringLiteral("Fonts 20.00"), QStringLiteral("Hosting 9.00")}));
+            EXPECT_EQ(d.sessions.size(), 4);
+            EXPECT_EQ(minutesBooked(), 60 + 60 + 5 + 15);
+            EXPECT_FALSE(anyRunningMark());
+        }
+}
+
+// The laptop renames the project (and makes a new one under the old name);
+// the service brings the history before the files. The desk saves an
+// expense meanwhile into the project's own file, told that the renamed file
+// has not come, and takes the record as known only once it followed it:
+// the expense ends in the renamed project once, the new project holds its
+// own row alone, whichever file comes first.
+TEST_F(ProjectAwayAndBack, ARecordThatComesBeforeItsFilesIsFollowedOnceTheyComeWithWhatWasSavedMeanwhile)
+{
+    for (const bool madeAnew : {false, true})
+        for (const bool renamedFileFirst : {true, false}) {
+            SCOPED_TRACE(std::string(madeAnew ? "renamed, a new project under the old name" : "renamed") +
+                         (renamedFileFirst ? ", the renamed file first" : ", the old name's piece first"));
+            QPointer<logWindow> desk = madeAndOpenOnDesk();
+            // The new project's file over the one the desk wrote meanwhile:
+            // the service places it and sets the desk's aside.
+            onConflict = OnConflict::SetAside;
+            laptopTakes();
+            renamedOnLaptop();
+            if (madeAnew)
+                onLaptop([&] { newProjectIn(away, kSite); });
+            QList<Piece> pieces = piecesFromLaptop();
+            ASSERT_EQ(pieces.size(), 3);
+            std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+                const auto rank = [&](const Piece& p) {
+                    return p.kind == Piece::History ? 0 : (p.name == web) == renamedFileFirst ? 1 : 2;
+                };
+                return rank(a) < rank(b);
+            });
+
+            deliver(pieces[0]);
+            on(kDesk);
+            minutesPass(1);
+            desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+            EXPECT_TRUE(desk->saveTheData());
+            EXPECT_EQ(desk->windowTitle(), kSite);
+            for (qsizetype i = 1; i < pieces.size(); ++i) {
+                SCOPED_TRACE(describe(pieces[i]));
+                deliver(pieces[i]);
+                on(kDesk);
+                minutesPass(1);
+                EXPECT_TRUE(desk->saveTheData());
+            }
+            EXPECT_EQ(desk->windowTitle(), web);
+            desk->close();
+            QCoreApplication::processEvents();
+
+            QStringList expected{web + ": Fonts 20.00, Parking 4.00"};
+            if (madeAnew)
+                expected.prepend(kSite + ": Kick-off 1.00");
+            EXPECT_EQ(expensesByProject(), expected.join(QStringLiteral("; ")).toStdString());
+            EXPECT_EQ(read(web).sessions.size(), 2);
+            EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+            for (const QString& m : services().messages)
+                EXPECT_TRUE(m.contains(QStringLiteral("has not come yet"))) << m.toStdString();
+        }
+}
+
+// A history that could not be read when the window opened tells nothing
+// of what came after: last year's rename (and the project made anew under
+// the old name since) is no news once it reads, and this year's expense
+// stays in this year's project.
+TEST_F(ProjectAwayAndBack, AHistoryUnreadableAtOpeningNeverMakesLastYearsRenameNews)
+{
+    const QString cards = QStringLiteral("Kiosk Nord - Menu Cards");
+    const QString lastYear = QStringLiteral("Kiosk Nord - Menu Cards 2025");
+    startFresh(QTime(10, 0));
+    projectfile::ProjectData old;
+    old.rate = QStringLiteral("50.00");
+    old.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2025-11-02"), QStringLiteral("Print"),
+                            QStringLiteral("80.00"));
+    ASSERT_TRUE(platform::writeLines(pathOf(lastYear), projectfile::writeProjectLines(old, App::projectWriteOptions())));
+    projectfile::ProjectData now;
+    now.rate = QStringLiteral("50.00");
+    now.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-11-30"), QStringLiteral("Draft"),
+                            QStringLiteral("10.00"));
+    ASSERT_TRUE(platform::writeLines(pathOf(cards), projectfile::writeProjectLines(now, App::projectWriteOptions())));
+    ASSERT_EQ(projectfile::recordProjectEvents(shared, {projectfile::newEvent(projectfile::EventKind::Made, {}, cards),
+                                                        projectfile::newEvent(projectfile::EventKind::Renamed, cards,
+                                                                              lastYear),
+                                                        projectfile::newEvent(projectfile::EventKind::Made, {}, cards)}),
+              QString());
+
+    // A folder in the history's place while the window opens.
+    const QString history = projectfile::historyFilePath(shared);
+    const QByteArray held = testsupport::readFile(history);
+    ASSERT_TRUE(QFile::remove(history));
+    ASSERT_TRUE(QDir().mkdir(history));
+    QPointer<logWindow> desk = openOn(kDesk, cards);
+    ASSERT_TRUE(QDir().rmdir(history));
+    testsupport::writeFile(history, held);
+
+    // The laptop adds a row, and the desk an expense of this year.
+    on(kLaptop);
+    projectfile::ProjectData there = read(cards);
+    there.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-01"), QStringLiteral("Proof"),
+                              QStringLiteral("5.00"));
+    ASSERT_TRUE(platform::writeLines(pathOf(cards), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+    on(kDesk);
+    minutesPass(1);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Fonts"), QStringLiteral("20.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_EQ(desk->windowTitle(), cards);
+    desk->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(expensesByProject(),
+              (cards + ": Draft 10.00, Fonts 20.00, Proof 5.00; " + lastYear + ": Print 80.00").toStdString());
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+// A project made under a name still in use (its file removed outside the
+// application, then New Project) is a new project: the window open on the
+// old one never merges into it, and keeps its version apart, told.
+TEST_F(ProjectAwayAndBack, AProjectMadeUnderANameInUseIsAnotherProject)
+{
+    QPointer<logWindow> desk = madeAndOpenOnDesk();
+    on(kLaptop);
+    ASSERT_TRUE(QFile::remove(pathOf(kSite)));
+    newProjectIn(shared, kSite);
+
+    on(kDesk);
+    minutesPass(1);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_NE(desk->windowTitle(), kSite);
+    const QString kept = desk->windowTitle();
+    desk->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(expensesByProject(), (kSite + ": Kick-off 1.00; " + kept + ": Fonts 20.00, Parking 4.00").toStdString());
+    ASSERT_EQ(services().messages.size(), 1);
+    EXPECT_TRUE(services().messages.first().contains(QStringLiteral("another project"))) << services().messages.first().toStdString();
+}
+
+// A removal whose record has not come yet: the window never follows into
+// the client's other project that shares a Parking and a Lunch of those
+// days; it asks, keeps its rows in its own file, and the other project is
+// left as it was. The record coming later changes nothing more.
+TEST_F(ProjectAwayAndBack, ARemovalWhoseRecordHasNotComeNeverSendsTheRowsIntoAnotherProject)
+{
+    startFresh(QTime(10, 0));
+    const auto project = [&](const QString& name, const QStringList& items) {
+        projectfile::ProjectData d;
+        d.rate = QStringLiteral("60.00");
+        for (const QString& i : items)
+            d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-10"), i.section(u' ', 0, 0),
+                                  i.section(u' ', 1));
+        ASSERT_EQ(projectfile::recordProjectEvents(shared, {projectfile::newEvent(projectfile::EventKind::Made, {}, name)}),
+                  QString());
+        ASSERT_TRUE(platform::writeLines(pathOf(name), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    };
+    project(kSite, {QStringLiteral("Parking 6.00"), QStringLiteral("Lunch 14.00"), QStringLiteral("Prints 30.00")});
+    project(web, {QStringLiteral("Parking 6.00"), QStringLiteral("Lunch 14.00"), QStringLiteral("Hosting 9.00")});
+    const QByteArray webBefore = testsupport::readFile(pathOf(web));
+    QPointer<logWindow> desk = openOn(kDesk);
+
+    laptopTakes();
+    onLaptop([&] { ASSERT_EQ(projectStore::trashProjectFile(platform::child(away, kSite)), projectStore::Transfer::Done); });
+    QList<Piece> pieces = piecesFromLaptop();
+    ASSERT_EQ(pieces.size(), 2);
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.kind != Piece::History && b.kind == Piece::History; });
+    deliver(pieces[0]);
+
+    on(kDesk);
+    minutesPass(1);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Taxi"), QStringLiteral("12.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_EQ(desk->windowTitle(), kSite);
+    EXPECT_EQ(services().questions.size(), 1);
+    deliver(pieces[1]);
+    minutesPass(1);
+    EXPECT_TRUE(desk->saveTheData());
+    desk->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(testsupport::readFile(pathOf(web)), webBefore);
+    EXPECT_EQ(expensesByProject(), (kSite + ": Lunch 14.00, Parking 6.00, Prints 30.00, Taxi 12.00; " + web +
+                                    ": Hosting 9.00, Lunch 14.00, Parking 6.00")
+                                       .toStdString());
+    EXPECT_EQ(services().questions.size(), 1);
+}
+
+// The renamed file comes before its record, with a session deleted there
+// and another re-dated: the window keeps its rows in its own file (asking,
+// as for a project gone), and once the record comes follows it, merging
+// from the version renamed: the deleted session stays deleted, the
+// re-dated one is there once, and the expense saved meanwhile is kept.
+TEST_F(ProjectAwayAndBack, ARenamedFileBeforeItsRecordBringsNoDeletedRowBackNorARedatedOneTwice)
+{
+    QPointer<logWindow> desk = madeAndOpenOnDesk();
+    laptopTakes();
+    renamedOnLaptop();
+    onLaptop([&] {
+        projectfile::ProjectData d = projectfile::readProjectFile(platform::child(away, web), App::projectReadOptions());
+        d.sessions.removeAt(1);                                          // "Build", typed by mistake
+        d.sessions[0].cells[col::Date] = QStringLiteral("2026-12-11");   // "Design" was the day before
+        ASSERT_TRUE(platform::writeLines(platform::child(away, web),
+                                         projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    });
+    QList<Piece> pieces = piecesFromLaptop();
+    ASSERT_EQ(pieces.size(), 3);
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.kind != Piece::History && b.kind == Piece::History; });
+    deliver(pieces[0]);
+    deliver(pieces[1]);
+
+    on(kDesk);
+    minutesPass(1);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    deliver(pieces[2]);
+    minutesPass(1);
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_EQ(desk->windowTitle(), web);
+    desk->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(expensesByProject(), (web + ": Fonts 20.00, Parking 4.00").toStdString());
+    QStringList sessions;
+    for (const projectfile::Row& r : read(web).sessions)
+        sessions << r.cells[col::Date] + u' ' + r.cells[col::Description];
+    EXPECT_EQ(sessions, QStringList{QStringLiteral("2026-12-11 Design")});
+    for (const QString& m : services().messages)
+        EXPECT_FALSE(m.contains(QStringLiteral("lacked rows"))) << m.toStdString();
+}
+
+// The desk has the project open, adding, correcting and deleting expenses
+// and saving now and then; the laptop, away in a folder of its own, renames
+// the project, stores it and brings it back, deletes it and restores it
+// (alone or with Restore All), makes projects anew under names it had and
+// deletes those, one or two of these at a time; a service brings what it
+// did one piece at a time in any order (the history before the files, the
+// files before the history, one file at a time) while the window goes on.
+// Every expense typed stands once, in the project under the name it ends
+// with, none lost and none elsewhere, and each project made anew holds its
+// own expense alone. More rounds by hand: HOURVANE_AWAY_ROUNDS=200.
+TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDoublesNothing)
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_AWAY_ROUNDS");
+    const int rounds = asked > 0 ? asked : 4;
+    Globals::gShowDelWarning = false;
+    const int computers[] = {0}; // the desk; the laptop is away
+    // A file the laptop wrote over one written here since (a project made
+    // anew under a name a window still saved under) is placed, and this
+    // one set aside: the window holds what it saved.
+    onConflict = OnConflict::SetAside;
+    int failedRounds = 0;
+    // One round alone by hand: HOURVANE_AWAY_FIRST=17 HOURVANE_AWAY_ROUNDS=18.
+    for (int round = qEnvironmentVariableIntValue("HOURVANE_AWAY_FIRST"); round < rounds; ++round) {
+        const unsigned seed = 11200u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+        startFresh(QTime(8, 0));
+        {
+            // One expense from the start, which nobody changes: a project
+            // that holds no rows is known by its name alone.
+            projectfile::ProjectData d;
+            d.rate = QStringLiteral("60.00");
+            d.status = QStringLiteral("Begun");
+            d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-01"), QStringLiteral("Deposit"),
+                                  QStringLiteral("50.00"));
+            ASSERT_EQ(projectfile::recordProjectEvents(shared, {projectfile::newEvent(projectfile::EventKind::Made, {},
+                                                                                      kSite)}),
+                      QString());
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        QList<QPointer<logWindow>> windows;
+        for (const int k : computers) {
+            windows << openOn(kComputers[k]);
+            onComputer(k);
+        }
+        QString current = kSite;       // the project's name on the laptop
+        QStringList names{kSite};      // every name it had
+        QMap<QString, QString> others; // projects made anew: their one expense
+        QList<Expense> expenses;
+        QList<Piece> pending;
+        QStringList did;
+        const auto eachSavesOnce = [&] {
+            for (int i = 0; i < windows.size(); ++i)
+                if (windows[i] && !windows[i]->isClosed()) {
+                    onComputer(computers[i]);
+                    minutesPass(1);
+                    EXPECT_TRUE(windows[i]->saveTheData());
+                }
+        };
+        const auto deliverOne = [&] {
+            const Piece p = pending.takeAt(pick(0, int(pending.size()) - 1));
+            did << QString::fromStdString("comes: " + describe(p));
+            deliver(p);
+        };
+        // What the laptop does, one or two things, in its own folder.
+        const auto laptopWorks = [&](int step) {
+            laptopTakes();
+            for (int n = pick(1, 2); n > 0; --n) {
+                const QString file = platform::child(away, current);
+                QStringList free;
+                for (const QString& name : names)
+                    if (!QFileInfo::exists(platform::child(away, name)) && !others.contains(name) &&
+                        std::none_of(windows.cbegin(), windows.cend(), [&](const QPointer<logWindow>& w) {
+                            return w && !w->isClosed() && w->windowTitle() == name;
+                        }))
+                        free << name;
+                switch (QFileInfo::exists(file) ? pick(0, 5) : 4) {
+                case 0:
+                case 1: {
+                    const QString to = QStringLiteral("Acme - N%1 %2").arg(step).arg(n);
+                    onLaptop([&] {
+                        const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+                            away, file, QStringLiteral("Acme"), to.section(QStringLiteral(" - "), 1), false);
+                        ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+                    });
+                    did << QStringLiteral("the laptop renames %1 to %2").arg(current, to);
+                    current = to;
+                    names << to;
+                    break;
+                }
+                case 2:
+                case 3: {
+                    const Back how = Back(pick(0, 2));
+                    goneAndBack(how, current);
+                    did << QStringLiteral("the laptop: %1 %2").arg(current, QString::fromLatin1(nameOf(how)));
+                    break;
+                }
+                default:
+                    if (!others.isEmpty() && (free.isEmpty() || pick(0, 1) == 0)) {
+                        const QString gone = others.firstKey();
+                        if (!QFileInfo::exists(platform::child(away, gone)))
+                            break;
+                        onLaptop([&] {
+                            ASSERT_EQ(projectStore::trashProjectFile(platform::child(away, gone)),
+                                      projectStore::Transfer::Done);
+                        });
+                        others.remove(gone);
+                        did << QStringLiteral("the laptop deletes the project %1").arg(gone);
+                    } else if (!free.isEmpty()) {
+                        const QString made = free[pick(0, int(free.size()) - 1)];
+                        const QString expense = QStringLiteral("other %1 %2").arg(step).arg(n);
+                        onLaptop([&] { newProjectIn(away, made, expense); });
+                        others[made] = expense + QStringLiteral(" 999.00");
+                        did << QStringLiteral("the laptop makes the project %1").arg(made);
+                    }
+                }
+            }
+            pending = piecesFromLaptop();
+        };
+
+        for (int step = 0; step < 50; ++step) {
+            const int what = pick(0, 11);
+            const int i = pick(0, int(windows.size()) - 1);
+            logWindow* w = windows[i];
+            if (what <= 6 && (!w || w->isClosed()))
+                continue;
+            if (what <= 6) {
+                onComputer(computers[i]);
+                minutesPass(1);
+            }
+            switch (what) {
+            case 0:
+            case 1: {
+                addsExpense(w, expenses, QString::number(i), did);
+                break;
+            }
+            case 2: {
+                QList<int> unchanged;
+                for (int e = 0; e < expenses.size(); ++e)
+                    if (!expenses[e].changed && rowOfExpense(w, expenses[e].description) >= 0)
+                        unchanged << e;
+                if (unchanged.isEmpty())
+                    break;
+                const int e = unchanged[pick(0, int(unchanged.size()) - 1)];
+                correctOrDelete(w, expenses[e], pick(0, 1) == 0, QString::number(i), e, did);
+                break;
+            }
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+                EXPECT_TRUE(w->saveTheData());
+                did << QStringLiteral("%1 saves as %2").arg(i).arg(w->windowTitle());
+                break;
+            default:
+                if (pending.isEmpty())
+                    laptopWorks(step);
+                else
+                    deliverOne();
+            }
+            // A window asked about its project gone, holding nothing of its
+            // own, closes (the question's default).
+            QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("HOURVANE_AWAY_TRACE"))
+                did << QStringLiteral("[%1]").arg(expensesByProject().c_str());
+        }
+        // The rest comes, one piece at a time, each window saving between;
+        // then each saves twice and quits.
+        while (!pending.isEmpty()) {
+            deliverOne();
+            eachSavesOnce();
+            QCoreApplication::processEvents();
+            if (qEnvironmentVariableIsSet("HOURVANE_AWAY_TRACE"))
+                did << QStringLiteral("each saves [%1]").arg(expensesByProject().c_str());
+        }
+        eachSavesOnce();
+        eachSavesOnce();
+        for (int i = 0; i < windows.size(); ++i)
+            if (windows[i] && !windows[i]->isClosed()) {
+                onComputer(computers[i]);
+                windows[i]->close();
+            }
+        QCoreApplication::processEvents();
+
+        QStringList expectedNames = others.keys();
+        expectedNames << current;
+        expectedNames.sort();
+        QStringList live{QStringLiteral("Deposit 50.00")};
+        for (const Expense& e : expenses)
+            if (!e.removed)
+                live << e.description + u' ' + e.amount;
+        live.sort();
+        QStringList held = itemsOf(read(current).expenses);
+        held.sort();
+        bool othersHoldTheirOwn = true;
+        for (auto it = others.cbegin(); it != others.cend(); ++it)
+            othersHoldTheirOwn = othersHoldTheirOwn && itemsOf(read(it.key()).expenses) == QStringList{it.value()};
+        const bool ok = listed() == expectedNames && held == live && othersHoldTheirOwn;
+        EXPECT_EQ(listed().join(QStringLiteral(", ")).toStdString(),
+                  expectedNames.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(held.join(QStringLiteral(", ")).toStdString(), live.join(QStringLiteral(", ")).toStdString());
+        EXPECT_TRUE(othersHoldTheirOwn) << expensesByProject();
+        if (!ok) {
+            ++failedRounds;
+            ADD_FAILURE() << "what was done: " << did.join(QStringLiteral("; ")).toStdString() << "\ntold: "
+                          << services().messages.join(QStringLiteral(" | ")).toStdString()
+                          << "\nasked: " << services().questions.join(QStringLiteral(" | ")).toStdString();
+        }
+    }
+    if (failedRounds > 0)
+        std::cout << "away rounds failed: " << failedRounds << " of " << rounds << std::endl;
 }

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "WholeProjectFile.h"
 
+#include "manager/ProjectStore.h"
 #include "preferences/DataFolderCare.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
@@ -1066,6 +1067,41 @@ TEST_F(SettingsBackup, AProjectWhoseRowsChangedKeepsItsLastWholeCopyInTheCutFile
             EXPECT_EQ(testsupport::readFile(copy() + "/" + other), both);
             EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
         }
+    }
+}
+
+// A project deleted by mistake and restored at once from the last backup
+// (alone, or with Restore All), then worked on and cut short by a crash:
+// the restore is recorded as the project coming back, so the next backup
+// keeps its last whole copy (its footer, its payments) in the cut file's
+// place and says so, as for any project cut short.
+TEST_F(SettingsBackup, AProjectDeletedByMistakeAndRestoredAtOnceKeepsItsWholeCopyWhenCutAfterwards)
+{
+    const QString acme = "Acme - Call";
+    const QByteArray whole = bytesOf(keptProject({{"Weekly call", "30"}}, 2));
+    for (const bool all : {false, true}) {
+        SCOPED_TRACE(all ? "Restore All" : "the one project restored");
+        QDir(data).removeRecursively();
+        QDir(backup).removeRecursively();
+        QDir().mkpath(backup);
+        testsupport::writeFile(data + "/" + acme, whole);
+        testsupport::writeFile(data + "/Bob - Roof", project("2"));
+        record(data, {{kMade, "", acme}, {kMade, "", "Bob - Roof"}});
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+
+        ASSERT_EQ(projectStore::trashProjectFile(data + "/" + acme), projectStore::Transfer::Done);
+        if (all)
+            ASSERT_TRUE(dataFolderCare::restoreAll(copy(), data).ok());
+        else
+            ASSERT_EQ(dataFolderCare::restoreOne(copy() + "/" + acme, copy(), data), QString());
+        testsupport::writeFile(data + "/" + acme,
+                               cutInFooter(bytesOf(keptProject({{"Weekly call", "30"}, {"Review", "60"}}, 2))));
+
+        fakeServices().messages.clear();
+        EXPECT_EQ(Globals::doBackup(), BackupResult::Done);
+        EXPECT_EQ(fakeServices().messages, QStringList{Globals::kBackupKeptWholeCopiesText.arg(acme)});
+        EXPECT_EQ(testsupport::readFile(copy() + "/" + acme), whole);
+        EXPECT_EQ(backupEntries(backup), QStringList{"Hourvane Projects"});
     }
 }
 

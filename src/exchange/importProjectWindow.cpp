@@ -301,7 +301,7 @@ void importProjectWindow::PushButton3_Action()
         QString why;
         projectStore::StatusFollowed status;
         const projectStore::Transfer result =
-            projectStore::importProjectFile(path, data, &sideFilesStayed, &why, &status);
+            projectStore::importProjectFile(path, data, &sideFilesStayed, &why, &status, true);
         statuses.prepend(status);
         if (result == projectStore::Transfer::Done) {
             ListBox1->RemoveRow(rows.at(i));

@@ -213,7 +213,7 @@ QString sideFilesStayedText(const QStringList& stayed, bool importing)
 }
 
 Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed,
-                           QString* why, StatusFollowed* status)
+                           QString* why, StatusFollowed* status, bool broughtBack)
 {
     const QFileInfo source(file);
     if (!source.isFile())
@@ -232,7 +232,12 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
         const QStringList stayed = carrySideFiles(source.absolutePath(), dataFolder, source.fileName(), false);
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
-        recordOrTell(dataFolder, {projectfile::newEvent(projectfile::EventKind::Made, {}, source.fileName())});
+        // A stored project brought back is the project it was, wherever it
+        // is open: every reader follows it as the same project.
+        recordOrTell(dataFolder,
+                     {broughtBack ? projectfile::broughtBackEvent(projectfile::readProjectHistory(dataFolder),
+                                                                  source.fileName())
+                                  : projectfile::newEvent(projectfile::EventKind::Made, {}, source.fileName())});
     }
     return result;
 }
@@ -377,9 +382,14 @@ Transfer trashMergedProject(const QString& rowText, const QString& into)
     const QList<logWindow*> open = projectWindows(path);
     if (!saveBeforeMove(path, open))
         return Transfer::Failed;
-    const Transfer result =
-        trashRecorded(path, into.isEmpty() ? projectfile::newEvent(projectfile::EventKind::Removed, name, {})
-                                           : projectfile::newEvent(projectfile::EventKind::Merged, name, into));
+    projectfile::ProjectEvent event = into.isEmpty()
+                                          ? projectfile::newEvent(projectfile::EventKind::Removed, name, {})
+                                          : projectfile::newEvent(projectfile::EventKind::Merged, name, into);
+    // The file as it went into the other: a window on another computer
+    // that wrote it merges what it did since into that project.
+    if (!into.isEmpty())
+        event.sum = platform::fileSum(path);
+    const Transfer result = trashRecorded(path, event);
     if (result != Transfer::Done)
         return result;
     // The default project stops being the default once its file has gone,
@@ -533,9 +543,11 @@ QString followProjectRename(const QString& folder, const QString& oldName, const
         fileWindow::followProjectRename(from.first(), to.first());
     projectfile::renameRecentProject(folder, oldName, newName);
     QStringList told;
-    if (const QString why =
-            recordInHistory(folder, {projectfile::newEvent(projectfile::EventKind::Renamed, oldName, newName)});
-        !why.isEmpty())
+    // The file as it was renamed: a window on another computer that wrote
+    // it merges what it did since into the project under its new name.
+    projectfile::ProjectEvent renamed = projectfile::newEvent(projectfile::EventKind::Renamed, oldName, newName);
+    renamed.sum = platform::fileSum(platform::child(folder, newName));
+    if (const QString why = recordInHistory(folder, {renamed}); !why.isEmpty())
         told << historyNotWrittenText(why);
     if (!stayed.isEmpty())
         told << QStringLiteral("These files of the project kept its old name: %1.")

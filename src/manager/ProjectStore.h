@@ -116,8 +116,11 @@ QString sideFilesStayedText(const QStringList& stayed, bool importing);
 // another disk a whole copy is placed before the original goes. why tells
 // what stayed for LeftoversStayed.
 // status tells what its status's present name made of it (StatusFollowed).
+// Recorded in the data folder's project history as a project made under
+// its name, or, for a stored project brought back (broughtBack), as that
+// project coming back (projectfile::broughtBackEvent).
 Transfer importProjectFile(const QString& file, const QString& dataFolder, QStringList* sideFilesStayed = nullptr,
-                           QString* why = nullptr, StatusFollowed* status = nullptr);
+                           QString* why = nullptr, StatusFollowed* status = nullptr, bool broughtBack = false);
 // Copies the project files (files whose names hold " - ") of a folder into
 // the data folder, creating it when missing, their side files with them;
 // sub-folders and hidden files are passed over, the chosen folder keeps its

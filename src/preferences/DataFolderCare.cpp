@@ -236,6 +236,57 @@ RestorePlan planRestoreAll(const QString& backupCopy, const QString& dataFolder)
     return plan;
 }
 
+namespace {
+
+// A project file of the backup restored into the data folder: its name in
+// the backup, and the name it takes there.
+struct RestoredProject {
+    QString was;
+    QString now;
+};
+
+// Records each project that the restore brought back as that project
+// coming back, so that every reader (a window on another computer, the
+// backup, the synchronisation) takes it for the same project. The backup's
+// own history tells which project stood under the name then: one recorded
+// removed or merged away since is brought back, undoing that removal; where
+// another project took its name since, that one is recorded removed (the
+// restore sends its file to the Trash). One that stood all along, or was
+// renamed since, is left as it is recorded. Gives "" or why the record
+// could not be written.
+QString recordRestored(const QString& backupCopy, const QString& target, const QList<RestoredProject>& restored)
+{
+    if (restored.isEmpty())
+        return QString();
+    const QSet<QString> known = projectfile::eventIds(projectfile::readProjectHistory(backupCopy));
+    const QList<projectfile::ProjectEvent> all = projectfile::readProjectHistory(target);
+    QList<projectfile::ProjectEvent> events;
+    for (const RestoredProject& p : restored) {
+        const projectfile::Fate fate = projectfile::fateSince(all, known, p.was);
+        // Only a recorded removal is undone: a backup whose record does not
+        // hold the project's making (made before there was a record) tells
+        // nothing of what stood under the name.
+        const bool removed = fate.kind == projectfile::Fate::Removed || fate.kind == projectfile::Fate::Merged ||
+                             fate.kind == projectfile::Fate::RemovedAndMadeAnew;
+        if (!removed || fate.gone.isEmpty())
+            continue;
+        if (fate.kind == projectfile::Fate::RemovedAndMadeAnew)
+            events << projectfile::newEvent(projectfile::EventKind::Removed, p.now, {});
+        projectfile::ProjectEvent back = projectfile::newEvent(projectfile::EventKind::BroughtBack, {}, p.now);
+        back.undoes = fate.gone;
+        events << back;
+    }
+    return projectfile::recordProjectEvents(target, events);
+}
+
+bool isProjectFileOf(const QString& path, const QString& folder)
+{
+    return samePlace(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath()) &&
+           FileLister::isProjectName(QFileInfo(path).fileName());
+}
+
+} // namespace
+
 fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString& dataFolder,
                                        const fileManagerModule::Step& step, Restored* restored)
 {
@@ -260,9 +311,12 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     // synchronisation would bring back the other computer's later versions
     // over them. That holds for a file that already held the backup's
     // bytes, which is left in its place.
+    QList<RestoredProject> projects;
     const auto noteCut = [&](const QString& from, const QString& to) {
         if (restored && cut.contains(from))
             restored->cut << QFileInfo(to).fileName();
+        if (isProjectFileOf(from, backupCopy) && isProjectFileOf(to, target))
+            projects.append({QFileInfo(from).fileName(), QFileInfo(to).fileName()});
     };
     const QString record = platform::child(backupCopy, Globals::kBackupNamesFileName);
     const QString history = platform::child(backupCopy, projectfile::kProjectHistoryFileName);
@@ -306,7 +360,11 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
             restored->trashed << QDir(target).relativeFilePath(to);
         return true;
     };
-    return fileManagerModule::mergeFolder(backupCopy, target, step, platform::FileTime::Now, replace);
+    fileManagerModule::TreeCopy copied =
+        fileManagerModule::mergeFolder(backupCopy, target, step, platform::FileTime::Now, replace);
+    if (const QString why = recordRestored(backupCopy, target, projects); !why.isEmpty())
+        copied.failed << QStringLiteral("%1: %2").arg(projectfile::kProjectHistoryFileName, why);
+    return copied;
 }
 
 namespace {
@@ -387,8 +445,14 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
     // The copy takes the file's place first; the file it replaces goes to
     // the Trash after, so the project is never only in the Trash.
     const platform::Replacement placed = platform::replaceSendingOldToTrash(copy, target);
-    if (placed.placed)
+    if (placed.placed) {
+        // The restore stands whether or not its record could be written.
+        if (isProjectFileOf(target, dataFolder))
+            if (const QString why = recordRestored(backupCopy, dataFolder, {{QFileInfo(file).fileName(), name}});
+                !why.isEmpty())
+                platform::services().message(platform::frontWindow(), projectStore::historyNotWrittenText(why));
         return QString();
+    }
     QFile::remove(copy);
     if (placed.trashFailed)
         return QStringLiteral("The project file in the data folder could not be moved to the Trash (%1), so it "

@@ -24,6 +24,7 @@ constexpr KindWord kKindWords[] = {
     {EventKind::Removed, "removed"},
     {EventKind::Merged, "merged"},
     {EventKind::Made, "made"},
+    {EventKind::BroughtBack, "back"},
 };
 
 QString kindWord(EventKind kind)
@@ -98,7 +99,15 @@ std::optional<ProjectEvent> parseLine(const QString& line)
     event.to = *to;
     event.host = *host;
     event.when = QDateTime::fromString(fields[4], Qt::ISODateWithMs);
-    const bool needsFrom = event.kind != EventKind::Made;
+    // A sum that does not read is no sum; the event stands.
+    if (fields.size() > 6) {
+        const auto sum = QByteArray::fromHex(fields[6].toLatin1());
+        if (sum.size() * 2 == fields[6].size())
+            event.sum = sum;
+    }
+    if (fields.size() > 7)
+        event.undoes = unescaped(fields[7]).value_or(QString());
+    const bool needsFrom = event.kind != EventKind::Made && event.kind != EventKind::BroughtBack;
     const bool needsTo = event.kind != EventKind::Removed;
     if ((needsFrom && event.from.isEmpty()) || (needsTo && event.to.isEmpty()))
         return std::nullopt;
@@ -116,11 +125,16 @@ QString historyFilePath(const QString& dataFolder)
 
 QList<ProjectEvent> readProjectHistory(const QString& dataFolder)
 {
+    return readableProjectHistory(dataFolder).value_or(QList<ProjectEvent>());
+}
+
+std::optional<QList<ProjectEvent>> readableProjectHistory(const QString& dataFolder)
+{
     if (dataFolder.isEmpty())
-        return {};
+        return QList<ProjectEvent>();
     const platform::ListFileRead read = platform::readListFile(historyFilePath(dataFolder));
     if (!read.ok)
-        return {};
+        return std::nullopt;
     return parseProjectHistory(read.lines);
 }
 
@@ -138,9 +152,15 @@ QList<ProjectEvent> parseProjectHistory(const QStringList& lines)
 
 QString eventLine(const ProjectEvent& event)
 {
-    return QStringList{escaped(event.id), kindWord(event.kind), escaped(event.from), escaped(event.to),
-                       event.when.toUTC().toString(Qt::ISODateWithMs), escaped(event.host)}
-        .join(kTab);
+    QStringList fields{escaped(event.id), kindWord(event.kind), escaped(event.from), escaped(event.to),
+                       event.when.toUTC().toString(Qt::ISODateWithMs), escaped(event.host)};
+    // The later fields only where the event has them: a line without them
+    // is the line an earlier version writes.
+    if (!event.sum.isEmpty() || !event.undoes.isEmpty())
+        fields << QString::fromLatin1(event.sum.toHex());
+    if (!event.undoes.isEmpty())
+        fields << escaped(event.undoes);
+    return fields.join(kTab);
 }
 
 ProjectEvent newEvent(EventKind kind, const QString& from, const QString& to)
@@ -157,6 +177,21 @@ ProjectEvent newEvent(EventKind kind, const QString& from, const QString& to)
                    .arg(event.host.isEmpty() ? QStringLiteral("host") : event.host)
                    .arg(event.when.toString(QStringLiteral("yyyyMMddThhmmsszzz")))
                    .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    return event;
+}
+
+ProjectEvent broughtBackEvent(const QList<ProjectEvent>& all, const QString& to)
+{
+    ProjectEvent event = newEvent(EventKind::BroughtBack, QString(), to);
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        const ProjectEvent& e = all.at(i);
+        if (e.kind != EventKind::Removed && e.kind != EventKind::Merged && platform::sameName(e.to, to))
+            break; // a project made, renamed or brought back under the name since
+        if ((e.kind == EventKind::Removed || e.kind == EventKind::Merged) && platform::sameName(e.from, to)) {
+            event.undoes = e.id;
+            break;
+        }
+    }
     return event;
 }
 
@@ -211,47 +246,109 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     enum class State { Alive, Merged, Removed, MadeAnew };
     State state = State::Alive;
     QString current = name;
+    Fate out;
     for (const ProjectEvent& e : all) {
         if (known.contains(e.id))
             continue;
         const bool fromIt = platform::sameName(e.from, current);
         const bool ontoIt = platform::sameName(e.to, current);
+        const bool away = state != State::Alive || !platform::sameName(current, name);
+        // Another project under the name it left, for as long as that one
+        // stands there.
+        if (away && !fromIt && e.kind != EventKind::Removed && e.kind != EventKind::Merged &&
+            platform::sameName(e.to, name))
+            out.nameTaken = true;
+        else if (away && !fromIt && e.kind != EventKind::Made && e.kind != EventKind::BroughtBack &&
+                 platform::sameName(e.from, name))
+            out.nameTaken = false;
+        const bool undoesIt = e.kind == EventKind::BroughtBack && !out.gone.isEmpty() && e.undoes == out.gone;
         switch (state) {
         case State::Alive:
-        case State::Merged:
             if (e.kind == EventKind::Renamed && fromIt) {
+                if (platform::sameName(e.from, name))
+                    out.sum = e.sum;
+                out.movedSum = e.sum;
                 current = e.to;
             } else if (e.kind == EventKind::Merged && fromIt) {
+                if (platform::sameName(e.from, name))
+                    out.sum = e.sum;
+                out.movedSum = e.sum;
                 state = State::Merged;
+                current = e.to;
+                out.gone = e.id;
+            } else if (e.kind == EventKind::Removed && fromIt) {
+                state = State::Removed;
+                out.gone = e.id;
+            } else if (e.kind == EventKind::Made && ontoIt) {
+                // Made under its name while it stood: its file went with
+                // nothing recorded, and this is another project.
+                state = State::MadeAnew;
+                out.gone.clear();
+            }
+            break;
+        case State::Merged:
+            if (undoesIt) {
+                // The merge undone: it stands again on its own.
+                state = State::Alive;
+                current = e.to;
+                out.gone.clear();
+            } else if ((e.kind == EventKind::Renamed || e.kind == EventKind::Merged) && fromIt) {
+                out.movedSum = e.sum;
                 current = e.to;
             } else if (e.kind == EventKind::Removed && fromIt) {
                 state = State::Removed;
+                out.gone = e.id;
+            } else if (e.kind == EventKind::Made && ontoIt) {
+                state = State::MadeAnew;
             }
             break;
         case State::Removed:
-            // Its name taken again: a project made anew, not this one.
-            if ((e.kind == EventKind::Made || e.kind == EventKind::Renamed) && ontoIt) {
+            if (undoesIt || (e.kind == EventKind::BroughtBack && ontoIt && e.undoes.isEmpty())) {
+                // Brought back (under whatever name): the same project again.
+                state = State::Alive;
+                current = e.to;
+                out.gone.clear();
+                out.movedSum.clear();
+            } else if ((e.kind == EventKind::Made || e.kind == EventKind::Renamed ||
+                        e.kind == EventKind::BroughtBack) &&
+                       ontoIt) {
+                // Its name taken again: a project made anew, not this one.
                 state = State::MadeAnew;
                 current = e.to;
             }
             break;
         case State::MadeAnew:
-            // The one made anew went away in turn: this one is still removed.
-            if (e.kind != EventKind::Made && fromIt)
+            if (undoesIt && ontoIt) {
+                // This one brought back over the one made anew.
+                state = State::Alive;
+                current = e.to;
+                out.gone.clear();
+            } else if (e.kind != EventKind::Made && e.kind != EventKind::BroughtBack && fromIt) {
+                // The one made anew went away in turn: this one is still removed.
                 state = State::Removed;
+            }
             break;
         }
+        if (state == State::Alive && platform::sameName(current, name))
+            out.nameTaken = false;
     }
     switch (state) {
     case State::Alive:
         if (current == name)
             return {};
-        return {Fate::Renamed, current};
-    case State::Merged: return {Fate::Merged, current};
-    case State::Removed: return {Fate::Removed, current};
-    case State::MadeAnew: return {Fate::RemovedAndMadeAnew, current};
+        out.kind = Fate::Renamed;
+        break;
+    case State::Merged: out.kind = Fate::Merged; break;
+    case State::Removed: out.kind = Fate::Removed; break;
+    case State::MadeAnew: out.kind = Fate::RemovedAndMadeAnew; break;
     }
-    return {};
+    out.name = current;
+    if (out.kind != Fate::Renamed && out.kind != Fate::Merged) {
+        out.sum.clear();
+        out.movedSum.clear();
+        out.nameTaken = false;
+    }
+    return out;
 }
 
 } // namespace projectfile

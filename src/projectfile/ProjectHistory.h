@@ -7,8 +7,12 @@
 // user changes).
 //
 // The file holds one event a line, its fields split by Tabs:
-//     id, kind, from name, to name, when (ISO 8601, UTC), host
-// Events are never changed, only added, so two copies of the file join by
+//     id, kind, from name, to name, when (ISO 8601, UTC), host[, sum[, undoes]]
+// The last two are written only where the event has them: sum, the sum of
+// the project's file as it was renamed, merged or removed (hexadecimal,
+// platform::bytesSum); undoes, the id of the removal that a project brought
+// back undoes. A copy that knows only the first six fields reads the event
+// as before. Events are never changed, only added, so two copies of the file join by
 // union: a line whose id the file holds already is not added again. What
 // happened since a moment is told by the ids known then, never by the
 // times written (computers' clocks differ). Readers skip damaged lines and
@@ -21,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace projectfile {
 
 // The history file's name in the data folder. It holds no " - ", so no
@@ -31,7 +37,14 @@ enum class EventKind {
     Renamed, // from → to: the project file given another name
     Removed, // from: deleted, moved to the Trash or stored away out of the data folder
     Merged,  // from merged into to; from is gone
-    Made,    // to: a project made under that name (new, imported, duplicated, a version kept, restored)
+    Made,    // to: a project made under that name (new, imported, duplicated, a version kept)
+    // to: a project that was removed (stored away, deleted, merged into
+    // another) brought back under that name, the same project again: a
+    // stored project brought back, a restore from the backup. undoes names
+    // the removal it undoes ("": whatever last removed a project of that
+    // name). A copy that does not know the kind skips it: it reads the
+    // project as removed, which it asks about, never as another project.
+    BroughtBack,
 };
 
 struct ProjectEvent {
@@ -41,6 +54,8 @@ struct ProjectEvent {
     QString to;
     QDateTime when;
     QString host;
+    QByteArray sum;  // the file's sum as it was renamed, merged or removed; "" when not recorded
+    QString undoes;  // BroughtBack: the removal's id
 };
 
 // Data folder/kProjectHistoryFileName; "" when there is no data folder.
@@ -49,6 +64,9 @@ QString historyFilePath(const QString& dataFolder);
 // The events of the folder's history file in file order; none for an empty
 // folder name, no file or a file that cannot be read.
 QList<ProjectEvent> readProjectHistory(const QString& dataFolder);
+// The same, but nothing for something there that cannot be read (it may
+// hold anything), as opposed to no file or one without events.
+std::optional<QList<ProjectEvent>> readableProjectHistory(const QString& dataFolder);
 // The events of these lines; damaged lines and unknown kinds are skipped.
 QList<ProjectEvent> parseProjectHistory(const QStringList& lines);
 // The line an event is written as.
@@ -56,6 +74,10 @@ QString eventLine(const ProjectEvent& event);
 
 // An event with a fresh id, the time now (UTC) and this computer's name.
 ProjectEvent newEvent(EventKind kind, const QString& from, const QString& to);
+// The event of a project file brought back under its name in that folder
+// (to), undoing the removal that the folder's history records last of a
+// project of that name, with none made or brought back there since.
+ProjectEvent broughtBackEvent(const QList<ProjectEvent>& all, const QString& to);
 
 // Adds the events to the folder's history file (read again, joined, written
 // whole over the very file read). Gives "" when written, else what failed,
@@ -72,15 +94,31 @@ QSet<QString> eventIds(const QList<ProjectEvent>& events);
 // What became of the project called `name` through the events of `all` that
 // are not in `known`, in file order; names compared with platform::sameName.
 // Chains are followed: renamed A→B then B→C is Renamed to C; renamed then
-// removed is Removed; removed and then made (or another renamed) onto its
-// name is RemovedAndMadeAnew; merged into B, B renamed C is Merged into C.
-// A project renamed away whose old name is taken by another afterwards is
-// the renamed one. Renamed back to the very name it had is Nothing.
+// removed is Removed; removed and then made (or another renamed or brought
+// back) onto its name is RemovedAndMadeAnew, and so is a project made under
+// its name while it stood (its file gone with nothing recorded); merged
+// into B, B renamed C is Merged into C. A project removed or merged away and
+// brought back (its removal undone) is that project again: Nothing, or
+// Renamed where it came back under another form of its name. A project
+// renamed away whose old name is taken by another afterwards is the renamed
+// one. Renamed back to the very name it had is Nothing.
 struct Fate {
     enum Kind { Nothing, Renamed, Removed, Merged, RemovedAndMadeAnew } kind = Nothing;
     // The name it has now (Renamed), the project it went into (Merged), the
     // name the new project has (RemovedAndMadeAnew).
     QString name;
+    // The id of the recorded removal or merge that took it away (Removed,
+    // Merged, RemovedAndMadeAnew); "" where its name was taken with no
+    // removal recorded.
+    QString gone;
+    // Renamed, Merged: the sum its file had as it left the name asked about
+    // ("" when not recorded), and whether another project took that name
+    // since (made, renamed or brought back under it).
+    QByteArray sum;
+    bool nameTaken = false;
+    // Renamed, Merged: the sum the file had as the last step moved it to the
+    // name it has now ("" when not recorded, or brought back since).
+    QByteArray movedSum;
 };
 Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const QString& name);
 

@@ -92,25 +92,52 @@ bool holdsSomeOfKeys(const RowKeys& seenKeys, const ProjectData& file)
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return holdsSomeOfKeys(rowKeys(seen), file); }
 
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others,
-                  const Fate& fate, bool nameRecorded)
+                  const Fate& fate, bool nameRecorded, const QStringList& recordedNames)
 {
-    if (underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum &&
-        fate.kind != Fate::RemovedAndMadeAnew)
-        return {Whereabouts::Unchanged, underItsName->name, {}};
+    const bool unchanged =
+        underItsName && !seen.sum.isEmpty() && underItsName->sum && underItsName->sum() == seen.sum;
     const auto elsewhere = [&](const FolderFile& f) { return !underItsName || f.name != underItsName->name; };
 
     // What the record says comes first: a rename or a merge recorded is
-    // followed to the file of that name, a removal recorded is no guess.
+    // followed to the file of that name, whatever rows were changed there,
+    // unless the window saw the version the record moved and the file
+    // holds rows, none of them one of that version or of what the window
+    // saw in any form, and is not the file as the record's last step moved
+    // it there: another project made under that name since, whose record
+    // has not come yet. (A window that never saw the version moved has
+    // nothing to judge by: every row it saw may have been corrected or
+    // deleted there.) A removal recorded is no guess.
     if (fate.kind == Fate::Renamed || fate.kind == Fate::Merged) {
         const Whereabouts where = fate.kind == Fate::Renamed ? Whereabouts::Renamed : Whereabouts::MergedInto;
+        RowKeys knownKeys;
+        if (seen.moved)
+            knownKeys = rowKeys(seen.project) + rowKeys(*seen.moved);
+        const auto isIt = [&](const FolderFile& f) {
+            if (!seen.moved)
+                return true;
+            const std::optional<ProjectData> there = f.project ? f.project() : std::nullopt;
+            if (!there || holdsSomeOfKeys(knownKeys, *there) || rowKeys(*there).isEmpty())
+                return true;
+            return !fate.movedSum.isEmpty() && f.sum && f.sum() == fate.movedSum;
+        };
         for (const FolderFile& f : others)
-            if (elsewhere(f) && f.name == fate.name)
+            if (elsewhere(f) && f.name == fate.name && isIt(f))
                 return {where, f.name, {}, true};
         for (const FolderFile& f : others)
-            if (elsewhere(f) && platform::sameName(f.name, fate.name))
+            if (elsewhere(f) && platform::sameName(f.name, fate.name) && isIt(f))
                 return {where, f.name, {}, true};
-        // Not here (yet): what the files hold decides, below.
+        // Not here yet: the window's rows stay in the file under its name
+        // (as it left it, or as another window of the project wrote it
+        // since), never in a file that merely holds some of them. Where
+        // another project took that name since, only the file as the window
+        // left it is still its own: one changed since, or none, is the
+        // other's place.
+        if (unchanged || !fate.nameTaken)
+            return {Whereabouts::Awaited, fate.name, {}, true};
+        return {Whereabouts::Replaced, underItsName ? underItsName->name : QString(), {}, true};
     }
+    if (unchanged && fate.kind != Fate::RemovedAndMadeAnew)
+        return {Whereabouts::Unchanged, underItsName->name, {}};
     if (fate.kind == Fate::RemovedAndMadeAnew)
         return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone,
                 underItsName ? underItsName->name : QString(), {}, true};
@@ -134,6 +161,13 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
         for (const FolderFile& f : others)
             if (elsewhere(f) && f.identity == seen.identity)
                 return {Whereabouts::Renamed, f.name, {}};
+    // A project the record knows went with nothing recorded: the record of
+    // its rename or removal has not come yet. What another file holds is no
+    // sign of where it went (the client's other project shares rows of
+    // those days; the renamed file may have been changed there since).
+    if (nameRecorded)
+        return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone,
+                underItsName ? underItsName->name : QString(), {}};
     // Changed outside the application (renamed and brought as a new file,
     // with nothing recorded): the one file that shares most of what the
     // window saw, half of its rows or more, is followed; where two or
@@ -143,7 +177,9 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
     QStringList holders;
     qsizetype best = 0;
     for (const FolderFile& f : others) {
-        if (!elsewhere(f))
+        // A project the record knows by that name is another one.
+        if (!elsewhere(f) || std::any_of(recordedNames.cbegin(), recordedNames.cend(),
+                                         [&](const QString& n) { return platform::sameName(n, f.name); }))
             continue;
         const qsizetype holds = howMuch(seen, seenKeys, f);
         if (holds <= 0 || holds * 2 < seenKeys.size())

@@ -3,13 +3,15 @@
 // history (ProjectHistory.h) records decides first: a project renamed or
 // merged into another by the application is followed to the file of its
 // new name, one removed is gone, one removed and made anew under its name
-// is another project in that file. A window that finds the file it last
-// wrote changed or gone then merges with, follows or keeps its version
-// apart from the file named here, as the merge (ProjectMerge3.h) asks
-// nothing of the window either.
+// is another project in that file. A rename or merge whose file has not
+// come yet keeps the window's rows in the file under its name. A window
+// that finds the file it last wrote changed or gone then merges with,
+// follows or keeps its version apart from the file named here, as the
+// merge (ProjectMerge3.h) asks nothing of the window either.
 //
-// Where nothing is recorded (changes made outside the application, or by
-// an older version), what the files hold decides. The file under the
+// Where the record knows nothing of the project (changes made outside the
+// application, or by an older version), what the files hold decides, but
+// never into a file the record knows as a project. The file under the
 // window's name is its project while it holds a row of what the window
 // saw, changed or not: a row is known by its date with any one other of
 // its fields (a session's start, end or description, an item's
@@ -45,6 +47,11 @@ struct SeenFile {
     QStringList lines;      // those lines
     QByteArray sum;         // platform::fileSum of those bytes
     QString identity;       // platform::itemIdentity of the file then ("": unknown)
+    // The file as a recorded rename or merge moved it from the window's
+    // name (Fate::sum), where the window saw that version: what the file
+    // the record names is judged by. Nothing where the window never saw it
+    // (it saw an older one, or the sum was not recorded): the record holds.
+    std::optional<ProjectData> moved;
 };
 
 // A project file of the data folder as it is now. Its bytes are read only
@@ -67,6 +74,11 @@ enum class Whereabouts {
     Changed,   // the file under its name holds it, changed since: merge with it
     Renamed,   // another file is it (renamed elsewhere, changed there or not): follow it
     MergedInto, // merged into another project (recorded): follow that one, merging
+    // Renamed or merged into another (recorded), but that file has not come
+    // yet (a synchronising service brings the record first): the window
+    // keeps its rows in the file under its name (name: the file awaited)
+    // and takes none of this as known, to follow once the file is here.
+    Awaited,
     Uncertain, // two or more files hold it equally, none surely: keep the window's version apart, naming them
     Replaced,  // the file under its name is another project, and no file holds the window's
     Damaged,   // the file under its name does not read as a whole project
@@ -85,11 +97,17 @@ struct Found {
 // window holds left out by the caller).
 // fate: what the project history records of the window's project since
 // it last saved (fateSince). nameRecorded: the history names a project
-// made or renamed under the window's name, so that a removal and a new
-// project of that name made by the application would be recorded too: the
-// file under its name is then its project, whatever it holds.
+// made or renamed under the window's name, so that a removal, a rename and
+// a new project of that name made by the application would be recorded
+// too: the file under its name is then its project, whatever was changed
+// there, and its file gone with nothing recorded is gone (the record may
+// not have come yet), never followed on what another file holds.
+// recordedNames: the names the history knows a project by (made, renamed
+// or brought back under them); such a file is another project, never
+// followed on what it holds.
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName,
-                  const QList<FolderFile>& others, const Fate& fate = {}, bool nameRecorded = false);
+                  const QList<FolderFile>& others, const Fate& fate = {}, bool nameRecorded = false,
+                  const QStringList& recordedNames = {});
 
 // Whether a project read from a file holds a row of what the window saw,
 // so that it is that project, changed (the file under the window's name).

@@ -549,6 +549,8 @@ public:
     // user; so nothing of either version is lost.
     // The events of the project history known then are noted with it:
     // what became of the project since is told by those that came after.
+    // A history that cannot be read then tells nothing of what came after:
+    // the events it holds once it reads are all taken as known.
     void setFileSeen(const QByteArray& sum);
     // The window shows what its file holds. Where the file changed since
     // the window last saw it, the save's road runs now: a window holding
@@ -913,12 +915,21 @@ private:
     // The file as the window last wrote or found it: its identity on disk,
     // by which the very file renamed on this disk is known.
     QString seenIdentity_;
-    // The ids of the project history's events known when the window opened
-    // or last saved its file (read before it wrote, so that an event that
-    // came in meanwhile is never taken as known); what became of the
-    // project since is told by the others (projectfile::fateSince).
+    // The ids of the project history's events the window has acted on:
+    // those known when it opened, and at each save those read before it
+    // wrote (so that an event that came in meanwhile is never taken as
+    // known) where none of them told anything of its project, or where the
+    // save went where they said; what became of the project since is told
+    // by the others (projectfile::fateSince). A record whose file has not
+    // come yet stays unknown until the window follows it.
     QSet<QString> knownEvents_;
     QSet<QString> eventsBeforeWrite_;
+    // The history could not be read when the window opened: nothing tells
+    // which of its events came after.
+    bool historyUnread_ = false;
+    // The history's events now (none when it cannot be read); the first
+    // read after one that failed at opening takes them all as known.
+    QList<projectfile::ProjectEvent> historyNow(const QString& folder);
     void noteFileSeen(const QString& path, const QByteArray& sum);
     // The file's stamp (platform::fileStamp) beside the sum of its bytes:
     // stampSeen_ as it held fileSeen_, so that a file that did not change
@@ -932,6 +943,37 @@ private:
     // Whether the file at place holds something else than the window last
     // saw there (gone included); false while the window knows nothing of it.
     bool fileChangedSinceSeen(const QString& place);
+    // The versions of its file the window wrote or merged with, newest
+    // last (a few): a project renamed or merged elsewhere from one of them
+    // (the record's sum) is merged from that one, so that what the window
+    // did since is its own change, never taken for rows removed there.
+    struct SeenVersion {
+        QByteArray sum;
+        QStringList lines;
+        std::optional<projectfile::ProjectData> project;
+    };
+    QList<SeenVersion> versionsSeen_;
+    void noteVersion(const QByteArray& sum, const QStringList& lines,
+                     std::optional<projectfile::ProjectData> project = std::nullopt);
+    // The latest version seen with this sum; nothing for none.
+    std::optional<projectfile::ProjectData> versionSeen(const QByteArray& sum) const;
+    // The merge base while following a rename or merge from a version seen.
+    std::optional<projectfile::ProjectData> followBase_;
+    // What the window had saved when it began keeping its rows in its own
+    // file awaiting a record (a rename whose file had not come, its file
+    // gone with nothing recorded): the base it follows the record from
+    // where no version the record names was seen.
+    std::optional<QStringList> awaitingFrom_;
+    // The user was told that the window keeps its rows in its own file
+    // while the file a record names has not come.
+    bool awaitingTold_ = false;
+    // The project's name before its version was kept apart because the file
+    // under that name held none of what the window saw, nothing recorded:
+    // another project made there whose record had not come, or the project
+    // renamed or merged elsewhere with its new project made under the old
+    // name. Once the record tells it went elsewhere, the version kept goes
+    // into that project, as the window's own (keptElsewhereFollowed).
+    QString keptFrom_;
     // Following a rename or merge the project history records: the file
     // followed is the project, whatever it holds.
     bool followingRecorded_ = false;
@@ -969,14 +1011,30 @@ private:
     // tells it).
     std::optional<bool> saveWhereTheProjectIs(const QStringList& lines, const QString& place,
                                               platform::WriteOver outcome, QString* error);
+    // Follows the project to the file found (renamed or merged into
+    // another): takes its name and saves there, merging from the version
+    // the record names (recordedSum, the file as it left the window's name)
+    // where the window saw it; the file it left (place) goes to the Trash
+    // where it holds what the window last wrote or saw, recorded as merged
+    // into the other when recordLeft.
+    bool followInto(const QString& place, const projectfile::Found& found, const QByteArray& recordedSum,
+                    bool recordLeft = false);
+    // A version kept apart (keptFrom_) whose project the record now tells
+    // renamed or merged into a file that is here: followed there, the file
+    // kept going to the Trash. Nothing while the record tells nothing yet,
+    // or the version kept stands (the project removed or made anew).
+    std::optional<bool> keptElsewhereFollowed(const QList<projectfile::ProjectEvent>& history,
+                                              const QString& place);
     // projectfile::findProject over what the window saw and the project
     // files of the data folder now (those another window holds left out).
     // base: what the window saw, read; *underItsName: the file under its
     // name as read for the question, to merge with.
     // fate: what the project history records of it since (fateSince);
-    // nameRecorded: whether the history names a project of its name.
+    // nameRecorded: whether the history names a project of its name;
+    // recordedNames: every name it knows a project by.
     projectfile::Found whereIsProject(const QString& place, const projectfile::ProjectData& base,
                                       const projectfile::Fate& fate, bool nameRecorded,
+                                      const QStringList& recordedNames,
                                       std::shared_ptr<FileReading>* underItsName) const;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
@@ -1004,7 +1062,14 @@ private:
     // this window's version as a project again or to close the window; the
     // default is to keep it only where the window holds a change of its
     // own (ownChange).
-    bool askGone(const QString& place, QString* error, bool ownChange);
+    // removalRecorded: the project history records its removal, so the
+    // project kept is recorded as made anew; where nothing is recorded the
+    // window keeps its project where it was, awaiting the record.
+    bool askGone(const QString& place, QString* error, bool ownChange, bool removalRecorded = true);
+    // Writes the window's project under its name where no file stands (a
+    // file that came in meanwhile keeps the window's version beside it),
+    // recorded as made when recordMade; false, told, when it failed.
+    bool putBack(const QString& place, QString* error, bool recordMade);
     // Takes the row of the session this window timed out of the file at
     // place, where that row still carries this run's running mark and the
     // version kept beside it (kept, its lines) books the session: no other

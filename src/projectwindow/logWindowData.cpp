@@ -90,6 +90,25 @@ namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
 
+// What became of the window's project (titled so) since the events known:
+// an event that names, as the project it moved or made, another form of
+// the title ("acme - x" for "Acme - X") is of a project of that very name
+// beside it, where the file system tells the two apart; the application
+// records this one's own events under its title as it stands.
+projectfile::Fate fateOfWindow(const QList<projectfile::ProjectEvent>& history, const QSet<QString>& known,
+                               const QString& title)
+{
+    // (A rename of the window's own project into another form of its
+    // title, "Acme - site" to "ACME - Site", is its own event.)
+    const auto twin = [&](const QString& name) { return name != title && platform::sameName(name, title); };
+    QList<projectfile::ProjectEvent> events;
+    events.reserve(history.size());
+    for (const projectfile::ProjectEvent& e : history)
+        if (!twin(e.from) && (e.from == title || !twin(e.to)))
+            events << e;
+    return projectfile::fateSince(events, known, title);
+}
+
 // A row of a list with its check box, its first `columns` cells.
 Row rowOf(const ListBox* list, int r, int columns)
 {
@@ -457,15 +476,36 @@ bool logWindow::saveTheData()
     withDescriptionBeingTyped(paymentBox, data.payments, sessionMath::itemCol::Description);
     bookRunningSession(data);
     const QStringList lines = projectfile::writeProjectLines(data, App::projectWriteOptions());
-    // A window that holds what it last wrote (or found written) writes
-    // nothing: its file may have been changed since by another computer
-    // sharing the data folder, and nothing the user did here may go over it.
     const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, title);
-    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && !fileChangedSinceSeen(place)) {
+    // What the project history records of the project first: read before
+    // anything is written, so that an event recorded later is not known by
+    // the next save.
+    const QList<projectfile::ProjectEvent> history = historyNow(PrefsModule::gDataFolder);
+    eventsBeforeWrite_ = projectfile::eventIds(history);
+    if (!keptFrom_.isEmpty() && !savedLines_.isEmpty())
+        if (const std::optional<bool> followed = keptElsewhereFollowed(history, place))
+            return *followed;
+    // A record of what became of the project that the window has not acted
+    // on (the history came before the files, or while the window kept its
+    // rows in its own file awaiting them): the save goes where the project
+    // is, whether or not its file or the window changed since.
+    if (!savedLines_.isEmpty() &&
+        fateOfWindow(history, knownEvents_, title).kind != projectfile::Fate::Nothing) {
+        if (const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, platform::WriteOver::Held, &error))
+            return *saved;
+        reportSaveFailure(notSaved, error.isEmpty() ? place : error);
+        return false;
+    }
+    // Else a window that holds what it last wrote (or found written) writes
+    // nothing: its file may have been changed since by another computer
+    // sharing the data folder, and nothing the user did here may go over
+    // it. (One following its project to another file writes there what it
+    // saved here.)
+    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && followingGone_ == 0 &&
+        !fileChangedSinceSeen(place)) {
         Globals::gProjectFile = myProjectFile = place;
         return true;
     }
-    eventsBeforeWrite_ = projectfile::eventIds(projectfile::readProjectHistory(PrefsModule::gDataFolder));
     // Written only over the file as the window last saw it: a file changed
     // since by another writer keeps that writer's version, and the window's
     // goes beside it.
@@ -503,8 +543,10 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
     const projectfile::ReadOptions options = App::projectReadOptions();
     const projectfile::ProjectData mine = projectfile::readProjectLines(lines, options);
     // Nothing of this window's own since it last saw its file: it takes
-    // what the file holds and writes nothing.
-    const bool ownChange = lines != savedLines_;
+    // what the file holds and writes nothing. One following its project
+    // into another file brings there what it holds since the version it
+    // merges from.
+    const bool ownChange = lines != savedLines_ || followingGone_ > 0;
     // A row with a cell being typed is this window's change of it, kept
     // where the other side removed it.
     projectfile::PerList held;
@@ -537,6 +579,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
                 return MergeOutcome::Conflict;
             }
         }
+        noteVersion(seen, {}, theirs);
         if (!followingRecorded_ && !projectfile::holdsSomeOf(base, theirs))
             return MergeOutcome::Replaced;
         qsizetype keptRows = 0;
@@ -736,6 +779,7 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
 
 projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
                                              const projectfile::Fate& fate, bool nameRecorded,
+                                             const QStringList& recordedNames,
                                              std::shared_ptr<FileReading>* underItsName) const
 {
     const QString folder = QFileInfo(place).absolutePath();
@@ -751,6 +795,8 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
     seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
     seen.identity = seenIdentity_;
+    if (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)
+        seen.moved = versionSeen(fate.sum);
     std::optional<projectfile::FolderFile> under;
     if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
         *underItsName = reading(place);
@@ -770,13 +816,29 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
             }
     for (const QString& path : paths)
         others << folderFile(reading(path));
-    return projectfile::findProject(seen, under, others, fate, nameRecorded);
+    return projectfile::findProject(seen, under, others, fate, nameRecorded, recordedNames);
 }
 
 void logWindow::setFileSeen(const QByteArray& sum)
 {
     fileSeen_ = sum;
-    knownEvents_ |= projectfile::eventIds(projectfile::readProjectHistory(PrefsModule::gDataFolder));
+    const std::optional<QList<projectfile::ProjectEvent>> history =
+        projectfile::readableProjectHistory(PrefsModule::gDataFolder);
+    historyUnread_ = !history;
+    if (history)
+        knownEvents_ |= projectfile::eventIds(*history);
+}
+
+QList<projectfile::ProjectEvent> logWindow::historyNow(const QString& folder)
+{
+    std::optional<QList<projectfile::ProjectEvent>> history = projectfile::readableProjectHistory(folder);
+    if (!history)
+        return {};
+    // Nothing tells which of them came after the window opened: none is
+    // taken for news (last year's rename is no rename of this project).
+    if (std::exchange(historyUnread_, false))
+        knownEvents_ |= projectfile::eventIds(*history);
+    return std::move(*history);
 }
 
 void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
@@ -784,6 +846,7 @@ void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
     knownEvents_ |= eventsBeforeWrite_;
+    noteVersion(sum, savedLines_);
     // The stamp of a file this window wrote is not known: its next look
     // sums it once. One it looked at before reading these bytes is.
     if (lookedAt_.sum == sum && !sum.isEmpty())
@@ -819,6 +882,30 @@ bool logWindow::catchUpWithFile()
     return saveTheData();
 }
 
+void logWindow::noteVersion(const QByteArray& sum, const QStringList& lines,
+                            std::optional<projectfile::ProjectData> project)
+{
+    if (sum.isEmpty())
+        return;
+    versionsSeen_.removeIf([&](const SeenVersion& v) { return v.sum == sum; });
+    versionsSeen_.append({sum, lines, std::move(project)});
+    // A rename or merge elsewhere is recorded from a version of a moment
+    // ago; a few are enough.
+    constexpr qsizetype kKept = 24;
+    if (versionsSeen_.size() > kKept)
+        versionsSeen_.remove(0, versionsSeen_.size() - kKept);
+}
+
+std::optional<projectfile::ProjectData> logWindow::versionSeen(const QByteArray& sum) const
+{
+    if (sum.isEmpty())
+        return std::nullopt;
+    for (auto v = versionsSeen_.crbegin(); v != versionsSeen_.crend(); ++v)
+        if (v->sum == sum)
+            return v->project ? *v->project : projectfile::readProjectLines(v->lines, App::projectReadOptions());
+    return std::nullopt;
+}
+
 std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
                                                      platform::WriteOver outcome, QString* error)
 {
@@ -850,23 +937,56 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         return kept(conflicts, why, holders);
     };
     const projectfile::ReadOptions options = App::projectReadOptions();
-    const projectfile::ProjectData base = projectfile::readProjectLines(savedLines_, options);
+    // Following a rename or merge recorded from a version the window saw,
+    // that version is what both sides share.
+    const projectfile::ProjectData base =
+        followBase_ ? *followBase_ : projectfile::readProjectLines(savedLines_, options);
     // What the project history records since the window last saw its file
     // decides first. Read before anything is written: an event recorded
     // later is not known by the next save.
     const QString folder = QFileInfo(place).absolutePath();
-    const QList<projectfile::ProjectEvent> history = projectfile::readProjectHistory(folder);
+    const QList<projectfile::ProjectEvent> history = historyNow(folder);
     eventsBeforeWrite_ = projectfile::eventIds(history);
-    const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, windowTitle());
-    const bool nameRecorded = std::any_of(history.cbegin(), history.cend(), [&](const projectfile::ProjectEvent& e) {
-        return platform::sameName(e.to, windowTitle());
-    });
+    const projectfile::Fate fate = fateOfWindow(history, knownEvents_, windowTitle());
+    QStringList recordedNames;
+    for (const projectfile::ProjectEvent& e : history)
+        if (!e.to.isEmpty())
+            recordedNames << e.to;
+    const bool nameRecorded = std::any_of(recordedNames.cbegin(), recordedNames.cend(),
+                                          [&](const QString& n) { return platform::sameName(n, windowTitle()); });
     std::shared_ptr<FileReading> there;
-    projectfile::Found found = whereIsProject(place, base, fate, nameRecorded, &there);
+    projectfile::Found found = whereIsProject(place, base, fate, nameRecorded, recordedNames, &there);
     // Following a recorded rename, the file followed is the project,
     // whatever rows were corrected or removed there.
     if (followingRecorded_ && found.where == projectfile::Whereabouts::Replaced)
         found.where = projectfile::Whereabouts::Changed;
+    const bool awaited = found.where == projectfile::Whereabouts::Awaited;
+    if (awaited) {
+        // Renamed or merged elsewhere, and the record came before the file
+        // it names: the window's rows stay in the file under its name, and
+        // the record is not taken as known, so that the window follows it
+        // once the file is here (each save looks).
+        eventsBeforeWrite_.clear();
+        if (!awaitingFrom_)
+            awaitingFrom_ = savedLines_;
+        if (!std::exchange(awaitingTold_, true))
+            keptNotices::tell(
+                this,
+                QStringLiteral("\"%1\" was renamed or merged into \"%2\" elsewhere, but that file has not come yet.")
+                    .arg(windowTitle(), found.name),
+                QStringLiteral("Another computer sharing the data folder recorded it, and its file has not reached "
+                               "this one yet. Meanwhile this window keeps saving into \"%1\"; once \"%2\" is "
+                               "here it goes on as that project, with everything it holds.")
+                    .arg(windowTitle(), found.name));
+        if (platform::itemInfo(place).kind == platform::ItemKind::Missing) {
+            // Nothing to write where the file renamed holds what it saved.
+            if (!ownChange && !fate.sum.isEmpty() && fileSeen_ == fate.sum)
+                return true;
+            return putBack(place, error, false);
+        }
+        // Its own file, or one another window of the project wrote meanwhile.
+        found = {projectfile::Whereabouts::Changed, QFileInfo(place).fileName(), {}, true};
+    }
     switch (found.where) {
     case projectfile::Whereabouts::Unchanged:
     case projectfile::Whereabouts::Changed: {
@@ -881,6 +1001,9 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         followingRecorded_ = recordedBefore;
         switch (merged) {
         case MergeOutcome::Merged:
+            // The record acted on: the window stays where it is.
+            if (!awaited && fate.kind != projectfile::Fate::Nothing)
+                awaitingFrom_.reset();
             saveFailureShown_ = false;
             for (const QString& side : std::exchange(sideFilesToRemove_, {}))
                 QFile::remove(side);
@@ -913,37 +1036,7 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // there with what it last saw.
         if (followingGone_ >= 3)
             return askGone(place, error, ownChange);
-        const QString was = windowTitle();
-        const QString path = platform::child(folder, found.name);
-        projectStore::retitleProjectWindow(this, path);
-        savedPath_ = path;
-        Globals::gProjectFile = path;
-        ++followingGone_;
-        const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
-        const bool unrecordedBefore = std::exchange(followingUnrecorded_, !found.recorded);
-        const bool saved = saveTheData();
-        followingRecorded_ = recordedBefore;
-        followingUnrecorded_ = unrecordedBefore;
-        --followingGone_;
-        // A copy made while this window timed (kept there before the
-        // rename) still marks the session as timed here, though the window
-        // never writes it: the file followed books the session.
-        if (saved && hasSession())
-            for (const QString& other : unheldProjectFiles(this, folder, savedPath_))
-                releaseRunningRow(other, savedLines_);
-        if (Globals::gManagerOpen)
-            if (projclientmanager* m = platform::existing<projclientmanager>())
-                m->loadList();
-        if (saved && found.where == projectfile::Whereabouts::MergedInto)
-            keptNotices::tell(this,
-                              QStringLiteral("\"%1\" was merged into \"%2\" elsewhere, so this window went on as "
-                                             "\"%2\".")
-                                  .arg(was, windowTitle()),
-                              QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
-                                             "merged this project into \"%1\" since this window saved it. What "
-                                             "this window held since then was merged into it too.")
-                                  .arg(windowTitle()));
-        return saved;
+        return followInto(place, found, fate.sum);
     }
     case projectfile::Whereabouts::Uncertain:
         // Two or more files share what the window saw equally (a copy kept
@@ -954,13 +1047,116 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject : KeptBecause::Unrecognised);
     case projectfile::Whereabouts::Damaged:
         return keptIfOwn({kDamagedConflict}, KeptBecause::Conflict);
+    case projectfile::Whereabouts::Awaited: // taken as Changed above
+        break;
     case projectfile::Whereabouts::Gone:
-        return askGone(place, error, ownChange);
+        return askGone(place, error, ownChange, found.recorded);
     }
     return std::nullopt;
 }
 
-bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
+std::optional<bool> logWindow::keptElsewhereFollowed(const QList<projectfile::ProjectEvent>& history,
+                                                     const QString& place)
+{
+    const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, keptFrom_);
+    if (fate.kind == projectfile::Fate::Nothing)
+        return std::nullopt;
+    const QString was = std::exchange(keptFrom_, QString());
+    // Removed, or made anew there: the version kept stands as it is.
+    const QString there = projectStore::folderNameOf(QFileInfo(place).absolutePath(), fate.name);
+    if (fate.kind != projectfile::Fate::Renamed && fate.kind != projectfile::Fate::Merged)
+        return std::nullopt;
+    if (there.isEmpty()) {
+        // Its file has not come yet: the record waits, unknown.
+        keptFrom_ = was;
+        eventsBeforeWrite_.clear();
+        return std::nullopt;
+    }
+    const QString kept = windowTitle();
+    const bool saved = followInto(place,
+                                  {fate.kind == projectfile::Fate::Renamed ? projectfile::Whereabouts::Renamed
+                                                                           : projectfile::Whereabouts::MergedInto,
+                                   there, {}, true},
+                                  fate.sum, true);
+    if (saved)
+        keptNotices::tell(this,
+                          QStringLiteral("\"%1\" went on as \"%2\": the version kept as \"%3\" went into it.")
+                              .arg(was, windowTitle(), kept),
+                          QStringLiteral("The file under \"%1\" held another project, and this window kept its "
+                                         "version apart. The record of what became of the project has come since: "
+                                         "it is \"%2\" now, and what this window held was merged into it.")
+                              .arg(was, windowTitle()));
+    return saved;
+}
+
+bool logWindow::followInto(const QString& place, const projectfile::Found& found,
+                           const QByteArray& recordedSum, bool recordLeft)
+{
+    const QString folder = QFileInfo(place).absolutePath();
+    const QString was = windowTitle();
+    const QString path = platform::child(folder, found.name);
+    // The file under the old name as this window last wrote or saw it
+    // (kept there while the record waited for its file).
+    const std::optional<QByteArray> seenThere = fileSeen_;
+    // Renamed or merged from a version this window saw (the file as it
+    // left the window's name): that version is what both sides share, and
+    // what the window saved since (the record came after) is its own.
+    // Failing that, what the window had saved before it kept its rows in
+    // its own file awaiting the record; else what it last saved, which the
+    // file it follows was made from.
+    std::optional<ProjectData> from = found.recorded ? versionSeen(recordedSum) : std::optional<ProjectData>();
+    if (found.recorded && !from && awaitingFrom_)
+        from = projectfile::readProjectLines(*awaitingFrom_, App::projectReadOptions());
+    awaitingFrom_.reset();
+    projectStore::retitleProjectWindow(this, path);
+    savedPath_ = path;
+    Globals::gProjectFile = path;
+    // The record is acted on: the window goes where it says.
+    knownEvents_ |= eventsBeforeWrite_;
+    ++followingGone_;
+    const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
+    const bool unrecordedBefore = std::exchange(followingUnrecorded_, !found.recorded);
+    const std::optional<ProjectData> baseBefore = std::exchange(followBase_, from);
+    const bool saved = saveTheData();
+    followBase_ = baseBefore;
+    followingRecorded_ = recordedBefore;
+    followingUnrecorded_ = unrecordedBefore;
+    --followingGone_;
+    // What this window kept under the old name while the record waited
+    // for its file is in the project now: the file goes, as the record
+    // says it went, but only as the window left it (another window still
+    // on it follows the record in turn).
+    if (saved && found.recorded && seenThere && !seenThere->isEmpty() && !platform::sameItem(place, path) &&
+        platform::itemInfo(place).kind == platform::ItemKind::File && platform::fileSum(place) == *seenThere &&
+        platform::moveToTrash(place) && recordLeft) {
+        projectfile::ProjectEvent merged =
+            projectfile::newEvent(projectfile::EventKind::Merged, QFileInfo(place).fileName(), found.name);
+        merged.sum = *seenThere;
+        knownEvents_.insert(merged.id);
+        projectStore::recordOrTell(folder, {merged});
+    }
+    // A copy made while this window timed (kept there before the
+    // rename) still marks the session as timed here, though the window
+    // never writes it: the file followed books the session.
+    if (saved && hasSession())
+        for (const QString& other : unheldProjectFiles(this, folder, savedPath_))
+            releaseRunningRow(other, savedLines_);
+    if (Globals::gManagerOpen)
+        if (projclientmanager* m = platform::existing<projclientmanager>())
+            m->loadList();
+    if (saved && found.where == projectfile::Whereabouts::MergedInto)
+        keptNotices::tell(this,
+                          QStringLiteral("\"%1\" was merged into \"%2\" elsewhere, so this window went on as "
+                                         "\"%2\".")
+                              .arg(was, windowTitle()),
+                          QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
+                                         "merged this project into \"%1\" since this window saved it. What "
+                                         "this window held since then was merged into it too.")
+                              .arg(windowTitle()));
+    return saved;
+}
+
+bool logWindow::askGone(const QString& place, QString* error, bool ownChange, bool removalRecorded)
 {
     const QString notSaved = QStringLiteral("This project could not be saved.");
     // While the user is asked, the saves that the question itself brings
@@ -1009,6 +1205,20 @@ bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
         }, Qt::QueuedConnection);
         return true;
     }
+    // With nothing recorded of its removal, the record may not have come
+    // yet: the project stays where it was, and is followed where the record
+    // says once it comes. Kept after its recorded removal, it is a project
+    // made anew.
+    if (!removalRecorded && !awaitingFrom_)
+        awaitingFrom_ = savedLines_;
+    else if (removalRecorded)
+        awaitingFrom_.reset();
+    return putBack(place, error, removalRecorded);
+}
+
+bool logWindow::putBack(const QString& place, QString* error, bool recordMade)
+{
+    const QString notSaved = QStringLiteral("This project could not be saved.");
     // A project again: written only where no file has come in meanwhile.
     fileSeen_ = QByteArray();
     savedLines_.clear();
@@ -1023,10 +1233,15 @@ bool logWindow::askGone(const QString& place, QString* error, bool ownChange)
         savedLines_ = lines;
         noteFileSeen(place, sum);
         saveFailureShown_ = false;
-        // Made again under its name: other computers take it for a project
-        // made anew, not for the one they saw removed.
-        projectStore::recordOrTell(QFileInfo(place).absolutePath(),
-                                   {projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(place).fileName())});
+        // Made again under its name after its recorded removal: other
+        // computers take it for a project made anew, not for the one they
+        // saw removed. This window made it: it is no news here.
+        if (recordMade) {
+            const projectfile::ProjectEvent made =
+                projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(place).fileName());
+            knownEvents_.insert(made.id);
+            projectStore::recordOrTell(QFileInfo(place).absolutePath(), {made});
+        }
         if (Globals::gManagerOpen)
             if (projclientmanager* m = platform::existing<projclientmanager>())
                 m->loadList();
@@ -1139,9 +1354,19 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         recalcTotalMins2();
         recomputingOnly_ = false;
     }
-    // Made under a name of its own: every computer knows it for a project.
-    const QString notRecorded = projectStore::recordInHistory(
-        folder, {projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(kept).fileName())});
+    // Made under a name of its own: every computer knows it for a project
+    // (this window, which made it, for its own).
+    const projectfile::ProjectEvent made =
+        projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(kept).fileName());
+    knownEvents_.insert(made.id);
+    const QString notRecorded = projectStore::recordInHistory(folder, {made});
+    awaitingFrom_.reset();
+    // Kept apart from a file that held none of what it saw, with nothing
+    // recorded: the record may yet tell where the project went.
+    if (why != KeptBecause::Unrecognised)
+        keptFrom_.clear();
+    else if (keptFrom_.isEmpty())
+        keptFrom_ = was;
     projectStore::retitleProjectWindow(this, kept);
     keptVersionPath = kept;
     Globals::gProjectFile = kept;

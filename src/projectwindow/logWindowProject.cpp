@@ -578,7 +578,7 @@ void logWindow::importbtn_Action()
             QString why;
             projectStore::StatusFollowed status;
             const projectStore::Transfer result =
-                projectStore::importProjectFile(stored.filePath(), folder, &sideFilesStayed, &why, &status);
+                projectStore::importProjectFile(stored.filePath(), folder, &sideFilesStayed, &why, &status, true);
             if (result != projectStore::Transfer::Done) {
                 platform::services().message(this, QStringLiteral("The stored project was not imported."),
                                              projectStore::importMessage(stored.fileName(), result, why));

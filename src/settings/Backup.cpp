@@ -201,6 +201,20 @@ CopyNames topNames(const QHash<QString, QString>& recorded)
     return names;
 }
 
+// What the record tells of a project of the last backup since. One whose
+// name another project was made under with nothing recorded of its removal
+// (its file gone outside the application) is judged as one whose name a
+// project was renamed onto: by the names made since (remade), so that its
+// whole copy is kept apart where a cut file may hold its work.
+projectfile::Fate fateOf(const QList<projectfile::ProjectEvent>& events, const QSet<QString>& known,
+                         const QString& name)
+{
+    projectfile::Fate fate = projectfile::fateSince(events, known, name);
+    if (fate.kind == projectfile::Fate::RemovedAndMadeAnew && fate.gone.isEmpty())
+        fate.kind = fate.name == name ? projectfile::Fate::Nothing : projectfile::Fate::Renamed;
+    return fate;
+}
+
 // The name a project of the last backup has now by the record, "" for one
 // the user removed (or removed and made anew: the project of that name now
 // is another).
@@ -332,7 +346,7 @@ WholeCopies decideWholeCopies(const QString& previous, const QString& made, cons
     std::vector<projectfile::Fate> fates;
     for (const Weighed& w : earlier) {
         earlierNames << previousNames.value(w.name, w.name);
-        fates.push_back(projectfile::fateSince(events, known, earlierNames.constLast()));
+        fates.push_back(fateOf(events, known, earlierNames.constLast()));
     }
 
     // A project with nothing recorded since whose name a project was made
@@ -418,7 +432,7 @@ WholeCopies decideWholeCopies(const QString& previous, const QString& made, cons
         QStringList followed;
         bool needed = kept.standsFor.isEmpty(); // a marker that cannot be read proves nothing
         for (const QString& name : kept.standsFor) {
-            const QString there = nameNow(projectfile::fateSince(events, known, name), name);
+            const QString there = nameNow(fateOf(events, known, name), name);
             if (there.isEmpty())
                 continue;
             followed << there;
