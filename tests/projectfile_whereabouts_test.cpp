@@ -318,54 +318,6 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
     }
 }
 
-// The file a recorded rename names, holding none of the rows the window
-// saw: where the window saw the version the record moved, a file with none
-// of its rows that is not that file as moved is another project made there
-// (its record not come yet) and is awaited; a window that never saw the
-// version moved follows the record, every row it saw may have been
-// corrected or deleted there.
-TEST(ProjectWhereabouts, AFileUnderTheRecordedNameIsJudgedByTheVersionTheRecordMoved)
-{
-    const QString web = QStringLiteral("Acme - Web");
-    ProjectData moved = seenProject();
-    Row parking = emptyRow(kExpenseColumns);
-    parking.cells[itemCol::Date] = QStringLiteral("2026-12-12");
-    parking.cells[itemCol::Description] = QStringLiteral("Parking");
-    parking.cells[itemCol::Amount] = QStringLiteral("7.00");
-    moved.expenses << parking;
-    ProjectData other;
-    other.rate = QStringLiteral("100.00");
-    other.sessions << session("2026-01-02", "8:00 AM", "Kick-off");
-    const FolderFile otherThere = file(web, other);
-    const FolderFile movedThere = file(web, moved);
-    Fate fate{Fate::Renamed, web};
-    fate.movedSum = movedThere.sum();
-    // Every row the window saw changed there: the version it saw and what
-    // it moved share nothing with what is there now.
-    SeenFile seen = seenFile(edited([](ProjectData& d) {
-        d.sessions.clear();
-        d.expenses.clear();
-    }));
-    const struct {
-        const char* what;
-        bool sawMoved;
-        FolderFile there;
-        Whereabouts where;
-    } cases[] = {
-        {"the version moved seen, another project there", true, otherThere, Whereabouts::Awaited},
-        {"the version moved seen, the very file moved there", true, movedThere, Whereabouts::Renamed},
-        {"the version moved never seen", false, otherThere, Whereabouts::Renamed},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        seen.moved = c.sawMoved ? std::optional(moved) : std::nullopt;
-        const Found found = findProject(seen, std::nullopt, {c.there}, fate, true);
-        EXPECT_EQ(int(found.where), int(c.where));
-        EXPECT_EQ(found.name, web);
-        EXPECT_TRUE(found.recorded);
-    }
-}
-
 // Where nothing is recorded of what became of it, a window never follows
 // into a project the record knows (the client's other project sharing rows
 // of those days), and a project the record knows is never followed on what

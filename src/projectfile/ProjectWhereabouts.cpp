@@ -99,32 +99,16 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
     const auto elsewhere = [&](const FolderFile& f) { return !underItsName || f.name != underItsName->name; };
 
     // What the record says comes first: a rename or a merge recorded is
-    // followed to the file of that name, whatever rows were changed there,
-    // unless the window saw the version the record moved and the file
-    // holds rows, none of them one of that version or of what the window
-    // saw in any form, and is not the file as the record's last step moved
-    // it there: another project made under that name since, whose record
-    // has not come yet. (A window that never saw the version moved has
-    // nothing to judge by: every row it saw may have been corrected or
-    // deleted there.) A removal recorded is no guess.
+    // followed to the file of that name, whatever rows were changed there
+    // (every row the window saw may have been corrected or deleted there
+    // since); a removal recorded is no guess.
     if (fate.kind == Fate::Renamed || fate.kind == Fate::Merged) {
         const Whereabouts where = fate.kind == Fate::Renamed ? Whereabouts::Renamed : Whereabouts::MergedInto;
-        RowKeys knownKeys;
-        if (seen.moved)
-            knownKeys = rowKeys(seen.project) + rowKeys(*seen.moved);
-        const auto isIt = [&](const FolderFile& f) {
-            if (!seen.moved)
-                return true;
-            const std::optional<ProjectData> there = f.project ? f.project() : std::nullopt;
-            if (!there || holdsSomeOfKeys(knownKeys, *there) || rowKeys(*there).isEmpty())
-                return true;
-            return !fate.movedSum.isEmpty() && f.sum && f.sum() == fate.movedSum;
-        };
         for (const FolderFile& f : others)
-            if (elsewhere(f) && f.name == fate.name && isIt(f))
+            if (elsewhere(f) && f.name == fate.name)
                 return {where, f.name, {}, true};
         for (const FolderFile& f : others)
-            if (elsewhere(f) && platform::sameName(f.name, fate.name) && isIt(f))
+            if (elsewhere(f) && platform::sameName(f.name, fate.name))
                 return {where, f.name, {}, true};
         // Not here yet: the window's rows stay in the file under its name
         // (as it left it, or as another window of the project wrote it

@@ -47,11 +47,6 @@ struct SeenFile {
     QStringList lines;      // those lines
     QByteArray sum;         // platform::fileSum of those bytes
     QString identity;       // platform::itemIdentity of the file then ("": unknown)
-    // The file as a recorded rename or merge moved it from the window's
-    // name (Fate::sum), where the window saw that version: what the file
-    // the record names is judged by. Nothing where the window never saw it
-    // (it saw an older one, or the sum was not recorded): the record holds.
-    std::optional<ProjectData> moved;
 };
 
 // A project file of the data folder as it is now. Its bytes are read only

@@ -795,8 +795,6 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
     seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
     seen.identity = seenIdentity_;
-    if (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)
-        seen.moved = versionSeen(fate.sum);
     std::optional<projectfile::FolderFile> under;
     if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
         *underItsName = reading(place);
