@@ -18,8 +18,12 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 // Displaced items shown as such when an expectation fails.
 namespace folderSync {
@@ -270,6 +274,71 @@ inline void believedAt(const QString& there, const QString& pc, const QString& h
     for (const QString& f : {pc, there, home})
         EXPECT_EQ(lines(tree(f)), lines({"P0=P0 sessions", "P2=P2 sessions", "P3 renamed=P3 sessions"}))
             << qPrintable(f);
+}
+
+// A run of the synchronisation with the step it calls at each item.
+using Run = std::function<folderSync::Report(const folderSync::Step&)>;
+
+// The items a run visits and the pieces it writes, counted on the run
+// without a stop (which it makes).
+struct RunCounts {
+    qint64 items = 0;
+    int writes = 0;
+};
+
+inline qint64 writeWhole(int fd, const char* data, qint64 size) { return qint64(::write(fd, data, size_t(size))); }
+
+inline RunCounts countedRun(const Run& run)
+{
+    RunCounts counts;
+    platform::writeSome = [&counts](int fd, const char* data, qint64 size) {
+        ++counts.writes;
+        return writeWhole(fd, data, size);
+    };
+    run([&](int, qint64, qint64) { return ++counts.items > 0; });
+    platform::writeSome = writeWhole;
+    return counts;
+}
+
+// Every way the run is stopped half-way: after each item it visits, at
+// each step of a file's replacement, and the disk full from each write on.
+struct RunStop {
+    QString what;
+    std::function<folderSync::Report()> stopped;
+};
+
+inline std::vector<RunStop> stopsOf(const Run& run, const RunCounts& counts)
+{
+    std::vector<RunStop> stops;
+    for (qint64 k = 1; k <= counts.items; ++k)
+        stops.push_back({QStringLiteral("after item %1").arg(k), [run, k] {
+                             qint64 n = 0;
+                             return run([&](int, qint64, qint64) {
+                                 if (++n == k)
+                                     throw testsupport::Stopped{};
+                                 return true;
+                             });
+                         }});
+    for (const QString& step : testsupport::kStopSteps)
+        stops.push_back({QStringLiteral("at ") + step, [run, step] {
+                             const testsupport::StopAt stop(step);
+                             return run({});
+                         }});
+    for (int k = 1; k <= counts.writes; ++k)
+        stops.push_back({QStringLiteral("disk full from write %1").arg(k), [run, k] {
+                             int written = 0;
+                             platform::writeSome = [&written, k](int fd, const char* data, qint64 size) {
+                                 if (++written >= k) {
+                                     errno = ENOSPC;
+                                     return qint64(-1);
+                                 }
+                                 return writeWhole(fd, data, size);
+                             };
+                             const folderSync::Report report = run({});
+                             platform::writeSome = writeWhole;
+                             return report;
+                         }});
+    return stops;
 }
 
 } // namespace synctest

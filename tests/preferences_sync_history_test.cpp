@@ -219,50 +219,20 @@ TEST_F(SharedSiteTest, ARunStoppedAnywhereWhileFollowingARenameEndsWithOneProjec
     const auto run = [&](int which, const folderSync::Step& step) { return which == 1 ? syncM(step) : syncL(step); };
     const QStringList expected{"Acme - Web=" + QString::fromUtf8(worked), roof(), "File Lists/",
                                "File Lists/Acme - Web=site links"};
-    const auto writeAll = [](int fd, const char* data, qint64 size) { return qint64(::write(fd, data, size_t(size))); };
+    const auto runOf = [&](int which) -> synctest::Run {
+        return [&run, which](const folderSync::Step& step) { return run(which, step); };
+    };
+    // The items each run visits and the pieces it writes, counted on runs
+    // without a stop.
     prepare();
-    qint64 steps[3] = {0, 0, 0};
-    int writes[3] = {0, 0, 0};
-    for (int which = 0; which < 3; ++which) {
-        platform::writeSome = [&, which](int fd, const char* data, qint64 size) {
-            ++writes[which];
-            return writeAll(fd, data, size);
-        };
-        run(which, [&](int, qint64, qint64) { return ++steps[which] > 0; });
-    }
-    platform::writeSome = writeAll;
+    synctest::RunCounts counts[3];
+    for (int which = 0; which < 3; ++which)
+        counts[which] = synctest::countedRun(runOf(which));
     for (const QString& f : {m, l, shared})
         ASSERT_EQ(lines(projectsIn(f)), lines(sorted(expected))) << qPrintable(f);
 
     for (int which = 0; which < 3; ++which) {
-        std::vector<std::pair<QString, std::function<void()>>> stops;
-        for (qint64 k = 1; k <= steps[which]; ++k)
-            stops.push_back({QStringLiteral("after item %1").arg(k), [&, which, k] {
-                                 qint64 n = 0;
-                                 run(which, [&](int, qint64, qint64) {
-                                     if (++n == k)
-                                         throw testsupport::Stopped{};
-                                     return true;
-                                 });
-                             }});
-        for (const QString& step : testsupport::kStopSteps)
-            stops.push_back({QStringLiteral("at ") + step, [&, which, step] {
-                                 const testsupport::StopAt stop(step);
-                                 run(which, {});
-                             }});
-        for (int k = 1; k <= writes[which]; ++k)
-            stops.push_back({QStringLiteral("disk full from write %1").arg(k), [&, which, k] {
-                                 int written = 0;
-                                 platform::writeSome = [&written, k, writeAll](int fd, const char* data, qint64 size) {
-                                     if (++written >= k) {
-                                         errno = ENOSPC;
-                                         return qint64(-1);
-                                     }
-                                     return writeAll(fd, data, size);
-                                 };
-                                 run(which, {});
-                                 platform::writeSome = writeAll;
-                             }});
+        const std::vector<synctest::RunStop> stops = synctest::stopsOf(runOf(which), counts[which]);
         for (const auto& [what, stopped] : stops) {
             SCOPED_TRACE(QStringLiteral("run %1 stopped %2").arg(which).arg(what).toStdString());
             prepare();
