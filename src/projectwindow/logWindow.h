@@ -125,7 +125,6 @@ public:
     qint64 RunningIndex = -1;
     platform::ListBox* undoBox = nullptr;
     qint64 undoRow = -1;
-    QString undoContent;
     qint64 lastPopupIndex = 0;
     QString thisInvoiceFont;
     qint64 thisInvoiceFontSize = 0;

@@ -1170,8 +1170,6 @@ void logWindow::storeUndoInfo(qint64 row, ListBox* list)
         return;
     undoBox = list;
     undoRow = row;
-    // The record's cells as text, each followed by the separator "@#@".
-    undoContent = sessionMath::sessionClipboardText({rowOf(list, int(row)).cells});
     // Undo brings back the row itself, not one like it: with its cells its
     // billed mark, what a cleared billed row was billed with, the date Add
     // Session gave it, and what makes it a row of the open invoice.
@@ -1190,7 +1188,6 @@ bool logWindow::undoDelete()
 
     undoBox = nullptr;
     undoRow = -1;
-    undoContent.clear();
     undoCopy_ = ListBox::RowCopy();
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo"));
