@@ -31,6 +31,15 @@ Row session(const QString& date, const QString& start, const QString& descriptio
     return r;
 }
 
+Row item(int columns, const QString& date, const QString& description, const QString& amount)
+{
+    Row r = emptyRow(columns);
+    r.cells[itemCol::Date] = date;
+    r.cells[itemCol::Description] = description;
+    r.cells[itemCol::Amount] = amount;
+    return r;
+}
+
 ProjectData seenProject(bool withRows = true)
 {
     ProjectData d;
@@ -39,11 +48,7 @@ ProjectData seenProject(bool withRows = true)
     if (withRows) {
         d.sessions << session("2026-12-10", "9:00 AM", "Design") << session("2026-12-11", "9:00 AM", "Build")
                    << session("2026-12-12", "9:30 AM", "Test");
-        Row p = emptyRow(kPaymentColumns);
-        p.cells[itemCol::Date] = QStringLiteral("2026-12-12");
-        p.cells[itemCol::Description] = QStringLiteral("Deposit");
-        p.cells[itemCol::Amount] = QStringLiteral("100.00");
-        d.payments << p;
+        d.payments << item(kPaymentColumns, "2026-12-12", "Deposit", "100.00");
     }
     return d;
 }
@@ -316,6 +321,66 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
         EXPECT_EQ(int(found.where), int(nameRecorded ? Whereabouts::Changed : Whereabouts::Replaced));
         EXPECT_EQ(found.recorded, nameRecorded);
     }
+}
+
+// A file that holds none of the rows the window saw, under the name a
+// recorded rename gives the project or under the window's own name with
+// nothing recorded since: where its settings (rates, currency, begun date)
+// are none of the project's either, it is another project made under that
+// name whose record has not come; the window's rows never go there. One
+// that kept the settings is the project, every row corrected or deleted
+// there, and so is the very file the record moved, whatever it holds.
+TEST(ProjectWhereabouts, AFileWithNothingOfTheProjectIsAnotherOneWhoseRecordHasNotCome)
+{
+    const QString web = QStringLiteral("Acme - Web");
+    ProjectData moved = seenProject();
+    moved.expenses << item(kExpenseColumns, "2026-12-12", "Parking", "7.00");
+    ProjectData other;
+    other.rate = QStringLiteral("100.00");
+    other.sessions << session("2026-01-02", "8:00 AM", "Kick-off");
+    // New Project: no rows yet, begun the day it was made.
+    ProjectData begunToday = seenProject(false);
+    begunToday.begunDate = QDate(2026, 12, 13);
+    // Every row deleted there, one added; the settings as they were.
+    ProjectData emptied = seenProject(false);
+    emptied.sessions << session("2026-12-13", "10:00 AM", "Timed there");
+    const FolderFile movedThere = file(web, moved);
+    const QByteArray movedSum = movedThere.sum();
+    const struct {
+        const char* what;
+        bool recorded;      // under the name the record gives; else under the window's own name
+        bool sawMoved;      // the window saw the version the record moved
+        ProjectData there;
+        bool asMoved;       // the file is the very one the record moved
+        Whereabouts where;
+    } cases[] = {
+        {"renamed, another project there", true, true, other, false, Whereabouts::Awaited},
+        {"renamed, another project there, the version moved never seen", true, false, other, false,
+         Whereabouts::Awaited},
+        {"renamed, a project made there with no rows yet", true, true, begunToday, false, Whereabouts::Awaited},
+        {"renamed, every row deleted there", true, true, emptied, false, Whereabouts::Renamed},
+        {"renamed, the very file moved there", true, true, other, true, Whereabouts::Renamed},
+        {"nothing recorded, another project under its name", false, false, other, false, Whereabouts::Replaced},
+        {"nothing recorded, every row deleted under its name", false, false, emptied, false, Whereabouts::Changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeenFile seen = seenFile(seenProject());
+        seen.moved = c.sawMoved ? std::optional(moved) : std::nullopt;
+        Fate fate;
+        if (c.recorded) {
+            fate = {Fate::Renamed, web};
+            fate.movedSum = c.asMoved ? file(web, c.there).sum() : movedSum;
+        }
+        const FolderFile there = file(c.recorded ? web : kSite, c.there);
+        const Found found = c.recorded ? findProject(seen, std::nullopt, {there}, fate, true)
+                                       : findProject(seen, there, {}, fate, true);
+        EXPECT_EQ(int(found.where), int(c.where));
+    }
+    // A window that saw no rows has nothing to judge by: the record holds.
+    Fate fate{Fate::Renamed, web};
+    const Found found = findProject(seenFile(seenProject(false)), std::nullopt, {file(web, other)}, fate, true);
+    EXPECT_EQ(int(found.where), int(Whereabouts::Renamed));
 }
 
 // Where nothing is recorded of what became of it, a window never follows

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -4130,17 +4131,21 @@ TEST_F(ProjectAwayAndBack, AProjectBroughtBackIsTheSameProjectToAWindowOpenAllAl
 }
 
 // The laptop renames the project (and makes a new one under the old name);
-// the service brings the history before the files. The desk saves an
-// expense meanwhile into the project's own file, told that the renamed file
-// has not come, and takes the record as known only once it followed it:
-// the expense ends in the renamed project once, the new project holds its
-// own row alone, whichever file comes first.
-TEST_F(ProjectAwayAndBack, ARecordThatComesBeforeItsFilesIsFollowedOnceTheyComeWithWhatWasSavedMeanwhile)
+// the service brings the history and the files one at a time, in any
+// order. The desk saves an expense after each piece: into the project's own
+// file while the renamed file has not come (told so), kept apart where the
+// new project's file came first and took the old name (told so), never
+// into the new project; it takes the record as known only once it
+// followed it: the expense ends in the renamed project once, the new
+// project holds its own row alone, whatever the order.
+TEST_F(ProjectAwayAndBack, ARecordAndItsFilesComingInAnyOrderEndWithWhatWasSavedMeanwhileInTheRenamedProject)
 {
-    for (const bool madeAnew : {false, true})
-        for (const bool renamedFileFirst : {true, false}) {
+    for (const bool madeAnew : {false, true}) {
+        std::array<int, 3> order{0, 1, 2};
+        do {
             SCOPED_TRACE(std::string(madeAnew ? "renamed, a new project under the old name" : "renamed") +
-                         (renamedFileFirst ? ", the renamed file first" : ", the old name's piece first"));
+                         ", pieces in the order " + std::to_string(order[0]) + std::to_string(order[1]) +
+                         std::to_string(order[2]));
             QPointer<logWindow> desk = madeAndOpenOnDesk();
             // The new project's file over the one the desk wrote meanwhile:
             // the service places it and sets the desk's aside.
@@ -4151,24 +4156,20 @@ TEST_F(ProjectAwayAndBack, ARecordThatComesBeforeItsFilesIsFollowedOnceTheyComeW
                 onLaptop([&] { newProjectIn(away, kSite); });
             QList<Piece> pieces = piecesFromLaptop();
             ASSERT_EQ(pieces.size(), 3);
+            // 0: the history, 1: the renamed file, 2: the old name's piece.
             std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
-                const auto rank = [&](const Piece& p) {
-                    return p.kind == Piece::History ? 0 : (p.name == web) == renamedFileFirst ? 1 : 2;
-                };
+                const auto rank = [&](const Piece& p) { return p.kind == Piece::History ? 0 : p.name == web ? 1 : 2; };
                 return rank(a) < rank(b);
             });
 
-            deliver(pieces[0]);
-            on(kDesk);
-            minutesPass(1);
-            desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
-            EXPECT_TRUE(desk->saveTheData());
-            EXPECT_EQ(desk->windowTitle(), kSite);
-            for (qsizetype i = 1; i < pieces.size(); ++i) {
-                SCOPED_TRACE(describe(pieces[i]));
-                deliver(pieces[i]);
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                SCOPED_TRACE(describe(pieces[order[i]]));
+                deliver(pieces[order[i]]);
                 on(kDesk);
                 minutesPass(1);
+                if (i == 0)
+                    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"),
+                                     QString());
                 EXPECT_TRUE(desk->saveTheData());
             }
             EXPECT_EQ(desk->windowTitle(), web);
@@ -4180,10 +4181,71 @@ TEST_F(ProjectAwayAndBack, ARecordThatComesBeforeItsFilesIsFollowedOnceTheyComeW
                 expected.prepend(kSite + ": Kick-off 1.00");
             EXPECT_EQ(expensesByProject(), expected.join(QStringLiteral("; ")).toStdString());
             EXPECT_EQ(read(web).sessions.size(), 2);
-            EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+            // Told only that the file has not come, or that the window's
+            // version was kept apart from the new project and went on.
             for (const QString& m : services().messages)
-                EXPECT_TRUE(m.contains(QStringLiteral("has not come yet"))) << m.toStdString();
-        }
+                EXPECT_TRUE(m.contains(QStringLiteral("has not come yet")) ||
+                            m.contains(QStringLiteral("another project now")) ||
+                            m.contains(QStringLiteral("went on as \"%1\"").arg(web)))
+                    << m.toStdString();
+            // Only a file gone with nothing recorded yet is asked about.
+            const auto at = [&](int piece) { return std::find(order.begin(), order.end(), piece) - order.begin(); };
+            if (madeAnew || at(0) < at(2))
+                EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// The laptop renames the project, then renames it again and makes a new
+// project under the name it had in between. The desk has the first
+// rename's record when that new project's file comes, before the record
+// of the rest: the file under the name the record gives holds nothing of
+// the project, and the desk's rows never go there. They stay in its own
+// file, told, and follow the project once its record and file come.
+TEST_F(ProjectAwayAndBack, AProjectMadeUnderTheNameTheRecordGivesBeforeItsRecordComesNeverTakesTheRows)
+{
+    const QString last = QStringLiteral("Acme - Web 2027");
+    QPointer<logWindow> desk = madeAndOpenOnDesk();
+    onConflict = OnConflict::SetAside;
+    laptopTakes();
+    renamedOnLaptop();
+    QList<Piece> first = piecesFromLaptop();
+    for (const Piece& p : first)
+        if (p.kind == Piece::History)
+            deliver(p);
+    on(kDesk);
+    minutesPass(1);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_EQ(desk->windowTitle(), kSite);
+
+    onLaptop([&] {
+        const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+            away, platform::child(away, web), QStringLiteral("Acme"), QStringLiteral("Web 2027"), false);
+        ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+        newProjectIn(away, web);
+    });
+    QList<Piece> pieces = piecesFromLaptop();
+    // The new project's file first, then the rest.
+    std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+        return a.kind == Piece::File && a.name == web && !(b.kind == Piece::File && b.name == web);
+    });
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(describe(p));
+        deliver(p);
+        on(kDesk);
+        minutesPass(1);
+        EXPECT_TRUE(desk->saveTheData());
+        if (p.name == web)
+            EXPECT_EQ(desk->windowTitle(), kSite);
+    }
+    EXPECT_EQ(desk->windowTitle(), last);
+    desk->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(expensesByProject(), (web + ": Kick-off 1.00; " + last + ": Fonts 20.00, Parking 4.00").toStdString());
+    EXPECT_EQ(read(last).sessions.size(), 2);
+    EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
 }
 
 // A history that could not be read when the window opened tells nothing

@@ -267,10 +267,12 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
             if (e.kind == EventKind::Renamed && fromIt) {
                 if (platform::sameName(e.from, name))
                     out.sum = e.sum;
+                out.movedSum = e.sum;
                 current = e.to;
             } else if (e.kind == EventKind::Merged && fromIt) {
                 if (platform::sameName(e.from, name))
                     out.sum = e.sum;
+                out.movedSum = e.sum;
                 state = State::Merged;
                 current = e.to;
                 out.gone = e.id;
@@ -291,6 +293,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 current = e.to;
                 out.gone.clear();
             } else if ((e.kind == EventKind::Renamed || e.kind == EventKind::Merged) && fromIt) {
+                out.movedSum = e.sum;
                 current = e.to;
             } else if (e.kind == EventKind::Removed && fromIt) {
                 state = State::Removed;
@@ -305,6 +308,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 state = State::Alive;
                 current = e.to;
                 out.gone.clear();
+                out.movedSum.clear();
             } else if ((e.kind == EventKind::Made || e.kind == EventKind::Renamed ||
                         e.kind == EventKind::BroughtBack) &&
                        ontoIt) {
@@ -341,6 +345,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     out.name = current;
     if (out.kind != Fate::Renamed && out.kind != Fate::Merged) {
         out.sum.clear();
+        out.movedSum.clear();
         out.nameTaken = false;
     }
     return out;

@@ -116,6 +116,9 @@ struct Fate {
     // since (made, renamed or brought back under it).
     QByteArray sum;
     bool nameTaken = false;
+    // Renamed, Merged: the sum the file had as the last step moved it to the
+    // name it has now ("" when not recorded, or brought back since).
+    QByteArray movedSum;
 };
 Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const QString& name);
 

@@ -87,6 +87,32 @@ bool holdsSomeOfKeys(const RowKeys& seenKeys, const ProjectData& file)
     return seenKeys.isEmpty() || sharedCount(seenKeys, keySet(rowKeys(file))) > 0;
 }
 
+RowKeys knownKeys(const QList<const ProjectData*>& versions)
+{
+    RowKeys keys;
+    for (const ProjectData* v : versions)
+        keys += rowKeys(*v);
+    return keys;
+}
+
+// The settings a project is made with and keeps: a project made anew under
+// a name starts with its own begun date and rates.
+bool sameSettings(const ProjectData& a, const ProjectData& b)
+{
+    return a.rate == b.rate && a.taxRate == b.taxRate && a.showTaxes == b.showTaxes && a.currency == b.currency &&
+           a.begunDate == b.begunDate;
+}
+
+// Nothing in a file is of the project known by these versions: it holds
+// none of their rows in any form, and its settings are none of theirs.
+// Versions without rows tell nothing by rows, and nothing is concluded.
+bool nothingOf(const RowKeys& keys, const QList<const ProjectData*>& versions, const ProjectData& file)
+{
+    if (keys.isEmpty() || holdsSomeOfKeys(keys, file))
+        return false;
+    return std::none_of(versions.cbegin(), versions.cend(), [&](const ProjectData* v) { return sameSettings(*v, file); });
+}
+
 } // namespace
 
 bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return holdsSomeOfKeys(rowKeys(seen), file); }
@@ -101,14 +127,27 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
     // What the record says comes first: a rename or a merge recorded is
     // followed to the file of that name, whatever rows were changed there
     // (every row the window saw may have been corrected or deleted there
-    // since); a removal recorded is no guess.
+    // since), unless nothing there is of the project: another project made
+    // under that name since, whose record has not come yet. The file as the
+    // record's last step moved it is the project whatever it holds. A
+    // removal recorded is no guess.
     if (fate.kind == Fate::Renamed || fate.kind == Fate::Merged) {
         const Whereabouts where = fate.kind == Fate::Renamed ? Whereabouts::Renamed : Whereabouts::MergedInto;
+        QList<const ProjectData*> versions{&seen.project};
+        if (seen.moved)
+            versions << &*seen.moved;
+        const RowKeys keys = knownKeys(versions);
+        const auto isIt = [&](const FolderFile& f) {
+            if (!fate.movedSum.isEmpty() && f.sum && f.sum() == fate.movedSum)
+                return true;
+            const std::optional<ProjectData> there = f.project ? f.project() : std::nullopt;
+            return !there || !nothingOf(keys, versions, *there);
+        };
         for (const FolderFile& f : others)
-            if (elsewhere(f) && f.name == fate.name)
+            if (elsewhere(f) && f.name == fate.name && isIt(f))
                 return {where, f.name, {}, true};
         for (const FolderFile& f : others)
-            if (elsewhere(f) && platform::sameName(f.name, fate.name))
+            if (elsewhere(f) && platform::sameName(f.name, fate.name) && isIt(f))
                 return {where, f.name, {}, true};
         // Not here yet: the window's rows stay in the file under its name
         // (as it left it, or as another window of the project wrote it
@@ -135,7 +174,9 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
             return {Whereabouts::Damaged, underItsName->name, {}};
         // Nothing recorded since of a project the record knows: the file
         // under its name is it, whatever rows were changed there.
-        if (fate.kind == Fate::Nothing && nameRecorded)
+        // (Unless nothing there is of it: another project made under its
+        // name, whose record has not come yet.)
+        if (fate.kind == Fate::Nothing && nameRecorded && !nothingOf(seenKeys, {&seen.project}, *there))
             return {Whereabouts::Changed, underItsName->name, {}, true};
         if (holdsSomeOfKeys(seenKeys, *there))
             return {Whereabouts::Changed, underItsName->name, {}};

@@ -47,6 +47,12 @@ struct SeenFile {
     QStringList lines;      // those lines
     QByteArray sum;         // platform::fileSum of those bytes
     QString identity;       // platform::itemIdentity of the file then ("": unknown)
+    // The file as a recorded rename or merge moved it from the window's
+    // name (Fate::sum), where the window saw that version: the file the
+    // record names is judged by it beside `project` (a file with nothing
+    // of either is another project). Nothing where the window never saw
+    // it (it saw an older one, or the sum was not recorded).
+    std::optional<ProjectData> moved;
 };
 
 // A project file of the data folder as it is now. Its bytes are read only
@@ -95,8 +101,10 @@ struct Found {
 // made or renamed under the window's name, so that a removal, a rename and
 // a new project of that name made by the application would be recorded
 // too: the file under its name is then its project, whatever was changed
-// there, and its file gone with nothing recorded is gone (the record may
-// not have come yet), never followed on what another file holds.
+// there (unless nothing in it is of the project: none of the rows the
+// window saw, nor its settings), and its file gone with nothing recorded
+// is gone (the record may not have come yet), never followed on what
+// another file holds.
 // recordedNames: the names the history knows a project by (made, renamed
 // or brought back under them); such a file is another project, never
 // followed on what it holds.

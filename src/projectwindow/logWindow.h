@@ -992,7 +992,9 @@ private:
     // AnotherProject: recorded as removed and made anew elsewhere;
     // Unrecognised: the file under its name holds none of what the window
     // saw, and nothing is recorded.
-    enum class KeptBecause { Conflict, AnotherProject, Unrecognised, Uncertain };
+    // RecordLate: another project under its name while the record knows this
+    // one (its record not come yet): as Unrecognised, told so.
+    enum class KeptBecause { Conflict, AnotherProject, Unrecognised, RecordLate, Uncertain };
     bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
                         const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict,
                         const QStringList& holders = {});

@@ -28,6 +28,7 @@
 #include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
+#include "projectwindow/controls/FileLister.h"
 #include "settings/DataFolder.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
@@ -218,7 +219,9 @@ QStringList unheldProjectFiles(const logWindow* self, const QString& folder, con
 {
     QStringList paths;
     for (const QString& name : platform::folderEntries(folder)) {
-        if (!name.contains(QLatin1String(" - ")))
+        // A file no listing shows (a synchronising service's conflict copy,
+        // set aside under a hidden name) is never the window's project.
+        if (!FileLister::isProjectName(name))
             continue;
         const QString path = platform::child(folder, name);
         if (platform::itemInfo(path).kind != platform::ItemKind::File || platform::sameItem(path, place))
@@ -795,6 +798,8 @@ projectfile::Found logWindow::whereIsProject(const QString& place, const project
     seen.project = base;
     seen.sum = fileSeen_.value_or(QByteArray());
     seen.identity = seenIdentity_;
+    if (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)
+        seen.moved = versionSeen(fate.sum);
     std::optional<projectfile::FolderFile> under;
     if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
         *underItsName = reading(place);
@@ -967,15 +972,29 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         eventsBeforeWrite_.clear();
         if (!awaitingFrom_)
             awaitingFrom_ = savedLines_;
+        // A file under that name holding nothing of the project is
+        // another one made there, whose record has not come either.
+        const bool another = !projectStore::folderNameOf(folder, found.name).isEmpty();
         if (!std::exchange(awaitingTold_, true))
             keptNotices::tell(
                 this,
-                QStringLiteral("\"%1\" was renamed or merged into \"%2\" elsewhere, but that file has not come yet.")
-                    .arg(windowTitle(), found.name),
-                QStringLiteral("Another computer sharing the data folder recorded it, and its file has not reached "
-                               "this one yet. Meanwhile this window keeps saving into \"%1\"; once \"%2\" is "
-                               "here it goes on as that project, with everything it holds.")
-                    .arg(windowTitle(), found.name));
+                another ? QStringLiteral("\"%1\" was renamed or merged into \"%2\" elsewhere, but the \"%2\" that "
+                                         "has come is another project, and this one's file has not come yet.")
+                              .arg(windowTitle(), found.name)
+                        : QStringLiteral("\"%1\" was renamed or merged into \"%2\" elsewhere, but that file has not "
+                                         "come yet.")
+                              .arg(windowTitle(), found.name),
+                another ? QStringLiteral("Another computer sharing the data folder recorded it. \"%2\" here holds "
+                                         "none of the sessions or items of this project, nor its rate or begun date: "
+                                         "a project made under that name since, whose record has not reached this "
+                                         "computer yet. \"%2\" is left to it. Meanwhile this window keeps saving "
+                                         "into \"%1\"; once the record or this project's file comes, it goes on as "
+                                         "this project, with everything it holds.")
+                              .arg(windowTitle(), found.name)
+                        : QStringLiteral("Another computer sharing the data folder recorded it, and its file has not "
+                                         "reached this one yet. Meanwhile this window keeps saving into \"%1\"; once "
+                                         "\"%2\" is here it goes on as that project, with everything it holds.")
+                              .arg(windowTitle(), found.name));
         if (platform::itemInfo(place).kind == platform::ItemKind::Missing) {
             // Nothing to write where the file renamed holds what it saved.
             if (!ownChange && !fate.sum.isEmpty() && fileSeen_ == fate.sum)
@@ -1042,7 +1061,9 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // or written into unasked.
         return keptIfOwn({}, KeptBecause::Uncertain, found.holders);
     case projectfile::Whereabouts::Replaced:
-        return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject : KeptBecause::Unrecognised);
+        return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject
+                             : nameRecorded ? KeptBecause::RecordLate
+                                            : KeptBecause::Unrecognised);
     case projectfile::Whereabouts::Damaged:
         return keptIfOwn({kDamagedConflict}, KeptBecause::Conflict);
     case projectfile::Whereabouts::Awaited: // taken as Changed above
@@ -1361,7 +1382,7 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     awaitingFrom_.reset();
     // Kept apart from a file that held none of what it saw, with nothing
     // recorded: the record may yet tell where the project went.
-    if (why != KeptBecause::Unrecognised)
+    if (why != KeptBecause::Unrecognised && why != KeptBecause::RecordLate)
         keptFrom_.clear();
     else if (keptFrom_.isEmpty())
         keptFrom_ = was;
@@ -1421,6 +1442,16 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         detail = QStringLiteral("\"%1\" holds none of the sessions or items this window saved, and nothing records "
                                 "what became of this project: it was changed outside Hourvane. \"%1\" is left as "
                                 "it is, and this window went on as the project \"%2\".")
+                     .arg(was, name);
+        break;
+    case KeptBecause::RecordLate:
+        became = QStringLiteral("in the data folder is another project now");
+        detail = QStringLiteral("\"%1\" holds nothing of this project: none of the sessions or items this window "
+                                "saved, nor its rate or begun date. Another computer sharing the data folder made a "
+                                "new project under that name, and the record of what became of this project has not "
+                                "reached this computer yet. \"%1\" is left to that project, and this window went on "
+                                "as the project \"%2\"; once the record comes, what this window holds goes where it "
+                                "says the project went.")
                      .arg(was, name);
         break;
     case KeptBecause::Conflict: {
