@@ -3010,6 +3010,55 @@ TEST_F(ProjectKnownByItsRecord, ARenameThereWithOneCorrectionIsFollowedWithEvery
             }
 }
 
+// The desk saved a version, then took in the laptop's "Taxi" with a note
+// of its own; the laptop deleted both again, so that the file holds the
+// very bytes the desk saved first, and renamed the project from them. The
+// desk follows from the version it took in last, not from those bytes of
+// before: the deletions stand, and only its own "Lunch" is added.
+TEST_F(ProjectKnownByItsRecord, ARenameFromBytesTheWindowSawBeforeItTookInALaterVersionKeepsWhatWasDeletedSince)
+{
+    startAgain(QTime(10, 0));
+    makeRecordedProject();
+    QPointer<logWindow> desk = openOn(kDesk);
+    on(kDesk);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+    ASSERT_TRUE(desk->saveTheData());
+    const QByteArray first = testsupport::readFile(pathOf(kSite));
+
+    on(kLaptop);
+    projectfile::ProjectData there = read(kSite);
+    there.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-13"), QStringLiteral("Taxi"),
+                              QStringLiteral("12.00"));
+    ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+    on(kDesk);
+    minutesPass(1);
+    desk->notesFld->setPlainText(QStringLiteral("Call back"));
+    ASSERT_TRUE(desk->saveTheData());
+    ASSERT_EQ(itemsOf(read(kSite).expenses),
+              (QStringList{QStringLiteral("Fonts 20.00"), QStringLiteral("Parking 4.00"), QStringLiteral("Taxi 12.00")}));
+
+    on(kLaptop);
+    testsupport::writeFile(pathOf(kSite), first);
+    const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+        PrefsModule::gDataFolder, pathOf(kSite), QStringLiteral("Acme"), QStringLiteral("Web"), false);
+    ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+
+    on(kDesk);
+    minutesPass(1);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Lunch"), QStringLiteral("14.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_EQ(desk->windowTitle(), web);
+    desk->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(listed(), QStringList{web});
+    const projectfile::ProjectData d = read(web);
+    EXPECT_EQ(itemsOf(d.expenses), (QStringList{QStringLiteral("Fonts 20.00"), QStringLiteral("Parking 4.00"),
+                                                QStringLiteral("Lunch 14.00")}));
+    EXPECT_EQ(d.notes, QString());
+    EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+}
+
 TEST_F(ProjectKnownByItsRecord, ANewProjectsOnlySessionCorrectedThereStaysThatProject)
 {
     const QString deck = QStringLiteral("Acme - Deck");
@@ -3211,6 +3260,10 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
                 onComputer(k);
                 minutesPass(1);
                 EXPECT_TRUE(windows[k]->saveTheData());
+                if (qEnvironmentVariableIsSet("HOURVANE_HISTORY_TRACE"))
+                    did << QStringLiteral("%1 saves at the end [%2 | %3]")
+                               .arg(k)
+                               .arg(expensesByProject().c_str(), windows[k]->windowTitle());
             }
         for (int k = 0; k < count; ++k) {
             onComputer(k);

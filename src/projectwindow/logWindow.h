@@ -946,15 +946,21 @@ private:
     // last (a few): a project renamed or merged elsewhere from one of them
     // (the record's sum) is merged from that one, so that what the window
     // did since is its own change, never taken for rows removed there.
+    // fromFile: read from the file as others left it (a merge's other side,
+    // not while the window awaits a record that moved its project away).
     struct SeenVersion {
         QByteArray sum;
         QStringList lines;
         std::optional<projectfile::ProjectData> project;
+        bool fromFile = false;
     };
     QList<SeenVersion> versionsSeen_;
     void noteVersion(const QByteArray& sum, const QStringList& lines,
-                     std::optional<projectfile::ProjectData> project = std::nullopt);
-    // The latest version seen with this sum; nothing for none.
+                     std::optional<projectfile::ProjectData> project = std::nullopt, bool fromFile = false);
+    // The latest version seen with this sum, no older than the last one
+    // read from the file: the project moved away after that one was read,
+    // so bytes alike seen before it (a row added, then deleted again) are
+    // no version it moved from. Nothing for none.
     std::optional<projectfile::ProjectData> versionSeen(const QByteArray& sum) const;
     // The merge base while following a rename or merge from a version seen.
     std::optional<projectfile::ProjectData> followBase_;

@@ -582,7 +582,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
                 return MergeOutcome::Conflict;
             }
         }
-        noteVersion(seen, {}, theirs);
+        noteVersion(seen, {}, theirs, !awaitingFrom_);
         if (!followingRecorded_ && !projectfile::holdsSomeOf(base, theirs))
             return MergeOutcome::Replaced;
         qsizetype keptRows = 0;
@@ -886,12 +886,15 @@ bool logWindow::catchUpWithFile()
 }
 
 void logWindow::noteVersion(const QByteArray& sum, const QStringList& lines,
-                            std::optional<projectfile::ProjectData> project)
+                            std::optional<projectfile::ProjectData> project, bool fromFile)
 {
     if (sum.isEmpty())
         return;
+    // The same bytes read and then written (taken in as they are) stay read.
+    if (!versionsSeen_.isEmpty() && versionsSeen_.last().sum == sum)
+        fromFile = fromFile || versionsSeen_.last().fromFile;
     versionsSeen_.removeIf([&](const SeenVersion& v) { return v.sum == sum; });
-    versionsSeen_.append({sum, lines, std::move(project)});
+    versionsSeen_.append({sum, lines, std::move(project), fromFile});
     // A rename or merge elsewhere is recorded from a version of a moment
     // ago; a few are enough.
     constexpr qsizetype kKept = 24;
@@ -903,9 +906,12 @@ std::optional<projectfile::ProjectData> logWindow::versionSeen(const QByteArray&
 {
     if (sum.isEmpty())
         return std::nullopt;
-    for (auto v = versionsSeen_.crbegin(); v != versionsSeen_.crend(); ++v)
+    for (auto v = versionsSeen_.crbegin(); v != versionsSeen_.crend(); ++v) {
         if (v->sum == sum)
             return v->project ? *v->project : projectfile::readProjectLines(v->lines, App::projectReadOptions());
+        if (v->fromFile)
+            break;
+    }
     return std::nullopt;
 }
 
