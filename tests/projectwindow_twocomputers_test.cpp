@@ -4189,7 +4189,7 @@ TEST_F(ProjectAwayAndBack, AProjectBroughtBackIsTheSameProjectToAWindowOpenAllAl
 // file while the renamed file has not come (told so), kept apart where the
 // new project's file came first and took the old name (told so), never
 // into the new project; it takes the record as known only once it
-// followed it: the expense ends in the renamed project once, the new
+// followed it: the expenses end in the renamed project once each, the new
 // project holds its own row alone, whatever the order.
 TEST_F(ProjectAwayAndBack, ARecordAndItsFilesComingInAnyOrderEndWithWhatWasSavedMeanwhileInTheRenamedProject)
 {
@@ -4220,16 +4220,17 @@ TEST_F(ProjectAwayAndBack, ARecordAndItsFilesComingInAnyOrderEndWithWhatWasSaved
                 deliver(pieces[order[i]]);
                 on(kDesk);
                 minutesPass(1);
-                if (i == 0)
-                    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"),
-                                     QString());
+                // An expense of its own after each piece.
+                const char* const typed[][2] = {{"Parking", "4.00"}, {"Lunch", "14.00"}, {"Taxi", "12.00"}};
+                desk->addExpense(QStringLiteral("2026-12-13"), QString::fromLatin1(typed[i][0]),
+                                 QString::fromLatin1(typed[i][1]), QString());
                 EXPECT_TRUE(desk->saveTheData());
             }
             EXPECT_EQ(desk->windowTitle(), web);
             desk->close();
             QCoreApplication::processEvents();
 
-            QStringList expected{web + ": Fonts 20.00, Parking 4.00"};
+            QStringList expected{web + ": Fonts 20.00, Lunch 14.00, Parking 4.00, Taxi 12.00"};
             if (madeAnew)
                 expected.prepend(kSite + ": Kick-off 1.00");
             EXPECT_EQ(expensesByProject(), expected.join(QStringLiteral("; ")).toStdString());

@@ -1000,7 +1000,10 @@ private:
     // saw, and nothing is recorded.
     // RecordLate: another project under its name while the record knows this
     // one (its record not come yet): as Unrecognised, told so.
-    enum class KeptBecause { Conflict, AnotherProject, Unrecognised, RecordLate, Uncertain };
+    // RenamedAway: renamed or merged away (recorded) with a new project
+    // made under its name, the file it went to not come: followed once it
+    // comes (keptFrom_).
+    enum class KeptBecause { Conflict, AnotherProject, Unrecognised, RecordLate, RenamedAway, Uncertain };
     bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
                         const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict,
                         const QStringList& holders = {});

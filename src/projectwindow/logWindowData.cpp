@@ -1067,6 +1067,16 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // or written into unasked.
         return keptIfOwn({}, KeptBecause::Uncertain, found.holders);
     case projectfile::Whereabouts::Replaced:
+        // Renamed or merged away (recorded) and a new project made under
+        // its name since, the file it went to not here yet: the version
+        // kept apart goes into that project once its file comes, so the
+        // record is not taken as known.
+        if (found.recorded && (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)) {
+            if (!ownChange)
+                return true;
+            eventsBeforeWrite_.clear();
+            return kept({}, KeptBecause::RenamedAway);
+        }
         return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject
                              : nameRecorded ? KeptBecause::RecordLate
                                             : KeptBecause::Unrecognised);
@@ -1388,7 +1398,7 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
     awaitingFrom_.reset();
     // Kept apart from a file that held none of what it saw, with nothing
     // recorded: the record may yet tell where the project went.
-    if (why != KeptBecause::Unrecognised && why != KeptBecause::RecordLate)
+    if (why != KeptBecause::Unrecognised && why != KeptBecause::RecordLate && why != KeptBecause::RenamedAway)
         keptFrom_.clear();
     else if (keptFrom_.isEmpty())
         keptFrom_ = was;
@@ -1448,6 +1458,15 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         detail = QStringLiteral("\"%1\" holds none of the sessions or items this window saved, and nothing records "
                                 "what became of this project: it was changed outside Hourvane. \"%1\" is left as "
                                 "it is, and this window went on as the project \"%2\".")
+                     .arg(was, name);
+        break;
+    case KeptBecause::RenamedAway:
+        became = QStringLiteral("in the data folder is another project now");
+        detail = QStringLiteral("Another computer sharing the data folder renamed this project, or merged it into "
+                                "another, and made a new project under \"%1\". The file the project went to has not "
+                                "reached this computer yet. \"%1\" is left to the new project, and this window went "
+                                "on as the project \"%2\"; once that file comes, what this window holds goes into "
+                                "it.")
                      .arg(was, name);
         break;
     case KeptBecause::RecordLate:
