@@ -1072,10 +1072,8 @@ std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, c
         // kept apart goes into that project once its file comes, so the
         // record is not taken as known.
         if (found.recorded && (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)) {
-            if (!ownChange)
-                return true;
             eventsBeforeWrite_.clear();
-            return kept({}, KeptBecause::RenamedAway);
+            return keptIfOwn({}, KeptBecause::RenamedAway);
         }
         return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject
                              : nameRecorded ? KeptBecause::RecordLate
@@ -1417,7 +1415,9 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         return true;
     const QString name = windowTitle();
     // What became of the file under the window's name, and the detail.
-    QString became, detail;
+    // (A file under its name that is another project, unless said below.)
+    QString became = QStringLiteral("in the data folder is another project now");
+    QString detail;
     switch (why) {
     case KeptBecause::Uncertain: {
         // Each file named, with the rows in which it differs from what this
@@ -1447,21 +1447,18 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
         break;
     }
     case KeptBecause::AnotherProject:
-        became = QStringLiteral("in the data folder is another project now");
         detail = QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, deleted this "
                                 "project since this window opened or saved it and made a new project of that name. "
                                 "\"%1\" is left to that project, and this window went on as the project \"%2\".")
                      .arg(was, name);
         break;
     case KeptBecause::Unrecognised:
-        became = QStringLiteral("in the data folder is another project now");
         detail = QStringLiteral("\"%1\" holds none of the sessions or items this window saved, and nothing records "
                                 "what became of this project: it was changed outside Hourvane. \"%1\" is left as "
                                 "it is, and this window went on as the project \"%2\".")
                      .arg(was, name);
         break;
     case KeptBecause::RenamedAway:
-        became = QStringLiteral("in the data folder is another project now");
         detail = QStringLiteral("Another computer sharing the data folder renamed this project, or merged it into "
                                 "another, and made a new project under \"%1\". The file the project went to has not "
                                 "reached this computer yet. \"%1\" is left to the new project, and this window went "
@@ -1470,7 +1467,6 @@ bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& pl
                      .arg(was, name);
         break;
     case KeptBecause::RecordLate:
-        became = QStringLiteral("in the data folder is another project now");
         detail = QStringLiteral("\"%1\" holds nothing of this project: none of the sessions or items this window "
                                 "saved, nor its rate or begun date. Another computer sharing the data folder made a "
                                 "new project under that name, and the record of what became of this project has not "
