@@ -1,11 +1,19 @@
 // Speed of the synchronisation of two project folders: a first run that
 // copies a whole data folder into an empty one, a run over two folders
 // that already agree (what a user meets most), which only compares them
-// with the record of the run before, and one that follows a rename through
-// a long project history.
+// with the record of the run before (of plain files, and of 2,000 real
+// projects, whose versions the pair keeps), one that follows a rename
+// through a long project history, and one that merges a project of 10,000
+// sessions changed in both folders, against reading both versions: its
+// "vs_read" must stay within "goal".
+
+#include "BenchClock.h"
+#include "BenchProjects.h"
 
 #include "preferences/FolderSync.h"
+#include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +74,89 @@ void BM_SyncFoldersThatAgree(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SyncFoldersThatAgree)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// 2,000 projects of a data folder, each as the application writes it, in
+// two folders that agree: the run compares them with its record, and the
+// versions the pair keeps of them stay as they are.
+void BM_SyncProjectsThatAgree(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    keepRecordsIn(dir);
+    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
+    const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
+    QDir().mkpath(one);
+    QDir().mkpath(two);
+    for (int i = 0; i < state.range(0); ++i)
+        platform::writeLines(one + QStringLiteral("/Client %1 - Project %2").arg(i % 40).arg(i),
+                             projectfile::writeProjectLines(benchprojects::makeProject(8 + i % 30, 2 + i % 5)));
+    folderSync::synchronize(one, two);
+    folderSync::synchronize(one, two);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(folderSync::synchronize(one, two).copied);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SyncProjectsThatAgree)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A project of 10,000 sessions changed in both folders since their last
+// run, as two computers change one: the desk bills the first sessions and
+// corrects one, the laptop times a session and moves its window. The run
+// merges the two; it is measured against reading both versions.
+void BM_SyncMergeAgainstRead(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    keepRecordsIn(dir);
+    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
+    const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
+    QDir().mkpath(one);
+    QDir().mkpath(two);
+    const QString name = QStringLiteral("/Acme - Site");
+    const int sessions = int(state.range(0));
+    const projectfile::ProjectData base = benchprojects::makeProject(sessions, sessions / 10);
+    projectfile::ProjectData desk = base;
+    for (int i = 0; i < 20; ++i) {
+        desk.sessions[i].checked = true;
+        desk.sessions[i].cells[projectfile::sessionCol::Billed] = QStringLiteral("billed");
+    }
+    desk.sessions[sessions / 2].cells[projectfile::sessionCol::Description] = QStringLiteral("Corrected");
+    projectfile::ProjectData laptop = base;
+    laptop.sessions << base.sessions.at(7);
+    laptop.sessions.last().cells[projectfile::sessionCol::Date] = QStringLiteral("2026-12-14");
+    laptop.windowLeft = QStringLiteral("140");
+    const QStringList lines[3] = {projectfile::writeProjectLines(base), projectfile::writeProjectLines(desk),
+                                  projectfile::writeProjectLines(laptop)};
+    qint64 minute = 0;
+    const auto put = [&](const QString& path, const QStringList& text) {
+        platform::writeLines(path, text);
+        platform::setModified(path, (1'700'000'000'000LL + 60'000LL * ++minute));
+    };
+    projectfile::ReadOptions o;
+    o.today = QDate(2026, 12, 13);
+    // The floor reads both changed versions as they stand before a run.
+    put(one + name, lines[1]);
+    put(two + name, lines[2]);
+    benchclock::sideBySide(
+        state, "vs_read", 2, "read", [&] {
+            put(one + name, lines[1]);
+            put(two + name, lines[2]);
+            const double start = benchclock::cpuNow();
+            benchmark::DoNotOptimize(projectfile::readProjectFile(one + name, o));
+            benchmark::DoNotOptimize(projectfile::readProjectFile(two + name, o));
+            return benchclock::cpuNow() - start;
+        },
+        "merge", [&] {
+            // Both folders as their last run left them, then each changed.
+            put(one + name, lines[0]);
+            QFile::remove(two + name);
+            folderSync::synchronize(one, two);
+            put(one + name, lines[1]);
+            put(two + name, lines[2]);
+            const double start = benchclock::cpuNow();
+            if (folderSync::synchronize(one, two).merged.size() != 1)
+                state.SkipWithError("the project was not merged");
+            return benchclock::cpuNow() - start;
+        });
+}
+BENCHMARK(BM_SyncMergeAgainstRead)->Arg(10000)->Iterations(12)->Unit(benchmark::kMillisecond);
 
 // Two folders that agree, whose project history holds many events, and a
 // project renamed in the first (and recorded) before each run: the run reads

@@ -7,7 +7,9 @@
 #include "TestSupport.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "preferences/FolderSync.h"
+#include "projectfile/ProjectHistory.h"
 #include "settings/FileManager.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -340,5 +343,67 @@ inline std::vector<RunStop> stopsOf(const Run& run, const RunCounts& counts)
                          }});
     return stops;
 }
+
+// What the computers of a random test knew as they recorded each event of
+// the project history, so that a test can tell which projects the history
+// tells as one story: the events on a project's names (and each name they
+// lead to or from) each knew all those before them. Two computers' events
+// on one name, each not knowing the other's, say nothing of which came
+// first; nor does anything record a project a run kept though one folder
+// had removed it (keptBack, by platform::nameKey).
+struct StoryWitness {
+    std::map<QString, QSet<QString>> knownBy;
+    QSet<QString> keptBack;
+
+    // Work on the computers (or a run) of these folders: each event it
+    // records knew what the folders held before.
+    void recording(const QStringList& folders, const std::function<void()>& work)
+    {
+        QSet<QString> before;
+        for (const QString& f : folders)
+            before |= projectfile::eventIds(projectfile::readProjectHistory(f));
+        work();
+        for (const QString& f : folders)
+            for (const QString& id : projectfile::eventIds(projectfile::readProjectHistory(f)))
+                if (!before.contains(id) && !knownBy.count(id))
+                    knownBy[id] = before;
+    }
+
+    void keptBy(const folderSync::Report& r)
+    {
+        for (const QString& kept : r.keptChanged)
+            keptBack.insert(platform::nameKey(kept));
+    }
+
+    bool oneStory(const QString& project, const QList<projectfile::ProjectEvent>& events) const
+    {
+        QSet<QString> names{platform::nameKey(project)};
+        QList<projectfile::ProjectEvent> story;
+        for (bool grew = true; grew;) {
+            grew = false;
+            story.clear();
+            for (const projectfile::ProjectEvent& e : events) {
+                if (!names.contains(platform::nameKey(e.from)) && !names.contains(platform::nameKey(e.to)))
+                    continue;
+                story << e;
+                for (const QString& n : {e.from, e.to})
+                    if (!n.isEmpty() && !names.contains(platform::nameKey(n))) {
+                        names.insert(platform::nameKey(n));
+                        grew = true;
+                    }
+            }
+        }
+        if (names.intersects(keptBack))
+            return false;
+        QSet<QString> before;
+        for (const projectfile::ProjectEvent& e : std::as_const(story)) {
+            const auto known = knownBy.find(e.id);
+            if (known == knownBy.end() || !known->second.contains(before))
+                return false;
+            before.insert(e.id);
+        }
+        return true;
+    }
+};
 
 } // namespace synctest

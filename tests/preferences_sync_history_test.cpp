@@ -55,6 +55,17 @@ QByteArray projectFile(const QStringList& sessions, const QStringList& expenses 
     return (projectfile::writeProjectLines(d).join('\n') + '\n').toUtf8();
 }
 
+// A project file as the application writes it again after reading it (the
+// values a reader fills in written), as a merge of two versions writes it.
+QByteArray asWritten(const QByteArray& bytes)
+{
+    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    return (projectfile::writeProjectLines(projectfile::readProjectLines(lines.mid(0, lines.size() - 1), {}))
+                .join('\n') +
+            '\n')
+        .toUtf8();
+}
+
 // The marks of the rows a file holds.
 QStringList rowsOf(const QByteArray& bytes)
 {
@@ -139,8 +150,8 @@ void expectPlain(const folderSync::Report& r, const QString& where)
 // only opens it and moves its window, or both work on it. Through the
 // shared folder, in either order, every folder ends with one project,
 // "Acme - Web", with its link list: the rows of the one that changed them,
-// or, where both did, the later version kept and the other in the Trash,
-// told. Never "Acme - Site" beside it with every earlier row.
+// or, where both did, the rows of both, merged and told. Never "Acme -
+// Site" beside it with every earlier row.
 TEST_F(SharedSiteTest, ARenameOnOneComputerMeetsAChangeOnTheOtherAsOneProject)
 {
     const struct {
@@ -149,7 +160,7 @@ TEST_F(SharedSiteTest, ARenameOnOneComputerMeetsAChangeOnTheOtherAsOneProject)
         QByteArray onLaptop; // the laptop's Acme - Web after the rename, at minute 20 ("" unchanged)
         bool laptopFirst;
         QByteArray kept;
-        bool bothChanged;
+        bool merged; // both changed it: merged from what both held before
     } cases[] = {
         {"the desk logs a session, the laptop synchronizes first", projectFile(kEarlier + QStringList{"[d1]"}), {},
          true, projectFile(kEarlier + QStringList{"[d1]"}), false},
@@ -160,9 +171,11 @@ TEST_F(SharedSiteTest, ARenameOnOneComputerMeetsAChangeOnTheOtherAsOneProject)
         {"the desk moves its window, the desk synchronizes first", projectFile(kEarlier, {}, "120"), {}, false,
          projectFile(kEarlier, {}, "120"), false},
         {"both worked on it, the laptop later", projectFile(kEarlier + QStringList{"[d1]"}),
-         projectFile(kEarlier + QStringList{"[l1]"}), true, projectFile(kEarlier + QStringList{"[l1]"}), true},
+         projectFile(kEarlier + QStringList{"[l1]"}), true, asWritten(projectFile(kEarlier + QStringList{"[d1]", "[l1]"})),
+         true},
         {"both worked on it, the desk synchronizes first", projectFile(kEarlier + QStringList{"[d1]"}),
-         projectFile(kEarlier + QStringList{"[l1]"}), false, projectFile(kEarlier + QStringList{"[l1]"}), true},
+         projectFile(kEarlier + QStringList{"[l1]"}), false,
+         asWritten(projectFile(kEarlier + QStringList{"[d1]", "[l1]"})), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,17 +196,17 @@ TEST_F(SharedSiteTest, ARenameOnOneComputerMeetsAChangeOnTheOtherAsOneProject)
                                    "File Lists/Acme - Web=site links"};
         for (const QString& f : {m, l, shared})
             EXPECT_EQ(lines(projectsIn(f)), lines(sorted(expected))) << qPrintable(f);
-        int followed = 0, both = 0;
+        int followed = 0, both = 0, merged = 0;
         for (const folderSync::Report& r : std::as_const(runs)) {
             followed += int(r.renamesFollowed.size());
             both += int(r.bothChanged.size());
+            merged += int(r.merged.size());
             for (const folderSync::RenameFollowed& f : r.renamesFollowed)
                 EXPECT_EQ(f, (folderSync::RenameFollowed{"Acme - Site", "Acme - Web", f.folder}));
         }
         EXPECT_GE(followed, 1);
-        EXPECT_EQ(both, c.bothChanged ? 1 : 0);
-        if (c.bothChanged)
-            EXPECT_TRUE(trashContents().contains(QString::fromUtf8(c.onDesk)));
+        EXPECT_EQ(both, 0);
+        EXPECT_EQ(merged, c.merged ? 1 : 0);
         // Nothing is left to do.
         for (const bool laptop : {false, true}) {
             const folderSync::Report again = laptop ? syncL() : syncM();
@@ -499,20 +512,12 @@ TEST_F(UsbStickTest, RandomRenamesStoresAndNewProjectsKeepEveryRowOnceInItsProje
             write(file, lineageOf(file), rowsOf(testsupport::readFile(file)) << mark);
             done << QStringLiteral("%1 to %2 on %3").arg(mark, name).arg(c);
         };
-        // What the computer (or the run) that recorded each event knew then.
-        std::map<QString, QSet<QString>> knownBy;
-        // The projects a run kept though one folder had removed them (no
-        // event tells that they are back).
-        QSet<QString> keptBack;
+        StoryWitness witness;
         const auto recording = [&](const QList<int>& touched, const std::function<void()>& work) {
-            QSet<QString> before;
+            QStringList touchedFolders;
             for (const int t : touched)
-                before |= eventIdsIn(folders[t]);
-            work();
-            for (const int t : touched)
-                for (const QString& id : eventIdsIn(folders[t]))
-                    if (!before.contains(id) && !knownBy.count(id))
-                        knownBy[id] = before;
+                touchedFolders << folders[t];
+            witness.recording(touchedFolders, work);
         };
         recording({0}, [&] {
             for (const QString& name : {names[0], names[4]}) {
@@ -557,8 +562,7 @@ TEST_F(UsbStickTest, RandomRenamesStoresAndNewProjectsKeepEveryRowOnceInItsProje
                 const folderSync::Report r = folderSync::synchronize(a, b);
                 EXPECT_TRUE(r.failed.isEmpty()) << toldText(r);
                 EXPECT_TRUE(r.notCarried.isEmpty()) << toldText(r);
-                for (const QString& kept : r.keptChanged)
-                    keptBack.insert(platform::nameKey(kept));
+                witness.keptBy(r);
                 done << QStringLiteral("run of pair %1: ").arg(pair) +
                             QString::fromStdString(toldText(r)).replace(u'\n', u' ');
                 break;
@@ -605,8 +609,7 @@ TEST_F(UsbStickTest, RandomRenamesStoresAndNewProjectsKeepEveryRowOnceInItsProje
                 recording({computer, 2}, [&] {
                     const folderSync::Report r = folderSync::synchronize(folders[computer], stick);
                     EXPECT_TRUE(r.failed.isEmpty()) << toldText(r);
-                    for (const QString& kept : r.keptChanged)
-                        keptBack.insert(platform::nameKey(kept));
+                    witness.keptBy(r);
                 });
         // Where a row may be besides its project: in the Trash, or stored
         // away with a copy of it.
@@ -614,39 +617,6 @@ TEST_F(UsbStickTest, RandomRenamesStoresAndNewProjectsKeepEveryRowOnceInItsProje
         for (const QString& s : storage)
             for (const QString& item : tree(s))
                 elsewhere += item;
-        // Whether the history tells what became of a row's project as one
-        // story: the events on its names (its project's, and each name they
-        // lead to or from) each knew all those before them. Two computers'
-        // events on one name, each not knowing the other's, say nothing of
-        // which came first; nor does anything record a project a run kept
-        // though one folder had removed it.
-        const auto oneStory = [&](const Row& row, const QList<projectfile::ProjectEvent>& events) {
-            QSet<QString> names{platform::nameKey(row.project)};
-            QList<projectfile::ProjectEvent> story;
-            for (bool grew = true; grew;) {
-                grew = false;
-                story.clear();
-                for (const projectfile::ProjectEvent& e : events) {
-                    if (!names.contains(platform::nameKey(e.from)) && !names.contains(platform::nameKey(e.to)))
-                        continue;
-                    story << e;
-                    for (const QString& n : {e.from, e.to})
-                        if (!n.isEmpty() && !names.contains(platform::nameKey(n))) {
-                            names.insert(platform::nameKey(n));
-                            grew = true;
-                        }
-                }
-            }
-            if (names.intersects(keptBack))
-                return false;
-            QSet<QString> before;
-            for (const projectfile::ProjectEvent& e : std::as_const(story)) {
-                if (!knownBy.count(e.id) || !knownBy[e.id].contains(before))
-                    return false;
-                before.insert(e.id);
-            }
-            return true;
-        };
         int told = 0; // rows whose story is one
         for (const QString& f : folders) {
             SCOPED_TRACE(f.toStdString());
@@ -663,7 +633,7 @@ TEST_F(UsbStickTest, RandomRenamesStoresAndNewProjectsKeepEveryRowOnceInItsProje
                     EXPECT_TRUE(elsewhere.contains(mark)) << qPrintable(mark) << " is nowhere\n" << lines(done);
                     continue;
                 }
-                if (!oneStory(row, events))
+                if (!witness.oneStory(row.project, events))
                     continue;
                 ++told;
                 ASSERT_EQ(held.size(), 1) << qPrintable(mark) << " in " << lines(held) << "\n" << lines(done);

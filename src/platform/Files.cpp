@@ -23,6 +23,7 @@
 #include <cstring>
 #include <atomic>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -523,12 +524,39 @@ bool openFileForReading(QFile& file, const QString& path)
 
 QByteArray contentSum(QFile& file)
 {
-    QCryptographicHash sum(QCryptographicHash::Sha256);
-    if (!file.seek(0) || !sum.addData(&file))
+    // The same sum as bytesSum gives of the bytes, read in pieces through
+    // libcrypto (as bytesSum, for its speed: a synchronisation sums every
+    // file of a disk of coarse times, and every project it keeps).
+    if (!file.seek(0))
         return QByteArray();
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
+        QCryptographicHash sum(QCryptographicHash::Sha256);
+        if (!sum.addData(&file))
+            return QByteArray();
+        file.seek(0);
+        return sum.result();
+    }
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            break;
+        if (EVP_DigestUpdate(context.get(), piece.constData(), size_t(got)) != 1)
+            return QByteArray();
+    }
+    QByteArray sum(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char*>(sum.data()), &size) != 1)
+        return QByteArray();
+    sum.truncate(qsizetype(size));
     file.seek(0);
-    return sum.result();
+    return sum;
 }
+
+std::optional<QByteArray> fileBytes(const QString& path) { return plainFileBytes(path); }
 
 bool fileHolds(const QString& path, const QByteArray& bytes)
 {

@@ -184,6 +184,9 @@ QByteArray contentSum(QFile& file);
 // Empty by default; set and cleared while no reading runs.
 void setUnreadableForTests(const QStringList& paths);
 
+// The bytes of a plain file (links followed) as they are now; nothing for
+// anything else (a pipe or a device is never read) or when a read fails.
+std::optional<QByteArray> fileBytes(const QString& path);
 // True when path leads to a plain file (through its links, as a write goes)
 // holding exactly these bytes. A pipe or a device is never read.
 bool fileHolds(const QString& path, const QByteArray& bytes);

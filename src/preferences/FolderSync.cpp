@@ -98,11 +98,14 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
             identity = found.record->head.identity;
             report.notCarried = run.memory.doubt(identity, run.old);
             run.trusted = report.notCarried.isEmpty();
-            if (run.trusted)
+            if (run.trusted) {
                 run.memory.readPairNotes(identity);
+                run.basesOld = readBases(basesIndex(found.file));
+            }
         }
         superseded = found.superseded;
         run.memory.superseded = found.tokens;
+        run.basesAt = basesFolder(recordIn);
     }
 
     QSet<QString> held[2];
@@ -113,6 +116,13 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     }
     run.findProjectsRenamedInCase(held);
     run.followRecordedRenames();
+    // A project kept apart under a name of its own stands under a name
+    // neither listing showed.
+    if (!report.keptApart.isEmpty())
+        for (int side = 0; side < 2; ++side) {
+            names[side] = entries(run.sides.root[side]);
+            held[side] = QSet<QString>(names[side].cbegin(), names[side].cend());
+        }
     for (int pass = 1; pass <= 2 && !report.cancelled; ++pass) {
         const int side = pass - 1;
         run.pass = pass;
@@ -159,9 +169,23 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         run.memory.clearPairMarks();
         // The pair's earlier records go last: one left by a stop names a
         // mark gone, or fewer runs than this one.
+        bool basesChanged = false;
         for (const QString& file : std::as_const(superseded))
-            if (file != record && platform::itemInfo(file).kind == ItemKind::File)
+            if (file != record && platform::itemInfo(file).kind == ItemKind::File) {
                 QFile::remove(file);
+                basesChanged = QFile::remove(basesIndex(file)) || basesChanged;
+            }
+        // What the pair keeps of its projects for the next run, as the
+        // record just written gives them. What cannot be kept costs only
+        // the merge of a project changed in both folders by then: it is
+        // settled as one with nothing to merge from.
+        Bases bases;
+        for (auto it = run.basesNow.cbegin(); it != run.basesNow.cend(); ++it)
+            if (const auto noted = run.now.constFind(it.key());
+                noted != run.now.cend() && Base::sameRecorded(it->was, *noted))
+                bases.insert(it.key(), *it);
+        if (writeBases(basesIndex(record), bases, nullptr, &basesChanged) && basesChanged)
+            dropUnnamedVersions(run.basesAt);
     } else
         report.failed << record + QStringLiteral(": ") + error;
     return report;

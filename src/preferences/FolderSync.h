@@ -206,6 +206,50 @@ struct Displaced {
     bool operator==(const Displaced&) const = default;
 };
 
+// A project changed in both folders since the last run, merged from the
+// version both held then (as two windows' saves on one folder are): both
+// folders hold every row and change of the two. Where both changed one
+// value of a row differently, the row is kept once with the values of the
+// version changed last and named (the merge's words, MergeResult::kept),
+// and the other folder's version goes to the Trash.
+struct MergedProject {
+    QString path;
+    QStringList kept;
+    int trashed = 0; // the folder (1 or 2) whose version went to the Trash; 0 for none
+    bool operator==(const MergedProject&) const = default;
+};
+
+// A project changed in both folders that could not be merged: what both
+// changed differently that the merge cannot settle (its notes, its rate...).
+struct Unmerged {
+    QString path;
+    QStringList conflicts;
+    bool operator==(const Unmerged&) const = default;
+};
+
+// A project that one folder merged into another since the last run (as the
+// project history records) and that the other folder changed meanwhile:
+// only that change went into the project it was merged into, and the other
+// folder's version of it went to the Trash.
+struct MergedInto {
+    QString from;
+    QString into;
+    int folder = 0;         // the folder (1 or 2) in which it was merged
+    bool ownValues = false; // the other folder changed its own values too (notes, rate...), which stay in that version
+    bool operator==(const MergedInto&) const = default;
+};
+
+// A project removed in one folder and made anew under its name since the
+// last run (as the project history records), whose earlier project the
+// other folder changed meanwhile: the new one keeps the name, and the
+// earlier one is kept under a name of its own.
+struct KeptApart {
+    QString path;
+    QString kept;
+    int folder = 0; // the folder (1 or 2) that changed the earlier project
+    bool operator==(const KeptApart&) const = default;
+};
+
 struct Report {
     qint64 copied = 0;  // files and links written
     qint64 trashed = 0; // items sent to the Trash
@@ -238,6 +282,10 @@ struct Report {
     // the other since the last run: the removal stands, and it went to the
     // Trash from the folder named.
     QList<Displaced> cutRemoved;
+    QList<MergedProject> merged;   // projects changed on both sides, merged
+    QList<Unmerged> unmerged;       // projects changed on both sides that could not be merged (in bothChanged too)
+    QList<MergedInto> mergedInto;   // merged away on one side, changed on the other: the change followed it
+    QList<KeptApart> keptApart;     // removed and made anew on one side, changed on the other: kept apart
     QList<CaseKept> caseKept; // renamed in letter case on both sides: the name kept
     // Projects renamed in one folder, as the project history records, and
     // so renamed in the other: one project under its new name.

@@ -144,7 +144,31 @@ Row sessionRowOf(const LineFields& l, const QString& projectRate)
     return r;
 }
 
-ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
+// Rows taken from another version of the project (RowMemo): `use` gives
+// rows of lines that version holds, `fill` keeps the rows of this one.
+struct Memo {
+    const RowMemo* use = nullptr;
+    RowMemo* fill = nullptr;
+    bool sameRate = false; // sessions are taken only at the same project rate
+
+    // The row of a line of one list: taken where the other version holds
+    // the line, else read (and kept, where filling).
+    template <typename Parse>
+    Row row(QHash<QStringView, qsizetype> RowMemo::*keys, QList<Row> ProjectData::*list, QStringView line,
+            qsizetype at, const Parse& parse) const
+    {
+        if (use) {
+            const auto it = (use->*keys).constFind(line);
+            if (it != (use->*keys).cend())
+                return (use->rows.*list).at(*it);
+        }
+        if (fill)
+            (fill->*keys).insert(line, at);
+        return parse(line);
+    }
+};
+
+ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Memo memo = {})
 {
     ProjectData d;
     const QDate today = options.today.isValid() ? options.today : platform::today();
@@ -162,6 +186,7 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
 
     // Rows, up to the lone "#@#"
     const QString projectRate = d.rate;
+    memo.sameRate = memo.use && memo.use->rows.rate == projectRate;
     bool endOfRows = false;
     do {
         const QStringView l = in.nextView();
@@ -173,6 +198,16 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
             continue;
         switch (rowKind(l)) {
         case RowKind::Session: {
+            if (memo.use && memo.sameRate) {
+                if (const auto it = memo.use->sessions.constFind(l); it != memo.use->sessions.cend()) {
+                    if (const RunningSession* r = runningAt(memo.use->rows, *it))
+                        d.running.append({d.sessions.size(), r->mark});
+                    d.sessions.append(memo.use->rows.sessions.at(*it));
+                    break;
+                }
+            }
+            if (memo.fill)
+                memo.fill->sessions.insert(l, d.sessions.size());
             // One split of the line serves the row and the running mark.
             const LineFields fields(l);
             if (fields.stored(kRunningField) == kRunningMark)
@@ -182,10 +217,12 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info)
             break;
         }
         case RowKind::Expense:
-            d.expenses.append(parseExpenseLine(l));
+            d.expenses.append(memo.row(&RowMemo::expenses, &ProjectData::expenses, l, d.expenses.size(),
+                                       [](QStringView v) { return parseExpenseLine(v); }));
             break;
         case RowKind::FlatRate:
-            d.flatRates.append(parseFlatRateLine(l));
+            d.flatRates.append(memo.row(&RowMemo::flatRates, &ProjectData::flatRates, l, d.flatRates.size(),
+                                        [](QStringView v) { return parseFlatRateLine(v); }));
             break;
         }
     } while (!in.atEnd());
@@ -763,12 +800,26 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
 }
 
 ProjectData readProjectLines(platform::TextReader& reader, const ReadOptions& options,
-                             ReadInfo* info)
+                             ReadInfo* info, const RowMemo* memo)
 {
     Source in(reader);
     if (info)
         info->opened = reader.ok();
-    return readFrom(in, options, info);
+    return readFrom(in, options, info, Memo{memo, nullptr});
+}
+
+ProjectData readProjectText(const QString& text, const ReadOptions& options, ReadInfo* info, RowMemo* memo)
+{
+    // The reader views the very text the memo keeps (shared, never
+    // copied), so that its keys stay valid with it.
+    *memo = RowMemo();
+    memo->text = text;
+    platform::TextReader reader = platform::TextReader::fromText(memo->text);
+    Source in(reader);
+    if (info)
+        info->opened = true;
+    memo->rows = readFrom(in, options, info, Memo{nullptr, memo});
+    return memo->rows;
 }
 
 ProjectData readProjectLines(const QStringList& lines, const ReadOptions& options, ReadInfo* info)
@@ -779,7 +830,8 @@ ProjectData readProjectLines(const QStringList& lines, const ReadOptions& option
     return readFrom(in, options, info);
 }
 
-ProjectData readProjectFile(const QString& path, const ReadOptions& options, ReadInfo* info, QByteArray* sum)
+ProjectData readProjectFile(const QString& path, const ReadOptions& options, ReadInfo* info, QByteArray* sum,
+                            const RowMemo* memo)
 {
     platform::TextReader reader(path, sum);
     if (!reader.ok()) {
@@ -787,7 +839,7 @@ ProjectData readProjectFile(const QString& path, const ReadOptions& options, Rea
             *info = ReadInfo{false, false, false};
         return ProjectData();
     }
-    return readProjectLines(reader, options, info);
+    return readProjectLines(reader, options, info, memo);
 }
 
 void takeStoredSessions(ProjectData& data, const ReadOptions& options)

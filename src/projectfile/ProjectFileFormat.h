@@ -57,6 +57,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -342,13 +343,30 @@ bool skipToEndOfRows(platform::TextReader& in);
 // The whole file, line for line.
 QStringList writeProjectLines(const ProjectData& data, const WriteOptions& options = {});
 
+// The rows of one version of a project by their lines, for reading other
+// versions of it: a reader given one takes a row whose very line the
+// version holds as that version's reader read it, rather than reading the
+// line again. The versions a merge reads share most of their lines, so the
+// second and third cost little more than reading their lines. A session's
+// row depends on the project's rate too (one without a rate of its own
+// takes it), so sessions are taken only where that is the same.
+struct RowMemo {
+    ProjectData rows;  // the version read (readProjectText)
+    QString text;      // its text, which the keys below view
+    QHash<QStringView, qsizetype> sessions, expenses, flatRates; // a line's row in rows
+};
+
+// A project from its text, read as readProjectLines reads it, the rows
+// kept by their lines in *memo.
+ProjectData readProjectText(const QString& text, const ReadOptions& options, ReadInfo* info, RowMemo* memo);
+
 ProjectData readProjectLines(platform::TextReader& reader, const ReadOptions& options,
-                             ReadInfo* info = nullptr);
+                             ReadInfo* info = nullptr, const RowMemo* memo = nullptr);
 ProjectData readProjectLines(const QStringList& lines, const ReadOptions& options,
                              ReadInfo* info = nullptr);
 // *sum, when given: platform::fileSum of the bytes this reading read.
 ProjectData readProjectFile(const QString& path, const ReadOptions& options,
-                            ReadInfo* info = nullptr, QByteArray* sum = nullptr);
+                            ReadInfo* info = nullptr, QByteArray* sum = nullptr, const RowMemo* memo = nullptr);
 
 // The stored sessions of a project as its opening takes them
 // (totals::takeStoredSessions under the rounding of options), for the

@@ -318,11 +318,13 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
             }
             break;
         case State::MadeAnew:
-            if (undoesIt && ontoIt) {
-                // This one brought back over the one made anew.
+            if (undoesIt) {
+                // This one brought back, over the one made anew or under a
+                // name of its own beside it.
                 state = State::Alive;
                 current = e.to;
                 out.gone.clear();
+                out.movedSum.clear();
             } else if (e.kind != EventKind::Made && e.kind != EventKind::BroughtBack && fromIt) {
                 // The one made anew went away in turn: this one is still removed.
                 state = State::Removed;

@@ -49,14 +49,17 @@ void Run::note(const QString& rel)
         now.remove(rel);
     else
         now.insert(rel, pair);
+    keepBase(rel, pair);
 }
 
 void Run::keepOld(const QString& rel)
 {
     if (!trusted)
         return;
-    if (const auto it = old.constFind(rel); it != old.cend())
+    if (const auto it = old.constFind(rel); it != old.cend()) {
         now.insert(rel, it.value());
+        carryBase(rel);
+    }
     const QString below = rel + u'/';
     for (auto it = old.lowerBound(below); it != old.cend() && it.key().startsWith(below); ++it)
         now.insert(it.key(), it.value());
@@ -212,6 +215,10 @@ void Run::moveRecorded(const QString& recorded, const QString& to)
     }
     old.insert(moved);
     oldByCase.reset();
+    if (const auto base = basesOld.constFind(recorded); base != basesOld.cend()) {
+        basesOld.insert(to, *base);
+        basesOld.remove(recorded);
+    }
 }
 
 bool Run::renameInCase(int side, const QString& from, const QString& to, const QString& recordedAs)

@@ -78,8 +78,14 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
         settleBoth(it);
     else if (changed[0] || changed[1])
         carry(it, changed[0] ? 0 : 1);
-    else if (it.cur[0].kind == it.cur[1].kind)
+    else if (it.cur[0].kind == it.cur[1].kind) {
         now.insert(rel, Pair{sides.recorded(0, rel, it.cur[0]), sides.recorded(1, rel, it.cur[1])}); // as both were at the last run
+        // The version both held then stays what the next run merges from;
+        // a pair that kept none (its record written by an earlier version)
+        // keeps it now, once.
+        if (!carryBase(rel))
+            keepBase(rel, now.value(rel));
+    }
     else
         settleByTime(it); // left unsettled by the last run
 }
@@ -126,6 +132,12 @@ void Run::settleBoth(const Item& it)
                 removeItem(it, side, report.cutRemoved);
                 return;
             }
+            // A project only opened there, its window moved or resized,
+            // holds no change of the user's: the removal stands.
+            if (isProject(it, side) && onlyPlaced(side, it.rel)) {
+                removeItem(it, side, report.removed);
+                return;
+            }
             // Removed on one side, changed on the other: kept, and
             // named so only where it was.
             const qsizetype failed = report.failed.size();
@@ -149,6 +161,10 @@ void Run::settleBoth(const Item& it)
                 report.cutReplaced << Displaced{it.rel, side + 1};
             return;
         }
+    // A project changed in both: merged from what both held at the last
+    // run, so that neither side's work goes to the Trash.
+    if (mergeProject(it))
+        return;
     keepNewer(it, changedLast(it), report.bothChanged);
 }
 

@@ -73,6 +73,10 @@ void Run::followRecordedRenames()
     readHistories();
     if (!trusted || !history.read())
         return;
+    // A project removed (or merged away) and its name taken since is
+    // settled first: a rename onto that name follows once the earlier
+    // project has gone from it.
+    settleRecordedRemovals();
     QList<Follow> follows;
     QSet<QString> notUnder;
     for (const Origin& o : renameOrigins()) {
@@ -97,10 +101,13 @@ QList<Run::Origin> Run::renameOrigins() const
 {
     // Only a project that an event new to the pair renames away can have
     // been renamed since.
+    // (A project removed and brought back under a name of its own, as a
+    // run keeps the earlier project of a name made anew, left its name so.)
     QSet<QString> renamedAway;
     for (int side = 0; side < 2; ++side)
         for (const projectfile::ProjectEvent& e : std::as_const(history.events[side]))
-            if (e.kind == EventKind::Renamed && !history.known.contains(e.id))
+            if ((e.kind == EventKind::Renamed || (e.kind == EventKind::BroughtBack && !e.from.isEmpty())) &&
+                !history.known.contains(e.id))
                 renamedAway.insert(platform::nameKey(e.from));
     QList<Origin> origins;
     if (renamedAway.isEmpty())
@@ -204,6 +211,8 @@ void Run::carryFollows(QList<Follow> follows, const QSet<QString>& notUnder)
             if (f.side >= 0 && !followRename(f.side, f.from, f.to, f.recorded))
                 continue;
             moveRecorded(f.recorded, f.to);
+            if (!f.recorded.isEmpty())
+                renamedFrom.insert(f.to, f.recorded);
             // The side files: moved where the file was, and their record's
             // entries as they stand in the other folder (moved there by the
             // rename itself).
@@ -267,6 +276,7 @@ void Run::followSideFiles(int side, const QString& from, const QString& to, cons
 void Run::dropRecorded(const QString& project)
 {
     old.remove(project);
+    basesOld.remove(project);
     for (const QString& place : projectStore::sideFilePlaces(sides.root[0], project))
         old.remove(QDir(sides.root[0]).relativeFilePath(place));
     oldByCase.reset();

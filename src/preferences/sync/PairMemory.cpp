@@ -81,6 +81,7 @@ PairMemory::Found PairMemory::findRecord(const QString& here)
         }
         RecordRead read = readRecord(newest->file);
         found.problem = read.problem;
+        found.file = newest->file;
         if (read.record)
             found.record = newest->swapped ? turned(*read.record) : *read.record;
         return found;
@@ -88,6 +89,7 @@ PairMemory::Found PairMemory::findRecord(const QString& here)
     // None proven by a mark: the record of the two paths, as it is.
     RecordRead read = readRecord(here);
     found.problem = read.problem;
+    found.file = here;
     if (read.record) {
         const RecordHead& head = read.record->head;
         if (head.folder[0] == root[0] && head.folder[1] == root[1])

@@ -69,6 +69,7 @@ struct PairMemory {
         QString problem;        // why no record can be used ("" at a pair's first run)
         QStringList superseded; // files of the pair's earlier records, the one found included
         QStringList tokens;     // their marks
+        QString file;           // the record read ("" for none)
     };
     Found findRecord(const QString& here);
 

@@ -7,6 +7,7 @@
 // the Trash, and the record the run leaves, item by item.
 
 #include "preferences/FolderSync.h"
+#include "preferences/sync/Bases.h"
 #include "preferences/sync/Items.h"
 #include "preferences/sync/PairMemory.h"
 #include "preferences/sync/Sides.h"
@@ -62,7 +63,25 @@ struct Run {
         QHash<QString, qsizetype> at[2];            // each event's place in each folder's history
         QList<projectfile::ProjectEvent> shared[2]; // each folder's events the other holds too, in its order
     };
+    // What the pair keeps of its projects (Bases.h): where ("" where it
+    // keeps nothing), the entries its last run left, and those this run
+    // leaves (each stands only where the record this run writes gives the
+    // states it names).
+    QString basesAt;
+    Bases basesOld;
+    Bases basesNow;
+    // A project this run wrote in both folders, as it wrote it: its bytes
+    // are kept as the version both hold without reading them back.
+    struct Written {
+        QString rel;
+        QByteArray bytes;
+        QString sum;
+    };
+    std::optional<Written> written;
     Histories history;
+    // The projects whose recorded renames the run followed: the name the
+    // record knew each by, by the name it has now.
+    QHash<QString, QString> renamedFrom;
     bool historyDue = false; // met in the walk: joined once the walk has ended
     int pass = 1;
     qint64 done = 0;
@@ -159,6 +178,63 @@ struct Run {
     // holds there), each with the name kept for it, so that its side files,
     // which may come before it in the order of names, take that name too.
     void findProjectsRenamedInCase(const QSet<QString> held[2]);
+
+    // ---- a project both folders changed (Merge.cpp)
+
+    // The version of a project both folders held as the pair's last run
+    // ended, where the pair kept it and the record still says what it said
+    // then.
+    std::optional<QByteArray> baseOf(const QString& rel) const;
+
+    // A project file both folders now hold alike, as noted (the record's
+    // states of it), is kept as the version both hold; anything else
+    // keeps none.
+    void keepBase(const QString& rel, const Pair& noted);
+
+    // The version of the pair's last run stays for an item the record keeps
+    // as it was; false where there is none.
+    bool carryBase(const QString& rel);
+
+    // Whether a project file on one side holds no change of the user's
+    // since the pair's last run: the version both held then, but for where
+    // its window stood (a project only opened and its window moved or
+    // resized). The very version with a new time is one put back on purpose
+    // (a restore), a change.
+    bool onlyPlaced(int side, const QString& rel) const;
+
+    // A project changed in both folders since the pair's last run, the same
+    // project in both (nothing recorded since removed it or made another
+    // under its name): merged from the version both held then, row by row
+    // and cell by cell as two windows' saves on one folder are, written in
+    // the folder changed last and copied to the other. A row both changed
+    // differently is kept once, as the folder changed last holds it, told,
+    // and the other folder's version goes to the Trash. False, with nothing
+    // done, where it cannot be merged (no such version, a side not whole,
+    // a value of the project both changed differently): the rule for any
+    // item changed on both sides then stands.
+    bool mergeProject(const Item& it);
+
+    // Before anything is settled: the projects the record knows that a
+    // folder's events unknown to the pair merged into another, or removed
+    // and made anew under their names, while the other folder changed them
+    // since. Merged into another: what the other folder changed in it since
+    // the pair's last run goes into that project (only that change, so no
+    // row twice), and its version goes to the Trash; it never comes back.
+    // Made anew: the new project keeps the name, and the earlier one as the
+    // other folder changed it is kept under a name of its own (recorded as
+    // made), told. Changed only where its window stood: the removal stands.
+    void settleRecordedRemovals();
+
+    // What the other folder (of side b) changed in the project `rel` since
+    // the pair's last run (base) goes into the project `into` of side a;
+    // the version of side b goes to the Trash.
+    void mergeInto(const QString& rel, int a, const QString& into, const QByteArray& base);
+
+    // The project `rel` of side b, the earlier project of its name, takes a
+    // name of its own, with its side files, and is recorded as brought
+    // back under it, undoing `removal` (the id of the removal the other
+    // folder recorded).
+    void keepApart(const QString& rel, int b, const QString& removal);
 
     // ---- what the project history tells (History.cpp)
 

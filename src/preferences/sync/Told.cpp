@@ -79,10 +79,57 @@ Told toldOf(const Report& report)
                                    "synchronization of the two has ended, the next one carries removals and renames "
                                    "again: remove or rename again, in either folder, what should not be back.")
                         .arg(report.notCarried);
+    QStringList merged;
+    QStringList mergedKept;
+    for (const MergedProject& m : report.merged) {
+        merged << m.path;
+        if (!m.kept.isEmpty())
+            mergedKept << QStringLiteral("%1: %2 (the version of Folder %3 is in the Trash)")
+                              .arg(m.path, m.kept.join(QStringLiteral("; ")))
+                              .arg(m.trashed);
+    }
+    addSection(sections,
+               QStringLiteral("Changed in both folders since they were last synchronized, and merged: both folders "
+                              "hold every row and change of the two:"),
+               merged);
+    addSection(sections,
+               QStringLiteral("Rows both folders changed differently, each kept once with the values of the version "
+                              "changed last; correct them if the other values were the right ones:"),
+               mergedKept);
+    QStringList mergedInto;
+    for (const MergedInto& m : report.mergedInto)
+        mergedInto << QStringLiteral("%1, merged into %2 in Folder %3%4")
+                          .arg(m.from, m.into)
+                          .arg(m.folder)
+                          .arg(m.ownValues ? QStringLiteral(" (its notes or other values, changed in Folder %1, are "
+                                                            "only in that version)")
+                                                 .arg(3 - m.folder)
+                                           : QString());
+    addSection(sections,
+               QStringLiteral("Merged into another project in one folder since the last synchronization, and changed "
+                              "in the other: what the other folder changed in it went into the project it was merged "
+                              "into, and its version of it is in the Trash:"),
+               mergedInto);
+    QStringList keptApart;
+    for (const KeptApart& k : report.keptApart)
+        keptApart << QStringLiteral("%1: the earlier project, changed in Folder %2, is now %3")
+                         .arg(k.path)
+                         .arg(k.folder)
+                         .arg(k.kept);
+    addSection(sections,
+               QStringLiteral("Removed in one folder and made anew under its name since the last synchronization, "
+                              "while the other folder changed the earlier project: the new project keeps the name, "
+                              "and the earlier one is kept in both folders under a name of its own:"),
+               keptApart);
+    QStringList bothChanged = linesOf(report.bothChanged, QStringLiteral("the version of"));
+    for (const Unmerged& u : report.unmerged)
+        for (QString& line : bothChanged)
+            if (line.startsWith(u.path + QStringLiteral(" (")))
+                line += QStringLiteral("; both folders changed %1 differently").arg(u.conflicts.join(QStringLiteral(", ")));
     addSection(sections,
                QStringLiteral("Changed in both folders since they were last synchronized; the newer version is kept "
                               "in both, the other one is in the Trash:"),
-               linesOf(report.bothChanged, QStringLiteral("the version of")));
+               bothChanged);
     addSection(sections,
                QStringLiteral("Different in the two folders, with no earlier synchronization of the two to tell "
                               "which one changed; the newer version is kept in both, the other one is in the Trash:"),
