@@ -13,6 +13,7 @@
 #include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
+#include <optional>
+
+#include <locale.h>
 
 namespace testsupport {
 
@@ -77,13 +82,48 @@ inline QList<QStringList> readStrictlyWithPython(const QString& python, const QS
     return readWithPythonScript(python, QStringLiteral("read_delimited_file.py"), {path, QString(delimiter)}, error);
 }
 
+// The locale a spreadsheet program runs in: its name, and the folder of
+// compiled locales it is in where the system has none of that name.
+struct ProgramLocale {
+    QString name = QStringLiteral("C.UTF-8");
+    QString folder; // empty: the system's
+};
+
+// A locale of the C library (a name such as "fr_FR.UTF-8") for a program:
+// the system's, or else made with localedef into folder. Nothing where
+// neither can be had (why in *error).
+inline std::optional<ProgramLocale> programLocale(const QString& name, const QString& folder, QString* error)
+{
+    if (const locale_t system = ::newlocale(LC_ALL_MASK, name.toUtf8().constData(), locale_t(nullptr))) {
+        ::freelocale(system);
+        return ProgramLocale{name, QString()};
+    }
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty()) {
+        *error = QStringLiteral("the locale %1 is missing, and localedef to make it").arg(name);
+        return std::nullopt;
+    }
+    QDir().mkpath(folder);
+    QProcess p;
+    p.start(localedef, {QStringLiteral("-i"), name.section(u'.', 0, 0), QStringLiteral("-f"), name.section(u'.', 1),
+                        QDir(folder).filePath(name)});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0
+        || !QFileInfo(QDir(folder).filePath(name)).isDir()) {
+        *error = QStringLiteral("localedef could not make the locale %1: %2")
+                     .arg(name, QString::fromUtf8(p.readAllStandardError()) + p.errorString());
+        return std::nullopt;
+    }
+    return ProgramLocale{name, folder};
+}
+
 // A spreadsheet program run headless with an argument list, never a
 // shell: with a private HOME (and settings, caches and LibreOffice's
 // profile under it), so that nothing of the user's plays a part or is
-// touched, in the C locale's English (the tests read as in the US), with no
-// display, and stopped after two minutes. error says why it failed.
+// touched, in the locale given (by default the C locale's English: the
+// tests read as in the US), with no display, and stopped after two
+// minutes. error says why it failed.
 inline bool runSpreadsheetProgram(const QString& program, const QStringList& arguments, const QString& home,
-                                  QString* error)
+                                  QString* error, const ProgramLocale& locale = {})
 {
     QDir().mkpath(home);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -92,8 +132,10 @@ inline bool runSpreadsheetProgram(const QString& program, const QStringList& arg
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), locale.name);
+    environment.insert(QStringLiteral("LC_ALL"), locale.name);
+    if (!locale.folder.isEmpty())
+        environment.insert(QStringLiteral("LOCPATH"), locale.folder);
     for (const char* name : {"LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
         environment.remove(QString::fromLatin1(name));
     QProcess p;
@@ -119,7 +161,7 @@ inline bool runSpreadsheetProgram(const QString& program, const QStringList& arg
 // name must be its own. The texts it wrote, in the order of the files;
 // error says why there are none.
 inline QStringList savedByLibreOffice(const QString& soffice, const QStringList& paths, const QString& readOptions,
-                                      const QString& writeOptions, QString* error)
+                                      const QString& writeOptions, QString* error, const ProgramLocale& locale = {})
 {
     if (paths.isEmpty())
         return {};
@@ -137,7 +179,7 @@ inline QStringList savedByLibreOffice(const QString& soffice, const QStringList&
               << QStringLiteral("--outdir") << out;
     for (const QString& path : paths)
         arguments << QFileInfo(path).absoluteFilePath();
-    if (!runSpreadsheetProgram(soffice, arguments, folder + QStringLiteral("/home"), error))
+    if (!runSpreadsheetProgram(soffice, arguments, folder + QStringLiteral("/home"), error, locale))
         return {};
     QStringList texts;
     for (const QString& path : paths) {
@@ -177,14 +219,15 @@ inline QString savedByLibreOffice(const QString& soffice, const QString& path, Q
 // ".txt": its configurable text, with the delimiter it read). error says
 // why there is none.
 inline QString savedByGnumeric(const QString& ssconvert, const QString& path, const QString& savedName,
-                               QString* error)
+                               QString* error, const ProgramLocale& locale = {})
 {
     const QFileInfo file(path);
     const QString folder = file.absoluteDir().filePath(QStringLiteral("gnumeric"));
     const QString out = folder + u'/' + savedName;
     QDir().mkpath(folder);
     QFile::remove(out);
-    if (!runSpreadsheetProgram(ssconvert, {file.absoluteFilePath(), out}, folder + QStringLiteral("/home"), error))
+    if (!runSpreadsheetProgram(ssconvert, {file.absoluteFilePath(), out}, folder + QStringLiteral("/home"), error,
+                               locale))
         return {};
     QFile converted(out);
     if (!converted.open(QIODevice::ReadOnly)) {

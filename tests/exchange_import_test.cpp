@@ -102,6 +102,16 @@ private:
     std::thread watcher_;
 };
 
+// The application told that it runs on a computer of a locale, for as
+// long as this lives: the platform's date forms follow QLocale's default.
+struct ComputerLocale {
+    explicit ComputerLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ComputerLocale() { QLocale::setDefault(saved); }
+    ComputerLocale(const ComputerLocale&) = delete;
+    ComputerLocale& operator=(const ComputerLocale&) = delete;
+    const QLocale saved;
+};
+
 class ProjectImportWindow : public Fixture {
 protected:
     // A project window read from a file holding the project.
@@ -1129,8 +1139,9 @@ TEST_F(ProjectImportWindow, HandMadeRowsAreRefusedByTheirLinesOrChargedTheirTime
 // Times a spreadsheet rewrote, through both importers: a Time under a day
 // it took for a clock time ("12:45:00 AM", "01:30:00 PM") is that duration,
 // a Start or End with seconds or on the 24-hour clock that time of day,
-// each written as the window writes it; a Time that reads two ways ("90":
-// minutes or hours?) is still refused and told.
+// each written as the window writes it, unless the line's amount at its
+// rate is for that time and whole days more; a Time that reads two ways
+// ("90": minutes or hours?) is still refused and told.
 TEST_F(ProjectImportWindow, TimesASpreadsheetRewroteComeInAsTheWindowWritesThem)
 {
     const struct {
@@ -1149,6 +1160,13 @@ TEST_F(ProjectImportWindow, TimesASpreadsheetRewroteComeInAsTheWindowWritesThem)
         {{"2026-12-06", "", "", "0", "13:30:00", "60", "", "Long day"}, "- 13:30", "810"},
         {{"2026-12-07", "", "", "0", "01:30 pm", "60", "", "Long day"}, "- 13:30", "810"},
         {{"2026-12-08", "", "", "0", "90", "60", "", "Two ways"}, nullptr, nullptr},
+        // A clock time is under a day only where nothing in its line says
+        // otherwise: an amount its rate charges for whole days more (its
+        // own rate, or the project's) tells a session of a day or more
+        // whose days were lost.
+        {{"2026-12-09", "09:00:00 AM", "10:00:00 AM", "0", "01:00:00 AM", "60", "1500", "Launch"}, nullptr, nullptr},
+        {{"2026-12-10", "", "", "0", "01:00:00 AM", "", "2940.00", "Two days"}, nullptr, nullptr},
+        {{"2026-12-11", "", "", "0", "01:00:00 AM", "60", "60.00", "An hour"}, "- 1:00", "60"},
     };
     QList<QStringList> cells;
     for (const auto& r : rows)
@@ -1168,7 +1186,13 @@ TEST_F(ProjectImportWindow, TimesASpreadsheetRewroteComeInAsTheWindowWritesThem)
         EXPECT_TRUE(fakeServices().messageDetails.value(0).contains(
             "Line 8: the Time \"90\" could count minutes or hours: write it as 1:30 or 1.5."))
             << fakeServices().messageDetails.value(0).toStdString();
-        EXPECT_EQ(w->StaticText19->text(), "66:50");
+        for (const char* told : {"Line 9: the Time \"01:00:00 AM\" is a time of day, while its amount at its rate is "
+                                 "for 25:00: write the Time as hours and minutes (25:00).",
+                                 "Line 10: the Time \"01:00:00 AM\" is a time of day, while its amount at its rate is "
+                                 "for 49:00: write the Time as hours and minutes (49:00)."})
+            EXPECT_TRUE(fakeServices().messageDetails.value(0).contains(told))
+                << fakeServices().messageDetails.value(0).toStdString();
+        EXPECT_EQ(w->StaticText19->text(), "67:50");
     }
 }
 
@@ -2018,8 +2042,15 @@ std::vector<ExportToRead> everyExportKind(const logWindow& from)
     return exports;
 }
 
-// What the import tells of a line whose date reads more than one way.
-const QString kReadsTwoWays = customImport::dateProblem(QStringLiteral("12/01/26"), customImport::DateForm::Spreadsheet);
+// What the import tells of a line whose date reads more than one way: a
+// date in this computer's short form with a year of two digits, as
+// LibreOffice writes one.
+QString readsTwoWays()
+{
+    const QLocale computer;
+    const QString form = computer.dateFormat(QLocale::ShortFormat).replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+    return customImport::dateProblem(computer.toString(QDate(2026, 12, 1), form), customImport::DateForm::Spreadsheet);
+}
 
 // What a spreadsheet program's save of an export reads back as.
 enum class ReadBack {
@@ -2080,6 +2111,15 @@ void expectReadsAsExported(const logWindow& from, const ExportToRead& e, const Q
     }
     for (const Row& row : joined)
         got << cells(row);
+    // In no form does a session come back otherwise than exported: a date
+    // is read right or refused.
+    for (const DateForm form : {DateForm::Computer, DateForm::Spreadsheet, DateForm::Bank}) {
+        const customImport::ReadResult inForm = read(saved, savedWith, form);
+        QList<Row> back = inForm.rows;
+        projectImport::prepareSessions(back, inForm.lines, {false, 0}, QStringLiteral("$"), QStringLiteral("60.00"));
+        for (const Row& row : back)
+            EXPECT_TRUE(exported.contains(cells(row))) << "form " << int(form) << ": " << cells(row).toStdString();
+    }
     if (outcome == ReadBack::SplitAtColons) {
         for (const QString& session : got)
             EXPECT_TRUE(exported.contains(session)) << session.toStdString() << "\n" << saved.toStdString();
@@ -2100,7 +2140,7 @@ void expectReadsAsExported(const logWindow& from, const ExportToRead& e, const Q
     QStringList asWritten = reasons(read(inForm(f, e.text), e.delimiter, f.form));
     if (outcome == ReadBack::TwoWays)
         for (qsizetype i = 0; i < exported.size(); ++i)
-            asWritten << kReadsTwoWays;
+            asWritten << readsTwoWays();
     asWritten.sort();
     EXPECT_EQ(reasons(r).join(u'\n').toStdString(), asWritten.join(u'\n').toStdString()) << saved.toStdString();
     EXPECT_EQ(r.billed.lines.isEmpty(), e.billed.amount == 0);
@@ -2152,24 +2192,28 @@ const ProgramSave kProgramSaves[] = {
 // the delimiter from a file's first lines, and takes the colon for it
 // where the captions ("Client: Acme") stand over session lines with no
 // heading line, and in the text report ("Date: Dec 20, 2026"): it splits
-// those files at their colons.
+// those files at their colons. LibreOffice makes out the spreadsheet
+// form's month names ("1-Dec-26") only where they are the computer's own.
 ReadBack readBackOf(const ProgramSave& way, const ExportToRead& e, const SavedForm& f)
 {
     if (!way.libreOffice && (e.what == "text report" || e.what == "Tab, captions"))
         return ReadBack::SplitAtColons;
-    if (way.shortDates && f.form == customImport::DateForm::Spreadsheet && e.sessions)
+    if (way.shortDates && f.form == customImport::DateForm::Spreadsheet && e.sessions
+        && QLocale().monthName(12, QLocale::ShortFormat) == QLatin1String("Dec"))
         return ReadBack::TwoWays;
     return ReadBack::AsExported;
 }
 
 // Every export of the ordinary week (week) in every date form, and those
 // of a project with a billed session and items described as captions
-// (billed) in the computer form, opened by a program's ways headless,
-// saved again and read back: as readBackOf says. What the programs wrote of
-// the week is kept in a folder where HOURVANE_KEEP_PROGRAM_SAVES names one
-// (the source of the fixtures under tests/data/resaved).
+// (billed) in the computer form, opened by a program's ways headless in
+// the locale, saved again and read back on a computer of that locale: as
+// readBackOf says. What the programs wrote of the week is kept in a folder
+// where HOURVANE_KEEP_PROGRAM_SAVES names one (the source of the fixtures
+// under tests/data/resaved), in a folder of the locale's name where one is
+// given.
 void expectProgramSavesReadBack(bool libreOffice, const QString& program, const logWindow* week,
-                                const logWindow* billed)
+                                const logWindow* billed, const testsupport::ProgramLocale& locale = {})
 {
     const std::vector<ExportToRead> exports = everyExportKind(*week);
     const std::vector<ExportToRead> billedExports = someExportsToRead(billed);
@@ -2209,7 +2253,7 @@ void expectProgramSavesReadBack(bool libreOffice, const QString& program, const 
                         paths << s.path;
                 const QStringList texts = testsupport::savedByLibreOffice(
                     program, paths, QString::fromLatin1(way.readOptions).arg(int(d.unicode())),
-                    QString::fromLatin1(way.writeOptions), &error);
+                    QString::fromLatin1(way.writeOptions), &error, locale);
                 ASSERT_EQ(texts.size(), paths.size()) << error.toStdString();
                 for (Saved& s : files)
                     if (s.e->delimiter == d)
@@ -2217,7 +2261,8 @@ void expectProgramSavesReadBack(bool libreOffice, const QString& program, const 
             }
         } else {
             for (Saved& s : files) {
-                s.text = testsupport::savedByGnumeric(program, s.path, QString::fromLatin1(way.savedName), &error);
+                s.text = testsupport::savedByGnumeric(program, s.path, QString::fromLatin1(way.savedName), &error,
+                                                      locale);
                 ASSERT_TRUE(error.isEmpty()) << error.toStdString();
             }
         }
@@ -2225,7 +2270,10 @@ void expectProgramSavesReadBack(bool libreOffice, const QString& program, const 
             SCOPED_TRACE(s.e->what + "; " + s.f->what);
             const QChar savedWith = way.keepsDelimiter ? s.e->delimiter : QLatin1Char(',');
             if (!keep.isEmpty() && s.from == week)
-                testsupport::writeFile(keep + u'/' + QString::fromLatin1(way.what) + u'/'
+                testsupport::writeFile(keep + u'/'
+                                           + (locale.name == testsupport::ProgramLocale().name ? QString()
+                                                                                               : locale.name + u'/')
+                                           + QString::fromLatin1(way.what) + u'/'
                                            + QString::fromStdString(s.e->what + "; " + s.f->what)
                                            + (savedWith == u',' ? ".csv" : ".txt"),
                                        s.text.toUtf8());
@@ -2271,6 +2319,129 @@ TEST_F(ProjectImportWindow, ExportsSavedAgainByGnumericReadBackAsExported)
     ASSERT_EQ(week->listbox1->Cell(4, sessionCol::Time), "25:00");
     expectProgramSavesReadBack(false, ssconvert, week, open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()));
 }
+
+namespace {
+
+// The computers a program saves the week's exports on and the import reads
+// them on: the locale's name for the programs (made with localedef where
+// the machine lacks it) and what the application is told.
+struct Computer {
+    const char* name;
+    QLocale locale;
+};
+void PrintTo(const Computer& c, std::ostream* os) { *os << c.name; }
+const Computer kComputers[] = {
+    {"en_US.UTF-8", QLocale(QLocale::English, QLocale::UnitedStates)},
+    {"en_GB.UTF-8", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+    {"fr_FR.UTF-8", QLocale(QLocale::French, QLocale::France)},
+    {"de_DE.UTF-8", QLocale(QLocale::German, QLocale::Germany)},
+};
+
+// A timesheet of a session on every day of December 2026, its dates
+// written as a user types them in this computer's short form, with the
+// year of four digits ("12/13/2026" in the US, "13/12/2026" in Britain,
+// "13.12.2026" in Germany).
+QString typedTimesheet()
+{
+    const QLocale computer;
+    QString form = computer.dateFormat(QLocale::ShortFormat);
+    if (!form.contains(QLatin1String("yyyy")))
+        form.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    QString text;
+    for (int day = 1; day <= 31; ++day)
+        text += computer.toString(QDate(2026, 12, day), form) + QStringLiteral(",1:30,Work\n");
+    return text;
+}
+
+// That timesheet as a program saved it again, read on this computer: in
+// the computer form every day comes back on its own date, none refused; in
+// no form is a line read on another date.
+void expectTimesheetReadsBack(const QString& saved)
+{
+    using customImport::DateForm;
+    for (const DateForm form : {DateForm::Computer, DateForm::Spreadsheet, DateForm::Bank}) {
+        SCOPED_TRACE(int(form));
+        customImport::Mapping m;
+        m.fields = {1, 0, 0, 0, 2, 0, 0, 3};
+        m.dateForm = form;
+        auto reader = platform::TextReader::fromText(saved);
+        const customImport::ReadResult r = customImport::readDelimited(reader, m);
+        if (form == DateForm::Computer)
+            EXPECT_EQ(r.rows.size(), 31) << projectImport::refusedText(r.leftOut).toStdString() << "\n"
+                                         << saved.toStdString();
+        for (qsizetype i = 0; i < r.rows.size(); ++i)
+            EXPECT_EQ(r.rows[i].cells[sessionCol::Date], platform::sqlDate(QDate(2026, 12, r.lines[i])))
+                << saved.toStdString();
+    }
+}
+
+class ProgramSavesOnAComputer : public ProjectImportWindow, public ::testing::WithParamInterface<Computer> {
+protected:
+    // Where the program is installed and the locale can be had: every
+    // export of the week, its dates written in the computer's short form
+    // (as its user types them, "01/12/2026" in Britain), in the SQL, the
+    // spreadsheet and the bank forms, saved again by the program with its
+    // defaults in the locale and read back on a computer of that locale.
+    void expectSavesReadBack(bool libreOffice, const char* executable, const char* package)
+    {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(executable));
+        if (program.isEmpty())
+            GTEST_SKIP() << QFileInfo(QString::fromLatin1(executable)).fileName().toStdString() << " is missing ("
+                         << package << "); its saves in these locales are read back from tests/data/resaved";
+        QString error;
+        const std::optional<testsupport::ProgramLocale> locale = testsupport::programLocale(
+            QString::fromLatin1(GetParam().name), testsupport::makeTempFolder(QStringLiteral("locales")), &error);
+        if (!locale)
+            GTEST_SKIP() << error.toStdString();
+        const ComputerLocale computer(GetParam().locale);
+        logWindow* week = open(QStringLiteral("Acme - Week"), ordinaryWeek());
+        ASSERT_EQ(week->listbox1->Cell(4, sessionCol::Time), "25:00");
+        expectProgramSavesReadBack(libreOffice, program, week,
+                                   open(QStringLiteral("Acme - Saved Again"), projectToSaveAgain()), *locale);
+
+        // A timesheet of every day of December, typed as its user types a
+        // date ("13/12/2026" in Britain), saved again by the program's way
+        // that makes out dates.
+        const QString path = testsupport::makeTempFolder(QStringLiteral("timesheet")) + QStringLiteral("/timesheet.csv");
+        testsupport::writeFile(path, typedTimesheet().toUtf8());
+        const QString saved =
+            libreOffice ? testsupport::savedByLibreOffice(program, {path}, QStringLiteral("44,34,76"), QString(), &error,
+                                                          *locale)
+                              .value(0)
+                        : testsupport::savedByGnumeric(program, path, QStringLiteral("saved.csv"), &error, *locale);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        if (const QString keep = qEnvironmentVariable("HOURVANE_KEEP_PROGRAM_SAVES"); !keep.isEmpty())
+            testsupport::writeFile(keep + u'/' + locale->name + (libreOffice ? "/LibreOffice" : "/Gnumeric")
+                                       + QStringLiteral(" timesheet.csv"),
+                                   saved.toUtf8());
+        expectTimesheetReadsBack(saved);
+    }
+};
+
+} // namespace
+
+// Where LibreOffice is installed, on a US, a British, a French and a German
+// computer: told the delimiter it writes the dates it makes out in the
+// computer's short form with a year of two digits ("12/01/26", "01/12/26",
+// "01.12.26"), which the computer form reads as exported on that computer
+// and no other form misreads; saving values, "01/12/2026", which every form
+// reads in the computer's order.
+TEST_P(ProgramSavesOnAComputer, LibreOfficesSavesReadBackAsExported)
+{
+    expectSavesReadBack(true, "soffice", "Debian's libreoffice-calc-nogui");
+}
+
+// The same with Gnumeric's ssconvert, which writes "2026/12/01" and, on a
+// computer of the decimal comma, its figures with one.
+TEST_P(ProgramSavesOnAComputer, GnumericsSavesReadBackAsExported)
+{
+    expectSavesReadBack(false, "ssconvert", "Debian's gnumeric");
+}
+
+INSTANTIATE_TEST_SUITE_P(Computers, ProgramSavesOnAComputer, ::testing::ValuesIn(kComputers),
+                         [](const ::testing::TestParamInfo<Computer>& info) {
+                             return QString::fromLatin1(info.param.name).section(u'.', 0, 0).toStdString();
+                         });
 
 // What LibreOffice and Gnumeric wrote of the exports of the ordinary week
 // in the test above, kept as fixtures, read back as exported wherever the
@@ -2334,6 +2505,76 @@ TEST_F(ProjectImportWindow, ExportsAsSpreadsheetProgramsSavedThemReadBackAsExpor
                                   "8:00 AM-8:30 PM 12:30", "9:00 AM-10:00 AM 25:00"}));
     EXPECT_EQ(to->StaticText19->text(), week->StaticText19->text());
     EXPECT_EQ(to->StaticText10->text(), week->StaticText10->text());
+}
+
+// What LibreOffice and Gnumeric wrote on US, British, French and German
+// computers in the tests above, kept as fixtures, read back on a computer
+// of that locale wherever the programs are missing: the week's exports,
+// their dates in the computer's short form with a year of two digits
+// ("01/12/26" in Britain and France, "01.12.26" in Germany) read in the
+// computer form as exported, and told as reading more than one way in the
+// spreadsheet form; "01/12/2026" and Gnumeric's "2026/12/01" in every form.
+// The timesheets of every day of December come back on their days in the
+// computer form ("13/12/26" in Britain as in France, "12/13/26" in the US),
+// and on no other day in any form.
+TEST_F(ProjectImportWindow, ExportsAsSpreadsheetProgramsSavedThemOnEachComputerReadBackAsExported)
+{
+    enum Form { Short, Sql, Spreadsheet, Bank }; // kSavedForms
+    const QLocale us(QLocale::English, QLocale::UnitedStates), britain(QLocale::English, QLocale::UnitedKingdom),
+        france(QLocale::French, QLocale::France), germany(QLocale::German, QLocale::Germany);
+    const auto fixture = [](const char* file) {
+        return QString::fromUtf8(testsupport::readFile(
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/resaved/%1").arg(file))));
+    };
+    const struct {
+        const char* file;
+        QLocale computer;
+        const char* exported;
+        Form form;
+        QChar savedWith;
+        ReadBack outcome;
+    } saves[] = {
+        {"libreoffice-en_GB-comma-short-dates.csv", britain, "comma, captions", Short, QLatin1Char(','),
+         ReadBack::AsExported},
+        {"libreoffice-fr_FR-tab-short-dates.txt", france, "Tab, headings", Short, QLatin1Char('\t'),
+         ReadBack::AsExported},
+        {"libreoffice-de_DE-comma-short-dates.csv", germany, "comma, headings, captions", Short, QLatin1Char(','),
+         ReadBack::AsExported},
+        {"libreoffice-en_GB-tab-spreadsheet-form.txt", britain, "Tab, headings, captions", Spreadsheet,
+         QLatin1Char('\t'), ReadBack::TwoWays},
+        {"libreoffice-fr_FR-report-short-dates.txt", france, "text report", Short, QLatin1Char('\t'),
+         ReadBack::AsExported},
+        {"libreoffice-en_GB-values-short-dates.csv", britain, "Tab, captions", Short, QLatin1Char(','),
+         ReadBack::AsExported},
+        {"gnumeric-fr_FR-comma-short-dates.csv", france, "comma, headings, captions", Short, QLatin1Char(','),
+         ReadBack::AsExported},
+        {"gnumeric-de_DE-text-short-dates.txt", germany, "Tab, headings", Short, QLatin1Char('\t'),
+         ReadBack::AsExported},
+    };
+    int n = 0;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.file);
+        const ComputerLocale computer(save.computer);
+        logWindow* week = open(QStringLiteral("Acme - Week %1").arg(++n), ordinaryWeek());
+        const std::vector<ExportToRead> exports = everyExportKind(*week);
+        const auto e = std::find_if(exports.begin(), exports.end(),
+                                    [&save](const ExportToRead& x) { return x.what == save.exported; });
+        ASSERT_NE(e, exports.end());
+        const QString saved = fixture(save.file);
+        ASSERT_FALSE(saved.isEmpty());
+        expectReadsAsExported(*week, *e, saved, save.savedWith, kSavedForms[save.form], save.outcome);
+    }
+    for (const auto& [file, locale] : {std::pair{"libreoffice-en_US-timesheet.csv", us},
+                                       std::pair{"libreoffice-en_GB-timesheet.csv", britain},
+                                       std::pair{"libreoffice-fr_FR-timesheet.csv", france},
+                                       std::pair{"libreoffice-de_DE-timesheet.csv", germany},
+                                       std::pair{"gnumeric-en_GB-timesheet.csv", britain}}) {
+        SCOPED_TRACE(file);
+        const ComputerLocale computer(locale);
+        const QString saved = fixture(file);
+        ASSERT_FALSE(saved.isEmpty());
+        expectTimesheetReadsBack(saved);
+    }
 }
 
 // An item of the text report or of the delimited export described as one of
@@ -2580,6 +2821,90 @@ TEST_F(ProjectImportWindow, ADateFormReadsOnlyRealDatesAndSaysWhatItWants)
     EXPECT_TRUE(customImport::dateProblem("01-Dec-2026", DateForm::Spreadsheet).contains("23-Jul-08"));
 }
 
+// A timesheet of December's sessions (days 1 to 31) that LibreOffice saved
+// in this computer's short form, its year of two digits ("01/12/26" in
+// Britain and France, "12/01/26" in the US, "01.12.26" in Germany), reads in
+// the computer form on a computer of that locale with every date as
+// written: none swapped, none refused. The other forms read none of them
+// and advise the computer form, which reads them. A file whose dates are
+// not all in this computer's order is advised nothing it would misread:
+// the computer form refuses a date that does not read in this order and
+// reads one that does, in this order.
+TEST_F(ProjectImportWindow, ADateReadsInTheOrderOfTheComputerThatReadsIt)
+{
+    using customImport::DateForm;
+    const int days[] = {1, 5, 9, 12, 13, 20, 31};
+    const struct {
+        QLocale locale;
+        const char* written; // the short form LibreOffice saves in
+    } computers[] = {
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "dd/MM/yy"},
+        {QLocale(QLocale::French, QLocale::France), "dd/MM/yy"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "MM/dd/yy"},
+        {QLocale(QLocale::German, QLocale::Germany), "dd.MM.yy"},
+    };
+    int n = 0;
+    for (const auto& c : computers) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        const ComputerLocale computer(c.locale);
+        QByteArray text;
+        QStringList expected;
+        for (const int day : days) {
+            text += QDate(2026, 12, day).toString(QString::fromLatin1(c.written)).toUtf8() + ",1:30\n";
+            expected << platform::sqlDate(QDate(2026, 12, day));
+        }
+        const QString file = writeText(QStringLiteral("timesheet.csv"), text);
+        for (const DateForm form : {DateForm::Computer, DateForm::Spreadsheet, DateForm::Bank}) {
+            SCOPED_TRACE(int(form));
+            logWindow* to = open(QStringLiteral("Acme - Order %1").arg(++n), project());
+            importFile(to, file, form, false, {1, 0, 0, 0, 2, 0, 0, 0});
+            QStringList dates;
+            for (int row = 0; row < to->listbox1->ListCount(); ++row)
+                dates << to->listbox1->Cell(row, sessionCol::Date);
+            EXPECT_EQ(dates, form == DateForm::Computer ? expected : QStringList())
+                << fakeServices().messageDetails.value(0).toStdString();
+            if (form != DateForm::Computer)
+                EXPECT_EQ(fakeServices().messageDetails.value(0).toStdString(),
+                          ("Lines 1, 2, 3, 4, 5, 6, 7: a date that reads more than one way (which of its numbers is "
+                           "the year, the month, the day?); the computer form reads it in this computer's order."));
+        }
+    }
+
+    // A US computer reads the British "01/12/26" as 12 January; a British
+    // one reads a US file's dates that read in its order so, refuses the
+    // others and tells why, and no form advises the computer form for it.
+    {
+        const ComputerLocale computer(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(customImport::importDate(QStringLiteral("01/12/26"), DateForm::Computer), QDate(2026, 1, 12));
+        EXPECT_FALSE(customImport::importDate(QStringLiteral("13/12/26"), DateForm::Computer).isValid());
+    }
+    const ComputerLocale britain(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QString usFile = writeText(QStringLiteral("us.csv"), "12/01/26,1:30\n12/13/26,1:30\n");
+    const struct {
+        DateForm form;
+        QStringList dates;
+        const char* told;
+    } readings[] = {
+        {DateForm::Computer, {"2026-01-12"}, "Line 2: not a date in this computer's form, such as 23/07/2008."},
+        {DateForm::Spreadsheet, {},
+         "Lines 1, 2: a date that reads more than one way (which of its numbers is the year, the month, the day?), "
+         "and not every such date of the file is in this computer's order, such as 23/07/2008."},
+        {DateForm::Bank, {},
+         "Lines 1, 2: a date that reads more than one way (which of its numbers is the year, the month, the day?), "
+         "and not every such date of the file is in this computer's order, such as 23/07/2008."},
+    };
+    for (const auto& r : readings) {
+        SCOPED_TRACE(int(r.form));
+        logWindow* to = open(QStringLiteral("Acme - Order %1").arg(++n), project());
+        importFile(to, usFile, r.form, false, {1, 0, 0, 0, 2, 0, 0, 0});
+        QStringList dates;
+        for (int row = 0; row < to->listbox1->ListCount(); ++row)
+            dates << to->listbox1->Cell(row, sessionCol::Date);
+        EXPECT_EQ(dates, r.dates);
+        EXPECT_EQ(fakeServices().messageDetails.value(0).toStdString(), r.told);
+    }
+}
+
 // Random projects, whose items are described by dates of every form or by
 // the exports' own words and whose notes are dates or headings, go out
 // through the delimited export under random options and through the text
@@ -2715,7 +3040,8 @@ TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
         // times ("01:30:00 AM", "00:05:00", "09:00:00 AM", "13:00:00"),
         // figures without their cents, the dates with four-digit years
         // ("2026/12/01", "12/01/2026"), and in the computer form this
-        // computer's short form ("12/01/26"). Drawn by a generator of their
+        // computer's short form ("12/1/26"), on a US, British, French or
+        // German computer in its order. Drawn by a generator of their
         // own, so that the rounds above stay as they were: the sessions come
         // back with their dates, and joined to a project with their minutes
         // wherever the export holds their time.
@@ -2743,12 +3069,18 @@ TEST(CustomImport, RandomExportsReadBackAsWhatTheyAre)
                         row[column].chop(3);
             }
             const int dateShape = draw(form == DateForm::Computer ? 2 : 1);
+            // Saved and read on a US, British, French or German computer,
+            // in its order of day and month.
+            const ComputerLocale computer(kComputers[draw(3)].locale);
+            const QString shortForm =
+                QLocale().dateFormat(QLocale::ShortFormat).replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+            const QString written =
+                dateShape == 1 ? QString(shortForm).replace(QStringLiteral("yy"), QStringLiteral("yyyy")) : shortForm;
             const auto programDates = [&](QString text) {
                 for (int day = 1; day <= 9; ++day)
                     text.replace(QStringLiteral("2026-12-0%1").arg(day),
-                                 dateShape == 0   ? QStringLiteral("2026/12/0%1").arg(day)
-                                 : dateShape == 1 ? QStringLiteral("12/0%1/2026").arg(day)
-                                              : QStringLiteral("12/0%1/26").arg(day));
+                                 dateShape == 0 ? QStringLiteral("2026/12/0%1").arg(day)
+                                                : QLocale().toString(QDate(2026, 12, day), written));
                 return text;
             };
             const struct {

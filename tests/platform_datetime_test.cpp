@@ -2,6 +2,7 @@
 #include "platform/Services.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -123,6 +124,66 @@ TEST(DateTime, AFourDigitYearDateReadsWhereItReadsOneWay)
     for (const auto& c : cases) {
         QLocale::setDefault(c.locale);
         EXPECT_EQ(parseFourDigitYearDate(QString::fromUtf8(c.text)), c.date) << c.text << " " << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(saved);
+}
+
+// A date in this computer's forms reads in this computer's order alone:
+// its short form with the year of two digits or four, with or without
+// leading zeros, every day of the month; never in another order, so that a
+// date that does not read in this order gives no date. The lenient parser
+// reads such a date in this order before any English form.
+TEST(DateTime, AComputerDateReadsInThisComputersOrderAlone)
+{
+    const QLocale saved;
+    const QLocale us(QLocale::English, QLocale::UnitedStates), britain(QLocale::English, QLocale::UnitedKingdom),
+        france(QLocale::French, QLocale::France), germany(QLocale::German, QLocale::Germany);
+    const struct {
+        QLocale locale;
+        const char* text;
+        QDate date;
+    } cases[] = {
+        {britain, "01/12/26", QDate(2026, 12, 1)},   {britain, "1/12/26", QDate(2026, 12, 1)},
+        {britain, "01/12/2026", QDate(2026, 12, 1)}, {britain, "13/12/26", QDate(2026, 12, 13)},
+        {britain, "31/12/26", QDate(2026, 12, 31)},  {britain, "12/13/26", QDate()},
+        {britain, "12/13/2026", QDate()},            {britain, "01.12.26", QDate()},
+        {britain, "31/11/26", QDate()},              {britain, "01/12/026", QDate()},
+        {france, "01/12/26", QDate(2026, 12, 1)},    {france, "5/12/26", QDate(2026, 12, 5)},
+        {france, "31/12/2026", QDate(2026, 12, 31)}, {france, "12/31/26", QDate()},
+        {us, "01/12/26", QDate(2026, 1, 12)},        {us, "12/13/26", QDate(2026, 12, 13)},
+        {us, "12/1/2026", QDate(2026, 12, 1)},       {us, "13/12/26", QDate()},
+        {germany, "01.12.26", QDate(2026, 12, 1)},   {germany, "1.12.2026", QDate(2026, 12, 1)},
+        {germany, "31.12.26", QDate(2026, 12, 31)},  {germany, "01/12/26", QDate()},
+        {germany, "12/13/2026", QDate()},
+        // Years of two digits in 1950 to 2049; the SQL date everywhere.
+        {britain, "01/12/49", QDate(2049, 12, 1)},   {britain, "01/12/50", QDate(1950, 12, 1)},
+        {germany, "2026-12-13", QDate(2026, 12, 13)}, {britain, "", QDate()},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(parseComputerDate(QString::fromUtf8(c.text)), c.date)
+            << c.text << " " << c.locale.name().toStdString();
+        if (c.date.isValid())
+            EXPECT_EQ(parseDate(QString::fromUtf8(c.text)), c.date) << c.text << " " << c.locale.name().toStdString();
+    }
+    // Every day of the year in each locale's own short form, with the year
+    // of two digits and of four, with and without leading zeros, and in its
+    // long form.
+    for (const QLocale& locale : {us, britain, france, germany}) {
+        QLocale::setDefault(locale);
+        const QString form =
+            locale.dateFormat(QLocale::ShortFormat).replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+        QStringList forms{form, QString(form).replace(QStringLiteral("yy"), QStringLiteral("yyyy"))};
+        for (const QString& f : QStringList(forms))
+            forms << QString(f).replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"))
+                  << QString(f)
+                         .replace(QRegularExpression(QStringLiteral("\\bd\\b")), QStringLiteral("dd"))
+                         .replace(QRegularExpression(QStringLiteral("\\bM\\b")), QStringLiteral("MM"));
+        for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1)) {
+            for (const QString& f : forms)
+                EXPECT_EQ(parseComputerDate(locale.toString(d, f)), d) << locale.toString(d, f).toStdString();
+            EXPECT_EQ(parseComputerDate(longDate(d)), d) << longDate(d).toStdString();
+        }
     }
     QLocale::setDefault(saved);
 }

@@ -192,7 +192,7 @@ QDate importDate(const QString& text, DateForm form)
         date = getSSDate(text);
         break;
     case DateForm::Computer:
-        date = platform::parseDate(text);
+        date = platform::parseComputerDate(text);
         break;
     }
     // A spreadsheet that saved the file again wrote the dates it made out
@@ -203,12 +203,36 @@ QDate importDate(const QString& text, DateForm form)
 
 namespace {
 
-// A date of three numbers of one or two digits ("12/01/26", "1.12.26"):
-// which of them is the year, the month, the day, its own form alone tells.
+// A date of three numbers of one or two digits ("12/01/26", "1.12.26"),
+// a day of the calendar in some order of day, month and year: which of
+// them is the year, the month, the day, its own form alone tells.
 bool readsSeveralWays(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9]{1,2}([/.-])[0-9]{1,2}\\1[0-9]{1,2}$"));
-    return form.match(text.trimmed()).hasMatch();
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,2})([/.-])([0-9]{1,2})\\2([0-9]{1,2})$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int a = m.captured(1).toInt(), b = m.captured(3).toInt(), c = m.captured(4).toInt();
+    return QDate(2000 + c, a, b).isValid() || QDate(2000 + c, b, a).isValid() || QDate(2000 + a, b, c).isValid();
+}
+
+const QString kReadsSeveralWays =
+    QStringLiteral("a date that reads more than one way (which of its numbers is the year, the month, the day?)");
+
+// Such a date, where the computer form reads it in this computer's order.
+QString inComputerOrder()
+{
+    return kReadsSeveralWays + QStringLiteral("; the computer form reads it in this computer's order");
+}
+
+// Such a date, where some date of the file so written does not read in
+// this computer's order: the computer form would refuse it, or misread the
+// dates of the file that do read so.
+QString notInComputerOrder()
+{
+    return kReadsSeveralWays
+           + QStringLiteral(", and not every such date of the file is in this computer's order, such as %1")
+                 .arg(platform::shortDate(QDate(2008, 7, 23)));
 }
 
 } // namespace
@@ -219,12 +243,11 @@ QString dateProblem(const QString& text, DateForm form)
         return QString();
     if (text.trimmed().isEmpty())
         return QStringLiteral("no date");
-    // A date this computer's form reads, whose year does not tell which
-    // number it is ("12/01/26": 2026-12-01, or 2012-01-26?), is read in that
-    // form alone, by the order the user chose with it.
-    if (form != DateForm::Computer && readsSeveralWays(text) && platform::parseDate(text).isValid())
-        return QStringLiteral("a date that reads more than one way (which of its numbers is the year, "
-                              "the month, the day?); the computer form reads it in this computer's order");
+    // A date whose year does not tell which number it is ("12/01/26":
+    // 2026-12-01, or 2012-01-26?) is read in the computer form alone, by
+    // the order the user chose with it.
+    if (form != DateForm::Computer && readsSeveralWays(text))
+        return platform::parseComputerDate(text).isValid() ? inComputerOrder() : notInComputerOrder();
     const QString notInCalendar = QStringLiteral("not a day of the calendar (a month from 1 to 12, a day the month has)");
     switch (form) {
     case DateForm::Bank:
@@ -756,6 +779,16 @@ ReadResult readDelimited(platform::TextReader& reader, const Mapping& mapping)
             row.cells[column] = field(r.fields, column);
         out.rows.append(row);
         out.lines.append(r.line);
+    }
+    // The computer form is the way to read such dates only where every
+    // one of them reads in this computer's order.
+    const QString notInOrder = notInComputerOrder();
+    if (std::any_of(out.leftOut.cbegin(), out.leftOut.cend(),
+                    [&notInOrder](const projectImport::RefusedRow& left) { return left.reason == notInOrder; })) {
+        const QString inOrder = inComputerOrder();
+        for (projectImport::RefusedRow& left : out.leftOut)
+            if (left.reason == inOrder)
+                left.reason = notInOrder;
     }
     out.billed.amount = totals::toCents(out.billed.amount);
     return out;

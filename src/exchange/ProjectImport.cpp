@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 using projectfile::Row;
 namespace sessionCol = sessionMath::sessionCol;
@@ -90,20 +92,59 @@ bool allBlank(const Row& row)
     return true;
 }
 
+// The length of a session whose Time a spreadsheet wrote as a clock time
+// (minutes past midnight) where the row's amount at its rate charges that
+// time and whole days more: a spreadsheet that took a Time of a day or more
+// ("25:00") for a time of day writes only what is past the last midnight
+// ("01:00:00 AM"). Nothing where the row states no amount, or one that
+// its rate charges for the clock time or for no such length.
+std::optional<qint64> daysBeyondClockTime(const Row& row, qint64 minutes, const QString& projectRate,
+                                          const QString& currency)
+{
+    using sessionMath::cell;
+    const QString stated = cell(row, sessionCol::Amount);
+    if (stated.trimmed().isEmpty())
+        return std::nullopt;
+    const platform::TypedAmount amount = totals::readCellAmount(stated, currency);
+    const totals::Rate rate = totals::readRate(cell(row, sessionCol::Rate), projectRate, currency);
+    const double perHour = platform::amountValue(rate.text);
+    if (!amount.value || !rate.problem.isEmpty() || perHour <= 0)
+        return std::nullopt;
+    const double paid = totals::toCents(*amount.value);
+    const double charged = paid * 60.0 / perHour; // the minutes the amount pays for
+    const double days = std::round((charged - double(minutes)) / double(sessionMath::kMinutesPerDay));
+    if (!(days >= 1) || charged > double(sessionMath::kMinutesLimit))
+        return std::nullopt;
+    const qint64 length = minutes + qint64(days) * sessionMath::kMinutesPerDay;
+    if (platform::amountValue(totals::sessionAmount(length, perHour)) != paid)
+        return std::nullopt;
+    return length;
+}
+
 // The times of a row as the window writes them, where a spreadsheet that
 // saved the file again rewrote them: a Time under a day it took for a clock
 // time ("01:30:00 AM") is that duration, a Start or End with seconds or on
-// the 24-hour clock ("09:00:00 AM", "13:00:00") that time of day.
-void readSpreadsheetTimes(Row& row)
+// the 24-hour clock ("09:00:00 AM", "13:00:00") that time of day. A clock
+// Time is under a day only where the row says nothing else: where its
+// amount at its rate charges whole days more, the days were lost and the
+// row is refused (why, or "" when it reads).
+QString readSpreadsheetTimes(Row& row, const QString& projectRate, const QString& currency)
 {
     using sessionMath::cell;
     const QString time = cell(row, sessionCol::Time);
-    if (!sessionMath::readDuration(time))
-        if (const std::optional<qint64> minutes = sessionMath::readClockDuration(time))
+    if (!sessionMath::readDuration(time)) {
+        if (const std::optional<qint64> minutes = sessionMath::readClockDuration(time)) {
+            if (const std::optional<qint64> length = daysBeyondClockTime(row, *minutes, projectRate, currency))
+                return QStringLiteral("the Time %1 is a time of day, while its amount at its rate is for %2: write "
+                                      "the Time as hours and minutes (%2)")
+                    .arg(quoted(time), sessionMath::hmText(*length));
             sessionMath::setCell(row, sessionCol::Time, sessionMath::hmText(*minutes));
+        }
+    }
     for (const int column : {int(sessionCol::Start), int(sessionCol::End)})
         if (const QTime t = platform::parseTime(cell(row, column)); t.isValid())
             sessionMath::setCell(row, column, platform::shortTime(t));
+    return QString();
 }
 
 } // namespace
@@ -180,8 +221,9 @@ QList<RefusedRow> prepareSessions(QList<Row>& sessions, const QList<int>& lines,
         // this one is read as it would be.
         sessionMath::setCell(r, sessionCol::Date,
                              projectfile::convToSQLDate(sessionMath::cell(r, sessionCol::Date)));
-        readSpreadsheetTimes(r);
-        QString problem = sessionRowProblem(r, currency);
+        QString problem = readSpreadsheetTimes(r, projectRate, currency);
+        if (problem.isEmpty())
+            problem = sessionRowProblem(r, currency);
         if (problem.isEmpty() && !timeImportedRow(r, rounding)) {
             const QString time = sessionMath::cell(r, sessionCol::Time);
             if (!time.trimmed().isEmpty()) {

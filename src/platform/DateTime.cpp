@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -159,42 +160,127 @@ QString longDate(const QDate& date)
     return QLocale().toString(date, QLocale::LongFormat);
 }
 
-QDate parseDate(const QString& raw)
+namespace {
+
+// Every form of a date holds digits: a placeholder ("nilpaiddate", "Date Not
+// Set") is told at once, without trying the locale's forms.
+bool holdsDigit(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// A year of two digits is read in the fifty years either side of 2000:
+// "26" is 2026, "75" 1975.
+int fullYear(int year, qsizetype digits) { return digits == 2 ? (year < 50 ? 2000 + year : 1900 + year) : year; }
+
+// A date in a locale's form, a year of two digits read as fullYear reads it.
+QDate dateInForm(const QLocale& loc, const QString& text, const QString& format)
+{
+    const QDate d = loc.toDate(text, format);
+    return d.isValid() && d.year() < 1950 && !format.contains(QLatin1String("yyyy")) ? d.addYears(100) : d;
+}
+
+// This computer's short form written in numbers ("M/d/yy", "dd/MM/yyyy",
+// "dd.MM.yy"): where its day, month and year stand, with the marks between
+// them as the form has them, the day and the month of one or two digits and
+// the year of two or four, as people and spreadsheets write the form.
+struct NumericForm {
+    QRegularExpression expression;
+    int day = 0, month = 0, year = 0; // the groups that hold them
+};
+
+// Nothing for a form that writes a name or text of its own.
+std::optional<NumericForm> numericForm(const QString& format)
+{
+    NumericForm form;
+    QString pattern = QStringLiteral("^");
+    int group = 0;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype end = i;
+        while (end < format.size() && format.at(end) == c)
+            ++end;
+        const qsizetype run = end - i;
+        if (c == u'd' && run <= 2) {
+            form.day = ++group;
+            pattern += QStringLiteral("([0-9]{1,2})");
+        } else if (c == u'M' && run <= 2) {
+            form.month = ++group;
+            pattern += QStringLiteral("([0-9]{1,2})");
+        } else if (c == u'y' && (run == 2 || run == 4)) {
+            form.year = ++group;
+            pattern += QStringLiteral("([0-9]{2}|[0-9]{4})");
+        } else if (c.isLetter() || c == u'\'') {
+            return std::nullopt;
+        } else if (c.isSpace()) {
+            pattern += QStringLiteral("\\s+");
+        } else {
+            pattern += QRegularExpression::escape(format.mid(i, run));
+        }
+        i = end;
+    }
+    if (form.day == 0 || form.month == 0 || form.year == 0)
+        return std::nullopt;
+    form.expression = QRegularExpression(pattern + u'$');
+    return form;
+}
+
+// A date in this computer's short form; invalid for any other text.
+QDate shortFormDate(const QString& text, const QLocale& loc)
+{
+    const QString format = loc.dateFormat(QLocale::ShortFormat);
+    // The form is made out once for each locale the application is told.
+    static thread_local std::optional<QString> madeOutOf;
+    static thread_local std::optional<NumericForm> form;
+    if (madeOutOf != format) {
+        madeOutOf = format;
+        form = numericForm(format);
+    }
+    if (!form)
+        return dateInForm(loc, text, format);
+    const QRegularExpressionMatch m = form->expression.match(text);
+    if (!m.hasMatch())
+        return QDate();
+    const QString year = m.captured(form->year);
+    return QDate(fullYear(year.toInt(), year.size()), m.captured(form->month).toInt(), m.captured(form->day).toInt());
+}
+
+} // namespace
+
+QDate parseComputerDate(const QString& raw)
 {
     const QString text = raw.trimmed();
-    // Every form read below holds digits: a placeholder ("nilpaiddate",
-    // "Date Not Set") is told at once, without trying the locale's forms.
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+    if (!holdsDigit(text))
         return QDate();
     QDate d = parseSqlDate(text);
     if (d.isValid())
         return d;
     const QLocale loc;
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QStringList formats{
-        loc.dateFormat(QLocale::ShortFormat),
-        QStringLiteral("MMM d, yyyy"),
-        loc.dateFormat(QLocale::LongFormat),
-    };
-    for (const QString& f : formats) {
-        d = loc.toDate(text, f);
-        if (d.isValid()) {
-            // Two-digit years are read in this century, not the 1900s.
-            if (d.year() < 1950 && !f.contains(QLatin1String("yyyy")))
-                d = d.addYears(100);
+    d = shortFormDate(text, loc);
+    if (d.isValid())
+        return d;
+    for (const QString& f : {QStringLiteral("MMM d, yyyy"), loc.dateFormat(QLocale::LongFormat)})
+        if (d = dateInForm(loc, text, f); d.isValid())
             return d;
-        }
-    }
+    return QDate();
+}
+
+QDate parseDate(const QString& raw)
+{
+    const QString text = raw.trimmed();
+    if (!holdsDigit(text))
+        return QDate();
+    QDate d = parseComputerDate(text);
+    if (d.isValid())
+        return d;
+    // Then the English forms, whatever this computer's: the lenient
+    // reading of the data files' dates.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const QString& f : {QStringLiteral("MMM d, yyyy"), QStringLiteral("MMMM d, yyyy"),
                              QStringLiteral("dddd, MMMM d, yyyy"), QStringLiteral("M/d/yyyy"),
-                             QStringLiteral("M/d/yy")}) {
-        d = english.toDate(text, f);
-        if (d.isValid()) {
-            if (d.year() < 1950 && !f.contains(QLatin1String("yyyy")))
-                d = d.addYears(100);
+                             QStringLiteral("M/d/yy")})
+        if (d = dateInForm(english, text, f); d.isValid())
             return d;
-        }
-    }
     return QDate();
 }
 

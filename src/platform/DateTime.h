@@ -40,9 +40,19 @@ QString shortDate(const QDate& date);
 QString abbreviatedDate(const QDate& date);
 QString longDate(const QDate& date);
 
-// The one lenient date parser: SQL date first, then the locale's short,
-// abbreviated and long forms, then the English forms "Dec 13, 2026" and
-// "12/13/2026". Gives an invalid date when nothing matches.
+// A date in this computer's own forms alone: the SQL date, then the
+// locale's short form in its order of day, month and year and with its
+// marks, the day and the month with or without a leading zero and the year
+// of two digits or four ("01/12/26", "1/12/2026" and "01/12/2026" are
+// 1 December 2026 in Britain and France, 12 January in the US; "01.12.26"
+// in Germany), a year of two digits in 1950 to 2049; then its abbreviated
+// and long forms. Never another order: a text that does not read in this
+// computer's order ("13/12/26" in the US) gives an invalid date, as does
+// a day outside the calendar.
+QDate parseComputerDate(const QString& text);
+// The one lenient date parser: this computer's forms (parseComputerDate),
+// then the English forms "Dec 13, 2026" and "12/13/2026". Gives an invalid
+// date when nothing matches.
 QDate parseDate(const QString& text);
 // A date whose year of four digits tells which number it is, read where it
 // reads one way: the year first, then month and day, with slashes
