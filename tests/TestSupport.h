@@ -125,4 +125,11 @@ public:
 // named, sorted: a start tells them in the order it finds the projects.
 QStringList leftRunningNotices(const QStringList& projects);
 
+// What a project window tells once as it follows its project that another
+// computer renamed from `from` to `to`.
+inline QString renamedElsewhereNotice(const QString& from, const QString& to)
+{
+    return QStringLiteral("\"%1\" was renamed \"%2\" elsewhere, so this window went on as \"%2\".").arg(from, to);
+}
+
 } // namespace testsupport

@@ -320,6 +320,60 @@ TEST_F(CreationTest, AutomaticNumberIsTakenAtOpeningAndGivenBackOnEveryClose)
     EXPECT_EQ(d->EditField3->text(), "00001");
 }
 
+// The numbers the data folder's projects hold, whichever computer gave
+// them: digits alone count (blanks around them aside), also in a file cut
+// short after its number; a version kept apart holds its project's number.
+TEST_F(CreationTest, TheFoldersProjectsTellWhichInvoiceNumbersAreGiven)
+{
+    const QString kept = QStringLiteral("Acme - A (version kept 2026-03-14 10.31)");
+    const auto write = [&](const QString& name, const QString& number, int footerLinesKept = 0) {
+        projectfile::ProjectData d;
+        d.rate = QStringLiteral("60.00");
+        d.invoiceNumber = number;
+        QStringList lines = projectfile::writeProjectLines(d);
+        if (footerLinesKept > 0)
+            lines = lines.mid(0, lines.indexOf(QStringLiteral("#@#")) + 1 + footerLinesKept);
+        ASSERT_TRUE(platform::writeLines(platform::child(folder, name), lines));
+    };
+    write(QStringLiteral("Acme - A"), QStringLiteral("00003"));
+    write(QStringLiteral("Acme - B"), QStringLiteral(" 00007 "));
+    write(QStringLiteral("Acme - C"), QStringLiteral("INV-9"));
+    write(QStringLiteral("Acme - D"), QString());
+    write(QStringLiteral("Acme - E"), QStringLiteral("00011"), 14);
+    write(kept, QStringLiteral("00003"));
+    write(QStringLiteral("Hourvane Client Data"), QStringLiteral("00099"));
+
+    const QList<HeldNumber> held = heldInvoiceNumbers(folder);
+    QStringList seen;
+    for (const HeldNumber& h : held)
+        seen << QStringLiteral("%1 %2").arg(h.project).arg(h.number);
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({"Acme - A (version kept 2026-03-14 10.31) 3", "Acme - A 3", "Acme - B 7",
+                                 "Acme - E 11"}));
+    EXPECT_EQ(nextInvoiceNumber(QStringLiteral("00002"), held), "00012");
+    EXPECT_EQ(nextInvoiceNumber(QStringLiteral("00020"), held), "00021");
+    EXPECT_EQ(nextInvoiceNumber(QStringLiteral("abc"), {}), "00001");
+
+    const struct {
+        const char* project;
+        const char* number;
+        const char* holder;
+    } cases[] = {
+        {"Acme - B", "00003", "Acme - A"},
+        {"Acme - C", "7", "Acme - B"},       // the same number, written otherwise
+        {"Acme - A", "00003", ""},           // its own, and its version kept
+        {"Acme - A (version kept 2026-03-14 10.31)", "00003", ""},
+        {"Acme - C", "INV-9", ""},           // no automatic number
+        {"Acme - C", "00042", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(otherHolder(held, QString::fromUtf8(c.project), QString::fromUtf8(c.number)),
+                  QString::fromUtf8(c.holder))
+            << c.project << " " << c.number;
+    EXPECT_FALSE(projectfile::isKeptVersionName(QStringLiteral("Acme - A (version kept soon)")));
+    EXPECT_TRUE(projectfile::isKeptVersionName(QStringLiteral("Acme - A (version kept 2026-03-14 10.31 2)")));
+}
+
 TEST_F(CreationTest, WithoutAutomaticNumberingTheCounterIsLeftAlone)
 {
     Globals::gAutoNumber = false;

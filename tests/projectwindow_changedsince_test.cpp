@@ -588,8 +588,14 @@ TEST_F(ChangedSince, AProjectRenamedElsewhereIsFollowedByItsWindow)
         EXPECT_EQ(w->windowTitle(), c.newName);
         EXPECT_EQ(w->myProjectFile, pathOf(c.newName));
         EXPECT_EQ(read(c.newName).notes, QStringLiteral("Written in this window"));
-        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        // Told once, naming where it went: what is typed there from now on
+        // goes into the project under its new name.
+        EXPECT_EQ(services().messages, QStringList{testsupport::renamedElsewhereNotice(kSite, c.newName)});
         EXPECT_TRUE(services().questions.isEmpty());
+        services().messages.clear();
+        w->notesFld->setPlainText(QStringLiteral("Written in this window again"));
+        EXPECT_TRUE(w->saveTheData());
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
     }
 }
 

@@ -6,7 +6,9 @@
 // holds one project.
 
 #include "AppStartTest.h"
+#include "ClientCopies.h"
 #include "FakeServices.h"
+#include "MailComposerStandIn.h"
 #include "PrintedPdf.h"
 #include "TestSupport.h"
 
@@ -16,18 +18,22 @@
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
+#include "manager/newProject.h"
+#include "manager/projclientmanager.h"
 #include "preferences/DataFolderCare.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/RecordingGraphics.h"
 #include "platform/Services.h"
 #include "platform/SharedList.h"
+#include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
+#include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
 #include <QApplication>
@@ -35,6 +41,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +138,18 @@ protected:
         r.cells[col::Description] = description;
         d.sessions << r;
         ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    }
+    // A project without rows at that rate, its making recorded, as New
+    // Project makes it on a computer.
+    void madeAndRecorded(const QString& name, const QString& rate)
+    {
+        ASSERT_EQ(projectfile::recordProjectEvents(PrefsModule::gDataFolder,
+                                                   {projectfile::newEvent(projectfile::EventKind::Made, {}, name)}),
+                  QString());
+        projectfile::ProjectData d;
+        d.rate = rate;
+        d.status = QStringLiteral("Begun");
+        ASSERT_TRUE(platform::writeLines(pathOf(name), projectfile::writeProjectLines(d, App::projectWriteOptions())));
     }
     // "Acme - Site" at 60.00 an hour with a one-hour "Design" session.
     void makeProject()
@@ -253,6 +272,7 @@ protected:
         makeProject();
         logWindow* w = openOn(c);
         services().messages.clear();
+        services().messageDetails.clear();
         services().questions.clear();
         return w;
     }
@@ -1897,7 +1917,7 @@ TEST_F(TwoComputersOneProject, ARenameElsewhereIsFollowedAlsoWhenTheProjectWasWo
             EXPECT_EQ(d.sessions.size(), sessions);
             EXPECT_EQ(d.notes, QStringLiteral("Typed on the desk"));
             EXPECT_EQ(d.storedTotals.timeCharges, QString::number(60 * sessions) + QStringLiteral(".00"));
-            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            EXPECT_EQ(services().messages, QStringList{testsupport::renamedElsewhereNotice(kSite, web)});
         } else {
             // Neither is written; the desk goes on as its version, and the
             // user is told which files hold the project.
@@ -2005,7 +2025,11 @@ TEST_F(TwoComputersOneProject, ARenameInLetterCaseOnBothComputersKeepsOneProject
     EXPECT_EQ(d.expenses.size(), 1);
     EXPECT_EQ(d.notes, QStringLiteral("Typed on the laptop"));
     EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
-    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    // Each window is told of the other computer's rename it followed.
+    EXPECT_EQ(services().messages,
+              QStringList({testsupport::renamedElsewhereNotice(kSite, QStringLiteral("Acme - site")),
+                           testsupport::renamedElsewhereNotice(QStringLiteral("Acme - site"),
+                                                               QStringLiteral("ACME - Site"))}));
 }
 
 // ---- a damaged file, a computer killed --------------------------------------------------
@@ -2150,7 +2174,7 @@ TEST_F(TwoComputersOneProject, ARenameOnThisDiskIsFollowedAndACopyKeptWhileTimin
     EXPECT_EQ(desk->windowTitle(), web);
     EXPECT_EQ(listed(), QStringList({copy, web}));
     EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
-    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    EXPECT_EQ(services().messages, QStringList{testsupport::renamedElsewhereNotice(kSite, web)});
     const projectfile::ProjectData there = read(copy);
     EXPECT_TRUE(there.running.isEmpty());
     ASSERT_EQ(there.sessions.size(), 1);
@@ -2193,7 +2217,7 @@ TEST_F(TwoComputersOneProject, ARenameAndAnEditOnAComputerWhoseClockIsBehindAreF
         EXPECT_EQ(listed(), QStringList{web});
         EXPECT_EQ(read(web).notes, QStringLiteral("Typed on the desk again"));
         EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
-        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_EQ(services().messages, QStringList{testsupport::renamedElsewhereNotice(kSite, web)});
         if (timing)
             stopsAt(kDesk, desk, QTime(10, 30));
         EXPECT_EQ(listed(), QStringList{web});
@@ -2988,7 +3012,7 @@ TEST_F(ProjectKnownByItsRecord, ARenameThereWithOneCorrectionIsFollowedWithEvery
                 // One project, under its new name, with the correction, the
                 // desk's session and note, and every minute once.
                 EXPECT_EQ(listed(), QStringList{web});
-                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+                EXPECT_EQ(services().messages, QStringList{testsupport::renamedElsewhereNotice(kSite, web)});
                 EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
                 const projectfile::ProjectData d = read(web);
                 QStringList sessions;
@@ -3139,15 +3163,7 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
         const int count = 2 + round % 2;
         SCOPED_TRACE(QStringLiteral("seed %1, %2 computers").arg(seed).arg(count).toStdString());
         startAgain(QTime(8, 0));
-        ASSERT_EQ(projectfile::recordProjectEvents(PrefsModule::gDataFolder,
-                                                   {projectfile::newEvent(projectfile::EventKind::Made, {}, kSite)}),
-                  QString());
-        {
-            projectfile::ProjectData d;
-            d.rate = QStringLiteral("60.00");
-            d.status = QStringLiteral("Begun");
-            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
-        }
+        madeAndRecorded(kSite, QStringLiteral("60.00"));
         QList<QPointer<logWindow>> windows;
         for (int k = 0; k < count; ++k)
             windows << openOn(kComputers[k]);
@@ -3281,14 +3297,25 @@ TEST_F(ProjectKnownByItsRecord, RandomRenamesCorrectionsRemovalsAndNewProjectsLo
         live.sort();
         QStringList held = itemsOf(read(current).expenses);
         held.sort();
-        const bool ok = listed() == expectedNames && held == live && services().messages.isEmpty() &&
+        // A window that followed a rename made on another computer is told
+        // where the project went, once; nothing else is told.
+        QStringList untold;
+        for (const QString& m : services().messages) {
+            bool renameNotice = false;
+            for (qsizetype from = 0; from < names.size() && !renameNotice; ++from)
+                for (qsizetype to = from + 1; to < names.size() && !renameNotice; ++to)
+                    renameNotice = m == testsupport::renamedElsewhereNotice(names[from], names[to]);
+            if (!renameNotice || services().messages.count(m) > count - 1)
+                untold << m;
+        }
+        const bool ok = listed() == expectedNames && held == live && untold.isEmpty() &&
                         services().questions.isEmpty();
         EXPECT_EQ(listed().join(QStringLiteral(", ")).toStdString(),
                   expectedNames.join(QStringLiteral(", ")).toStdString());
         EXPECT_EQ(held.join(QStringLiteral(", ")).toStdString(), live.join(QStringLiteral(", ")).toStdString());
         for (auto it = others.cbegin(); it != others.cend(); ++it)
             EXPECT_EQ(itemsOf(read(it.key()).expenses), QStringList{it.value()}) << it.key().toStdString();
-        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(untold.isEmpty()) << untold.join(u'\n').toStdString();
         EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
         if (!ok) {
             ++failedRounds;
@@ -4684,4 +4711,411 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
     }
     if (failedRounds > 0)
         std::cout << "away rounds failed: " << failedRounds << " of " << rounds << std::endl;
+}
+
+// ---- what the data folder holds now: invoice numbers, clients, a rename -------------------
+
+namespace {
+
+// The desk and the laptop, each with the preferences of its own (the
+// counter of automatic invoice numbers) and its client list in memory, read
+// at its start from the data folder's client file: "Harbour Works", whose
+// e-mail is old@harbour.example.
+class FolderHeldNow : public TwoComputersOneProject {
+protected:
+    void SetUp() override
+    {
+        TwoComputersOneProject::SetUp();
+        Globals::gAutoNumber = true;
+        testsupport::writeFile(PrefsModule::clientFilePath(), (kHarbour + u'\n').toUtf8());
+        copies.startAll();
+        at(kDesk);
+    }
+    void TearDown() override
+    {
+        testsupport::deleteProjectWindows();
+        if (InvoiceWindow2* open = InvoiceWindow2::instance())
+            delete open;
+        delete platform::existing<newProject>();
+        copies.on(-1);
+        Globals::gAutoNumber = false;
+        TwoComputersOneProject::TearDown();
+    }
+
+    // What comes next is done on that computer: its host and run, its
+    // invoice counter and its client list.
+    void at(const Computer& c)
+    {
+        if (running >= 0)
+            counters[running] = Globals::gInvoiceNumber;
+        running = c.host == kDesk.host ? 0 : 1;
+        Globals::gInvoiceNumber = counters[running];
+        copies.on(running);
+        on(c);
+    }
+
+    // A case of a table starts on the desk, the folder empty, with the
+    // laptop's counter at that number and the desk's at 00000.
+    void startBothAt(const QString& laptopCounter)
+    {
+        startAgain(QTime(9, 0));
+        services().mails.clear();
+        counters = {QStringLiteral("00000"), laptopCounter};
+        running = -1;
+        at(kDesk);
+    }
+
+    // New Project on the computer: the number the dialog proposes and the
+    // window it makes for the client and the name.
+    std::pair<QString, logWindow*> madeByNewProject(const QString& client, const QString& name)
+    {
+        newProject* d = platform::single<newProject>();
+        const QString proposed = d->EditField3->text();
+        d->PopupMenu1->setCurrentIndex(d->PopupMenu1->findText(client));
+        d->EditField1->setText(name);
+        logWindow* w = d->CreateNewProject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return {proposed, w};
+    }
+    // The labels New Project offers.
+    static QStringList offeredClients(newProject* d)
+    {
+        QStringList out;
+        for (int i = 1; i < d->PopupMenu1->count(); ++i)
+            out << d->PopupMenu1->itemText(i);
+        return out;
+    }
+
+    // A project file that has not reached this computer yet (held by the
+    // synchronising service), and its arrival.
+    void notYetHere(const QString& name)
+    {
+        ASSERT_TRUE(QFile::rename(pathOf(name), platform::child(held, name)));
+    }
+    void arrives(const QString& name)
+    {
+        ASSERT_TRUE(QFile::rename(platform::child(held, name), pathOf(name)));
+    }
+
+    QString numberIn(const QString& name) const { return read(name).invoiceNumber; }
+
+    // The invoice of the window, printed: its text.
+    QString printedInvoice(logWindow* w)
+    {
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(w);
+        EXPECT_NE(invoice, nullptr);
+        if (!invoice)
+            return QString();
+        const QString pdf = testsupport::printedPdf([&] { invoice->printInvoice2(); });
+        invoice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return testsupport::pdfText(pdf);
+    }
+
+    const QString kHarbour = QStringLiteral("Hana\t\told@harbour.example\t\t\tHarbour Works\t");
+    const QString kDock = QStringLiteral("Harbour Works - Dock");
+    const QString kPier = QStringLiteral("Harbour Works - Pier");
+    testsupport::ClientCopies copies{2};
+    std::array<QString, 2> counters{QStringLiteral("00000"), QStringLiteral("00000")};
+    int running = -1;
+    QString held = testsupport::makeTempFolder(QStringLiteral("held"));
+};
+
+QString renumberedNotice(const QString& number, const QString& holder, const QString& next)
+{
+    return QStringLiteral("Invoice number %1 is the number of \"%2\" too, so this invoice is numbered %3.")
+        .arg(number, holder, next);
+}
+
+} // namespace
+
+// Each computer keeps its own counter, and the data folder's projects tell
+// what the other gave out: the laptop's next number is above the desk's
+// project's, while a counter of its own that is higher still stays the floor.
+// A number typed with letters or marks is no automatic number.
+TEST_F(FolderHeldNow, TheNextInvoiceNumberIsAboveEveryNumberTheFoldersProjectsHold)
+{
+    const struct {
+        const char* what;
+        const char* laptopCounter;
+        const char* typedThere; // another project's number, typed by hand
+        const char* proposed;
+    } cases[] = {
+        {"the laptop's counter behind the folder", "00000", "", "00002"},
+        {"the laptop's counter ahead of the folder", "00007", "", "00008"},
+        {"a number typed with letters", "00000", "INV-0042", "00002"},
+        {"a number typed with a mark", "00000", "2026/300", "00002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startBothAt(QString::fromLatin1(c.laptopCounter));
+        const auto [deskNumber, dock] = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock"));
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(deskNumber, QStringLiteral("00001"));
+        EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+        if (*c.typedThere) {
+            projectfile::ProjectData d;
+            d.rate = QStringLiteral("60.00");
+            d.invoiceNumber = QString::fromLatin1(c.typedThere);
+            ASSERT_TRUE(platform::writeLines(pathOf(QStringLiteral("Harbour Works - Typed")),
+                                             projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+
+        at(kLaptop);
+        const auto [laptopNumber, pier] = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier"));
+        ASSERT_NE(pier, nullptr);
+        EXPECT_EQ(laptopNumber, QString::fromLatin1(c.proposed));
+        EXPECT_EQ(pier->invNumFld->text(), QString::fromLatin1(c.proposed));
+        EXPECT_EQ(numberIn(kPier), QString::fromLatin1(c.proposed));
+        EXPECT_EQ(Globals::gInvoiceNumber, QString::fromLatin1(c.proposed));
+
+        // A dialog cancelled gives its number back; the next proposes it again.
+        newProject* d = platform::single<newProject>();
+        const QString next = d->EditField3->text();
+        d->PushButton3_Action();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(platform::single<newProject>()->EditField3->text(), next);
+        delete platform::existing<newProject>();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+// Both computers take a number before either's project has reached the
+// other (a synchronised folder): both hold 00001. The invoice that goes out
+// second, whichever road it takes, finds the other project holding the
+// number: its project is renumbered above every number the folder holds,
+// saved so, and the user told, before anything shows or sends it. An
+// invoice already mailed keeps the number its client has.
+TEST_F(FolderHeldNow, NumbersTakenAtOnceOnBothComputersAreNeverPrintedTwice)
+{
+    enum Road { LaptopPrintsFirst, DeskMailsFromAPreviewOpenBeforePierCame, LaptopMailedBeforeDockCame };
+    const struct {
+        const char* what;
+        Road road;
+    } cases[] = {
+        {"the laptop prints first", LaptopPrintsFirst},
+        {"the desk mails from a preview opened before Pier came", DeskMailsFromAPreviewOpenBeforePierCame},
+        {"the laptop mailed Pier's invoice before Dock came", LaptopMailedBeforeDockCame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startBothAt(QStringLiteral("00000"));
+        logWindow* dock = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second;
+        ASSERT_NE(dock, nullptr);
+        notYetHere(kDock);
+        at(kLaptop);
+        logWindow* pier = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second;
+        ASSERT_NE(pier, nullptr);
+        EXPECT_EQ(pier->invNumFld->text(), QStringLiteral("00001"));
+        services().messages.clear();
+
+        switch (c.road) {
+        case LaptopPrintsFirst: {
+            arrives(kDock);
+            at(kLaptop);
+            const QString pierPrinted = printedInvoice(pier);
+            EXPECT_EQ(services().messages, QStringList{renumberedNotice("00001", kDock, "00002")});
+            EXPECT_TRUE(pierPrinted.contains(QStringLiteral("Invoice # 00002"))) << pierPrinted.toStdString();
+            EXPECT_EQ(Globals::gInvoiceNumber, QStringLiteral("00002"));
+            services().messages.clear();
+            at(kDesk);
+            const QString dockPrinted = printedInvoice(dock);
+            EXPECT_TRUE(dockPrinted.contains(QStringLiteral("Invoice # 00001"))) << dockPrinted.toStdString();
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+            EXPECT_EQ(numberIn(kPier), QStringLiteral("00002"));
+            break;
+        }
+        case DeskMailsFromAPreviewOpenBeforePierCame: {
+            notYetHere(kPier);
+            arrives(kDock);
+            at(kDesk);
+            InvoiceWindow2* invoice = InvoiceWindow2::openFor(dock);
+            ASSERT_NE(invoice, nullptr);
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            arrives(kPier);
+            invoice->doLegacyPDF_JPEG();
+            EXPECT_EQ(services().messages, QStringList{renumberedNotice("00001", kPier, "00002")});
+            ASSERT_EQ(services().mails.size(), 1);
+            EXPECT_EQ(services().mails[0].subject, QStringLiteral("Invoice: #00002  Harbour Works - Dock"));
+            invoice->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(numberIn(kDock), QStringLiteral("00002"));
+            services().messages.clear();
+            at(kLaptop);
+            EXPECT_TRUE(printedInvoice(pier).contains(QStringLiteral("Invoice # 00001")));
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            EXPECT_EQ(numberIn(kPier), QStringLiteral("00001"));
+            break;
+        }
+        case LaptopMailedBeforeDockCame: {
+            at(kLaptop);
+            InvoiceWindow2* invoice = InvoiceWindow2::openFor(pier);
+            ASSERT_NE(invoice, nullptr);
+            invoice->doLegacyPDF_JPEG();
+            ASSERT_EQ(services().mails.size(), 1);
+            EXPECT_EQ(services().mails[0].subject, QStringLiteral("Invoice: #00001  Harbour Works - Pier"));
+            invoice->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            arrives(kDock);
+            // Pier's client has invoice 00001: printed again, it keeps it.
+            EXPECT_TRUE(printedInvoice(pier).contains(QStringLiteral("Invoice # 00001")));
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            at(kDesk);
+            const QString dockPrinted = printedInvoice(dock);
+            EXPECT_EQ(services().messages, QStringList{renumberedNotice("00001", kPier, "00002")});
+            EXPECT_TRUE(dockPrinted.contains(QStringLiteral("Invoice # 00002"))) << dockPrinted.toStdString();
+            EXPECT_EQ(numberIn(kPier), QStringLiteral("00001"));
+            EXPECT_EQ(numberIn(kDock), QStringLiteral("00002"));
+            break;
+        }
+        }
+        // The next project on either computer takes a number above both.
+        at(kDesk);
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Quay")).first,
+                  QStringLiteral("00003"));
+    }
+}
+
+// The laptop gives the client a new e-mail address while the desk runs on
+// with the address it read at its start: the desk's invoice mail and
+// payment message go to the address the client file holds now, and the
+// mail program is handed that address.
+TEST_F(FolderHeldNow, TheDesksMailGoesToTheAddressTheClientFileHoldsNow)
+{
+    ASSERT_TRUE(testsupport::ComposerStandIn::xdgEmailInstalled());
+    logWindow* dock = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second;
+    ASSERT_NE(dock, nullptr);
+    services().mails.clear();
+
+    at(kLaptop);
+    testsupport::ClientCopies::find(QStringLiteral("Harbour Works"))->ClientEmail = QStringLiteral("new@harbour.example");
+    ASSERT_TRUE(PrefsModule::saveClients());
+
+    at(kDesk);
+    ASSERT_EQ(testsupport::ClientCopies::find(QStringLiteral("Harbour Works"))->ClientEmail,
+              QStringLiteral("old@harbour.example"));
+    InvoiceWindow2* invoice = InvoiceWindow2::openFor(dock);
+    ASSERT_NE(invoice, nullptr);
+    invoice->doLegacyPDF_JPEG();
+    ASSERT_EQ(services().mails.size(), 1);
+    EXPECT_EQ(services().mails[0].to, QStringLiteral("new@harbour.example"));
+    testsupport::ComposerStandIn composer;
+    const QString mailto = composer.composed(services().mails[0]);
+    EXPECT_EQ(testsupport::mailtoRecipients(mailto), QStringList{QStringLiteral("new@harbour.example")})
+        << mailto.toStdString();
+    invoice->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Changed again there: the payment message takes that one.
+    at(kLaptop);
+    testsupport::ClientCopies::find(QStringLiteral("Harbour Works"))->ClientEmail =
+        QStringLiteral("accounts@harbour.example");
+    ASSERT_TRUE(PrefsModule::saveClients());
+    at(kDesk);
+    dock->paymentBox->AddRow(QStringList{"2026-12-13", "Deposit", "150.00", "", "", "", "notbilled", ""});
+    dock->doTotalPayments();
+    dock->sendPaymentEmail();
+    ASSERT_EQ(services().mails.size(), 2);
+    EXPECT_EQ(services().mails[1].to, QStringLiteral("accounts@harbour.example"));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
+// The laptop renames the client "Harbour Works Ltd" (its projects follow
+// there). The desk, running on, offers it under its new name in New
+// Project, its Clients page and the project manager's client list once the
+// manager comes to the front, and makes no project under the old name,
+// even from a dialog opened before the rename.
+TEST_F(FolderHeldNow, AClientRenamedOnTheLaptopIsTheDesksClientUnderItsNewName)
+{
+    const QString renamed = QStringLiteral("Harbour Works Ltd");
+    at(kDesk);
+    projclientmanager* manager = platform::single<projclientmanager>();
+    manager->loadClist(); // as the desk's start showed the clients
+    manager->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(manager->cList->ListCount(), 1);
+    EXPECT_EQ(manager->cList->Cell(0, 0), QStringLiteral("Harbour Works"));
+    newProject* early = platform::single<newProject>();
+    early->PopupMenu1->setCurrentIndex(early->PopupMenu1->findText(QStringLiteral("Harbour Works")));
+    early->EditField1->setText(QStringLiteral("Pier"));
+
+    at(kLaptop);
+    testsupport::ClientCopies::find(QStringLiteral("Harbour Works"))->ClientCompany = renamed;
+    ASSERT_TRUE(PrefsModule::saveClients());
+
+    // The manager brought to the front shows the client file's clients.
+    at(kDesk);
+    platform::bringToFront(manager);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(manager->cList->ListCount(), 1);
+    EXPECT_EQ(manager->cList->Cell(0, 0), renamed);
+    EXPECT_EQ(manager->ListBox2->Cell(0, 0), renamed);
+
+    // OK in the dialog opened before: refused, told, the new name offered.
+    EXPECT_EQ(early->CreateNewProject(), nullptr);
+    EXPECT_EQ(services().messages, QStringList{"\"Harbour Works\" is no longer in the client list."});
+    EXPECT_EQ(offeredClients(early), QStringList{renamed});
+    EXPECT_EQ(listed(), QStringList());
+    delete early;
+    services().messages.clear();
+
+    // A New Project opened now offers the new name and makes the project
+    // under it.
+    newProject* d = platform::single<newProject>();
+    EXPECT_EQ(offeredClients(d), QStringList{renamed});
+    delete d;
+    logWindow* pier = madeByNewProject(renamed, QStringLiteral("Pier")).second;
+    ASSERT_NE(pier, nullptr);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Harbour Works Ltd - Pier")});
+
+    // Renamed back there: the Clients page, turned to, shows it at once.
+    at(kLaptop);
+    testsupport::ClientCopies::find(renamed)->ClientCompany = QStringLiteral("Harbour Works");
+    ASSERT_TRUE(PrefsModule::saveClients());
+    at(kDesk);
+    manager->PagePanel1->setCurrentIndex(0);
+    manager->PagePanel1->setCurrentIndex(1);
+    EXPECT_EQ(manager->ListBox2->Cell(0, 0), QStringLiteral("Harbour Works"));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    manager->close();
+}
+
+// At the year's end the laptop renames "Quay" to "Quay 2026" and makes a
+// new "Quay". The desk's window of Quay, open and untouched, follows its
+// project when the user clicks into it, and says so once, naming where it
+// went: the expense typed there next goes into last year's project knowingly.
+TEST_F(TwoComputersOneProject, AWindowFollowingItsProjectRenamedElsewhereTellsWhereItWentOnce)
+{
+    const QString quay = QStringLiteral("Acme - Quay");
+    const QString lastYear = QStringLiteral("Acme - Quay 2026");
+    startAgain(QTime(9, 0));
+    madeAndRecorded(quay, QStringLiteral("60.00"));
+    logWindow* desk = openOn(kDesk, quay);
+    ASSERT_TRUE(desk->saveTheData());
+    services().messages.clear();
+
+    on(kLaptop);
+    minutesPass(1);
+    const projectCreation::RenameOutcome out = projectCreation::renameProject(
+        PrefsModule::gDataFolder, pathOf(quay), QStringLiteral("Acme"), QStringLiteral("Quay 2026"), false);
+    ASSERT_EQ(out.result, projectCreation::RenameResult::Renamed) << out.message.toStdString();
+    madeAndRecorded(quay, QStringLiteral("75.00"));
+
+    on(kDesk);
+    minutesPass(1);
+    clickInto(desk);
+    EXPECT_EQ(desk->windowTitle(), lastYear);
+    EXPECT_EQ(services().messages, QStringList{testsupport::renamedElsewhereNotice(quay, lastYear)});
+    EXPECT_TRUE(services().messageDetails.value(0).contains(QStringLiteral("\"%1\"").arg(lastYear)));
+
+    // Told once: the expense typed next and the clicks after say nothing more.
+    services().messages.clear();
+    desk->addExpense(QStringLiteral("2027-01-04"), QStringLiteral("Ferry"), QStringLiteral("12.00"), QString());
+    EXPECT_TRUE(desk->saveTheData());
+    clickInto(desk);
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    EXPECT_EQ(read(lastYear).expenses.size(), 1);
+    EXPECT_TRUE(read(quay).expenses.isEmpty());
+    EXPECT_EQ(read(quay).rate, QStringLiteral("75.00"));
 }

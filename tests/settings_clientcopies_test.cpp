@@ -11,6 +11,7 @@
 
 #include "platform/Files.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -331,6 +332,97 @@ TEST_F(ClientCopiesTest, WhatASaveCouldNotTellWaitsForTheNextSave)
                     "kept.");
     ASSERT_TRUE(PrefsModule::saveClients(nullptr, &told));
     EXPECT_TRUE(told.isEmpty());
+}
+
+// A copy left running catches up with what another saved since: the list
+// takes the file's clients, merged with what this copy holds and the file
+// lacks (a save that failed here) as a save merges them, and the file is
+// written only for that. A file as last read, or none, changes nothing.
+TEST_F(ClientCopiesTest, ACopyLeftRunningCatchesUpWithWhatAnotherSaved)
+{
+    const struct {
+        const char* what;
+        std::function<void()> there, here; // here: not saved
+        QStringList after;
+        bool written;
+        const char* told;
+    } cases[] = {
+        {"an e-mail changed there", [] { setEmail("Old Co", "new@old.example"); }, [] {},
+         {line("Otto", "Old Co", {}, "new@old.example")}, false, ""},
+        {"a client renamed there", [] { setCompany("Old Co", "Old Co Ltd"); }, [] {}, {line("Otto", "Old Co Ltd")},
+         false, ""},
+        {"a client added and one removed there",
+         [] {
+             add("Sam South", "South Ltd");
+             removeClient("Old Co");
+         },
+         [] {}, {line("Sam South", "South Ltd")}, false, ""},
+        {"an e-mail changed there, the phone here", [] { setEmail("Old Co", "new@old.example"); },
+         [] { setPhone("Old Co", "555"); }, {line("Otto", "Old Co", "555", "new@old.example")}, true, ""},
+        {"the e-mail changed on both", [] { setEmail("Old Co", "there@old.example"); },
+         [] { setEmail("Old Co", "here@old.example"); }, {line("Otto", "Old Co", {}, "here@old.example")}, true,
+         "\"Old Co\" was changed on another computer too, to the e-mail \"there@old.example\"; what was given "
+         "here is kept."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClientCopies copies(2);
+        startWithOldCo(copies);
+        // Nothing saved since the start: nothing to catch up with.
+        copies.on(0);
+        EXPECT_FALSE(PrefsModule::catchUpWithClientFile());
+        copies.on(1);
+        c.there();
+        ASSERT_TRUE(PrefsModule::saveClients());
+        const QByteArray saved = testsupport::readFile(file);
+        const qint64 savedAt = platform::itemInfo(file).modified;
+
+        copies.on(0);
+        c.here();
+        QString told;
+        EXPECT_TRUE(PrefsModule::catchUpWithClientFile(&told));
+        EXPECT_EQ(told, QString::fromUtf8(c.told));
+        EXPECT_EQ(memoryLines(), c.after);
+        EXPECT_EQ(fileLines(), c.after);
+        if (!c.written) {
+            EXPECT_EQ(testsupport::readFile(file), saved);
+            EXPECT_EQ(platform::itemInfo(file).modified, savedAt);
+        }
+        // Caught up: the next look finds nothing new, and the quit's save
+        // writes nothing new either.
+        EXPECT_FALSE(PrefsModule::catchUpWithClientFile());
+        ASSERT_TRUE(PrefsModule::saveClients(nullptr, &told));
+        EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+        EXPECT_EQ(fileLines(), c.after);
+        // The other copy catches up with what this one wrote.
+        copies.on(1);
+        EXPECT_EQ(PrefsModule::catchUpWithClientFile(), c.written);
+        EXPECT_EQ(memoryLines(), c.after);
+    }
+}
+
+// A client file gone (a folder restored, a hand's removal) removes no
+// client, and one that cannot be read is left as it is; a run that never
+// read the file has nothing to catch up with.
+TEST_F(ClientCopiesTest, AMissingOrUnreadableClientFileLeavesTheListAsItIs)
+{
+    ClientCopies copies(2);
+    startWithOldCo(copies);
+    copies.on(0);
+    ASSERT_TRUE(QFile::remove(file));
+    EXPECT_FALSE(PrefsModule::catchUpWithClientFile());
+    EXPECT_EQ(memoryLines(), QStringList{oldCo});
+
+    testsupport::writeFile(file, (line(QStringLiteral("Sam South"), QStringLiteral("South Ltd")) + u'\n').toUtf8());
+    platform::setUnreadableForTests({file});
+    EXPECT_FALSE(PrefsModule::catchUpWithClientFile());
+    platform::setUnreadableForTests({});
+    EXPECT_EQ(memoryLines(), QStringList{oldCo});
+
+    copies.on(-1);
+    add(QStringLiteral("Nora North"), QStringLiteral("North Ltd"));
+    EXPECT_FALSE(PrefsModule::catchUpWithClientFile());
+    EXPECT_EQ(ClientCopies::labels(), QStringList{"North Ltd"});
 }
 
 // A client renamed here is the client the other computer changed.

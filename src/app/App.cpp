@@ -13,6 +13,7 @@
 #include "exchange/dataUpdateWindow.h"
 #include "invoice/InvoiceWindow2.h"
 #include "manager/ClientRules.h"
+#include "manager/Clients.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/newProject.h"
@@ -43,6 +44,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -159,6 +161,13 @@ App::App(QObject* parent) : QObject(parent)
             return a->Event_UnhandledException(e);
         return true;
     });
+    // A window that comes to the front shows the clients as the client file
+    // holds them now: another computer sharing the data folder may have
+    // changed them meanwhile. (A look at the file's stamp when it has not.)
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        if (window && clientsRead_ && !platform::endingUnasked())
+            clientsModule::catchUp(platform::frontWindow());
+    });
 }
 
 App::~App()
@@ -228,6 +237,7 @@ void App::Event_Open()
     platform::removeAbandonedCopies(platform::applicationSupportFolder());
     // 5. The clients.
     PrefsModule::getClients();
+    clientsRead_ = true;
     // 6. The stored window positions.
     smartWindowsGlobals::getWindowSpecs();
     // 7. The status names, which the format update reads the projects under

@@ -178,6 +178,9 @@ private:
     // queue as it opens.
     void openHandedOver();
     bool startUpDone_ = false;
+    // The start-up has read the client file: from then on a window coming
+    // to the front catches up with it.
+    bool clientsRead_ = false;
     bool openingHandedOver_ = false;
     QList<QStringList> handedOver_; // waiting for the start-up, or to open in turn
     QString fallbackDataFolder_;

@@ -13,6 +13,7 @@
 #include "exchange/PrintSessions.h"
 #include "exchange/copiedWindow.h"
 #include "invoice/InvoiceText.h"
+#include "manager/Clients.h"
 #include "projectfile/ExchangeFormat.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
@@ -242,6 +243,8 @@ void logWindow::printSessions()
 void logWindow::sendPaymentEmail()
 {
     catchUpWithFile();
+    // The client's address as the client file holds it now.
+    clientsModule::catchUp(this);
     // The message confirms the unbilled payments; with none there is
     // nothing to confirm, and no client is asked for.
     const QString currency = totals::currencyText(myCurrency, PrefsModule::gCurrencyChar);

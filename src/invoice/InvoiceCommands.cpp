@@ -8,6 +8,10 @@
 #include "invoice/InvoiceSheets.h"
 #include "invoice/InvoiceWindowRules.h"
 #include "exchange/PaymentMail.h"
+#include "manager/Clients.h"
+#include "manager/ProjectCreation.h"
+#include "manager/newProject.h"
+#include "manager/projclientmanager.h"
 #include "pdf/PDFDocument.h"
 #include "pdf/PDFImage.h"
 #include "pdf/PDFPage.h"
@@ -151,8 +155,45 @@ logWindow* InvoiceWindow2::projectTaken()
     if (myParent_) {
         myParent_->checkFigureInEdit();
         myParent_->catchUpWithFile();
+        // The client's details (the address a mail goes to) as the client
+        // file holds them now.
+        clientsModule::catchUp(this);
+        if (myParent_ && giveFreeInvoiceNumber(myParent_, this))
+            refreshPreview();
     }
     return myParent_.data();
+}
+
+bool InvoiceWindow2::giveFreeInvoiceNumber(logWindow* project, QWidget* parent)
+{
+    if (!project || !Globals::gAutoNumber || !project->maySave())
+        return false;
+    // The client holds an invoice under the number: it stays.
+    if (project->mySentDate.isValid() || project->myPaidDate.isValid())
+        return false;
+    const QString number = project->invNumFld->text();
+    if (!projectCreation::invoiceNumberValue(number))
+        return false;
+    const QList<projectCreation::HeldNumber> held = projectCreation::heldInvoiceNumbers(PrefsModule::gDataFolder);
+    const QString other = projectCreation::otherHolder(held, project->windowTitle(), number);
+    if (other.isEmpty())
+        return false;
+    const QString next = projectCreation::nextInvoiceNumber(Globals::gInvoiceNumber, held);
+    Globals::gInvoiceNumber = next;
+    newProjectWindow::saveInvoiceCounter(parent);
+    project->invNumFld->setText(next);
+    project->saveAskedFor();
+    if (Globals::gManagerOpen)
+        if (projclientmanager* m = platform::existing<projclientmanager>())
+            m->loadList();
+    platform::services().message(
+        parent,
+        QStringLiteral("Invoice number %1 is the number of \"%2\" too, so this invoice is numbered %3.")
+            .arg(number.trimmed(), other, next),
+        QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, gave out the same "
+                       "number at the same time. \"%1\" holds the number %2 now.")
+            .arg(project->windowTitle(), next));
+    return true;
 }
 
 void InvoiceWindow2::copyInvoice()

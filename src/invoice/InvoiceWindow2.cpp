@@ -9,6 +9,7 @@
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoiceSheets.h"
 #include "invoice/InvoiceWindowRules.h"
+#include "manager/Clients.h"
 #include "platform/AnchoredLayout.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -108,6 +109,8 @@ InvoiceWindow2* InvoiceWindow2::openFor(logWindow* project)
     // project as its file holds it now.
     project->checkFigureInEdit();
     project->catchUpWithFile();
+    clientsModule::catchUp(project);
+    giveFreeInvoiceNumber(project, project);
     if (InvoiceWindow2* open = instance()) {
         if (open->myParent_ && open->myParent_ != project) {
             // The other project's invoice ends as a close ends it; the

@@ -190,6 +190,12 @@ private:
     // typed in taken first as a save takes it (logWindow::checkFigureInEdit):
     // every copy, print, mail and PDF road reads the project through this.
     logWindow* projectTaken();
+    // Where another project of the data folder holds the project's
+    // automatic invoice number (two computers gave it out at once), the
+    // project takes the next free one, is saved with it and the user is
+    // told, before the invoice shows or goes out. An invoice sent or paid
+    // keeps the number its client has. Gives true when renumbered.
+    static bool giveFreeInvoiceNumber(logWindow* project, QWidget* parent);
     QObject* myParentObject() const;
     void setMyParentObject(QObject* project);
     void updateScrollRange();

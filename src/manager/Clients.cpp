@@ -132,6 +132,10 @@ void projclientmanager::setupClientsPage()
     connect(PagePanel1, &QStackedWidget::currentChanged, this, [this](int page) {
         UtilityButton11->setVisible(page == 1);
         UtilityButton2->setVisible(page == 1);
+        // The clients as the file holds them now (the catch-up rebuilds the
+        // lists where it took something in).
+        if (page == 1)
+            clientsModule::catchUp(this);
     });
 }
 
@@ -327,6 +331,14 @@ bool projclientmanager::_FileImportClientData_Action()
 }
 
 namespace clientsModule {
+
+void catchUp(QWidget* parent)
+{
+    QString told;
+    PrefsModule::catchUpWithClientFile(&told);
+    if (!told.isEmpty())
+        platform::services().message(parent, clientRules::kClientsChangedElsewhere, told);
+}
 
 bool importClientData(QWidget* parent)
 {

@@ -15,4 +15,10 @@ namespace clientsModule {
 // Gives true when the clients were replaced.
 bool importClientData(QWidget* parent);
 
+// Reads the client file again where another running copy changed it since
+// this copy last read or wrote it (PrefsModule::catchUpWithClientFile): an
+// open manager shows the clients it holds now, and a client both changed
+// differently is told. Before anything offers or uses the clients.
+void catchUp(QWidget* parent);
+
 } // namespace clientsModule

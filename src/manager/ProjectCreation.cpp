@@ -7,6 +7,8 @@
 #include "platform/Files.h"
 #include "platform/SharedList.h"
 #include "platform/Text.h"
+#include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/Totals.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
@@ -70,6 +72,58 @@ QString nextInvoiceNumber(const QString& current)
 QString previousInvoiceNumber(const QString& current)
 {
     return numberText(std::max<double>(0, double(platform::intVal(current)) - 1));
+}
+
+std::optional<qint64> invoiceNumberValue(const QString& number)
+{
+    const QString digits = number.trimmed();
+    constexpr qsizetype kMostDigits = 15; // a double holds it exactly
+    if (digits.isEmpty() || digits.size() > kMostDigits)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return digits.toLongLong();
+}
+
+QList<HeldNumber> heldInvoiceNumbers(const QString& folder)
+{
+    QList<projectfile::FileRef> files;
+    for (const projectList::ListedFile& f : projectList::listProjectFiles(folder))
+        files.append({f.name, f.path});
+    projectfile::ValueRequest request;
+    request.footerLines = projectfile::footer::InvoiceNumber;
+    QList<HeldNumber> held;
+    for (const projectfile::ProjectValues& v : projectfile::readAllProjectValues(files, request)) {
+        // A number given out stays given where the file was cut short
+        // after it.
+        const QString number = v.readWhole() ? v.footerLine(projectfile::footer::InvoiceNumber)
+                               : v.footerCut && !v.notText
+                                   ? v.footerBeforeCut.value(projectfile::footer::InvoiceNumber - 1)
+                                   : QString();
+        if (const std::optional<qint64> n = invoiceNumberValue(number))
+            held.append({v.file.name, *n});
+    }
+    return held;
+}
+
+QString nextInvoiceNumber(const QString& counter, const QList<HeldNumber>& held)
+{
+    qint64 highest = std::max<qint64>(0, platform::intVal(counter));
+    for (const HeldNumber& h : held)
+        highest = std::max(highest, h.number);
+    return numberText(double(highest) + 1);
+}
+
+QString otherHolder(const QList<HeldNumber>& held, const QString& project, const QString& number)
+{
+    const std::optional<qint64> value = invoiceNumberValue(number);
+    if (!value || projectfile::isKeptVersionName(project))
+        return QString();
+    for (const HeldNumber& h : held)
+        if (h.number == *value && h.project != project && !projectfile::isKeptVersionName(h.project))
+            return h.project;
+    return QString();
 }
 
 // ---- clients ------------------------------------------------------------------

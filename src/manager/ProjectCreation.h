@@ -25,6 +25,33 @@ QString nextInvoiceNumber(const QString& current);
 // The number before current, never below 0: what giving a number back does.
 QString previousInvoiceNumber(const QString& current);
 
+// Two computers sharing the data folder each keep their own counter (the
+// preferences are the computer's): the numbers the folder's projects hold
+// tell what either gave out.
+//
+// The value of an invoice number as automatic numbering writes them: its
+// text, the blanks around it aside, wholly digits (at most 15); nothing
+// for any other text ("A-7", "2026/3", ""), which is no such number.
+std::optional<qint64> invoiceNumberValue(const QString& number);
+// A project of the folder and the invoice number it holds.
+struct HeldNumber {
+    QString project; // its file's name
+    qint64 number = 0;
+};
+// The invoice numbers (invoiceNumberValue) that the folder's project files
+// hold, each file read once (projectfile::readAllProjectValues, footer line
+// 12, also where the file was cut short after it); a file without one holds
+// none.
+QList<HeldNumber> heldInvoiceNumbers(const QString& folder);
+// The number automatic numbering gives next, as "00000": above the counter
+// (the number this computer last gave out) and above every number held.
+QString nextInvoiceNumber(const QString& counter, const QList<HeldNumber>& held);
+// A project other than `project` that holds the invoice number `number`;
+// "" when none does, or number is none (invoiceNumberValue). A version kept
+// apart (projectfile::isKeptVersionName) holds the number of the project
+// it was kept from: it is never another holder, nor has one.
+QString otherHolder(const QList<HeldNumber>& held, const QString& project, const QString& number);
+
 // ---- clients ----------------------------------------------------------------
 // The labels (PrefsModule::clientLabel) of every client of the client
 // store, sorted ascending (letter case ignored), duplicates and empty

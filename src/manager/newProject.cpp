@@ -1,6 +1,7 @@
 #include "manager/newProject.h"
 
 #include "app/App.h"
+#include "manager/Clients.h"
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
@@ -144,9 +145,15 @@ void newProject::Event_Open()
 {
     if (!PrefsModule::defaultRate.isEmpty())
         EditField2->setText(PrefsModule::defaultRate);
+    // The clients as the client file holds them now: another computer may
+    // have added, renamed or removed one since this copy read it.
+    clientsModule::catchUp(parentWidget());
     PopupMenu1->addItems(projectCreation::sortedClientLabels());
     if (Globals::gAutoNumber) {
-        Globals::gInvoiceNumber = projectCreation::nextInvoiceNumber(Globals::gInvoiceNumber);
+        // Above what this computer gave out last and above every number
+        // the data folder's projects hold, whichever computer gave it.
+        Globals::gInvoiceNumber = projectCreation::nextInvoiceNumber(
+            Globals::gInvoiceNumber, projectCreation::heldInvoiceNumbers(PrefsModule::gDataFolder));
         taken_ = Globals::gInvoiceNumber;
         numberTaken_ = true;
         EditField3->setText(taken_);
@@ -204,16 +211,7 @@ void newProject::CheckBox1_Action() { CalendarControl1->setEnabled(CheckBox1->is
 
 // ---- closing -----------------------------------------------------------------
 
-void newProject::saveInvoiceCounter()
-{
-    QString error;
-    if (!PrefsModule::savePrefsOnQuit(&error))
-        platform::services().message(
-            this,
-            QStringLiteral("The invoice number counter could not be saved: after a crash, the next project "
-                           "could be given the same number."),
-            error);
-}
+void newProject::saveInvoiceCounter() { newProjectWindow::saveInvoiceCounter(this); }
 
 void newProject::giveInvoiceNumberBack()
 {
@@ -322,6 +320,22 @@ logWindow* newProject::CreateNewProject()
         platform::services().message(this, problem);
         return nullptr;
     }
+    // A client another computer renamed or removed while the dialog was
+    // open is no client to make a project for: its projects went under
+    // the new label there.
+    clientsModule::catchUp(this);
+    if (!projectCreation::sortedClientLabels().contains(in.clientLabel)) {
+        PopupMenu1->clear();
+        PopupMenu1->addItem(projectCreation::kSelectClient);
+        PopupMenu1->addItems(projectCreation::sortedClientLabels());
+        PopupMenu1->setCurrentIndex(0);
+        PopupMenu1_Change();
+        platform::services().message(
+            this, QStringLiteral("\"%1\" is no longer in the client list.").arg(in.clientLabel),
+            QStringLiteral("It was renamed or deleted on another computer sharing the data folder. Choose the "
+                           "client again."));
+        return nullptr;
+    }
     // What a project gone left at the new project's side-file places goes
     // to the Trash first, as for a rename: the new project must never show
     // another's links or charge its items.
@@ -417,6 +431,17 @@ logWindow* newProject::CreateNewProject()
 // ---- the opener -----------------------------------------------------------------
 
 namespace newProjectWindow {
+
+void saveInvoiceCounter(QWidget* parent)
+{
+    QString error;
+    if (!PrefsModule::savePrefsOnQuit(&error))
+        platform::services().message(
+            parent,
+            QStringLiteral("The invoice number counter could not be saved: after a crash, the next project "
+                           "could be given the same number."),
+            error);
+}
 
 void openFromFileMenu()
 {

@@ -96,6 +96,9 @@ private:
 };
 
 namespace newProjectWindow {
+// Writes the preferences for the invoice number counter; tells the user
+// when that fails.
+void saveInvoiceCounter(QWidget* parent);
 // Registers the "newProject" window with the application (File > New
 // Project). Called once at start-up.
 void registerOpener();

@@ -1,5 +1,6 @@
 #include "manager/switchClientWindow.h"
 
+#include "manager/Clients.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
@@ -66,6 +67,8 @@ changeClientWindow::~changeClientWindow() = default;
 
 void changeClientWindow::ListBox1_Open()
 {
+    // The clients as the client file holds them now.
+    clientsModule::catchUp(this);
     ListBox1->DeleteAllRows();
     const qint64 count = std::min<qint64>(PrefsModule::clientCount, PrefsModule::clientClassData.size());
     for (qint64 i = 0; i < count; ++i) {

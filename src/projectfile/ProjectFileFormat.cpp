@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -970,6 +971,13 @@ QString keptVersionName(const QString& title, const QDateTime& when,
             return name();
     }
     return QString();
+}
+
+bool isKeptVersionName(const QString& name)
+{
+    static const QRegularExpression suffix(
+        QStringLiteral(R"( \(version kept \d{4}-\d\d-\d\d \d\d\.\d\d( \d+)?\)$)"));
+    return suffix.match(name).hasMatch();
 }
 
 // ---- Helpers for the window ---------------------------------------------

@@ -440,6 +440,9 @@ bool differOnlyInPlacement(const QStringList& a, const QStringList& b);
 // client's, is shortened to keep the name within a file name's 255 bytes.
 QString keptVersionName(const QString& title, const QDateTime& when,
                         const std::function<bool(const QString& name)>& taken);
+// Whether a name is one keptVersionName gives: it ends in
+// " (version kept YYYY-MM-DD HH.MM)", a number maybe before the ")".
+bool isKeptVersionName(const QString& name);
 
 // ---- Helpers for the window ---------------------------------------------
 

@@ -1177,6 +1177,19 @@ bool logWindow::followInto(const QString& place, const projectfile::Found& found
     if (Globals::gManagerOpen)
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
+    // Renamed elsewhere (a year's end: "Quay" became "Quay 2026" and a new
+    // "Quay" was made): what is typed here from now on goes there, and the
+    // user is told so once. A version kept apart that followed says it
+    // itself.
+    if (saved && found.where == projectfile::Whereabouts::Renamed && !recordLeft)
+        keptNotices::tell(this,
+                          QStringLiteral("\"%1\" was renamed \"%2\" elsewhere, so this window went on as \"%2\".")
+                              .arg(was, windowTitle()),
+                          QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
+                                         "renamed this project since this window saved it. What this window held "
+                                         "since then went with it, and what is added here from now on goes into "
+                                         "\"%1\".")
+                              .arg(windowTitle()));
     if (saved && found.where == projectfile::Whereabouts::MergedInto)
         keptNotices::tell(this,
                           QStringLiteral("\"%1\" was merged into \"%2\" elsewhere, so this window went on as "

@@ -5,6 +5,7 @@
 #include "reports/ReportWidgets.h"
 
 #include "app/MenuBar21.h"
+#include "manager/Clients.h"
 #include "manager/ProjectList.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
@@ -193,6 +194,8 @@ int reportsWindow::formHeight() const { return form_->height(); }
 
 void reportsWindow::PopupMenu1_Open()
 {
+    // The clients as the client file holds them now.
+    clientsModule::catchUp(this);
     for (const QString& label : reports::clientLabels())
         PopupMenu1->addItem(label);
 }

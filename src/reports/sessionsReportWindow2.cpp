@@ -5,6 +5,7 @@
 #include "reports/ReportWidgets.h"
 
 #include "app/MenuBar21.h"
+#include "manager/Clients.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "settings/Globals.h"
 
@@ -113,6 +114,8 @@ void sessionsReportWindow2::Event_Open() { loadpopup(); }
 
 void sessionsReportWindow2::loadpopup()
 {
+    // The clients as the client file holds them now.
+    clientsModule::catchUp(this);
     QStringList labels = reports::clientLabels();
     std::sort(labels.begin(), labels.end(),
               [](const QString& a, const QString& b) { return platform::compareText(a, b) < 0; });

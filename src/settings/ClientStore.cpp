@@ -39,6 +39,62 @@ QString multiLineField(const QString& value)
     return v;
 }
 
+// The records 0 .. clientCount - 1 as the shared list's merge takes them:
+// each with the line it was read or last written as.
+QList<platform::MineRecord> mineNow()
+{
+    const qint64 count = clientCount;
+    if (count < 0 || count > clientClassData.size())
+        throw platform::OutOfBoundsException("clientCount exceeds the client list");
+    QList<platform::MineRecord> mine;
+    mine.reserve(count);
+    for (qint64 i = 0; i < count; ++i) {
+        const ClientClass& c = clientClassData.at(i);
+        mine.append({clientDataLine(c), gMemory.read.value(c.ClientId)});
+    }
+    return mine;
+}
+
+// The list as merged (lines, what the file holds now): each record of this
+// copy as it holds it where the merge left it alone, the others read from
+// their lines. The conflicts go to *told, or wait for a save that can tell
+// them. Gives whether anything came from the file.
+bool takeMerged(const QStringList& lines, const platform::ListMerge& merge,
+                const QList<platform::MineRecord>& mine, QString* told)
+{
+    QList<ClientClass> list;
+    list.reserve(lines.size());
+    QHash<qint64, QString> read;
+    bool broughtIn = lines.size() != mine.size();
+    for (qsizetype j = 0; j < lines.size(); ++j) {
+        const QString& line = lines.at(j);
+        const qsizetype from = merge.fromMine.at(j);
+        ClientClass c;
+        if (from >= 0 && mine.at(from).line == line) {
+            c = clientClassData.at(from);
+        } else {
+            c = clientFromLine(line, j);
+            c.ClientId = from >= 0 ? clientClassData.at(from).ClientId : ++gLastId;
+            broughtIn = true;
+        }
+        c.ClientIndex = QString::number(j);
+        read.insert(c.ClientId, line);
+        list << c;
+    }
+    clientCount = list.size();
+    clientClassData = list.isEmpty() ? QList<ClientClass>{ClientClass{}} : list;
+    gMemory.lines = lines;
+    gMemory.read = read;
+    gMemory.readFailed = false;
+    gMemory.known = true;
+    gMemory.untold << clientConflictTexts(merge.conflicts);
+    if (told) {
+        *told = gMemory.untold.join(u'\n');
+        gMemory.untold.clear();
+    }
+    return broughtIn;
+}
+
 } // namespace
 
 QString clientDataLine(const ClientClass& c)
@@ -208,14 +264,19 @@ void getClients()
         return;
     const QString path = clientFilePath();
     const QFileInfo info(path);
+    gMemory.known = true;
     if (!info.exists())
         return;
+    // The stamp before the bytes: a change between the two shows at the
+    // next look.
+    const QString stamp = platform::fileStamp(path);
     platform::TextReader reader(path);
     if (!reader.ok() || info.isDir()) {
         gMemory.readFailed = true;
         return;
     }
     gMemory = ClientFileMemory();
+    gMemory.known = true;
     clientCount = 0;
     while (!reader.atEnd()) {
         const QString line = clientListRules().tidy(reader.readLine());
@@ -225,6 +286,7 @@ void getClients()
         gMemory.lines << line;
         gMemory.read.insert(clientClassData.at(at).ClientId, line);
     }
+    gMemory.stamp = stamp;
 }
 
 bool saveClients(QString* error, QString* told)
@@ -236,15 +298,8 @@ bool saveClients(QString* error, QString* told)
     };
     if (gDataFolder.isEmpty())
         return fail(QStringLiteral("No data folder is set. Choose one in the Preferences."));
-    const qint64 count = clientCount;
-    if (count < 0 || count > clientClassData.size())
-        throw platform::OutOfBoundsException("clientCount exceeds the client list");
-    QList<platform::MineRecord> mine;
-    mine.reserve(count);
-    for (qint64 i = 0; i < count; ++i) {
-        const ClientClass& c = clientClassData.at(i);
-        mine.append({clientDataLine(c), gMemory.read.value(c.ClientId)});
-    }
+    const QList<platform::MineRecord> mine = mineNow();
+    const qint64 count = mine.size();
 
     // A data folder gone since the start is not made again behind the
     // user's back: they choose where the clients go.
@@ -273,40 +328,59 @@ bool saveClients(QString* error, QString* told)
     if (!save.ok)
         return fail(save.error);
 
-    // The list as merged: each record of this copy as it holds it where the
-    // merge left it alone, the others read from their lines.
-    QList<ClientClass> list;
-    list.reserve(save.lines.size());
-    QHash<qint64, QString> read;
-    bool broughtIn = save.lines.size() != mine.size();
-    for (qsizetype j = 0; j < save.lines.size(); ++j) {
-        const QString& line = save.lines.at(j);
-        const qsizetype from = save.merge.fromMine.at(j);
-        ClientClass c;
-        if (from >= 0 && mine.at(from).line == line) {
-            c = clientClassData.at(from);
-        } else {
-            c = clientFromLine(line, j);
-            c.ClientId = from >= 0 ? clientClassData.at(from).ClientId : ++gLastId;
-            broughtIn = true;
-        }
-        c.ClientIndex = QString::number(j);
-        read.insert(c.ClientId, line);
-        list << c;
-    }
-    clientCount = list.size();
-    clientClassData = list.isEmpty() ? QList<ClientClass>{ClientClass{}} : list;
-    gMemory.lines = save.lines;
-    gMemory.read = read;
-    gMemory.readFailed = false;
-    gMemory.untold << clientConflictTexts(save.merge.conflicts);
-    if (told) {
-        *told = gMemory.untold.join(u'\n');
-        gMemory.untold.clear();
-    }
+    const bool broughtIn = takeMerged(save.lines, save.merge, mine, told);
+    // What this copy wrote is not looked at yet: its next look reads the
+    // file once.
+    gMemory.stamp.clear();
     if (broughtIn && gBroughtIn)
         gBroughtIn();
     return true;
+}
+
+bool catchUpWithClientFile(QString* told)
+{
+    if (gDataFolder.isEmpty())
+        return false;
+    const QString path = clientFilePath();
+    // The stamp first, then the bytes: a change between the two shows in
+    // the stamp at the next look. No file: nobody removes it, and one
+    // gone (a folder restored, a hand's removal) holds what was read.
+    const QString stamp = platform::fileStamp(path);
+    if (!gMemory.known || stamp.isEmpty() || stamp == gMemory.stamp)
+        return false;
+    if (gMemory.readFailed) {
+        // Unreadable at the start and readable now: read as the start
+        // reads it, unless clients were added since (the next save sets
+        // the file aside first).
+        if (clientCount != 0)
+            return false;
+        getClients();
+        if (gMemory.readFailed)
+            return false;
+        if (gBroughtIn)
+            gBroughtIn();
+        return true;
+    }
+    const platform::ListFileRead now = platform::readListFile(path);
+    if (!now.ok)
+        return false;
+    const QStringList theirs = clientLines(now.lines);
+    if (theirs == gMemory.lines) {
+        gMemory.stamp = stamp;
+        return false;
+    }
+    const QList<platform::MineRecord> mine = mineNow();
+    const platform::ListMerge merge = platform::mergeList(gMemory.lines, theirs, mine, clientListRules());
+    // Something of this copy's that the file lacks (a save that failed):
+    // merged and written as every save is. A save that fails again leaves
+    // it for the next save, which tells why.
+    if (merge.lines != theirs)
+        return saveClients(nullptr, told);
+    const bool broughtIn = takeMerged(merge.lines, merge, mine, told);
+    gMemory.stamp = stamp;
+    if (broughtIn && gBroughtIn)
+        gBroughtIn();
+    return broughtIn;
 }
 
 void setClientsBroughtIn(std::function<void()> hook) { gBroughtIn = std::move(hook); }

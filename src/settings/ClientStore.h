@@ -5,7 +5,8 @@
 // computer sharing the data folder) may have saved its clients meanwhile:
 // a save reads the file again and merges this copy's changes since it last
 // read or wrote it with the file's (platform::saveMergedList), and the list
-// in memory takes the result, the others' clients with it.
+// in memory takes the result, the others' clients with it; a copy left
+// running reads the file again once it changed (catchUpWithClientFile).
 //
 // File layout: one client per line, seven fields separated by one tab:
 // name, phone, e-mail, address, notes, company, web. A line break inside
@@ -102,8 +103,22 @@ void getClients();
 // reason in *error; every caller tells the user.
 bool saveClients(QString* error = nullptr, QString* told = nullptr);
 
-// Called after a save that brought clients in from the file (another copy's),
-// so that open lists show them.
+// Another running copy may have saved its clients since this one last read
+// or wrote the file: where the file's stamp (platform::fileStamp) is not
+// the one this copy last read it under, the file is read again and what it
+// holds becomes the list, merged with what this copy changed since as a
+// save merges it (records keep their ClientId). Nothing is written unless
+// this copy holds a change the file lacks (a save that failed), which is
+// then saved as saveClients saves it. A file as last read is never read
+// again to tell; one this copy wrote is read once at the next look. No
+// file, one that cannot be read, and no data folder leave the list as it
+// is, and so does a run that never read the file (getClients) nor wrote it
+// (a list of its own). Conflicts go to *told as a save's do. Gives true when the list took
+// something of the file (the brought-in hook has run).
+bool catchUpWithClientFile(QString* told = nullptr);
+
+// Called after a save or a catch-up that brought clients in from the file
+// (another copy's), so that open lists show them.
 void setClientsBroughtIn(std::function<void()> hook);
 
 // What this run last read or wrote of the client file: the base of the
@@ -113,6 +128,12 @@ struct ClientFileMemory {
     QHash<qint64, QString> read;  // each record's line there, by ClientId
     QStringList untold;           // conflicts of saves that could tell nothing yet
     bool readFailed = false;      // the file was there at the start but could not be read
+    // The file's stamp as it was before it was last read holding lines; ""
+    // when not known (none, or written by this copy since).
+    QString stamp;
+    // The data folder's client file was read, found missing or written:
+    // what it held is known, and a change since can be caught up with.
+    bool known = false;
 };
 ClientFileMemory& clientFileMemory();
 
