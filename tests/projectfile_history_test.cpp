@@ -93,6 +93,14 @@ TEST(ProjectHistory, WhatBecameOfAProjectSinceTheEventsKnown)
          F::RemovedAndMadeAnew, "A - x"},
         {"merged and the merge undone", {"e1 merged A - x>M - m", "e2 back >A - x<e1"}, {}, "A - x", F::Nothing,
          ""},
+        // At a year's end elsewhere: the earlier one, changed here, kept
+        // beside the new one by a synchronization.
+        {"made anew, this one brought back under a name of its own",
+         {"e1 removed A - x>", "e2 made >A - x", "e3 back A - x>A - x kept<e1"}, {}, "A - x", F::Renamed,
+         "A - x kept"},
+        {"made anew and this one brought back, read by the new one",
+         {"e1 removed A - x>", "e2 made >A - x", "e3 back A - x>A - x kept<e1"}, {"e1", "e2"}, "A - x", F::Nothing,
+         ""},
         {"made anew, that one removed, this one brought back",
          {"e1 removed A - x>", "e2 made >A - x", "e3 removed A - x>", "e4 back >A - x<e1"}, {}, "A - x",
          F::Nothing, ""},

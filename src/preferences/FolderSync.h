@@ -19,7 +19,17 @@
 //   other goes to the Trash, and the report names it. The client list is
 //   merged instead: a client added on either side stays, and one renamed
 //   on one side and changed on the other is one client (the marks of the
-//   pair's last run keep what both lists held then).
+//   pair's last run keep what both lists held then). So is a project: from
+//   the version both held at the pair's last run, which the pair keeps on
+//   this computer beside its record, row by row and cell by cell as two
+//   windows' saves on one folder are; a row both changed differently is
+//   kept once and told. A project only opened there, its window moved, is
+//   no change against a removal, a merge or a change made in the other.
+// - A project merged into another in one folder takes what the other
+//   folder changed in it since into that project, and stays gone; one
+//   removed and made anew under its name keeps the name for the new one,
+//   and the earlier one, changed in the other folder, is kept under a name
+//   of its own, told.
 // - The project history is always joined, never one copy put over the
 //   other, and read before anything is decided: a project renamed on one
 //   side is renamed so on the other, whatever that side changed under the

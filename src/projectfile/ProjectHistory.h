@@ -99,7 +99,8 @@ QSet<QString> eventIds(const QList<ProjectEvent>& events);
 // its name while it stood (its file gone with nothing recorded); merged
 // into B, B renamed C is Merged into C. A project removed or merged away and
 // brought back (its removal undone) is that project again: Nothing, or
-// Renamed where it came back under another form of its name. A project
+// Renamed where it came back under another form of its name or under a
+// name of its own, also after another took its name. A project
 // renamed away whose old name is taken by another afterwards is the renamed
 // one. Renamed back to the very name it had is Nothing.
 struct Fate {
