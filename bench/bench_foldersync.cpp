@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 // A data folder of project files (4 KB each), a tenth in a subfolder.
@@ -60,18 +62,28 @@ void BM_SyncIntoEmptyFolder(benchmark::State& state)
 }
 BENCHMARK(BM_SyncIntoEmptyFolder)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-void BM_SyncFoldersThatAgree(benchmark::State& state)
+// Two folders that agree once the first folder is filled and both are
+// synchronized (twice: the second run has the record of the first), timed
+// at each run after that.
+void syncFoldersThatAgree(benchmark::State& state, const std::function<void(const QString&)>& fill)
 {
     QTemporaryDir dir;
     keepRecordsIn(dir);
     const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
     const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
-    fillDataFolder(one, int(state.range(0)));
+    QDir().mkpath(one);
     QDir().mkpath(two);
+    fill(one);
+    folderSync::synchronize(one, two);
     folderSync::synchronize(one, two);
     for (auto _ : state)
         benchmark::DoNotOptimize(folderSync::synchronize(one, two).copied);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SyncFoldersThatAgree(benchmark::State& state)
+{
+    syncFoldersThatAgree(state, [&](const QString& one) { fillDataFolder(one, int(state.range(0))); });
 }
 BENCHMARK(BM_SyncFoldersThatAgree)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -80,20 +92,11 @@ BENCHMARK(BM_SyncFoldersThatAgree)->Arg(10000)->Unit(benchmark::kMillisecond);
 // versions the pair keeps of them stay as they are.
 void BM_SyncProjectsThatAgree(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    keepRecordsIn(dir);
-    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
-    const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
-    QDir().mkpath(one);
-    QDir().mkpath(two);
-    for (int i = 0; i < state.range(0); ++i)
-        platform::writeLines(one + QStringLiteral("/Client %1 - Project %2").arg(i % 40).arg(i),
-                             projectfile::writeProjectLines(benchprojects::makeProject(8 + i % 30, 2 + i % 5)));
-    folderSync::synchronize(one, two);
-    folderSync::synchronize(one, two);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(folderSync::synchronize(one, two).copied);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    syncFoldersThatAgree(state, [&](const QString& one) {
+        for (int i = 0; i < state.range(0); ++i)
+            platform::writeLines(one + QStringLiteral("/Client %1 - Project %2").arg(i % 40).arg(i),
+                                 projectfile::writeProjectLines(benchprojects::makeProject(8 + i % 30, 2 + i % 5)));
+    });
 }
 BENCHMARK(BM_SyncProjectsThatAgree)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -260,7 +260,9 @@ TEST_F(ProjectMergeSyncTest, AValueChangedDifferentlyInBothIsKeptOnceAndTold)
     ASSERT_EQ(reports[1].merged.size(), 1);
     const folderSync::MergedProject& told = reports[1].merged[0];
     ASSERT_EQ(told.kept.size(), 1);
-    EXPECT_TRUE(told.kept[0].contains("35.00") && told.kept[0].contains("40.00")) << qPrintable(told.kept[0]);
+    // Named by the folders: the laptop's, changed last, kept.
+    EXPECT_TRUE(told.kept[0].contains("\"40.00\" in Folder 1 (kept), \"35.00\" in Folder 2"))
+        << qPrintable(told.kept[0]);
     EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(told.kept[0]));
     // The version overruled is in the Trash.
     EXPECT_TRUE(trashContents().join('\n').contains("35.00"));
@@ -660,7 +662,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
         std::map<QString, QString> made;       // every row made, with the project it was made in
         StoryWitness witness;
         std::map<QString, QSet<QString>> seenIn; // the names of the projects each row stood in
-        QSet<QString> conflicts;               // names of projects told changed in both and not merged
+        QSet<QString> conflicts;               // names of projects that a true conflict kept apart
         QStringList done;
         QStringList gone[3]; // the names each computer stored or merged away
         const auto projectsIn = [](const QString& folder) {
@@ -685,7 +687,12 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
             witness.recording({folders[c], stick}, [&] { r = folderSync::synchronize(folders[c], stick); });
             witness.keptBy(r);
             EXPECT_TRUE(r.failed.isEmpty()) << toldText(r) << "\n" << lines(done);
-            for (const folderSync::Displaced& d : r.bothChanged + r.differed)
+            // Only a true conflict (the same value of a project changed
+            // differently in both, or no earlier run to merge from) may put
+            // a version in the Trash.
+            for (const folderSync::Unmerged& u : r.unmerged)
+                conflicts.insert(u.path);
+            for (const folderSync::Displaced& d : r.differed)
                 conflicts.insert(d.path);
             mergedProjects += int(r.merged.size());
             done << QStringLiteral("run of %1: ").arg(c) + QString::fromStdString(toldText(r)).replace(u'\n', u' ');
@@ -832,7 +839,6 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
     // The story is one for many rows, and the rounds met projects changed
     // in both folders, and merged them.
     EXPECT_GT(checkedRows, rounds * 10) << checkedRows;
-    qWarning("checked %d merged %d", checkedRows, mergedProjects);
     EXPECT_GT(mergedProjects, rounds) << mergedProjects;
 }
 

@@ -90,8 +90,10 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
                 .arg(QDir::toNativeSeparators(recordIn))
                 .arg(fileManagerModule::isSameOrInside(recordIn, folder1) ? 1 : 2);
     QStringList superseded;
+    QString recordRead; // the record file the run started from ("" for none)
     if (keepsRecord) {
         PairMemory::Found found = run.memory.findRecord(record);
+        recordRead = found.file;
         report.notCarried = found.problem;
         if (found.record) {
             run.old = std::move(found.record->entries);
@@ -100,7 +102,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
             run.trusted = report.notCarried.isEmpty();
             if (run.trusted) {
                 run.memory.readPairNotes(identity);
-                run.basesOld = readBases(basesIndex(found.file));
+                run.basesRead = run.basesOld = readBases(basesIndex(found.file));
             }
         }
         superseded = found.superseded;
@@ -184,8 +186,13 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
             if (const auto noted = run.now.constFind(it.key());
                 noted != run.now.cend() && Base::sameRecorded(it->was, *noted))
                 bases.insert(it.key(), *it);
-        if (writeBases(basesIndex(record), bases, nullptr, &basesChanged) && basesChanged)
+        // A run with nothing changed writes nothing of it.
+        if (bases != run.basesRead || record != recordRead) {
+            if (writeBases(basesIndex(record), bases, nullptr, &basesChanged) && basesChanged)
+                dropUnnamedVersions(run.basesAt);
+        } else if (basesChanged) {
             dropUnnamedVersions(run.basesAt);
+        }
     } else
         report.failed << record + QStringLiteral(": ") + error;
     return report;

@@ -146,25 +146,37 @@ Row sessionRowOf(const LineFields& l, const QString& projectRate)
 }
 
 // Rows taken from another version of the project (RowMemo): `use` gives
-// rows of lines that version holds, `fill` keeps the rows of this one.
+// rows of lines that version holds, `fill` keeps the lines of this one.
 struct Memo {
     const RowMemo* use = nullptr;
     RowMemo* fill = nullptr;
     bool sameRate = false; // sessions are taken only at the same project rate
+    // Where the reading stands in each list of `use` (expenses, flat-rate
+    // items, sessions, payments): a line is looked for there and a few
+    // lines on, as the versions of one project share their lines in their
+    // order.
+    qsizetype at[4] = {0, 0, 0, 0};
+    static constexpr qsizetype kLookAhead = 16;
 
-    // The row of a line of one list: taken where the other version holds
-    // the line, else read (and kept, where filling).
-    template <typename Parse>
-    Row row(QHash<QStringView, qsizetype> RowMemo::*keys, QList<Row> ProjectData::*list, QStringView line,
-            qsizetype at, const Parse& parse) const
+    // The row of `use` whose line this is, -1 where it holds none about
+    // where the reading stands.
+    qsizetype find(int list, const QList<QStringView>& lines, QStringView line)
     {
-        if (use) {
-            const auto it = (use->*keys).constFind(line);
-            if (it != (use->*keys).cend())
-                return (use->rows.*list).at(*it);
-        }
+        const qsizetype end = std::min(lines.size(), at[list] + kLookAhead);
+        for (qsizetype i = at[list]; i < end; ++i)
+            if (lines.at(i) == line) {
+                at[list] = i + 1;
+                return i;
+            }
+        return -1;
+    }
+
+    // The row of a line read (its line kept, where filling).
+    template <typename Parse>
+    Row read(QList<QStringView> RowMemo::*lines, QStringView line, const Parse& parse) const
+    {
         if (fill)
-            (fill->*keys).insert(line, at);
+            (fill->*lines).append(line);
         return parse(line);
     }
 };
@@ -197,18 +209,29 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Mem
         }
         if (l.isEmpty())
             continue;
+        // A line the other version holds is a row of the list it stands in
+        // there, taken as read there: the very text is of the same kind.
+        if (memo.use) {
+            qsizetype i = memo.sameRate ? memo.find(2, memo.use->sessions, l) : -1;
+            if (i >= 0) {
+                if (const RunningSession* r = runningAt(memo.use->rows, i))
+                    d.running.append({d.sessions.size(), r->mark});
+                d.sessions.append(memo.use->rows.sessions.at(i));
+                continue;
+            }
+            if ((i = memo.find(0, memo.use->expenses, l)) >= 0) {
+                d.expenses.append(memo.use->rows.expenses.at(i));
+                continue;
+            }
+            if ((i = memo.find(1, memo.use->flatRates, l)) >= 0) {
+                d.flatRates.append(memo.use->rows.flatRates.at(i));
+                continue;
+            }
+        }
         switch (rowKind(l)) {
         case RowKind::Session: {
-            if (memo.use && memo.sameRate) {
-                if (const auto it = memo.use->sessions.constFind(l); it != memo.use->sessions.cend()) {
-                    if (const RunningSession* r = runningAt(memo.use->rows, *it))
-                        d.running.append({d.sessions.size(), r->mark});
-                    d.sessions.append(memo.use->rows.sessions.at(*it));
-                    break;
-                }
-            }
             if (memo.fill)
-                memo.fill->sessions.insert(l, d.sessions.size());
+                memo.fill->sessions.append(l);
             // One split of the line serves the row and the running mark.
             const LineFields fields(l);
             if (fields.stored(kRunningField) == kRunningMark)
@@ -218,12 +241,10 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Mem
             break;
         }
         case RowKind::Expense:
-            d.expenses.append(memo.row(&RowMemo::expenses, &ProjectData::expenses, l, d.expenses.size(),
-                                       [](QStringView v) { return parseExpenseLine(v); }));
+            d.expenses.append(memo.read(&RowMemo::expenses, l, [](QStringView v) { return parseExpenseLine(v); }));
             break;
         case RowKind::FlatRate:
-            d.flatRates.append(memo.row(&RowMemo::flatRates, &ProjectData::flatRates, l, d.flatRates.size(),
-                                        [](QStringView v) { return parseFlatRateLine(v); }));
+            d.flatRates.append(memo.read(&RowMemo::flatRates, l, [](QStringView v) { return parseFlatRateLine(v); }));
             break;
         }
     } while (!in.atEnd());
@@ -287,18 +308,21 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Mem
 
     // Payments. Blank lines among them are skipped (a damaged or hand-edited
     // file), so that the closing lines are still read in step.
-    QString current;
+    QStringView current;
     for (;;) {
-        current = in.next();
+        current = in.nextView();
         while (current.isEmpty() && !in.atEnd())
-            current = in.next();
+            current = in.nextView();
         if (!isPaymentLine(current))
             break;
-        d.payments.append(parsePaymentLine(current));
+        if (const qsizetype i = memo.use ? memo.find(3, memo.use->payments, current) : -1; i >= 0)
+            d.payments.append(memo.use->rows.payments.at(i));
+        else
+            d.payments.append(memo.read(&RowMemo::payments, current, [](QStringView v) { return parsePaymentLine(v); }));
     }
 
     // Closing lines
-    const std::optional<qint64> left = pixels(current, 1);
+    const std::optional<qint64> left = pixels(current.toString(), 1);
     const std::optional<qint64> top = pixels(in.next(), 1);
     if (left)
         d.controllerLeft = *left;
@@ -749,12 +773,55 @@ bool skipToEndOfRows(platform::TextReader& in)
     return false;
 }
 
-QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
+namespace {
+
+// The lines of rows that another version holds as they are (RowMemo): a
+// row is looked for where the writing stands in that version's list, and a
+// few rows on.
+struct Rewrite {
+    const RowMemo* memo = nullptr;
+    qsizetype at[4] = {0, 0, 0, 0};
+
+    // The line of that version for this row, "" where it holds none there.
+    // A session's only at the same project rate, and timed by the same copy
+    // where it is timed.
+    QString lineOf(int list, const QList<Row>& rows, const QList<QStringView>& lines, const Row& row,
+                   const RunningSession* running = nullptr)
+    {
+        const qsizetype end = std::min(std::min(rows.size(), lines.size()), at[list] + Memo::kLookAhead);
+        for (qsizetype i = at[list]; i < end; ++i) {
+            const Row& held = rows.at(i);
+            if (held.checked != row.checked || held.cells != row.cells)
+                continue;
+            if (list == 2) {
+                const RunningSession* was = runningAt(memo->rows, i);
+                if (bool(was) != bool(running) || (was && was->mark != running->mark))
+                    continue;
+            }
+            at[list] = i + 1;
+            return lines.at(i).toString();
+        }
+        return QString();
+    }
+};
+
+} // namespace
+
+QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options, const RowMemo* memo)
 {
     const StoredTotals totals = unbilledTotals(d, options);
     QStringList out;
     out.reserve(44 + d.sessions.size() + d.expenses.size() + d.flatRates.size() +
                 d.payments.size());
+    Rewrite rewrite{memo};
+    const bool sameRate = memo && memo->rows.rate == d.rate;
+    const auto written = [&](int list, QList<Row> ProjectData::*rows, QList<QStringView> RowMemo::*lines,
+                             const Row& row, const auto& format) {
+        if (memo)
+            if (QString held = rewrite.lineOf(list, memo->rows.*rows, memo->*lines, row); !held.isNull())
+                return held;
+        return format(row);
+    };
 
     out << line(d.rate) << totals.totalTime << totals.timeCharges;
     // Every session row is written, one without a date too: the totals
@@ -762,12 +829,18 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
     for (qsizetype i = 0; i < d.sessions.size(); ++i)
     {
         const RunningSession* running = runningAt(d, i);
-        out << formatSessionLine(d.sessions[i], d.rate, running, running ? running->mark : RunningMark{});
+        QString held = sameRate ? rewrite.lineOf(2, memo->rows.sessions, memo->sessions, d.sessions[i], running)
+                                : QString();
+        out << (!held.isNull() ? held
+                               : formatSessionLine(d.sessions[i], d.rate, running,
+                                                   running ? running->mark : RunningMark{}));
     }
     for (const Row& r : d.expenses)
-        out << formatExpenseLine(r);
+        out << written(0, &ProjectData::expenses, &RowMemo::expenses, r,
+                       [](const Row& x) { return formatExpenseLine(x); });
     for (const Row& r : d.flatRates)
-        out << formatFlatRateLine(r);
+        out << written(1, &ProjectData::flatRates, &RowMemo::flatRates, r,
+                       [](const Row& x) { return formatFlatRateLine(x); });
     out << kFieldSeparator;
 
     out << word(d.status) << word(d.statusDate)
@@ -793,7 +866,8 @@ QStringList writeProjectLines(const ProjectData& d, const WriteOptions& options)
         << formatTotalLine(kPaymentTotalLabel, totals.payments);
 
     for (const Row& r : d.payments)
-        out << formatPaymentLine(r);
+        out << written(3, &ProjectData::payments, &RowMemo::payments, r,
+                       [](const Row& x) { return formatPaymentLine(x); });
 
     out << QString::number(d.controllerLeft) << QString::number(d.controllerTop)
         << QString::number(d.screenIndex) << yesNo(d.projectChanged);

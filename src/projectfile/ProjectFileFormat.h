@@ -57,7 +57,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -340,21 +339,27 @@ qsizetype endOfRowsIndex(const QStringList& lines);
 // Reads up to and including that line; false (at the end) when there is none.
 bool skipToEndOfRows(platform::TextReader& in);
 
-// The whole file, line for line.
-QStringList writeProjectLines(const ProjectData& data, const WriteOptions& options = {});
 
 // The rows of one version of a project by their lines, for reading other
-// versions of it: a reader given one takes a row whose very line the
-// version holds as that version's reader read it, rather than reading the
-// line again. The versions a merge reads share most of their lines, so the
-// second and third cost little more than reading their lines. A session's
-// row depends on the project's rate too (one without a rate of its own
-// takes it), so sessions are taken only where that is the same.
+// versions of it: a reader given one takes a row whose very line stands in
+// that version where the reader is in it (or a few lines on) as that
+// version's reader read it, rather than reading the line again; any other
+// line (a row changed, or moved far by a sort) it reads. The versions a
+// merge reads share most of their lines in their order, so the second and
+// third cost little more than reading their lines. A session's row depends
+// on the project's rate too (one without a rate of its own takes it), so
+// sessions are taken only where that is the same.
 struct RowMemo {
-    ProjectData rows;  // the version read (readProjectText)
-    QString text;      // its text, which the keys below view
-    QHash<QStringView, qsizetype> sessions, expenses, flatRates; // a line's row in rows
+    ProjectData rows; // the version read (readProjectText)
+    QString text;     // its text, which the lines below view
+    QList<QStringView> sessions, expenses, flatRates, payments; // each row's line, in rows' order
 };
+
+// The whole file, line for line. With a memo, a row that the version read
+// into it holds as it is (where the writing stands in it, or a few rows on)
+// is written as that version's line, which its reader read as this row.
+QStringList writeProjectLines(const ProjectData& data, const WriteOptions& options = {},
+                              const RowMemo* memo = nullptr);
 
 // A project from its text, read as readProjectLines reads it, the rows
 // kept by their lines in *memo.

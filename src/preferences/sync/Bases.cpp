@@ -14,7 +14,10 @@ namespace folderSync {
 
 bool Base::sameRecorded(const Pair& a, const Pair& b)
 {
-    const auto same = [](const State& x, const State& y) { return stateText(x) == stateText(y); };
+    // As the record writes them: kind, size, time and the sum it keeps.
+    const auto same = [](const State& x, const State& y) {
+        return x.kind == y.kind && x.size == y.size && x.modified == y.modified && x.sum == y.sum;
+    };
     return (same(a[0], b[0]) && same(a[1], b[1])) || (same(a[0], b[1]) && same(a[1], b[0]));
 }
 

@@ -36,11 +36,13 @@ struct ReadProject {
     projectfile::Wholeness wholeness = projectfile::Wholeness::Cut;
 };
 
-std::optional<ReadProject> readProject(const QString& path, const projectfile::RowMemo* memo = nullptr)
+std::optional<ReadProject> readProject(const QString& path, const projectfile::RowMemo* memo = nullptr,
+                                       bool summed = true)
 {
     ReadProject read;
     projectfile::ReadInfo info;
-    read.data = projectfile::readProjectFile(path, App::projectReadOptions(), &info, &read.seen, memo);
+    read.data = projectfile::readProjectFile(path, App::projectReadOptions(), &info, summed ? &read.seen : nullptr,
+                                             memo);
     if (!info.opened)
         return std::nullopt;
     read.wholeness = !info.isProjectFile || info.cutShort ? projectfile::Wholeness::Cut
@@ -180,23 +182,25 @@ bool Run::mergeProject(const Item& it)
     // layout's file beside one of the present layout is not).
     projectfile::RowMemo memo;
     const ProjectData was = readVersionData(*base, &memo);
+    // Where both changed one thing differently, the version changed last
+    // is the one kept, as the newer one is of any item; it is written over
+    // only as read.
+    const int mine = changedLast(it);
+    const int theirs = 1 - mine;
     std::optional<ReadProject> read[2];
     for (int side = 0; side < 2; ++side)
-        if (!(read[side] = readProject(path(side, it.rel), &memo)))
+        if (!(read[side] = readProject(path(side, it.rel), &memo, side == mine)))
             return false;
     for (int side = 0; side < 2; ++side)
         if (!projectfile::takenWhole(read[side]->wholeness, presentLayout(), read[1 - side]->wholeness))
             return false;
-    // Where both changed one thing differently, the version changed last
-    // is the one kept, as the newer one is of any item.
-    const int mine = changedLast(it);
-    const int theirs = 1 - mine;
     const projectfile::MergeResult merge = projectfile::mergeProjects(was, read[theirs]->data, read[mine]->data);
     if (!merge.clean()) {
         report.unmerged << Unmerged{it.rel, merge.conflicts};
         return false;
     }
-    const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
+    // The rows both held as they were keep their lines.
+    const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions(), &memo);
     QString error;
     QByteArray sum;
     switch (platform::writeLinesOver(path(mine, it.rel), lines, read[mine]->seen, &sum, &error)) {
@@ -223,8 +227,14 @@ bool Run::mergeProject(const Item& it)
     const bool overruled = !merge.kept.isEmpty();
     const qsizetype failed = report.failed.size();
     written = Written{it.rel, (lines.join(u'\n') + u'\n').toUtf8(), QString::fromLatin1(sum.toHex().left(32))};
+    // The merge names the two sides as a window does ("here", "elsewhere"):
+    // told by their folders.
+    QStringList kept = merge.kept;
+    for (QString& row : kept)
+        row.replace(QStringLiteral("\" here (kept)"), QStringLiteral("\" in Folder %1 (kept)").arg(mine + 1))
+            .replace(QStringLiteral("\" elsewhere"), QStringLiteral("\" in Folder %1").arg(theirs + 1));
     if (copyOver(merged, mine, overruled) && report.failed.size() == failed)
-        report.merged << MergedProject{it.rel, merge.kept, overruled ? theirs + 1 : 0};
+        report.merged << MergedProject{it.rel, kept, overruled ? theirs + 1 : 0};
     written.reset();
     return true;
 }
