@@ -92,12 +92,15 @@ QStringList rowsIn(const ProjectData& d)
 }
 QStringList rowsIn(const QString& path) { return rowsIn(readProject(path)); }
 
-// The project file as the application saves it: read, changed, written.
+// The project file as the application saves it: read, changed, written
+// (a save that would write the very bytes there leaves the file and its
+// time alone).
 void edit(const QString& path, const std::function<void(ProjectData&)>& change, const QDateTime& time)
 {
     ProjectData d = readProject(path);
     change(d);
-    put(path, bytesOf(d), time);
+    if (const QByteArray bytes = bytesOf(d); bytes != testsupport::readFile(path))
+        put(path, bytes, time);
 }
 
 // The window of a project only opened, and moved: its place in the file.
@@ -304,8 +307,10 @@ TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromOrWithNotesChangedOnBothT
 // 1" and makes a new project under its name; the laptop, not synchronized
 // since, adds a late session to last year's project, or only moves its
 // window. Desk, laptop, desk: every folder holds the new project under the
-// name; the late session stands in last year's project, kept under a name
-// of its own and told; a window only moved leaves nothing to keep.
+// name; the late session stands in a version of last year's project kept
+// under a name of its own, told, and the rest of last year's project only
+// where it was stored or deleted to; a window only moved leaves nothing to
+// keep.
 TEST_F(ProjectMergeSyncTest, AProjectStoredOrDeletedAndMadeAnewKeepsItsNameAndTheOldOnesChangeApart)
 {
     const QString name = "P0001 - Project 1";
@@ -351,7 +356,9 @@ TEST_F(ProjectMergeSyncTest, AProjectStoredOrDeletedAndMadeAnewKeepsItsNameAndTh
             ASSERT_EQ(kept.size(), 1);
             EXPECT_EQ(kept[0].path, name);
             EXPECT_TRUE(kept[0].kept.startsWith(name + " (version kept ")) << qPrintable(kept[0].kept);
-            expected[kept[0].kept] = {"[late]", "[y1]", "[y2]"};
+            // Only what the laptop did: the rest went where it was stored or
+            // deleted to.
+            expected[kept[0].kept] = {"[late]"};
             EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(kept[0].kept));
         } else {
             EXPECT_TRUE(kept.isEmpty());
@@ -380,8 +387,10 @@ TEST_F(ProjectMergeSyncTest, AProjectStoredOrDeletedAndMadeAnewKeepsItsNameAndTh
 // A year's end on the desk while two other computers still work on last
 // year's project, one adding a late session, the other checking its
 // invoice: every folder ends with the new project under the name and one
-// version of last year's kept under a name of its own, holding the work
-// of both.
+// version of last year's kept under a name of its own, never two. It holds
+// the late session; the rows the other computer checked are last year's
+// rows, which went with the deletion, so its version, meeting the kept one
+// with those rows taken out, goes to the Trash, told.
 TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnce)
 {
     const QString name = "P0001 - Project 1";
@@ -401,15 +410,19 @@ TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnc
         for (Row& r : d.sessions)
             r.checked = true;
     }, at(30));
+    int unmerged = 0;
     for (int round = 0; round < 2; ++round) {
         runs({true, false});
-        ASSERT_TRUE(folderSync::synchronize(home, shared).failed.isEmpty());
+        const folderSync::Report r = folderSync::synchronize(home, shared);
+        ASSERT_TRUE(r.failed.isEmpty());
+        unmerged += int(r.unmerged.size());
     }
     runs({true, false});
+    EXPECT_EQ(unmerged, 1);
     std::map<QString, QStringList> expected{{name, {"[n1]"}}, {"Bob - Roof", {"[r1]"}}};
     for (const auto& [project, rows] : projectsOf(m))
         if (project.startsWith(name + " (version kept"))
-            expected[project] = {"[late]", "[y1]*", "[y2]*"};
+            expected[project] = {"[late]"};
     ASSERT_EQ(expected.size(), 3u) << shown(projectsOf(m));
     expectEverywhere(expected);
     EXPECT_EQ(shown(projectsOf(home)), shown(expected));
@@ -531,7 +544,7 @@ TEST_F(ProjectMergeSyncTest, ARunStoppedAnywhereEndsAsOneWithoutAStop)
              makeProject(m, year, project({session("[n1]", 20)}), at(10));
              edit(l + "/" + year, [](ProjectData& d) { d.sessions << session("[late]", 3); }, at(20));
          },
-         {{kSite, {"[s1]", "[s2]"}}, {year, {"[n1]"}}, {year + " (version kept)", {"[late]", "[y1]"}}}},
+         {{kSite, {"[s1]", "[s2]"}}, {year, {"[n1]"}}, {year + " (version kept)", {"[late]"}}}},
         {"a merge and a session in the project merged",
          [&] {
              shareSite();
@@ -635,14 +648,16 @@ TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
 // project; every billed row is billed; and a row that is only in the
 // Trash, or a billed mark that went, belongs to a project whose versions
 // both folders changed in the same values, which the run told.
-// HV_SYNC_MERGE_ROUNDS runs more rounds.
+// HV_SYNC_MERGE_ROUNDS runs more rounds (from HV_SYNC_MERGE_FIRST).
 TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnce)
 {
     const int rounds = qEnvironmentVariableIsSet("HV_SYNC_MERGE_ROUNDS")
                            ? qEnvironmentVariableIntValue("HV_SYNC_MERGE_ROUNDS")
                            : 6;
+    // HV_SYNC_MERGE_FIRST starts at a round of a failure told.
+    const int first = qEnvironmentVariableIntValue("HV_SYNC_MERGE_FIRST");
     int mergedProjects = 0, checkedRows = 0;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = first; round < first + rounds; ++round) {
         SCOPED_TRACE(round);
         std::mt19937 random(9100 + round);
         const auto pick = [&random](int n) { return int(random() % unsigned(n)); };
@@ -832,14 +847,16 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 }
                 EXPECT_EQ(in.size(), 1) << qPrintable(mark) << " in " << lines(in) << "\n" << lines(done);
                 if (billed.contains(mark))
-                    EXPECT_TRUE(in[0].endsWith(u'*')) << qPrintable(mark) << " lost its billed mark\n" << lines(done);
+                    EXPECT_TRUE(in[0].endsWith(u'*')) << qPrintable(mark) << " lost its billed mark in " << qPrintable(in[0]) << "\n" << lines(done);
             }
         }
     }
     // The story is one for many rows, and the rounds met projects changed
     // in both folders, and merged them.
-    EXPECT_GT(checkedRows, rounds * 10) << checkedRows;
-    EXPECT_GT(mergedProjects, rounds) << mergedProjects;
+    if (first == 0) {
+        EXPECT_GT(checkedRows, rounds * 10) << checkedRows;
+        EXPECT_GT(mergedProjects, rounds) << mergedProjects;
+    }
 }
 
 } // namespace

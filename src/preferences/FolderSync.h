@@ -28,8 +28,8 @@
 // - A project merged into another in one folder takes what the other
 //   folder changed in it since into that project, and stays gone; one
 //   removed and made anew under its name keeps the name for the new one,
-//   and the earlier one, changed in the other folder, is kept under a name
-//   of its own, told.
+//   and what the other folder changed in the earlier one is kept under a
+//   name of its own, told.
 // - The project history is always joined, never one copy put over the
 //   other, and read before anything is decided: a project renamed on one
 //   side is renamed so on the other, whatever that side changed under the
@@ -251,8 +251,9 @@ struct MergedInto {
 
 // A project removed in one folder and made anew under its name since the
 // last run (as the project history records), whose earlier project the
-// other folder changed meanwhile: the new one keeps the name, and the
-// earlier one is kept under a name of its own.
+// other folder changed meanwhile: the new one keeps the name, and what the
+// other folder changed in the earlier one (its rows added or changed, its
+// own values) is kept under a name of its own.
 struct KeptApart {
     QString path;
     QString kept;

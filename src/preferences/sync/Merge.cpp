@@ -16,7 +16,9 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace folderSync {
 
@@ -97,6 +99,39 @@ bool ownValuesDiffer(ProjectData a, ProjectData b)
     bare(a);
     bare(b);
     return projectfile::writeProjectLines(a) != projectfile::writeProjectLines(b);
+}
+
+// What `now` changed since `was`: its own values, and the rows it holds
+// that `was` does not hold as they are (added or changed), each as many
+// times more as `now` holds it (rows alike count), with their running
+// marks.
+ProjectData changedSince(const ProjectData& was, const ProjectData& now)
+{
+    const auto key = [](const projectfile::Row& r) { return r.cells.join(u'\x1f') + (r.checked ? u'1' : u'0'); };
+    ProjectData out = now;
+    out.running.clear();
+    const auto keep = [&](QList<projectfile::Row> ProjectData::*list) {
+        QHash<QString, int> held;
+        for (const projectfile::Row& r : was.*list)
+            ++held[key(r)];
+        (out.*list).clear();
+        for (qsizetype i = 0; i < (now.*list).size(); ++i) {
+            const projectfile::Row& r = (now.*list).at(i);
+            if (int& n = held[key(r)]; n > 0) {
+                --n;
+                continue;
+            }
+            if (list == &ProjectData::sessions)
+                if (const projectfile::RunningSession* running = projectfile::runningAt(now, i))
+                    out.running.append({out.sessions.size(), running->mark});
+            (out.*list).append(r);
+        }
+    };
+    keep(&ProjectData::sessions);
+    keep(&ProjectData::expenses);
+    keep(&ProjectData::flatRates);
+    keep(&ProjectData::payments);
+    return out;
 }
 
 } // namespace
@@ -288,10 +323,8 @@ void Run::settleRecordedRemovals()
             // follows once the earlier project has left the name).
             if (!platform::sameName(fate.name, rel))
                 break;
-            if (!placed) {
-                keepApart(rel, b, fate.gone);
+            if (!placed && keepApart(rel, b, fate.gone, *base))
                 break;
-            }
             // The earlier project, unchanged there or only looked at, goes
             // as it went in folder a; the new one is then new to the
             // record, and goes to b.
@@ -366,16 +399,50 @@ void Run::mergeInto(const QString& rel, int a, const QString& into, const QByteA
     report.mergedInto << MergedInto{rel, into, a + 1, ownValuesDiffer(was, changed->data)};
 }
 
-void Run::keepApart(const QString& rel, int b, const QString& removal)
+bool Run::keepApart(const QString& rel, int b, const QString& removal, const QByteArray& base)
 {
+    const std::optional<ReadProject> earlier = readWhole(path(b, rel), presentLayout());
+    if (!earlier)
+        return true; // left to the rules, as a project no reader takes whole
+    projectfile::RowMemo memo;
+    const ProjectData was = readVersionData(base, &memo);
+    const ProjectData change = changedSince(was, earlier->data);
+    const bool rows = !change.sessions.isEmpty() || !change.expenses.isEmpty() || !change.flatRates.isEmpty() ||
+                      !change.payments.isEmpty();
+    // Rows only removed there: nothing of the earlier project to keep.
+    if (!rows && !ownValuesDiffer(was, earlier->data))
+        return false;
     const auto taken = [this](const QString& name) {
         return old.contains(name) || platform::itemInfo(path(0, name)).kind != ItemKind::Missing ||
                platform::itemInfo(path(1, name)).kind != ItemKind::Missing;
     };
     const QString kept = projectfile::keptVersionName(rel, platform::now(), taken);
-    if (kept.isEmpty() || !followRename(b, rel, kept, QString()))
-        return;
+    if (kept.isEmpty())
+        return true;
+    QString error;
+    switch (platform::writeLinesOver(path(b, kept), projectfile::writeProjectLines(change, App::projectWriteOptions()),
+                                     QByteArray(), nullptr, &error)) {
+    case platform::WriteOver::Written:
+    case platform::WriteOver::Held:
+        break;
+    default:
+        fail(path(b, kept), error.isEmpty() ? QStringLiteral("it could not be written") : error);
+        return true;
+    }
+    // The earlier project as that folder held it goes as it went in the
+    // other: to the Trash, whole, named; its links and notes go with what
+    // was kept of it.
+    QString why;
+    if (!platform::movedToTrash(path(b, rel), platform::child(sides.root[b], versionName(rel, b)), &why)) {
+        QFile::remove(path(b, kept));
+        fail(path(b, rel), QStringLiteral("removed in the other folder, but it could not be moved to the Trash (%1)")
+                               .arg(why));
+        return true;
+    }
+    ++report.trashed;
+    sides.forget(b, rel);
     followSideFiles(b, rel, kept, QString());
+    movedInCase.insert(kept);
     // What the record knew under the name is the earlier project's: the one
     // under it now, and its side files, are new to it.
     dropRecorded(rel);
@@ -390,6 +457,7 @@ void Run::keepApart(const QString& rel, int b, const QString& removal)
     history.added << back;
     historyDue = true;
     report.keptApart << KeptApart{rel, kept, b + 1};
+    return true;
 }
 
 } // namespace folderSync

@@ -231,11 +231,15 @@ struct Run {
     // the version of side b goes to the Trash.
     void mergeInto(const QString& rel, int a, const QString& into, const QByteArray& base);
 
-    // The project `rel` of side b, the earlier project of its name, takes a
-    // name of its own, with its side files, and is recorded as brought
-    // back under it, undoing `removal` (the id of the removal the other
-    // folder recorded).
-    void keepApart(const QString& rel, int b, const QString& removal);
+    // The project `rel` of side b, the earlier project of its name that the
+    // other folder removed (`removal`, the id of the removal it recorded):
+    // what b changed in it since the pair's last run (base), its rows added
+    // or changed and its own values, is kept under a name of its own, with
+    // its side files, and recorded as that project brought back under it;
+    // the rest went as the removal took it (stored away, or in the Trash),
+    // so no row stands twice, and b's whole version goes to the Trash,
+    // named. False where b changed nothing to keep (rows only removed).
+    bool keepApart(const QString& rel, int b, const QString& removal, const QByteArray& base);
 
     // ---- what the project history tells (History.cpp)
 

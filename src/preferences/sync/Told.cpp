@@ -112,14 +112,17 @@ Told toldOf(const Report& report)
                mergedInto);
     QStringList keptApart;
     for (const KeptApart& k : report.keptApart)
-        keptApart << QStringLiteral("%1: the earlier project, changed in Folder %2, is now %3")
+        keptApart << QStringLiteral("%1: what Folder %2 changed in the earlier project is in %3")
                          .arg(k.path)
                          .arg(k.folder)
                          .arg(k.kept);
     addSection(sections,
-               QStringLiteral("Removed in one folder and made anew under its name since the last synchronization, "
-                              "while the other folder changed the earlier project: the new project keeps the name, "
-                              "and the earlier one is kept in both folders under a name of its own:"),
+               QStringLiteral("Removed (stored away or deleted) in one folder and made anew under its name since the "
+                              "last synchronization, while the other folder changed the earlier project: the new "
+                              "project keeps the name, and what the other folder changed in the earlier one (the "
+                              "rows it added or changed) is kept in both folders under a name of its own; the rest "
+                              "of the earlier project is where it was stored or deleted to, and that folder's whole "
+                              "version of it is in the Trash:"),
                keptApart);
     QStringList bothChanged = linesOf(report.bothChanged, QStringLiteral("the version of"));
     for (const Unmerged& u : report.unmerged)
