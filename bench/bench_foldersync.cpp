@@ -62,17 +62,24 @@ void BM_SyncIntoEmptyFolder(benchmark::State& state)
 }
 BENCHMARK(BM_SyncIntoEmptyFolder)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// Two empty data folders in dir, their pair's records kept there too.
+std::pair<QString, QString> twoEmptyFolders(const QTemporaryDir& dir)
+{
+    keepRecordsIn(dir);
+    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
+    const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
+    QDir().mkpath(one);
+    QDir().mkpath(two);
+    return {one, two};
+}
+
 // Two folders that agree once the first folder is filled and both are
 // synchronized (twice: the second run has the record of the first), timed
 // at each run after that.
 void syncFoldersThatAgree(benchmark::State& state, const std::function<void(const QString&)>& fill)
 {
     QTemporaryDir dir;
-    keepRecordsIn(dir);
-    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
-    const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
-    QDir().mkpath(one);
-    QDir().mkpath(two);
+    const auto [one, two] = twoEmptyFolders(dir);
     fill(one);
     folderSync::synchronize(one, two);
     folderSync::synchronize(one, two);
@@ -107,11 +114,7 @@ BENCHMARK(BM_SyncProjectsThatAgree)->Arg(2000)->Unit(benchmark::kMillisecond);
 void BM_SyncMergeAgainstRead(benchmark::State& state)
 {
     QTemporaryDir dir;
-    keepRecordsIn(dir);
-    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
-    const QString two = dir.path() + QStringLiteral("/b/Hourvane Projects");
-    QDir().mkpath(one);
-    QDir().mkpath(two);
+    const auto [one, two] = twoEmptyFolders(dir);
     const QString name = QStringLiteral("/Acme - Site");
     const int sessions = int(state.range(0));
     const projectfile::ProjectData base = benchprojects::makeProject(sessions, sessions / 10);

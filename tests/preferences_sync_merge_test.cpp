@@ -428,6 +428,40 @@ TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnc
     EXPECT_EQ(shown(projectsOf(home)), shown(expected));
 }
 
+// A year's end while the laptop invoices last year's project: it answers
+// Check, synchronizes, then times a late session; the desk stores the
+// project and makes a new one under its name, and synchronizes, keeping the
+// billed rows apart under a name of their own. The laptop's next run
+// follows last year's project there: the late session joins the billed
+// rows, which stay billed, and nothing goes to the Trash.
+TEST_F(ProjectMergeSyncTest, ALateSessionAfterAChecksFollowsLastYearsProjectKeptApart)
+{
+    const QString name = "P0001 - Project 1";
+    put(m + "/" + name, bytesOf(project({session("[y1]", 1), session("[y2]", 2)})), at(0));
+    shareWhatMHolds();
+    edit(l + "/" + name, [](ProjectData& d) {
+        for (Row& r : d.sessions)
+            r.checked = true;
+    }, at(10));
+    runs({false});
+    edit(l + "/" + name, [](ProjectData& d) { d.sessions << session("[late]", 3); }, at(20));
+    {
+        OnComputer on(m);
+        QDir().mkpath(root + "/stored");
+        ASSERT_EQ(projectStore::storeProjectFile(m + "/" + name, root + "/stored"), projectStore::Transfer::Done);
+    }
+    makeProject(m, name, project({session("[n1]", 20)}), at(30));
+    QDir(testsupport::trashFolder()).removeRecursively();
+    runs({true, false, true});
+    std::map<QString, QStringList> expected{{name, {"[n1]"}}};
+    for (const auto& [project, rows] : projectsOf(m))
+        if (project.startsWith(name + " (version kept"))
+            expected[project] = {"[y1]*", "[y2]*", "[late]"};
+    ASSERT_EQ(expected.size(), 2u) << shown(projectsOf(m));
+    expectEverywhere(expected);
+    EXPECT_FALSE(trashContents().join('\n').contains("[late]"));
+}
+
 // The desk merges P2 into P1 (Merge Projects); the laptop, not synchronized
 // since, times a session in P2, or corrects one of P2's sessions, or only
 // moves P2's window. Desk, laptop, desk: P2 comes back in no folder, P1
@@ -842,7 +876,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 ++checkedRows;
                 const QStringList in = holders.count(mark) ? holders[mark] : QStringList();
                 if (in.isEmpty()) {
-                    EXPECT_TRUE(stored.contains(mark + "#@#")) << qPrintable(mark) << " is lost\n" << lines(done);
+                    EXPECT_TRUE(stored.contains(mark + "#@#")) << qPrintable(mark) << " is lost (made in " << qPrintable(project) << ", seen in " << lines(QStringList(seenIn[mark].begin(), seenIn[mark].end())) << ")\n" << lines(done);
                     continue;
                 }
                 EXPECT_EQ(in.size(), 1) << qPrintable(mark) << " in " << lines(in) << "\n" << lines(done);

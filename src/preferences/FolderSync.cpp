@@ -181,11 +181,15 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         // record just written gives them. What cannot be kept costs only
         // the merge of a project changed in both folders by then: it is
         // settled as one with nothing to merge from.
+        // Both maps go in the order of their names: one walk.
         Bases bases;
-        for (auto it = run.basesNow.cbegin(); it != run.basesNow.cend(); ++it)
-            if (const auto noted = run.now.constFind(it.key());
-                noted != run.now.cend() && Base::sameRecorded(it->was, *noted))
-                bases.insert(it.key(), *it);
+        auto noted = run.now.cbegin();
+        for (auto it = run.basesNow.cbegin(); it != run.basesNow.cend(); ++it) {
+            while (noted != run.now.cend() && noted.key() < it.key())
+                ++noted;
+            if (noted != run.now.cend() && noted.key() == it.key() && Base::sameRecorded(it->was, *noted))
+                bases.insert(bases.cend(), it.key(), *it);
+        }
         // A run with nothing changed writes nothing of it.
         if (bases != run.basesRead || record != recordRead) {
             if (writeBases(basesIndex(record), bases, nullptr, &basesChanged) && basesChanged)

@@ -37,17 +37,21 @@ Bases readBases(const QString& index)
         return {};
     Bases bases;
     while (!reader.atEnd()) {
-        const QStringList f = reader.readLine().split(u'\t');
-        if (f.size() == 2 && f[0] == QLatin1String("end"))
+        const QString line = reader.readLine();
+        QStringView f[4];
+        const qsizetype fields = splitFields(line, f);
+        if (fields == 2 && f[0] == u"end")
             return f[1] == QString::number(bases.size()) && reader.atEnd() ? bases : Bases();
-        if (f.size() != 4)
+        if (fields != 4)
             continue;
         const std::optional<State> a = stateFromText(f[0]);
         const std::optional<State> b = stateFromText(f[1]);
+        const QString sum = f[2].toString();
         const QString rel = decoded(f[3]);
-        if (!a || !b || !plainSum(f[2]) || rel.isEmpty() || a->kind != ItemKind::File || b->kind != ItemKind::File)
+        if (!a || !b || !plainSum(sum) || rel.isEmpty() || a->kind != ItemKind::File || b->kind != ItemKind::File)
             continue;
-        bases.insert(rel, Base{Pair{*a, *b}, f[2]});
+        // Written in the order of its names: each goes last.
+        bases.insert(bases.cend(), rel, Base{Pair{*a, *b}, sum});
     }
     return {}; // no end line: not the whole index
 }

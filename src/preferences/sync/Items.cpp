@@ -41,7 +41,7 @@ bool plainSum(const QString& sum)
 }
 
 QString encoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
-QString decoded(const QString& text) { return QUrl::fromPercentEncoding(text.toLatin1()); }
+QString decoded(QStringView text) { return QUrl::fromPercentEncoding(text.toLatin1()); }
 
 QStringList entries(const QString& folder)
 {

@@ -63,7 +63,20 @@ using Entries = QMap<QString, Pair>; // by path relative to the folders ("a/b")
 // A name or a path as the record and the marks write it on a line of
 // their own (no tab, no line break), and back.
 QString encoded(const QString& text);
-QString decoded(const QString& text);
+QString decoded(QStringView text);
+// The tab-separated fields of a line into at most N views; more fields than
+// N give N + 1, so that a line of too many fields is told from one of N.
+template <qsizetype N>
+qsizetype splitFields(QStringView line, QStringView (&fields)[N])
+{
+    qsizetype count = 0;
+    for (const QStringView field : line.split(u'\t')) {
+        if (count == N)
+            return N + 1;
+        fields[count++] = field;
+    }
+    return count;
+}
 
 inline QString join(const QString& rel, const QString& name) { return rel.isEmpty() ? name : rel + u'/' + name; }
 

@@ -207,10 +207,13 @@ bool Run::mergeProject(const Item& it)
         return false;
     // A side holding the very version both held, with a new time, put it
     // back deliberately (a restore from the backup takes the time of the
-    // restore, to undo a later change): the newer is kept, as before.
-    for (int side = 0; side < 2; ++side)
-        if (platform::fileHolds(path(side, it.rel), *base))
-            return false;
+    // restore, to undo a later change): the newer is kept, as before. Under
+    // a name a recorded rename gave (a version brought back under a name of
+    // its own is written anew there), those bytes are only no change.
+    if (platform::sameName(recorded, it.rel))
+        for (int side = 0; side < 2; ++side)
+            if (platform::fileHolds(path(side, it.rel), *base))
+                return false;
     // The version both held is read first: the two sides share most of its
     // rows, which they then take as read (projectfile::RowMemo). Each side
     // whole, as the rules for a project cut short judge it (an older

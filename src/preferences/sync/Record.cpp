@@ -22,22 +22,31 @@ QString stateText(const State& s)
     }
 }
 
-std::optional<State> stateFromText(const QString& text)
+std::optional<State> stateFromText(QStringView text)
 {
-    if (text == QLatin1String("-"))
+    if (text == u"-")
         return State{};
-    if (text == QLatin1String("d"))
+    if (text == u"d")
         return State{ItemKind::Folder};
-    const QStringList parts = text.split(u':');
-    if ((parts.size() != 3 && parts.size() != 4) || (parts[0] != QLatin1String("f") && parts[0] != QLatin1String("l")))
+    // f:size:time[:sum] or l:size:time[:sum], read without a list of parts:
+    // a record holds a line for every item of both folders.
+    QStringView parts[5];
+    qsizetype count = 0;
+    for (const QStringView part : text.tokenize(u':')) {
+        if (count == 5)
+            return std::nullopt;
+        parts[count++] = part;
+    }
+    if ((count != 3 && count != 4) || (parts[0] != u"f" && parts[0] != u"l"))
         return std::nullopt;
     bool sizeOk = false;
     bool timeOk = false;
     const qint64 size = parts[1].toLongLong(&sizeOk);
     const qint64 modified = parts[2].toLongLong(&timeOk);
-    if (!sizeOk || !timeOk || size < 0 || (parts.size() == 4 && !plainSum(parts[3])))
+    const QString sum = count == 4 ? parts[3].toString() : QString();
+    if (!sizeOk || !timeOk || size < 0 || (count == 4 && !plainSum(sum)))
         return std::nullopt;
-    return State{parts[0] == QLatin1String("f") ? ItemKind::File : ItemKind::Link, size, modified, false, parts.value(3)};
+    return State{parts[0] == u"f" ? ItemKind::File : ItemKind::Link, size, modified, false, sum};
 }
 
 std::array<QString, 2> recordOrder(const QString& folder1, const QString& folder2)
@@ -81,22 +90,25 @@ RecordRead readRecord(const QString& path, bool headOnly)
         return RecordRead{record, QString()};
     Entries& entries = record.entries;
     while (!reader.atEnd()) {
-        const QStringList f = reader.readLine().split(u'\t');
-        if (f.size() == 2 && f[0] == QLatin1String("end")) {
+        const QString line = reader.readLine();
+        QStringView f[3];
+        const qsizetype fields = splitFields(line, f);
+        if (fields == 2 && f[0] == u"end") {
             bool ok = false;
             const qint64 count = f[1].toLongLong(&ok);
             if (!ok || count != entries.size() || !reader.atEnd())
                 return damaged;
             return RecordRead{record, QString()};
         }
-        if (f.size() != 3)
+        if (fields != 3)
             return damaged;
         const std::optional<State> a = stateFromText(f[0]);
         const std::optional<State> b = stateFromText(f[1]);
         const QString rel = decoded(f[2]);
         if (!a || !b || rel.isEmpty())
             return damaged;
-        entries.insert(rel, Pair{*a, *b});
+        // The record is written in the order of its names: each goes last.
+        entries.insert(entries.cend(), rel, Pair{*a, *b});
     }
     return damaged; // no end line: not the whole record
 }

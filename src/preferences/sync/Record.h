@@ -21,7 +21,7 @@ inline const QString kRecordFolderName = QStringLiteral("Hourvane Synchronizatio
 // An item's state as a record line keeps it ("-", "d", "f:size:time[:sum]",
 // "l:size:time[:sum]"), and back: nothing for a text that is none.
 QString stateText(const State& s);
-std::optional<State> stateFromText(const QString& text);
+std::optional<State> stateFromText(QStringView text);
 
 // The two folders in the record's order (the pair is the same whichever
 // is Folder 1).
