@@ -271,11 +271,13 @@ TEST_F(ProjectMergeSyncTest, AValueChangedDifferentlyInBothIsKeptOnceAndTold)
     EXPECT_TRUE(trashContents().join('\n').contains("35.00"));
 }
 
-// Where the merge cannot settle what both changed (the project's notes
-// typed differently on both) or has nothing to merge from (what the pair
-// kept is gone), the newer version is kept and the other one goes to the
-// Trash, as before, told with what could not be merged.
-TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromOrWithNotesChangedOnBothTheNewerIsKept)
+// Without a version to merge from (what the pair kept is gone), the newer
+// version is kept and the other one goes to the Trash, as before, told.
+// The project's notes typed differently in both folders merge as a row's
+// cells do: the rows of both stay, the notes of the version changed last
+// are kept, told with what the other held, and the other version is in the
+// Trash.
+TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromTheNewerIsKeptAndNotesChangedInBothMergeKeepingTheNewer)
 {
     for (const bool keptGone : {false, true}) {
         SCOPED_TRACE(keptGone ? "what the pair kept is gone" : "the notes changed on both");
@@ -293,14 +295,60 @@ TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromOrWithNotesChangedOnBothT
         if (keptGone)
             ASSERT_TRUE(QDir(folderSync::basesFolder(folderSync::recordFolder())).removeRecursively());
         const QList<folderSync::Report> reports = runs({true, false, true});
-        expectEverywhere({{kSite, {"[l1]", "[s1]", "[s2]"}}});
-        ASSERT_EQ(reports[1].bothChanged.size(), 1);
-        EXPECT_EQ(reports[1].unmerged.isEmpty(), keptGone);
-        if (!keptGone)
-            EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains("both folders changed the notes differently"))
-                << toldText(reports[1]);
+        ASSERT_EQ(reports[1].bothChanged.size(), keptGone ? 1 : 0);
+        EXPECT_TRUE(reports[1].unmerged.isEmpty()) << toldText(reports[1]);
+        if (keptGone) {
+            expectEverywhere({{kSite, {"[l1]", "[s1]", "[s2]"}}});
+        } else {
+            expectEverywhere({{kSite, {"[d1]", "[l1]", "[s1]", "[s2]"}}});
+            EXPECT_EQ(readProject(m + "/" + kSite).notes, "laptop notes");
+            EXPECT_EQ(readProject(l + "/" + kSite).notes, "laptop notes");
+            ASSERT_EQ(reports[1].merged.size(), 1);
+            const folderSync::MergedProject& told = reports[1].merged[0];
+            ASSERT_EQ(told.kept.size(), 1);
+            // Named by the folders: the laptop's, changed last, kept.
+            EXPECT_EQ(told.kept[0].toStdString(),
+                      "the notes: \"laptop notes\" in Folder 1 (kept), \"desk notes\" in Folder 2");
+            EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(told.kept[0])) << toldText(reports[1]);
+        }
         EXPECT_TRUE(trashContents().join('\n').contains("[d1]"));
     }
+}
+
+// A session billed in one folder (its invoice checked there) whose End the
+// other folder corrected stays once and billed, with the correction, and
+// the run tells what was charged and what it is now; nothing is in the
+// Trash for it, as nothing of either version is lost.
+TEST_F(ProjectMergeSyncTest, ARowBilledInOneFolderWhoseChargeTheOtherChangedStaysBilledAndIsTold)
+{
+    shareSite(project({session("[s1]", 1)}));
+    edit(m + "/" + kSite, [](ProjectData& d) {
+        d.sessions[0].checked = true;
+        d.sessions[0].cells[projectfile::sessionCol::Billed] = "billed";
+    }, at(10));
+    edit(l + "/" + kSite, [](ProjectData& d) {
+        Row& r = d.sessions[0];
+        r.cells[projectfile::sessionCol::End] = "10:30 AM";
+        r.cells[projectfile::sessionCol::Minutes] = "90";
+        r.cells[projectfile::sessionCol::Amount] = "75.00";
+    }, at(20));
+    const QList<folderSync::Report> reports = runs({true, false, true});
+    expectEverywhere({{kSite, {"[s1]*"}}}); // billed
+    for (const QString& folder : {m, l}) {
+        const ProjectData d = readProject(folder + "/" + kSite);
+        ASSERT_EQ(d.sessions.size(), 1);
+        EXPECT_TRUE(d.sessions[0].checked);
+        EXPECT_EQ(d.sessions[0].cells[projectfile::sessionCol::Amount], "75.00");
+    }
+    ASSERT_EQ(reports[1].merged.size(), 1);
+    const folderSync::MergedProject& told = reports[1].merged[0];
+    EXPECT_TRUE(told.kept.isEmpty());
+    EXPECT_EQ(told.trashed, 0);
+    ASSERT_EQ(told.billedChanged.size(), 1);
+    EXPECT_EQ(told.billedChanged[0].toStdString(),
+              "the session of 2026-03-01 at 9:00 AM ([s1]): billed in Folder 2, charged 1:00 at "
+              "50.00 (50.00), now 1:30 at 50.00 (75.00)");
+    EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(told.billedChanged[0])) << toldText(reports[1]);
 }
 
 // A year's end: the desk stores (or deletes) last year's "P0001 - Project

@@ -1,8 +1,10 @@
 // The three-way merge of a project a window saves over a file another
 // writer changed: what one side changed comes from that side, changes of
-// both to different values or rows all go in, and only the same value or
-// row changed differently (or removed by one, changed by the other) is a
-// conflict. Where the windows stood is never one.
+// both to different values or rows all go in, a row or a value both changed
+// differently keeps this side's, told, and only a row retyped past knowing
+// (or one of rows that cannot be told apart) is a conflict. A billed mark
+// goes with the charge it was given on. Where the windows stood is never a
+// difference.
 
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
@@ -119,6 +121,16 @@ const Change statusPaid = [](ProjectData& d) {
     d.statusDate = QStringLiteral("2026-12-13");
     d.paidDate = QDate(2026, 12, 13);
 };
+// Sent on the 12th: its status, its date and the date it was sent.
+const Change statusSent = [](ProjectData& d) {
+    d.status = QStringLiteral("Invoice Sent");
+    d.statusDate = QStringLiteral("2026-12-12");
+    d.sentDate = QDate(2026, 12, 12);
+};
+Change rateRaisedTo(const char* rate)
+{
+    return [rate](ProjectData& d) { d.rate = QString::fromLatin1(rate); };
+}
 const Change paymentAdded = [](ProjectData& d) { d.payments << payment("2026-12-13", "70.00"); };
 const Change otherPaymentAdded = [](ProjectData& d) { d.payments << payment("2026-12-14", "30.00"); };
 const Change bothSessionsBilled = [](ProjectData& d) {
@@ -199,7 +211,16 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
          {QStringLiteral("the session of 2026-12-01 \"Design\": changed here (kept), removed elsewhere")}},
         {"a session removed there, another changed here", firstSessionRemoved, secondSessionRepriced,
          both(secondSessionRepriced, firstSessionRemoved), {}},
-        {"notes typed on both sides", otherNotesTyped, notesTyped, nullptr, {QStringLiteral("the notes")}},
+        {"notes typed on both sides: this side's, told", otherNotesTyped, notesTyped, notesTyped, {},
+         {QStringLiteral("the notes: \"Typed here\" here (kept), \"Typed there\" elsewhere")}},
+        {"the rate changed on both sides, notes typed there: this side's rate, told, and the notes",
+         both(otherNotesTyped, rateRaisedTo("80.00")), rateRaisedTo("70.00"),
+         both(otherNotesTyped, rateRaisedTo("70.00")), {},
+         {QStringLiteral("the rate: \"70.00\" here (kept), \"80.00\" elsewhere")}},
+        {"a status picked on both sides: this side's status and its date, as one; the date sent there stays",
+         statusSent, statusPaid, both(statusSent, statusPaid), {},
+         {QStringLiteral("the status: status \"Paid\" here (kept), \"Invoice Sent\" elsewhere, date "
+                         "\"2026-12-13\" here (kept), \"2026-12-12\" elsewhere")}},
         {"the same notes typed on both sides", notesTyped, notesTyped, notesTyped, {}},
         {"a status picked there, a session added here", statusPaid, otherSessionAdded,
          both(statusPaid, otherSessionAdded), {}},
@@ -1706,17 +1727,20 @@ void tick(const RowList4& l, Row& r)
 
 // The desk ticks "Bsu" billed (its invoice) while the laptop corrects its
 // description, amount or date: one row with both changes, in every list,
-// whichever side saves over the other and whatever either sorts.
+// whichever side saves over the other and whatever either sorts. A
+// correction of what the row charges (its amount or date) is told with the
+// billed mark, which was given on the charge before it.
 TEST(ProjectMerge3, ARowTickedOnOneSideAndCorrectedOnTheOtherIsOneRowWithBoth)
 {
     const QString day = QStringLiteral("2026-12-02");
     const struct {
         const char* name;
         std::function<void(const RowList4&, Row&)> correct;
+        bool charge;
     } corrections[] = {
-        {"description", [](const RowList4& l, Row& r) { r.cells[l.description] = QStringLiteral("Bus"); }},
-        {"amount", [](const RowList4& l, Row& r) { r.cells[l.amount] = QStringLiteral("3.40"); }},
-        {"date", [](const RowList4& l, Row& r) { r.cells[l.date] = QStringLiteral("2026-12-01"); }},
+        {"description", [](const RowList4& l, Row& r) { r.cells[l.description] = QStringLiteral("Bus"); }, false},
+        {"amount", [](const RowList4& l, Row& r) { r.cells[l.amount] = QStringLiteral("3.40"); }, true},
+        {"date", [](const RowList4& l, Row& r) { r.cells[l.date] = QStringLiteral("2026-12-01"); }, true},
     };
     for (const RowList4& l : kRowLists) {
         SCOPED_TRACE(l.name);
@@ -1740,6 +1764,17 @@ TEST(ProjectMerge3, ARowTickedOnOneSideAndCorrectedOnTheOtherIsOneRowWithBoth)
                     ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
                     EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
                     EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(expected));
+                    if (c.charge) {
+                        ASSERT_EQ(r.billedChanged.size(), 1);
+                        const QString told = r.billedChanged.first();
+                        EXPECT_TRUE(told.contains(QStringLiteral("\"Bsu\"")) || told.contains(QStringLiteral("(Bsu)")))
+                            << told.toStdString();
+                        EXPECT_TRUE(told.contains(tickedHere ? QStringLiteral(": billed here, charged ")
+                                                             : QStringLiteral(": billed elsewhere, charged ")))
+                            << told.toStdString();
+                    } else {
+                        EXPECT_TRUE(r.billedChanged.isEmpty()) << r.billedChanged.join(u';').toStdString();
+                    }
                     // The row is the one of each side it comes from.
                     const QList<Row>& merged = r.merged.*l.rows;
                     const PerList& fromMine = r.fromMine;
@@ -1865,4 +1900,236 @@ TEST(ProjectMerge3, ARowBeingTypedHereIsKeptWhereTheOtherSideRemovedIt)
     removed.expenses << expense("2026-12-04", "Typefaces", "12.00");
     r = mergeProjects(base, removed, base, held);
     EXPECT_EQ(r.conflicts, QStringList{QStringLiteral("the expense \"Fonts\"")});
+}
+
+// A billed mark goes with the charge it was given on: a row one side billed
+// and the other changed the charge of (a session's times, an item's amount
+// or tax, a payment's amount) stays once and billed, told with what was
+// charged and what it is now, so that the difference can be invoiced. A
+// billed session keeps the rate it was billed at where the other side gave
+// the project's sessions a new rate, as the window's Apply leaves a billed
+// session. A row unbilled on one side is charged as it is at the next
+// invoice, and a row billed on both at its charge is as it was billed:
+// nothing to tell.
+TEST(ProjectMerge3, ABilledMarkGoesWithTheChargeItWasGivenOn)
+{
+    const auto billed = [](Row& r, bool flatRate = false) {
+        r.checked = true;
+        r.cells[flatRate ? int(itemCol::Billed) : int(sessionCol::Billed)] = QStringLiteral("billed");
+    };
+    const Change fontsBilled = [&](ProjectData& d) {
+        d.expenses[0].checked = true;
+        d.expenses[0].cells[itemCol::Billed] = QStringLiteral("billed");
+    };
+    const Change fontsCorrected = [](ProjectData& d) { d.expenses[0].cells[itemCol::Amount] = QStringLiteral("25.00"); };
+    const Change fontsUnbilled = [](ProjectData& d) {
+        d.expenses[0].checked = false;
+        d.expenses[0].cells[itemCol::Billed] = QStringLiteral("notbilled");
+    };
+    const Change designBilled = [&](ProjectData& d) { billed(d.sessions[0]); };
+    const Change designLonger = [](ProjectData& d) {
+        Row& r = d.sessions[0];
+        r.cells[sessionCol::End] = QStringLiteral("10:30 AM");
+        r.cells[sessionCol::Minutes] = QStringLiteral("90");
+        r.cells[sessionCol::Amount] = QStringLiteral("90.00");
+    };
+    const Change paymentBilled = [](ProjectData& d) { d.payments[0].checked = true; };
+    const Change flatRateBilled = [&](ProjectData& d) { billed(d.flatRates[0], true); };
+    const Change flatRateTaxed = [](ProjectData& d) { d.flatRates[0].cells[itemCol::TaxPercent] = QStringLiteral("10"); };
+    const Change newRateApplied = [](ProjectData& d) {
+        d.rate = QStringLiteral("80.00");
+        for (Row& r : d.sessions) {
+            r.cells[sessionCol::Rate] = QStringLiteral("80.00");
+            r.cells[sessionCol::Amount] = QStringLiteral("80.00");
+        }
+    };
+    const Change sessionsBilled = [&](ProjectData& d) {
+        for (Row& r : d.sessions)
+            billed(r);
+    };
+    // The rate applied to the sessions, but for a billed one.
+    const Change newRateButBilledDesign = [&](ProjectData& d) {
+        d.rate = QStringLiteral("80.00");
+        d.sessions[1].cells[sessionCol::Rate] = QStringLiteral("80.00");
+        d.sessions[1].cells[sessionCol::Amount] = QStringLiteral("80.00");
+    };
+    const QString design = QStringLiteral("the session of 2026-12-01 at 9:00 AM (Design)");
+    const QString build = QStringLiteral("the session of 2026-12-02 at 9:00 AM (Build)");
+    struct Case {
+        const char* what;
+        Change theirs, mine, expected;
+        QStringList told;
+        Change before = none; // what both sides held already
+    };
+    const Case cases[] = {
+        {"an expense billed there, its amount corrected here", fontsBilled, fontsCorrected,
+         both(fontsBilled, fontsCorrected),
+         {QStringLiteral("the expense \"Fonts\" of 2026-12-01: billed elsewhere, charged 20.00, now 25.00")}},
+        {"an expense billed here, its amount corrected there", fontsCorrected, fontsBilled,
+         both(fontsBilled, fontsCorrected),
+         {QStringLiteral("the expense \"Fonts\" of 2026-12-01: billed here, charged 20.00, now 25.00")}},
+        {"a session billed here, its End corrected there", designLonger, designBilled, both(designBilled, designLonger),
+         {design + QStringLiteral(": billed here, charged 1:00 at 60.00 (60.00), now 1:30 at 60.00 (90.00)")}},
+        {"a payment billed there, its amount corrected here", paymentBilled, paymentChanged,
+         both(paymentBilled, paymentChanged),
+         {QStringLiteral("the payment \"Transfer\" of 2026-12-03: billed elsewhere, charged 50.00, now 55.00")}},
+        {"a flat-rate item billed here, taxed there", flatRateTaxed, flatRateBilled, both(flatRateBilled, flatRateTaxed),
+         {QStringLiteral("the flat-rate item \"Logo\" of 2026-12-04: billed here, charged 100.00, now 100.00 with "
+                         "10% tax")}},
+        {"the sessions billed here, a new rate applied to them there: billed at the rate they were billed at",
+         newRateApplied, sessionsBilled, both(sessionsBilled, [](ProjectData& d) { d.rate = "80.00"; }),
+         {design + QStringLiteral(": billed here at 60.00, which it keeps: the rate 80.00 was given to the sessions "
+                                  "elsewhere"),
+          build + QStringLiteral(": billed here at 60.00, which it keeps: the rate 80.00 was given to the sessions "
+                                 "elsewhere")}},
+        {"a new rate applied here, the sessions billed there", sessionsBilled, newRateApplied,
+         both(sessionsBilled, [](ProjectData& d) { d.rate = "80.00"; }),
+         {design + QStringLiteral(": billed elsewhere at 60.00, which it keeps: the rate 80.00 was given to the "
+                                  "sessions here"),
+          build + QStringLiteral(": billed elsewhere at 60.00, which it keeps: the rate 80.00 was given to the "
+                                 "sessions here")}},
+        {"one session billed here, a new rate applied there: the other takes it", newRateApplied, designBilled,
+         both(designBilled, newRateButBilledDesign),
+         {design + QStringLiteral(": billed here at 60.00, which it keeps: the rate 80.00 was given to the sessions "
+                                  "elsewhere")}},
+        {"a billed expense unbilled here, corrected there: charged at the next invoice, nothing told",
+         fontsCorrected, fontsUnbilled, both(fontsUnbilled, fontsCorrected), {}, fontsBilled},
+        {"an expense billed on both sides, corrected on one: billed as that side charged it", fontsBilled,
+         both(fontsBilled, fontsCorrected), both(fontsBilled, fontsCorrected), {}},
+        {"an expense billed there, its description fixed here: nothing of its charge changed", fontsBilled,
+         [](ProjectData& d) { d.expenses[0].cells[itemCol::Description] = QStringLiteral("Font licence"); },
+         both(fontsBilled, [](ProjectData& d) { d.expenses[0].cells[itemCol::Description] = QStringLiteral("Font licence"); }),
+         {}},
+    };
+    ProjectData base = baseProject();
+    Row logo = emptyRow(kFlatRateColumns);
+    logo.cells[itemCol::Date] = QStringLiteral("2026-12-04");
+    logo.cells[itemCol::Description] = QStringLiteral("Logo");
+    logo.cells[itemCol::Amount] = QStringLiteral("100.00");
+    logo.cells[itemCol::Billed] = QStringLiteral("notbilled");
+    base.flatRates = {logo};
+    // Read as a file holds them.
+    base = readProjectLines(writeProjectLines(base), {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto from = [&](const Change& change) {
+            ProjectData d = base;
+            c.before(d);
+            change(d);
+            return readProjectLines(writeProjectLines(d), {});
+        };
+        const MergeResult r = mergeProjects(from(none), from(c.theirs), from(c.mine));
+        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+        EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+        EXPECT_EQ(r.billedChanged.join(u'\n').toStdString(), c.told.join(u'\n').toStdString());
+        EXPECT_EQ(lines(r.merged), lines(from(c.expected)));
+    }
+}
+
+// Undo Delete asks which of the rows a merge brought in stands for the row
+// it deleted: the same row, or that row changed (billed, described anew,
+// corrected), never a row of another key and content.
+TEST(ProjectMerge3, TheRowADeletionTookIsKnownAmongTheRowsAMergeBroughtIn)
+{
+    const ProjectData base = readProjectLines(writeProjectLines(baseProject()), {});
+    const Row& design = base.sessions[0];
+    Row billedDesign = design;
+    billedDesign.checked = true;
+    Row redescribed = design;
+    redescribed.cells[sessionCol::Description] = QStringLiteral("Design v2");
+    Row longer = design;
+    longer.cells[sessionCol::End] = QStringLiteral("10:30 AM");
+    longer.cells[sessionCol::Minutes] = QStringLiteral("90");
+    longer.cells[sessionCol::Amount] = QStringLiteral("90.00");
+    const Row& build = base.sessions[1];
+    const QString rate = base.rate;
+    const QList<Row> rows{build, billedDesign, redescribed, longer, design};
+    EXPECT_EQ(sameRowAs(RowList::Sessions, design, rows, {0, 4}, rate), 4);
+    EXPECT_EQ(sameRowAs(RowList::Sessions, design, rows, {0, 1}, rate), 1);
+    EXPECT_EQ(sameRowAs(RowList::Sessions, design, rows, {0, 2}, rate), 2);
+    EXPECT_EQ(sameRowAs(RowList::Sessions, design, rows, {3}, rate), 3);
+    EXPECT_EQ(sameRowAs(RowList::Sessions, design, rows, {0}, rate), -1);
+    EXPECT_EQ(sameRowAs(RowList::Sessions, design, rows, {}, rate), -1);
+    // The most alike of two.
+    EXPECT_EQ(sameRowAs(RowList::Sessions, design, rows, {3, 1}, rate), 1);
+
+    EXPECT_EQ(rowChanges(RowList::Sessions, design, billedDesign, rate), QStringList{QStringLiteral("billed")});
+    EXPECT_EQ(rowChanges(RowList::Sessions, design, redescribed, rate),
+              QStringList{QStringLiteral("description \"Design v2\" (was \"Design\")")});
+    EXPECT_EQ(rowChanges(RowList::Expenses, base.expenses[0], base.expenses[0], rate), QStringList());
+}
+
+// At random, one side bills rows (its invoice) while the other corrects
+// rows' charges or descriptions, some of them the same rows, either side
+// sorting its lists: every row stands once, billed as the billing side left
+// it, with the other's corrections; and exactly the rows billed on one side
+// whose charge the other changed are told, each once, with what was
+// charged: no row is billed at a charge no invoice made without a word.
+// More rounds by hand: HOURVANE_MERGE_ROUNDS=20000.
+TEST(ProjectMerge3, RandomTicksAndChargeCorrectionsLeaveNoRowBilledAtAnUntoldCharge)
+{
+    for (int round = 0; round < propertyRounds(); ++round) {
+        SCOPED_TRACE(round);
+        RandomChanges random{unsigned(round) + 4099u};
+        std::mt19937 rng(unsigned(round) * 7u + 1u);
+        const auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+        ProjectData base = random.base();
+        base.running.clear();
+        ProjectData billing = base, correcting = base, expected = base;
+        QStringList told; // the rows billed and repriced, by their names
+        int made = 0;
+        const auto each = [&](QList<Row> ProjectData::*list, RowList which, int amount, int description, int billedCell) {
+            for (qsizetype i = 0; i < (base.*list).size(); ++i) {
+                if ((base.*list)[i].checked)
+                    continue;
+                const int what = pick(0, 4); // nothing, billed, repriced, both, billed and described anew
+                const auto bill = [&](Row& r) {
+                    r.checked = true;
+                    if (billedCell >= 0)
+                        r.cells[billedCell] = QStringLiteral("billed");
+                };
+                const QString newAmount = QStringLiteral("%1.75").arg(++made);
+                if (what == 1 || what == 3 || what == 4) {
+                    bill((billing.*list)[i]);
+                    bill((expected.*list)[i]);
+                }
+                if (what == 2 || what == 3) {
+                    (correcting.*list)[i].cells[amount] = newAmount;
+                    (expected.*list)[i].cells[amount] = newAmount;
+                }
+                if (what == 4) {
+                    (correcting.*list)[i].cells[description] += QStringLiteral(" (fixed)");
+                    (expected.*list)[i].cells[description] += QStringLiteral(" (fixed)");
+                }
+                if (what == 3)
+                    told << chargedRowName(which, (base.*list)[i]);
+            }
+        };
+        each(&ProjectData::sessions, RowList::Sessions, sessionCol::Amount, sessionCol::Description, sessionCol::Billed);
+        each(&ProjectData::expenses, RowList::Expenses, itemCol::Amount, itemCol::Description, -1);
+        each(&ProjectData::flatRates, RowList::FlatRates, itemCol::Amount, itemCol::Description, itemCol::Billed);
+        each(&ProjectData::payments, RowList::Payments, itemCol::Amount, itemCol::Description, -1);
+        random.reorder(billing, correcting);
+        for (const bool billedHere : {true, false}) {
+            SCOPED_TRACE(billedHere ? "billed here" : "billed elsewhere");
+            const MergeResult r =
+                billedHere ? mergeProjects(base, correcting, billing) : mergeProjects(base, billing, correcting);
+            ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+            EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+            EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(expected));
+            QStringList named;
+            for (const QString& t : r.billedChanged) {
+                EXPECT_TRUE(t.contains(billedHere ? QStringLiteral(": billed here, charged ")
+                                                  : QStringLiteral(": billed elsewhere, charged ")))
+                    << t.toStdString();
+                named << t.section(QStringLiteral(": billed "), 0, 0);
+            }
+            QStringList want = told;
+            named.sort();
+            want.sort();
+            EXPECT_EQ(named.join(u'\n').toStdString(), want.join(u'\n').toStdString());
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }

@@ -57,15 +57,21 @@ protected:
     QString folder() const { return PrefsModule::gDataFolder; }
     QString pathOf(const QString& name) const { return platform::child(folder(), name); }
 
-    // The project saved by a window of its own, then opened as the manager
-    // opens it.
-    logWindow* openProject(const QString& name = kSite)
+    // The project saved by a window of its own (with the expenses "Fonts"
+    // and "Paper" when asked), then opened as the manager opens it.
+    logWindow* openProject(const QString& name = kSite, bool withFonts = false)
     {
         {
             logWindow made;
             made.setWindowTitle(name);
             made.Editfield1->setText(QStringLiteral("60.00"));
             made.theStatus = QStringLiteral("Begun");
+            if (withFonts) {
+                made.addExpense(QStringLiteral("2026-12-12"), QStringLiteral("Fonts"), QStringLiteral("20.00"),
+                                QStringLiteral("0"));
+                made.addExpense(QStringLiteral("2026-12-12"), QStringLiteral("Paper"), QStringLiteral("8.00"),
+                                QStringLiteral("0"));
+            }
             EXPECT_TRUE(made.saveTheData());
         }
         return app->displayProject(pathOf(name));
@@ -77,12 +83,22 @@ protected:
     }
 
     // Another writer gives the project a session of an hour, as another
-    // copy that timed it writes the file (and notes of its own, when given).
-    void anotherCopyTimesASession(const QString& name = kSite, const QString& notes = QString())
+    // copy that timed it writes the file (and notes of its own, when given;
+    // and the expense "Fonts" taken out beside a new one, "Typefaces", when
+    // asked: maybe "Fonts" retyped).
+    void anotherCopyTimesASession(const QString& name = kSite, const QString& notes = QString(),
+                                  bool fontsTakenOut = false)
     {
         projectfile::ProjectData d = read(name);
         if (!notes.isEmpty())
             d.notes = notes;
+        if (fontsTakenOut) {
+            d.expenses.removeIf([](const projectfile::Row& r) {
+                return r.cells.value(sessionMath::itemCol::Description) == QStringLiteral("Fonts");
+            });
+            d.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-11"), QStringLiteral("Typefaces"),
+                                                 QStringLiteral("22.00"), QStringLiteral("0"));
+        }
         projectfile::Row r = projectfile::emptyRow(projectfile::kSessionColumns);
         r.cells[col::Date] = QStringLiteral("2026-12-13");
         r.cells[col::Start] = QStringLiteral("8:00 AM");
@@ -97,12 +113,15 @@ protected:
 
     // The project open in a window, then given a session by another copy
     // (and notes, which the window's own notes then differ from): the
-    // window, with what that copy wrote in theirs.
-    logWindow* openedThenChangedElsewhere(QByteArray& theirs, const QString& notes = QString())
+    // window, with what that copy wrote in theirs. Retyped: the project held
+    // the expense "Fonts", which that copy took out as it added its session,
+    // so that the window's change of it (changedHereToo) cannot be told from
+    // the session being it retyped there.
+    logWindow* openedThenChangedElsewhere(QByteArray& theirs, const QString& notes = QString(), bool retyped = false)
     {
-        logWindow* w = openProject();
+        logWindow* w = openProject(kSite, retyped);
         EXPECT_NE(w, nullptr);
-        anotherCopyTimesASession(kSite, notes);
+        anotherCopyTimesASession(kSite, notes, retyped);
         theirs = testsupport::readFile(pathOf(kSite));
         services().messages.clear();
         return w;
@@ -116,10 +135,26 @@ protected:
             QFile::remove(pathOf(name));
     }
     // The project alone in the data folder, open as the manager opens it.
-    logWindow* openAfresh()
+    logWindow* openAfresh(bool withFonts = false)
     {
         closeAllAndEmptyFolder();
-        return openProject();
+        return openProject(kSite, withFonts);
+    }
+
+    // The window's notes typed, and its expense "Fonts" corrected to 25.00:
+    // where another copy took "Fonts" out beside a row of its own, which of
+    // them stands for it cannot be told, and the window's version is kept
+    // apart.
+    static void changedHereToo(logWindow* w, const QString& notes)
+    {
+        w->notesFld->setPlainText(notes);
+        for (int row = 0; row < w->exBox->ListCount(); ++row)
+            if (w->exBox->Cell(row, sessionMath::itemCol::Description) == QStringLiteral("Fonts")) {
+                w->exBox->Cell(row, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+                w->exBox_CellLostFocus(row, sessionMath::itemCol::Amount);
+                return;
+            }
+        ADD_FAILURE() << "no expense \"Fonts\"";
     }
 
     // The project files of the data folder, as the manager lists them.
@@ -139,13 +174,13 @@ protected:
 
 // ---- the window's own saves --------------------------------------------------------------
 
-TEST_F(ChangedSince, NotesChangedOnBothSidesKeepBothVersionsAndTheUserIsToldWhatDiffers)
+TEST_F(ChangedSince, WhatTheMergeCannotTellApartKeepsBothVersionsAndTheUserIsToldWhatDiffers)
 {
     QByteArray theirs;
-    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"));
+    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"), true);
     ASSERT_NE(w, nullptr);
 
-    w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+    changedHereToo(w, QStringLiteral("Written in this window"));
     EXPECT_TRUE(w->saveTheData());
 
     // Their version stays as it was written; this window's is beside it.
@@ -157,7 +192,8 @@ TEST_F(ChangedSince, NotesChangedOnBothSidesKeepBothVersionsAndTheUserIsToldWhat
     ASSERT_EQ(services().messages.size(), 1);
     EXPECT_TRUE(services().messages.first().contains(kSite));
     EXPECT_TRUE(services().messages.first().contains(kKept));
-    EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("the notes")));
+    EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("the expense \"Fonts\"")))
+        << services().messageDetails.first().toStdString();
 
     // The window goes on as the kept project: its later saves go there, and
     // neither another copy nor another message comes of them.
@@ -170,6 +206,54 @@ TEST_F(ChangedSince, NotesChangedOnBothSidesKeepBothVersionsAndTheUserIsToldWhat
     EXPECT_EQ(testsupport::readFile(pathOf(kSite)), theirs);
     EXPECT_EQ(listed(), QStringList({kSite, kKept}));
     EXPECT_EQ(services().messages.size(), 1);
+}
+
+// The project's own values merge one by one as a row's cells do: the notes
+// and the rate changed on both sides keep this window's, told with what the
+// other copy wrote; the tax changed there alone and the discount here alone
+// both go in; where each moved the window is no change of the project's,
+// never told. One project, never a version kept apart.
+TEST_F(ChangedSince, TheProjectsOwnValuesChangedOnBothSidesMergeOneByOneKeepingThisWindowsAndTellingTheOthers)
+{
+    logWindow* w = openProject();
+    ASSERT_NE(w, nullptr);
+    {
+        projectfile::ProjectData there = read(kSite);
+        there.notes = QStringLiteral("Call Bob");
+        there.rate = QStringLiteral("80.00");
+        there.taxRate = QStringLiteral("19");
+        there.showTaxes = true;
+        there.controllerLeft = 900;
+        ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+    }
+    services().messages.clear();
+    services().messageDetails.clear();
+    w->notesFld->setPlainText(QStringLiteral("Call Anna"));
+    w->Editfield1->setText(QStringLiteral("70.00"));
+    w->discountFld->setText(QStringLiteral("5.00"));
+    w->cLeft = 444;
+    EXPECT_TRUE(w->saveTheData());
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    const projectfile::ProjectData d = read(kSite);
+    EXPECT_EQ(d.notes, QStringLiteral("Call Anna"));
+    EXPECT_EQ(d.rate, QStringLiteral("70.00"));
+    EXPECT_EQ(d.taxRate, QStringLiteral("19"));
+    EXPECT_TRUE(d.showTaxes);
+    EXPECT_EQ(d.discount, QStringLiteral("5.00"));
+    EXPECT_EQ(d.controllerLeft, 444);
+    // The window shows what it took in.
+    EXPECT_EQ(w->taxFld->text(), QStringLiteral("19"));
+    EXPECT_TRUE(w->TaxCheckBox->isChecked());
+    EXPECT_EQ(w->windowTitle(), kSite);
+    ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+    const QString detail = services().messageDetails.value(0);
+    EXPECT_TRUE(detail.contains(QStringLiteral("the notes: \"Call Anna\" here (kept), \"Call Bob\" elsewhere")))
+        << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("the rate: \"70.00\" here (kept), \"80.00\" elsewhere")))
+        << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("tax"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("444"))) << detail.toStdString();
 }
 
 TEST_F(ChangedSince, ASaveWithoutAnOutsideChangeOrOverAnIdenticalOneWritesAsBefore)
@@ -249,9 +333,9 @@ TEST_F(ChangedSince, AWindowMovedHereAndASessionAddedThereMakeOneProject)
 TEST_F(ChangedSince, AVersionThatCannotBeWrittenLeavesBothAsTheyWereAndIsTold)
 {
     QByteArray theirs;
-    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"));
+    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"), true);
     ASSERT_NE(w, nullptr);
-    w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+    changedHereToo(w, QStringLiteral("Written in this window"));
     {
         // The disk is full.
         testsupport::FileSizeLimit full(64);
@@ -273,18 +357,19 @@ TEST_F(ChangedSince, AVersionThatCannotBeWrittenLeavesBothAsTheyWereAndIsTold)
 TEST_F(ChangedSince, ASecondCopysLogoutKeepsTheSessionTheFirstCopySavedAndTellsTheNextStart)
 {
     // Both copies opened the project when it held no session; this one's
-    // window has a change of its own (notes).
-    logWindow* w = openProject();
+    // window has a change of its own (notes, and the expense "Fonts"
+    // corrected, which the first copy takes out beside its session).
+    logWindow* w = openProject(kSite, true);
     ASSERT_NE(w, nullptr);
     w->show(); // as its opening ends
-    w->notesFld->setPlainText(QStringLiteral("Noted in the second copy"));
+    changedHereToo(w, QStringLiteral("Noted in the second copy"));
 
     // The first copy, another process, times a session and saves it, and
     // is killed right after.
     const pid_t first = ::fork();
     ASSERT_GE(first, 0);
     if (first == 0) {
-        anotherCopyTimesASession(kSite, QStringLiteral("Noted in the first copy"));
+        anotherCopyTimesASession(kSite, QStringLiteral("Noted in the first copy"), true);
         ::_exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
@@ -420,11 +505,11 @@ TEST_F(ChangedSince, TheApplicationsOwnRewritesOfAnOpenProjectAreNoOutsideChange
 TEST_F(ChangedSince, ARewriteOfAFileAnotherWriterChangedStillKeepsTheWindowsVersionApart)
 {
     QByteArray theirs;
-    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"));
+    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"), true);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(statusRewrite::rewriteStatus(pathOf(kSite), QStringLiteral("Paid"), QStringLiteral("2026-12-13")),
               statusRewrite::Result::Rewritten);
-    w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+    changedHereToo(w, QStringLiteral("Written in this window"));
     EXPECT_TRUE(w->saveTheData());
     EXPECT_EQ(read(kSite).sessions.size(), 1);
     EXPECT_EQ(read(kSite).status, QStringLiteral("Paid"));
@@ -641,20 +726,24 @@ TEST_F(ChangedSince, TheManagersDeleteAfterAnOutsideChangeTellsWhatWasKeptAndWhe
 {
     struct Case {
         const char* what;
-        QString notesThere; // empty: a change of another value
+        bool retyped; // an expense corrected here that the other copy took out beside its session
     };
     const Case cases[] = {
-        {"a session added there: one project, to the Trash", QString()},
-        {"notes changed on both sides: the window's version kept", QStringLiteral("Written there")},
+        {"a session added there: one project, to the Trash", false},
+        {"a row corrected here that the other copy may have retyped: the window's version kept", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         closeAllAndEmptyFolder();
         services().trashed.clear();
         QByteArray theirs;
-        QPointer<logWindow> w = openedThenChangedElsewhere(theirs, c.notesThere);
+        QPointer<logWindow> w =
+            openedThenChangedElsewhere(theirs, c.retyped ? QStringLiteral("Written there") : QString(), c.retyped);
         ASSERT_TRUE(w);
-        w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+        if (c.retyped)
+            changedHereToo(w, QStringLiteral("Written in this window"));
+        else
+            w->notesFld->setPlainText(QStringLiteral("Written in this window"));
 
         projclientmanager* m = platform::single<projclientmanager>();
         m->loadList();
@@ -667,7 +756,7 @@ TEST_F(ChangedSince, TheManagersDeleteAfterAnOutsideChangeTellsWhatWasKeptAndWhe
         m->deleteSelectedProjects();
         QApplication::processEvents();
         EXPECT_FALSE(QFileInfo::exists(pathOf(kSite)));
-        if (c.notesThere.isEmpty()) {
+        if (!c.retyped) {
             // What went to the Trash holds both changes; nothing else is left.
             EXPECT_TRUE(listed().isEmpty());
             EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
@@ -691,9 +780,10 @@ TEST_F(ChangedSince, TheManagersDeleteAfterAnOutsideChangeTellsWhatWasKeptAndWhe
 
 TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
 {
-    for (const bool bothNoted : {false, true}) {
-        SCOPED_TRACE(bothNoted ? "notes changed on both sides: a version kept" : "a note typed there: merged");
-        logWindow* w = openAfresh();
+    for (const bool retyped : {false, true}) {
+        SCOPED_TRACE(retyped ? "an expense corrected here, taken out beside another row there: a version kept"
+                             : "a note typed there: merged");
+        logWindow* w = openAfresh(true);
         ASSERT_NE(w, nullptr);
         services().clock = QDateTime(QDate(2026, 12, 13), QTime(10, 0));
         w->startSession();
@@ -702,12 +792,20 @@ TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
         ASSERT_EQ(read(kSite).running.size(), 1);
         ASSERT_EQ(read(kSite).running.first().row, 0);
 
-        // Another writer changes the notes and leaves the session's line.
+        // Another writer changes the notes and leaves the session's line;
+        // or takes the expense out and adds another, which may be it retyped.
         projectfile::ProjectData there = read(kSite);
         there.notes = QStringLiteral("Written there");
+        if (retyped) {
+            there.expenses.removeIf([](const projectfile::Row& r) {
+                return r.cells.value(sessionMath::itemCol::Description) == QStringLiteral("Fonts");
+            });
+            there.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-11"), QStringLiteral("Typefaces"),
+                                                     QStringLiteral("22.00"), QStringLiteral("0"));
+        }
         ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(there, App::projectWriteOptions())));
-        if (bothNoted)
-            w->notesFld->setPlainText(QStringLiteral("Written in this window"));
+        if (retyped)
+            changedHereToo(w, QStringLiteral("Written in this window"));
         services().messages.clear();
 
         services().clock = services().clock.addSecs(20 * 60);
@@ -723,7 +821,7 @@ TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
                 minutes += r.cells[col::Minutes].toLongLong();
         }
         EXPECT_EQ(minutes, 30);
-        if (!bothNoted) {
+        if (!retyped) {
             EXPECT_EQ(listed(), QStringList{kSite});
             EXPECT_EQ(read(kSite).notes, QStringLiteral("Written there"));
             EXPECT_TRUE(services().messages.isEmpty());

@@ -41,6 +41,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -3472,21 +3473,43 @@ TEST_F(TwoComputersOneProject, TheDesksInvoiceChargesWhatTheLaptopCorrectedAndTh
     }
 }
 
-// The billed box ticked on one computer and the same row's description,
-// amount or date corrected on the other make one row with both, whichever
-// saves first: nothing kept apart, nothing told.
+// The billed box ticked on one computer and the same row corrected on the
+// other make one row with both, whichever saves first: nothing kept apart.
+// A billed mark goes with the charge it was given on: a correction of the
+// charge (a session's rate, End or date; an expense's amount or date) keeps
+// the row billed once and is told, with what was charged and what it is
+// now, on the computer whose save joined them; a description alone is not.
+// A new rate given to the project's sessions leaves a billed one at the
+// rate it was billed at, told.
 TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnTheOtherMakeOneRowWithBoth)
 {
-    enum Correction { Description, Amount, Date };
+    enum Correction { Description, Amount, Date, End, NewRate };
     struct Case {
         const char* name;
         bool session; // the session "Design", else the expense "Fonts"
         Correction correction;
+        const char* amount; // the row's amount at the end
+        const char* told;   // what the notice's detail names; "" for no notice
     };
     const Case cases[] = {
-        {"a session's description", true, Description}, {"a session's amount (its rate)", true, Amount},
-        {"a session's date", true, Date},                {"an expense's description", false, Description},
-        {"an expense's amount", false, Amount},          {"an expense's date", false, Date},
+        {"a session's description", true, Description, "60.00", ""},
+        {"a session's rate", true, Amount, "80.00",
+         "the session of 2026-12-12 at 9:00 AM (Design): billed %1, charged 1:00 at 60.00 (60.00), now 1:00 at 80.00 "
+         "(80.00)"},
+        {"a session's date", true, Date, "60.00",
+         "the session of 2026-12-12 at 9:00 AM (Design): billed %1, charged 1:00 at 60.00 (60.00) on 2026-12-12, now "
+         "1:00 at 60.00 (60.00) on 2026-12-10"},
+        {"a session's End", true, End, "90.00",
+         "the session of 2026-12-12 at 9:00 AM (Design): billed %1, charged 1:00 at 60.00 (60.00), now 1:30 at 60.00 "
+         "(90.00)"},
+        {"a new rate for the project's sessions", true, NewRate, "60.00",
+         "the session of 2026-12-12 at 9:00 AM (Design): billed %1 at 60.00, which it keeps: the rate 80.00 was given "
+         "to the sessions %2"},
+        {"an expense's description", false, Description, "20.00", ""},
+        {"an expense's amount", false, Amount, "25.00",
+         "the expense \"Fonts\" of 2026-12-12: billed %1, charged 20.00, now 25.00"},
+        {"an expense's date", false, Date, "20.00",
+         "the expense \"Fonts\" of 2026-12-12: billed %1, charged 20.00 on 2026-12-12, now 20.00 on 2026-12-10"},
     };
     for (const Case& c : cases)
         for (const bool tickFirst : {true, false}) {
@@ -3497,6 +3520,8 @@ TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnThe
             logWindow* desk = openOn(kDesk);
             logWindow* laptop = openOn(kLaptop);
             services().messages.clear();
+            services().messageDetails.clear();
+            services().answers.clear();
             const int date = c.session ? int(col::Date) : int(sessionMath::itemCol::Date);
             const int description = c.session ? int(col::Description) : int(sessionMath::itemCol::Description);
             const auto ticks = [&] {
@@ -3523,6 +3548,20 @@ TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnThe
                 case Date:
                     list->Cell(0, date, QStringLiteral("2026-12-10"));
                     break;
+                case End:
+                    list->EditCell(0, col::End);
+                    ASSERT_NE(list->ActiveCell(), nullptr);
+                    list->ActiveCell()->setText(QStringLiteral("10:30 AM"));
+                    list->EndEdit(true);
+                    ASSERT_EQ(list->Cell(0, col::Amount), QStringLiteral("90.00"));
+                    break;
+                case NewRate:
+                    laptop->Editfield1_GotFocus();
+                    laptop->Editfield1->setText(QStringLiteral("80.00"));
+                    services().answers.enqueue(0); // Apply
+                    laptop->Editfield1_LostFocus();
+                    ASSERT_EQ(list->Cell(0, col::Amount), QStringLiteral("80.00"));
+                    break;
                 }
                 ASSERT_TRUE(laptop->saveTheData());
             };
@@ -3534,7 +3573,21 @@ TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnThe
                 ticks();
             }
             EXPECT_EQ(listed(), QStringList{kSite});
-            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            // Told once, by the save that joined them: the laptop's where the
+            // tick was saved first, else the desk's.
+            if (*c.told == 0) {
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            } else {
+                ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+                EXPECT_EQ(services().messages.first(),
+                          QStringLiteral("Rows of \"Acme - Site\" billed on one computer were changed on the other: "
+                                         "each stays billed."));
+                const QString here = tickFirst ? QStringLiteral("elsewhere") : QStringLiteral("here");
+                const QString there = tickFirst ? QStringLiteral("here") : QStringLiteral("elsewhere");
+                const QString told = QString::fromUtf8(c.told).replace(QStringLiteral("%1"), here).replace(QStringLiteral("%2"), there);
+                EXPECT_TRUE(services().messageDetails.value(0).contains(told))
+                    << services().messageDetails.value(0).toStdString() << "\n" << told.toStdString();
+            }
             const projectfile::ProjectData d = read();
             const QList<projectfile::Row>& rows = c.session ? d.sessions : d.expenses;
             ASSERT_EQ(rows.size(), 1);
@@ -3545,9 +3598,9 @@ TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnThe
                                                                         : QStringLiteral("Fonts"));
             EXPECT_EQ(r.cells[date], c.correction == Date ? QStringLiteral("2026-12-10") : QStringLiteral("2026-12-12"));
             const int amount = c.session ? int(col::Amount) : int(sessionMath::itemCol::Amount);
-            EXPECT_EQ(r.cells[amount], c.correction != Amount ? (c.session ? QStringLiteral("60.00") : QStringLiteral("20.00"))
-                                       : c.session            ? QStringLiteral("80.00")
-                                                              : QStringLiteral("25.00"));
+            EXPECT_EQ(r.cells[amount], QString::fromUtf8(c.amount));
+            if (c.correction == NewRate)
+                EXPECT_EQ(d.rate, QStringLiteral("80.00"));
             // Both windows show it so once they look at the file.
             for (logWindow* w : {desk, laptop}) {
                 w->AutoSaveTimer_Action();
@@ -3557,6 +3610,354 @@ TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnThe
                 EXPECT_EQ(list->Cell(0, description), r.cells[description]);
                 EXPECT_EQ(list->Cell(0, amount), r.cells[amount]);
             }
+        }
+}
+
+// The desk's invoice goes out and is checked as billed; the laptop, whose
+// window has not taken the Check in, corrects what the invoice charged (an
+// expense's amount, a session's End, a new rate for the sessions) and
+// saves. The row stays once and billed, and the laptop is told what the
+// invoice charged and what the row charges now, so that the difference can
+// be invoiced; a new rate leaves the billed session at the rate it was
+// billed at.
+TEST_F(TwoComputersOneProject, ARowTheDeskInvoicedAndTheLaptopCorrectedBeforeItTookTheCheckInStaysBilledAndIsTold)
+{
+    enum Correction { ExpenseAmount, SessionEnd, NewRate };
+    const struct {
+        const char* name;
+        Correction correction;
+        const char* told;
+    } cases[] = {
+        {"the expense's amount", ExpenseAmount,
+         "the expense \"Fonts\" of 2026-12-12: billed elsewhere, charged 20.00, now 25.00"},
+        {"the session's End", SessionEnd,
+         "the session of 2026-12-12 at 9:00 AM (Design): billed elsewhere, charged 1:00 at 60.00 (60.00), now 1:30 at "
+         "60.00 (90.00)"},
+        {"a new rate for the sessions", NewRate,
+         "the session of 2026-12-12 at 9:00 AM (Design): billed elsewhere at 60.00, which it keeps: the rate 80.00 was "
+         "given to the sessions here"},
+    };
+    Globals::gAutoCheck = QStringLiteral("ask");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [desk, laptop, invoice] = deskInvoiceOfSessionAndExpense();
+        ASSERT_NE(invoice, nullptr);
+        invoice->copyInvoice();
+        services().messages.clear();
+        services().answers.clear();
+        services().answers.enqueue(2); // Check
+        ASSERT_TRUE(invoice->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(read().expenses.value(0).checked);
+        ASSERT_TRUE(read().sessions.value(0).checked);
+
+        on(kLaptop);
+        services().messages.clear();
+        services().messageDetails.clear();
+        switch (c.correction) {
+        case ExpenseAmount:
+            laptop->exBox->Cell(0, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+            laptop->exBox_CellLostFocus(0, sessionMath::itemCol::Amount);
+            break;
+        case SessionEnd:
+            laptop->listbox1->EditCell(0, col::End);
+            ASSERT_NE(laptop->listbox1->ActiveCell(), nullptr);
+            laptop->listbox1->ActiveCell()->setText(QStringLiteral("10:30 AM"));
+            laptop->listbox1->EndEdit(true);
+            break;
+        case NewRate:
+            laptop->Editfield1_GotFocus();
+            laptop->Editfield1->setText(QStringLiteral("80.00"));
+            services().answers.enqueue(0); // Apply
+            laptop->Editfield1_LostFocus();
+            break;
+        }
+        ASSERT_TRUE(laptop->saveTheData());
+
+        EXPECT_EQ(listed(), QStringList{kSite});
+        ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services().messageDetails.value(0).contains(QString::fromUtf8(c.told)))
+            << services().messageDetails.value(0).toStdString();
+        const projectfile::ProjectData d = read();
+        ASSERT_EQ(d.sessions.size(), 1);
+        ASSERT_EQ(d.expenses.size(), 1);
+        EXPECT_TRUE(d.sessions.first().checked);
+        EXPECT_TRUE(d.expenses.first().checked);
+        EXPECT_EQ(d.expenses.first().cells[sessionMath::itemCol::Amount],
+                  c.correction == ExpenseAmount ? QStringLiteral("25.00") : QStringLiteral("20.00"));
+        EXPECT_EQ(d.sessions.first().cells[col::Amount],
+                  c.correction == SessionEnd ? QStringLiteral("90.00") : QStringLiteral("60.00"));
+        // The desk takes it in as it stands, told nothing more.
+        services().messages.clear();
+        on(kDesk);
+        desk->AutoSaveTimer_Action();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(desk->exBox->CellCheck(0, 0));
+        EXPECT_TRUE(desk->listbox1->CellCheck(0, 0));
+        EXPECT_EQ(desk->listbox1->Cell(0, col::Amount), d.sessions.first().cells[col::Amount]);
+    }
+}
+
+// The desk deletes the session "Design" by mistake; before it undoes, the
+// laptop corrects the session's description or bills it and saves. Whether
+// the desk's autosave tick took that in, it saved its deletion first (its
+// window deactivated), or it chose Undo Delete at once: the project holds
+// the session once, as the laptop left it, and the desk is told what became
+// of it; never two. A change the laptop made elsewhere leaves the session
+// to come back with Undo Delete.
+TEST_F(TwoComputersOneProject, UndoDeleteOfARowTheOtherComputerKeptMeanwhileNeverDoublesIt)
+{
+    enum Laptop { Describes, Bills, NotesOnly };
+    enum Desk { TickBetween, SavedItsDeletionFirst, UndoAtOnce };
+    Globals::gShowDelWarning = false;
+    for (const Laptop laptopDoes : {Describes, Bills, NotesOnly})
+        for (const Desk deskDoes : {TickBetween, SavedItsDeletionFirst, UndoAtOnce}) {
+            SCOPED_TRACE(std::string(laptopDoes == Describes ? "the laptop describes it anew"
+                                     : laptopDoes == Bills   ? "the laptop bills it"
+                                                             : "the laptop types notes")
+                         + (deskDoes == TickBetween             ? ", the desk's tick between"
+                            : deskDoes == SavedItsDeletionFirst ? ", the desk saved its deletion first"
+                                                                : ", Undo at once"));
+            startAgain(QTime(10, 0));
+            makeProject();
+            writeProjectWithExpense(pathOf(kSite), false);
+            logWindow* desk = openOn(kDesk);
+            logWindow* laptop = openOn(kLaptop);
+            services().messages.clear();
+            services().messageDetails.clear();
+
+            on(kDesk);
+            desk->PagePanel1->setValue(projectform::SessionsPage);
+            desk->listbox1->ListIndex(0);
+            desk->deleteSelectedRows();
+            ASSERT_EQ(desk->listbox1->ListCount(), 0);
+            if (deskDoes == SavedItsDeletionFirst) {
+                QEvent deactivate(QEvent::WindowDeactivate);
+                QApplication::sendEvent(desk, &deactivate);
+                ASSERT_TRUE(read().sessions.isEmpty());
+            }
+
+            on(kLaptop);
+            switch (laptopDoes) {
+            case Describes:
+                laptop->listbox1->Cell(0, col::Description, QStringLiteral("Design (logo)"));
+                laptop->listbox1_CellLostFocus(0, col::Description);
+                break;
+            case Bills:
+                laptop->listbox1->CellCheck(0, 0, true);
+                break;
+            case NotesOnly:
+                laptop->notesFld->setPlainText(QStringLiteral("Noted meanwhile"));
+                break;
+            }
+            ASSERT_TRUE(laptop->saveTheData());
+
+            on(kDesk);
+            if (deskDoes == TickBetween)
+                desk->AutoSaveTimer_Action();
+            services().messages.clear();
+            services().messageDetails.clear();
+            desk->EditUndo_Action();
+            ASSERT_EQ(desk->listbox1->ListCount(), 1);
+            if (laptopDoes == NotesOnly) {
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            } else {
+                // Undo at once takes in the file first, which tells of the
+                // row kept as that save's merge tells it.
+                ASSERT_EQ(services().messages.size(), deskDoes == UndoAtOnce ? 2 : 1)
+                    << services().messages.join(u'\n').toStdString();
+                if (deskDoes == UndoAtOnce)
+                    EXPECT_TRUE(services().messageDetails.first().contains(
+                        QStringLiteral("the session of 2026-12-12 \"Design\": removed here, changed elsewhere (kept)")))
+                        << services().messageDetails.first().toStdString();
+                EXPECT_EQ(services().messages.last(),
+                          QStringLiteral("The session of 2026-12-12 at 9:00 AM (Design) is in the project still: "
+                                         "another computer kept it."));
+                EXPECT_TRUE(services().messageDetails.last().contains(
+                    laptopDoes == Bills ? QStringLiteral("changed it (billed)")
+                                        : QStringLiteral("changed it (description \"Design (logo)\" (was \"Design\"))")))
+                    << services().messageDetails.value(0).toStdString();
+                EXPECT_EQ(desk->listbox1->ListIndex(), 0);
+            }
+            ASSERT_TRUE(desk->saveTheData());
+            on(kLaptop);
+            ASSERT_TRUE(laptop->saveTheData());
+            on(kDesk);
+            desk->AutoSaveTimer_Action();
+
+            const projectfile::ProjectData d = read();
+            EXPECT_EQ(listed(), QStringList{kSite});
+            ASSERT_EQ(d.sessions.size(), 1);
+            EXPECT_EQ(d.sessions.first().checked, laptopDoes == Bills);
+            EXPECT_EQ(d.sessions.first().cells[col::Description],
+                      laptopDoes == Describes ? QStringLiteral("Design (logo)") : QStringLiteral("Design"));
+            for (logWindow* w : {desk, laptop}) {
+                ASSERT_EQ(w->listbox1->ListCount(), 1);
+                EXPECT_EQ(w->listbox1->CellCheck(0, 0), laptopDoes == Bills);
+            }
+        }
+}
+
+// The invoice goes out, the desk deletes a row it listed by mistake, and
+// closes the invoice checking it as billed: Check tells the row removed.
+// Undo Delete then brings it back as the invoice charged it, billed, and
+// the next invoice does not charge it again; a row whose charge was
+// changed before it was deleted comes back unbilled, told with what the
+// invoice charged.
+TEST_F(TwoComputersOneProject, UndoDeleteAfterCheckToldTheRowRemovedBringsItBackBilledAsTheInvoiceChargedIt)
+{
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    for (const bool session : {false, true})
+        for (const bool changedFirst : {false, true}) {
+            SCOPED_TRACE(std::string(session ? "the session" : "the expense")
+                         + (changedFirst ? ", its charge changed before it was deleted" : ""));
+            const auto [desk, laptop, invoice] = deskInvoiceOfSessionAndExpense();
+            ASSERT_NE(invoice, nullptr);
+            invoice->copyInvoice();
+            on(kDesk);
+            platform::ListBox* list = session ? desk->listbox1 : desk->exBox;
+            if (changedFirst) {
+                if (session) {
+                    list->Cell(0, col::Rate, QStringLiteral("80.00"));
+                    desk->recalcTotalMins2();
+                } else {
+                    list->Cell(0, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+                    desk->exBox_CellLostFocus(0, sessionMath::itemCol::Amount);
+                }
+            }
+            desk->PagePanel1->setValue(session ? projectform::SessionsPage : projectform::ExpensesPage);
+            list->ListIndex(0);
+            desk->deleteSelectedRows();
+            ASSERT_EQ(list->ListCount(), 0);
+
+            services().messages.clear();
+            services().messageDetails.clear();
+            services().answers.clear();
+            services().answers.enqueue(2); // Check
+            ASSERT_TRUE(invoice->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(services().messages, QStringList{QStringLiteral("One item of the invoice was not checked as billed.")});
+            ASSERT_TRUE(services().messageDetails.value(0).startsWith(
+                QStringLiteral("Removed from the project since the invoice went out")));
+
+            services().messages.clear();
+            services().messageDetails.clear();
+            desk->EditUndo_Action();
+            ASSERT_EQ(list->ListCount(), 1);
+            EXPECT_EQ(list->CellCheck(0, 0), !changedFirst);
+            if (!changedFirst) {
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            } else {
+                ASSERT_EQ(services().messages.size(), 1);
+                EXPECT_TRUE(services().messages.first().endsWith(
+                    QStringLiteral("is back, not billed: the invoice charged it otherwise.")))
+                    << services().messages.first().toStdString();
+                EXPECT_TRUE(services().messageDetails.value(0).contains(
+                    session ? QStringLiteral("charged 1:00 at 60.00 (60.00), now 1:00 at 80.00 (80.00)")
+                            : QStringLiteral("charged 20.00, now 25.00")))
+                    << services().messageDetails.value(0).toStdString();
+            }
+            ASSERT_TRUE(desk->saveTheData());
+            on(kLaptop);
+            ASSERT_TRUE(laptop->saveTheData());
+            const projectfile::ProjectData d = read();
+            EXPECT_EQ(listed(), QStringList{kSite});
+            ASSERT_EQ(d.sessions.size(), 1);
+            ASSERT_EQ(d.expenses.size(), 1);
+            EXPECT_EQ(d.sessions.first().checked, !session || !changedFirst);
+            EXPECT_EQ(d.expenses.first().checked, session || !changedFirst);
+
+            // The next invoice charges only what is left unbilled.
+            on(kDesk);
+            ASSERT_NE(InvoiceWindow2::openFor(desk), nullptr);
+            platform::RecordingGraphics g;
+            invoiceModule::makeInvoice3(g, desk);
+            const QString due = changedFirst ? (session ? QStringLiteral("Amount Due = $80.00")
+                                                        : QStringLiteral("Amount Due = $25.00"))
+                                             : QStringLiteral("Amount Due = $0.00");
+            EXPECT_TRUE(g.texts().contains(due)) << g.texts().join(u'|').toStdString();
+            services().answers.enqueue(0); // Don't Check
+            ASSERT_TRUE(InvoiceWindow2::instance()->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+}
+
+// The project's notes, rate or tax changed on both computers, one of them
+// saving while the other has its change unsaved in a window left in front:
+// at the other's autosave tick the project stays one, with that window's
+// value, and that computer is told what the other held; each computer's
+// place for the window (moved on both) is its own, never told. The other
+// computer then takes the project as it stands, told nothing.
+TEST_F(TwoComputersOneProject, AProjectsNotesRateOrTaxChangedOnBothComputersMergeFieldByFieldIntoOneProject)
+{
+    struct Field {
+        const char* name;
+        std::function<void(logWindow*, const QString&)> set;
+        std::function<QString(const projectfile::ProjectData&)> get;
+        QString deskValue, laptopValue;
+    };
+    const Field fields[] = {
+        {"the notes", [](logWindow* w, const QString& v) { w->notesFld->setPlainText(v); },
+         [](const projectfile::ProjectData& d) { return d.notes; }, QStringLiteral("Call Anna"),
+         QStringLiteral("Call Bob")},
+        {"the rate", [](logWindow* w, const QString& v) { w->Editfield1->setText(v); },
+         [](const projectfile::ProjectData& d) { return d.rate; }, QStringLiteral("70.00"), QStringLiteral("80.00")},
+        {"the tax rate", [](logWindow* w, const QString& v) { w->taxFld->setText(v); },
+         [](const projectfile::ProjectData& d) { return d.taxRate; }, QStringLiteral("7"), QStringLiteral("19")},
+    };
+    for (const Field& f : fields)
+        for (const bool laptopSavesFirst : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (laptopSavesFirst ? ", the laptop saves first" : ", the desk saves first"));
+            startAgain(QTime(10, 0));
+            makeProject();
+            {
+                projectfile::ProjectData d = read();
+                d.showTaxes = true;
+                d.taxRate = QStringLiteral("0");
+                ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+            }
+            logWindow* desk = openOn(kDesk);
+            logWindow* laptop = openOn(kLaptop);
+            services().messages.clear();
+            services().messageDetails.clear();
+            on(kDesk);
+            f.set(desk, f.deskValue);
+            desk->cLeft = 111;
+            on(kLaptop);
+            f.set(laptop, f.laptopValue);
+            laptop->cLeft = 222;
+            logWindow* first = laptopSavesFirst ? laptop : desk;
+            logWindow* second = laptopSavesFirst ? desk : laptop;
+            const QString secondValue = laptopSavesFirst ? f.deskValue : f.laptopValue;
+            const QString firstValue = laptopSavesFirst ? f.laptopValue : f.deskValue;
+            on(laptopSavesFirst ? kLaptop : kDesk);
+            ASSERT_TRUE(first->saveTheData());
+            ASSERT_TRUE(services().messages.isEmpty());
+            on(laptopSavesFirst ? kDesk : kLaptop);
+            minutesPass(5);
+            second->AutoSaveTimer_Action();
+
+            EXPECT_EQ(listed(), QStringList{kSite});
+            projectfile::ProjectData d = read();
+            EXPECT_EQ(f.get(d), secondValue);
+            EXPECT_EQ(d.controllerLeft, second->cLeft);
+            ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+            const QString detail = services().messageDetails.value(0);
+            EXPECT_TRUE(detail.contains(QStringLiteral("%1: \"%2\" here (kept), \"%3\" elsewhere")
+                                            .arg(QString::fromUtf8(f.name), secondValue, firstValue)))
+                << detail.toStdString();
+            EXPECT_FALSE(detail.contains(QStringLiteral("111")) || detail.contains(QStringLiteral("222")))
+                << detail.toStdString();
+            ASSERT_EQ(d.sessions.size(), 1);
+
+            // The other computer takes it in, told nothing more.
+            services().messages.clear();
+            on(laptopSavesFirst ? kLaptop : kDesk);
+            first->AutoSaveTimer_Action();
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            EXPECT_EQ(f.get(first->projectData()), secondValue);
+            EXPECT_EQ(listed(), QStringList{kSite});
         }
 }
 
@@ -3702,30 +4103,47 @@ TEST_F(TwoComputersOneProject, AWindowWithNothingOfItsOwnTakesTheFilesRowsKeepin
 // rows it listed, but for a row whose charge changed since it went out. Each row is
 // corrected in one kind of cell (a description, an amount or a date): a
 // row with its key and another cell changed at once is retyped past knowing,
-// which the merge leaves to the user. More rounds by hand:
-// HOURVANE_WINDOW_ROUNDS=200.
+// which the merge leaves to the user. A billed mark goes with the charge it
+// was given on: no row ends billed at a charge other than the one it was
+// billed at without a word of it (a correction the correcting computer made
+// seeing the row billed is its user's own). Each round runs as it always
+// did, and once more with the correcting computer also giving the sessions
+// a new rate and both typing the project's notes, and the other deleting a
+// row by mistake now and then and taking it back with Undo Delete: the
+// notes end as one of them typed them, in one project, and Undo Delete
+// never doubles a row. More rounds by hand: HOURVANE_WINDOW_ROUNDS=200.
 TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvoicesAndSortsHoldTheLastChange)
 {
     const int asked = qEnvironmentVariableIntValue("HOURVANE_WINDOW_ROUNDS");
     const int rounds = asked > 0 ? asked : 6;
     Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
     namespace item = sessionMath::itemCol;
     enum Kind { DescriptionCell, AmountCell, DateCell };
     // A row: "Row k" (its description begins so whatever it is corrected
     // to), a session or an expense, the cell it is corrected in, its cells
-    // as last changed and its billed box as the ticking computer left it.
+    // as last changed and its billed box as the ticking computer left it;
+    // the charge (amount and date) its billed mark was given on; and the
+    // amounts a new rate given to the sessions may leave it with (where the
+    // desk's billed mark met the new rate, the rate it was billed at).
     struct Expected {
         bool session = false;
         Kind kind = DescriptionCell;
         QString description, amount, date;
         bool billed = false;
+        QString billedAt;
+        QStringList amountsToo;
+        // The charges the correcting computer gave it seeing it billed:
+        // its user's own change of what it was billed at.
+        QStringList correctedBilled;
     };
-    for (int round = 0; round < rounds; ++round) {
-        const unsigned seed = 11300u + unsigned(round);
+    const auto runRound = [&](unsigned seed, bool more) {
         std::mt19937 random(seed);
         const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-        SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+        SCOPED_TRACE(QStringLiteral("seed %1%2").arg(seed).arg(more ? QStringLiteral(", more") : QString()).toStdString());
         startAgain(QTime(8, 0));
+        services().messageDetails.clear();
+        services().answers.clear();
 
         // Four sessions and six expenses, each of a month of its own, so
         // that no two rows are ever as alike.
@@ -3739,8 +4157,12 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                 Expected e;
                 e.session = k <= 4;
                 // A session's amount is its time at its rate: its
-                // description or its date is corrected.
+                // description or its date is corrected. Where the sessions
+                // are given a new rate, its description alone: one re-dated
+                // and repriced is retyped past knowing.
                 e.kind = e.session ? (pick(0, 1) == 0 ? DescriptionCell : DateCell) : Kind(pick(0, 2));
+                if (more && e.session)
+                    e.kind = DescriptionCell;
                 e.description = QStringLiteral("Row %1").arg(k);
                 e.date = QStringLiteral("2026-%1-10").arg(k, 2, 10, QLatin1Char('0'));
                 e.amount = e.session ? QStringLiteral("60.00") : QStringLiteral("%1.25").arg(k * 10);
@@ -3759,6 +4181,7 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
         logWindow* desk = openOn(kDesk);     // ticks, invoices and sorts
         logWindow* laptop = openOn(kLaptop); // corrects cells
         services().messages.clear();
+        services().messageDetails.clear();
         int made = 0;
         const auto listOf = [](logWindow* w, bool session) { return session ? w->listbox1 : w->exBox; };
         const auto rowOfId = [](const platform::ListBox* list, bool session, int k) {
@@ -3785,9 +4208,16 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
         // What an invoice charges of a row: its amount and date, whatever
         // its description says.
         const auto chargeOf = [&](logWindow* w, int k) { return contentOf(w, k).section(u'|', 1); };
+        const auto shownBilled = [&](logWindow* w, int k) {
+            const platform::ListBox* list = listOf(w, rows[k].session);
+            const int row = rowOfId(list, rows[k].session, k);
+            return row >= 0 && list->CellCheck(row, 0);
+        };
         bool invoiceOpen = false;
         QList<int> listedByIt;     // the rows the open invoice lists
         QMap<int, QString> wentOut; // as it last went out
+        int deleted = 0;           // the row the desk deleted and has not taken back yet
+        QStringList notesTyped{QString()};
         const auto pressOn = [&](logWindow* w) {
             switch (pick(0, 3)) {
             case 0:
@@ -3803,17 +4233,92 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                 break;
             }
         };
+        const auto typeNotes = [&](logWindow* w, const QString& who) {
+            notesTyped << QStringLiteral("Notes %1 %2").arg(who).arg(++made);
+            w->notesFld->setPlainText(notesTyped.last());
+        };
+        // The desk takes back the row it deleted: it comes back, or stands
+        // already as the laptop kept it (and is told so).
+        const auto undo = [&] {
+            on(kDesk);
+            Expected& e = rows[deleted];
+            platform::ListBox* list = listOf(desk, e.session);
+            const bool wasThere = rowOfId(list, e.session, deleted) >= 0;
+            const qsizetype told = services().messages.size();
+            desk->EditUndo_Action();
+            const int row = rowOfId(list, e.session, deleted);
+            ASSERT_GE(row, 0) << "Row " << deleted << " is not back";
+            int copies = 0;
+            for (int r = 0; r < list->ListCount(); ++r)
+                copies += list->Cell(r, e.session ? int(col::Description) : int(item::Description))
+                              .section(u' ', 0, 1) == QStringLiteral("Row %1").arg(deleted);
+            EXPECT_EQ(copies, 1) << "Row " << deleted;
+            const bool stood = services().messages.mid(told).join(u'\n').contains(QStringLiteral("is in the project still"));
+            if (wasThere)
+                EXPECT_TRUE(stood) << "Row " << deleted;
+            if (stood) {
+                // As the laptop kept it: its billed mark is what that
+                // computer held.
+                e.billed = list->CellCheck(row, 0);
+                if (!e.billed)
+                    e.billedAt.clear();
+            }
+            deleted = 0;
+            // Both take it in before the desk deletes another: a row taken
+            // out beside one brought back is one the merge cannot tell
+            // from that one retyped, and keeps apart.
+            ASSERT_TRUE(desk->saveTheData());
+            on(kLaptop);
+            laptop->AutoSaveTimer_Action();
+            on(kDesk);
+        };
 
         for (int step = 0; step < 50; ++step) {
             minutesPass(pick(0, 3));
             if (pick(0, 1) == 0) {
-                // The laptop corrects a row in its kind of cell.
                 on(kLaptop);
+                const int what = more ? pick(0, 9) : 0;
+                if (what == 8) { // a new rate given to the sessions
+                    const QString rate = QStringLiteral("%1.00").arg(60 + ++made);
+                    QMap<int, QString> repriced;
+                    for (auto it = rows.begin(); it != rows.end(); ++it)
+                        if (it->session && rowOfId(laptop->listbox1, true, it.key()) >= 0
+                            && !shownBilled(laptop, it.key()))
+                            repriced[it.key()] = rate;
+                    laptop->Editfield1_GotFocus();
+                    laptop->Editfield1->setText(rate);
+                    services().answers.enqueue(0); // Apply
+                    laptop->Editfield1_LostFocus();
+                    for (auto it = repriced.cbegin(); it != repriced.cend(); ++it) {
+                        Expected& e = rows[it.key()];
+                        // Billed on the desk meanwhile, it keeps the rate it
+                        // was billed at where the two meet; cleared there
+                        // again before they met, it takes the new one.
+                        e.amountsToo << e.amount;
+                        if (!e.billed)
+                            e.amount = it.value();
+                        else
+                            e.amountsToo << it.value();
+                    }
+                    pressOn(laptop);
+                    continue;
+                }
+                if (what == 9) {
+                    typeNotes(laptop, QStringLiteral("laptop"));
+                    pressOn(laptop);
+                    continue;
+                }
+                // The laptop corrects a row in its kind of cell.
                 const int k = pick(1, 10);
                 Expected& e = rows[k];
                 platform::ListBox* list = listOf(laptop, e.session);
                 const int row = rowOfId(list, e.session, k);
-                ASSERT_GE(row, 0);
+                if (row < 0) {
+                    // Deleted on the desk, and the laptop took that in.
+                    ASSERT_EQ(k, deleted);
+                    continue;
+                }
+                const bool seenBilled = list->CellCheck(row, 0);
                 ++made;
                 switch (e.kind) {
                 case DescriptionCell:
@@ -3822,6 +4327,7 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                     break;
                 case AmountCell:
                     e.amount = QStringLiteral("%1%2.50").arg(k).arg(made);
+                    e.amountsToo.clear();
                     list->Cell(row, item::Amount, e.amount);
                     laptop->exBox_CellLostFocus(row, item::Amount);
                     break;
@@ -3830,19 +4336,27 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                     list->Cell(row, e.session ? int(col::Date) : int(item::Date), e.date);
                     break;
                 }
+                // A row corrected seeing it billed: the user's own change of
+                // what it was billed at.
+                if (seenBilled)
+                    e.correctedBilled << chargeOf(laptop, k);
                 pressOn(laptop);
                 continue;
             }
             on(kDesk);
-            switch (pick(0, 4)) {
+            switch (pick(0, more ? 6 : 4)) {
             case 0: { // a billed box ticked or cleared
                 const int k = pick(1, 10);
                 Expected& e = rows[k];
                 platform::ListBox* list = listOf(desk, e.session);
                 const int row = rowOfId(list, e.session, k);
-                ASSERT_GE(row, 0);
+                if (row < 0) {
+                    ASSERT_EQ(k, deleted);
+                    break;
+                }
                 e.billed = !list->CellCheck(row, 0);
                 list->CellCheck(row, 0, e.billed);
+                e.billedAt = e.billed ? chargeOf(desk, k) : QString();
                 break;
             }
             case 1: // sorted
@@ -3857,7 +4371,8 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                     wentOut.clear();
                     for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
                         const platform::ListBox* list = listOf(desk, it->session);
-                        if (!list->CellCheck(rowOfId(list, it->session, it.key()), 0))
+                        const int row = rowOfId(list, it->session, it.key());
+                        if (row >= 0 && !list->CellCheck(row, 0))
                             listedByIt << it.key();
                     }
                     break;
@@ -3878,19 +4393,43 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                 services().answers.enqueue(check ? 2 : 0);
                 ASSERT_TRUE(invoice->close());
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                // A row changed since the invoice went out is told.
-                services().messages.removeIf([](const QString& m) { return m.endsWith(QLatin1String("checked as billed.")); });
                 invoiceOpen = false;
                 // What it listed is billed, but for a row whose charge
                 // changed since it went out; nothing else.
                 for (auto it = rows.begin(); it != rows.end(); ++it) {
                     const int k = it.key();
                     if (check && listedByIt.contains(k) && !billedBefore[k]
-                        && (!wentOut.contains(k) || wentOut[k] == chargeOf(desk, k)))
+                        && (!wentOut.contains(k) || wentOut[k] == chargeOf(desk, k))) {
                         it->billed = true;
+                        it->billedAt = chargeOf(desk, k);
+                    }
                     const platform::ListBox* list = listOf(desk, it->session);
-                    EXPECT_EQ(list->CellCheck(rowOfId(list, it->session, k), 0), it->billed) << "Row " << k;
+                    const int row = rowOfId(list, it->session, k);
+                    if (row >= 0)
+                        EXPECT_EQ(list->CellCheck(row, 0), it->billed) << "Row " << k;
                 }
+                break;
+            }
+            case 5: // the project's notes typed
+                typeNotes(desk, QStringLiteral("desk"));
+                break;
+            case 6: { // a row deleted by mistake, or taken back
+                if (deleted != 0) {
+                    undo();
+                    break;
+                }
+                if (invoiceOpen)
+                    break;
+                const int k = pick(1, 10);
+                const Expected& e = rows[k];
+                platform::ListBox* list = listOf(desk, e.session);
+                const int row = rowOfId(list, e.session, k);
+                ASSERT_GE(row, 0);
+                desk->PagePanel1->setValue(e.session ? projectform::SessionsPage : projectform::ExpensesPage);
+                list->ListIndex(row);
+                desk->deleteSelectedRows();
+                ASSERT_LT(rowOfId(list, e.session, k), 0);
+                deleted = k;
                 break;
             }
             default:
@@ -3903,6 +4442,8 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
             ASSERT_TRUE(InvoiceWindow2::instance()->close());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        if (deleted != 0)
+            undo();
         // Each saves and looks at the file, twice round.
         for (int twice = 0; twice < 2; ++twice)
             for (const auto& [c, w] : {std::pair{kLaptop, laptop}, std::pair{kDesk, desk}}) {
@@ -3910,7 +4451,10 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                 ASSERT_TRUE(w->saveTheData());
                 w->AutoSaveTimer_Action();
             }
-        const projectfile::ProjectData d = theOneProjectUntold();
+        ASSERT_EQ(listed(), QStringList{kSite}) << services().messages.join(u'\n').toStdString() << "\n"
+                                                << services().messageDetails.join(u'\n').toStdString();
+        const projectfile::ProjectData d = read();
+        EXPECT_TRUE(d.running.isEmpty());
         // Every row once, as last changed; both windows show it so.
         QSet<int> seen;
         for (const bool session : {true, false})
@@ -3922,14 +4466,47 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
                 EXPECT_FALSE(seen.contains(k)) << "in the file twice";
                 seen.insert(k);
                 const Expected& e = rows[k];
+                const QString amount = r.cells[session ? int(col::Amount) : int(item::Amount)];
                 EXPECT_EQ(description, e.description);
-                EXPECT_EQ(r.cells[session ? int(col::Amount) : int(item::Amount)], e.amount);
+                EXPECT_TRUE(amount == e.amount || e.amountsToo.contains(amount))
+                    << amount.toStdString() << " for " << e.amount.toStdString();
                 EXPECT_EQ(r.cells[session ? int(col::Date) : int(item::Date)], e.date);
                 EXPECT_EQ(r.checked, e.billed);
                 for (logWindow* w : {desk, laptop})
-                    EXPECT_EQ(contentOf(w, k), QStringList({e.description, e.amount, e.date}).join(u'|'));
+                    EXPECT_EQ(contentOf(w, k), QStringList({e.description, amount, e.date}).join(u'|'));
+                // Billed at a charge other than the one its mark was given
+                // on only with a word of it.
+                const QString charge = QStringList({amount, e.date}).join(u'|');
+                if (r.checked && e.billed && charge != e.billedAt && !e.correctedBilled.contains(charge)) {
+                    const QRegularExpression named(
+                        QStringLiteral("[(\"]Row %1( v\\d+)?[)\"][^;]*: billed (here|elsewhere)").arg(k));
+                    EXPECT_TRUE(std::any_of(services().messageDetails.cbegin(), services().messageDetails.cend(),
+                                            [&](const QString& m) { return m.contains(named); }))
+                        << "billed at " << e.billedAt.toStdString() << " untold\n"
+                        << services().messageDetails.join(u'\n').toStdString();
+                }
             }
         EXPECT_EQ(seen.size(), rows.size());
+        // Nothing else is told: a Check that left a changed row unbilled, a
+        // billed row whose charge the other computer changed, and where the
+        // notes are typed on both and rows deleted, the notes kept and a
+        // row that stood still when Undo Delete would bring it back.
+        for (const QString& m : std::as_const(services().messages))
+            EXPECT_TRUE(m.endsWith(QLatin1String("checked as billed."))
+                        || m.contains(QLatin1String("billed on one computer were changed on the other"))
+                        || (more && (m.contains(QLatin1String("was changed here and on another computer"))
+                                     || m.contains(QLatin1String("is in the project still")))))
+                << m.toStdString();
+        // The notes as one computer typed them, shown by both.
+        EXPECT_TRUE(notesTyped.contains(d.notes)) << d.notes.toStdString();
+        for (logWindow* w : {desk, laptop})
+            EXPECT_EQ(w->notesFld->toPlainText(), d.notes);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        runRound(11300u + unsigned(round), false);
+        if (::testing::Test::HasFailure())
+            break;
+        runRound(12100u + unsigned(round), true);
         if (::testing::Test::HasFailure())
             break;
     }

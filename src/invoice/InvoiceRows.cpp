@@ -2,8 +2,8 @@
 
 #include "invoice/InvoiceWindow2.h"
 #include "platform/ListBox.h"
-#include "platform/Text.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/RowCharge.h"
 #include "projectwindow/logWindow.h"
 
 #include <QHash>
@@ -18,41 +18,29 @@ namespace {
 
 constexpr int kind(ListKind k) { return int(k); }
 
-// What a list's rows are in the project file: their cells, the cell of
-// the billed word (whose tag marks a row of the open invoice), the cells an
-// invoice charges, and the line a row is written as and read back from.
+// What a list's rows are in the project file: their cells, and the cell
+// of the billed word (whose tag marks a row of the open invoice).
 struct RowShape {
     int columns;
     int billed;
-    QList<int> charge;
-    QString (*write)(const ListRow& row, const QString& projectRate);
-    ListRow (*read)(const QString& line, const QString& projectRate);
 };
 
 RowShape shapeOf(ListKind k)
 {
-    const QList<int> itemCharge{itemCol::Date, itemCol::Amount, itemCol::Tax, itemCol::Total};
     switch (k) {
     case ListKind::Sessions:
-        return {projectfile::kSessionColumns, sessionCol::Billed,
-                {sessionCol::Date, sessionCol::Minutes, sessionCol::Rate, sessionCol::Amount},
-                [](const ListRow& r, const QString& rate) { return projectfile::formatSessionLine(r, rate); },
-                [](const QString& l, const QString& rate) { return projectfile::parseSessionLine(l, rate); }};
+        return {projectfile::kSessionColumns, sessionCol::Billed};
     case ListKind::Expenses:
-        return {projectfile::kExpenseColumns, itemCol::Billed, itemCharge,
-                [](const ListRow& r, const QString&) { return projectfile::formatExpenseLine(r); },
-                [](const QString& l, const QString&) { return projectfile::parseExpenseLine(l); }};
+        return {projectfile::kExpenseColumns, itemCol::Billed};
     case ListKind::FlatRates:
-        return {projectfile::kFlatRateColumns, itemCol::Billed, itemCharge,
-                [](const ListRow& r, const QString&) { return projectfile::formatFlatRateLine(r); },
-                [](const QString& l, const QString&) { return projectfile::parseFlatRateLine(l); }};
+        return {projectfile::kFlatRateColumns, itemCol::Billed};
     case ListKind::Payments:
         break;
     }
-    return {projectfile::kPaymentColumns, itemCol::Billed, {itemCol::Date, itemCol::Amount},
-            [](const ListRow& r, const QString&) { return projectfile::formatPaymentLine(r); },
-            [](const QString& l, const QString&) { return projectfile::parsePaymentLine(l); }};
+    return {projectfile::kPaymentColumns, itemCol::Billed};
 }
+
+projectfile::RowList fileList(ListKind k) { return projectfile::RowList(kind(k)); }
 
 ListRow rowAt(const platform::ListBox* list, int row, ListKind k)
 {
@@ -107,67 +95,22 @@ platform::ListBox* listOf(const logWindow& w, ListKind k)
 
 QString chargedForm(ListKind k, const ListRow& row, const QString& projectRate)
 {
-    const RowShape shape = shapeOf(k);
-    // Read back as the file's reader reads it: one content, one charge.
-    const ListRow read = shape.read(shape.write(row, projectRate), projectRate);
-    QStringList cells;
-    for (const int c : shape.charge)
-        cells << sessionMath::cell(read, c);
-    return cells.join(QChar(0x1f));
+    return projectfile::chargedForm(fileList(k), row, projectRate);
 }
-
-namespace {
-
-// A row as the user is told of it, without its figures.
-QString rowWhat(ListKind k, const ListRow& row)
-{
-    const auto cell = [&row](int c) { return sessionMath::cell(row, c); };
-    if (k == ListKind::Sessions) {
-        const QString start = cell(sessionCol::Start).trimmed();
-        const QString when = start.isEmpty() ? cell(sessionCol::Date)
-                                             : QStringLiteral("%1 at %2").arg(cell(sessionCol::Date), start);
-        return QStringLiteral("the session of %1 (%2)").arg(when, cell(sessionCol::Description));
-    }
-    const QString what = k == ListKind::Expenses    ? QStringLiteral("expense")
-                         : k == ListKind::FlatRates ? QStringLiteral("flat-rate item")
-                                                    : QStringLiteral("payment");
-    return QStringLiteral("the %1 \"%2\" of %3").arg(what, cell(itemCol::Description), cell(itemCol::Date));
-}
-
-// What a row charges, in words: "1:30 at 60.00 (90.00)" for a session,
-// "30.00 with 19% tax" for an item.
-QString chargeWords(ListKind k, const ListRow& row, const QString& projectRate)
-{
-    const auto cell = [&row](int c) { return sessionMath::cell(row, c); };
-    if (k == ListKind::Sessions) {
-        const QString rate = cell(sessionCol::Rate).trimmed().isEmpty() ? projectRate : cell(sessionCol::Rate);
-        return QStringLiteral("%1 at %2 (%3)").arg(cell(sessionCol::Time), rate, cell(sessionCol::Amount));
-    }
-    if (k != ListKind::Payments && platform::val(cell(itemCol::TaxPercent)) != 0)
-        return QStringLiteral("%1 with %2% tax").arg(cell(itemCol::Amount), cell(itemCol::TaxPercent).trimmed());
-    return cell(itemCol::Amount);
-}
-
-} // namespace
 
 QString rowName(ListKind k, const ListRow& row)
 {
+    const QString what = projectfile::chargedRowName(fileList(k), row);
     if (k == ListKind::Sessions)
-        return rowWhat(k, row);
-    return QStringLiteral("%1, %2").arg(rowWhat(k, row), sessionMath::cell(row, itemCol::Amount));
+        return what;
+    return QStringLiteral("%1, %2").arg(what, sessionMath::cell(row, itemCol::Amount));
 }
 
 QString changedCharge(ListKind k, const ListRow& then, const QString& rateThen, const ListRow& now,
                       const QString& rateNow)
 {
-    QString was = chargeWords(k, then, rateThen), is = chargeWords(k, now, rateNow);
-    // A session's and an item's date are in one column.
-    const QString dateThen = sessionMath::cell(then, itemCol::Date), dateNow = sessionMath::cell(now, itemCol::Date);
-    if (dateThen != dateNow) {
-        was += QStringLiteral(" on ") + dateThen;
-        is += QStringLiteral(" on ") + dateNow;
-    }
-    return QStringLiteral("%1: charged %2, now %3").arg(rowWhat(k, then), was, is);
+    return QStringLiteral("%1: %2").arg(projectfile::chargedRowName(fileList(k), then),
+                                        projectfile::chargeChange(fileList(k), then, rateThen, now, rateNow));
 }
 
 Marking markingOf(bool stands, bool billedNow, const std::optional<QString>& wentOutAs, const QString& formNow)
@@ -309,6 +252,7 @@ InvoiceRows::Marked InvoiceRows::marking(const logWindow& w) const
                 break;
             case Marking::Removed:
                 m.removed << rowName(k, out->row);
+                m.removedRows.append({k, h.mark, *out});
                 break;
             case Marking::AlreadyBilled:
             case Marking::Gone:

@@ -121,6 +121,15 @@ public:
         std::array<std::vector<bool>, 4> rows;
         QStringList changed;
         QStringList removed;
+        // The rows removed since the invoice went out with them, by the mark
+        // the invoice put on them (which a row brought back by Undo Delete
+        // still bears), as it charged them.
+        struct Removed {
+            ListKind kind;
+            quint64 mark;
+            WentOut charged;
+        };
+        QList<Removed> removedRows;
         bool bills(ListKind kind, int row) const;
     };
     Marked marking(const logWindow& w) const;

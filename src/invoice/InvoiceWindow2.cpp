@@ -465,6 +465,11 @@ void InvoiceWindow2::markBilledSessions()
                 return marked.bills(k, row);
         return false;
     });
+    // A row deleted since the invoice went out with it that Undo Delete
+    // brings back is the row the invoice charged.
+    for (const auto& removed : marked.removedRows)
+        p->deletedRowInvoiced(invoiceModule::listOf(*p, removed.kind), removed.mark, removed.charged.row,
+                              removed.charged.projectRate);
     p->totalExpenses();
     p->totalFlatRates();
     p->recalcTotalMins2();

@@ -219,18 +219,21 @@ struct Displaced {
 // A project changed in both folders since the last run, merged from the
 // version both held then (as two windows' saves on one folder are): both
 // folders hold every row and change of the two. Where both changed one
-// value of a row differently, the row is kept once with the values of the
-// version changed last and named (the merge's words, MergeResult::kept),
-// and the other folder's version goes to the Trash.
+// value of a row or of the project differently, the row or value is kept
+// once with the version changed last and named (the merge's words,
+// MergeResult::kept), and the other folder's version goes to the Trash. A
+// row billed in one folder whose charge the other changed stays billed,
+// named with what was charged and what it is now (billedChanged).
 struct MergedProject {
     QString path;
     QStringList kept;
     int trashed = 0; // the folder (1 or 2) whose version went to the Trash; 0 for none
+    QStringList billedChanged = {};
     bool operator==(const MergedProject&) const = default;
 };
 
 // A project changed in both folders that could not be merged: what both
-// changed differently that the merge cannot settle (its notes, its rate...).
+// did that the merge cannot settle (a row retyped past knowing on both).
 struct Unmerged {
     QString path;
     QStringList conflicts;

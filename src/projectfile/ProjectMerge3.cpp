@@ -1,5 +1,6 @@
 #include "projectfile/ProjectMerge3.h"
 
+#include "platform/Amount.h"
 #include "projectfile/ProjectFileFormat.h"
 
 #include <QHash>
@@ -187,16 +188,15 @@ void commonPairs(const std::vector<int>& a, qsizetype a0, qsizetype a1, const st
 // What a list's rows are: the cells its lines keep, whether the line keeps
 // the billed box (a flat rate keeps its billed word), the cells a row is
 // known by; the cells worked out together (a session's times, rate and
-// amount), which both sides changing is one value changed on both; the row
-// as the file's reader reads it back (its cells worked out from others: a
-// session's time, an item's tax and total, the billed word); and what the
-// user calls each cell.
+// amount), which both sides changing is one value changed on both; which
+// list it is (its rows read back as the file's reader reads them, their
+// charge); and what the user calls each cell.
 struct ListCells {
     const std::vector<int>* line;
     bool lineChecked;
     const std::vector<int>* key;
     const std::vector<int>* together;
-    Row (*settled)(const Row& row, const QString& projectRate);
+    RowList list;
     QString (*cellName)(int column);
 };
 
@@ -510,6 +510,9 @@ struct ListMerge {
     // Base rows kept where both changed them differently, or one removed
     // what the other changed: what was kept, and what the other side held.
     QList<std::pair<qsizetype, QString>> kept;
+    // Base rows one side billed whose charge the other changed: what was
+    // charged, and what it is now.
+    QList<std::pair<qsizetype, QString>> billedChanged;
 };
 
 // A row both sides changed, merged cell by cell: what only one side changed
@@ -517,11 +520,32 @@ struct ListMerge {
 // changed differently keeps mine's value, told (differ); so do the cells
 // worked out together (a session's times, rate and amount) where both
 // changed any of them and they do not agree. The row comes as the reader
-// reads it back, its cells worked out from others again.
+// reads it back, its cells worked out from others again. A billed mark one
+// side gave goes with the charge it was given on: where the row's charge
+// is no longer that, it stays billed and is told (billed), but for a
+// session the other side gave a new project rate with the rest of its
+// sessions, which keeps the rate it was billed at, as the rate's Apply
+// leaves a billed session.
 struct JoinedRow {
     Row row;
     QStringList differ; // 'amount "22.00" here (kept), "25.00" elsewhere'
+    QString billed;     // 'billed elsewhere, charged 30.00, now 35.00'
 };
+
+QString rateOf(const Cells& c) { return c.projectRate ? *c.projectRate : QString(); }
+
+// Whether a side's session is the base's given the side's new project rate
+// (its Apply to the sessions): the same date and minutes, at that rate.
+bool newRateApplied(const Cells& b, const Cells& side)
+{
+    if (!side.projectRate || !b.projectRate || platform::amountValue(*side.projectRate)
+                                                   == platform::amountValue(*b.projectRate))
+        return false;
+    const Row was = readBack(RowList::Sessions, *b.row, rateOf(b)), is = readBack(RowList::Sessions, *side.row, rateOf(side));
+    return was.cells.value(sessionCol::Date) == is.cells.value(sessionCol::Date)
+           && was.cells.value(sessionCol::Minutes) == is.cells.value(sessionCol::Minutes)
+           && platform::amountValue(is.cells.value(sessionCol::Rate)) == platform::amountValue(*side.projectRate);
+}
 
 JoinedRow joinRow(const Cells& b, const Cells& t, const Cells& m, const ListCells& shape)
 {
@@ -565,7 +589,32 @@ JoinedRow joinRow(const Cells& b, const Cells& t, const Cells& m, const ListCell
     // The billed box (the word a line writes follows it).
     if (m.withCheck && t.row->checked != b.row->checked && m.row->checked == b.row->checked)
         row.checked = t.row->checked;
-    row = shape.settled(row, m.projectRate ? *m.projectRate : QString());
+    const RowList list = shape.list;
+    row = readBack(list, row, rateOf(m));
+    // The side that billed the row since gave the mark on its charge.
+    if (!billedInFile(list, row) || billedInFile(list, *b.row))
+        return out;
+    for (const Cells* billing : {&m, &t}) {
+        if (!billedInFile(list, *billing->row))
+            continue;
+        if (chargedForm(list, *billing->row, rateOf(*billing)) == chargedForm(list, row, rateOf(m)))
+            break;
+        const Cells& other = billing == &m ? t : m;
+        const QString where = billing == &m ? QStringLiteral("here") : QStringLiteral("elsewhere");
+        if (list == RowList::Sessions && newRateApplied(b, other)) {
+            for (const int c : together)
+                take(c, billing->cell(c));
+            row = readBack(list, row, rateOf(m));
+            out.billed = QStringLiteral("billed %1 at %2, which it keeps: the rate %3 was given to the sessions %4")
+                             .arg(where, billing->cell(sessionCol::Rate), rateOf(other),
+                                  billing == &m ? QStringLiteral("elsewhere") : QStringLiteral("here"));
+        } else {
+            out.billed = QStringLiteral("billed %1, %2")
+                             .arg(where, chargeChange(list, readBack(list, *billing->row, rateOf(*billing)),
+                                                      rateOf(*billing), row, rateOf(m)));
+        }
+        break;
+    }
     return out;
 }
 
@@ -829,6 +878,8 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
             JoinedRow joined = joinRow(base.cellsOf(k), theirs.cellsOf(ti), mine.cellsOf(mi), *base.shape);
             if (!joined.differ.isEmpty())
                 out.kept.append({k, joined.differ.join(QStringLiteral(", "))});
+            if (!joined.billed.isEmpty())
+                out.billedChanged.append({k, joined.billed});
             putRow(joined.row, mi, ti, !sameMark(mm, bm) ? mm : tm);
             return;
         }
@@ -926,20 +977,27 @@ QString itemCellName(int c)
     }
 }
 
-const ListCells kSessionCells{&kSessionLine, true, &kSessionKey, &kSessionTogether,
-                              [](const Row& r, const QString& rate) {
-                                  return parseSessionLine(formatSessionLine(r, rate), rate);
-                              },
+const ListCells kSessionCells{&kSessionLine, true, &kSessionKey, &kSessionTogether, RowList::Sessions,
                               sessionCellName};
-const ListCells kExpenseCells{&kExpenseLine, true, &kItemKey, &kNoneTogether,
-                              [](const Row& r, const QString&) { return parseExpenseLine(formatExpenseLine(r)); },
-                              itemCellName};
-const ListCells kFlatRateCells{&kFlatRateLine, false, &kItemKey, &kNoneTogether,
-                               [](const Row& r, const QString&) { return parseFlatRateLine(formatFlatRateLine(r)); },
-                               itemCellName};
-const ListCells kPaymentCells{&kPaymentLine, true, &kItemKey, &kNoneTogether,
-                              [](const Row& r, const QString&) { return parsePaymentLine(formatPaymentLine(r)); },
-                              itemCellName};
+const ListCells kExpenseCells{&kExpenseLine, true, &kItemKey, &kNoneTogether, RowList::Expenses, itemCellName};
+const ListCells kFlatRateCells{&kFlatRateLine, false, &kItemKey, &kNoneTogether, RowList::FlatRates, itemCellName};
+const ListCells kPaymentCells{&kPaymentLine, true, &kItemKey, &kNoneTogether, RowList::Payments, itemCellName};
+
+const ListCells& cellsOfList(RowList list)
+{
+    switch (list) {
+    case RowList::Sessions:
+        return kSessionCells;
+    case RowList::Expenses:
+        return kExpenseCells;
+    case RowList::FlatRates:
+        return kFlatRateCells;
+    case RowList::Payments:
+        break;
+    }
+    return kPaymentCells;
+}
+
 
 ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListCells& cells, Interner& lines,
                 Interner& keys, bool sessions)
@@ -986,6 +1044,12 @@ int numberRows(int lineCount, std::initializer_list<ListSide*> sides)
 
 QString cellOf(const Row& r, int c) { return r.cells.value(c); }
 
+// A project's value as the user is told of it.
+QString shownValue(const QString& text) { return text; }
+QString shownValue(bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); }
+QString shownValue(const QDate& date) { return date.isValid() ? date.toString(Qt::ISODate) : QStringLiteral("none"); }
+QString shownValue(qint64 number) { return QString::number(number); }
+
 } // namespace
 
 QString rowName(RowList list, const Row& r)
@@ -1004,6 +1068,50 @@ QString rowName(RowList list, const Row& r)
     return QStringLiteral("the payment of %1").arg(cellOf(r, itemCol::Date));
 }
 
+qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,
+                    const QString& projectRate)
+{
+    const ListCells& cells = cellsOfList(list);
+    QList<Row> ProjectData::*const ofList = rowsOf(list);
+    // The billed mark aside: one side's, billed or cleared there, is no
+    // other row.
+    const auto unmarked = [list](Row r) {
+        r.checked = false;
+        if (list == RowList::FlatRates && itemCol::Billed < r.cells.size())
+            r.cells[itemCol::Billed] = QStringLiteral("notbilled");
+        return r;
+    };
+    ProjectData was, now;
+    was.rate = now.rate = projectRate;
+    was.*ofList = {unmarked(row)};
+    for (const qsizetype i : among)
+        if (i >= 0 && i < rows.size())
+            (now.*ofList) << unmarked(rows.at(i));
+    if ((now.*ofList).isEmpty())
+        return -1;
+    const qsizetype count = 1 + (now.*ofList).size();
+    Interner lines(count), keys(count);
+    const bool sessions = list == RowList::Sessions;
+    ListSide b = sideOf(was, ofList, cells, lines, keys, sessions), n = sideOf(now, ofList, cells, lines, keys, sessions);
+    const int idCount = numberRows(lines.size(), {&b, &n});
+    const qsizetype at = matchRows(b, n, countsOf(b.ids, idCount)).sideOf.front();
+    return at < 0 ? -1 : among.value(at, -1);
+}
+
+QStringList rowChanges(RowList list, const Row& was, const Row& now, const QString& projectRate)
+{
+    const ListCells& shape = cellsOfList(list);
+    const Row a = readBack(list, was, projectRate), b = readBack(list, now, projectRate);
+    QStringList out;
+    for (const int c : *shape.line)
+        if (c != itemCol::Billed || list == RowList::Sessions)
+            if (a.cells.value(c) != b.cells.value(c))
+                out << QStringLiteral("%1 \"%2\" (was \"%3\")").arg(shape.cellName(c), b.cells.value(c), a.cells.value(c));
+    if (billedInFile(list, a) != billedInFile(list, b))
+        out << (billedInFile(list, b) ? QStringLiteral("billed") : QStringLiteral("no longer billed"));
+    return out;
+}
+
 MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine,
                           const PerList& held)
 {
@@ -1011,17 +1119,38 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
     ProjectData& m = out.merged;
     m = mine;
 
-    // A value: from the side that changed it; a conflict where both did,
-    // differently.
-    const auto value = [&](auto ProjectData::*field, const char* name) {
-        const auto& b = base.*field;
-        const auto& t = theirs.*field;
-        const auto& mv = mine.*field;
-        if (mv == b)
-            m.*field = t;
-        else if (t != b && t != mv)
-            out.conflicts << QString::fromUtf8(name);
+    // A value, or values that go together (a status and its date): from
+    // the side that changed them; where both did, differently, this side's,
+    // told with what the other held, as a row's cells are.
+    struct Sides {
+        bool mineChanged, theirsChanged, differ;
+        QString label, here, there;
+        std::function<void()> takeTheirs;
     };
+    const auto sides = [&](auto ProjectData::*field, const char* label) {
+        return Sides{!(mine.*field == base.*field), !(theirs.*field == base.*field), !(theirs.*field == mine.*field),
+                     QString::fromUtf8(label), shownValue(mine.*field), shownValue(theirs.*field),
+                     [&m, &theirs, field] { m.*field = theirs.*field; }};
+    };
+    const auto together = [&](const char* name, std::initializer_list<Sides> group) {
+        const auto any = [&](bool Sides::*what) {
+            return std::any_of(group.begin(), group.end(), [&](const Sides& v) { return v.*what; });
+        };
+        if (!any(&Sides::mineChanged)) {
+            for (const Sides& v : group)
+                v.takeTheirs();
+            return;
+        }
+        if (!any(&Sides::theirsChanged) || !any(&Sides::differ))
+            return;
+        QStringList told;
+        for (const Sides& v : group)
+            if (v.differ)
+                told << QStringLiteral("%1\"%2\" here (kept), \"%3\" elsewhere")
+                            .arg(v.label.isEmpty() ? QString() : v.label + u' ', v.here, v.there);
+        out.kept << QStringLiteral("%1: %2").arg(QString::fromUtf8(name), told.join(QStringLiteral(", ")));
+    };
+    const auto value = [&](auto ProjectData::*field, const char* name) { together(name, {sides(field, "")}); };
     // Where the windows stood, as a whole (the window's bounds and screen,
     // the page setup, the controller's place): this window's where it
     // moved, else the file's.
@@ -1048,6 +1177,10 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
         std::sort(r.kept.begin(), r.kept.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         for (const auto& [at, what] : r.kept)
             out.kept << QStringLiteral("%1: %2").arg(rowName(which, (base.*list).at(at)), what);
+        std::sort(r.billedChanged.begin(), r.billedChanged.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (const auto& [at, what] : r.billedChanged)
+            out.billedChanged << QStringLiteral("%1: %2").arg(chargedRowName(which, (base.*list).at(at)), what);
         m.*list = std::move(r.rows);
         out.fromMine.*ofList = std::move(r.fromMine);
         out.fromTheirs.*ofList = std::move(r.fromTheirs);
@@ -1058,8 +1191,7 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
     rows(&ProjectData::expenses, kExpenseCells, RowList::Expenses, &PerList::expenses);
     rows(&ProjectData::flatRates, kFlatRateCells, RowList::FlatRates, &PerList::flatRates);
 
-    value(&ProjectData::status, "the status");
-    value(&ProjectData::statusDate, "the status date");
+    together("the status", {sides(&ProjectData::status, "status"), sides(&ProjectData::statusDate, "date")});
     value(&ProjectData::taxRate, "the tax rate");
     value(&ProjectData::showTaxes, "whether taxes are shown");
     value(&ProjectData::currency, "the currency");
@@ -1079,9 +1211,10 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
     value(&ProjectData::holdDate, "the on-hold date");
     value(&ProjectData::begunDate, "the begun date");
     value(&ProjectData::completedDate, "the completed date");
-    value(&ProjectData::travelDistance, "the travel distance");
-    value(&ProjectData::travelRate, "the travel rate");
-    value(&ProjectData::travelAmount, "the travel amount");
+    // The travel amount is its distance at its rate (or stated alone).
+    together("the travel expense", {sides(&ProjectData::travelDistance, "distance"),
+                                    sides(&ProjectData::travelRate, "rate"),
+                                    sides(&ProjectData::travelAmount, "amount")});
     value(&ProjectData::notes, "the notes");
     // The last status picked from the menu is the window's, as its place is.
     place(&ProjectData::lastPopupIndex);

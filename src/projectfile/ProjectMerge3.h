@@ -12,13 +12,24 @@
 // differently (a session's times, rate and amount count as one: they are
 // worked out together), or one removed a row the other changed, the row is
 // kept once, with this side's values (or as the side that changed it holds
-// it), and told (kept); the project merges all the same. Only where both
-// changed the same value of the project differently (the notes, the rate,
-// the status...), or each retyped one row past knowing, is there a conflict
-// that the merge cannot settle, named for the user. Where the windows stood
-// (bounds, page setup, the controller's place, the screen) is never one:
-// the window's own place wins. Comparing read projects, line ends, a
-// byte-order mark and anything else that reads the same are no difference.
+// it), and told (kept); the project merges all the same. A billed mark goes
+// with the charge it was given on (a session's date, minutes, rate and
+// amount; an item's date, amount and tax; a payment's date and amount):
+// where one side billed a row whose charge the other changed, the row stays
+// once and billed, told with what was charged and what it is now, so that
+// the difference can be invoiced (billedChanged); a billed session keeps
+// the rate it was billed at where the other side applied a new project rate
+// to its sessions. The project's own values (the notes, the rate, the tax,
+// the currency, the status and its dates...) merge one by one as a row's
+// cells do: one both changed differently keeps this side's value, told
+// (kept; a status and its date, and the travel distance, rate and amount,
+// count as one value). Only where each side retyped one row past knowing,
+// or worked on one of rows it cannot tell apart, is there a conflict that
+// the merge cannot settle, named for the user. Where the windows stood
+// (bounds, page setup, the controller's place, the screen) is never one,
+// nor told: the window's own place wins. Comparing read projects, line
+// ends, a byte-order mark and anything else that reads the same are no
+// difference.
 //
 // Rows are merged one by one: each row of each side is matched to the row
 // of the base it comes from, or is new. Rows alike are matched as a
@@ -46,6 +57,7 @@
 // number.
 
 #include "projectfile/ProjectData.h"
+#include "projectfile/RowCharge.h"
 
 #include <QStringList>
 
@@ -54,20 +66,32 @@ namespace projectfile {
 // Rows of each of the four lists, by their places in a side's list.
 struct PerList {
     QList<qsizetype> sessions, expenses, flatRates, payments;
+    const QList<qsizetype>& of(RowList list) const
+    {
+        return list == RowList::Sessions    ? sessions
+               : list == RowList::Expenses  ? expenses
+               : list == RowList::FlatRates ? flatRates
+                                            : payments;
+    }
 };
 
 struct MergeResult {
     // All three merged; meaningful when conflicts is empty.
     ProjectData merged;
-    // What both sides changed differently and the merge cannot settle
-    // ("the notes", "the session of 2026-12-13 \"Design\"" retyped past
-    // knowing on both), in file order.
+    // What both sides did that the merge cannot settle ("the session of
+    // 2026-12-13 \"Design\"" retyped past knowing on both), in file order.
     QStringList conflicts;
-    // The rows kept once where both sides changed them differently (or one
-    // removed what the other changed), each named with what was kept and
-    // what the other side held: 'the expense "Fonts": amount "22.00" here
-    // (kept), "25.00" elsewhere'. In file order.
+    // The rows and values kept once where both sides changed them
+    // differently (or one removed a row the other changed), each named with
+    // what was kept and what the other side held: 'the expense "Fonts":
+    // amount "22.00" here (kept), "25.00" elsewhere', 'the notes: "Call
+    // Anna" here (kept), "Call Bob" elsewhere'. In file order.
     QStringList kept;
+    // The rows one side billed whose charge the other changed, each billed
+    // once, named with what was charged and what it is now: 'the expense
+    // "Fonts" of 2026-12-13: billed elsewhere, charged 30.00, now 35.00'. In
+    // file order.
+    QStringList billedChanged;
     // For each row of each merged list, the row of mine that it is (as mine
     // holds it, or as theirs changed it), -1 for a row that only theirs
     // holds: the window brings its lists to the merge row by row.
@@ -87,7 +111,18 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
 
 // How a conflict names a row of a list: "the session of 2026-12-13
 // \"Design\"", "the expense \"Fonts\"", "the payment of 2026-12-03".
-enum class RowList { Sessions, Expenses, FlatRates, Payments };
 QString rowName(RowList list, const Row& row);
+
+// Which of rows (those at the places `among`) is `row` as the merge would
+// take it, its billed mark aside: the same row, or the same row changed (of
+// its key, a session's date and start or an item's date and description, or
+// but one cell apart; the most alike); -1 for none. Undo Delete asks it of
+// the rows a merge brought in since the deletion.
+qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,
+                    const QString& projectRate);
+
+// What differs between two forms of a row, in the cells its line keeps:
+// 'description "Design v2" (was "Design")', "billed".
+QStringList rowChanges(RowList list, const Row& was, const Row& now, const QString& projectRate);
 
 } // namespace projectfile

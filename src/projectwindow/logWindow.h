@@ -832,9 +832,19 @@ public:
     // Undo of a deleted row: storeUndoInfo records the row (with its billed
     // mark) before the delete command removes it; undoDelete puts it back at
     // its place and recomputes the totals of its list and the grand total.
-    // Returns false when there is no record.
+    // Returns false when there is no record. The row comes back only where
+    // the project no longer holds it: first the window takes in what its
+    // file holds, and a row another computer kept meanwhile (changed or
+    // billed there), which a merge brought back, is not added again; the
+    // user is told what became of it.
     void storeUndoInfo(qint64 row, platform::ListBox* list);
     bool undoDelete();
+    // The invoice's Check found the row it marked (mark) gone from the list
+    // (deleted since the invoice went out with it, as charged): an Undo
+    // Delete that brings that row back brings it back billed where its
+    // charge is the one the invoice charged.
+    void deletedRowInvoiced(platform::ListBox* list, quint64 mark, const sessionMath::ListRow& charged,
+                            const QString& projectRate);
     // Skin, picture scaling, window position.
     void DoSkin(const QPixmap& skin);
     static QPixmap scaleImage(QPixmap pic, const QWidget* target);
@@ -1049,10 +1059,11 @@ private:
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
     // the file now and the window's own (projectfile::mergeProjects) is
-    // written over the file and shown at once, the rows it kept where both
-    // changed them told; a window whose lines are those it saw (nothing of
+    // written over the file and shown at once, the rows and values it kept
+    // where both changed them, and the billed rows whose charge the other
+    // side changed, told; a window whose lines are those it saw (nothing of
     // its own unsaved) shows the merge and writes nothing. Conflict where
-    // both changed the same value differently (*conflicts names it), Gone
+    // the merge cannot settle what both did (*conflicts names it), Gone
     // when the file went meanwhile, Replaced when it is another project now.
     // Deferred: the window holds nothing of its own, and a row being typed
     // here went there; the file is taken in once the typing ends.
@@ -1120,6 +1131,21 @@ private:
     // Lists and totals: the row of the undo record, whole (its billed mark,
     // its tags), and the list helpers.
     platform::ListBox::RowCopy undoCopy_;
+    // The undo record's row as it was deleted (its cells and billed box);
+    // the row of its list that stands for it since a merge brought it in
+    // from the file (another computer kept it); and, where an invoice's
+    // Check found it deleted, how that invoice charged it.
+    sessionMath::ListRow undoCells_;
+    quint64 undoMark_ = 0; // the mark an invoice put on it, 0 for none
+    QPersistentModelIndex undoStandsAs_;
+    struct UndoCharged {
+        sessionMath::ListRow row;
+        QString projectRate;
+    };
+    std::optional<UndoCharged> undoCharged_;
+    // After a merge refilled the lists: the undo record's row, where the
+    // merge brought it in from the file, is marked as standing there.
+    void followUndoRecord(const projectfile::MergeResult& merge);
     // The session totals of the last recalculation, which the other totals
     // are built on.
     totals::SessionTotals sessionTotals_;

@@ -603,7 +603,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             // What the file holds, shown; written again by this window only
             // with a change of its own. A row being typed that went there
             // is taken out once the typing ends.
-            if (!merge.kept.isEmpty())
+            if (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty())
                 return MergeOutcome::Deferred;
             savedPath_ = place;
             savedLines_ = merged;
@@ -624,14 +624,27 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             if (!merge.kept.isEmpty())
                 keptNotices::tell(
                     this,
-                    QStringLiteral("Rows of \"%1\" were changed here and on another computer: each is kept once.")
+                    QStringLiteral("\"%1\" was changed here and on another computer: each row and value is kept "
+                                   "once.")
                         .arg(windowTitle()),
                     QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, changed "
-                                   "these rows since this window saved them, and the project holds each once with "
-                                   "the changes of both. Where both changed the same thing, or one removed what the "
-                                   "other changed, this is what was kept: %1. Correct them if the other values "
-                                   "were the right ones.")
+                                   "these rows or values since this window saved them, and the project holds each "
+                                   "once with the changes of both. Where both changed the same thing, or one removed "
+                                   "what the other changed, this is what was kept: %1. Correct them if the other "
+                                   "values were the right ones.")
                         .arg(merge.kept.join(QStringLiteral("; "))));
+            if (!merge.billedChanged.isEmpty())
+                keptNotices::tell(
+                    this,
+                    QStringLiteral("Rows of \"%1\" billed on one computer were changed on the other: each stays "
+                                   "billed.")
+                        .arg(windowTitle()),
+                    QStringLiteral("An invoice, or a billed box, marked these rows billed on one computer sharing "
+                                   "the data folder (or in another copy of Hourvane) while the other changed what "
+                                   "they charge: %1. Each stays once and billed; invoice what it charges now beyond "
+                                   "what was charged, or put it back as it was charged. A session billed keeps the "
+                                   "rate it was billed at where a new rate was given to the project's sessions.")
+                        .arg(merge.billedChanged.join(QStringLiteral("; "))));
             if (keptRows > 0)
                 keptNotices::tell(this,
                                   QStringLiteral("\"%1\" lacked rows this window had saved: they are kept in it.")
@@ -703,6 +716,7 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
     refill(frbox, &ProjectData::flatRates, merge.fromMine.flatRates);
     refill(paymentBox, &ProjectData::payments, merge.fromMine.payments);
     quietChecks_ = false;
+    followUndoRecord(merge);
 
     if (merged.rate != mine.rate)
         Editfield1->setText(merged.rate);

@@ -18,6 +18,7 @@
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectValues.h"
+#include "projectfile/RowCharge.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/editTimeWindow.h"
@@ -1164,6 +1165,31 @@ QString logWindow::getProjectStatus() const
 
 // ---- undo record -----------------------------------------------------------------
 
+namespace {
+
+// Which list of the project a list of the window is.
+projectfile::RowList fileListOf(const logWindow& w, const ListBox* list)
+{
+    return list == w.listbox1 ? projectfile::RowList::Sessions
+           : list == w.exBox  ? projectfile::RowList::Expenses
+           : list == w.frbox  ? projectfile::RowList::FlatRates
+                              : projectfile::RowList::Payments;
+}
+
+int billedColumnOf(projectfile::RowList list)
+{
+    return list == projectfile::RowList::Sessions ? int(sessionCol::Billed) : int(sessionMath::itemCol::Billed);
+}
+
+QString sentenceStart(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+} // namespace
+
 void logWindow::storeUndoInfo(qint64 row, ListBox* list)
 {
     if (!list || row < 0 || row >= list->ListCount())
@@ -1174,21 +1200,106 @@ void logWindow::storeUndoInfo(qint64 row, ListBox* list)
     // billed mark, what a cleared billed row was billed with, the date Add
     // Session gave it, and what makes it a row of the open invoice.
     undoCopy_ = list->CopyOfRow(int(row));
+    undoCells_ = rowOf(list, int(row));
+    const QVariant mark = list->CellTag(int(row), billedColumnOf(fileListOf(*this, list)));
+    undoMark_ = mark.isValid() ? mark.toULongLong() : 0;
+    undoStandsAs_ = QPersistentModelIndex();
+    undoCharged_.reset();
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo Delete"));
 }
 
+void logWindow::deletedRowInvoiced(ListBox* list, quint64 mark, const ListRow& charged, const QString& projectRate)
+{
+    if (list && list == undoBox && !undoCopy_.isNull() && mark != 0 && mark == undoMark_)
+        undoCharged_ = UndoCharged{charged, projectRate};
+}
+
+void logWindow::followUndoRecord(const projectfile::MergeResult& merge)
+{
+    if (!undoBox || undoCopy_.isNull() || undoStandsAs_.isValid())
+        return;
+    const projectfile::RowList which = fileListOf(*this, undoBox);
+    const QList<ListRow>& rows = merge.merged.*projectfile::rowsOf(which);
+    const QList<qsizetype>& fromMine = merge.fromMine.of(which);
+    // The deleted row is no row of the window's: where the file holds it
+    // again (another computer changed or billed it, and kept it), it is
+    // among the rows the merge brought in.
+    QList<qsizetype> cameIn;
+    for (qsizetype i = 0; i < fromMine.size() && i < undoBox->ListCount(); ++i)
+        if (fromMine.at(i) < 0)
+            cameIn << i;
+    const qsizetype at = projectfile::sameRowAs(which, undoCells_, rows, cameIn, merge.merged.rate);
+    if (at >= 0)
+        undoStandsAs_ = QPersistentModelIndex(undoBox->model()->index(int(at), 0));
+}
+
 bool logWindow::undoDelete()
 {
+    if (!undoBox || undoCopy_.isNull())
+        return false;
+    // What the file holds now first: another computer may have kept the
+    // row meanwhile.
+    catchUpWithFile();
     ListBox* list = undoBox;
     if (!list || undoCopy_.isNull())
         return false;
-    const int at = int(std::clamp<qint64>(undoRow, 0, list->ListCount()));
-    list->InsertRow(at, undoCopy_);
+    const projectfile::RowList which = fileListOf(*this, list);
+    const int standing = undoStandsAs_.isValid() ? undoStandsAs_.row() : -1;
+    const ListRow deleted = undoCells_;
+    const std::optional<UndoCharged> charged = undoCharged_;
+    QString toldText, toldDetail;
+    const QString rate = Editfield1->text();
+    // Deleted after the invoice went out with it, and found so by its Check:
+    // the row the invoice charged is billed where its charge is the one
+    // charged.
+    const auto asInvoiced = [&](int row) {
+        if (!charged || list->CellCheck(row, 0))
+            return;
+        const ListRow back = rowOf(list, row);
+        if (projectfile::chargedForm(which, back, rate)
+            == projectfile::chargedForm(which, charged->row, charged->projectRate)) {
+            list->CellCheck(row, 0, true);
+            return;
+        }
+        toldText = QStringLiteral("%1 is back, not billed: the invoice charged it otherwise.")
+                       .arg(sentenceStart(projectfile::chargedRowName(which, back)));
+        toldDetail = QStringLiteral("The invoice's Check found it deleted. It was %1. Check it as billed by hand once "
+                                    "it is charged as it stands now.")
+                         .arg(projectfile::chargeChange(which, charged->row, charged->projectRate, back, rate));
+    };
+    if (standing < 0) {
+        const int at = int(std::clamp<qint64>(undoRow, 0, list->ListCount()));
+        list->InsertRow(at, undoCopy_);
+        asInvoiced(at);
+    } else {
+        // Another computer kept it: the project holds it once, as it
+        // stands there.
+        const QStringList changes = projectfile::rowChanges(which, deleted, rowOf(list, standing), rate);
+        toldText = QStringLiteral("%1 is in the project still: another computer kept it.")
+                       .arg(sentenceStart(projectfile::chargedRowName(which, deleted)));
+        toldDetail = QStringLiteral("It was deleted here, and another computer sharing the data folder, or another "
+                                    "copy of Hourvane, %1 meanwhile, so the project kept it as it stands there. Undo "
+                                    "Delete brings back only a row the project no longer holds: it is not added a "
+                                    "second time. It is selected in the list.")
+                         .arg(changes.isEmpty() ? QStringLiteral("kept it")
+                                                : QStringLiteral("changed it (%1)").arg(changes.join(QStringLiteral(", "))));
+        list->ListIndex(standing);
+        const QString kept = toldText, keptDetail = toldDetail;
+        asInvoiced(standing);
+        if (toldText != kept) {
+            toldText = kept;
+            toldDetail = keptDetail + u' ' + toldDetail;
+        }
+    }
 
     undoBox = nullptr;
     undoRow = -1;
     undoCopy_ = ListBox::RowCopy();
+    undoCells_ = ListRow();
+    undoMark_ = 0;
+    undoStandsAs_ = QPersistentModelIndex();
+    undoCharged_.reset();
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo"));
 
@@ -1203,6 +1314,8 @@ bool logWindow::undoDelete()
     else if (list == paymentBox)
         doTotalPayments();
     checkTabBullets();
+    if (!toldText.isEmpty())
+        platform::services().message(this, toldText, toldDetail);
     return true;
 }
 

@@ -271,8 +271,13 @@ bool Run::mergeProject(const Item& it)
     for (QString& row : kept)
         row.replace(QStringLiteral("\" here (kept)"), QStringLiteral("\" in Folder %1 (kept)").arg(mine + 1))
             .replace(QStringLiteral("\" elsewhere"), QStringLiteral("\" in Folder %1").arg(theirs + 1));
+    QStringList billed = merge.billedChanged;
+    for (QString& row : billed)
+        for (const QString& what : {QStringLiteral(": billed "), QStringLiteral(" given to the sessions ")})
+            row.replace(what + QStringLiteral("here"), what + QStringLiteral("in Folder %1").arg(mine + 1))
+                .replace(what + QStringLiteral("elsewhere"), what + QStringLiteral("in Folder %1").arg(theirs + 1));
     if (copyOver(merged, mine, overruled) && report.failed.size() == failed)
-        report.merged << MergedProject{it.rel, kept, overruled ? theirs + 1 : 0};
+        report.merged << MergedProject{it.rel, kept, overruled ? theirs + 1 : 0, billed};
     written.reset();
     return true;
 }

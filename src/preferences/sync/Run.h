@@ -207,12 +207,13 @@ struct Run {
     // project in both (nothing recorded since removed it or made another
     // under its name): merged from the version both held then, row by row
     // and cell by cell as two windows' saves on one folder are, written in
-    // the folder changed last and copied to the other. A row both changed
-    // differently is kept once, as the folder changed last holds it, told,
-    // and the other folder's version goes to the Trash. False, with nothing
-    // done, where it cannot be merged (no such version, a side not whole,
-    // a value of the project both changed differently): the rule for any
-    // item changed on both sides then stands.
+    // the folder changed last and copied to the other. A row or a value of
+    // the project both changed differently is kept once, as the folder
+    // changed last holds it, told, and the other folder's version goes to
+    // the Trash; a row billed in one folder whose charge the other changed
+    // stays billed, told. False, with nothing done, where it cannot be
+    // merged (no such version, a side not whole, a row both retyped past
+    // knowing): the rule for any item changed on both sides then stands.
     bool mergeProject(const Item& it);
 
     // Before anything is settled: the projects the record knows that a

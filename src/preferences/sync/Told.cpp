@@ -81,21 +81,29 @@ Told toldOf(const Report& report)
                         .arg(report.notCarried);
     QStringList merged;
     QStringList mergedKept;
+    QStringList billedChanged;
     for (const MergedProject& m : report.merged) {
         merged << m.path;
         if (!m.kept.isEmpty())
             mergedKept << QStringLiteral("%1: %2 (the version of Folder %3 is in the Trash)")
                               .arg(m.path, m.kept.join(QStringLiteral("; ")))
                               .arg(m.trashed);
+        if (!m.billedChanged.isEmpty())
+            billedChanged << QStringLiteral("%1: %2").arg(m.path, m.billedChanged.join(QStringLiteral("; ")));
     }
     addSection(sections,
                QStringLiteral("Changed in both folders since they were last synchronized, and merged: both folders "
                               "hold every row and change of the two:"),
                merged);
     addSection(sections,
-               QStringLiteral("Rows both folders changed differently, each kept once with the values of the version "
-                              "changed last; correct them if the other values were the right ones:"),
+               QStringLiteral("Rows and values both folders changed differently, each kept once with the values of "
+                              "the version changed last; correct them if the other values were the right ones:"),
                mergedKept);
+    addSection(sections,
+               QStringLiteral("Rows billed in one folder whose charge the other folder changed: each stays billed "
+                              "once; invoice what it charges now beyond what was charged, or put it back as it was "
+                              "charged:"),
+               billedChanged);
     QStringList mergedInto;
     for (const MergedInto& m : report.mergedInto)
         mergedInto << QStringLiteral("%1, merged into %2 in Folder %3%4")
