@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "preferences/FolderSync.h"
+#include "preferences/sync/Bases.h"
 #include "preferences/sync/Marks.h"
 #include "preferences/sync/Record.h"
 #include "preferences/sync/Replaced.h"
@@ -67,6 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fuzz::expectSame("the record's identities", QStringList{first.head.identity[0], first.head.identity[1]},
                              QStringList{back.head.identity[0], back.head.identity[1]});
         }
+    }
+
+    // The index of the versions a pair keeps of its projects: one that reads
+    // is written again and reads the same.
+    const QString index = folder + QStringLiteral("/Index 0123456789ab");
+    fuzz::writeBytes(index, data, size);
+    if (const Bases bases = readBases(index); !bases.isEmpty()) {
+        const QString again = folder + QStringLiteral("/Index again");
+        QString error;
+        fuzz::expectTrue("the index could not be written", writeBases(again, bases, &error), error);
+        const auto linesOf = [](const Bases& b) {
+            QStringList lines;
+            for (auto it = b.cbegin(); it != b.cend(); ++it)
+                lines << stateText(it->was[0]) + u'\t' + stateText(it->was[1]) + u'\t' + it->sum + u'\t' + it.key();
+            return lines;
+        };
+        fuzz::expectSame("the index", linesOf(bases), linesOf(readBases(again)));
     }
 
     // A folder's mark.
