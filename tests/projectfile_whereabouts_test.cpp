@@ -290,8 +290,12 @@ TEST(ProjectWhereabouts, WhatTheHistoryRecordsDecidesBeforeWhatTheFilesHold)
          Whereabouts::Replaced, kSite, true},
         {"merged into another", {Fate::Merged, merged}, std::nullopt, {file(merged, ofSeen(sessionAdded))},
          Whereabouts::MergedInto, merged, true},
-        {"removed and made anew, sharing its rows", {Fate::RemovedAndMadeAnew, kSite}, file(kSite, ofSeen(nothing)),
-         {}, Whereabouts::Replaced, kSite, true},
+        {"removed and made anew, sharing its rows", {Fate::RemovedAndMadeAnew, kSite},
+         file(kSite, ofSeen(sessionAdded)), {}, Whereabouts::Replaced, kSite, true},
+        // Both computers made it while apart and the service kept this
+        // one's file: the file holds what the window wrote, so it is its own.
+        {"removed and made anew, the file as the window wrote it", {Fate::RemovedAndMadeAnew, kSite},
+         file(kSite, ofSeen(nothing)), {}, Whereabouts::Unchanged, kSite, true},
         {"removed and made anew, then removed too", {Fate::RemovedAndMadeAnew, kSite}, std::nullopt,
          {file(copy, ofSeen(nothing))}, Whereabouts::Gone, QString(), true},
         {"removed, a copy of its bytes left", {Fate::Removed, kSite}, std::nullopt, {file(copy, ofSeen(nothing))},
@@ -499,5 +503,58 @@ TEST(ProjectWhereabouts, AFileFollowedOnWhatItHoldsKeepsTheRowsItLacks)
         for (const QString& d : descriptionsOf(seen))
             EXPECT_TRUE(descriptionsOf(kept).contains(d)) << d.toStdString();
         EXPECT_EQ(kept.expenses.size(), file.expenses.size());
+    }
+}
+
+// The version a copy of unknown age is merged from: each of the copy's rows
+// that the window holds, as it is or corrected in one field, once; a row
+// the copy added beside one like it (the same date and amount) is the
+// copy's own, and a row the window holds twice stands twice. A row the
+// window wrote once and removed since is in the base as the copy holds it,
+// so the removal stands; one the copy holds otherwise than as written is
+// the copy's own.
+TEST(ProjectWhereabouts, TheBaseOfACopyHoldsEachOfItsRowsTheWindowHoldsOnce)
+{
+    const auto expenses = [](const ProjectData& d) {
+        QStringList out;
+        for (const Row& r : d.expenses)
+            out << r.cells[itemCol::Description] + u' ' + r.cells[itemCol::Amount];
+        return out;
+    };
+    const auto withExpenses = [](std::initializer_list<std::pair<const char*, const char*>> rows) {
+        ProjectData d = seenProject(false);
+        for (const auto& [what, amount] : rows)
+            d.expenses << item(kExpenseColumns, "2026-12-12", what, amount);
+        return d;
+    };
+    const struct {
+        const char* what;
+        ProjectData window;
+        ProjectData copy;
+        QStringList base;
+        QStringList written = {}; // the rows of the versions the window wrote
+    } cases[] = {
+        {"a row added there beside one alike", withExpenses({{"Fee", "999.00"}}),
+         withExpenses({{"Other", "999.00"}, {"Fee", "999.00"}}), {"Fee 999.00"}},
+        {"a row corrected in one field", withExpenses({{"Taxi", "18.00"}}), withExpenses({{"Taxi", "12.00"}}),
+         {"Taxi 12.00"}},
+        {"a row the window lacks", withExpenses({{"Taxi", "18.00"}}), withExpenses({{"Fuel", "35.00"}}), {}},
+        {"a row twice in both", withExpenses({{"Fuel", "35.00"}, {"Fuel", "35.00"}}),
+         withExpenses({{"Fuel", "35.00"}, {"Fuel", "35.00"}}), {"Fuel 35.00", "Fuel 35.00"}},
+        {"a row the window wrote and removed since", withExpenses({{"Taxi", "18.00"}}),
+         withExpenses({{"Fuel", "35.00"}, {"Taxi", "18.00"}}), {"Fuel 35.00", "Taxi 18.00"}, {"Fuel 35.00"}},
+        {"a row the window wrote, billed there since", withExpenses({}), withExpenses({{"Fuel", "35.00"}}), {},
+         {"Fuel 35.00 billed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSet<QString> lines;
+        for (const QString& w : c.written) {
+            Row r = item(kExpenseColumns, QStringLiteral("2026-12-12"), w.section(u' ', 0, 0),
+                         w.section(u' ', 1, 1));
+            r.checked = w.endsWith(QStringLiteral(" billed"));
+            lines << formatExpenseLine(r);
+        }
+        EXPECT_EQ(expenses(baseOfCopy(c.window, c.copy, lines)), c.base);
     }
 }

@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "exchange/ProjectMerge.h"
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoiceWindow2.h"
 #include "manager/ProjectCreation.h"
@@ -29,6 +30,8 @@
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
+#include "projectfile/ProjectPromises.h"
+#include "projectfile/ProjectWhereabouts.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -4697,6 +4700,30 @@ protected:
         });
     }
 
+    // Merge Projects there: from merged into into. The merged project goes
+    // and is recorded as the manager does it; the manager's own removal
+    // would close the desk's window, which this one process holds beside
+    // the laptop's folder. False where the merge was refused (a session the
+    // desk times is in the copy).
+    bool mergedOnLaptop(const QString& from, const QString& into)
+    {
+        bool merged = false;
+        onLaptop([&] {
+            projectMerge::Options options;
+            options.read = App::projectReadOptions();
+            options.removeSources = false;
+            if (!projectMerge::runMerge(projectMerge::planMerge({into, from}, 0, away), away, options).merged)
+                return;
+            const QString source = platform::child(away, from);
+            projectfile::ProjectEvent event = projectfile::newEvent(projectfile::EventKind::Merged, from, into);
+            event.sum = platform::fileSum(source);
+            ASSERT_TRUE(platform::moveToTrash(source));
+            ASSERT_EQ(projectfile::recordProjectEvents(away, {event}), QString());
+            merged = true;
+        });
+        return merged;
+    }
+
     // "Acme - Site" made and open on the desk, nothing told yet.
     logWindow* madeAndOpenOnDesk()
     {
@@ -5076,16 +5103,20 @@ TEST_F(ProjectAwayAndBack, ARenamedFileBeforeItsRecordBringsNoDeletedRowBackNorA
         EXPECT_FALSE(m.contains(QStringLiteral("lacked rows"))) << m.toStdString();
 }
 
-// The desk has the project open, adding, correcting and deleting expenses
-// and saving now and then; the laptop, away in a folder of its own, renames
-// the project, stores it and brings it back, deletes it and restores it
-// (alone or with Restore All), makes projects anew under names it had and
-// deletes those, one or two of these at a time; a service brings what it
-// did one piece at a time in any order (the history before the files, the
-// files before the history, one file at a time) while the window goes on.
-// Every expense typed stands once, in the project under the name it ends
-// with, none lost and none elsewhere, and each project made anew holds its
-// own expense alone. More rounds by hand: HOURVANE_AWAY_ROUNDS=200.
+// The desk has the project open, adding, correcting and deleting expenses,
+// timing sessions that it pauses, resumes and stops, and saving now and
+// then; the laptop, away in a folder of its own from a
+// copy it took (out of date as soon as the desk saves), renames the project,
+// merges it into a project it makes, stores it and brings it back, deletes
+// it and restores it (alone or with Restore All), makes projects anew under
+// names it had and deletes those, one or two of these at a time; a service brings
+// what it did one piece at a time in any order (the history before the
+// files, the files before the history, one file at a time) while the window
+// goes on. Every expense typed stands once, in the project under the name
+// it ends with, none lost and none elsewhere; every session timed stands
+// there once with every minute it booked, none left marked as running; each
+// project made anew holds its own expense alone. More rounds by hand:
+// HOURVANE_AWAY_ROUNDS=200.
 TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDoublesNothing)
 {
     const int asked = qEnvironmentVariableIntValue("HOURVANE_AWAY_ROUNDS");
@@ -5125,7 +5156,9 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
         QString current = kSite;       // the project's name on the laptop
         QStringList names{kSite};      // every name it had
         QMap<QString, QString> others; // projects made anew: their one expense
+        QStringList mergedIn;          // the expenses of the projects it was merged into
         QList<Expense> expenses;
+        QMap<QString, QString> sessions; // each session timed: the minutes it booked
         QList<Piece> pending;
         QStringList did;
         const auto eachSavesOnce = [&] {
@@ -5141,6 +5174,17 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
             did << QString::fromStdString("comes: " + describe(p));
             deliver(p);
         };
+        // The session the window times, "s<n>": the minutes it booked, as its
+        // row shows them once it stopped.
+        const auto stopped = [&](logWindow* w, const QString& session) {
+            for (int r = 0; r < w->listbox1->ListCount(); ++r)
+                if (w->listbox1->Cell(r, col::Description) == session)
+                    sessions[session] = w->listbox1->Cell(r, col::Minutes);
+        };
+        const auto timedSession = [&](logWindow* w) -> QString {
+            const int row = w->timedRow();
+            return w->hasSession() && row >= 0 ? w->listbox1->Cell(row, col::Description) : QString();
+        };
         // What the laptop does, one or two things, in its own folder.
         const auto laptopWorks = [&](int step) {
             laptopTakes();
@@ -5153,7 +5197,7 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                             return w && !w->isClosed() && w->windowTitle() == name;
                         }))
                         free << name;
-                switch (QFileInfo::exists(file) ? pick(0, 5) : 4) {
+                switch (QFileInfo::exists(file) ? pick(0, 6) : 4) {
                 case 0:
                 case 1: {
                     const QString to = QStringLiteral("Acme - N%1 %2").arg(step).arg(n);
@@ -5172,6 +5216,26 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                     const Back how = Back(pick(0, 2));
                     goneAndBack(how, current);
                     did << QStringLiteral("the laptop: %1 %2").arg(current, QString::fromLatin1(nameOf(how)));
+                    break;
+                }
+                case 6: {
+                    // Merged into a project made there now, with its own
+                    // expense; refused while it holds a session the desk times.
+                    const QString into = QStringLiteral("Acme - M%1 %2").arg(step).arg(n);
+                    const QString expense = QStringLiteral("into %1 %2").arg(step).arg(n);
+                    onLaptop([&] { newProjectIn(away, into, expense); });
+                    if (mergedOnLaptop(current, into)) {
+                        did << QStringLiteral("the laptop merges %1 into %2").arg(current, into);
+                        mergedIn << expense + QStringLiteral(" 999.00");
+                        current = into;
+                        names << into;
+                    } else {
+                        onLaptop([&] {
+                            ASSERT_EQ(projectStore::trashProjectFile(platform::child(away, into)),
+                                      projectStore::Transfer::Done);
+                        });
+                        did << QStringLiteral("the laptop's merge of %1 is refused").arg(current);
+                    }
                     break;
                 }
                 default:
@@ -5198,14 +5262,14 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
         };
 
         for (int step = 0; step < 50; ++step) {
-            const int what = pick(0, 11);
+            const int what = pick(0, 13);
             const int i = pick(0, int(windows.size()) - 1);
             logWindow* w = windows[i];
-            if (what <= 6 && (!w || w->isClosed()))
+            if (what <= 7 && (!w || w->isClosed()))
                 continue;
-            if (what <= 6) {
+            if (what <= 7) {
                 onComputer(computers[i]);
-                minutesPass(1);
+                minutesPass(pick(1, 9));
             }
             switch (what) {
             case 0:
@@ -5231,6 +5295,27 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                 EXPECT_TRUE(w->saveTheData());
                 did << QStringLiteral("%1 saves as %2").arg(i).arg(w->windowTitle());
                 break;
+            case 7: {
+                // A session started, paused, resumed or stopped.
+                const QString session = timedSession(w);
+                if (session.isEmpty()) {
+                    const QString next = QStringLiteral("s%1").arg(sessions.size());
+                    sessions[next] = QString();
+                    startDescribed(w, next);
+                    did << QStringLiteral("%1 starts %2").arg(i).arg(next);
+                } else if (pick(0, 2) == 0) {
+                    w->endSession();
+                    stopped(w, session);
+                    did << QStringLiteral("%1 stops %2 (%3)").arg(i).arg(session, sessions[session]);
+                } else if (w->pauseOn) {
+                    w->endPause();
+                    did << QStringLiteral("%1 resumes %2").arg(i).arg(session);
+                } else {
+                    w->startPause();
+                    did << QStringLiteral("%1 pauses %2").arg(i).arg(session);
+                }
+                break;
+            }
             default:
                 if (pending.isEmpty())
                     laptopWorks(step);
@@ -5244,7 +5329,7 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                 did << QStringLiteral("[%1]").arg(expensesByProject().c_str());
         }
         // The rest comes, one piece at a time, each window saving between;
-        // then each saves twice and quits.
+        // then each stops its session, saves twice and quits.
         while (!pending.isEmpty()) {
             deliverOne();
             eachSavesOnce();
@@ -5252,6 +5337,14 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
             if (qEnvironmentVariableIsSet("HOURVANE_AWAY_TRACE"))
                 did << QStringLiteral("each saves [%1]").arg(expensesByProject().c_str());
         }
+        for (int i = 0; i < windows.size(); ++i)
+            if (windows[i] && !windows[i]->isClosed())
+                if (const QString session = timedSession(windows[i]); !session.isEmpty()) {
+                    onComputer(computers[i]);
+                    minutesPass(1);
+                    windows[i]->endSession();
+                    stopped(windows[i], session);
+                }
         eachSavesOnce();
         eachSavesOnce();
         for (int i = 0; i < windows.size(); ++i)
@@ -5265,19 +5358,35 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
         expectedNames << current;
         expectedNames.sort();
         QStringList live{QStringLiteral("Deposit 50.00")};
+        live << mergedIn;
         for (const Expense& e : expenses)
             if (!e.removed)
                 live << e.description + u' ' + e.amount;
         live.sort();
         QStringList held = itemsOf(read(current).expenses);
         held.sort();
+        QStringList timed;
+        qint64 minutes = 0;
+        for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+            timed << it.key() + u' ' + it.value();
+            minutes += it.value().toLongLong();
+        }
+        timed.sort();
+        QStringList booked;
+        for (const projectfile::Row& r : read(current).sessions)
+            booked << r.cells[col::Description] + u' ' + r.cells[col::Minutes];
+        booked.sort();
         bool othersHoldTheirOwn = true;
         for (auto it = others.cbegin(); it != others.cend(); ++it)
             othersHoldTheirOwn = othersHoldTheirOwn && itemsOf(read(it.key()).expenses) == QStringList{it.value()};
-        const bool ok = listed() == expectedNames && held == live && othersHoldTheirOwn;
+        const bool ok = listed() == expectedNames && held == live && othersHoldTheirOwn && booked == timed &&
+                        minutesBooked() == minutes && !anyRunningMark();
         EXPECT_EQ(listed().join(QStringLiteral(", ")).toStdString(),
                   expectedNames.join(QStringLiteral(", ")).toStdString());
         EXPECT_EQ(held.join(QStringLiteral(", ")).toStdString(), live.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(booked.join(QStringLiteral(", ")).toStdString(), timed.join(QStringLiteral(", ")).toStdString());
+        EXPECT_EQ(minutesBooked(), minutes);
+        EXPECT_FALSE(anyRunningMark());
         EXPECT_TRUE(othersHoldTheirOwn) << expensesByProject();
         if (!ok) {
             ++failedRounds;
@@ -5288,6 +5397,432 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
     }
     if (failedRounds > 0)
         std::cout << "away rounds failed: " << failedRounds << " of " << rounds << std::endl;
+}
+
+// ---- followed from away: out-of-date copies, a session held, imports, what a window promised -----------
+
+namespace {
+
+// What the laptop does to the project while away, from the copy it took:
+// Rename Project, or Merge Projects into another project.
+enum class Moved { Renamed, Merged };
+
+const char* nameOf(Moved m) { return m == Moved::Renamed ? "renamed" : "merged into another project"; }
+
+// Each order of three pieces 0, 1 and 2.
+std::vector<std::array<int, 3>> everyOrder()
+{
+    std::vector<std::array<int, 3>> orders;
+    std::array<int, 3> order{0, 1, 2};
+    do
+        orders.push_back(order);
+    while (std::next_permutation(order.begin(), order.end()));
+    return orders;
+}
+
+std::string orderText(const std::array<int, 3>& order)
+{
+    return std::to_string(order[0]) + std::to_string(order[1]) + std::to_string(order[2]);
+}
+
+} // namespace
+
+class FollowedFromAway : public ProjectAwayAndBack {
+protected:
+    const QString print = QStringLiteral("Acme - Print");
+
+    QString movedTo(Moved m) const { return m == Moved::Renamed ? web : print; }
+
+    // "Acme - Print", made by New Project, with its expense "Paper 7.00".
+    void makePrint()
+    {
+        projectfile::ProjectData d;
+        d.rate = QStringLiteral("60.00");
+        d.status = QStringLiteral("Begun");
+        d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-10"), QStringLiteral("Paper"),
+                              QStringLiteral("7.00"));
+        ASSERT_EQ(projectfile::recordProjectEvents(shared, {projectfile::newEvent(projectfile::EventKind::Made, {}, print)}),
+                  QString());
+        ASSERT_TRUE(platform::writeLines(pathOf(print), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    }
+
+    // The laptop renames "Acme - Site" to "Acme - Web", or merges it into
+    // "Acme - Print" (Manager, Merge Projects), in its own folder.
+    void movedOnLaptop(Moved m)
+    {
+        if (m == Moved::Renamed) {
+            renamedOnLaptop();
+            return;
+        }
+        ASSERT_TRUE(mergedOnLaptop(kSite, print));
+    }
+
+    // What the laptop did, in that order of its pieces: 0 the history, 1 the
+    // file the project went to, 2 the old name's piece (its removal, or the
+    // file of a project made there).
+    QList<Piece> piecesInOrder(const QString& to, const std::array<int, 3>& order) const
+    {
+        QList<Piece> pieces = piecesFromLaptop();
+        EXPECT_EQ(pieces.size(), 3);
+        std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+            const auto rank = [&](const Piece& p) { return p.kind == Piece::History ? 0 : p.name == to ? 1 : 2; };
+            return rank(a) < rank(b);
+        });
+        QList<Piece> out;
+        for (const int i : order)
+            if (i < pieces.size())
+                out << pieces[i];
+        return out;
+    }
+
+    // The desk's window saves as it does while its session runs: every five
+    // minutes.
+    void autosaves(logWindow* w, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            on(kDesk);
+            minutesPass(5);
+            w->AutoSaveTimer_Action();
+        }
+    }
+
+    // Each session of a project as "description minutes", and its expenses,
+    // sorted.
+    QStringList sessionsOf(const QString& name) const
+    {
+        QStringList out;
+        for (const projectfile::Row& r : read(name).sessions)
+            out << r.cells[col::Description] + u' ' + r.cells[col::Minutes];
+        out.sort();
+        return out;
+    }
+    QStringList expensesOf(const QString& name) const
+    {
+        QStringList out = itemsOf(read(name).expenses);
+        out.sort();
+        return out;
+    }
+    static QStringList sorted(QStringList list)
+    {
+        list.sort();
+        return list;
+    }
+
+    // Whether the user was told something holding that text.
+    static bool told(const QString& part)
+    {
+        const QStringList& m = fakeServices().messages;
+        return std::any_of(m.cbegin(), m.cend(), [&](const QString& t) { return t.contains(part); });
+    }
+};
+
+// The laptop synchronises and goes offline. The desk types an expense and
+// times a session, its window saving every five minutes (25 saves), and
+// either closes the project and opens it again (the window never held the
+// laptop's copy) or goes on timing in the same window. The laptop renames
+// the project from its copy, or merges it into another. The service brings
+// the history, the file the project went to and the removal of the old one
+// in any order, the desk saving after each. Every row the desk saved ends
+// once in the project the record names, every minute once, nothing marked
+// as running; a window that never held the copy tells the rows it kept.
+// Where the laptop added an expense before it moved its copy (a version the
+// desk never held), a row the desk deleted since the laptop took it stays
+// deleted.
+TEST_F(FollowedFromAway, ARenameOrMergeFromAnOutOfDateCopyKeepsEveryRowTheDeskSaved)
+{
+    for (const Moved moved : {Moved::Renamed, Moved::Merged})
+        for (const auto& [reopened, deletes] : {std::pair{true, false}, {false, false}, {false, true}})
+            for (const std::array<int, 3>& order : everyOrder()) {
+                SCOPED_TRACE(std::string(nameOf(moved)) +
+                             (reopened ? ", the desk's project opened again since" : ", the desk timing on") +
+                             (deletes ? ", \"Fonts\" deleted there, \"Taxi\" added on the laptop" : "") +
+                             ", pieces in the order " +
+                             orderText(order));
+                startFresh(QTime(8, 0));
+                makeRecordedProject();
+                if (moved == Moved::Merged)
+                    makePrint();
+                QPointer<logWindow> desk = openOn(kDesk);
+                laptopTakes();
+                on(kDesk);
+                desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"),
+                                 QString());
+                ASSERT_TRUE(desk->saveTheData());
+                if (deletes) {
+                    desk->exBox->RemoveRow(rowOfExpense(desk, QStringLiteral("Fonts")));
+                    desk->totalExpenses();
+                }
+                startDescribed(desk, QStringLiteral("Timed"));
+                const QDateTime started = fakeServices().clock;
+                autosaves(desk, 25);
+                if (reopened) {
+                    on(kDesk);
+                    desk->endSession();
+                    desk->close();
+                    QCoreApplication::processEvents();
+                    desk = openOn(kDesk);
+                }
+                if (deletes)
+                    onLaptop([&] {
+                        projectfile::ProjectData d =
+                            projectfile::readProjectFile(platform::child(away, kSite), App::projectReadOptions());
+                        d.expenses << itemRow(projectfile::kExpenseColumns, QStringLiteral("2026-12-13"),
+                                              QStringLiteral("Taxi"), QStringLiteral("9.00"));
+                        ASSERT_TRUE(platform::writeLines(platform::child(away, kSite),
+                                                         projectfile::writeProjectLines(d, App::projectWriteOptions())));
+                    });
+                movedOnLaptop(moved);
+                fakeServices().messages.clear();
+                for (const Piece& p : piecesInOrder(movedTo(moved), order)) {
+                    SCOPED_TRACE(describe(p));
+                    deliver(p);
+                    if (reopened) {
+                        on(kDesk);
+                        minutesPass(1);
+                        desk->catchUpWithFile();
+                        EXPECT_TRUE(desk->saveTheData());
+                    } else {
+                        autosaves(desk, 1);
+                    }
+                }
+                on(kDesk);
+                const qint64 timed = reopened ? 125 : started.secsTo(fakeServices().clock) / 60;
+                desk->endSession();
+                EXPECT_EQ(desk->windowTitle(), movedTo(moved));
+                desk->close();
+                QCoreApplication::processEvents();
+
+                EXPECT_EQ(listed(), QStringList{movedTo(moved)});
+                QStringList expenses{QStringLiteral("Parking 4.00")};
+                expenses << (deletes ? QStringLiteral("Taxi 9.00") : QStringLiteral("Fonts 20.00"));
+                if (moved == Moved::Merged)
+                    expenses << QStringLiteral("Paper 7.00");
+                EXPECT_EQ(expensesOf(movedTo(moved)), sorted(expenses));
+                EXPECT_EQ(sessionsOf(movedTo(moved)),
+                          sorted({QStringLiteral("Design 60"), QStringLiteral("Build 60"),
+                                  QStringLiteral("Timed %1").arg(timed)}));
+                EXPECT_FALSE(anyRunningMark());
+                if (reopened)
+                    EXPECT_TRUE(told(QStringLiteral("lacked rows"))) << fakeServices().messages.join(u'\n').toStdString();
+                EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(u'\n').toStdString();
+            }
+}
+
+// The desk pauses its session (or has just autosaved it and is brought to
+// the front); the laptop renames the project from the desk's file as it was
+// then. The service brings the history, the new file and the removal of the
+// old one in any order; after each the desk comes to the front and leaves it
+// again. What is asked, answered with its default, keeps the window and its
+// session: the window follows the rename once the history comes, and the
+// session, stopped at last, is booked once in "Acme - Web".
+TEST_F(FollowedFromAway, APausedOrJustSavedSessionIsNeverClosedByAQuestionsDefault)
+{
+    for (const bool paused : {true, false})
+        for (const std::array<int, 3>& order : everyOrder()) {
+            SCOPED_TRACE(std::string(paused ? "paused" : "running, just saved") + ", pieces in the order " +
+                         orderText(order));
+            startFresh(QTime(10, 0));
+            makeRecordedProject();
+            QPointer<logWindow> desk = openOn(kDesk);
+            startDescribed(desk, QStringLiteral("Timed"));
+            minutesPass(20);
+            if (paused)
+                desk->startPause();
+            else
+                desk->AutoSaveTimer_Action();
+            laptopTakes();
+            renamedOnLaptop();
+            fakeServices().messages.clear();
+            fakeServices().questions.clear();
+            for (const Piece& p : piecesInOrder(web, order)) {
+                SCOPED_TRACE(describe(p));
+                deliver(p);
+                on(kDesk);
+                desk->catchUpWithFile();
+                desk->saveTheData();
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(desk && !desk->isClosed());
+            }
+            on(kDesk);
+            minutesPass(10);
+            desk->endSession();
+            EXPECT_EQ(desk->windowTitle(), web);
+            desk->close();
+            QCoreApplication::processEvents();
+
+            EXPECT_EQ(listed(), QStringList{web});
+            EXPECT_EQ(sessionsOf(web), sorted({QStringLiteral("Design 60"), QStringLiteral("Build 60"),
+                                               paused ? QStringLiteral("Timed 20") : QStringLiteral("Timed 30")}));
+            EXPECT_FALSE(anyRunningMark());
+            EXPECT_LE(fakeServices().questions.size(), 1);
+        }
+}
+
+// A session discarded (the removed question answered Close Window, or the
+// close's question answered Discard Session) while the laptop's renamed
+// copy, come in before its record, still marks the session as running: no
+// file keeps it, and neither the next start nor opening the project books it.
+TEST_F(FollowedFromAway, ADiscardedSessionIsBookedByNoFileLater)
+{
+    for (const bool closedOnRemoval : {true, false}) {
+        SCOPED_TRACE(closedOnRemoval ? "Close Window, asked of the project removed" : "Discard Session, asked at the close");
+        startFresh(QTime(10, 0));
+        makeRecordedProject();
+        QPointer<logWindow> desk = openOn(kDesk);
+        startDescribed(desk, QStringLiteral("Timed"));
+        minutesPass(20);
+        desk->AutoSaveTimer_Action();
+        laptopTakes();
+        renamedOnLaptop();
+        const QList<Piece> pieces = piecesInOrder(web, {1, 2, 0});
+        deliver(pieces[0]);
+        ASSERT_TRUE(anyRunningMark());
+        fakeServices().answers.enqueue(1);
+        on(kDesk);
+        if (closedOnRemoval) {
+            deliver(pieces[1]);
+            desk->catchUpWithFile();
+        } else {
+            desk->close();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(!desk || desk->isClosed());
+        EXPECT_FALSE(anyRunningMark());
+        for (const Piece& p : pieces.mid(closedOnRemoval ? 2 : 1))
+            deliver(p);
+
+        on(kDesk);
+        start();
+        QCoreApplication::processEvents();
+        for (const QString& name : listed()) {
+            QPointer<logWindow> w = openOn(kDesk, name);
+            w->close();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(sessionsOf(name).join(u' ').contains(QStringLiteral("Timed"))) << name.toStdString();
+        }
+        EXPECT_FALSE(anyRunningMark());
+    }
+}
+
+// The desk and the laptop each made "Acme - Deck" while apart, and the
+// service kept the desk's file. The desk's window, timing or idle, whose
+// file holds what it wrote, stays that project whichever piece comes first,
+// and what it types stays in it.
+TEST_F(FollowedFromAway, AProjectBothComputersMadeWhileApartIsTheOneWhoseFileTheServiceKept)
+{
+    const QString deck = QStringLiteral("Acme - Deck");
+    for (const bool timing : {true, false})
+        for (const bool historyFirst : {true, false}) {
+            SCOPED_TRACE(std::string(timing ? "the desk timing" : "the desk idle") +
+                         (historyFirst ? ", the history first" : ", the file first"));
+            startFresh(QTime(10, 0));
+            laptopTakes();
+            madeAndRecorded(deck, QStringLiteral("60.00"));
+            QPointer<logWindow> desk = openOn(kDesk, deck);
+            if (timing) {
+                startDescribed(desk, QStringLiteral("Timed"));
+                autosaves(desk, 1);
+            }
+            onLaptop([&] { newProjectIn(away, deck); });
+            QList<Piece> pieces = piecesFromLaptop();
+            ASSERT_EQ(pieces.size(), 2);
+            std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+                return (a.kind == Piece::History) == historyFirst && (b.kind == Piece::History) != historyFirst;
+            });
+            const char* const typed[][2] = {{"Parking", "4.00"}, {"Lunch", "14.00"}};
+            for (qsizetype i = 0; i < pieces.size(); ++i) {
+                SCOPED_TRACE(describe(pieces[i]));
+                deliver(pieces[i]);
+                on(kDesk);
+                minutesPass(1);
+                desk->addExpense(QStringLiteral("2026-12-13"), QString::fromLatin1(typed[i][0]),
+                                 QString::fromLatin1(typed[i][1]), QString());
+                EXPECT_TRUE(desk->saveTheData());
+            }
+            desk->endSession();
+            EXPECT_EQ(desk->windowTitle(), deck);
+            desk->close();
+            QCoreApplication::processEvents();
+
+            EXPECT_EQ(listed(), QStringList{deck});
+            EXPECT_EQ(expensesOf(deck), sorted({QStringLiteral("Lunch 14.00"), QStringLiteral("Parking 4.00")}));
+            EXPECT_FALSE(anyRunningMark());
+            EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(u'\n').toStdString();
+        }
+}
+
+// The desk's window told the user it will go on as the project once a late
+// rename's file or record comes (keeping its rows in its own file, or a
+// version kept apart from a project made under the old name), and was closed
+// before that. Whatever two pieces came before the close, once the last has
+// come the desk's next start, the laptop's next start, or the next window of
+// the file that holds the rows, does what it promised: the renamed project
+// holds what the desk saved, in one file, and the promise is kept no more.
+TEST_F(FollowedFromAway, WhatAWindowPromisedIsDoneOnceTheFileOrRecordComesAfterItClosed)
+{
+    enum class Doer { DeskStarts, LaptopStarts, NextWindow };
+    const std::pair<Doer, const char*> doers[] = {{Doer::DeskStarts, "the desk starts"},
+                                                  {Doer::LaptopStarts, "the laptop starts"},
+                                                  {Doer::NextWindow, "the file opened again on the desk"}};
+    for (const bool madeAnew : {false, true})
+        for (const std::array<int, 3>& order : everyOrder())
+            for (const auto& [doer, doerName] : doers) {
+                SCOPED_TRACE(std::string(madeAnew ? "renamed, a new project under the old name" : "renamed") +
+                             ", pieces in the order " + orderText(order) + ", " + doerName);
+                QPointer<logWindow> desk = madeAndOpenOnDesk();
+                onConflict = OnConflict::SetAside;
+                laptopTakes();
+                renamedOnLaptop();
+                if (madeAnew)
+                    onLaptop([&] { newProjectIn(away, kSite); });
+                const QList<Piece> pieces = piecesInOrder(web, order);
+                const char* const typed[][2] = {{"Parking", "4.00"}, {"Lunch", "14.00"}};
+                for (int i = 0; i < 2; ++i) {
+                    SCOPED_TRACE(describe(pieces[i]));
+                    deliver(pieces[i]);
+                    on(kDesk);
+                    minutesPass(1);
+                    desk->addExpense(QStringLiteral("2026-12-13"), QString::fromLatin1(typed[i][0]),
+                                     QString::fromLatin1(typed[i][1]), QString());
+                    EXPECT_TRUE(desk->saveTheData());
+                }
+                const QString held = desk->windowTitle();
+                desk->close();
+                QCoreApplication::processEvents();
+                // A window that learned nothing of the rename before it closed
+                // (the renamed file came, and the removal, which the service
+                // does not apply over the desk's later save) promised nothing.
+                if (!madeAnew && order == std::array<int, 3>{1, 2, 0}) {
+                    EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
+                    continue;
+                }
+                deliver(pieces[2]);
+
+                switch (doer) {
+                case Doer::DeskStarts:
+                    on(kDesk);
+                    start();
+                    break;
+                case Doer::LaptopStarts:
+                    on(kLaptop);
+                    start();
+                    break;
+                case Doer::NextWindow:
+                    if (QFileInfo::exists(pathOf(held))) {
+                        QPointer<logWindow> again = openOn(kDesk, held);
+                        EXPECT_EQ(again->windowTitle(), web);
+                        again->close();
+                    }
+                    break;
+                }
+                QCoreApplication::processEvents();
+
+                QStringList expected{web + ": Fonts 20.00, Lunch 14.00, Parking 4.00"};
+                if (madeAnew)
+                    expected.prepend(kSite + ": Kick-off 1.00");
+                EXPECT_EQ(expensesByProject(), expected.join(QStringLiteral("; ")).toStdString());
+                EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
+            }
 }
 
 // ---- what the data folder holds now: invoice numbers, clients, a rename -------------------

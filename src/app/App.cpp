@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "projectwindow/ProjectFollowing.h"
 
 #include "app/AboutWindow.h"
 #include "app/ClientMessageWindow.h"
@@ -256,6 +257,9 @@ void App::Event_Open()
     // A session left running when the application last ended, and a
     // quick session kept or left running.
     openUnfinishedSessions();
+    // What a project window promised to do once a record or a file comes,
+    // and could not before it closed: done where they have come.
+    ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
     // A logout or shutdown during the notices: the rest of the start would
     // show nothing to anyone, and what is still to tell waits for the next.
     if (platform::endingUnasked())

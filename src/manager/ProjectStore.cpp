@@ -222,6 +222,9 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
         return Transfer::NotAProject;
     if (!makeFolder(dataFolder))
         return Transfer::NoFolder;
+    // The bytes as they come, before a status renamed since is followed:
+    // the copy a project brought back came back as.
+    const QByteArray sum = platform::fileSum(file);
     const Transfer result = transfer(file, dataFolder, false, true, why);
     if (result == Transfer::Done) {
         const StatusFollowed followed = followStatusRenames(platform::child(dataFolder, source.fileName()),
@@ -234,10 +237,13 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
             *sideFilesStayed << stayed;
         // A stored project brought back is the project it was, wherever it
         // is open: every reader follows it as the same project.
-        recordOrTell(dataFolder,
-                     {broughtBack ? projectfile::broughtBackEvent(projectfile::readProjectHistory(dataFolder),
-                                                                  source.fileName())
-                                  : projectfile::newEvent(projectfile::EventKind::Made, {}, source.fileName())});
+        projectfile::ProjectEvent event = projectfile::newEvent(projectfile::EventKind::Made, {}, source.fileName());
+        if (broughtBack) {
+            event = projectfile::broughtBackEvent(projectfile::readProjectHistory(dataFolder), source.fileName());
+            // The copy it came back as, which a window that held it merges from.
+            event.sum = sum;
+        }
+        recordOrTell(dataFolder, {event});
     }
     return result;
 }

@@ -274,6 +274,8 @@ QString recordRestored(const QString& backupCopy, const QString& target, const Q
             events << projectfile::newEvent(projectfile::EventKind::Removed, p.now, {});
         projectfile::ProjectEvent back = projectfile::newEvent(projectfile::EventKind::BroughtBack, {}, p.now);
         back.undoes = fate.gone;
+        // The copy it came back as, which a window that held it merges from.
+        back.sum = platform::fileSum(platform::child(target, p.now));
         events << back;
     }
     return projectfile::recordProjectEvents(target, events);

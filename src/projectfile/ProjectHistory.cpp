@@ -233,6 +233,9 @@ QString recordProjectEvents(const QString& dataFolder, const QList<ProjectEvent>
     return update.ok ? QString() : update.error;
 }
 
+QString escapedField(const QString& text) { return escaped(text); }
+std::optional<QString> unescapedField(const QString& text) { return unescaped(text); }
+
 QSet<QString> eventIds(const QList<ProjectEvent>& events)
 {
     QSet<QString> ids;
@@ -247,6 +250,17 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     State state = State::Alive;
     QString current = name;
     Fate out;
+    // Brought back as the copy the event names: what a window merges from.
+    // An event that names no copy (an earlier version wrote it) leaves the
+    // sum the project left its name with.
+    QByteArray backSum;
+    const auto cameBack = [&out, &backSum](const ProjectEvent& e) {
+        out.broughtBack = true;
+        backSum = e.sum;
+        out.movedSum = e.sum;
+        if (!e.sum.isEmpty())
+            out.sum = e.sum;
+    };
     for (const ProjectEvent& e : all) {
         if (known.contains(e.id))
             continue;
@@ -292,6 +306,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 state = State::Alive;
                 current = e.to;
                 out.gone.clear();
+                cameBack(e);
             } else if ((e.kind == EventKind::Renamed || e.kind == EventKind::Merged) && fromIt) {
                 out.movedSum = e.sum;
                 current = e.to;
@@ -308,7 +323,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 state = State::Alive;
                 current = e.to;
                 out.gone.clear();
-                out.movedSum.clear();
+                cameBack(e);
             } else if ((e.kind == EventKind::Made || e.kind == EventKind::Renamed ||
                         e.kind == EventKind::BroughtBack) &&
                        ontoIt) {
@@ -324,7 +339,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 state = State::Alive;
                 current = e.to;
                 out.gone.clear();
-                out.movedSum.clear();
+                cameBack(e);
             } else if (e.kind != EventKind::Made && e.kind != EventKind::BroughtBack && fromIt) {
                 // The one made anew went away in turn: this one is still removed.
                 state = State::Removed;
@@ -336,8 +351,13 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     }
     switch (state) {
     case State::Alive:
-        if (current == name)
-            return {};
+        if (current == name) {
+            // Nothing, unless it came back as a copy since.
+            Fate same;
+            same.broughtBack = out.broughtBack;
+            same.sum = out.broughtBack ? backSum : QByteArray();
+            return same;
+        }
         out.kind = Fate::Renamed;
         break;
     case State::Merged: out.kind = Fate::Merged; break;
@@ -350,6 +370,8 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
         out.movedSum.clear();
         out.nameTaken = false;
     }
+    if (out.kind != Fate::Renamed)
+        out.broughtBack = false;
     return out;
 }
 

@@ -9,10 +9,10 @@
 // The file holds one event a line, its fields split by Tabs:
 //     id, kind, from name, to name, when (ISO 8601, UTC), host[, sum[, undoes]]
 // The last two are written only where the event has them: sum, the sum of
-// the project's file as it was renamed, merged or removed (hexadecimal,
-// platform::bytesSum); undoes, the id of the removal that a project brought
-// back undoes. A copy that knows only the first six fields reads the event
-// as before. Events are never changed, only added, so two copies of the file join by
+// the project's file as it was renamed or merged, or as it was brought
+// back (hexadecimal, platform::bytesSum); undoes, the id of the removal
+// that a project brought back undoes. A copy that knows only the first six
+// fields reads the event as before. Events are never changed, only added, so two copies of the file join by
 // union: a line whose id the file holds already is not added again. What
 // happened since a moment is told by the ids known then, never by the
 // times written (computers' clocks differ). Readers skip damaged lines and
@@ -54,7 +54,9 @@ struct ProjectEvent {
     QString to;
     QDateTime when;
     QString host;
-    QByteArray sum;  // the file's sum as it was renamed, merged or removed; "" when not recorded
+    // The file's sum as it was renamed or merged, or as it was brought
+    // back; "" when not recorded.
+    QByteArray sum;
     QString undoes;  // BroughtBack: the removal's id
 };
 
@@ -91,6 +93,11 @@ QStringList joinHistoryLines(const QStringList& first, const QStringList& second
 
 QSet<QString> eventIds(const QList<ProjectEvent>& events);
 
+// A field as the history writes it: Tabs, line breaks and backslashes
+// escaped, never cut; and read back (nothing for a broken escape).
+QString escapedField(const QString& text);
+std::optional<QString> unescapedField(const QString& text);
+
 // What became of the project called `name` through the events of `all` that
 // are not in `known`, in file order; names compared with platform::sameName.
 // Chains are followed: renamed A→B then B→C is Renamed to C; renamed then
@@ -100,7 +107,8 @@ QSet<QString> eventIds(const QList<ProjectEvent>& events);
 // into B, B renamed C is Merged into C. A project removed or merged away and
 // brought back (its removal undone) is that project again: Nothing, or
 // Renamed where it came back under another form of its name or under a
-// name of its own, also after another took its name. A project
+// name of its own, also after another took its name (broughtBack and sum
+// then tell the file it came back as). A project
 // renamed away whose old name is taken by another afterwards is the renamed
 // one. Renamed back to the very name it had is Nothing.
 struct Fate {
@@ -120,6 +128,11 @@ struct Fate {
     // Renamed, Merged: the sum the file had as the last step moved it to the
     // name it has now ("" when not recorded, or brought back since).
     QByteArray movedSum;
+    // Brought back since it went (stored and brought back, restored): the project came back as a copy, maybe older
+    // than what a window of it holds. sum is then the sum of that copy
+    // (where not recorded: Nothing "", Renamed the sum it left its name
+    // with), and kind Nothing or Renamed.
+    bool broughtBack = false;
 };
 Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const QString& name);
 

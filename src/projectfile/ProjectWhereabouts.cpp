@@ -4,6 +4,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -141,7 +142,14 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
             if (!fate.movedSum.isEmpty() && f.sum && f.sum() == fate.movedSum)
                 return true;
             const std::optional<ProjectData> there = f.project ? f.project() : std::nullopt;
-            return !there || !nothingOf(keys, versions, *there);
+            if (!there)
+                return true;
+            // The project merged into holds the rows once the merge's file
+            // has come: its own file of before holds none of them, whatever
+            // settings the two share.
+            if (fate.kind == Fate::Merged)
+                return holdsSomeOfKeys(keys, *there);
+            return !nothingOf(keys, versions, *there);
         };
         for (const FolderFile& f : others)
             if (elsewhere(f) && f.name == fate.name && isIt(f))
@@ -159,8 +167,14 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
             return {Whereabouts::Awaited, fate.name, {}, true};
         return {Whereabouts::Replaced, underItsName ? underItsName->name : QString(), {}, true};
     }
-    if (unchanged && fate.kind != Fate::RemovedAndMadeAnew)
-        return {Whereabouts::Unchanged, underItsName->name, {}};
+    // A file under its name that holds what the window saw is its project,
+    // whatever the record says was removed, made or brought back under
+    // that name since: the window follows what the record says of the name
+    // from now on (both computers made the project while apart and the
+    // service kept this one's file; a copy brought back that this window
+    // wrote).
+    if (unchanged)
+        return {Whereabouts::Unchanged, underItsName->name, {}, fate.kind != Fate::Nothing};
     if (fate.kind == Fate::RemovedAndMadeAnew)
         return {underItsName ? Whereabouts::Replaced : Whereabouts::Gone,
                 underItsName ? underItsName->name : QString(), {}, true};
@@ -239,6 +253,91 @@ ProjectData withRowsItLacks(const ProjectData& seen, const ProjectData& file)
             if (std::none_of(keys.cbegin(), keys.cend(), [&](size_t k) { return held.contains(k); }))
                 (out.*list).append(r);
         }
+    return out;
+}
+
+ProjectData baseOfCopy(const ProjectData& window, const ProjectData& copy, const QSet<QString>& heldLines)
+{
+    ProjectData out = copy;
+    const RowKeys windowKeys = rowKeys(window);
+    const RowKeys copyKeys = rowKeys(copy);
+    // Each row of the window holds one row of the copy at most: first the
+    // very rows (a row alike in both), then a row of one key (corrected in
+    // one field on one side), so a row the copy added beside one like it
+    // (same date and amount) is the copy's own and never taken for removed.
+    qsizetype copyAt = 0, windowAt = 0; // rowKeys gives the rows list by list, in this order
+    for (const auto list : {&ProjectData::sessions, &ProjectData::expenses, &ProjectData::flatRates,
+                            &ProjectData::payments}) {
+        const QList<Row>& rows = copy.*list;
+        const QList<Row>& held = window.*list;
+        std::vector<bool> taken(size_t(held.size()), false);
+        std::vector<bool> keep(size_t(rows.size()), false);
+        // The window's rows by their cells, and by each key, not yet taken.
+        QHash<QStringList, QList<qsizetype>> byCells;
+        QHash<size_t, QList<qsizetype>> byKey;
+        for (qsizetype h = held.size() - 1; h >= 0; --h) {
+            byCells[held.at(h).cells] << h;
+            for (const size_t k : windowKeys.at(windowAt + h))
+                byKey[k] << h;
+        }
+        const auto take = [&](QList<qsizetype>* candidates) {
+            while (candidates && !candidates->isEmpty()) {
+                const qsizetype h = candidates->takeLast();
+                if (!taken[size_t(h)]) {
+                    taken[size_t(h)] = true;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            const auto it = byCells.find(rows.at(r).cells);
+            keep[size_t(r)] = take(it == byCells.end() ? nullptr : &*it);
+        }
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            for (const size_t k : copyKeys.at(copyAt + r)) {
+                if (keep[size_t(r)])
+                    break;
+                const auto it = byKey.find(k);
+                keep[size_t(r)] = take(it == byKey.end() ? nullptr : &*it);
+            }
+        if (!heldLines.isEmpty())
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (keep[size_t(r)])
+                    continue;
+                const Row& row = rows.at(r);
+                QString line;
+                if (list == &ProjectData::sessions) {
+                    const auto mark = std::find_if(copy.running.cbegin(), copy.running.cend(),
+                                                   [r](const RunningSession& s) { return s.row == r; });
+                    line = mark == copy.running.cend() ? formatSessionLine(row, copy.rate)
+                                                       : formatSessionLine(row, copy.rate, true, mark->mark);
+                } else if (list == &ProjectData::expenses) {
+                    line = formatExpenseLine(row);
+                } else if (list == &ProjectData::flatRates) {
+                    line = formatFlatRateLine(row);
+                } else {
+                    line = formatPaymentLine(row);
+                }
+                keep[size_t(r)] = heldLines.contains(line);
+            }
+        QList<Row> kept;
+        QList<RunningSession> running;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (!keep[size_t(r)])
+                continue;
+            if (list == &ProjectData::sessions)
+                for (const RunningSession& s : copy.running)
+                    if (s.row == r)
+                        running.append({kept.size(), s.mark});
+            kept << rows.at(r);
+        }
+        out.*list = kept;
+        if (list == &ProjectData::sessions)
+            out.running = running;
+        copyAt += rows.size();
+        windowAt += held.size();
+    }
     return out;
 }
 

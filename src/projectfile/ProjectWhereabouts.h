@@ -3,7 +3,8 @@
 // history (ProjectHistory.h) records decides first: a project renamed or
 // merged into another by the application is followed to the file of its
 // new name, one removed is gone, one removed and made anew under its name
-// is another project in that file. A rename or merge whose file has not
+// is another project in that file, unless that file holds what the window
+// saw: then it is the window's own, whatever was recorded of the name. A rename or merge whose file has not
 // come yet keeps the window's rows in the file under its name. A window
 // that finds the file it last wrote changed or gone then merges with,
 // follows or keeps its version apart from the file named here, as the
@@ -34,6 +35,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -122,6 +124,18 @@ bool holdsSomeOf(const ProjectData& seen, const ProjectData& file);
 // be an older copy: merged as it is, the rows it lacks would be taken for
 // rows removed there and lost.
 ProjectData withRowsItLacks(const ProjectData& seen, const ProjectData& file);
+
+// The version to merge a copy of unknown age with the window's project
+// from (a copy moved or brought back that the window never held, maybe
+// older than what it saved): the copy's settings and those of its rows the
+// window holds in some form (as they are, or with one field corrected). So
+// each side's rows of its own are added, none of the window's rows is taken
+// for removed there, and where both hold a row or a setting differently
+// the window's stands: nothing tells which is the later. A row of the copy
+// whose line (as the copy writes it) is among heldLines, the lines of every
+// version the window wrote, came from the window too: where the window lacks
+// it now, the window removed it, and it stays removed.
+ProjectData baseOfCopy(const ProjectData& window, const ProjectData& copy, const QSet<QString>& heldLines = {});
 
 // The rows in which a file differs from what the window saw, in words: each
 // row the window saw that the file lacks or holds changed, and each the file

@@ -1,4 +1,5 @@
 #include "projectwindow/logWindow.h"
+#include "projectwindow/ProjectFollowing.h"
 
 #include "platform/DateTime.h"
 #include "platform/Pictures.h"
@@ -110,7 +111,8 @@ platform::ListBox* itemList(QWidget* parent, const QString& name, int columns, c
 
 } // namespace
 
-logWindow::logWindow(QWidget* parent) : WindowMenuWindow(parent)
+logWindow::logWindow(QWidget* parent)
+    : WindowMenuWindow(parent), following_(std::make_unique<ProjectFollowing>(*this))
 {
     Layout();
     CreateControls();

@@ -44,8 +44,7 @@
 #include <memory>
 #include <optional>
 
-// A project file read for the question where a window's project is now.
-struct FileReading;
+class ProjectFollowing;
 
 class logWindow : public WindowMenuWindow {
     Q_OBJECT
@@ -647,6 +646,12 @@ public:
     void checkOtherProjects();
     // A session exists: its clock runs or it is paused.
     bool hasSession() const;
+    // Ends the session timed here without booking it and takes its row out
+    // (Discard Session, or the window closed on its project removed
+    // elsewhere): the row this run marks as running for it goes from every
+    // other file of the data folder that holds it, so no later reading
+    // books it.
+    void discardSession();
     // The row of the session being timed, -1 without one. It has no time
     // yet, so no marking bills it: it is billed once it ends (a billed row
     // keeps its amount).
@@ -924,21 +929,6 @@ private:
     // The file as the window last wrote or found it: its identity on disk,
     // by which the very file renamed on this disk is known.
     QString seenIdentity_;
-    // The ids of the project history's events the window has acted on:
-    // those known when it opened, and at each save those read before it
-    // wrote (so that an event that came in meanwhile is never taken as
-    // known) where none of them told anything of its project, or where the
-    // save went where they said; what became of the project since is told
-    // by the others (projectfile::fateSince). A record whose file has not
-    // come yet stays unknown until the window follows it.
-    QSet<QString> knownEvents_;
-    QSet<QString> eventsBeforeWrite_;
-    // The history could not be read when the window opened: nothing tells
-    // which of its events came after.
-    bool historyUnread_ = false;
-    // The history's events now (none when it cannot be read); the first
-    // read after one that failed at opening takes them all as known.
-    QList<projectfile::ProjectEvent> historyNow(const QString& folder);
     void noteFileSeen(const QString& path, const QByteArray& sum);
     // The file's stamp (platform::fileStamp) beside the sum of its bytes:
     // stampSeen_ as it held fileSeen_, so that a file that did not change
@@ -952,110 +942,11 @@ private:
     // Whether the file at place holds something else than the window last
     // saw there (gone included); false while the window knows nothing of it.
     bool fileChangedSinceSeen(const QString& place);
-    // The versions of its file the window wrote or merged with, newest
-    // last (a few): a project renamed or merged elsewhere from one of them
-    // (the record's sum) is merged from that one, so that what the window
-    // did since is its own change, never taken for rows removed there.
-    // fromFile: read from the file as others left it (a merge's other side,
-    // not while the window awaits a record that moved its project away).
-    struct SeenVersion {
-        QByteArray sum;
-        QStringList lines;
-        std::optional<projectfile::ProjectData> project;
-        bool fromFile = false;
-    };
-    QList<SeenVersion> versionsSeen_;
-    void noteVersion(const QByteArray& sum, const QStringList& lines,
-                     std::optional<projectfile::ProjectData> project = std::nullopt, bool fromFile = false);
-    // The latest version seen with this sum, no older than the last one
-    // read from the file: the project moved away after that one was read,
-    // so bytes alike seen before it (a row added, then deleted again) are
-    // no version it moved from. Nothing for none.
-    std::optional<projectfile::ProjectData> versionSeen(const QByteArray& sum) const;
-    // The merge base while following a rename or merge from a version seen.
-    std::optional<projectfile::ProjectData> followBase_;
-    // What the window had saved when it began keeping its rows in its own
-    // file awaiting a record (a rename whose file had not come, its file
-    // gone with nothing recorded): the base it follows the record from
-    // where no version the record names was seen.
-    std::optional<QStringList> awaitingFrom_;
-    // The user was told that the window keeps its rows in its own file
-    // while the file a record names has not come.
-    bool awaitingTold_ = false;
-    // The project's name before its version was kept apart because the file
-    // under that name held none of what the window saw, nothing recorded:
-    // another project made there whose record had not come, or the project
-    // renamed or merged elsewhere with its new project made under the old
-    // name. Once the record tells it went elsewhere, the version kept goes
-    // into that project, as the window's own (keptElsewhereFollowed).
-    QString keptFrom_;
-    // Following a rename or merge the project history records: the file
-    // followed is the project, whatever it holds.
-    bool followingRecorded_ = false;
-    // Following a file on what it holds alone (nothing recorded): it may be
-    // an older copy, so the rows of what the window saw that it lacks are
-    // kept, not taken for rows removed there.
-    bool followingUnrecorded_ = false;
-    // The save's road when the file changed since the window saw it, or
-    // went: the window's lines are written under a name of their own beside
-    // it, the window takes that name, and the user is told (at the next
-    // start while the application ends unasked), that both changed the
-    // same things (conflicts), that the file is another project now, or
-    // that other files hold the project and none surely is it (holders,
-    // named; none of them is written, but for the running row of the
-    // session timed here, which the version kept books). False, with why,
-    // when the version could not be written: the window stays as it was.
-    // AnotherProject: recorded as removed and made anew elsewhere;
-    // Unrecognised: the file under its name holds none of what the window
-    // saw, and nothing is recorded.
-    // RecordLate: another project under its name while the record knows this
-    // one (its record not come yet): as Unrecognised, told so.
-    // RenamedAway: renamed or merged away (recorded) with a new project
-    // made under its name, the file it went to not come: followed once it
-    // comes (keptFrom_).
-    enum class KeptBecause { Conflict, AnotherProject, Unrecognised, RecordLate, RenamedAway, Uncertain };
-    bool keepOwnVersion(const QStringList& lines, const QString& place, QString* error,
-                        const QStringList& conflicts = {}, KeptBecause why = KeptBecause::Conflict,
-                        const QStringList& holders = {});
-    // The save's road when the file the window saw was changed or has gone
-    // since (outcome): which file is the window's project now
-    // (whereIsProject, the project history first) decides. Under its name,
-    // changed: merged with (mergeWithFile). Renamed or merged into another
-    // elsewhere, changed there or not: followed, merged with what the
-    // window last saw, and a copy of the project that still marks the
-    // session timed here as running is released (releaseRunningRow).
-    // Another project under its name, a file that no longer reads, or two
-    // or more files that may each be it: this window's version kept apart,
-    // where it holds a change of its own; one without writes nothing.
-    // None: asked (askGone). Nothing when the writing failed (the caller
-    // tells it).
-    std::optional<bool> saveWhereTheProjectIs(const QStringList& lines, const QString& place,
-                                              platform::WriteOver outcome, QString* error);
-    // Follows the project to the file found (renamed or merged into
-    // another): takes its name and saves there, merging from the version
-    // the record names (recordedSum, the file as it left the window's name)
-    // where the window saw it; the file it left (place) goes to the Trash
-    // where it holds what the window last wrote or saw, recorded as merged
-    // into the other when recordLeft.
-    bool followInto(const QString& place, const projectfile::Found& found, const QByteArray& recordedSum,
-                    bool recordLeft = false);
-    // A version kept apart (keptFrom_) whose project the record now tells
-    // renamed or merged into a file that is here: followed there, the file
-    // kept going to the Trash. Nothing while the record tells nothing yet,
-    // or the version kept stands (the project removed or made anew).
-    std::optional<bool> keptElsewhereFollowed(const QList<projectfile::ProjectEvent>& history,
-                                              const QString& place);
-    // projectfile::findProject over what the window saw and the project
-    // files of the data folder now (those another window holds left out).
-    // base: what the window saw, read; *underItsName: the file under its
-    // name as read for the question, to merge with.
-    // fate: what the project history records of it since (fateSince);
-    // nameRecorded: whether the history names a project of its name;
-    // recordedNames: every name it knows a project by.
-    projectfile::Found whereIsProject(const QString& place, const projectfile::ProjectData& base,
-                                      const projectfile::Fate& fate, bool nameRecorded,
-                                      const QStringList& recordedNames,
-                                      std::shared_ptr<FileReading>* underItsName) const;
+    // How the window follows its project (ProjectFollowing.h): the record
+    // of what became of it, the versions it held, a version kept apart and
+    // what it promised. It reaches into the window's saving as a part of it.
+    friend class ProjectFollowing;
+    std::unique_ptr<ProjectFollowing> following_;
     // The save's road when the file changed since the window saw it and the
     // window knows what it saw (savedLines_): the three-way merge of that,
     // the file now and the window's own (projectfile::mergeProjects) is
@@ -1079,25 +970,6 @@ private:
     // in it (a cell being typed, the selection, the tags of billed rows
     // cleared) stays with its row.
     void showMerged(const projectfile::MergeResult& merge, const projectfile::ProjectData& mine);
-    // No file of the folder holds the project: the user chooses to keep
-    // this window's version as a project again or to close the window; the
-    // default is to keep it only where the window holds a change of its
-    // own (ownChange).
-    // removalRecorded: the project history records its removal, so the
-    // project kept is recorded as made anew; where nothing is recorded the
-    // window keeps its project where it was, awaiting the record.
-    bool askGone(const QString& place, QString* error, bool ownChange, bool removalRecorded = true);
-    // Writes the window's project under its name where no file stands (a
-    // file that came in meanwhile keeps the window's version beside it),
-    // recorded as made when recordMade; false, told, when it failed.
-    bool putBack(const QString& place, QString* error, bool recordMade);
-    // Takes the row of the session this window timed out of the file at
-    // place, where that row still carries this run's running mark and the
-    // version kept beside it (kept, its lines) books the session: no other
-    // file keeps a running mark for it, and the session counts once.
-    void releaseRunningRow(const QString& place, const QStringList& kept) const;
-    bool askingGone_ = false;
-    int followingGone_ = 0;
     // A save while a session runs books its row up to that moment in the
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.

@@ -25,6 +25,7 @@
 #include "projectfile/ProjectValues.h"
 #include "projectfile/ProjectWhereabouts.h"
 #include "projectfile/RecentProjects.h"
+#include "projectwindow/ProjectFollowing.h"
 #include "projectfile/SideFiles.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
@@ -48,67 +49,9 @@ using platform::ListBox;
 using projectfile::ProjectData;
 using projectfile::Row;
 
-// A project file of the data folder, read at most once, and only as far as
-// a question about it asks: its sum, its project and its lines are of one
-// reading.
-struct FileReading {
-    QString path;
-    projectfile::ReadOptions options;
-    bool done = false;
-    std::optional<projectfile::ProjectData> project; // nothing: not a whole project
-    QByteArray sum;                                  // of the bytes read
-    QString text;                                    // as read
-    std::optional<QStringList> lines;
-
-    const std::optional<projectfile::ProjectData>& read()
-    {
-        if (!done) {
-            done = true;
-            platform::TextReader file(path, &sum);
-            if (!file.ok())
-                return project;
-            text = file.readAll();
-            // Read from the text itself, which tells a last line cut short.
-            platform::TextReader reader = platform::TextReader::fromText(text);
-            projectfile::ReadInfo info;
-            projectfile::ProjectData d = projectfile::readProjectLines(reader, options, &info);
-            if (info.isProjectFile && !info.cutShort)
-                project = std::move(d);
-        }
-        return project;
-    }
-    const QStringList& readLines()
-    {
-        if (!lines) {
-            read();
-            lines = platform::splitLines(text);
-        }
-        return *lines;
-    }
-};
-
 namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
-
-// What became of the window's project (titled so) since the events known:
-// an event that names, as the project it moved or made, another form of
-// the title ("acme - x" for "Acme - X") is of a project of that very name
-// beside it, where the file system tells the two apart; the application
-// records this one's own events under its title as it stands.
-projectfile::Fate fateOfWindow(const QList<projectfile::ProjectEvent>& history, const QSet<QString>& known,
-                               const QString& title)
-{
-    // (A rename of the window's own project into another form of its
-    // title, "Acme - site" to "ACME - Site", is its own event.)
-    const auto twin = [&](const QString& name) { return name != title && platform::sameName(name, title); };
-    QList<projectfile::ProjectEvent> events;
-    events.reserve(history.size());
-    for (const projectfile::ProjectEvent& e : history)
-        if (!twin(e.from) && (e.from == title || !twin(e.to)))
-            events << e;
-    return projectfile::fateSince(events, known, title);
-}
 
 // A row of a list with its check box, its first `columns` cells.
 Row rowOf(const ListBox* list, int r, int columns)
@@ -194,43 +137,6 @@ void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& from
         const qsizetype top = fromMine.indexOf(scroll);
         box->ScrollPosition(top >= 0 ? int(top) : std::min(scroll, box->ListCount() - 1));
     }
-}
-
-// What is told of a file the window saw that no longer reads as a project.
-const QString kDamagedConflict = QStringLiteral("the file, which no longer reads as a whole project");
-
-projectfile::FolderFile folderFile(const std::shared_ptr<FileReading>& r)
-{
-    projectfile::FolderFile f;
-    f.name = QFileInfo(r->path).fileName();
-    f.identity = platform::itemIdentity(r->path);
-    f.sum = [r] {
-        r->read();
-        return r->sum;
-    };
-    f.project = [r] { return r->read(); };
-    f.lines = [r] { return r->readLines(); };
-    return f;
-}
-
-// The project files of the folder other than place, less those another
-// window than self holds (their window follows them).
-QStringList unheldProjectFiles(const logWindow* self, const QString& folder, const QString& place)
-{
-    QStringList paths;
-    for (const QString& name : platform::folderEntries(folder)) {
-        // A file no listing shows (a synchronising service's conflict copy,
-        // set aside under a hidden name) is never the window's project.
-        if (!FileLister::isProjectName(name))
-            continue;
-        const QString path = platform::child(folder, name);
-        if (platform::itemInfo(path).kind != platform::ItemKind::File || platform::sameItem(path, place))
-            continue;
-        const QList<logWindow*> holding = projectStore::projectWindows(path);
-        if (std::none_of(holding.cbegin(), holding.cend(), [self](const logWindow* w) { return w != self; }))
-            paths << path;
-    }
-    return paths;
 }
 
 QDate dateOf(const QDateTime& dt) { return dt.isValid() ? dt.date() : QDate(); }
@@ -483,28 +389,18 @@ bool logWindow::saveTheData()
     // What the project history records of the project first: read before
     // anything is written, so that an event recorded later is not known by
     // the next save.
-    const QList<projectfile::ProjectEvent> history = historyNow(PrefsModule::gDataFolder);
-    eventsBeforeWrite_ = projectfile::eventIds(history);
-    if (!keptFrom_.isEmpty() && !savedLines_.isEmpty())
-        if (const std::optional<bool> followed = keptElsewhereFollowed(history, place))
-            return *followed;
+    const QList<projectfile::ProjectEvent> history = following_->historyBeforeWrite(PrefsModule::gDataFolder);
     // A record of what became of the project that the window has not acted
-    // on (the history came before the files, or while the window kept its
-    // rows in its own file awaiting them): the save goes where the project
-    // is, whether or not its file or the window changed since.
-    if (!savedLines_.isEmpty() &&
-        fateOfWindow(history, knownEvents_, title).kind != projectfile::Fate::Nothing) {
-        if (const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, platform::WriteOver::Held, &error))
-            return *saved;
-        reportSaveFailure(notSaved, error.isEmpty() ? place : error);
-        return false;
-    }
+    // on: the save goes where the project is (ProjectFollowing).
+    if (!savedLines_.isEmpty())
+        if (const std::optional<bool> followed = following_->followRecord(lines, place, history, &error))
+            return *followed;
     // Else a window that holds what it last wrote (or found written) writes
     // nothing: its file may have been changed since by another computer
     // sharing the data folder, and nothing the user did here may go over
     // it. (One following its project to another file writes there what it
     // saved here.)
-    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && followingGone_ == 0 &&
+    if (place == savedPath_ && lines == savedLines_ && QFileInfo(place).isFile() && !following_->following() &&
         !fileChangedSinceSeen(place)) {
         Globals::gProjectFile = myProjectFile = place;
         return true;
@@ -521,7 +417,8 @@ bool logWindow::saveTheData()
     if (over.outcome == platform::WriteOver::Gone || over.outcome == platform::WriteOver::ChangedSince) {
         // The file the window saw was changed or has gone since: where its
         // project is now decides what is written where.
-        if (const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, over.outcome, &error))
+        if (const std::optional<bool> saved =
+                following_->saveWhereTheProjectIs(lines, place, over.outcome, &error))
             return *saved;
     }
     if (!written) {
@@ -549,7 +446,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
     // what the file holds and writes nothing. One following its project
     // into another file brings there what it holds since the version it
     // merges from.
-    const bool ownChange = lines != savedLines_ || followingGone_ > 0;
+    const bool ownChange = lines != savedLines_ || following_->following();
     // A row with a cell being typed is this window's change of it, kept
     // where the other side removed it.
     projectfile::PerList held;
@@ -578,23 +475,31 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             theirs = projectfile::readProjectFile(place, options, &info, &seen);
             if (!info.opened || !info.isProjectFile || info.cutShort) {
                 // What a damaged file holds cannot be merged into.
-                *conflicts = {kDamagedConflict};
+                *conflicts = {ProjectFollowing::damagedConflict()};
                 return MergeOutcome::Conflict;
             }
         }
-        noteVersion(seen, {}, theirs, !awaitingFrom_);
-        if (!followingRecorded_ && !projectfile::holdsSomeOf(base, theirs))
+        following_->noteReadFromFile(seen, theirs);
+        if (!following_->followingRecorded() && !projectfile::holdsSomeOf(base, theirs))
             return MergeOutcome::Replaced;
+        // Where the version the project moved from is not known, the rows
+        // of what the window saw that the file lacks are kept; a copy this
+        // window never held is merged from what both hold.
         qsizetype keptRows = 0;
-        if (followingUnrecorded_ && !followingRecorded_) {
+        std::optional<ProjectData> copyBase;
+        const auto rows = [](const ProjectData& d) {
+            return d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size();
+        };
+        if (following_->lacking() == ProjectFollowing::Lacking::OutOfDate) {
+            keptRows = rows(projectfile::withRowsItLacks(mine, theirs)) - rows(theirs);
+            copyBase = projectfile::baseOfCopy(mine, theirs, following_->heldLines());
+        } else if (following_->lacking() == ProjectFollowing::Lacking::Unrecorded) {
             const ProjectData lacking = projectfile::withRowsItLacks(base, theirs);
-            const auto rows = [](const ProjectData& d) {
-                return d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size();
-            };
             keptRows = rows(lacking) - rows(theirs);
             theirs = lacking;
         }
-        const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine, held);
+        const projectfile::MergeResult merge =
+            projectfile::mergeProjects(copyBase ? *copyBase : base, theirs, mine, held);
         *conflicts = merge.conflicts;
         if (!conflicts->isEmpty())
             return MergeOutcome::Conflict;
@@ -646,16 +551,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
                                    "rate it was billed at where a new rate was given to the project's sessions.")
                         .arg(merge.billedChanged.join(QStringLiteral("; "))));
             if (keptRows > 0)
-                keptNotices::tell(this,
-                                  QStringLiteral("\"%1\" lacked rows this window had saved: they are kept in it.")
-                                      .arg(windowTitle()),
-                                  QStringLiteral("This project's file went from the data folder with nothing "
-                                                 "recorded of it, and this window went on in \"%1\", which holds "
-                                                 "most of what it had saved. %2 row(s) it had saved were not there "
-                                                 "(it may be an older copy); they were kept rather than taken "
-                                                 "for removed. Delete them if they were removed on purpose.")
-                                      .arg(windowTitle())
-                                      .arg(keptRows));
+                ProjectFollowing::tellRowsKept(this, following_->lacking(), windowTitle(), keptRows);
             return MergeOutcome::Merged;
         case platform::WriteOver::ChangedSince:
             continue;
@@ -794,76 +690,18 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
         QMetaObject::invokeMethod(invoice, "refreshPreview");
 }
 
-projectfile::Found logWindow::whereIsProject(const QString& place, const projectfile::ProjectData& base,
-                                             const projectfile::Fate& fate, bool nameRecorded,
-                                             const QStringList& recordedNames,
-                                             std::shared_ptr<FileReading>* underItsName) const
-{
-    const QString folder = QFileInfo(place).absolutePath();
-    const projectfile::ReadOptions options = App::projectReadOptions();
-    const auto reading = [&](const QString& path) {
-        auto r = std::make_shared<FileReading>();
-        r->path = path;
-        r->options = options;
-        return r;
-    };
-    projectfile::SeenFile seen;
-    seen.lines = savedLines_;
-    seen.project = base;
-    seen.sum = fileSeen_.value_or(QByteArray());
-    seen.identity = seenIdentity_;
-    if (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)
-        seen.moved = versionSeen(fate.sum);
-    std::optional<projectfile::FolderFile> under;
-    if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
-        *underItsName = reading(place);
-        under = folderFile(*underItsName);
-    }
-    QList<projectfile::FolderFile> others;
-    QStringList paths = unheldProjectFiles(this, folder, place);
-    // The file a recorded rename or merge names is the project's, even where
-    // another window here holds it (opened under that name since).
-    if (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)
-        for (const QString& name : platform::folderEntries(folder))
-            if (platform::sameName(name, fate.name)) {
-                const QString path = platform::child(folder, name);
-                if (!paths.contains(path) && !platform::sameItem(path, place) &&
-                    platform::itemInfo(path).kind == platform::ItemKind::File)
-                    paths << path;
-            }
-    for (const QString& path : paths)
-        others << folderFile(reading(path));
-    return projectfile::findProject(seen, under, others, fate, nameRecorded, recordedNames);
-}
-
 void logWindow::setFileSeen(const QByteArray& sum)
 {
     fileSeen_ = sum;
-    const std::optional<QList<projectfile::ProjectEvent>> history =
-        projectfile::readableProjectHistory(PrefsModule::gDataFolder);
-    historyUnread_ = !history;
-    if (history)
-        knownEvents_ |= projectfile::eventIds(*history);
-}
-
-QList<projectfile::ProjectEvent> logWindow::historyNow(const QString& folder)
-{
-    std::optional<QList<projectfile::ProjectEvent>> history = projectfile::readableProjectHistory(folder);
-    if (!history)
-        return {};
-    // Nothing tells which of them came after the window opened: none is
-    // taken for news (last year's rename is no rename of this project).
-    if (std::exchange(historyUnread_, false))
-        knownEvents_ |= projectfile::eventIds(*history);
-    return std::move(*history);
+    following_->sawFile();
 }
 
 void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
 {
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
-    knownEvents_ |= eventsBeforeWrite_;
-    noteVersion(sum, savedLines_);
+    following_->written();
+    following_->noteVersion(sum, savedLines_);
     // The stamp of a file this window wrote is not known: its next look
     // sums it once. One it looked at before reading these bytes is.
     if (lookedAt_.sum == sum && !sum.isEmpty())
@@ -887,639 +725,28 @@ bool logWindow::fileChangedSinceSeen(const QString& place)
     return false;
 }
 
-bool logWindow::catchUpWithFile()
-{
-    // A window that never saved (a read-only view, a reserved title) has
-    // no file of its own to follow.
-    if (!maySave() || savedLines_.isEmpty() || askingGone_ || PrefsModule::gDataFolder.isEmpty())
-        return true;
-    const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, windowTitle());
-    if (place.isEmpty() || place != savedPath_ || !fileChangedSinceSeen(place))
-        return true;
-    return saveTheData();
-}
+bool logWindow::catchUpWithFile() { return following_->catchUp(); }
 
-void logWindow::noteVersion(const QByteArray& sum, const QStringList& lines,
-                            std::optional<projectfile::ProjectData> project, bool fromFile)
+void logWindow::discardSession()
 {
-    if (sum.isEmpty())
+    if (!hasSession())
         return;
-    // The same bytes read and then written (taken in as they are) stay read.
-    if (!versionsSeen_.isEmpty() && versionsSeen_.last().sum == sum)
-        fromFile = fromFile || versionsSeen_.last().fromFile;
-    versionsSeen_.removeIf([&](const SeenVersion& v) { return v.sum == sum; });
-    versionsSeen_.append({sum, lines, std::move(project), fromFile});
-    // A rename or merge elsewhere is recorded from a version of a moment
-    // ago; a few are enough.
-    constexpr qsizetype kKept = 24;
-    if (versionsSeen_.size() > kKept)
-        versionsSeen_.remove(0, versionsSeen_.size() - kKept);
-}
-
-std::optional<projectfile::ProjectData> logWindow::versionSeen(const QByteArray& sum) const
-{
-    if (sum.isEmpty())
-        return std::nullopt;
-    for (auto v = versionsSeen_.crbegin(); v != versionsSeen_.crend(); ++v) {
-        if (v->sum == sum)
-            return v->project ? *v->project : projectfile::readProjectLines(v->lines, App::projectReadOptions());
-        if (v->fromFile)
-            break;
+    // The session's own row, wherever rows were added, cut or sorted since
+    // it started.
+    QPersistentModelIndex row;
+    projectfile::Row session;
+    if (RunningIndex >= 0 && RunningIndex < listbox1->ListCount()) {
+        row = QPersistentModelIndex(listbox1->model()->index(int(RunningIndex), 0));
+        session = rowOf(listbox1, int(RunningIndex), projectfile::kSessionColumns);
     }
-    return std::nullopt;
-}
-
-std::optional<bool> logWindow::saveWhereTheProjectIs(const QStringList& lines, const QString& place,
-                                                     platform::WriteOver outcome, QString* error)
-{
-    const auto kept = [&](const QStringList& conflicts, KeptBecause why,
-                          const QStringList& holders = {}) -> std::optional<bool> {
-        if (!keepOwnVersion(lines, place, error, conflicts, why, holders))
-            return std::nullopt;
-        saveFailureShown_ = false;
-        return true;
-    };
-    // What the window saw is not known (it never wrote the file): a file
-    // that came in is kept as it is, and one that went is asked about, all
-    // the window holds being its own. (A rename here keeps the bytes the
-    // window saw, under its new name.)
-    if (savedLines_.isEmpty()) {
-        if (outcome == platform::WriteOver::Gone)
-            return askGone(place, error, true);
-        return kept({}, KeptBecause::Conflict);
-    }
-    // Whether the window holds a change of its own since it last wrote or
-    // found its file (where the windows stand is no change of the project's).
-    const bool ownChange = lines != savedLines_ && !projectfile::differOnlyInPlacement(lines, savedLines_);
-    // A window without one never keeps a version apart: the project it
-    // shows is all in the files already, and it writes nothing.
-    const auto keptIfOwn = [&](const QStringList& conflicts, KeptBecause why,
-                               const QStringList& holders = {}) -> std::optional<bool> {
-        if (!ownChange)
-            return true;
-        return kept(conflicts, why, holders);
-    };
-    const projectfile::ReadOptions options = App::projectReadOptions();
-    // Following a rename or merge recorded from a version the window saw,
-    // that version is what both sides share.
-    const projectfile::ProjectData base =
-        followBase_ ? *followBase_ : projectfile::readProjectLines(savedLines_, options);
-    // What the project history records since the window last saw its file
-    // decides first. Read before anything is written: an event recorded
-    // later is not known by the next save.
-    const QString folder = QFileInfo(place).absolutePath();
-    const QList<projectfile::ProjectEvent> history = historyNow(folder);
-    eventsBeforeWrite_ = projectfile::eventIds(history);
-    const projectfile::Fate fate = fateOfWindow(history, knownEvents_, windowTitle());
-    QStringList recordedNames;
-    for (const projectfile::ProjectEvent& e : history)
-        if (!e.to.isEmpty())
-            recordedNames << e.to;
-    const bool nameRecorded = std::any_of(recordedNames.cbegin(), recordedNames.cend(),
-                                          [&](const QString& n) { return platform::sameName(n, windowTitle()); });
-    std::shared_ptr<FileReading> there;
-    projectfile::Found found = whereIsProject(place, base, fate, nameRecorded, recordedNames, &there);
-    // Following a recorded rename, the file followed is the project,
-    // whatever rows were corrected or removed there.
-    if (followingRecorded_ && found.where == projectfile::Whereabouts::Replaced)
-        found.where = projectfile::Whereabouts::Changed;
-    const bool awaited = found.where == projectfile::Whereabouts::Awaited;
-    if (awaited) {
-        // Renamed or merged elsewhere, and the record came before the file
-        // it names: the window's rows stay in the file under its name, and
-        // the record is not taken as known, so that the window follows it
-        // once the file is here (each save looks).
-        eventsBeforeWrite_.clear();
-        if (!awaitingFrom_)
-            awaitingFrom_ = savedLines_;
-        // A file under that name holding nothing of the project is
-        // another one made there, whose record has not come either.
-        const bool another = !projectStore::folderNameOf(folder, found.name).isEmpty();
-        if (!std::exchange(awaitingTold_, true))
-            keptNotices::tell(
-                this,
-                another ? QStringLiteral("\"%1\" was renamed or merged into \"%2\" elsewhere, but the \"%2\" that "
-                                         "has come is another project, and this one's file has not come yet.")
-                              .arg(windowTitle(), found.name)
-                        : QStringLiteral("\"%1\" was renamed or merged into \"%2\" elsewhere, but that file has not "
-                                         "come yet.")
-                              .arg(windowTitle(), found.name),
-                another ? QStringLiteral("Another computer sharing the data folder recorded it. \"%2\" here holds "
-                                         "none of the sessions or items of this project, nor its rate or begun date: "
-                                         "a project made under that name since, whose record has not reached this "
-                                         "computer yet. \"%2\" is left to it. Meanwhile this window keeps saving "
-                                         "into \"%1\"; once the record or this project's file comes, it goes on as "
-                                         "this project, with everything it holds.")
-                              .arg(windowTitle(), found.name)
-                        : QStringLiteral("Another computer sharing the data folder recorded it, and its file has not "
-                                         "reached this one yet. Meanwhile this window keeps saving into \"%1\"; once "
-                                         "\"%2\" is here it goes on as that project, with everything it holds.")
-                              .arg(windowTitle(), found.name));
-        if (platform::itemInfo(place).kind == platform::ItemKind::Missing) {
-            // Nothing to write where the file renamed holds what it saved.
-            if (!ownChange && !fate.sum.isEmpty() && fileSeen_ == fate.sum)
-                return true;
-            return putBack(place, error, false);
-        }
-        // Its own file, or one another window of the project wrote meanwhile.
-        found = {projectfile::Whereabouts::Changed, QFileInfo(place).fileName(), {}, true};
-    }
-    switch (found.where) {
-    case projectfile::Whereabouts::Unchanged:
-    case projectfile::Whereabouts::Changed: {
-        // Every change of either side goes in once; only what both changed
-        // differently keeps this window's version apart.
-        QStringList conflicts;
-        std::optional<std::pair<ProjectData, QByteArray>> read;
-        if (there && there->project)
-            read.emplace(std::move(*there->project), there->sum);
-        const bool recordedBefore = std::exchange(followingRecorded_, followingRecorded_ || found.recorded);
-        const MergeOutcome merged = mergeWithFile(lines, place, base, std::move(read), &conflicts, error);
-        followingRecorded_ = recordedBefore;
-        switch (merged) {
-        case MergeOutcome::Merged:
-            // The record acted on: the window stays where it is.
-            if (!awaited && fate.kind != projectfile::Fate::Nothing)
-                awaitingFrom_.reset();
-            saveFailureShown_ = false;
-            for (const QString& side : std::exchange(sideFilesToRemove_, {}))
-                QFile::remove(side);
-            return true;
-        case MergeOutcome::Gone:
-        case MergeOutcome::Replaced:
-            // Gone or made anew while it was merged: looked for again.
-            if (followingGone_ >= 3)
-                return kept({kDamagedConflict}, KeptBecause::Conflict);
-            ++followingGone_;
-            {
-                const std::optional<bool> saved = saveWhereTheProjectIs(lines, place, outcome, error);
-                --followingGone_;
-                return saved;
-            }
-        case MergeOutcome::Failed:
-            return std::nullopt;
-        case MergeOutcome::Deferred:
-            return true;
-        case MergeOutcome::Conflict:
-            return keptIfOwn(conflicts, KeptBecause::Conflict);
-        }
-        return std::nullopt;
-    }
-    case projectfile::Whereabouts::Renamed:
-    case projectfile::Whereabouts::MergedInto: {
-        // Renamed elsewhere (Rename, Switch Client, a client renamed) or
-        // merged into another project, and maybe worked on there since: the
-        // window takes that name and saves there, merging what was done
-        // there with what it last saw.
-        if (followingGone_ >= 3)
-            return askGone(place, error, ownChange);
-        return followInto(place, found, fate.sum);
-    }
-    case projectfile::Whereabouts::Uncertain:
-        // Two or more files share what the window saw equally (a copy kept
-        // and the rename brought as new files look alike): none is followed
-        // or written into unasked.
-        return keptIfOwn({}, KeptBecause::Uncertain, found.holders);
-    case projectfile::Whereabouts::Replaced:
-        // Renamed or merged away (recorded) and a new project made under
-        // its name since, the file it went to not here yet: the version
-        // kept apart goes into that project once its file comes, so the
-        // record is not taken as known.
-        if (found.recorded && (fate.kind == projectfile::Fate::Renamed || fate.kind == projectfile::Fate::Merged)) {
-            eventsBeforeWrite_.clear();
-            return keptIfOwn({}, KeptBecause::RenamedAway);
-        }
-        return keptIfOwn({}, found.recorded ? KeptBecause::AnotherProject
-                             : nameRecorded ? KeptBecause::RecordLate
-                                            : KeptBecause::Unrecognised);
-    case projectfile::Whereabouts::Damaged:
-        return keptIfOwn({kDamagedConflict}, KeptBecause::Conflict);
-    case projectfile::Whereabouts::Awaited: // taken as Changed above
-        break;
-    case projectfile::Whereabouts::Gone:
-        return askGone(place, error, ownChange, found.recorded);
-    }
-    return std::nullopt;
-}
-
-std::optional<bool> logWindow::keptElsewhereFollowed(const QList<projectfile::ProjectEvent>& history,
-                                                     const QString& place)
-{
-    const projectfile::Fate fate = projectfile::fateSince(history, knownEvents_, keptFrom_);
-    if (fate.kind == projectfile::Fate::Nothing)
-        return std::nullopt;
-    const QString was = std::exchange(keptFrom_, QString());
-    // Removed, or made anew there: the version kept stands as it is.
-    const QString there = projectStore::folderNameOf(QFileInfo(place).absolutePath(), fate.name);
-    if (fate.kind != projectfile::Fate::Renamed && fate.kind != projectfile::Fate::Merged)
-        return std::nullopt;
-    if (there.isEmpty()) {
-        // Its file has not come yet: the record waits, unknown.
-        keptFrom_ = was;
-        eventsBeforeWrite_.clear();
-        return std::nullopt;
-    }
-    const QString kept = windowTitle();
-    const bool saved = followInto(place,
-                                  {fate.kind == projectfile::Fate::Renamed ? projectfile::Whereabouts::Renamed
-                                                                           : projectfile::Whereabouts::MergedInto,
-                                   there, {}, true},
-                                  fate.sum, true);
-    if (saved)
-        keptNotices::tell(this,
-                          QStringLiteral("\"%1\" went on as \"%2\": the version kept as \"%3\" went into it.")
-                              .arg(was, windowTitle(), kept),
-                          QStringLiteral("The file under \"%1\" held another project, and this window kept its "
-                                         "version apart. The record of what became of the project has come since: "
-                                         "it is \"%2\" now, and what this window held was merged into it.")
-                              .arg(was, windowTitle()));
-    return saved;
-}
-
-bool logWindow::followInto(const QString& place, const projectfile::Found& found,
-                           const QByteArray& recordedSum, bool recordLeft)
-{
-    const QString folder = QFileInfo(place).absolutePath();
-    const QString was = windowTitle();
-    const QString path = platform::child(folder, found.name);
-    // The file under the old name as this window last wrote or saw it
-    // (kept there while the record waited for its file).
-    const std::optional<QByteArray> seenThere = fileSeen_;
-    // Renamed or merged from a version this window saw (the file as it
-    // left the window's name): that version is what both sides share, and
-    // what the window saved since (the record came after) is its own.
-    // Failing that, what the window had saved before it kept its rows in
-    // its own file awaiting the record; else what it last saved, which the
-    // file it follows was made from.
-    std::optional<ProjectData> from = found.recorded ? versionSeen(recordedSum) : std::optional<ProjectData>();
-    if (found.recorded && !from && awaitingFrom_)
-        from = projectfile::readProjectLines(*awaitingFrom_, App::projectReadOptions());
-    awaitingFrom_.reset();
-    projectStore::retitleProjectWindow(this, path);
-    savedPath_ = path;
-    Globals::gProjectFile = path;
-    // The record is acted on: the window goes where it says.
-    knownEvents_ |= eventsBeforeWrite_;
-    ++followingGone_;
-    const bool recordedBefore = std::exchange(followingRecorded_, found.recorded);
-    const bool unrecordedBefore = std::exchange(followingUnrecorded_, !found.recorded);
-    const std::optional<ProjectData> baseBefore = std::exchange(followBase_, from);
-    const bool saved = saveTheData();
-    followBase_ = baseBefore;
-    followingRecorded_ = recordedBefore;
-    followingUnrecorded_ = unrecordedBefore;
-    --followingGone_;
-    // What this window kept under the old name while the record waited
-    // for its file is in the project now: the file goes, as the record
-    // says it went, but only as the window left it (another window still
-    // on it follows the record in turn).
-    if (saved && found.recorded && seenThere && !seenThere->isEmpty() && !platform::sameItem(place, path) &&
-        platform::itemInfo(place).kind == platform::ItemKind::File && platform::fileSum(place) == *seenThere &&
-        platform::moveToTrash(place) && recordLeft) {
-        projectfile::ProjectEvent merged =
-            projectfile::newEvent(projectfile::EventKind::Merged, QFileInfo(place).fileName(), found.name);
-        merged.sum = *seenThere;
-        knownEvents_.insert(merged.id);
-        projectStore::recordOrTell(folder, {merged});
-    }
-    // A copy made while this window timed (kept there before the
-    // rename) still marks the session as timed here, though the window
-    // never writes it: the file followed books the session.
-    if (saved && hasSession())
-        for (const QString& other : unheldProjectFiles(this, folder, savedPath_))
-            releaseRunningRow(other, savedLines_);
-    if (Globals::gManagerOpen)
-        if (projclientmanager* m = platform::existing<projclientmanager>())
-            m->loadList();
-    // Renamed elsewhere (a year's end: "Quay" became "Quay 2026" and a new
-    // "Quay" was made): what is typed here from now on goes there, and the
-    // user is told so once. A version kept apart that followed says it
-    // itself.
-    if (saved && found.where == projectfile::Whereabouts::Renamed && !recordLeft)
-        keptNotices::tell(this,
-                          QStringLiteral("\"%1\" was renamed \"%2\" elsewhere, so this window went on as \"%2\".")
-                              .arg(was, windowTitle()),
-                          QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
-                                         "renamed this project since this window saved it. What this window held "
-                                         "since then went with it, and what is added here from now on goes into "
-                                         "\"%1\".")
-                              .arg(windowTitle()));
-    if (saved && found.where == projectfile::Whereabouts::MergedInto)
-        keptNotices::tell(this,
-                          QStringLiteral("\"%1\" was merged into \"%2\" elsewhere, so this window went on as "
-                                         "\"%2\".")
-                              .arg(was, windowTitle()),
-                          QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, "
-                                         "merged this project into \"%1\" since this window saved it. What "
-                                         "this window held since then was merged into it too.")
-                              .arg(windowTitle()));
-    return saved;
-}
-
-bool logWindow::askGone(const QString& place, QString* error, bool ownChange, bool removalRecorded)
-{
-    const QString notSaved = QStringLiteral("This project could not be saved.");
-    // While the user is asked, the saves that the question itself brings
-    // about (the window loses the focus) wait for the answer.
-    if (askingGone_)
-        return false;
-    const QString was = windowTitle();
-    // Removed elsewhere (no file of the folder holds the project): nothing
-    // is written back unless the user says so. A window with a change of
-    // its own keeps it by default, and, ending unasked, as nobody can
-    // answer, its version is kept as the project again, which loses
-    // nothing, and the next start tells it. One with none closes by
-    // default and, ending unasked, writes nothing: the removal stands.
-    const QString text = QStringLiteral("\"%1\" was removed from the data folder elsewhere.").arg(was);
-    const QString detail =
-        QStringLiteral("Another computer sharing the data folder, another copy of Hourvane or a synchronization "
-                       "service deleted or moved this project since this window saved it.%2 Keep this window's "
-                       "version as the project \"%1\" again, or close the window without saving it.")
-            .arg(was, ownChange ? QString()
-                                : QStringLiteral(" This window holds no change of its own since then."));
-    enum { Keep, Close };
-    int answer = ownChange ? Keep : Close;
-    if (platform::endingUnasked()) {
-        if (!ownChange)
-            return true;
-        keptNotices::tell(this, text,
-                          QStringLiteral("Hourvane was ending, so this window's version was kept as the project "
-                                         "\"%1\" again. Delete it in the Project Manager if it is not needed.")
-                              .arg(was));
-    } else {
-        askingGone_ = true;
-        answer = platform::services().ask(this, text, detail,
-                                          {QStringLiteral("Keep Project"), QStringLiteral("Close Window")}, answer,
-                                          answer);
-        askingGone_ = false;
-    }
-    if (answer == Close) {
-        // Closed without a save, once the save that asked has returned.
-        if (AutoButton3)
-            AutoButton3->hide();
-        if (AutoSaveTimer)
-            AutoSaveTimer->setMode(platform::Timer::Off);
-        QMetaObject::invokeMethod(this, [w = QPointer<logWindow>(this)] {
-            if (w && !w->isClosed())
-                w->close();
-        }, Qt::QueuedConnection);
-        return true;
-    }
-    // With nothing recorded of its removal, the record may not have come
-    // yet: the project stays where it was, and is followed where the record
-    // says once it comes. Kept after its recorded removal, it is a project
-    // made anew.
-    if (!removalRecorded && !awaitingFrom_)
-        awaitingFrom_ = savedLines_;
-    else if (removalRecorded)
-        awaitingFrom_.reset();
-    return putBack(place, error, removalRecorded);
-}
-
-bool logWindow::putBack(const QString& place, QString* error, bool recordMade)
-{
-    const QString notSaved = QStringLiteral("This project could not be saved.");
-    // A project again: written only where no file has come in meanwhile.
-    fileSeen_ = QByteArray();
-    savedLines_.clear();
-    QByteArray sum;
-    projectfile::ProjectData data = projectData();
-    bookRunningSession(data);
-    const QStringList lines = projectfile::writeProjectLines(data, App::projectWriteOptions());
-    switch (platform::writeLinesOver(place, lines, QByteArray(), &sum, error)) {
-    case platform::WriteOver::Written:
-    case platform::WriteOver::Held:
-        savedPath_ = place;
-        savedLines_ = lines;
-        noteFileSeen(place, sum);
-        saveFailureShown_ = false;
-        // Made again under its name after its recorded removal: other
-        // computers take it for a project made anew, not for the one they
-        // saw removed. This window made it: it is no news here.
-        if (recordMade) {
-            const projectfile::ProjectEvent made =
-                projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(place).fileName());
-            knownEvents_.insert(made.id);
-            projectStore::recordOrTell(QFileInfo(place).absolutePath(), {made});
-        }
-        if (Globals::gManagerOpen)
-            if (projclientmanager* m = platform::existing<projclientmanager>())
-                m->loadList();
-        return true;
-    case platform::WriteOver::ChangedSince:
-        if (keepOwnVersion(lines, place, error))
-            return true;
-        break;
-    case platform::WriteOver::Gone:
-    case platform::WriteOver::Failed:
-        break;
-    }
-    reportSaveFailure(notSaved, error->isEmpty() ? place : *error);
-    return false;
-}
-
-void logWindow::releaseRunningRow(const QString& place, const QStringList& kept) const
-{
-    // The row this run marked as timed there: only this copy writes that
-    // mark, and only when the version kept holds the same session (its date
-    // and start) is it booked there.
-    const projectfile::RunningMark here{platform::services().hostName(), platform::services().runId()};
-    projectfile::ReadInfo info;
-    QByteArray seen;
-    projectfile::ProjectData there = projectfile::readProjectFile(place, App::projectReadOptions(), &info, &seen);
-    if (!info.opened || !info.isProjectFile || info.cutShort)
+    endSession(false); // a discarded session books nothing to tell of
+    if (!row.isValid())
         return;
-    const auto mine = std::find_if(there.running.cbegin(), there.running.cend(),
-                                   [&](const projectfile::RunningSession& r) { return r.mark == here; });
-    if (mine == there.running.cend() || mine->row < 0 || mine->row >= there.sessions.size())
-        return;
-    const qsizetype row = mine->row;
-    const Row& timed = there.sessions.at(row);
-    const projectfile::ProjectData own = projectfile::readProjectLines(kept, App::projectReadOptions());
-    const bool bookedThere = std::any_of(own.sessions.cbegin(), own.sessions.cend(), [&](const Row& r) {
-        return r.cells.value(sessionCol::Date) == timed.cells.value(sessionCol::Date)
-               && r.cells.value(sessionCol::Start) == timed.cells.value(sessionCol::Start);
-    });
-    if (!bookedThere)
-        return;
-    projectfile::removeSession(there, row);
-    // Only over the file as just read: a write that comes in meanwhile is
-    // left alone.
-    platform::writeLinesOver(place, projectfile::writeProjectLines(there, App::projectWriteOptions()), seen);
-}
-
-bool logWindow::keepOwnVersion(const QStringList& windowLines, const QString& place, QString* error,
-                               const QStringList& conflicts, KeptBecause why, const QStringList& holders)
-{
-    // The sessions other copies time stay in the file they time them in:
-    // the version kept is this window's own, without them.
-    QStringList lines = windowLines;
-    QList<int> timedThere;
-    for (const HeldRow& h : heldRows_)
-        if (h.timedThere())
-            timedThere << h.index.row();
-    if (!timedThere.isEmpty()) {
-        projectfile::ProjectData own = projectfile::readProjectLines(windowLines, App::projectReadOptions());
-        std::sort(timedThere.begin(), timedThere.end(), std::greater<>());
-        for (const int row : timedThere) {
-            if (row < own.sessions.size())
-                projectfile::removeSession(own, row);
-        }
-        lines = projectfile::writeProjectLines(own, App::projectWriteOptions());
-    }
-    const QString folder = QFileInfo(place).absolutePath();
-    const QString was = windowTitle();
-    const QDateTime when = platform::now();
-    QString kept;
-    QByteArray sum;
-    // A name that another writer takes meanwhile is left to it.
-    for (int tries = 0; tries < 10 && kept.isEmpty(); ++tries) {
-        const QString name = projectfile::keptVersionName(
-            was, when, [&folder](const QString& n) { return projectStore::folderHolds(folder, n); });
-        if (name.isEmpty())
-            break;
-        const QString path = platform::child(folder, name);
-        switch (platform::writeLinesOver(path, lines, QByteArray() /* no file */, &sum, error)) {
-        case platform::WriteOver::Written:
-        case platform::WriteOver::Held:
-            kept = path;
-            break;
-        case platform::WriteOver::ChangedSince:
-            continue;
-        case platform::WriteOver::Failed:
-        case platform::WriteOver::Gone:
-            return false;
-        }
-    }
-    if (kept.isEmpty()) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("\"%1\" was changed on disk since this window saved it, and no name was "
-                                    "free to keep this window's version beside it.")
-                         .arg(was);
-        return false;
-    }
-    // The window goes on as the project it was written as: its later saves
-    // go there, and the other version stays as it is, less the session this
-    // window times, which the kept version books.
-    releaseRunningRow(place, lines);
-    for (const QString& holder : holders)
-        releaseRunningRow(platform::child(folder, holder), lines);
-    if (!timedThere.isEmpty()) {
-        // Rows after them stay with their own (the session timed here too).
-        recomputingOnly_ = true;
-        for (const int row : timedThere)
-            if (row < listbox1->ListCount())
-                listbox1->RemoveRow(row);
-        heldRows_.removeIf([](const HeldRow& h) { return !h.untold; });
-        recalcTotalMins2();
-        recomputingOnly_ = false;
-    }
-    // Made under a name of its own: every computer knows it for a project
-    // (this window, which made it, for its own).
-    const projectfile::ProjectEvent made =
-        projectfile::newEvent(projectfile::EventKind::Made, {}, QFileInfo(kept).fileName());
-    knownEvents_.insert(made.id);
-    const QString notRecorded = projectStore::recordInHistory(folder, {made});
-    awaitingFrom_.reset();
-    // Kept apart from a file that held none of what it saw, with nothing
-    // recorded: the record may yet tell where the project went.
-    if (why != KeptBecause::Unrecognised && why != KeptBecause::RecordLate && why != KeptBecause::RenamedAway)
-        keptFrom_.clear();
-    else if (keptFrom_.isEmpty())
-        keptFrom_ = was;
-    projectStore::retitleProjectWindow(this, kept);
-    keptVersionPath = kept;
-    Globals::gProjectFile = kept;
-    savedPath_ = kept;
-    savedLines_ = lines;
-    noteFileSeen(kept, sum);
-    if (Globals::gManagerOpen)
-        if (projclientmanager* m = platform::existing<projclientmanager>())
-            m->loadList();
-    if (!notRecorded.isEmpty())
-        platform::services().message(this, projectStore::historyNotWrittenText(notRecorded));
-    if (holdKeptNotice)
-        return true;
-    const QString name = windowTitle();
-    // What became of the file under the window's name, and the detail.
-    // (A file under its name that is another project, unless said below.)
-    QString became = QStringLiteral("in the data folder is another project now");
-    QString detail;
-    switch (why) {
-    case KeptBecause::Uncertain: {
-        // Each file named, with the rows in which it differs from what this
-        // window saw, so that the user can tell them apart.
-        const ProjectData seen = projectfile::readProjectLines(savedLines_, App::projectReadOptions());
-        QStringList quoted;
-        QStringList rows;
-        for (const QString& holder : holders) {
-            quoted << QStringLiteral("\"%1\"").arg(holder);
-            projectfile::ReadInfo info;
-            const ProjectData held =
-                projectfile::readProjectFile(platform::child(folder, holder), App::projectReadOptions(), &info);
-            const QStringList differs = projectfile::rowDifferences(seen, held);
-            rows << QStringLiteral("\"%1\": %2")
-                        .arg(holder, differs.isEmpty() ? QStringLiteral("the same rows as this window saw")
-                                                       : differs.join(QStringLiteral("; ")));
-        }
-        became = QStringLiteral("was renamed, copied or removed elsewhere");
-        detail = QStringLiteral("Another computer sharing the data folder or a synchronization service renamed, copied "
-                                "or removed this project since this window saved it, and nothing records which. "
-                                "These files hold as much of what this window saved, so none of them is surely this "
-                                "project now, and none of them takes this window's changes: %1. This window went on "
-                                "as the project \"%2\".\n\nHow they differ from what this window saved:\n%3\n\n"
-                                "Compare them in the Project Manager, keep what you need in one of them and delete "
-                                "the others.")
-                     .arg(quoted.join(QStringLiteral(", ")), name, rows.join(u'\n'));
-        break;
-    }
-    case KeptBecause::AnotherProject:
-        detail = QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, deleted this "
-                                "project since this window opened or saved it and made a new project of that name. "
-                                "\"%1\" is left to that project, and this window went on as the project \"%2\".")
-                     .arg(was, name);
-        break;
-    case KeptBecause::Unrecognised:
-        detail = QStringLiteral("\"%1\" holds none of the sessions or items this window saved, and nothing records "
-                                "what became of this project: it was changed outside Hourvane. \"%1\" is left as "
-                                "it is, and this window went on as the project \"%2\".")
-                     .arg(was, name);
-        break;
-    case KeptBecause::RenamedAway:
-        detail = QStringLiteral("Another computer sharing the data folder renamed this project, or merged it into "
-                                "another, and made a new project under \"%1\". The file the project went to has not "
-                                "reached this computer yet. \"%1\" is left to the new project, and this window went "
-                                "on as the project \"%2\"; once that file comes, what this window holds goes into "
-                                "it.")
-                     .arg(was, name);
-        break;
-    case KeptBecause::RecordLate:
-        detail = QStringLiteral("\"%1\" holds nothing of this project: none of the sessions or items this window "
-                                "saved, nor its rate or begun date. Another computer sharing the data folder made a "
-                                "new project under that name, and the record of what became of this project has not "
-                                "reached this computer yet. \"%1\" is left to that project, and this window went on "
-                                "as the project \"%2\"; once the record comes, what this window holds goes where it "
-                                "says the project went.")
-                     .arg(was, name);
-        break;
-    case KeptBecause::Conflict: {
-        const QString differs =
-            conflicts.isEmpty()
-                ? QString()
-                : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
-        became = QStringLiteral("was changed on disk since this window opened or saved it");
-        detail = QStringLiteral("Another copy of Hourvane, another computer sharing the data folder or a synchronization "
-                                "service changed it. So that neither version is lost, \"%1\" keeps the version on "
-                                "disk, and this window went on as the project \"%2\".%3\n\nCompare the two in the "
-                                "Project Manager, keep what you need in one of them and delete the other.")
-                     .arg(was, name, differs);
-        break;
-    }
-    }
-    keptNotices::tell(this,
-                      QStringLiteral("\"%1\" %2, so this window's version is saved as \"%3\".").arg(was, became, name),
-                      detail);
-    return true;
+    listbox1->EndEdit(false);
+    listbox1->RemoveRow(row.row());
+    recalcTotalMins2();
+    checkTabBullets();
+    following_->sessionDiscarded(session);
 }
 
 // ---- recent projects ------------------------------------------------------------
@@ -1617,6 +844,9 @@ void logWindow::ConvToSQLDate(ListBox* lb)
 void logWindow::loadProject(ProjectData d, const QString& path, const QString& projectName)
 {
     const QString name = projectName.isEmpty() ? QFileInfo(path).fileName() : projectName;
+    // The version read, which a rename or merge elsewhere may move.
+    if (fileSeen_ && !Globals::ProjectViewOnly)
+        following_->noteReadFromFile(*fileSeen_, d);
     // A session the application left running when it ended (a crash, a
     // kill): its row books it up to the last save. Once the user has been
     // told, a save writes it as an ended session; until then it keeps its
@@ -1768,8 +998,15 @@ void logWindow::loadProject(ProjectData d, const QString& path, const QString& p
         holdRunningRows(d.running, untold);
     recalcTotalMins2(); // with every list's total and the grand total
     statusDate = d.statusDate;
-    if (!Globals::ProjectViewOnly)
+    if (!Globals::ProjectViewOnly) {
+        // What a window of this file promised and could not do before it
+        // closed is this one's to do: once it has written what it holds, its
+        // next save goes where the record says, where it can.
+        const bool promised = following_->takeOverPromise(path);
         saveTheData();
+        if (promised)
+            saveTheData();
+    }
     checkTabBullets();
     Globals::gOpeningProject = false;
     recomputingOnly_ = true;

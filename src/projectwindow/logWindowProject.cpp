@@ -5,6 +5,7 @@
 // commands.
 
 #include "projectwindow/logWindow.h"
+#include "projectwindow/ProjectFollowing.h"
 
 #include "app/App.h"
 #include "app/MenuBar21.h"
@@ -191,18 +192,10 @@ bool logWindow::CancelClose()
                        "the session will ignore the elapsed time and it will not be saved with the project."));
     if (answer != 0 && answer != 1)
         return true; // the session goes on; a quit stops here
-    // The session's own row, wherever rows were added, cut or sorted since
-    // it started.
-    QPersistentModelIndex row;
-    if (RunningIndex >= 0 && RunningIndex < listbox1->ListCount())
-        row = QPersistentModelIndex(listbox1->model()->index(int(RunningIndex), 0));
-    endSession(answer == 0); // a discarded session books nothing to tell of
-    if (answer == 1 && row.isValid()) {
-        listbox1->EndEdit(false);
-        listbox1->RemoveRow(row.row());
-        recalcTotalMins2();
-        checkTabBullets();
-    }
+    if (answer == 0)
+        endSession();
+    else
+        discardSession();
     return !savedOrLetGo();
 }
 
@@ -244,6 +237,8 @@ void logWindow::Close()
 {
     if (writable() && !closingUnsaved_)
         saveTheData();
+    // What it waits for is left to the next window of its file or the next start.
+    following_->windowClosing();
     if (Module1::gFrontLogWindow == this) {
         if (QWidget* invoice = openInvoiceWindowWidget();
             invoice && invoice->property("myParent").value<QObject*>() == this)

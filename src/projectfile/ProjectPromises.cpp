@@ -1,0 +1,158 @@
+#include "projectfile/ProjectPromises.h"
+
+#include "platform/Files.h"
+#include "platform/SharedList.h"
+
+#include <QRandomGenerator>
+
+namespace projectfile {
+
+namespace {
+
+const QChar kTab = u'\t';
+constexpr int kFields = 9;
+
+QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+std::optional<QByteArray> fromHex(const QString& text)
+{
+    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+    if (bytes.size() * 2 != text.size())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+QString promisesFilePath(const QString& dataFolder)
+{
+    if (dataFolder.isEmpty())
+        return QString();
+    return platform::child(dataFolder, kPromisesFileName);
+}
+
+QString idDigest(const QString& id) { return hex(platform::bytesSum(id.toUtf8()).left(8)); }
+
+QSet<QString> idDigests(const QSet<QString>& ids)
+{
+    QSet<QString> out;
+    out.reserve(ids.size());
+    for (const QString& id : ids)
+        out.insert(idDigest(id));
+    return out;
+}
+
+QSet<QString> knownThen(const Promise& promise, const QList<ProjectEvent>& history)
+{
+    QSet<QString> out;
+    for (const ProjectEvent& e : history)
+        if (promise.known.contains(idDigest(e.id)))
+            out.insert(e.id);
+    return out;
+}
+
+QString promiseLine(const Promise& p)
+{
+    QStringList known(p.known.cbegin(), p.known.cend());
+    known.sort();
+    return QStringList{escapedField(p.id),
+                       escapedField(p.project),
+                       escapedField(p.file),
+                       hex(p.fileSum),
+                       escapedField(p.holder.host),
+                       escapedField(p.holder.run),
+                       hex(p.baseSum),
+                       known.join(u','),
+                       escapedField(p.base.join(u'\n'))}
+        .join(kTab);
+}
+
+std::optional<Promise> parsePromiseLine(const QString& line)
+{
+    const QStringList fields = line.split(kTab);
+    if (fields.size() < kFields)
+        return std::nullopt;
+    Promise p;
+    const auto id = unescapedField(fields[0]);
+    const auto project = unescapedField(fields[1]);
+    const auto file = unescapedField(fields[2]);
+    const auto fileSum = fromHex(fields[3]);
+    const auto host = unescapedField(fields[4]);
+    const auto run = unescapedField(fields[5]);
+    const auto baseSum = fromHex(fields[6]);
+    const auto base = unescapedField(fields[8]);
+    if (!id || id->isEmpty() || !project || project->isEmpty() || !file || file->isEmpty() || !fileSum || !host ||
+        !run || !baseSum || !base)
+        return std::nullopt;
+    p.id = *id;
+    p.project = *project;
+    p.file = *file;
+    p.fileSum = *fileSum;
+    p.holder = {*host, *run};
+    p.baseSum = *baseSum;
+    if (!base->isEmpty())
+        p.base = base->split(u'\n');
+    for (const QString& k : fields[7].split(u',', Qt::SkipEmptyParts))
+        p.known.insert(k);
+    return p;
+}
+
+QList<Promise> readPromises(const QString& dataFolder)
+{
+    QList<Promise> out;
+    if (dataFolder.isEmpty())
+        return out;
+    const platform::ListFileRead read = platform::readListFile(promisesFilePath(dataFolder));
+    if (!read.ok)
+        return out;
+    for (const QString& line : read.lines)
+        if (const std::optional<Promise> p = parsePromiseLine(line))
+            out << *p;
+    return out;
+}
+
+Promise newPromise()
+{
+    Promise p;
+    p.id = newEvent(EventKind::Made, QString(), QStringLiteral("promise")).id;
+    return p;
+}
+
+namespace {
+
+// The file's lines with the promise of that id replaced (or dropped, or
+// added at the end where none has it).
+QString updatePromises(const QString& dataFolder, const QString& id, const std::optional<Promise>& promise)
+{
+    if (dataFolder.isEmpty())
+        return QString();
+    const platform::ListUpdate update =
+        platform::updateListFile(promisesFilePath(dataFolder), [&](const std::optional<QStringList>& now) {
+            QStringList out;
+            bool placed = false;
+            for (const QString& line : now.value_or(QStringList())) {
+                const std::optional<Promise> p = parsePromiseLine(line);
+                if (!p || p->id != id) {
+                    out << line;
+                } else if (promise && !placed) {
+                    out << promiseLine(*promise);
+                    placed = true;
+                }
+            }
+            if (promise && !placed)
+                out << promiseLine(*promise);
+            return out;
+        });
+    return update.ok ? QString() : update.error;
+}
+
+} // namespace
+
+QString keepPromise(const QString& dataFolder, const Promise& promise)
+{
+    return updatePromises(dataFolder, promise.id, promise);
+}
+
+QString dropPromise(const QString& dataFolder, const QString& id) { return updatePromises(dataFolder, id, {}); }
+
+} // namespace projectfile
