@@ -543,7 +543,7 @@ TEST(ProjectWhereabouts, TheBaseOfACopyHoldsEachOfItsRowsTheWindowHoldsOnce)
          withExpenses({{"Fuel", "35.00"}, {"Fuel", "35.00"}}), {"Fuel 35.00", "Fuel 35.00"}},
         {"a row the window wrote and removed since", withExpenses({{"Taxi", "18.00"}}),
          withExpenses({{"Fuel", "35.00"}, {"Taxi", "18.00"}}), {"Fuel 35.00", "Taxi 18.00"}, {"Fuel 35.00"}},
-        {"a row the window wrote, billed there since", withExpenses({}), withExpenses({{"Fuel", "35.00"}}), {},
+        {"a row the window wrote billed, unbilled in the copy", withExpenses({}), withExpenses({{"Fuel", "35.00"}}), {},
          {"Fuel 35.00 billed"}},
     };
     for (const auto& c : cases) {

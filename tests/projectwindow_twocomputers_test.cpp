@@ -5508,6 +5508,24 @@ protected:
         return list;
     }
 
+    // The laptop's pieces, the history first or last, each brought by the
+    // service; after each the desk types one of these expenses and saves.
+    void eachComesAndTheDeskTypes(logWindow* desk, QList<Piece> pieces, bool historyFirst,
+                                  const QList<std::pair<QString, QString>>& typed)
+    {
+        std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+            return (a.kind == Piece::History) == historyFirst && (b.kind == Piece::History) != historyFirst;
+        });
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(describe(pieces[i]));
+            deliver(pieces[i]);
+            on(kDesk);
+            minutesPass(1);
+            desk->addExpense(QStringLiteral("2026-12-13"), typed.at(i).first, typed.at(i).second, QString());
+            EXPECT_TRUE(desk->saveTheData());
+        }
+    }
+
     // Whether the user was told something holding that text.
     static bool told(const QString& part)
     {
@@ -5724,21 +5742,11 @@ TEST_F(FollowedFromAway, AProjectBothComputersMadeWhileApartIsTheOneWhoseFileThe
                 autosaves(desk, 1);
             }
             onLaptop([&] { newProjectIn(away, deck); });
-            QList<Piece> pieces = piecesFromLaptop();
+            const QList<Piece> pieces = piecesFromLaptop();
             ASSERT_EQ(pieces.size(), 2);
-            std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
-                return (a.kind == Piece::History) == historyFirst && (b.kind == Piece::History) != historyFirst;
-            });
-            const char* const typed[][2] = {{"Parking", "4.00"}, {"Lunch", "14.00"}};
-            for (qsizetype i = 0; i < pieces.size(); ++i) {
-                SCOPED_TRACE(describe(pieces[i]));
-                deliver(pieces[i]);
-                on(kDesk);
-                minutesPass(1);
-                desk->addExpense(QStringLiteral("2026-12-13"), QString::fromLatin1(typed[i][0]),
-                                 QString::fromLatin1(typed[i][1]), QString());
-                EXPECT_TRUE(desk->saveTheData());
-            }
+            eachComesAndTheDeskTypes(desk, pieces, historyFirst,
+                                     {{QStringLiteral("Parking"), QStringLiteral("4.00")},
+                                      {QStringLiteral("Lunch"), QStringLiteral("14.00")}});
             desk->endSession();
             EXPECT_EQ(desk->windowTitle(), deck);
             desk->close();
@@ -5749,6 +5757,93 @@ TEST_F(FollowedFromAway, AProjectBothComputersMadeWhileApartIsTheOneWhoseFileThe
             EXPECT_FALSE(anyRunningMark());
             EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(u'\n').toStdString();
         }
+}
+
+// On the laptop the project is deleted and an exported copy of it, older
+// than what the desk saved since, is imported again (File > Import Project
+// File), or it is stored and the stored file imported, while the desk has it
+// open, timing or idle. The import is that project coming back: whichever
+// piece comes first and whichever file the service keeps, the desk's window
+// stays "Acme - Site", and every row it saved or types stands in that one
+// file once. So too where the desk opened the project again since the copy
+// was exported (its window never held the copy) and the record comes first;
+// a copy older than the window that comes before its record reads as a
+// change made there.
+TEST_F(FollowedFromAway, AProjectRemovedAndImportedAgainElsewhereIsThatProjectComingBack)
+{
+    enum class How { DeletedAndAnExportedCopy, StoredAndTheStoredFile };
+    for (const How how : {How::DeletedAndAnExportedCopy, How::StoredAndTheStoredFile})
+        for (const bool reopened : {false, true})
+            for (const bool timing : {true, false})
+                for (const bool historyFirst : {true, false})
+                    for (const OnConflict conflict : {OnConflict::KeepHere, OnConflict::SetAside}) {
+                        if (reopened && !historyFirst)
+                            continue;
+                        SCOPED_TRACE(std::string(how == How::DeletedAndAnExportedCopy ? "deleted, an exported copy"
+                                                                                      : "stored, the stored file") +
+                                     (reopened ? ", the desk's project opened again since" : "") +
+                                     (timing ? ", the desk timing" : ", the desk idle") +
+                                     (historyFirst ? ", the history first" : ", the file first") +
+                                     (conflict == OnConflict::KeepHere ? ", the desk's file kept"
+                                                                       : ", the laptop's file placed"));
+                        onConflict = conflict;
+                        startFresh(QTime(8, 0));
+                        makeRecordedProject();
+                        QPointer<logWindow> desk = openOn(kDesk);
+                        const QByteArray exported = testsupport::readFile(pathOf(kSite));
+                        on(kDesk);
+                        minutesPass(1);
+                        desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"),
+                                         QStringLiteral("4.00"), QString());
+                        ASSERT_TRUE(desk->saveTheData());
+                        if (reopened) {
+                            desk->close();
+                            QCoreApplication::processEvents();
+                            desk = openOn(kDesk);
+                        }
+                        laptopTakes();
+                        if (timing) {
+                            startDescribed(desk, QStringLiteral("Timed"));
+                            autosaves(desk, 1);
+                        }
+                        onLaptop([&] {
+                            const QString file = platform::child(away, kSite);
+                            const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("elsewhere"));
+                            if (how == How::DeletedAndAnExportedCopy) {
+                                testsupport::writeFile(platform::child(elsewhere, kSite), exported);
+                                ASSERT_EQ(projectStore::trashProjectFile(file), projectStore::Transfer::Done);
+                            } else {
+                                ASSERT_EQ(projectStore::storeProjectFile(file, elsewhere),
+                                          projectStore::Transfer::Done);
+                            }
+                            ASSERT_EQ(projectStore::importProjectFile(platform::child(elsewhere, kSite), away),
+                                      projectStore::Transfer::Done);
+                        });
+                        const QList<Piece> pieces = piecesFromLaptop();
+                        ASSERT_EQ(pieces.size(), how == How::DeletedAndAnExportedCopy ? 2 : 1);
+                        eachComesAndTheDeskTypes(desk, pieces, historyFirst,
+                                                 {{QStringLiteral("Lunch"), QStringLiteral("14.00")},
+                                                  {QStringLiteral("Ink"), QStringLiteral("9.00")}});
+                        on(kDesk);
+                        minutesPass(1);
+                        desk->endSession();
+                        EXPECT_TRUE(desk->saveTheData());
+                        EXPECT_EQ(desk->windowTitle(), kSite);
+                        desk->close();
+                        QCoreApplication::processEvents();
+
+                        EXPECT_EQ(listed(), QStringList{kSite});
+                        QStringList expenses{QStringLiteral("Fonts 20.00"), QStringLiteral("Parking 4.00"),
+                                             QStringLiteral("Lunch 14.00")};
+                        if (pieces.size() > 1)
+                            expenses << QStringLiteral("Ink 9.00");
+                        EXPECT_EQ(expensesOf(kSite), sorted(expenses));
+                        QStringList sessions{QStringLiteral("Design 60"), QStringLiteral("Build 60")};
+                        if (timing)
+                            sessions << QStringLiteral("Timed %1").arg(6 + int(pieces.size()));
+                        EXPECT_EQ(sessionsOf(kSite), sorted(sessions));
+                        EXPECT_FALSE(anyRunningMark());
+                    }
 }
 
 // The desk's window told the user it will go on as the project once a late

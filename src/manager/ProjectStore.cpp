@@ -236,8 +236,12 @@ Transfer importProjectFile(const QString& file, const QString& dataFolder, QStri
         if (sideFilesStayed)
             *sideFilesStayed << stayed;
         // A stored project brought back is the project it was, wherever it
-        // is open: every reader follows it as the same project.
+        // is open: every reader follows it as the same project. An import
+        // records the copy it made the project of: a window of a project
+        // removed under that name takes it as that project coming back
+        // where it holds the project's rows.
         projectfile::ProjectEvent event = projectfile::newEvent(projectfile::EventKind::Made, {}, source.fileName());
+        event.sum = sum;
         if (broughtBack) {
             event = projectfile::broughtBackEvent(projectfile::readProjectHistory(dataFolder), source.fileName());
             // The copy it came back as, which a window that held it merges from.

@@ -54,8 +54,9 @@ struct ProjectEvent {
     QString to;
     QDateTime when;
     QString host;
-    // The file's sum as it was renamed or merged, or as it was brought
-    // back; "" when not recorded.
+    // The file's sum as it was renamed or merged, as it was brought back,
+    // or as it was imported (Made by File > Import Project File); "" when
+    // not recorded.
     QByteArray sum;
     QString undoes;  // BroughtBack: the removal's id
 };

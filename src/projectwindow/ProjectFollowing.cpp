@@ -198,6 +198,24 @@ Fate ProjectFollowing::fate(const QList<projectfile::ProjectEvent>& history) con
     if ((asTheName.kind == Fate::Renamed || asTheName.kind == Fate::Merged) && !asTheName.sum.isEmpty() &&
         (asTheName.sum == w_.fileSeen_ || versionSeen(asTheName.sum)))
         return asTheName;
+    // Removed and then imported under its name (File > Import Project File
+    // of an exported or stored copy, which records the copy's sum): that
+    // project coming back as a copy of its own, as the stored-projects
+    // browser records it. The copy is merged once it is here, where it holds
+    // the project's rows; one that holds nothing of it is another project.
+    if (fate.kind == Fate::RemovedAndMadeAnew && platform::sameName(fate.name, title)) {
+        const auto made = std::find_if(history.crbegin(), history.crend(), [&](const projectfile::ProjectEvent& e) {
+            return !knownEvents_.contains(e.id) && platform::sameName(e.to, title) &&
+                   (e.kind == projectfile::EventKind::Made || e.kind == projectfile::EventKind::BroughtBack ||
+                    e.kind == projectfile::EventKind::Renamed);
+        });
+        if (made != history.crend() && made->kind == projectfile::EventKind::Made && !made->sum.isEmpty()) {
+            Fate back;
+            back.broughtBack = true;
+            back.sum = made->sum;
+            return back;
+        }
+    }
     return fate;
 }
 
