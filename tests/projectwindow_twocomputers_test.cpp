@@ -5509,7 +5509,8 @@ protected:
     }
 
     // The laptop's pieces, the history first or last, each brought by the
-    // service; after each the desk types one of these expenses and saves.
+    // service; after each the desk types the next of these expenses, while
+    // any is left, and saves.
     void eachComesAndTheDeskTypes(logWindow* desk, QList<Piece> pieces, bool historyFirst,
                                   const QList<std::pair<QString, QString>>& typed)
     {
@@ -5521,7 +5522,8 @@ protected:
             deliver(pieces[i]);
             on(kDesk);
             minutesPass(1);
-            desk->addExpense(QStringLiteral("2026-12-13"), typed.at(i).first, typed.at(i).second, QString());
+            if (i < typed.size())
+                desk->addExpense(QStringLiteral("2026-12-13"), typed.at(i).first, typed.at(i).second, QString());
             EXPECT_TRUE(desk->saveTheData());
         }
     }
@@ -5765,7 +5767,7 @@ TEST_F(FollowedFromAway, AProjectBothComputersMadeWhileApartIsTheOneWhoseFileThe
 // open, timing or idle. The import is that project coming back: whichever
 // piece comes first and whichever file the service keeps, the desk's window
 // stays "Acme - Site", and every row it saved or types stands in that one
-// file once. So too where the desk opened the project again since the copy
+// file once, also where it types nothing after the last piece. So too where the desk opened the project again since the copy
 // was exported (its window never held the copy) and the record comes first;
 // a copy older than the window that comes before its record reads as a
 // change made there.
@@ -5822,8 +5824,7 @@ TEST_F(FollowedFromAway, AProjectRemovedAndImportedAgainElsewhereIsThatProjectCo
                         const QList<Piece> pieces = piecesFromLaptop();
                         ASSERT_EQ(pieces.size(), how == How::DeletedAndAnExportedCopy ? 2 : 1);
                         eachComesAndTheDeskTypes(desk, pieces, historyFirst,
-                                                 {{QStringLiteral("Lunch"), QStringLiteral("14.00")},
-                                                  {QStringLiteral("Ink"), QStringLiteral("9.00")}});
+                                                 {{QStringLiteral("Lunch"), QStringLiteral("14.00")}});
                         on(kDesk);
                         minutesPass(1);
                         desk->endSession();
@@ -5833,11 +5834,9 @@ TEST_F(FollowedFromAway, AProjectRemovedAndImportedAgainElsewhereIsThatProjectCo
                         QCoreApplication::processEvents();
 
                         EXPECT_EQ(listed(), QStringList{kSite});
-                        QStringList expenses{QStringLiteral("Fonts 20.00"), QStringLiteral("Parking 4.00"),
-                                             QStringLiteral("Lunch 14.00")};
-                        if (pieces.size() > 1)
-                            expenses << QStringLiteral("Ink 9.00");
-                        EXPECT_EQ(expensesOf(kSite), sorted(expenses));
+                        EXPECT_EQ(expensesOf(kSite),
+                                  sorted({QStringLiteral("Fonts 20.00"), QStringLiteral("Parking 4.00"),
+                                          QStringLiteral("Lunch 14.00")}));
                         QStringList sessions{QStringLiteral("Design 60"), QStringLiteral("Build 60")};
                         if (timing)
                             sessions << QStringLiteral("Timed %1").arg(6 + int(pieces.size()));

@@ -504,12 +504,19 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         if (!conflicts->isEmpty())
             return MergeOutcome::Conflict;
         const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
-        if (!ownChange && keptRows == 0) {
-            // What the file holds, shown; written again by this window only
-            // with a change of its own. A row being typed that went there
-            // is taken out once the typing ends.
-            if (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty())
-                return MergeOutcome::Deferred;
+        // With nothing of its own since it last saved, the window may still
+        // hold rows the file lacks: a copy older than what it saved put in
+        // its place. Those are written, never taken for the file's bytes.
+        const auto fileHoldsIt = [&] {
+            const QStringList file = projectfile::writeProjectLines(theirs, App::projectWriteOptions());
+            return merged == file || projectfile::differOnlyInPlacement(merged, file);
+        };
+        // What the file holds, shown; written again by this window only
+        // with a change of its own. A row being typed that went there is
+        // taken out once the typing ends.
+        if (!ownChange && keptRows == 0 && (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty()))
+            return MergeOutcome::Deferred;
+        if (!ownChange && keptRows == 0 && fileHoldsIt()) {
             savedPath_ = place;
             savedLines_ = merged;
             noteFileSeen(place, seen);
